@@ -1,0 +1,81 @@
+#include "platform/dialog_host.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+class Barrier : public QWidget {
+public:
+    Barrier(QWidget* parent, QColor color) : QWidget(parent), color_(color) {
+        setAttribute(Qt::WA_StyledBackground, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), color_);
+    }
+
+private:
+    QColor color_;
+};
+} // namespace
+
+DialogHost::DialogHost(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+void DialogHost::open(QWidget* content, const Options& options) {
+    if (!window_) return;
+    auto* barrier = new Barrier(window_, options.barrierColor);
+    barrier->setGeometry(window_->rect());
+    barrier->installEventFilter(this);
+    content->setParent(barrier);
+    Page page{barrier, content, options};
+    pages_.append(page);
+    layoutPage(page);
+    barrier->show();
+    barrier->raise();
+    content->show();
+}
+
+bool DialogHost::closeTop() {
+    if (pages_.isEmpty()) return false;
+    Page page = pages_.takeLast();
+    QWidget* content = page.content;
+    if (page.barrier) {
+        page.barrier->hide();
+        page.barrier->deleteLater();
+    }
+    emit closed(content);
+    return true;
+}
+
+QWidget* DialogHost::topContent() const { return pages_.isEmpty() ? nullptr : pages_.last().content.data(); }
+
+void DialogHost::layoutPage(const Page& page) {
+    if (!page.barrier || !page.content) return;
+    page.barrier->setGeometry(window_->rect());
+    const QRect area = page.barrier->rect().adjusted(page.options.margin, page.options.margin,
+                                                      -page.options.margin, -page.options.margin);
+    QSize size = page.content->size().boundedTo(area.size());
+    if (size.isEmpty()) size = page.content->sizeHint().boundedTo(area.size());
+    int x = area.x() + (area.width() - size.width()) / 2;
+    int y = area.y() + (area.height() - size.height()) / 2;
+    if (page.options.alignment & Qt::AlignTop) y = area.y();
+    if (page.options.alignment & Qt::AlignBottom) y = area.bottom() - size.height();
+    if (page.options.alignment & Qt::AlignLeft) x = area.x();
+    if (page.options.alignment & Qt::AlignRight) x = area.right() - size.width();
+    page.content->setGeometry(QRect(QPoint(x, y), size));
+}
+
+bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Resize) {
+        for (const auto& p : pages_) layoutPage(p);
+    }
+    if (!pages_.isEmpty() && watched == pages_.last().barrier && event->type() == QEvent::MouseButtonRelease) {
+        if (auto* focus = window_->focusWidget()) focus->clearFocus();
+        if (!pages_.last().options.barrierDismissible) closeTop();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,118 @@
+#include "platform/navigator.h"
+
+#include "platform/registry.h"
+
+#include <QDebug>
+
+Navigator::Navigator(QObject* parent) : QObject(parent) {}
+
+Navigator::~Navigator() {
+    if (Navigation::instance() == this) Navigation::setInstance(nullptr);
+}
+
+void Navigator::setRoutes(const QList<RouteDef>& routes) {
+    routes_.clear();
+    addRoutes(routes, QString());
+}
+
+void Navigator::addRoutes(const QList<RouteDef>& routes, const QString& prefix) {
+    for (const auto& r : routes) {
+        const QString full = prefix + r.name;
+        routes_[full] = Page{r.screen, r.binding};
+        addRoutes(r.children, full);
+    }
+}
+
+QStringList Navigator::routeNames() const {
+    QStringList names;
+    for (const auto& [name, page] : routes_) names << name;
+    return names;
+}
+
+void Navigator::attach(QStackedWidget* host) { host_ = host; }
+
+bool Navigator::push(const QString& name, const QVariant& arguments) {
+    auto it = routes_.find(name);
+    if (it == routes_.end()) {
+        qWarning() << "navigation: unknown route" << name;
+        return false;
+    }
+    Entry entry;
+    entry.id = nextId_++;
+    entry.name = name;
+    entry.arguments = arguments;
+    // Controllers made by the binding, or first found while the screen is
+    // built, belong to this route.
+    Registry::instance().setCurrentOwner(entry.id);
+    if (it->second.binding) it->second.binding();
+    if (host_ && it->second.screen) {
+        QWidget* screen = it->second.screen(arguments);
+        if (screen) {
+            entry.screen = screen;
+            host_->addWidget(screen);
+        }
+    }
+    stack_.append(entry);
+    return true;
+}
+
+void Navigator::removeEntry(const Entry& entry) {
+    if (entry.screen) {
+        if (host_) host_->removeWidget(entry.screen);
+        entry.screen->deleteLater();
+    }
+    Registry::instance().disposeOwner(entry.id);
+}
+
+void Navigator::showTop() {
+    Registry::instance().setCurrentOwner(stack_.isEmpty() ? 0 : stack_.last().id);
+    if (host_ && !stack_.isEmpty() && stack_.last().screen) host_->setCurrentWidget(stack_.last().screen);
+    emit routeChanged(currentRoute());
+}
+
+bool Navigator::to(const QString& name, const QVariant& arguments) {
+    if (!push(name, arguments)) return false;
+    showTop();
+    return true;
+}
+
+bool Navigator::off(const QString& name, const QVariant& arguments) {
+    if (!routes_.count(name)) return to(name, arguments);
+    const bool hadTop = !stack_.isEmpty();
+    Entry old = hadTop ? stack_.takeLast() : Entry{};
+    push(name, arguments);
+    if (hadTop) removeEntry(old);
+    showTop();
+    return true;
+}
+
+bool Navigator::offAll(const QString& name, const QVariant& arguments) {
+    if (!routes_.count(name)) return to(name, arguments);
+    QList<Entry> old = stack_;
+    stack_.clear();
+    push(name, arguments);
+    for (int i = old.size() - 1; i >= 0; --i) removeEntry(old[i]);
+    showTop();
+    return true;
+}
+
+void Navigator::back() {
+    if (backInterceptor_ && backInterceptor_()) return;
+    if (stack_.size() <= 1) return;
+    removeEntry(stack_.takeLast());
+    showTop();
+}
+
+QString Navigator::currentRoute() const { return stack_.isEmpty() ? QString() : stack_.last().name; }
+
+QVariant Navigator::currentArguments() const {
+    return stack_.isEmpty() ? QVariant() : stack_.last().arguments;
+}
+
+QStringList Navigator::stack() const {
+    QStringList names;
+    for (const auto& e : stack_) names << e.name;
+    return names;
+}
+
+QWidget* Navigator::currentScreen() const { return stack_.isEmpty() ? nullptr : stack_.last().screen.data(); }

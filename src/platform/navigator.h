@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/navigation.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStackedWidget>
+#include <functional>
+#include <map>
+
+// One page of the route table: its screen, the binding that registers the
+// route's controllers before the screen is built, and its child pages. A child
+// is addressed by the parent's name followed by its own.
+struct RouteDef {
+    QString name;
+    std::function<QWidget*(const QVariant& arguments)> screen;
+    std::function<void()> binding;
+    QList<RouteDef> children;
+};
+
+// Named-route navigation over a stacked widget. Without a stacked widget it
+// keeps the stack and runs the bindings but builds no screens, which is how
+// controller tests drive it.
+class Navigator : public QObject, public Navigation {
+    Q_OBJECT
+public:
+    explicit Navigator(QObject* parent = nullptr);
+    ~Navigator() override;
+
+    void setRoutes(const QList<RouteDef>& routes);
+    void attach(QStackedWidget* host);
+    bool hasRoute(const QString& name) const { return routes_.count(name) > 0; }
+    QStringList routeNames() const;
+
+    // Asked first by back(); answers true when it closed something itself
+    // (an open dialog).
+    void setBackInterceptor(std::function<bool()> interceptor) { backInterceptor_ = std::move(interceptor); }
+
+    bool to(const QString& name, const QVariant& arguments = {}) override;
+    bool off(const QString& name, const QVariant& arguments = {}) override;
+    bool offAll(const QString& name, const QVariant& arguments = {}) override;
+    void back() override;
+    QString currentRoute() const override;
+    QVariant currentArguments() const override;
+
+    QStringList stack() const;
+    QWidget* currentScreen() const;
+
+signals:
+    void routeChanged(const QString& name);
+
+private:
+    struct Page {
+        std::function<QWidget*(const QVariant&)> screen;
+        std::function<void()> binding;
+    };
+    struct Entry {
+        int id = 0;
+        QString name;
+        QVariant arguments;
+        QPointer<QWidget> screen;
+    };
+
+    void addRoutes(const QList<RouteDef>& routes, const QString& prefix);
+    bool push(const QString& name, const QVariant& arguments);
+    void removeEntry(const Entry& entry);
+    void showTop();
+
+    std::map<QString, Page> routes_;
+    QList<Entry> stack_;
+    QPointer<QStackedWidget> host_;
+    std::function<bool()> backInterceptor_;
+    int nextId_ = 1;
+};

@@ -1,0 +1,29 @@
+#include "test_backend.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+// Standalone backend double: prints "http <port>" and "ws <port>" once it listens.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({{"p", "port"}, "HTTP port (0 picks a free one).", "port", "0"});
+    parser.addOption({"ws-port", "WebSocket port (0 picks a free one).", "port", "0"});
+    parser.addOption({{"d", "data"}, "Folder of demo data files.", "dir", QStringLiteral(TEST_BACKEND_DATA_DIR)});
+    parser.process(app);
+
+    TestBackend backend;
+    if (!backend.loadData(parser.value("data"))) {
+        std::fprintf(stderr, "test-backend: cannot load data from %s\n", qPrintable(parser.value("data")));
+        return 1;
+    }
+    if (!backend.start(quint16(parser.value("port").toUInt()), quint16(parser.value("ws-port").toUInt()))) {
+        std::fprintf(stderr, "test-backend: cannot listen\n");
+        return 1;
+    }
+    std::printf("http %u\nws %u\n", backend.httpPort(), backend.wsPort());
+    std::fflush(stdout);
+    return app.exec();
+}

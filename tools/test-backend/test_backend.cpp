@@ -1,0 +1,252 @@
+#include "test_backend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace {
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+} // namespace
+
+TestBackend::Json TestBackend::Request::json() const {
+    return Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+}
+
+QString TestBackend::Request::bearer() const {
+    const QByteArray auth = header("authorization");
+    if (!auth.startsWith("Bearer ")) return QString();
+    return QString::fromUtf8(auth.mid(7));
+}
+
+TestBackend::Reply TestBackend::Reply::json(const Json& value, int status) {
+    Reply r;
+    r.status = status;
+    r.body = QByteArray::fromStdString(value.dump());
+    return r;
+}
+
+TestBackend::Reply TestBackend::Reply::ok(const Json& data, const QString& message) {
+    Json env = Json::object();
+    env["responseCode"] = 1;
+    env["data"] = data;
+    env["message"] = message.toStdString();
+    return json(env);
+}
+
+TestBackend::Reply TestBackend::Reply::fail(const QString& message, int responseCode) {
+    Json env = Json::object();
+    env["responseCode"] = responseCode;
+    env["data"] = nullptr;
+    env["message"] = message.toStdString();
+    return json(env);
+}
+
+TestBackend::Reply TestBackend::Reply::badRequest(const QString& message) {
+    Json env = Json::object();
+    env["responseCode"] = 0;
+    env["message"] = message.toStdString();
+    return json(env, 400);
+}
+
+TestBackend::TestBackend(QObject* parent) : QObject(parent) { registerAllRoutes(*this); }
+
+TestBackend::~TestBackend() { closeSockets(1001); }
+
+bool TestBackend::loadData(const QString& dir) {
+    QDir d(dir);
+    if (!d.exists()) return false;
+    for (const QFileInfo& fi : d.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile f(fi.absoluteFilePath());
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QByteArray bytes = f.readAll();
+        Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        if (value.is_discarded()) {
+            qWarning("test-backend: %s is not JSON", qPrintable(fi.fileName()));
+            return false;
+        }
+        state_[fi.completeBaseName().toStdString()] = std::move(value);
+    }
+    return true;
+}
+
+bool TestBackend::loadDemoData() { return loadData(QStringLiteral(TEST_BACKEND_DATA_DIR)); }
+
+bool TestBackend::start(quint16 httpPort, quint16 wsPort) {
+    http_ = new QTcpServer(this);
+    connect(http_, &QTcpServer::newConnection, this, &TestBackend::onHttpConnection);
+    if (!http_->listen(QHostAddress::LocalHost, httpPort)) return false;
+    ws_ = new QWebSocketServer(QStringLiteral("test-backend"), QWebSocketServer::NonSecureMode, this);
+    connect(ws_, &QWebSocketServer::newConnection, this, &TestBackend::onSocketConnection);
+    return ws_->listen(QHostAddress::LocalHost, wsPort);
+}
+
+quint16 TestBackend::httpPort() const { return http_ ? http_->serverPort() : 0; }
+quint16 TestBackend::wsPort() const { return ws_ ? ws_->serverPort() : 0; }
+QString TestBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(httpPort()); }
+QString TestBackend::socketBaseUrl() const { return QStringLiteral("ws://127.0.0.1:%1/").arg(wsPort()); }
+
+void TestBackend::route(const QByteArray& method, const QString& path, Handler handler) {
+    routes_[{method, path}] = std::move(handler);
+}
+
+QList<TestBackend::Request> TestBackend::requestsTo(const QString& path) const {
+    QList<Request> out;
+    for (const auto& r : log_) {
+        if (r.path == path) out << r;
+    }
+    return out;
+}
+
+void TestBackend::onHttpConnection() {
+    while (QTcpSocket* socket = http_->nextPendingConnection()) {
+        connections_.insert(socket, Connection{});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            connections_[socket].buffer += socket->readAll();
+            processBuffer(socket);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            connections_.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void TestBackend::processBuffer(QTcpSocket* socket) {
+    auto it = connections_.find(socket);
+    if (it == connections_.end() || it->busy) return;
+    QByteArray& buf = it->buffer;
+    const int headerEnd = buf.indexOf("\r\n\r\n");
+    if (headerEnd < 0) return;
+    const QList<QByteArray> lines = buf.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    if (requestLine.size() < 2) {
+        socket->disconnectFromHost();
+        return;
+    }
+    Request req;
+    req.method = requestLine[0];
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const int colon = line.indexOf(':');
+        if (colon > 0) req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    const qsizetype length = req.headers.value("content-length", "0").toLongLong();
+    if (buf.size() < headerEnd + 4 + length) return;
+    req.body = buf.mid(headerEnd + 4, length);
+    buf.remove(0, headerEnd + 4 + length);
+
+    QByteArray target = requestLine[1];
+    const int q = target.indexOf('?');
+    if (q >= 0) {
+        req.query = QUrlQuery(QString::fromUtf8(target.mid(q + 1)));
+        target = target.left(q);
+    }
+    req.path = QUrl::fromPercentEncoding(target);
+    if (req.path.startsWith(QLatin1Char('/'))) req.path.remove(0, 1);
+    log_.append(req);
+    emit requestLogged(req.path);
+
+    const Reply reply = dispatch(req);
+    if (reply.never) {
+        it->busy = true;
+        return;
+    }
+    if (reply.delayMs > 0) {
+        it->busy = true;
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
+            if (!guard) return;
+            send(guard, reply);
+            auto c = connections_.find(guard);
+            if (c != connections_.end()) c->busy = false;
+            processBuffer(guard);
+        });
+        return;
+    }
+    send(socket, reply);
+    processBuffer(socket);
+}
+
+TestBackend::Reply TestBackend::dispatch(const Request& request) {
+    auto it = routes_.find({request.method, request.path});
+    if (it == routes_.end()) it = routes_.find({QByteArray("*"), request.path});
+    if (it == routes_.end()) {
+        Reply r = Reply::json(Json{{"message", "No route " + request.path.toStdString()}}, 404);
+        return r;
+    }
+    return it->second(request);
+}
+
+void TestBackend::send(QTcpSocket* socket, const Reply& reply) {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Connection: keep-alive\r\n\r\n";
+    out += reply.body;
+    socket->write(out);
+}
+
+void TestBackend::onSocketConnection() {
+    while (QWebSocket* socket = ws_->nextPendingConnection()) {
+        QString path = socket->requestUrl().path();
+        if (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
+        sockets_.append({socket, path});
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, path](const QString& text) {
+            socketLog_.append({path, text});
+            emit socketMessage(path, text);
+        });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            for (int i = 0; i < sockets_.size(); ++i) {
+                if (sockets_[i].first == socket) {
+                    sockets_.removeAt(i);
+                    break;
+                }
+            }
+            socket->deleteLater();
+        });
+        emit socketConnected(path);
+    }
+}
+
+QStringList TestBackend::socketPaths() const {
+    QStringList out;
+    for (const auto& s : sockets_) {
+        if (s.first) out << s.second;
+    }
+    return out;
+}
+
+int TestBackend::push(const QString& text, const QString& pathPrefix) {
+    int n = 0;
+    for (const auto& s : sockets_) {
+        if (s.first && s.second.startsWith(pathPrefix)) {
+            s.first->sendTextMessage(text);
+            ++n;
+        }
+    }
+    return n;
+}
+
+void TestBackend::closeSockets(quint16 code) {
+    const auto all = sockets_;
+    for (const auto& s : all) {
+        if (s.first) s.first->close(QWebSocketProtocol::CloseCode(code));
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrlQuery>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+
+class QTcpServer;
+class QTcpSocket;
+class QWebSocket;
+class QWebSocketServer;
+
+// A double of the merchant backend for tests and for running the till by
+// hand: a small HTTP server with JSON routes, in-memory state seeded from
+// demo data files, a log of every request, and a WebSocket server standing in
+// for the notification socket. It listens on loopback only.
+class TestBackend : public QObject {
+    Q_OBJECT
+public:
+    using Json = nlohmann::ordered_json;
+
+    struct Request {
+        QByteArray method;
+        QString path;        // without the leading "/" and without the query
+        QUrlQuery query;
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+
+        // The body as JSON; null when it is not JSON.
+        Json json() const;
+        QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+        QString bearer() const;
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        int delayMs = 0;      // answer late (for time-out tests)
+        bool never = false;   // never answer
+
+        static Reply json(const Json& value, int status = 200);
+        // The backend's envelope: HTTP 200 with responseCode, data and message.
+        static Reply ok(const Json& data, const QString& message = QStringLiteral("Success"));
+        static Reply fail(const QString& message, int responseCode = 0);
+        // An HTTP 400 carrying a message for the cashier.
+        static Reply badRequest(const QString& message);
+    };
+
+    using Handler = std::function<Reply(const Request&)>;
+
+    explicit TestBackend(QObject* parent = nullptr);
+    ~TestBackend() override;
+
+    // Loads every *.json of dir into state() under its base name.
+    bool loadData(const QString& dir);
+    // The demo data that ships with the backend.
+    bool loadDemoData();
+
+    // Listens on loopback; port 0 picks a free one.
+    bool start(quint16 httpPort = 0, quint16 wsPort = 0);
+    quint16 httpPort() const;
+    quint16 wsPort() const;
+    QString baseUrl() const;       // "http://127.0.0.1:<port>/"
+    QString socketBaseUrl() const; // "ws://127.0.0.1:<port>/"
+
+    // Routes: method ("GET", "POST", "*") and path without the leading "/".
+    // A later route for the same method and path replaces the earlier one.
+    void route(const QByteArray& method, const QString& path, Handler handler);
+
+    Json& state() { return state_; }
+
+    const QList<Request>& requests() const { return log_; }
+    QList<Request> requestsTo(const QString& path) const;
+    void clearLog() { log_.clear(); }
+
+    // WebSocket side.
+    QStringList socketPaths() const;                 // request path of each connected client
+    int push(const QString& text, const QString& pathPrefix = QString()); // number of clients reached
+    void closeSockets(quint16 code = 1000);
+    const QList<QPair<QString, QString>>& socketMessages() const { return socketLog_; } // (path, text)
+
+signals:
+    void requestLogged(const QString& path);
+    void socketConnected(const QString& path);
+    void socketMessage(const QString& path, const QString& text);
+
+private:
+    struct Connection {
+        QByteArray buffer;
+        bool busy = false;
+    };
+    void onHttpConnection();
+    void processBuffer(QTcpSocket* socket);
+    void send(QTcpSocket* socket, const Reply& reply);
+    Reply dispatch(const Request& request);
+    void onSocketConnection();
+
+    QTcpServer* http_ = nullptr;
+    QWebSocketServer* ws_ = nullptr;
+    std::map<QPair<QByteArray, QString>, Handler> routes_;
+    QHash<QTcpSocket*, Connection> connections_;
+    QList<QPair<QPointer<QWebSocket>, QString>> sockets_;
+    QList<QPair<QString, QString>> socketLog_;
+    QList<Request> log_;
+    Json state_ = Json::object();
+};
+
+// Registers every endpoint family of the double.
+void registerAllRoutes(TestBackend& backend);
