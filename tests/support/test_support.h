@@ -6,12 +6,53 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <functional>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <qcorotask.h>
 
-// Runs a task to completion on the current thread's event loop.
-template <typename T> T runTask(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
-inline void runTask(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+namespace detail {
+// QCoro's own waitFor never returns when the task throws; this one rethrows.
+template <typename T>
+QCoro::Task<> drive(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, bool* done) {
+    try {
+        result->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+}
+inline QCoro::Task<> driveVoid(QCoro::Task<> task, std::exception_ptr* error, bool* done) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+}
+inline void spinUntil(const bool& done) {
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+} // namespace detail
+
+// Runs a task to completion on the current thread's event loop; an exception
+// of the task is rethrown here.
+template <typename T> T runTask(QCoro::Task<T>&& task) {
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto driver = detail::drive<T>(std::move(task), &result, &error, &done);
+    detail::spinUntil(done);
+    if (error) std::rethrow_exception(error);
+    return std::move(*result);
+}
+inline void runTask(QCoro::Task<>&& task) {
+    std::exception_ptr error;
+    bool done = false;
+    auto driver = detail::driveVoid(std::move(task), &error, &done);
+    detail::spinUntil(done);
+    if (error) std::rethrow_exception(error);
+}
 
 // Spins the event loop until pred is true or timeoutMs passes.
 inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {

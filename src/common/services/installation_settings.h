@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Settings of the installation, not of a user: the backend's base address,
+// the notification socket's base address, the default picture address and the
+// support-chat page address. Read from the "installation" settings file of the
+// per-user configuration folder; tests set them directly.
+struct InstallationSettings {
+    QString baseUrl;           // e.g. "https://backend.example/" (ends with "/")
+    QString socketUrl;         // e.g. "wss://notify.example/" (ends with "/")
+    QString defaultPictureUrl;
+    QString supportChatUrl;
+
+    static InstallationSettings& instance();
+    // Reads the installation file; missing keys keep their current values.
+    static void load();
+    static QString filePath();
+};

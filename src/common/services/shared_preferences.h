@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+#include <stdexcept>
+
+class QSettings;
+
+// A key that holds a value of another kind (a list where text is expected).
+class SettingsTypeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct KeyValue {
+    QString key;
+    std::optional<QString> value; // a null value is refused by the store
+};
+
+// The persistent string key-value settings store of this PC: one instance for
+// the run, loaded on first use; reads come from memory, writes update memory at
+// once and are then persisted.
+class SettingsStore {
+public:
+    static SettingsStore& instance();
+    // Points the store at another file (tests); drops the loaded copy.
+    static void useFile(const QString& path);
+
+    std::optional<QString> string(const QString& key) const; // SettingsTypeError for a list
+    void setString(const QString& key, const QString& value);
+    QStringList stringList(const QString& key) const;        // SettingsTypeError for a text
+    void setStringList(const QString& key, const QStringList& value);
+    bool contains(const QString& key) const;
+    void sync();
+
+private:
+    explicit SettingsStore(const QString& path);
+    std::unique_ptr<QSettings> settings_;
+};
+
+QCoro::Task<> storeToSharedPreferrence(QString key, QString value);
+QCoro::Task<std::optional<QString>> fetchStringfromSharedPreferrence(QString key);
+// Stores in list order; a null value fails the routine and the pairs after it are not stored.
+QCoro::Task<> storeAllToSharedPreferrence(QList<KeyValue> pairs);
+// One entry per key: the stored text or "" when absent.
+QCoro::Task<QStringList> fetchListAllfromSharedPreferrence(QStringList keys);
+// Blanks each key to "" (the keys stay).
+QCoro::Task<> deleteAllSharedPreferrence(QStringList keys);
+QCoro::Task<> deleteFromSharedPreferrence();
+QCoro::Task<> storeStringListToSharedPreferrence(QStringList list);
+QCoro::Task<QStringList> fetchStringListfromSharedPreferrence();
