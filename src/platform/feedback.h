@@ -26,7 +26,8 @@ struct AlertToast {
     ToastType type = ToastType::SUCCESS;
     int durationMs = 2000;
     int height = 65;
-    int width = -1; // -1: the window's width less 40
+    int width = -1; // -1: the window's width less 40; kFullWidth: the whole window's width
+    static constexpr int kFullWidth = -2;
 };
 
 // The two-button dialog. Texts are passed already translated, except okText

@@ -23,10 +23,12 @@ TEST(SharedPreferences, RoutinesKeepTheirTextsListsAndBlanks) {
     EXPECT_EQ(runTask(fetchStringListfromSharedPreferrence()), QStringList{"368"});
     EXPECT_THROW(runTask(fetchStringfromSharedPreferrence("PERMISSIONCODES")), SettingsTypeError);
 
-    // A null value stops the list there.
+    // A null value anywhere in the list leaves the store unchanged.
     EXPECT_ANY_THROW(runTask(storeAllToSharedPreferrence({{"X", QString("1")}, {"Y", std::nullopt}, {"Z", QString("3")}})));
-    EXPECT_EQ(*runTask(fetchStringfromSharedPreferrence("X")), "1");
+    EXPECT_FALSE(runTask(fetchStringfromSharedPreferrence("X")).has_value());
     EXPECT_FALSE(runTask(fetchStringfromSharedPreferrence("Z")).has_value());
+    runTask(storeAllToSharedPreferrence({{"X", QString("1")}, {"Z", QString("3")}}));
+    EXPECT_EQ(runTask(fetchListAllfromSharedPreferrence({"X", "Z"})), (QStringList{"1", "3"}));
 
     // Written to disk: a fresh instance reads the same values.
     SettingsStore::useFile(dir.filePath("settings.ini"));

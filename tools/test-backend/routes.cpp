@@ -2,5 +2,11 @@
 
 // Each endpoint family adds its routes here as the till grows.
 void registerCommonRoutes(TestBackend& backend);
+void registerAuthTokenRoutes(TestBackend& backend);
+void registerMerchantAddressRoutes(TestBackend& backend);
 
-void registerAllRoutes(TestBackend& backend) { registerCommonRoutes(backend); }
+void registerAllRoutes(TestBackend& backend) {
+    registerCommonRoutes(backend);
+    registerAuthTokenRoutes(backend);
+    registerMerchantAddressRoutes(backend);
+}

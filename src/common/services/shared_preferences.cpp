@@ -75,14 +75,13 @@ QCoro::Task<std::optional<QString>> fetchStringfromSharedPreferrence(QString key
 }
 
 QCoro::Task<> storeAllToSharedPreferrence(QList<KeyValue> pairs) {
-    auto& s = SettingsStore::instance();
+    // Every value is checked before any is written, so a bad pair leaves the
+    // store as it was.
     for (const auto& kv : pairs) {
-        if (!kv.value) {
-            s.sync();
-            throw std::invalid_argument("null value for settings key " + kv.key.toStdString());
-        }
-        s.setString(kv.key, *kv.value);
+        if (!kv.value) throw std::invalid_argument("null value for settings key " + kv.key.toStdString());
     }
+    auto& s = SettingsStore::instance();
+    for (const auto& kv : pairs) s.setString(kv.key, *kv.value);
     s.sync();
     co_return;
 }

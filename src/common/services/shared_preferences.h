@@ -43,7 +43,7 @@ private:
 
 QCoro::Task<> storeToSharedPreferrence(QString key, QString value);
 QCoro::Task<std::optional<QString>> fetchStringfromSharedPreferrence(QString key);
-// Stores in list order; a null value fails the routine and the pairs after it are not stored.
+// Stores in list order. A null value fails the routine before anything is stored.
 QCoro::Task<> storeAllToSharedPreferrence(QList<KeyValue> pairs);
 // One entry per key: the stored text or "" when absent.
 QCoro::Task<QStringList> fetchListAllfromSharedPreferrence(QStringList keys);

@@ -1,0 +1,18 @@
+#include "common/services/app_flags.h"
+
+namespace {
+std::function<bool()>& onlineQuery() {
+    static std::function<bool()> q;
+    return q;
+}
+std::function<bool()>& mobileQuery() {
+    static std::function<bool()> q;
+    return q;
+}
+} // namespace
+
+bool appIsOnline() { return onlineQuery() ? onlineQuery()() : true; }
+void setAppIsOnlineQuery(std::function<bool()> query) { onlineQuery() = std::move(query); }
+
+bool appIsMobile() { return mobileQuery() ? mobileQuery()() : false; }
+void setAppIsMobileQuery(std::function<bool()> query) { mobileQuery() = std::move(query); }

@@ -1,0 +1,371 @@
+#include "common/services/dio_services.h"
+
+#include "common/services/app_flags.h"
+#include "common/services/feedback_routines.h"
+#include "common/services/helpers.h"
+#include "common/services/installation_settings.h"
+#include "common/services/session.h"
+#include "platform/credential_store.h"
+#include "platform/translator.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+#include <qcorosignal.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kDefaultConnectTimeout = std::chrono::milliseconds(60s);
+constexpr auto kDefaultReceiveTimeout = std::chrono::milliseconds(200s);
+std::chrono::milliseconds gConnectTimeout = kDefaultConnectTimeout;
+std::chrono::milliseconds gReceiveTimeout = kDefaultReceiveTimeout;
+
+const QString kRefreshPath = QStringLiteral("user/v1/refresh-token");
+const QString kDeviceCheckPath = QStringLiteral("api/user/auth/device/check");
+
+// The one network access manager of the run. It belongs to the application
+// object, so it outlives every call and goes with the application.
+QNetworkAccessManager* nam() {
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        manager->setTransferTimeout(0); // our own timers decide
+    }
+    return manager;
+}
+
+enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Unknown, Other };
+
+struct Attempt {
+    std::optional<DioResponse> response;
+    Failure failure = Failure::None;
+};
+
+QUrl urlFor(const QString& path) {
+    QString base = InstallationSettings::instance().baseUrl;
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    QString relative = path;
+    while (relative.startsWith(QLatin1Char('/'))) relative.remove(0, 1);
+    return QUrl(base + relative);
+}
+
+QString normalisedPath(const QString& path) {
+    QString p = path;
+    while (p.startsWith(QLatin1Char('/'))) p.remove(0, 1);
+    return p;
+}
+
+Json decodeBody(const QByteArray& body) {
+    if (body.isEmpty()) return Json();
+    Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (parsed.is_discarded()) return Json(body.toStdString());
+    return parsed;
+}
+
+// Network-layer (1-99), proxy (101-199) and protocol (301-399) errors are
+// failures of the transfer; content (201-299) and server (401-499) errors are
+// HTTP statuses, which come back as responses.
+bool isTransportError(QNetworkReply::NetworkError e) {
+    if (e == QNetworkReply::NoError) return false;
+    return !((e >= 201 && e <= 299) || (e >= 401 && e <= 499));
+}
+
+Failure classify(QNetworkReply* reply, bool connected) {
+    const auto e = reply->error();
+    if (e == QNetworkReply::OperationCanceledError) return Failure::Other;
+    if (!connected) {
+        switch (e) {
+        case QNetworkReply::TimeoutError: return Failure::ConnectTimeout;
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::BackgroundRequestNotAllowedError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            return reply->errorString().contains(QStringLiteral("timed out"), Qt::CaseInsensitive)
+                       ? Failure::ConnectTimeout
+                       : Failure::ConnectionError;
+        default: break;
+        }
+    }
+    return Failure::Unknown;
+}
+
+// One request, one reply: the bearer is read here, right before sending.
+QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, bool withToken,
+                              DioServices::Progress progress) {
+    QNetworkRequest request(urlFor(path));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    if (withToken) {
+        Session* session = Session::instance();
+        const QString token = session ? session->accessToken() : QString();
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    }
+
+    QNetworkReply* reply = method == "GET" ? nam()->get(request) : nam()->post(request, body);
+
+    Failure timedOut = Failure::None;
+    bool connected = false;
+    QTimer connectTimer;
+    QTimer receiveTimer;
+    connectTimer.setSingleShot(true);
+    receiveTimer.setSingleShot(true);
+    auto markConnected = [&] {
+        if (connected) return;
+        connected = true;
+        connectTimer.stop();
+        receiveTimer.start(gReceiveTimeout);
+    };
+    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
+        timedOut = Failure::ConnectTimeout;
+        reply->abort();
+    });
+    QObject::connect(&receiveTimer, &QTimer::timeout, reply, [&] {
+        timedOut = Failure::ReceiveTimeout;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, markConnected);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
+        if (sent > 0) markConnected();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        markConnected();
+        receiveTimer.start(gReceiveTimeout);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
+        markConnected();
+        receiveTimer.start(gReceiveTimeout);
+        if (progress) progress(received, total);
+    });
+    connectTimer.start(gConnectTimeout);
+
+    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
+    connectTimer.stop();
+    receiveTimer.stop();
+    reply->disconnect();
+    reply->deleteLater();
+
+    Attempt attempt;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (timedOut != Failure::None) {
+        attempt.failure = timedOut;
+    } else if (isTransportError(reply->error()) || !status.isValid()) {
+        attempt.failure = classify(reply, connected);
+    } else {
+        DioResponse r;
+        r.statusCode = status.toInt();
+        r.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        r.data = decodeBody(reply->readAll());
+        r.method = method;
+        r.path = path;
+        attempt.response = std::move(r);
+    }
+    if (attempt.failure != Failure::None)
+        qWarning("REST client: %s %s failed in transport (%s)", method.constData(), qPrintable(normalisedPath(path)),
+                 qPrintable(reply->errorString()));
+    co_return attempt;
+}
+
+void startLogout() {
+    Session* session = Session::instance();
+    if (!session) return;
+    // Started, not awaited: the task runs on by itself.
+    auto task = session->logoutApplication(false);
+    Q_UNUSED(task);
+}
+
+// The one renewal in flight; every call that needs a renewal meanwhile waits
+// for it and shares its outcome.
+class RenewalFlight : public QObject {
+    Q_OBJECT
+public:
+    int status = 500;
+    bool ok = false;
+signals:
+    void done(int status);
+};
+
+QPointer<RenewalFlight>& currentFlight() {
+    static QPointer<RenewalFlight> flight;
+    return flight;
+}
+
+struct Renewal {
+    int status = 500;
+    bool ok = false;
+};
+
+QCoro::Task<Renewal> renewOnce() {
+    Renewal result;
+    try {
+        Session* session = Session::instance();
+        QString refresh = session ? session->refreshToken() : QString();
+        if (refresh.isEmpty())
+            refresh = (co_await CredentialStore::instance().read(QStringLiteral("REFRESHTOKEN"))).value_or(QString());
+        Json body = Json::object();
+        body["grant_type"] = "refresh_token";
+        body["refresh_token"] = refresh.toStdString();
+        const DioResult reply = co_await DioServices().postWithoutToken(std::move(body), kRefreshPath);
+        result.status = reply.statusCode();
+        if (result.status >= 200 && result.status <= 299) {
+            const Json& data = reply.data();
+            const Json* pair = data.is_object() ? wire::member(data, "data") : nullptr;
+            const Json* access = pair && pair->is_object() ? wire::member(*pair, "access_token") : nullptr;
+            const Json* renewed = pair && pair->is_object() ? wire::member(*pair, "refresh_token") : nullptr;
+            if (access && access->is_string() && renewed && renewed->is_string()) {
+                const QString a = QString::fromStdString(access->get<std::string>());
+                const QString r = QString::fromStdString(renewed->get<std::string>());
+                co_await CredentialStore::instance().write(QStringLiteral("ACCESSTOKEN"), a);
+                co_await CredentialStore::instance().write(QStringLiteral("REFRESHTOKEN"), r);
+                if (Session* s = Session::instance()) {
+                    s->setAccessToken(a);
+                    s->setRefreshToken(r);
+                }
+                result.ok = true;
+            } else {
+                qWarning("REST client: the token renewal reply holds no token pair");
+                result.status = 500;
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning("REST client: token renewal failed: %s", e.what());
+        result = Renewal{};
+    }
+    if (!result.ok) startLogout();
+    co_return result;
+}
+
+QCoro::Task<Renewal> sharedRenewal() {
+    if (QPointer<RenewalFlight> flight = currentFlight()) {
+        co_await qCoro(flight.data(), &RenewalFlight::done);
+        co_return flight ? Renewal{flight->status, flight->ok} : Renewal{};
+    }
+    auto* flight = new RenewalFlight;
+    currentFlight() = flight;
+    const Renewal result = co_await renewOnce();
+    currentFlight() = nullptr;
+    flight->status = result.status;
+    flight->ok = result.ok;
+    emit flight->done(result.status);
+    flight->deleteLater();
+    co_return result;
+}
+
+DioResult failed(Failure failure, bool tokenPost, bool toastWhenUnknown) {
+    if (failure == Failure::Unknown && toastWhenUnknown) DioServices::showNoInternetDialog();
+    return APIErrorResponse{failure == Failure::ReceiveTimeout && tokenPost ? 503 : 500};
+}
+
+} // namespace
+
+int DioResult::statusCode() const {
+    if (const auto* r = std::get_if<DioResponse>(&value_)) return r->statusCode;
+    if (const auto* e = std::get_if<APIErrorResponse>(&value_)) return e->statusCode;
+    return 0;
+}
+
+const Json& DioResult::data() const {
+    static const Json none;
+    if (const auto* r = std::get_if<DioResponse>(&value_)) return r->data;
+    return none;
+}
+
+DioServices::DioServices() = default;
+
+void DioServices::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
+    gConnectTimeout = connect;
+    gReceiveTimeout = receive;
+}
+
+void DioServices::resetTimeouts() { setTimeouts(kDefaultConnectTimeout, kDefaultReceiveTimeout); }
+std::chrono::milliseconds DioServices::connectTimeout() { return gConnectTimeout; }
+std::chrono::milliseconds DioServices::receiveTimeout() { return gReceiveTimeout; }
+
+void DioServices::showNoInternetDialog() {
+    showOKtoast(trKey(QStringLiteral("common_no_internet")),
+                {.title = QStringLiteral(""), .toastType = ToastType::FAILED, .duration = std::chrono::seconds(120)});
+}
+
+QCoro::Task<DioResult> DioServices::post(Json body, QString path, Progress onReceiveProgress) {
+    QByteArray bytes;
+    try {
+        bytes = wire::dumpBytes(body);
+    } catch (const std::exception& e) {
+        qWarning("REST client: a request body for %s could not be encoded: %s", qPrintable(normalisedPath(path)), e.what());
+        co_return APIErrorResponse{500};
+    }
+    if (co_await isVpnActive()) {
+        co_await showVPActiveWarning();
+        co_return VpnRefusal{};
+    }
+    co_return co_await tokenCall("POST", std::move(path), std::move(bytes), std::move(onReceiveProgress));
+}
+
+QCoro::Task<DioResult> DioServices::get(QString path) {
+    co_return co_await tokenCall("GET", std::move(path), QByteArray(), {});
+}
+
+QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, QByteArray body, Progress progress) {
+    const bool isPost = method == "POST";
+    Attempt attempt = co_await transfer(method, path, body, true, progress);
+    bool renewed = true;
+    if (attempt.response && attempt.response->statusCode == 401) {
+        const Renewal renewal = co_await sharedRenewal();
+        renewed = renewal.ok;
+        // One repeat, and only with a renewed token; a failed renewal has
+        // already signed the user out.
+        if (renewed) attempt = co_await transfer(method, path, body, true, progress);
+    }
+    if (!attempt.response) co_return failed(attempt.failure, isPost, isPost ? appIsOnline() : true);
+
+    if (attempt.response->statusCode == 401 && renewed) {
+        if (normalisedPath(path) == kDeviceCheckPath) {
+            startLogout();
+        } else {
+            // The renewed token was refused too: the session ends whether
+            // this renewal succeeds (sign-out as its step) or fails.
+            co_await renewAccessToken([]() -> QCoro::Task<> {
+                if (Session* s = Session::instance()) co_await s->logoutApplication(false);
+            });
+        }
+    }
+    co_return std::move(*attempt.response);
+}
+
+QCoro::Task<DioResult> DioServices::postWithoutToken(Json body, QString path) {
+    QByteArray bytes;
+    try {
+        bytes = wire::dumpBytes(body);
+    } catch (const std::exception& e) {
+        qWarning("REST client: a request body for %s could not be encoded: %s", qPrintable(normalisedPath(path)), e.what());
+        co_return APIErrorResponse{500};
+    }
+    Attempt attempt = co_await transfer("POST", path, bytes, false, {});
+    if (!attempt.response) co_return failed(attempt.failure, false, true);
+    co_return std::move(*attempt.response);
+}
+
+QCoro::Task<DioResult> DioServices::getWithoutToken() {
+    Attempt attempt = co_await transfer("GET", QStringLiteral("api/master/create/uniquedeviceid"), QByteArray(), false, {});
+    if (!attempt.response) co_return failed(attempt.failure, false, true);
+    co_return std::move(*attempt.response);
+}
+
+QCoro::Task<int> DioServices::renewAccessToken(Step onRenewed) {
+    const Renewal renewal = co_await sharedRenewal();
+    if (renewal.ok && onRenewed) co_await onRenewed();
+    co_return renewal.status;
+}
+
+#include "dio_services.moc"

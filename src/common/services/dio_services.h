@@ -1,0 +1,84 @@
+#pragma once
+
+#include "common/models/api_response.h"
+#include "utils/wire_json.h"
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <qcorotask.h>
+#include <variant>
+
+// A reply of the backend, whatever its HTTP status.
+struct DioResponse {
+    int statusCode = 0;
+    QString statusMessage; // the HTTP reason text
+    Json data;             // the decoded JSON body; the body as a text when it is not JSON; null when empty
+    QByteArray method;     // the request that produced it
+    QString path;
+};
+
+// A token-bearing POST that was not sent because a VPN is up; the warning has
+// been shown. Its status code is 0.
+struct VpnRefusal {};
+
+// The outcome of one call: a response, a transport failure or a VPN refusal.
+// Callers read statusCode() first; only a response has data.
+class DioResult {
+public:
+    DioResult(DioResponse response) : value_(std::move(response)) {}
+    DioResult(APIErrorResponse error) : value_(error) {}
+    DioResult(VpnRefusal refusal) : value_(refusal) {}
+
+    int statusCode() const;
+    bool isResponse() const { return std::holds_alternative<DioResponse>(value_); }
+    bool isError() const { return std::holds_alternative<APIErrorResponse>(value_); }
+    bool isVpnRefused() const { return std::holds_alternative<VpnRefusal>(value_); }
+    const DioResponse* response() const { return std::get_if<DioResponse>(&value_); }
+    // The decoded body of a response; null for the other outcomes.
+    const Json& data() const;
+
+private:
+    std::variant<DioResponse, APIErrorResponse, VpnRefusal> value_;
+};
+
+// The one REST client of the till. Every path is relative to the backend's
+// base address (a leading "/" is allowed). The bearer token is read from the
+// session at send time; an HTTP 401 renews the token pair once (one renewal
+// in flight at a time, shared by every call that needs it) and repeats the
+// request once. Every HTTP status comes back as a response; a transport
+// failure comes back as an APIErrorResponse, never as an exception.
+class DioServices {
+public:
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+    using Step = std::function<QCoro::Task<>()>;
+
+    DioServices();
+
+    // Token-bearing POST; refused while a VPN is up.
+    QCoro::Task<DioResult> post(Json body, QString path, Progress onReceiveProgress = {});
+    // Token-bearing GET.
+    QCoro::Task<DioResult> get(QString path);
+    // No token, no renewal, no VPN check.
+    QCoro::Task<DioResult> postWithoutToken(Json body, QString path);
+    // Fetches a new device id for this PC ("api/master/create/uniquedeviceid").
+    QCoro::Task<DioResult> getWithoutToken();
+    // Renews the token pair; runs onRenewed after a successful renewal and
+    // completes with the HTTP status of the renewal (500 when it failed in
+    // transport or the reply held no token pair). A failed renewal signs out.
+    QCoro::Task<int> renewAccessToken(Step onRenewed = {});
+    // The failed toast "common_no_internet", shown for 120 seconds.
+    static void showNoInternetDialog();
+
+    // Time-outs: connecting (60 s) and waiting between pieces of the reply
+    // (200 s). Tests shorten them; resetTimeouts restores the defaults.
+    static void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    static void resetTimeouts();
+    static std::chrono::milliseconds connectTimeout();
+    static std::chrono::milliseconds receiveTimeout();
+
+private:
+    enum class Kind { Post, Get, Plain };
+    QCoro::Task<DioResult> tokenCall(QByteArray method, QString path, QByteArray body, Progress progress);
+};
