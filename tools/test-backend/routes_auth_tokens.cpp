@@ -2,7 +2,7 @@
 
 // The token pair: renewal, and a bearer check that protected routes share.
 // state()["session"] holds the pair the backend accepts now:
-//   {"accessToken": "...", "refreshToken": "...", "renewals": n}
+//   {"accessToken": "...", "refreshToken": "...", "renewals": n, "refreshDelayMs": ms}
 
 namespace {
 TestBackend::Json& session(TestBackend& backend) {
@@ -41,7 +41,9 @@ void registerAuthTokenRoutes(TestBackend& backend) {
         data["token_type"] = "bearer";
         data["refresh_token"] = s["refreshToken"];
         data["expires_in"] = "3599";
-        return TestBackend::Reply::ok(data);
+        TestBackend::Reply reply = TestBackend::Reply::ok(data);
+        reply.delayMs = s.value("refreshDelayMs", 0); // lets tests overlap calls with a renewal
+        return reply;
     });
 
     backend.route("POST", QStringLiteral("api/user/auth/device/check"), [&backend](const TestBackend::Request& request) {

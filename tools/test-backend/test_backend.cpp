@@ -200,6 +200,7 @@ void TestBackend::send(QTcpSocket* socket, const Reply& reply) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";
     if (reply.cutOff) {
         out += reply.body.left(reply.body.size() / 2);

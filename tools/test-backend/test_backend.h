@@ -45,6 +45,7 @@ public:
         int delayMs = 0;      // answer late (for time-out tests)
         bool never = false;   // never answer
         bool cutOff = false;  // send the head and part of the body, then close the connection
+        QList<QPair<QByteArray, QByteArray>> headers; // extra response headers ("Location", ...)
 
         static Reply json(const Json& value, int status = 200);
         // The backend's envelope: HTTP 200 with responseCode, data and message.

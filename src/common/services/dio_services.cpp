@@ -69,12 +69,12 @@ Json decodeBody(const QByteArray& body) {
     return parsed;
 }
 
-// Network-layer (1-99), proxy (101-199) and protocol (301-399) errors are
-// failures of the transfer; content (201-299) and server (401-499) errors are
-// HTTP statuses, which come back as responses.
+// Network-layer (1-99) and proxy (101-199) errors are failures of the
+// transfer, even when a status line had arrived (a reply cut off midway).
+// Qt also reports HTTP error statuses as errors (400 as a protocol error,
+// 404 as a content error, 5xx as server errors): those are responses.
 bool isTransportError(QNetworkReply::NetworkError e) {
-    if (e == QNetworkReply::NoError) return false;
-    return !((e >= 201 && e <= 299) || (e >= 401 && e <= 499));
+    return (e >= 1 && e <= 99) || (e >= 101 && e <= 199);
 }
 
 Failure classify(QNetworkReply* reply, bool connected) {
@@ -139,13 +139,18 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
         if (sent > 0) markConnected();
     });
+    // Qt also reports progress and meta data when a connection fails; only
+    // a status line or bytes of a reply show that the connection was made.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return;
         markConnected();
         receiveTimer.start(gReceiveTimeout);
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        markConnected();
-        receiveTimer.start(gReceiveTimeout);
+        if (received > 0) {
+            markConnected();
+            receiveTimer.start(gReceiveTimeout);
+        }
         if (progress) progress(received, total);
     });
     connectTimer.start(gConnectTimeout);
@@ -171,9 +176,13 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         r.path = path;
         attempt.response = std::move(r);
     }
-    if (attempt.failure != Failure::None)
-        qWarning("REST client: %s %s failed in transport (%s)", method.constData(), qPrintable(normalisedPath(path)),
-                 qPrintable(reply->errorString()));
+    if (attempt.failure != Failure::None) {
+        const QString why = attempt.failure == Failure::ReceiveTimeout   ? QStringLiteral("no reply in time")
+                            : attempt.failure == Failure::ConnectTimeout ? QStringLiteral("no connection in time")
+                                                                         : reply->errorString();
+        qWarning("REST client: %s %s failed in transport: %s", method.constData(), qPrintable(normalisedPath(path)),
+                 qPrintable(why));
+    }
     co_return attempt;
 }
 

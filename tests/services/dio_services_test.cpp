@@ -1,0 +1,365 @@
+#include "common/models/fetch_data_request_model.h"
+#include "common/models/merchant_address_model.h"
+#include "common/services/app_flags.h"
+#include "common/services/dio_services.h"
+#include "common/services/installation_settings.h"
+#include "common/services/session.h"
+#include "platform/credential_store.h"
+#include "platform/feedback.h"
+#include "platform/network_interfaces.h"
+#include "support/test_support.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using Reply = TestBackend::Reply;
+using Request = TestBackend::Request;
+
+namespace {
+
+class TestSession : public Session {
+public:
+    QString access, refresh;
+    int logouts = 0;
+    QString accessToken() const override { return access; }
+    QString refreshToken() const override { return refresh; }
+    void setAccessToken(const QString& t) override { access = t; }
+    void setRefreshToken(const QString& t) override { refresh = t; }
+    QCoro::Task<> logoutApplication(bool) override {
+        ++logouts;
+        access.clear();
+        refresh.clear();
+        co_return;
+    }
+};
+
+Json object(std::initializer_list<std::pair<const char*, Json>> items) {
+    Json j = Json::object();
+    for (const auto& [k, v] : items) j[k] = v;
+    return j;
+}
+
+class DioServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend = startBackend();
+        ASSERT_TRUE(backend);
+        InstallationSettings::instance().baseUrl = backend->baseUrl();
+        backend->state()["session"] = object({{"accessToken", "access-0"}, {"refreshToken", "refresh-0"}, {"renewals", 0}});
+        session.access = "access-0";
+        session.refresh = "refresh-0";
+        Session::setInstance(&session);
+        auto store = std::make_unique<MemoryCredentialStore>();
+        credentials = store.get();
+        CredentialStore::setInstance(std::move(store));
+        Feedback::setInstance(&feedback);
+        setNetworkInterfaceNamesSource([] { return QStringList{"lo", "eth0"}; });
+        setAppIsOnlineQuery([this] { return online; });
+        DioServices::setTimeouts(5s, 5s);
+
+        // A protected echo route: 200 with the bearer it saw, 401 for a stale token.
+        backend->route("*", "test/protected", [this](const Request& r) {
+            if (!bearerAccepted(r)) return Reply::json(object({{"message", "Unauthorized"}}), 401);
+            return Reply::ok(object({{"bearer", r.bearer().toStdString()}, {"method", r.method.toStdString()}}));
+        });
+    }
+    void TearDown() override {
+        DioServices::resetTimeouts();
+        setAppIsOnlineQuery({});
+        setNetworkInterfaceNamesSource({});
+        Feedback::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+        Session::setInstance(nullptr);
+    }
+    bool bearerAccepted(const Request& r) {
+        return r.bearer().toStdString() == backend->state()["session"]["accessToken"].get<std::string>();
+    }
+    DioResult post(const QString& path, Json body = Json::object()) {
+        return runTask(DioServices().post(std::move(body), path));
+    }
+    DioResult get(const QString& path) { return runTask(DioServices().get(path)); }
+    int renewals() { return backend->state()["session"]["renewals"].get<int>(); }
+    QStringList toastKinds() {
+        QStringList out;
+        for (const auto& c : feedback.calls())
+            out << QString("%1/%2/%3").arg(c.kind, c.type == ToastType::FAILED ? "FAILED" : "SUCCESS").arg(c.durationMs);
+        return out;
+    }
+
+    std::unique_ptr<TestBackend> backend;
+    TestSession session;
+    MemoryCredentialStore* credentials = nullptr;
+    RecordingFeedback feedback;
+    bool online = true;
+};
+
+TEST_F(DioServicesTest, PostSendsJsonWithTheBearerReadAtSendTime) {
+    DioServices dio; // made before the token changes
+    session.access = "access-7";
+    backend->state()["session"]["accessToken"] = "access-7";
+    Json body = object({{"companyCode", "C101"}, {"branchCode", nullptr}, {"amount", 12.0}});
+    const DioResult r = runTask(dio.post(body, "test/protected"));
+
+    ASSERT_TRUE(r.isResponse());
+    EXPECT_EQ(r.statusCode(), 200);
+    EXPECT_EQ(r.response()->statusMessage, "OK");
+    EXPECT_EQ(r.data()["data"]["bearer"], "access-7");
+    const auto sent = backend->requestsTo("test/protected").at(0);
+    EXPECT_EQ(sent.header("authorization"), "Bearer access-7");
+    EXPECT_TRUE(sent.header("content-type").startsWith("application/json"));
+    EXPECT_EQ(sent.body, R"({"companyCode":"C101","branchCode":null,"amount":12.0})");
+    EXPECT_TRUE(feedback.calls().isEmpty());
+}
+
+TEST_F(DioServicesTest, A401RenewsOnceAndRepeatsWithTheNewToken) {
+    session.access = "stale";
+    for (const QByteArray method : {QByteArray("POST"), QByteArray("GET")}) {
+        backend->clearLog();
+        const int before = renewals();
+        const DioResult r = method == "POST" ? post("test/protected") : get("test/protected");
+        ASSERT_EQ(r.statusCode(), 200) << method.constData();
+        const auto calls = backend->requestsTo("test/protected");
+        ASSERT_EQ(calls.size(), 2);
+        const QString renewed = QString("access-%1").arg(before + 1);
+        EXPECT_EQ(calls[1].bearer(), renewed);
+        EXPECT_EQ(renewals(), before + 1);
+        const auto refresh = backend->requestsTo("user/v1/refresh-token");
+        ASSERT_EQ(refresh.size(), 1);
+        EXPECT_EQ(refresh[0].body, QByteArray(R"({"grant_type":"refresh_token","refresh_token":"refresh-)") +
+                                       QByteArray::number(before) + R"("})");
+        EXPECT_TRUE(refresh[0].header("authorization").isEmpty());
+        EXPECT_EQ(session.access, renewed);
+        EXPECT_EQ(credentials->value("ACCESSTOKEN"), renewed);
+        EXPECT_EQ(credentials->value("REFRESHTOKEN"), QString("refresh-%1").arg(before + 1));
+        session.access = "stale";
+    }
+    EXPECT_EQ(session.logouts, 0);
+}
+
+TEST_F(DioServicesTest, RenewalFallsBackToTheStoredRefreshToken) {
+    session.access = "stale";
+    session.refresh.clear();
+    credentials->put("REFRESHTOKEN", "refresh-0");
+    EXPECT_EQ(post("test/protected").statusCode(), 200);
+    EXPECT_EQ(renewals(), 1);
+}
+
+TEST_F(DioServicesTest, ParallelUnauthorisedCallsShareOneRenewal) {
+    session.access = "stale";
+    backend->state()["session"]["refreshDelayMs"] = 300;
+    auto all = [this]() -> QCoro::Task<QList<int>> {
+        auto a = DioServices().post(Json::object(), "test/protected");
+        auto b = DioServices().get("test/protected");
+        auto c = DioServices().post(Json::object(), "test/protected");
+        QList<int> out;
+        out << (co_await std::move(a)).statusCode();
+        out << (co_await std::move(b)).statusCode();
+        out << (co_await std::move(c)).statusCode();
+        co_return out;
+    };
+    EXPECT_EQ(runTask(all()), (QList<int>{200, 200, 200}));
+    EXPECT_EQ(renewals(), 1);
+    EXPECT_EQ(backend->requestsTo("user/v1/refresh-token").size(), 1);
+    EXPECT_EQ(backend->requestsTo("test/protected").size(), 6);
+    EXPECT_EQ(session.logouts, 0);
+}
+
+TEST_F(DioServicesTest, AFailedRenewalSignsOutAndIsNotRepeated) {
+    // Only 2xx renews; 300 is not a success.
+    for (int status : {300, 401, 500}) {
+        backend->route("POST", "user/v1/refresh-token", [status](const Request&) {
+            return Reply::json(object({{"message", "refused"}}), status);
+        });
+        for (const char* method : {"POST", "GET"}) {
+            backend->clearLog();
+            session.access = "stale";
+            session.refresh = "refresh-0";
+            session.logouts = 0;
+            const DioResult r = QByteArray(method) == "POST" ? post("test/protected") : get("test/protected");
+            EXPECT_EQ(r.statusCode(), 401) << status << method;
+            EXPECT_EQ(backend->requestsTo("test/protected").size(), 1) << status << method;
+            EXPECT_EQ(backend->requestsTo("user/v1/refresh-token").size(), 1) << status << method;
+            EXPECT_EQ(session.logouts, 1) << status << method;
+        }
+    }
+    EXPECT_FALSE(credentials->value("ACCESSTOKEN").has_value());
+}
+
+TEST_F(DioServicesTest, A401AfterTheRenewalEndsTheSession) {
+    backend->route("*", "test/always-401", [](const Request&) { return Reply::json(object({{"message", "no"}}), 401); });
+    const DioResult r = post("test/always-401");
+    EXPECT_EQ(r.statusCode(), 401);
+    EXPECT_EQ(backend->requestsTo("test/always-401").size(), 2); // one repeat only
+    EXPECT_EQ(renewals(), 2);                                   // the hook's, then the closing one
+    EXPECT_EQ(session.logouts, 1);
+
+    // The device check ends the session at once, without the closing renewal.
+    backend->route("POST", "api/user/auth/device/check",
+                   [](const Request&) { return Reply::json(object({{"message", "no"}}), 401); });
+    session.logouts = 0;
+    session.refresh = backend->state()["session"]["refreshToken"].get<std::string>().c_str();
+    const DioResult check = post("api/user/auth/device/check");
+    EXPECT_EQ(check.statusCode(), 401);
+    EXPECT_EQ(renewals(), 3);
+    EXPECT_EQ(session.logouts, 1);
+}
+
+TEST_F(DioServicesTest, HttpStatusesComeBackAsResponses) {
+    backend->route("POST", "test/bad", [](const Request&) { return Reply::badRequest("Invalid promo code"); });
+    const DioResult bad = post("test/bad");
+    ASSERT_TRUE(bad.isResponse());
+    EXPECT_EQ(bad.statusCode(), 400);
+    EXPECT_EQ(bad.data()["message"], "Invalid promo code");
+
+    for (int status : {404, 500, 503}) {
+        backend->route("*", "test/status", [status](const Request&) {
+            return Reply::json(object({{"message", "down"}}), status);
+        });
+        const DioResult r = post("test/status");
+        EXPECT_TRUE(r.isResponse()) << status;
+        EXPECT_EQ(r.statusCode(), status);
+        EXPECT_EQ(get("test/status").statusCode(), status);
+    }
+
+    // A redirect is handed back, not followed.
+    backend->route("*", "test/moved", [](const Request&) {
+        Reply r = Reply::json(object({{"message", "moved"}}), 302);
+        r.headers.append(qMakePair(QByteArray("Location"), QByteArray("/test/protected")));
+        return r;
+    });
+    EXPECT_EQ(post("test/moved").statusCode(), 302);
+    EXPECT_EQ(get("test/moved").statusCode(), 302);
+    EXPECT_TRUE(backend->requestsTo("test/protected").isEmpty());
+
+    // A body that is not JSON comes back as its text.
+    backend->route("GET", "test/plain", [](const Request&) {
+        Reply r;
+        r.body = "plain words";
+        r.contentType = "text/plain";
+        return r;
+    });
+    EXPECT_EQ(get("/test/plain").data(), Json("plain words"));
+    EXPECT_TRUE(feedback.calls().isEmpty());
+}
+
+TEST_F(DioServicesTest, ReceiveTimeOutGives503OnTokenPostsAnd500Elsewhere) {
+    DioServices::setTimeouts(5s, 300ms);
+    backend->route("*", "test/silent", [](const Request&) {
+        Reply r;
+        r.never = true;
+        return r;
+    });
+    EXPECT_EQ(post("test/silent").statusCode(), 503);
+    EXPECT_TRUE(post("test/silent").isError());
+    EXPECT_EQ(get("test/silent").statusCode(), 500);
+    EXPECT_EQ(runTask(DioServices().postWithoutToken(Json::object(), "test/silent")).statusCode(), 500);
+    EXPECT_TRUE(feedback.calls().isEmpty());
+    EXPECT_EQ(DioServices::connectTimeout(), 5s);
+    DioServices::resetTimeouts();
+    EXPECT_EQ(DioServices::connectTimeout(), 60s);
+    EXPECT_EQ(DioServices::receiveTimeout(), 200s);
+}
+
+TEST_F(DioServicesTest, RefusedConnectionGives500WithoutAToast) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    InstallationSettings::instance().baseUrl = QString("http://127.0.0.1:%1/").arg(port);
+    EXPECT_EQ(post("test/protected").statusCode(), 500);
+    EXPECT_EQ(get("test/protected").statusCode(), 500);
+    EXPECT_EQ(runTask(DioServices().getWithoutToken()).statusCode(), 500);
+    EXPECT_TRUE(feedback.calls().isEmpty());
+}
+
+TEST_F(DioServicesTest, ACutOffReplyGives500AndTheNoInternetToast) {
+    backend->route("*", "test/cut", [](const Request&) {
+        Reply r = Reply::ok(object({{"items", Json::array({1, 2, 3, 4, 5, 6, 7, 8})}}));
+        r.cutOff = true;
+        return r;
+    });
+    // A post toasts only while the till is online; other calls always do.
+    struct Case {
+        const char* call;
+        bool online;
+        bool toast;
+    };
+    for (const Case& c : {Case{"post", true, true}, Case{"post", false, false}, Case{"get", true, true},
+                          Case{"get", false, true}, Case{"plain", false, true}}) {
+        feedback.clear();
+        online = c.online;
+        const QString call(c.call);
+        const DioResult r = call == "post" ? post("test/cut")
+                            : call == "get" ? get("test/cut")
+                                            : runTask(DioServices().postWithoutToken(Json::object(), "test/cut"));
+        EXPECT_EQ(r.statusCode(), 500) << c.call << c.online;
+        EXPECT_TRUE(r.isError());
+        EXPECT_EQ(toastKinds(), c.toast ? QStringList{"okToast/FAILED/120000"} : QStringList{}) << c.call << c.online;
+        if (c.toast) {
+            EXPECT_EQ(feedback.calls()[0].text, "common_no_internet");
+            EXPECT_EQ(feedback.calls()[0].title, "");
+        }
+    }
+}
+
+TEST_F(DioServicesTest, APostIsRefusedWhileAVpnIsUp) {
+    setNetworkInterfaceNamesSource([] { return QStringList{"eth0", "tun0"}; });
+    const DioResult r = post("test/protected");
+    EXPECT_TRUE(r.isVpnRefused());
+    EXPECT_FALSE(r.isResponse());
+    EXPECT_NE(r.statusCode(), 200);
+    EXPECT_TRUE(r.data().is_null());
+    EXPECT_TRUE(backend->requestsTo("test/protected").isEmpty());
+    ASSERT_EQ(toastKinds(), QStringList{"alertToast/FAILED/2000"});
+    EXPECT_EQ(feedback.calls()[0].text, "vpn_is_active_label kindly_refresh_vp_service_label");
+
+    // GETs and calls without a token are not gated.
+    EXPECT_EQ(get("test/protected").statusCode(), 200);
+    EXPECT_EQ(runTask(DioServices().postWithoutToken(Json::object(), "test/protected")).statusCode(), 401);
+}
+
+TEST_F(DioServicesTest, CallsWithoutATokenCarryNoBearerAndNeverRenew) {
+    backend->route("GET", "api/master/create/uniquedeviceid",
+                   [](const Request&) { return Reply::ok(Json("PC-0001")); });
+    const DioResult id = runTask(DioServices().getWithoutToken());
+    EXPECT_EQ(id.data()["data"], "PC-0001");
+    EXPECT_TRUE(backend->requestsTo("api/master/create/uniquedeviceid")[0].header("authorization").isEmpty());
+    EXPECT_EQ(runTask(DioServices().postWithoutToken(Json::object(), "test/protected")).statusCode(), 401);
+    EXPECT_EQ(renewals(), 0);
+    EXPECT_EQ(session.logouts, 0);
+}
+
+TEST_F(DioServicesTest, ProgressReachesTheCaller) {
+    backend->route("POST", "test/big", [](const Request&) { return Reply::ok(Json(std::string(200000, 'x'))); });
+    qint64 last = -1;
+    const DioResult r = runTask(DioServices().post(Json::object(), "test/big", [&](qint64 received, qint64) {
+        last = received;
+    }));
+    EXPECT_EQ(r.statusCode(), 200);
+    EXPECT_GT(last, 200000);
+}
+
+TEST_F(DioServicesTest, SellerAddressAndZatcaDevicesFromTheBackend) {
+    FetchDataRequestModel byMerchant{.companyCode = "C101"};
+    const DioResult address = post("/user/merchant/v1/get-merchant-address", byMerchant.toJsonMerchantId());
+    ASSERT_EQ(address.statusCode(), 200);
+    const ZatcaAddress a = ZatcaAddress::fromJson(address.data()["data"]);
+    EXPECT_EQ(a.city, "Riyadh");
+    ASSERT_TRUE(a.addressGlobal);
+    EXPECT_EQ(a.addressGlobal->city, QString::fromUtf8("الرياض"));
+
+    FetchDataRequestModel byBranch{.companyCode = "C101", .branchCode = "B01"};
+    const DioResult devices = post("zatca/v1/invoice/get-merchant-zatca-settings", byBranch.toJsonCompanyCode());
+    ASSERT_EQ(devices.statusCode(), 200);
+    const auto list = zatcaDeviceListFromJson(wire::dump(devices.data()["data"]));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].apiStatus, "ACTIVE");
+
+    FetchDataRequestModel other{.companyCode = "C999"};
+    const DioResult missing = post("/user/merchant/v1/get-merchant-address", other.toJsonMerchantId());
+    EXPECT_EQ(missing.statusCode(), 400);
+    EXPECT_EQ(missing.data()["message"], "Merchant address not found");
+}
+
+} // namespace
