@@ -185,3 +185,13 @@ TEST(CommonTabControllerTest, OwnsATwoTabControllerUntilClosed) {
 }
 
 } // namespace
+
+namespace {
+// The interface poll behind the system watch: "none" only when nothing else is up.
+TEST(SystemConnectivityTest, InterfaceReadingIsNeverEmptyAndNoneStandsAlone) {
+    const auto kinds = SystemConnectivity::fromInterfaces();
+    ASSERT_FALSE(kinds.isEmpty());
+    if (kinds.contains(ConnectivityKind::None)) EXPECT_EQ(kinds.size(), 1);
+    EXPECT_EQ(kinds.count(ConnectivityKind::Ethernet), kinds.contains(ConnectivityKind::Ethernet) ? 1 : 0);
+}
+} // namespace
