@@ -1,0 +1,60 @@
+#include "app/qorvel_pos.h"
+
+#include "common/controllers/common_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "platform/dialog_host.h"
+#include "platform/navigator.h"
+#include "platform/registry.h"
+#include "platform/toast_host.h"
+#include "platform/translator.h"
+#include "routes/app_pages.h"
+#include "utils/languages/app_locale.h"
+#include "utils/languages/languages.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+QorvelPos::QorvelPos(const QSize& windowSize, QWidget* parent) : QWidget(parent) {
+    // An existing registration of HomeController stays in place.
+    Registry::instance().lazyPut<HomeController>();
+
+    auto& translator = Translator::instance();
+    translator.setTables(Languages::keys());
+    translator.setFallbackLocale(QString::fromLatin1(kFallbackLocale));
+    // The device's locale until the language controller applies the stored one;
+    // the reading direction follows the locale from here on.
+    setAppLocale(AppLocale::deviceLocale());
+    AppTheme::instance().setMode(ThemeMode::System);
+
+    setWindowTitle(QString());
+    resize(windowSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QStackedWidget(this);
+    layout->addWidget(pages_);
+    toastHost_ = new ToastHost(this);
+    dialogHost_ = new DialogHost(this);
+
+    navigator_ = new Navigator(this);
+    navigator_->setRoutes(AppPages::routes());
+    navigator_->attach(pages_);
+    navigator_->setBackInterceptor([this] { return dialogHost_->closeTop(); });
+    Navigation::setInstance(navigator_);
+}
+
+QorvelPos::~QorvelPos() {
+    if (Navigation::instance() == navigator_) Navigation::setInstance(nullptr);
+}
+
+QCoro::Task<> QorvelPos::onInit() {
+    auto* common = Registry::instance().find<CommonController>();
+    if (!common) co_return;
+    QPointer<QorvelPos> self(this);
+    common->firstViewSize = [self] { return self ? self->size() : QSize(); };
+    co_await common->updateOrrientaion();
+}
+
+void QorvelPos::openInitialRoute() {
+    navigator_->to(QString::fromLatin1(kInitialRoute));
+}

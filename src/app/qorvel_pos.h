@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <qcorotask.h>
+
+class DialogHost;
+class Navigator;
+class QStackedWidget;
+class ToastHost;
+
+// The root application: the one window above every screen. It holds the route
+// table, the translation tables, the themes and the locale settings, hosts the
+// toasts and dialogs, and decides the form factor before the first screen.
+class QorvelPos : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* kInitialRoute = "/initial";
+    static constexpr const char* kFallbackLocale = "ar_SA";
+
+    // Building the root registers HomeController for creation on first lookup
+    // and sets up the translations, the locale and the theme mode.
+    explicit QorvelPos(const QSize& windowSize, QWidget* parent = nullptr);
+    ~QorvelPos() override;
+
+    // The on-init hook: decides the form factor from this window's size.
+    QCoro::Task<> onInit();
+    // Opens the initial route (its binding, then its screen).
+    void openInitialRoute();
+
+    Navigator* navigator() const { return navigator_; }
+    QStackedWidget* pages() const { return pages_; }
+    ToastHost* toastHost() const { return toastHost_; }
+    DialogHost* dialogHost() const { return dialogHost_; }
+
+private:
+    Navigator* navigator_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    ToastHost* toastHost_ = nullptr;
+    DialogHost* dialogHost_ = nullptr;
+};

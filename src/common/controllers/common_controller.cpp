@@ -1,0 +1,140 @@
+#include "common/controllers/common_controller.h"
+
+#include "common/crenn/crenn_adapters.h"
+#include "common/services/installation_settings.h"
+#include "platform/feedback.h"
+#include "platform/translator.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+
+CommonController::CommonController(QObject* parent) : Controller(parent) {
+    clock = [] { return QDateTime::currentDateTime(); };
+    closeApplication = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    urlLauncher = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    firstViewSize = [] {
+        auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        QScreen* screen = gui ? QGuiApplication::primaryScreen() : nullptr;
+        return screen ? screen->availableSize() : QSize();
+    };
+    debounce_.setSingleShot(true);
+    debounce_.setTimerType(Qt::PreciseTimer);
+    connect(&debounce_, &QTimer::timeout, this, [this] { handleConnectivity(pendingEvent_); });
+}
+
+CommonController::~CommonController() {
+    QObject::disconnect(connectivitySubscription);
+}
+
+void CommonController::onInit() {
+    Controller::onInit();
+    // The print dispatch starts loading its capability profile and default
+    // printer here, without waiting.
+    loadAppversion();
+    tabController = new TabController(2, this);
+    // The offline-sync dialog attaches its tab-change routine to tabController.
+    checkconnectivityStatus();
+}
+
+void CommonController::onClose() {
+    QObject::disconnect(connectivitySubscription);
+    debounce_.stop();
+}
+
+QCoro::Task<> CommonController::updateOrrientaion() {
+    const QSize size = firstViewSize ? firstViewSize() : QSize();
+    // A desktop window has no orientation to lock; only the layout follows.
+    if (size.isValid() && !size.isEmpty() && std::min(size.width(), size.height()) > kMobileMaxShortestSide)
+        isMobile = false;
+    else
+        isMobile = true;
+    update();
+    co_return;
+}
+
+void CommonController::checkconnectivityStatus() {
+    Connectivity* source = connectivity ? connectivity.data() : Connectivity::instance();
+    QObject::disconnect(connectivitySubscription);
+    previousConnectivity.reset();
+    connectivitySubscription =
+        connect(source, &Connectivity::changed, this,
+                [this](const QList<ConnectivityKind>& kinds) { onConnectivityEvent(kinds); });
+    // The stream starts with the state at the moment of subscribing.
+    onConnectivityEvent(source->current());
+}
+
+void CommonController::onConnectivityEvent(const QList<ConnectivityKind>& kinds) {
+    // Debounce: only the newest event of a burst is handled, once the
+    // connectivity has been quiet for the debounce time.
+    pendingEvent_ = kinds;
+    debounce_.start(connectivityDebounceMs);
+}
+
+void CommonController::handleConnectivity(const QList<ConnectivityKind>& kinds) {
+    const ConnectivityKind kind = kinds.isEmpty() ? ConnectivityKind::None : kinds.first();
+    if (previousConnectivity && *previousConnectivity == kind) return;
+    Feedback* fb = Feedback::instance();
+    switch (kind) {
+    case ConnectivityKind::None:
+        isOnline = false;
+        if (fb)
+            fb->showOKtoast({trKey(QStringLiteral("switching_to_offline_mode_label")),
+                             trKey(QStringLiteral("you_are_offline_label")), ToastType::FAILED});
+        break;
+    case ConnectivityKind::Wifi:
+    case ConnectivityKind::Mobile:
+    case ConnectivityKind::Ethernet:
+        isOnline = true;
+        if (fb && previousConnectivity == ConnectivityKind::None)
+            fb->showOKtoast({trKey(QStringLiteral("switching_to_online_mode_label")),
+                             trKey(QStringLiteral("you_are_online_label")), ToastType::SUCCESS});
+        break;
+    default:
+        break; // bluetooth, VPN, other: the online flag stays as it is
+    }
+    update({QStringLiteral("offline-switch")});
+    previousConnectivity = kind;
+}
+
+QCoro::Task<bool> CommonController::onWillPop() {
+    const QDateTime now = clock();
+    if (!lastBackPressTime || lastBackPressTime->msecsTo(now) > kBackPressWindowMs) {
+        lastBackPressTime = now;
+        update();
+        co_return false;
+    }
+    if (closeApplication) closeApplication();
+    update();
+    co_return true;
+}
+
+void CommonController::loadAppversion() {
+    appVersion = QString::fromLatin1(kAppVersion);
+}
+
+bool CommonController::onPressedWindows() {
+    const QString address = InstallationSettings::instance().supportChatUrl;
+    const QUrl url(address, QUrl::StrictMode);
+    // Only a web page is handed to the browser; anything else in the setting
+    // is refused rather than run by the system.
+    const bool web =
+        url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    if (!web || !urlLauncher || !urlLauncher(url)) {
+        qWarning().noquote() << "Could not launch " + address;
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<> CommonController::scrollUpdateJump(double offset) {
+    scrollController.set(offset);
+    update({QStringLiteral("scroll-update")});
+    co_return;
+}
+
+QCoro::Task<> CommonController::registerCrennAdapters() {
+    co_await registerAllCrennAdapters();
+}

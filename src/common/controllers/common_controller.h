@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/controllers/tab_controller.h"
+#include "platform/connectivity.h"
+#include "platform/controller.h"
+#include "platform/observable.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <qcorotask.h>
+
+// The application-wide controller: the layout flag, the online flag and the
+// connectivity watch behind it, the back-press exit, the version text and the
+// shared tab and scroll state. Made at start-up before any route exists, so no
+// route owns it and it lives for the whole run. The print dispatch and the
+// offline sync add their own state and routines to it.
+class CommonController : public Controller {
+    Q_OBJECT
+public:
+    static constexpr const char* kAppVersion = "3.7.5";
+    static constexpr int kMobileMaxShortestSide = 550;
+    static constexpr qint64 kBackPressWindowMs = 2000;
+
+    explicit CommonController(QObject* parent = nullptr);
+    ~CommonController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // Decides the form factor from the first view's size; announces a general update.
+    QCoro::Task<> updateOrrientaion();
+    // Starts the debounced connectivity watch.
+    void checkconnectivityStatus();
+    // True when the application is closing; false when the press was only recorded.
+    QCoro::Task<bool> onWillPop();
+    void loadAppversion();
+    // Opens the support-chat page in the system's browser; false (and a console
+    // line "Could not launch <address>") when that fails.
+    bool onPressedWindows();
+    QCoro::Task<> scrollUpdateJump(double offset);
+    // Completes when every box record type has its adapter.
+    QCoro::Task<> registerCrennAdapters();
+
+    // The last back press that did not exit; none until the first press, so
+    // the first press never closes the application.
+    std::optional<QDateTime> lastBackPressTime;
+    bool isMobile = true;
+    bool isOnline = true;
+    QMetaObject::Connection connectivitySubscription;
+    TabController* tabController = nullptr;
+    QString appVersion;
+    // The shared scroll position of the payment screens and the sync dialog.
+    Observable<double> scrollController{0.0};
+    // While set, the order-init request's JSON also carries "displayOrderId".
+    bool includeSyncFields = false;
+    // The connection kind of the last handled connectivity event.
+    std::optional<ConnectivityKind> previousConnectivity;
+
+    // Platform hooks; the application sets the first, tests replace the others.
+    std::function<QSize()> firstViewSize;
+    std::function<QDateTime()> clock;
+    std::function<void()> closeApplication;
+    std::function<bool(const QUrl&)> urlLauncher;
+    QPointer<Connectivity> connectivity; // null: Connectivity::instance()
+    int connectivityDebounceMs = 2000;
+
+private:
+    void onConnectivityEvent(const QList<ConnectivityKind>& kinds);
+    void handleConnectivity(const QList<ConnectivityKind>& kinds);
+
+    QTimer debounce_;
+    QList<ConnectivityKind> pendingEvent_;
+};

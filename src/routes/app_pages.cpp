@@ -1,0 +1,63 @@
+#include "routes/app_pages.h"
+
+#include "common/screens/placeholder_screen.h"
+#include "modules/payment/controllers/payment_controller.h"
+#include "platform/registry.h"
+#include "routes/app_routes.h"
+#include "routes/state_binding.h"
+
+namespace {
+// Every screen is a placeholder until its subsystem builds it.
+std::function<QWidget*(const QVariant&)> screen(const QString& name) {
+    return [name](const QVariant&) -> QWidget* { return new PlaceholderScreen(name); };
+}
+
+// The receive-cash page builder puts a new PaymentController before its screen.
+std::function<QWidget*(const QVariant&)> receiveCashScreen() {
+    return [](const QVariant&) -> QWidget* {
+        Registry::instance().put<PaymentController>(new PaymentController());
+        return new PlaceholderScreen(QStringLiteral("ReceiveCashMobile"));
+    };
+}
+
+template <typename B> std::function<void()> binding() {
+    return [] { B().dependencies(); };
+}
+} // namespace
+
+QList<RouteDef> AppPages::routes() {
+    using namespace Routes;
+    return {
+        {presentationOrder, screen("CustomerScreenSalesInit"), binding<GeneralBinding>(), {}},
+        {presentationOrderArabic, screen("CustomerScreenSalesInitArabic"), binding<GeneralBinding>(), {}},
+        {login,
+         screen("LoginScreen"),
+         binding<GeneralBinding>(),
+         {{forgetPassword, screen("ForgotPasswordScreen"), nullptr, {}},
+          {forgetOtp, screen("ForgotOTPScreen"), nullptr, {}}}},
+        {home,
+         screen("Home"),
+         binding<HomeBinding>(),
+         {{pending, screen("SalesPending"), binding<SalesBinding>(), {}}}},
+        {sales,
+         screen("MobileSales"),
+         binding<SalesBinding>(),
+         {{store, screen("MobileStore"), binding<SalesBinding>(), {}},
+          {salesReturn, screen("MobileReturn"), binding<SalesBinding>(), {}},
+          {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}}}},
+        {terminal,
+         screen("MobileTerminal"),
+         binding<HomeBinding>(),
+         {{closeTerminal, screen("CloseTerminalMobile"), binding<HomeBinding>(), {}}}},
+        {mobileReservation, screen("ReservationMobileHome"), binding<HomeBinding>(), {}},
+        {paymentsList, screen("PaymentMobile"), binding<PaymentBinding>(), {}},
+        {initial, screen("InitialLoadingScreen"), binding<GeneralBinding>(), {}},
+        {switchLoadingScreen, screen("SwitchUserLoadingScreen"), binding<GeneralBinding>(), {}},
+        {mobHome, screen("MobileTerminal"), binding<HomeBinding>(), {}},
+        {syncScreenMobile, screen("OfflineSyncMobile"), nullptr, {}},
+        {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}},
+        {noInternet, screen("NoInternetScreen"), nullptr, {}},
+        {switchUser, screen("SwitchUserAlert"), nullptr, {}},
+        {liveOrderPending, screen("LiveOrderHomeMobileView"), binding<HomeBinding>(), {}},
+    };
+}

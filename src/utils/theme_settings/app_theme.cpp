@@ -1,0 +1,28 @@
+#include "utils/theme_settings/app_theme.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+AppTheme& AppTheme::instance() {
+    static AppTheme theme;
+    return theme;
+}
+
+AppTheme::AppTheme() {
+    // The platform's palette before ours is applied tells whether the system
+    // runs a dark scheme.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        systemDark_ = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void AppTheme::setMode(ThemeMode mode) {
+    mode_ = mode;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setPalette(paletteFor(current()));
+    emit changed();
+}
+
+const ThemeData& AppTheme::current() const {
+    const bool dark = mode_ == ThemeMode::Dark || (mode_ == ThemeMode::System && systemDark_);
+    return dark ? darkTheme() : lightTheme();
+}

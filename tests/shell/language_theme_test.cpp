@@ -1,0 +1,173 @@
+#include "shell_fixture.h"
+
+#include "common/controllers/language_controller.h"
+#include "common/controllers/theme_controller.h"
+#include "common/models/language_model.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QFile>
+
+namespace {
+
+std::optional<QString> stored(const QString& key) {
+    return runTask(fetchStringfromSharedPreferrence(key));
+}
+
+TEST_F(ShellTest, StoredLanguageCodeChoosesTheLocale) {
+    struct Case {
+        std::optional<QString> code;
+        int id;
+        QString locale;
+    };
+    for (const Case& c : {Case{std::nullopt, 3, "ar_SA"}, Case{QString("ar"), 3, "ar_SA"},
+                          Case{QString("en"), 1, "en_US"}, Case{QString("fr"), 3, "ar_SA"}}) {
+        SettingsStore::useFile(dir.filePath(c.code.value_or("none") + ".ini"));
+        if (c.code) runTask(storeToSharedPreferrence("languageCode", *c.code));
+        setAppLocale("de_DE");
+        LanguageController language;
+        int tagged = 0;
+        onUpdate(&language, {"language"}, &language, [&] { ++tagged; });
+        language.onInit();
+        EXPECT_EQ(language.languageId, c.id) << c.code.value_or("none").toStdString();
+        EXPECT_EQ(appLocale(), c.locale);
+        EXPECT_EQ(tagged, 2);
+        EXPECT_FALSE(language.arabicSwitchOn);
+    }
+}
+
+TEST_F(ShellTest, SwitchLanguageTogglesOnceAndStoresTheChoice) {
+    LanguageController language;
+    runTask(language.updateToEnglish());
+    EXPECT_EQ(*stored("languageCode"), "en");
+
+    runTask(language.switchLanguage());
+    EXPECT_EQ(appLocale(), "ar_SA");
+    EXPECT_EQ(language.languageId, 3);
+    EXPECT_EQ(*stored("languageCode"), "ar");
+    EXPECT_EQ(trKey("01_rtl"), "right");
+
+    runTask(language.switchLanguage());
+    EXPECT_EQ(appLocale(), "en_US");
+    EXPECT_EQ(language.languageId, 1);
+    EXPECT_EQ(*stored("languageCode"), "en");
+    EXPECT_EQ(trKey("01_rtl"), "left");
+
+    // A device locale that is neither leaves everything as it is.
+    setAppLocale("fr_FR");
+    int general = 0;
+    onUpdate(&language, {}, &language, [&] { ++general; });
+    runTask(language.switchLanguage());
+    EXPECT_EQ(appLocale(), "fr_FR");
+    EXPECT_EQ(*stored("languageCode"), "en");
+    EXPECT_EQ(general, 1);
+}
+
+TEST_F(ShellTest, UpdateToEnglishWhileEnglishStoresAgainAndAnnounces) {
+    LanguageController language;
+    runTask(language.updateToEnglish());
+    QStringList announced;
+    QObject::connect(&language, &Controller::updated, [&](const QStringList& tags) {
+        announced << (tags.isEmpty() ? "general" : tags.join(","));
+    });
+    runTask(language.updateToEnglish());
+    EXPECT_EQ(announced, (QStringList{"language", "general"}));
+    EXPECT_EQ(language.languageId, 1);
+    EXPECT_EQ(*stored("languageCode"), "en");
+}
+
+TEST_F(ShellTest, ThemeIsLightUntilToggledAndStoresItsChoice) {
+    ThemeController theme;
+    EXPECT_FALSE(theme.isLightTheme()); // before the stored choice is read
+    int tagged = 0;
+    onUpdate(&theme, {"theme"}, &theme, [&] { ++tagged; });
+    theme.onInit();
+    EXPECT_TRUE(theme.isLightTheme());
+    EXPECT_EQ(AppTheme::instance().mode(), ThemeMode::Light);
+    EXPECT_FALSE(stored("THEME").has_value());
+
+    runTask(theme.updateThemeStatus());
+    EXPECT_FALSE(theme.isLightTheme());
+    EXPECT_EQ(AppTheme::instance().mode(), ThemeMode::Dark);
+    EXPECT_EQ(*stored("THEME"), "false");
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0xFF0B1226u));
+
+    runTask(theme.updateThemeStatus());
+    EXPECT_TRUE(theme.isLightTheme());
+    EXPECT_EQ(*stored("THEME"), "true");
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), QColor(0xFFF1F6FBu));
+    EXPECT_EQ(tagged, 3);
+}
+
+TEST(LanguageModelTest, OffersEnglishArabicAndBoth) {
+    const auto choices = LanguageModel::fetchLanguages();
+    ASSERT_EQ(choices.size(), 3);
+    EXPECT_EQ(choices[0], qMakePair(QString("en"), QString("English")));
+    EXPECT_EQ(choices[1], qMakePair(QString("ar"), QString("Arabic")));
+    EXPECT_EQ(choices[2], qMakePair(QString("both"), QString("both_label")));
+}
+
+// The lookup rule over the application's own tables.
+TEST_F(ShellTest, LookupTriesTheLocaleThenItsLanguageThenArabicThenTheKey) {
+    struct Case {
+        QString locale;
+        QString key;
+        QString text;
+    };
+    const QList<Case> cases{
+        {"en_US", "ok_label", "Ok"},
+        {"en_GB", "ok_label", "Ok"},
+        {"ar_SA", "ok_label", "موافق"},
+        {"fr_FR", "ok_label", "موافق"},
+        {"en_US", "no_such_key", "no_such_key"},
+        {"ar_SA", "no_such_key", "no_such_key"},
+        {"en_US", "kindly_refresh_vp_service_label", "Kindly disable VPN service and try again...! "},
+        {"en_US", "01_rtl", "left"},
+        {"ar_SA", "01_rtl", "right"},
+        {"ar_SA", "both_label", "Both"},
+        {"ar_SA", "you_are_online_label", "أنت متصل بالإنترنت"},
+        {"en_US", "sign_up_label", "Sign Up"},
+        {"en_US", "Ok_label", "Ok_label"}, // keys are compared exactly
+    };
+    for (const auto& c : cases) {
+        setAppLocale(c.locale);
+        EXPECT_EQ(trKey(c.key), c.text) << c.locale.toStdString() << " " << c.key.toStdString();
+    }
+}
+
+TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
+    QFile file(QStringLiteral(TEST_FIXTURES_DIR) + "/translation_keys.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList keys = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    // Keys that screens of other subsystems look up.
+    keys << "01_left"
+         << "auth_success_text"
+         << "no_files_to_sync"
+         << "select_item_label"
+         << "travel_limit_error";
+
+    const auto tables = Languages::keys();
+    ASSERT_EQ(tables.size(), 2);
+    const auto& en = tables["en_EN"];
+    const auto& ar = tables["ar_SA"];
+    for (const auto& key : keys) {
+        EXPECT_FALSE(en.value(key).trimmed().isEmpty()) << "en_EN lacks " << key.toStdString();
+        EXPECT_FALSE(ar.value(key).trimmed().isEmpty()) << "ar_SA lacks " << key.toStdString();
+    }
+    QStringList enKeys = en.keys(), arKeys = ar.keys(), all = keys;
+    enKeys.sort();
+    arKeys.sort();
+    all.sort();
+    EXPECT_EQ(enKeys, arKeys);
+    EXPECT_EQ(enKeys, all);
+
+    // Texts quoted exactly.
+    EXPECT_EQ(en["already_login_in_another_warning_label"].count('\n'), 1);
+    EXPECT_TRUE(en["already_login_in_another_warning_label"].contains("other\nContinue"));
+    EXPECT_EQ(ar["you_are_offline_label"], "انت غير متصل بالإنترنت ");
+    EXPECT_EQ(ar["kindly_refresh_vp_service_label"], "يرجى تعطيل خدمة VPN وحاول مرة أخرى ...! ");
+    EXPECT_EQ(en["orders_label"], "Order ");
+    EXPECT_EQ(ar["mobile_not_exist_label"], "رقم الهاتف موجود مسبقا");
+    EXPECT_EQ(en["cashier_name_label"], "Cashier Name :");
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "shell_fixture.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/controllers/language_controller.h"
+#include "common/controllers/theme_controller.h"
+#include "common/crenn/store_startup.h"
+#include "common/screens/placeholder_screen.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/customerscreen/controllers/customer_screen_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "platform/navigator.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+namespace {
+
+TEST_F(ShellTest, StartUpRunsItsStepsInOrderAndOpensTheInitialRouteInArabic) {
+    auto& registry = Registry::instance();
+    QStringList steps;
+    QString homeAtAdapters;
+    bool commonBeforeAdapters = false, languageBeforeRoot = true;
+    start(QSize(1024, 768), [&](const QString& step) {
+        steps << step;
+        if (step == "record adapters") {
+            commonBeforeAdapters = registry.isCreated<CommonController>();
+            homeAtAdapters = boxStoreHome();
+        }
+        if (step == "root") languageBeforeRoot = registry.isRegistered<LanguageController>();
+    });
+
+    EXPECT_EQ(steps,
+              (QStringList{"view", "register core controller", "documents folder", "box store",
+                           "core controller", "record adapters", "root", "form factor", "initial route"}));
+    // The store's home is set before the adapters are registered; its folder
+    // is made only when a box opens.
+    const QString home = QDir::toNativeSeparators(dir.filePath("Documents") + "/offline_database.crenn");
+    EXPECT_EQ(homeAtAdapters, home);
+    EXPECT_FALSE(QDir(home).exists());
+    EXPECT_TRUE(commonBeforeAdapters);
+    EXPECT_FALSE(languageBeforeRoot);
+
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->navigator()->currentRoute(), "/initial");
+    auto* screen = qobject_cast<PlaceholderScreen*>(root->navigator()->currentScreen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->screenName(), "InitialLoadingScreen");
+
+    // The root registers HomeController without making it; the initial
+    // route's binding makes the four controllers of the run.
+    EXPECT_TRUE(registry.isRegistered<HomeController>());
+    EXPECT_FALSE(registry.isCreated<HomeController>());
+    EXPECT_TRUE(registry.isCreated<LanguageController>());
+    EXPECT_TRUE(registry.isCreated<ThemeController>());
+    EXPECT_TRUE(registry.isCreated<AuthController>());
+    EXPECT_TRUE(registry.isCreated<CustomerScreenController>());
+
+    auto* common = registry.find<CommonController>();
+    EXPECT_EQ(common->appVersion, "3.7.5");
+    ASSERT_NE(common->tabController, nullptr);
+    EXPECT_EQ(common->tabController->length(), 2);
+    EXPECT_TRUE(common->isOnline);
+
+    // No stored language: Arabic, right to left; no stored theme: light.
+    EXPECT_EQ(appLocale(), "ar_SA");
+    EXPECT_EQ(Translator::instance().fallbackLocale(), "ar_SA");
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(root->isRightToLeft());
+    EXPECT_EQ(trKey("ok_label"), "موافق");
+    EXPECT_TRUE(registry.find<ThemeController>()->isLightTheme());
+    EXPECT_EQ(AppTheme::instance().mode(), ThemeMode::Light);
+}
+
+TEST_F(ShellTest, StartingAgainUsesTheSameStoreFolder) {
+    start();
+    const QString first = boxStoreHome();
+    stop();
+    start();
+    EXPECT_EQ(boxStoreHome(), first);
+}
+
+TEST_F(ShellTest, FormFactorIsDecidedFromTheShortestSideBeforeTheFirstScreen) {
+    struct Case {
+        QSize size;
+        bool mobile;
+    };
+    for (const Case& c : {Case{{1024, 768}, false}, Case{{800, 550}, true}, Case{{551, 900}, false},
+                          Case{{550, 800}, true}, Case{{900, 551}, false}}) {
+        std::optional<bool> atFirstScreen;
+        start(c.size, [&](const QString& step) {
+            if (step == "initial route")
+                atFirstScreen = Registry::instance().find<CommonController>()->isMobile;
+        });
+        ASSERT_TRUE(atFirstScreen.has_value());
+        EXPECT_EQ(*atFirstScreen, c.mobile) << c.size.width() << "x" << c.size.height();
+        // Resizing later does not change it.
+        root->resize(300, 300);
+        EXPECT_EQ(Registry::instance().find<CommonController>()->isMobile, c.mobile);
+        stop();
+    }
+}
+
+TEST_F(ShellTest, LanguageAndThemeChoicesAreRememberedAcrossARestart) {
+    start();
+    auto* language = Registry::instance().find<LanguageController>();
+    auto* theme = Registry::instance().find<ThemeController>();
+    runTask(language->updateToEnglish());
+    runTask(theme->updateThemeStatus());
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(AppTheme::instance().mode(), ThemeMode::Dark);
+    stop();
+
+    // Between runs the device locale is in force again until the stored one applies.
+    setAppLocale("fr_FR");
+    AppTheme::instance().setMode(ThemeMode::System);
+    start();
+    language = Registry::instance().find<LanguageController>();
+    theme = Registry::instance().find<ThemeController>();
+    EXPECT_EQ(language->languageId, 1);
+    EXPECT_EQ(appLocale(), "en_US");
+    EXPECT_EQ(trKey("ok_label"), "Ok");
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_FALSE(theme->isLightTheme());
+    EXPECT_EQ(AppTheme::instance().mode(), ThemeMode::Dark);
+    EXPECT_TRUE(AppTheme::instance().isDark());
+
+    runTask(language->switchLanguage());
+    runTask(theme->updateThemeStatus());
+    stop();
+    start();
+    EXPECT_EQ(Registry::instance().find<LanguageController>()->languageId, 3);
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(Registry::instance().find<ThemeController>()->isLightTheme());
+}
+
+TEST_F(ShellTest, AFirstConnectivityEventOfNoneShowsTheOfflineToastAfterStartUp) {
+    connectivity.set({ConnectivityKind::None});
+    start();
+    auto* common = Registry::instance().find<CommonController>();
+    EXPECT_TRUE(common->isOnline); // until the debounced event arrives
+    ASSERT_TRUE(waitUntil([&] { return !feedback.calls().isEmpty(); }, 4000));
+    EXPECT_FALSE(common->isOnline);
+    EXPECT_EQ(feedback.calls().first().title, "انت غير متصل بالإنترنت ");
+    EXPECT_EQ(feedback.calls().first().type, ToastType::FAILED);
+}
+
+} // namespace
