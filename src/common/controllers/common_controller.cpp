@@ -1,5 +1,7 @@
 #include "common/controllers/common_controller.h"
 
+#include "common/services/app_flags.h"
+
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/installation_settings.h"
 #include "platform/feedback.h"
@@ -27,10 +29,16 @@ CommonController::CommonController(QObject* parent) : Controller(parent) {
 
 CommonController::~CommonController() {
     QObject::disconnect(connectivitySubscription);
+    setAppIsOnlineQuery({});
+    setAppIsMobileQuery({});
 }
 
 void CommonController::onInit() {
     Controller::onInit();
+    // The common kit (REST client, feedback routines) reads the flags through these.
+    QPointer<CommonController> self(this);
+    setAppIsOnlineQuery([self] { return self ? self->isOnline : true; });
+    setAppIsMobileQuery([self] { return self ? self->isMobile : false; });
     // The print dispatch starts loading its capability profile and default
     // printer here, without waiting.
     loadAppversion();

@@ -1,5 +1,7 @@
 #include "common/controllers/language_controller.h"
 
+#include "common/models/current_language.h"
+
 #include "common/services/shared_preferences.h"
 #include "utils/languages/app_locale.h"
 
@@ -13,6 +15,8 @@ const QString kArabicLocale = QStringLiteral("ar_SA");
 } // namespace
 
 void LanguageController::onInit() {
+    QPointer<LanguageController> me(this);
+    setCurrentLanguageIdSource([me] { return me ? me->languageId : 3; });
     // Reading the settings completes at once, so the stored language is in
     // force before the first screen is built.
     [](QPointer<LanguageController> self) -> QCoro::Task<> {
