@@ -47,6 +47,13 @@ void CommonController::onInit() {
     checkconnectivityStatus();
 }
 
+QCoro::Task<> CommonController::fetchSyncedList(int size) {
+    Q_UNUSED(size);
+    co_return;
+}
+
+QCoro::Task<> CommonController::generateJsonforTble() { co_return; }
+
 void CommonController::onClose() {
     QObject::disconnect(connectivitySubscription);
     debounce_.stop();

@@ -45,6 +45,11 @@ public:
     QCoro::Task<> scrollUpdateJump(double offset);
     // Completes when every box record type has its adapter.
     QCoro::Task<> registerCrennAdapters();
+    // Offline sync: loads a page of the sync history and marks the local
+    // records synced or failed; gathers the records to upload. The offline
+    // sync subsystem fills them in.
+    virtual QCoro::Task<> fetchSyncedList(int size = 10);
+    virtual QCoro::Task<> generateJsonforTble();
 
     // The last back press that did not exit; none until the first press, so
     // the first press never closes the application.
@@ -58,6 +63,19 @@ public:
     Observable<double> scrollController{0.0};
     // While set, the order-init request's JSON also carries "displayOrderId".
     bool includeSyncFields = false;
+    // Offline sync: a batch result has arrived for the current upload; the
+    // history was refreshed for it, per kind; the last upload file per kind
+    // and the path offered for download after a failed batch ("download-file").
+    bool syncResultReceived = false;
+    bool orderSyncResultSeen = false;
+    bool paymentSyncResultSeen = false;
+    bool returnSyncResultSeen = false;
+    QString syncOrdersFile;
+    QString syncPaymentsFile;
+    QString syncReturnsFile;
+    QString backupOrdersPath;
+    QString backupPaymentsPath;
+    QString backupReturnsPath;
     // The connection kind of the last handled connectivity event.
     std::optional<ConnectivityKind> previousConnectivity;
 

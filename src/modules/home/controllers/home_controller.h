@@ -1,10 +1,69 @@
 #pragma once
 
+#include "modules/payment/models/swipe_card_response_model.h"
+#include "modules/receivecash/models/receive_cash_request_socket_model.h"
 #include "platform/controller.h"
+#include "platform/observable.h"
+#include "utils/wire_json.h"
 
-// Filled by the home and settings subsystem.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <qcorotask.h>
+
+class AuthController;
+class SocketMessageStream;
+
+// The home page's controller. The home and settings subsystem fills in its
+// screens' state; here are the socket message stream, its dispatcher and the
+// values the dispatcher reads and sets.
 class HomeController : public Controller {
     Q_OBJECT
 public:
-    using Controller::Controller;
+    explicit HomeController(QObject* parent = nullptr);
+    ~HomeController() override;
+
+    // Attaches the one listener of the socket message stream.
+    void onInit() override;
+
+    // Every incoming socket text: the notification socket's and the
+    // payment-terminal agent's.
+    SocketMessageStream* socketMessages() const { return socketMessages_; }
+    // Decodes one socket text and hands it to its owner. Never throws.
+    QCoro::Task<> socketMessage(QString text);
+    QCoro::Task<> sendSocketMessage(Json map);
+
+    // The session controller found when this controller was made.
+    QPointer<AuthController> authController;
+
+    // The shown module ("SELFORDER" for the self-order inbox).
+    Observable<QString> moduleCode{QStringLiteral("TERMINAL")};
+    // Set while the live orders board is open.
+    bool isLiveOrderBoardOpen = false;
+    // Set while the eat-in (internal service) sales tab is chosen.
+    bool isEatInTab = false;
+    // Set while the self-order inbox is shown.
+    Observable<bool> isSelfOrderView{false};
+    // Draws the green dot on the home "more_label" button ("new-self-order").
+    bool hasNewActivity = false;
+    // Self-order references already announced by a popup.
+    QStringList seenSelfOrderRefs;
+    // The cash-transfer popup's lists ("receive-cash-socket").
+    QList<ReceiveCashRequestSocketModel> receivedCashRequests;
+    QList<ReceiveCashRequestSocketModel> acceptedCashAnswers;
+    QList<ReceiveCashRequestSocketModel> rejectedCashAnswers;
+    // The payment terminal answered "READY".
+    Observable<bool> isTerminalReady{false};
+    // A card result has arrived; the result itself.
+    Observable<bool> isTerminalResponse{false};
+    std::optional<SwipeCardResponseModel> swipeCardResponse;
+
+private:
+    QCoro::Task<> dispatch(const Json& message, const QString& text);
+    QCoro::Task<> dispatchAgentMessage(const Json& message);
+
+    SocketMessageStream* socketMessages_ = nullptr;
+    std::optional<QString> lastStreamText_;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "utils/wire_json.h"
+
+#include <QString>
+#include <optional>
+
+// The sign-in notice ("msgFor" "OUT") as read from the notification socket.
+// Every member is an optional text; a member of another kind fails the
+// decoding with WireError.
+struct LogoutSocketResponseModel {
+    std::optional<QString> userId;
+    std::optional<QString> deviceId;
+    std::optional<QString> deviceType;
+    std::optional<QString> msgFor;
+
+    static LogoutSocketResponseModel fromJson(const Json& json) {
+        LogoutSocketResponseModel m;
+        m.userId = wire::text(json, "userId");
+        m.deviceId = wire::text(json, "deviceId");
+        m.deviceType = wire::text(json, "deviceType");
+        m.msgFor = wire::text(json, "msgFor");
+        return m;
+    }
+};

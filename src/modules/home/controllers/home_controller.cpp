@@ -1,0 +1,36 @@
+#include "modules/home/controllers/home_controller.h"
+
+#include "common/services/socket_message_stream.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "platform/registry.h"
+
+HomeController::HomeController(QObject* parent) : Controller(parent) {
+    socketMessages_ = new SocketMessageStream(this);
+    auto& registry = Registry::instance();
+    if (registry.isRegistered<AuthController>()) authController = registry.find<AuthController>();
+}
+
+HomeController::~HomeController() = default;
+
+void HomeController::onInit() {
+    Controller::onInit();
+    QPointer<HomeController> self(this);
+    socketMessages_->listen(this, [self](const QString& text) {
+        if (!self) return;
+        // Consecutive duplicates are dropped; "" (written after a channel
+        // closes) is never dispatched but lets the next text through again.
+        if (self->lastStreamText_ && *self->lastStreamText_ == text) return;
+        self->lastStreamText_ = text;
+        if (text.isEmpty()) return;
+        // Each text runs as its own task: one that waits never holds back the next.
+        auto task = self->socketMessage(text);
+        Q_UNUSED(task);
+    });
+}
+
+QCoro::Task<> HomeController::sendSocketMessage(Json map) {
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<AuthController>()) registry.lazyPut<AuthController>();
+    QPointer<AuthController> auth = registry.find<AuthController>();
+    if (auth) co_await auth->sendSocket(std::move(map));
+}
