@@ -100,7 +100,10 @@ bool TestBackend::start(quint16 httpPort, quint16 wsPort) {
 }
 
 quint16 TestBackend::httpPort() const { return http_ ? http_->serverPort() : 0; }
-quint16 TestBackend::wsPort() const { return ws_ ? ws_->serverPort() : 0; }
+quint16 TestBackend::wsPort() const {
+    if (!ws_) return 0;
+    return ws_->isListening() ? ws_->serverPort() : wsRefusedPort_;
+}
 QString TestBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(httpPort()); }
 QString TestBackend::socketBaseUrl() const { return QStringLiteral("ws://127.0.0.1:%1/").arg(wsPort()); }
 
@@ -218,6 +221,7 @@ void TestBackend::onSocketConnection() {
         QString path = socket->requestUrl().path();
         if (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
         sockets_.append({socket, path});
+        ++socketConnections_;
         connect(socket, &QWebSocket::textMessageReceived, this, [this, path](const QString& text) {
             socketLog_.append({path, text});
             emit socketMessage(path, text);
@@ -233,6 +237,22 @@ void TestBackend::onSocketConnection() {
         });
         emit socketConnected(path);
     }
+}
+
+bool TestBackend::refuseSockets(bool refuse) {
+    if (!ws_) return false;
+    if (refuse) {
+        const quint16 port = ws_->serverPort();
+        ws_->close();
+        wsRefusedPort_ = port;
+        const auto all = sockets_;
+        for (const auto& s : all) {
+            if (s.first) s.first->abort();
+        }
+        return true;
+    }
+    if (ws_->isListening()) return true;
+    return ws_->listen(QHostAddress::LocalHost, wsRefusedPort_);
 }
 
 QStringList TestBackend::socketPaths() const {

@@ -86,6 +86,11 @@ public:
     QStringList socketPaths() const;                 // request path of each connected client
     int push(const QString& text, const QString& pathPrefix = QString()); // number of clients reached
     void closeSockets(quint16 code = 1000);
+    // While refused, the socket port is not listened on (a connection attempt
+    // fails at once) and the connected clients are dropped; allowing again
+    // listens on the same port.
+    bool refuseSockets(bool refuse);
+    int socketConnectionCount() const { return socketConnections_; } // connections accepted so far
     const QList<QPair<QString, QString>>& socketMessages() const { return socketLog_; } // (path, text)
 
 signals:
@@ -110,6 +115,8 @@ private:
     QHash<QTcpSocket*, Connection> connections_;
     QList<QPair<QPointer<QWebSocket>, QString>> sockets_;
     QList<QPair<QString, QString>> socketLog_;
+    int socketConnections_ = 0;
+    quint16 wsRefusedPort_ = 0;
     QList<Request> log_;
     Json state_ = Json::object();
 };

@@ -122,6 +122,13 @@ void NotificationSocket::onChannelEnded(QWebSocket* channel) {
     if (onText) onText(QString(""));
     emit ended();
 
+    // Decided once the caller is done: a close may end the channel before
+    // closeSocket returns, and sign-out blanks the id right after it.
+    QMetaObject::invokeMethod(this, [this, wasOpened] { afterChannelEnded(wasOpened); }, Qt::QueuedConnection);
+}
+
+void NotificationSocket::afterChannelEnded(bool wasOpened) {
+    if (channel_ || reconnect_.isActive()) return; // connected again meanwhile
     const QString id = merchantId ? merchantId() : QString();
     if (id.isEmpty()) {
         dropQueue("the merchant signed out");

@@ -59,6 +59,7 @@ signals:
 
 private:
     void onChannelEnded(QWebSocket* channel);
+    void afterChannelEnded(bool wasOpened);
     void dropQueue(const char* why);
 
     std::chrono::milliseconds backoffBase_{1000};
