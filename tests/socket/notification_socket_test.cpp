@@ -80,7 +80,8 @@ TEST_F(SocketTest, ReconnectsWithABackOffThatDoublesAndStartsOverAfterAConnectio
     ASSERT_TRUE(waitUntil([&] { return ends.size() >= 6; }, 5000));
     const qint64 expected[] = {50, 100, 200, 400, 400};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_GE(ends[i + 1] - ends[i], expected[i] - 5) << "attempt " << i + 1;
+        // Timers may fire a little early.
+        EXPECT_GE(ends[i + 1] - ends[i], expected[i] * 9 / 10) << "attempt " << i + 1;
         EXPECT_LT(ends[i + 1] - ends[i], expected[i] + 300) << "attempt " << i + 1;
     }
     EXPECT_EQ(socket->nextDelay(), 400ms);
