@@ -103,7 +103,7 @@ TEST_F(SocketTest, BatchResultsRefreshOncePerKindAfterADelayToastAndPlay) {
         QElapsedTimer timer;
         timer.start();
         dispatch(QStringLiteral(R"({"msgFor":"%1","message":"Status : COMPLETED"})").arg(c.kind));
-        EXPECT_GE(timer.elapsed(), 490) << c.kind;
+        EXPECT_GE(timer.elapsed(), 450) << c.kind; // the 500 ms wait (timers may fire a little early)
         EXPECT_TRUE(common->syncResultReceived);
         EXPECT_TRUE(common->*c.refreshed);
         EXPECT_EQ(events(), (QStringList{"fetchSyncedList 0", "generateJsonforTble", "sound"})) << c.kind;
