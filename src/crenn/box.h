@@ -79,12 +79,12 @@ public:
     BoxImpl(CrennImpl* store, QString name, std::unique_ptr<StorageBackendVm> backend)
         : BoxBaseImpl(store, std::move(name), std::move(backend), typeid(T), crennTypeName<T>()) {}
 
-    // nullopt when the key is absent or its value is null; a CrennTypeError
+    // nullopt when the key is absent or (but for CrennValue) its value is null; a CrennTypeError
     // when the stored value is of another class.
     std::optional<T> get(const CrennKey& key) const {
         auto value = getValue(key);
-        if (!value) return std::nullopt;
-        return value->template as<T>();
+        if constexpr (std::is_same_v<T, CrennValue>) return value;
+        else return value ? value->template as<T>() : std::nullopt;
     }
     // The values in key order; a null value or one of another class raises CrennTypeError.
     std::vector<T> values() const {

@@ -1,5 +1,6 @@
 #include "crenn/keystore.h"
 
+#include <algorithm>
 #include <new>
 
 IndexableSkipList::Node* IndexableSkipList::makeNode(const CrennKey& key, FramePtr value, int levels) {
@@ -132,8 +133,14 @@ FramePtr Keystore::insert(const FramePtr& frame, bool notify) {
 bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
     KeyTransaction t;
     for (const FramePtr& frame : frames) {
+        // Only the frame from before the batch is worth restoring: a key the
+        // batch already touched would otherwise come back with the batch's
+        // own value when the batch is cancelled.
+        const bool touched = t.replaced.count(frame->key) ||
+                             std::find(t.added.begin(), t.added.end(), frame->key) != t.added.end();
         if (!frame->deleted) t.added.push_back(frame->key);
-        if (FramePtr old = insert(frame)) t.replaced[frame->key] = old;
+        FramePtr old = insert(frame);
+        if (old && !touched) t.replaced[frame->key] = old;
     }
     if (t.added.empty() && t.replaced.empty()) return false;
     pending_.push_back(std::move(t));

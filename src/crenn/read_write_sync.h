@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <qcorotask.h>
 #include <type_traits>
@@ -56,6 +57,7 @@ public:
         auto mine = std::make_shared<CrennSignal>();
         writeTail_ = mine;
         co_await CrennSignal::wait(before);
+        if (gate) co_await passGate(false, mine);
         co_return runTurn(task, mine);
     }
 
@@ -67,12 +69,32 @@ public:
         writeTail_ = mine;
         co_await CrennSignal::wait(readBefore);
         co_await CrennSignal::wait(writeBefore);
+        if (gate) co_await passGate(true, mine);
         co_return runTurn(task, mine);
     }
 
     std::shared_ptr<CrennSignal> writeTail() const { return writeTail_; }
 
+    // Awaited at the start of every turn, before the turn touches a file; a
+    // failure of the gate fails the turn. Empty in the product: tests use it
+    // to hold turns back or to make one fail.
+    std::function<QCoro::Task<>(bool readWrite)> gate;
+
 private:
+    QCoro::Task<> passGate(bool readWrite, std::shared_ptr<CrennSignal> mine) {
+        if (!gate) co_return;
+        std::exception_ptr failure;
+        try {
+            co_await gate(readWrite);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            mine->complete();
+            std::rethrow_exception(failure);
+        }
+    }
+
     template <typename F> static std::invoke_result_t<F> runTurn(F& task, const std::shared_ptr<CrennSignal>& mine) {
         struct Done {
             const std::shared_ptr<CrennSignal>& s;

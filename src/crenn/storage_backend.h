@@ -84,6 +84,7 @@ public:
     // Closes the handles at once (a failed opening); the lock file is deleted
     // only when this backend had locked it.
     void closeNow();
+    ReadWriteSync& sync() { return sync_; }
 
 private:
     void compactNow(std::vector<FramePtr> frames);
