@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crenn/binary_reader.h"
+#include "crenn/binary_writer.h"
 #include "crenn/box.h"
 #include "crenn/type_registry.h"
 
