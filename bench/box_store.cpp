@@ -3,6 +3,7 @@
 // the raw append of the same bytes and the same workload on SQLite (WAL, one
 // transaction per batch). Ratios are printed at the end.
 #include "crenn/binary_writer.h"
+#include "crenn/crc32.h"
 #include "crenn/crenn.h"
 
 #include <QCoreApplication>
@@ -83,9 +84,9 @@ public:
         const int n = r.readByte();
         for (int i = 0; i < n; ++i) {
             const int field = r.readByte();
-            CrennValue v = r.read();
-            if (field < 10) w.texts[field] = v.as<QString>().value_or(QString());
-            else if (field < 20) w.numbers[field - 10] = v.as<double>().value_or(0);
+            if (field < 10) w.texts[field] = r.read().as<QString>().value_or(QString());
+            else if (field < 20) w.numbers[field - 10] = r.read().as<double>().value_or(0);
+            else r.read();
         }
         return w;
     }
@@ -113,6 +114,7 @@ Wide wideRecord(qint64 i) {
 
 constexpr int kWideCount = 100000;
 constexpr int kGetCount = 10000;
+constexpr int kPutWindow = 100000;
 
 struct Env {
     QTemporaryDir dir;
@@ -153,8 +155,12 @@ void BM_CrennPutOne(benchmark::State& state) {
     await(box->clear());
     qint64 i = 0;
     for (auto _ : state) {
-        await(box->put(CrennKey(i % 100000), smallRecord(i)));
-        ++i;
+        await(box->put(CrennKey(i), smallRecord(i)));
+        if (++i % kPutWindow == 0) { // a box holds at most kPutWindow records here
+            state.PauseTiming();
+            await(box->clear());
+            state.ResumeTiming();
+        }
     }
     await(box->close());
 }
@@ -168,8 +174,13 @@ void BM_CrennPutBatch100(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::pair<CrennKey, Small>> batch;
         batch.reserve(100);
-        for (int k = 0; k < 100; ++k, ++i) batch.emplace_back(CrennKey(i % 100000), smallRecord(i));
+        for (int k = 0; k < 100; ++k, ++i) batch.emplace_back(CrennKey(i), smallRecord(i));
         await(box->putAll(std::move(batch)));
+        if (i % kPutWindow == 0) {
+            state.PauseTiming();
+            await(box->clear());
+            state.ResumeTiming();
+        }
     }
     await(box->close());
 }
@@ -208,7 +219,9 @@ void ensureWideBox() {
 void BM_CrennOpen100kWide(benchmark::State& state) {
     ensureWideBox();
     for (auto _ : state) {
-        auto store = env().store();
+        state.PauseTiming();
+        auto store = env().store(); // one per process in the app: not part of an open
+        state.ResumeTiming();
         auto box = await(store->openBox<Wide>("wide"));
         benchmark::DoNotOptimize(box->length());
         state.PauseTiming();
@@ -243,6 +256,14 @@ void BM_CrennCompact100kWide(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CrennCompact100kWide)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Crc32Of1MB(benchmark::State& state) {
+    std::vector<uint8_t> bytes(1 << 20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 131);
+    for (auto _ : state) benchmark::DoNotOptimize(Crc32::compute(bytes.data(), 0, bytes.size()));
+    state.SetBytesProcessed(state.iterations() * qint64(bytes.size()));
+}
+BENCHMARK(BM_Crc32Of1MB);
 
 // ---------- SQLite, the same workload ----------
 
@@ -284,8 +305,12 @@ void BM_SqlitePutOne(benchmark::State& state) {
     sqlite3_stmt* s = db->prepare("INSERT OR REPLACE INTO small VALUES(?,?,?,?)");
     qint64 i = 0;
     for (auto _ : state) {
-        bindSmall(s, i % 100000, smallRecord(i)); // autocommit: one transaction per put
-        ++i;
+        bindSmall(s, i, smallRecord(i)); // autocommit: one transaction per put
+        if (++i % kPutWindow == 0) {
+            state.PauseTiming();
+            db->exec("DELETE FROM small");
+            state.ResumeTiming();
+        }
     }
     sqlite3_finalize(s);
 }
@@ -297,8 +322,13 @@ void BM_SqlitePutBatch100(benchmark::State& state) {
     qint64 i = 0;
     for (auto _ : state) {
         db->exec("BEGIN");
-        for (int k = 0; k < 100; ++k, ++i) bindSmall(s, i % 100000, smallRecord(i));
+        for (int k = 0; k < 100; ++k, ++i) bindSmall(s, i, smallRecord(i));
         db->exec("COMMIT");
+        if (i % kPutWindow == 0) {
+            state.PauseTiming();
+            db->exec("DELETE FROM small");
+            state.ResumeTiming();
+        }
     }
     sqlite3_finalize(s);
 }

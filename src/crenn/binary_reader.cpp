@@ -11,9 +11,9 @@ namespace {
 
 // Deeply nested lists in a damaged file must not exhaust the stack.
 constexpr int kMaxDepth = 256;
-thread_local int depth = 0;
 struct DepthGuard {
-    DepthGuard() {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) {
         if (++depth > kMaxDepth) {
             --depth;
             throw CrennFormatError("Value nested too deeply.");
@@ -185,7 +185,7 @@ CrennObjectList BinaryReader::readObjectList() {
 }
 
 CrennValue BinaryReader::read() {
-    DepthGuard guard;
+    DepthGuard guard(depth_);
     const int tag = readByte();
     switch (tag) {
     case 0: return CrennValue();

@@ -82,5 +82,6 @@ private:
     qint64 pos_ = 0;
     qint64 limit_;
     const TypeRegistryImpl* registry_;
+    int depth_ = 0;
 };
 using BinaryReaderImpl = BinaryReader;

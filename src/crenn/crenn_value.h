@@ -140,7 +140,24 @@ public:
     QString typeName() const;
 
     // The value as T: nullopt for null, a CrennTypeError when it holds another class.
-    template <typename T> std::optional<T> as() const {
+    // On a temporary (reader.read().as<QString>()) the value is moved out, not copied.
+    template <typename T> std::optional<T> as() && {
+        if constexpr (isVariantType<T>()) {
+            if (isNull()) return std::nullopt;
+            return std::move(*checked(std::get_if<T>(&v_)));
+        } else if constexpr (!std::is_same_v<T, CrennValue> && !std::is_same_v<T, int> &&
+                             !std::is_same_v<T, qint64> && !std::is_same_v<T, CrennList> &&
+                             !std::is_same_v<T, CrennMap> && !std::is_same_v<T, CrennObjectList> &&
+                             !std::is_same_v<T, std::any>) {
+            if (std::any* a = std::get_if<std::any>(&v_)) {
+                if (T* t = std::any_cast<T>(a)) return std::move(*t);
+            }
+            return std::as_const(*this).template as<T>();
+        } else {
+            return std::as_const(*this).template as<T>();
+        }
+    }
+    template <typename T> std::optional<T> as() const& {
         if (isNull()) return std::nullopt;
         if constexpr (std::is_same_v<T, CrennValue>) return *this;
         else if constexpr (std::is_same_v<T, int>) return int(asInt());

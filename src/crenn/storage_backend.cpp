@@ -27,6 +27,18 @@ qint64 FrameHelper::framesFromBytes(const uint8_t* bytes, qint64 size, Keystore&
 qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw CrennFileError(path + ": " + file.errorString());
+    // The image is mapped where the platform allows it (no copy), else read in one call.
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (uchar* mapped = file.map(0, size)) {
+            struct Unmap {
+                QFile& f;
+                uchar* p;
+                ~Unmap() { f.unmap(p); }
+            } unmap{file, mapped};
+            return FrameHelper::framesFromBytes(mapped, size, keystore, registry);
+        }
+    }
     const QByteArray image = file.readAll();
     if (file.error() != QFileDevice::NoError) throw CrennFileError(path + ": " + file.errorString());
     return FrameHelper::framesFromBytes(reinterpret_cast<const uint8_t*>(image.constData()), image.size(), keystore,
