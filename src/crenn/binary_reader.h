@@ -15,7 +15,7 @@ class TypeRegistryImpl;
 class BinaryReader {
 public:
     BinaryReader(const uint8_t* data, qint64 size, const TypeRegistryImpl* registry)
-        : data_(data), size_(size), limit_(size), registry_(registry) {}
+        : data_(data), limit_(size), registry_(registry) {}
 
     qint64 availableBytes() const { return limit_ - pos_; }
     qint64 usedBytes() const { return pos_; }
@@ -78,7 +78,6 @@ private:
     CrennObjectList readObjectList();
 
     const uint8_t* data_;
-    qint64 size_;
     qint64 pos_ = 0;
     qint64 limit_;
     const TypeRegistryImpl* registry_;
