@@ -173,7 +173,7 @@ CrennMap BinaryReader::readMap(std::optional<qint64> length) {
 
 CrennObjectList BinaryReader::readObjectList() {
     std::optional<qint64> length;
-    CRENN_LIST_HEAD(5)
+    CRENN_LIST_HEAD(2) // the shortest key is an empty text key: 2 bytes
     CrennObjectList list;
     const int nameLength = readByte();
     require(nameLength);

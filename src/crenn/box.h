@@ -86,12 +86,17 @@ public:
         if constexpr (std::is_same_v<T, CrennValue>) return value;
         else return value ? value->template as<T>() : std::nullopt;
     }
-    // The values in key order; a null value or one of another class raises CrennTypeError.
+    // The values in key order; a null value (but for CrennValue) or one of
+    // another class raises CrennTypeError.
     std::vector<T> values() const {
         checkOpen();
         std::vector<T> all;
         all.reserve(size_t(keystore().length()));
         keystore().forEach([&](const FramePtr& f) {
+            if constexpr (std::is_same_v<T, CrennValue>) {
+                all.push_back(f->value);
+                return;
+            }
             auto v = f->value.template as<T>();
             if (!v) throw CrennTypeError("Null is not a value of type " + crennTypeName<T>() + ".");
             all.push_back(std::move(*v));

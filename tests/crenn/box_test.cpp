@@ -131,6 +131,8 @@ TEST_F(StoreTest, ValuesOfAnyClassAndNulls) {
     EXPECT_EQ(box->get("t")->as<QString>(), "text");
     EXPECT_EQ(box->get(2)->as<TestItem>()->name, "x");
     EXPECT_THROW(box->get(2)->as<QString>(), CrennTypeError);
+    EXPECT_TRUE(box->values().at(0).isNull());
+    EXPECT_FALSE(box->get(3).has_value());
 }
 
 // Holds write turns back until released, and fails the next one on request.

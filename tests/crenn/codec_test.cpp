@@ -41,6 +41,7 @@ TEST(CrennCodec, ValueTagsAndLayouts) {
         {CrennValue(CrennMap{{CrennValue(2), CrennValue()}, {CrennValue(1), CrennValue(true)}}),
          "0B 02 00 00 00 01 00 00 00 00 00 00 00 40 00 01 00 00 00 00 00 00 F0 3F 03 01"},
         {CrennValue::of(CrennBigInt{"-12"}), "11 03 2D 31 32"},
+        {CrennValue(CrennObjectList{"ab", {CrennKey(1), CrennKey("")}}), "0C 02 00 00 00 02 61 62 00 01 00 00 00 01 00"},
         {CrennValue::of(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)), "12 00 00 00 00 00 40 8F 40 01"},
         {CrennValue::of(DateTimeWithoutTZ{QDateTime::fromMSecsSinceEpoch(1000)}), "10 00 00 00 00 00 40 8F 40"},
     };
@@ -54,6 +55,7 @@ TEST(CrennCodec, ValueTagsAndLayouts) {
     }
     // Map order is kept as stored; whole numbers keep their kind.
     const CrennMap map = *decode(unhex(cases[15].bytes)).map();
+    EXPECT_EQ(map.size(), 2u);
     EXPECT_EQ(map[0].first.asInt(), 2);
     EXPECT_EQ(decode(unhex("01 00 00 00 00 00 00 F0 3F")).variant().index(), 1u);
     EXPECT_EQ(decode(unhex("02 00 00 00 00 00 00 F0 3F")).variant().index(), 2u);
