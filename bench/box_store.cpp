@@ -1,0 +1,453 @@
+// Box store figures: put of one small record, put of a 100-record batch, get,
+// open of a box of 100,000 records of 20 fields and its compaction, against
+// the raw append of the same bytes and the same workload on SQLite (WAL, one
+// transaction per batch). Ratios are printed at the end.
+#include "crenn/binary_writer.h"
+#include "crenn/crc32.h"
+#include "crenn/crenn.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+template <typename T> T await(QCoro::Task<T>&& task) {
+    std::optional<T> result;
+    bool done = false;
+    auto drive = [&]() -> QCoro::Task<> {
+        result.emplace(co_await std::move(task));
+        done = true;
+    };
+    auto driver = drive();
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return std::move(*result);
+}
+void await(QCoro::Task<>&& task) {
+    bool done = false;
+    auto drive = [&]() -> QCoro::Task<> {
+        co_await std::move(task);
+        done = true;
+    };
+    auto driver = drive();
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// A small record: the kind of a cart line.
+struct Small {
+    QString name;
+    double price = 0;
+    qint64 qty = 0;
+};
+class SmallAdapter : public TypeAdapterOf<Small> {
+public:
+    int typeId() const override { return 1; }
+    Small readValue(BinaryReader& r) const override {
+        Small s;
+        const int n = r.readByte();
+        for (int i = 0; i < n; ++i) {
+            switch (r.readByte()) {
+            case 0: s.name = r.read().as<QString>().value_or(QString()); break;
+            case 1: s.price = r.read().as<double>().value_or(0); break;
+            case 2: s.qty = r.read().as<qint64>().value_or(0); break;
+            default: r.read();
+            }
+        }
+        return s;
+    }
+    void writeValue(BinaryWriter& w, const Small& s) const override {
+        w.writeByte(3);
+        w.writeByte(0);
+        w.write(s.name);
+        w.writeByte(1);
+        w.write(s.price);
+        w.writeByte(2);
+        w.write(s.qty);
+    }
+};
+
+// A wide record: 10 texts and 10 numbers, as a catalogue item.
+struct Wide {
+    QString texts[10];
+    double numbers[10] = {};
+};
+class WideAdapter : public TypeAdapterOf<Wide> {
+public:
+    int typeId() const override { return 2; }
+    Wide readValue(BinaryReader& r) const override {
+        Wide w;
+        const int n = r.readByte();
+        for (int i = 0; i < n; ++i) {
+            const int field = r.readByte();
+            if (field < 10) w.texts[field] = r.read().as<QString>().value_or(QString());
+            else if (field < 20) w.numbers[field - 10] = r.read().as<double>().value_or(0);
+            else r.read();
+        }
+        return w;
+    }
+    void writeValue(BinaryWriter& out, const Wide& w) const override {
+        out.writeByte(20);
+        for (int i = 0; i < 10; ++i) {
+            out.writeByte(i);
+            out.write(w.texts[i]);
+        }
+        for (int i = 0; i < 10; ++i) {
+            out.writeByte(10 + i);
+            out.write(w.numbers[i]);
+        }
+    }
+};
+
+Small smallRecord(qint64 i) { return Small{QStringLiteral("Item %1").arg(i), 12.5 + double(i % 7), i % 5}; }
+Wide wideRecord(qint64 i) {
+    Wide w;
+    for (int f = 0; f < 10; ++f)
+        w.texts[f] = f % 2 ? QStringLiteral("منتج %1-%2").arg(i).arg(f) : QStringLiteral("Product %1-%2").arg(i).arg(f);
+    for (int f = 0; f < 10; ++f) w.numbers[f] = double(i) * 0.25 + f;
+    return w;
+}
+
+constexpr int kWideCount = 100000;
+constexpr int kGetCount = 10000;
+constexpr int kPutWindow = 100000;
+
+struct Env {
+    QTemporaryDir dir;
+    QString home() const { return dir.path(); }
+    std::unique_ptr<CrennImpl> store() const {
+        auto s = std::make_unique<CrennImpl>();
+        s->init(home());
+        s->registerAdapter(std::make_shared<SmallAdapter>());
+        s->registerAdapter(std::make_shared<WideAdapter>());
+        return s;
+    }
+};
+Env& env() {
+    static Env e;
+    return e;
+}
+
+// ---------- box store ----------
+
+void BM_RawAppendOfOnePutsBytes(benchmark::State& state) {
+    auto store = env().store();
+    BinaryWriter w(store.get());
+    const qint64 length = w.writeFrame(*Frame::put(CrennKey(1), CrennValue::of(smallRecord(1))));
+    QFile file(env().home() + "/raw.bin");
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    for (auto _ : state) {
+        // The same work a put does on the file: place the handle, write once.
+        file.seek(file.size());
+        benchmark::DoNotOptimize(file.write(w.toBytes().data(), length));
+    }
+    state.SetBytesProcessed(state.iterations() * length);
+}
+BENCHMARK(BM_RawAppendOfOnePutsBytes);
+
+void BM_CrennPutOne(benchmark::State& state) {
+    auto store = env().store();
+    auto box = await(store->openBox<Small>("put_one"));
+    await(box->clear());
+    qint64 i = 0;
+    for (auto _ : state) {
+        await(box->put(CrennKey(i), smallRecord(i)));
+        if (++i % kPutWindow == 0) { // a box holds at most kPutWindow records here
+            state.PauseTiming();
+            await(box->clear());
+            state.ResumeTiming();
+        }
+    }
+    await(box->close());
+}
+BENCHMARK(BM_CrennPutOne);
+
+void BM_CrennPutBatch100(benchmark::State& state) {
+    auto store = env().store();
+    auto box = await(store->openBox<Small>("put_batch"));
+    await(box->clear());
+    qint64 i = 0;
+    for (auto _ : state) {
+        std::vector<std::pair<CrennKey, Small>> batch;
+        batch.reserve(100);
+        for (int k = 0; k < 100; ++k, ++i) batch.emplace_back(CrennKey(i), smallRecord(i));
+        await(box->putAll(std::move(batch)));
+        if (i % kPutWindow == 0) {
+            state.PauseTiming();
+            await(box->clear());
+            state.ResumeTiming();
+        }
+    }
+    await(box->close());
+}
+BENCHMARK(BM_CrennPutBatch100);
+
+void BM_CrennGet(benchmark::State& state) {
+    auto store = env().store();
+    auto box = await(store->openBox<Small>("get"));
+    if (box->length() != kGetCount) {
+        std::vector<std::pair<CrennKey, Small>> all;
+        for (int k = 0; k < kGetCount; ++k) all.emplace_back(CrennKey(k), smallRecord(k));
+        await(box->putAll(std::move(all)));
+    }
+    quint32 x = 12345;
+    for (auto _ : state) {
+        x = x * 1103515245u + 12345u;
+        benchmark::DoNotOptimize(box->get(CrennKey(qint64(x % kGetCount))));
+    }
+    await(box->close());
+}
+BENCHMARK(BM_CrennGet);
+
+void ensureWideBox() {
+    const QString path = env().home() + "/wide.crenn";
+    if (QFile::exists(path)) return;
+    auto store = env().store();
+    auto box = await(store->openBox<Wide>("wide"));
+    for (int start = 0; start < kWideCount; start += 1000) {
+        std::vector<std::pair<CrennKey, Wide>> batch;
+        for (int k = start; k < start + 1000; ++k) batch.emplace_back(CrennKey(k), wideRecord(k));
+        await(box->putAll(std::move(batch)));
+    }
+    await(box->close());
+}
+
+void BM_CrennOpen100kWide(benchmark::State& state) {
+    ensureWideBox();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = env().store(); // one per process in the app: not part of an open
+        state.ResumeTiming();
+        auto box = await(store->openBox<Wide>("wide"));
+        benchmark::DoNotOptimize(box->length());
+        state.PauseTiming();
+        await(box->close());
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(QFile(env().home() + "/wide.crenn").size()) / 1e6;
+}
+BENCHMARK(BM_CrennOpen100kWide)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_CrennCompact100kWide(benchmark::State& state) {
+    ensureWideBox();
+    const QString path = env().home() + "/wide.crenn";
+    const QString copy = env().home() + "/wide_c.crenn";
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+        auto store = env().store();
+        auto box = await(store->openBox<Wide>("wide_c"));
+        // 10 % dead weight: below the automatic rule, so compact() does the work here.
+        std::vector<std::pair<CrennKey, Wide>> batch;
+        for (int k = 0; k < kWideCount; k += 10) batch.emplace_back(CrennKey(k), wideRecord(k + 1));
+        await(box->putAll(std::move(batch)));
+        state.ResumeTiming();
+        await(box->compact());
+        state.PauseTiming();
+        await(box->close());
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CrennCompact100kWide)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Crc32Of1MB(benchmark::State& state) {
+    std::vector<uint8_t> bytes(1 << 20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 131);
+    for (auto _ : state) benchmark::DoNotOptimize(Crc32::compute(bytes.data(), 0, bytes.size()));
+    state.SetBytesProcessed(state.iterations() * qint64(bytes.size()));
+}
+BENCHMARK(BM_Crc32Of1MB);
+
+// ---------- SQLite, the same workload ----------
+
+struct Db {
+    sqlite3* db = nullptr;
+    explicit Db(const QString& path) {
+        sqlite3_open(path.toUtf8().constData(), &db);
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+    }
+    ~Db() { sqlite3_close(db); }
+    void exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        return s;
+    }
+};
+
+void bindSmall(sqlite3_stmt* s, qint64 key, const Small& r) {
+    const QByteArray name = r.name.toUtf8();
+    sqlite3_bind_int64(s, 1, key);
+    sqlite3_bind_text(s, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(s, 3, r.price);
+    sqlite3_bind_int64(s, 4, r.qty);
+    sqlite3_step(s);
+    sqlite3_reset(s);
+}
+
+std::unique_ptr<Db> smallDb(const char* name) {
+    QFile::remove(env().home() + "/" + name);
+    auto db = std::make_unique<Db>(env().home() + "/" + name);
+    db->exec("CREATE TABLE IF NOT EXISTS small(k INTEGER PRIMARY KEY, name TEXT, price REAL, qty INTEGER)");
+    return db;
+}
+
+void BM_SqlitePutOne(benchmark::State& state) {
+    auto db = smallDb("put_one.db");
+    sqlite3_stmt* s = db->prepare("INSERT OR REPLACE INTO small VALUES(?,?,?,?)");
+    qint64 i = 0;
+    for (auto _ : state) {
+        bindSmall(s, i, smallRecord(i)); // autocommit: one transaction per put
+        if (++i % kPutWindow == 0) {
+            state.PauseTiming();
+            db->exec("DELETE FROM small");
+            state.ResumeTiming();
+        }
+    }
+    sqlite3_finalize(s);
+}
+BENCHMARK(BM_SqlitePutOne);
+
+void BM_SqlitePutBatch100(benchmark::State& state) {
+    auto db = smallDb("put_batch.db");
+    sqlite3_stmt* s = db->prepare("INSERT OR REPLACE INTO small VALUES(?,?,?,?)");
+    qint64 i = 0;
+    for (auto _ : state) {
+        db->exec("BEGIN");
+        for (int k = 0; k < 100; ++k, ++i) bindSmall(s, i, smallRecord(i));
+        db->exec("COMMIT");
+        if (i % kPutWindow == 0) {
+            state.PauseTiming();
+            db->exec("DELETE FROM small");
+            state.ResumeTiming();
+        }
+    }
+    sqlite3_finalize(s);
+}
+BENCHMARK(BM_SqlitePutBatch100);
+
+void BM_SqliteGet(benchmark::State& state) {
+    auto db = smallDb("get.db");
+    sqlite3_stmt* ins = db->prepare("INSERT OR REPLACE INTO small VALUES(?,?,?,?)");
+    db->exec("BEGIN");
+    for (int k = 0; k < kGetCount; ++k) bindSmall(ins, k, smallRecord(k));
+    db->exec("COMMIT");
+    sqlite3_finalize(ins);
+    sqlite3_stmt* s = db->prepare("SELECT name, price, qty FROM small WHERE k=?");
+    quint32 x = 12345;
+    for (auto _ : state) {
+        x = x * 1103515245u + 12345u;
+        sqlite3_bind_int64(s, 1, qint64(x % kGetCount));
+        std::optional<Small> r;
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            r.emplace();
+            r->name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                        sqlite3_column_bytes(s, 0));
+            r->price = sqlite3_column_double(s, 1);
+            r->qty = sqlite3_column_int64(s, 2);
+        }
+        sqlite3_reset(s);
+        benchmark::DoNotOptimize(r);
+    }
+    sqlite3_finalize(s);
+}
+BENCHMARK(BM_SqliteGet);
+
+void ensureWideDb() {
+    const QString path = env().home() + "/wide.db";
+    if (QFile::exists(path)) return;
+    Db db(path);
+    QString columns = "k INTEGER PRIMARY KEY";
+    for (int f = 0; f < 10; ++f) columns += QString(", t%1 TEXT").arg(f);
+    for (int f = 0; f < 10; ++f) columns += QString(", n%1 REAL").arg(f);
+    db.exec(("CREATE TABLE wide(" + columns + ")").toUtf8().constData());
+    sqlite3_stmt* s = db.prepare("INSERT INTO wide VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    db.exec("BEGIN");
+    for (int k = 0; k < kWideCount; ++k) {
+        const Wide w = wideRecord(k);
+        sqlite3_bind_int64(s, 1, k);
+        for (int f = 0; f < 10; ++f) {
+            const QByteArray t = w.texts[f].toUtf8();
+            sqlite3_bind_text(s, 2 + f, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        for (int f = 0; f < 10; ++f) sqlite3_bind_double(s, 12 + f, w.numbers[f]);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    db.exec("COMMIT");
+    sqlite3_finalize(s);
+}
+
+// What an open of a box does: every record read into memory.
+void BM_SqliteLoad100kWide(benchmark::State& state) {
+    ensureWideDb();
+    for (auto _ : state) {
+        Db db(env().home() + "/wide.db");
+        sqlite3_stmt* s = db.prepare("SELECT * FROM wide ORDER BY k");
+        std::map<qint64, Wide> all;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            Wide w;
+            for (int f = 0; f < 10; ++f)
+                w.texts[f] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1 + f)),
+                                               sqlite3_column_bytes(s, 1 + f));
+            for (int f = 0; f < 10; ++f) w.numbers[f] = sqlite3_column_double(s, 11 + f);
+            all.emplace_hint(all.end(), sqlite3_column_int64(s, 0), std::move(w));
+        }
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(all.size());
+    }
+}
+BENCHMARK(BM_SqliteLoad100kWide)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SqliteVacuum100kWide(benchmark::State& state) {
+    ensureWideDb();
+    for (auto _ : state) {
+        Db db(env().home() + "/wide.db");
+        db.exec("VACUUM");
+    }
+}
+BENCHMARK(BM_SqliteVacuum100kWide)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Keeps each benchmark's mean real time (ns) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& r : reports)
+            if (r.iterations > 0) ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / double(r.iterations);
+        ConsoleReporter::ReportRuns(reports);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* a, const char* b) {
+        auto x = reporter.ns.find(a), y = reporter.ns.find(b);
+        if (x == reporter.ns.end() || y == reporter.ns.end()) return;
+        std::printf("%-28s / %-30s = %6.2f\n", a, b, x->second / y->second);
+    };
+    std::printf("\nRatios (below 1 means the box store is faster):\n");
+    ratio("BM_CrennPutOne", "BM_RawAppendOfOnePutsBytes");
+    ratio("BM_CrennPutOne", "BM_SqlitePutOne");
+    ratio("BM_CrennPutBatch100", "BM_SqlitePutBatch100");
+    ratio("BM_CrennGet", "BM_SqliteGet");
+    ratio("BM_CrennOpen100kWide/iterations:10", "BM_SqliteLoad100kWide/iterations:10");
+    ratio("BM_CrennCompact100kWide/iterations:5", "BM_SqliteVacuum100kWide/iterations:5");
+    auto open = reporter.ns.find("BM_CrennOpen100kWide/iterations:10");
+    if (open != reporter.ns.end()) std::printf("Open of 100,000 wide records: %.1f ms (target < 150 ms)\n", open->second / 1e6);
+    benchmark::Shutdown();
+    return 0;
+}

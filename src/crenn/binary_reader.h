@@ -1,0 +1,86 @@
+#pragma once
+
+#include "crenn/crenn_value.h"
+#include "crenn/frame.h"
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+class TypeRegistryImpl;
+
+// Decodes tagged values from a byte image without copying it. Every read
+// checks that its bytes lie below the limit first, and raises the range error
+// "Not enough bytes available." (consuming nothing) when they do not.
+class BinaryReader {
+public:
+    BinaryReader(const uint8_t* data, qint64 size, const TypeRegistryImpl* registry)
+        : data_(data), limit_(size), registry_(registry) {}
+
+    qint64 availableBytes() const { return limit_ - pos_; }
+    qint64 usedBytes() const { return pos_; }
+    void skip(qint64 bytes) {
+        require(bytes);
+        pos_ += bytes;
+    }
+
+    int readByte() {
+        require(1);
+        return data_[pos_++];
+    }
+    uint32_t readWord() {
+        require(4);
+        uint32_t v = peekWord(pos_);
+        pos_ += 4;
+        return v;
+    }
+    qint64 readInt();
+    double readDouble() {
+        require(8);
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits |= uint64_t(data_[pos_ + i]) << (8 * i);
+        pos_ += 8;
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
+    bool readBool() { return readByte() != 0; }
+    // With no byte count a 4-byte count comes first. UTF-8 is decoded strictly.
+    QString readString(std::optional<qint64> byteCount = std::nullopt);
+    QByteArray readByteList(std::optional<qint64> length = std::nullopt);
+    CrennIntList readIntList(std::optional<qint64> length = std::nullopt);
+    CrennDoubleList readDoubleList(std::optional<qint64> length = std::nullopt);
+    CrennBoolList readBoolList(std::optional<qint64> length = std::nullopt);
+    QStringList readStringList(std::optional<qint64> length = std::nullopt);
+    CrennList readList(std::optional<qint64> length = std::nullopt);
+    CrennMap readMap(std::optional<qint64> length = std::nullopt);
+
+    // One tag byte and the value it announces.
+    CrennValue read();
+    CrennKey readKey();
+    // The frame at the current position, or null when it is damaged (short,
+    // bad length or bad CRC). An intact frame whose content cannot be decoded
+    // raises the decoding error.
+    FramePtr readFrame(qint64 frameOffset);
+
+    static QString decodeUtf8(const uint8_t* bytes, qint64 length);
+
+private:
+    void require(qint64 n) const {
+        if (n < 0 || limit_ - pos_ < n) throwShort();
+    }
+    [[noreturn]] static void throwShort();
+    uint32_t peekWord(qint64 at) const {
+        return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16 |
+               uint32_t(data_[at + 3]) << 24;
+    }
+    qint64 countOr(std::optional<qint64> n) { return n ? *n : qint64(readWord()); }
+    CrennObjectList readObjectList();
+
+    const uint8_t* data_;
+    qint64 pos_ = 0;
+    qint64 limit_;
+    const TypeRegistryImpl* registry_;
+    int depth_ = 0;
+};
+using BinaryReaderImpl = BinaryReader;

@@ -1,0 +1,112 @@
+#include "crenn/box.h"
+
+#include "crenn/crenn.h"
+
+bool defaultCompactionStrategy(qint64 entries, qint64 deletedEntries) {
+    if (deletedEntries <= 60) return false;
+    if (entries == 0) return true;
+    return double(deletedEntries) / double(entries) > 0.15;
+}
+
+BoxBaseImpl::BoxBaseImpl(CrennImpl* store, QString name, std::unique_ptr<StorageBackendVm> backend,
+                         std::type_index valueType, QString valueTypeName)
+    : store_(store), name_(std::move(name)), backend_(std::move(backend)), valueType_(valueType),
+      valueTypeName_(std::move(valueTypeName)), keystore_(&notifier_) {}
+
+void BoxBaseImpl::checkOpen() const {
+    if (!open_) throw CrennError("Box has already been closed.");
+}
+
+std::vector<CrennKey> BoxBaseImpl::keys() const {
+    checkOpen();
+    return keystore_.getKeys();
+}
+
+qint64 BoxBaseImpl::length() const {
+    checkOpen();
+    return keystore_.length();
+}
+
+bool BoxBaseImpl::containsKey(const CrennKey& key) const {
+    checkOpen();
+    return keystore_.containsKey(key);
+}
+
+std::optional<CrennValue> BoxBaseImpl::getValue(const CrennKey& key) const {
+    checkOpen();
+    FramePtr frame = keystore_.get(key);
+    if (!frame) return std::nullopt;
+    return frame->value;
+}
+
+void BoxBaseImpl::initialize() { backend_->initialize(store_, keystore_); }
+
+QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
+    checkOpen();
+    if (!keystore_.beginTransaction(frames)) co_return;
+    auto self = shared_from_this();
+    std::exception_ptr failure;
+    try {
+        co_await backend_->writeFrames(frames);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        keystore_.cancelTransaction();
+        std::rethrow_exception(failure);
+    }
+    keystore_.commitTransaction();
+    if (open_ && defaultCompactionStrategy(keystore_.length(), keystore_.deletedEntries())) co_await compact();
+}
+
+QCoro::Task<> BoxBaseImpl::putAllValues(std::vector<std::pair<CrennKey, CrennValue>> entries) {
+    checkOpen();
+    for (const auto& entry : entries) entry.first.checkStorable();
+    std::vector<FramePtr> frames;
+    frames.reserve(entries.size());
+    for (auto& [key, value] : entries) frames.push_back(Frame::put(std::move(key), std::move(value)));
+    co_await writeFrames(std::move(frames));
+}
+
+QCoro::Task<> BoxBaseImpl::deleteKey(CrennKey key) { std::vector<CrennKey> one;
+    one.push_back(std::move(key));
+    co_await deleteAll(std::move(one)); }
+
+QCoro::Task<> BoxBaseImpl::deleteAll(std::vector<CrennKey> keys) {
+    checkOpen();
+    std::vector<FramePtr> frames;
+    for (auto& key : keys)
+        if (keystore_.containsKey(key)) frames.push_back(Frame::deletion(std::move(key)));
+    co_await writeFrames(std::move(frames));
+}
+
+QCoro::Task<qint64> BoxBaseImpl::clear() {
+    checkOpen();
+    auto self = shared_from_this();
+    co_await backend_->clear();
+    co_return keystore_.clear();
+}
+
+QCoro::Task<> BoxBaseImpl::compact() {
+    checkOpen();
+    if (!backend_->supportsCompaction() || keystore_.deletedEntries() == 0) co_return;
+    auto self = shared_from_this();
+    co_await backend_->compact(keystore_);
+    keystore_.resetDeletedEntries();
+}
+
+QCoro::Task<> BoxBaseImpl::close() {
+    if (!open_) co_return;
+    auto self = shared_from_this();
+    open_ = false;
+    keystore_.close();
+    store_->unregisterBox(name_);
+    co_await backend_->close();
+}
+
+void BoxBaseImpl::closeNow() {
+    open_ = false;
+    keystore_.close();
+    store_->unregisterBox(name_);
+    backend_->closeNow();
+}

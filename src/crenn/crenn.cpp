@@ -1,0 +1,68 @@
+#include "crenn/crenn.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+CrennImpl::~CrennImpl() {
+    for (const auto& box : boxes_) box->backend().closeNow();
+}
+
+void CrennImpl::init(const QString& path) {
+    home_ = path;
+    manager_ = BackendManager::select();
+}
+
+QString CrennImpl::checkedName(const QString& name) {
+    // Box names become file names; only plain names can never leave the store home.
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9_.-]+$"));
+    const QString lower = name.toLower();
+    if (!plain.match(lower).hasMatch())
+        throw CrennError("Box name \"" + name + "\" is not allowed: use only a-z, 0-9, \"_\", \".\" and \"-\".");
+    return lower;
+}
+
+void CrennImpl::openNew(const QString& name, Factory make) {
+    auto signal = std::make_shared<CrennSignal>();
+    pending_.insert(name, signal);
+    std::shared_ptr<BoxBaseImpl> box;
+    try {
+        if (!manager_) manager_ = BackendManager::select();
+        auto backend = manager_->open(name, home_, true);
+        box = make(this, name, std::move(backend));
+        box->initialize();
+        boxes_.insert(name, box);
+        pending_.remove(name);
+        signal->complete();
+    } catch (const std::exception& e) {
+        auto error = std::current_exception();
+        qWarning().noquote() << "Cannot open box" << name << ":" << e.what();
+        if (box) box->closeNow();
+        if (pending_.value(name) == signal) pending_.remove(name);
+        signal->complete(error);
+        throw;
+    }
+}
+
+void CrennImpl::unregisterBox(const QString& name) {
+    const QString lower = name.toLower();
+    pending_.remove(lower);
+    boxes_.remove(lower);
+}
+
+QCoro::Task<> CrennImpl::closeAll() {
+    const auto open = boxes_.values();
+    for (const auto& box : open) co_await box->close();
+}
+
+CrennImpl& Crenn() {
+    static CrennImpl store;
+    return store;
+}
+
+QCoro::Task<> CrennX::initInDocuments(const QString& path) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    Crenn().init(QDir(documents).filePath(path));
+    co_return;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "crenn/binary_reader.h"
+#include "crenn/binary_writer.h"
+#include "crenn/box.h"
+#include "crenn/type_registry.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+
+// The box store: one per process (Crenn()). It knows the store home, opens
+// boxes by name (lower-cased; only [a-z0-9_.-] is accepted) and keeps them
+// open until they are closed, lets concurrent opens of one name share one
+// opening, and is the registry of type adapters. Everything runs on the
+// thread of the event loop.
+class CrennImpl : public TypeRegistryImpl {
+public:
+    CrennImpl() = default;
+    ~CrennImpl() override;
+    CrennImpl(const CrennImpl&) = delete;
+    CrennImpl& operator=(const CrennImpl&) = delete;
+
+    void init(const QString& path);
+    const std::optional<QString>& homePath() const { return home_; }
+
+    // Opens (or returns the open) box for values of class T; CrennValue
+    // means values of any class.
+    template <typename T = CrennValue> QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBox(QString name) {
+        const QString lower = checkedName(name);
+        if (!boxes_.contains(lower)) {
+            if (auto pending = pending_.value(lower)) {
+                co_await CrennSignal::wait(pending);
+                if (pending->error()) std::rethrow_exception(pending->error());
+            } else {
+                openNew(lower, [](CrennImpl* store, const QString& n, std::unique_ptr<StorageBackendVm> backend) {
+                    return std::shared_ptr<BoxBaseImpl>(std::make_shared<BoxImpl<T>>(store, n, std::move(backend)));
+                });
+            }
+        }
+        co_return box<T>(lower);
+    }
+
+    // The open box of that name, checked for its value class.
+    template <typename T = CrennValue> std::shared_ptr<BoxImpl<T>> box(const QString& name) const {
+        std::shared_ptr<BoxBaseImpl> found = boxes_.value(name.toLower());
+        if (!found) throw CrennError("Box not found. Did you forget to call Crenn.openBox()?");
+        if (found->valueType() != std::type_index(typeid(T)))
+            throw CrennError("The box \"" + found->name() + "\" is already open and of type Box<" +
+                             found->valueTypeName() + ">.");
+        return std::static_pointer_cast<BoxImpl<T>>(found);
+    }
+
+    bool isBoxOpen(const QString& name) const { return boxes_.contains(name.toLower()); }
+    void unregisterBox(const QString& name);
+    // Closes every open box (end of the process, tests).
+    QCoro::Task<> closeAll();
+
+private:
+    using Factory =
+        std::shared_ptr<BoxBaseImpl> (*)(CrennImpl*, const QString&, std::unique_ptr<StorageBackendVm>);
+    static QString checkedName(const QString& name);
+    void openNew(const QString& name, Factory make);
+
+    QHash<QString, std::shared_ptr<BoxBaseImpl>> boxes_;
+    QHash<QString, std::shared_ptr<CrennSignal>> pending_;
+    std::optional<BackendManager> manager_;
+    std::optional<QString> home_;
+};
+
+// The store of this process.
+CrennImpl& Crenn();
+
+namespace CrennX {
+// Sets the store home to path joined to the user's documents folder (an
+// absolute path stands as it is).
+QCoro::Task<> initInDocuments(const QString& path);
+} // namespace CrennX

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "crenn/frame.h"
+#include "crenn/read_write_sync.h"
+#include "platform/file_lock.h"
+
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcorotask.h>
+#include <vector>
+
+class Keystore;
+class TypeRegistryImpl;
+
+// Reads a whole box file image into a keystore.
+namespace FrameHelper {
+// -1 when every frame was good, else the offset of the first damaged frame.
+// An intact frame whose content cannot be decoded raises its decoding error.
+qint64 framesFromBytes(const uint8_t* bytes, qint64 size, Keystore& keystore, const TypeRegistryImpl* registry);
+} // namespace FrameHelper
+namespace FrameIoHelper {
+qint64 framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry);
+}
+
+// Reads a file forward through one buffer (compaction).
+class BufferedFileReader {
+public:
+    static constexpr qint64 kDefaultSize = 64000;
+    explicit BufferedFileReader(QFile& file, qint64 bufferSize = kDefaultSize);
+    qint64 offset() const { return loaded_ - (valid_ - pos_); }
+    qint64 remainingInBuffer() const { return valid_ - pos_; }
+    // Makes at least n bytes available when the file holds them; returns how many are.
+    qint64 loadBytes(qint64 n);
+    const char* peek() const { return buffer_.constData() + pos_; }
+    void skip(qint64 n) { pos_ += n; }
+
+private:
+    QFile& file_;
+    QByteArray buffer_;
+    qint64 valid_ = 0;
+    qint64 pos_ = 0;
+    qint64 loaded_ = 0;
+};
+
+// Collects bytes and writes them out whenever 64,000 or more are held.
+class BufferedFileWriter {
+public:
+    static constexpr qint64 kFlushThreshold = 64000;
+    explicit BufferedFileWriter(QFile& file) : file_(file) {}
+    void write(const char* bytes, qint64 n);
+    void flush();
+
+private:
+    QFile& file_;
+    QByteArray pending_;
+};
+
+// The files of one open box: the box file with a read handle and a handle
+// that writes at the write offset, and the locked lock file.
+class StorageBackendVm {
+public:
+    StorageBackendVm(QString path, QString lockPath, bool crashRecovery);
+    ~StorageBackendVm();
+
+    const QString& path() const { return path_; }
+    const QString& lockPath() const { return lockPath_; }
+    qint64 writeOffset() const { return writeOffset_; }
+    bool supportsCompaction() const { return true; }
+    bool isCompactionScheduled() const { return compactionScheduled_; }
+
+    // New read and write handles; the write offset is the file length.
+    void open();
+    // Locks the lock file and reads the box file into the keystore, cutting off a damaged tail.
+    void initialize(const TypeRegistryImpl* registry, Keystore& keystore);
+
+    // Encodes the frames and appends them with one write, in a write turn.
+    QCoro::Task<> writeFrames(std::vector<FramePtr> frames);
+    // Copies the live frames into a fresh file once no write batch is pending.
+    QCoro::Task<> compact(Keystore& keystore);
+    QCoro::Task<> clear();
+    QCoro::Task<> close();
+    // Closes the handles at once (a failed opening); the lock file is deleted
+    // only when this backend had locked it.
+    void closeNow();
+    ReadWriteSync& sync() { return sync_; }
+
+private:
+    void compactNow(std::vector<FramePtr> frames);
+    void closeHandles();
+    [[noreturn]] void fail(const QFile& file, const QString& what);
+
+    QString path_;
+    QString lockPath_;
+    bool crashRecovery_;
+    QFile readFile_;
+    QFile writeFile_;
+    std::unique_ptr<ExclusiveFileLock> lock_;
+    const TypeRegistryImpl* registry_ = nullptr;
+    qint64 writeOffset_ = 0;
+    bool compactionScheduled_ = false;
+    bool closed_ = false;
+    ReadWriteSync sync_;
+};
+
+// Makes the file backends of boxes in a store home.
+class BackendManager {
+public:
+    static BackendManager select() { return BackendManager(); }
+    static QString separator();
+    std::unique_ptr<StorageBackendVm> open(const QString& name, const std::optional<QString>& path,
+                                           bool crashRecovery);
+    QString findCrennFileAndCleanUp(const QString& name, const QString& path);
+};

@@ -1,0 +1,284 @@
+#include "crenn_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <qcorotimer.h>
+
+namespace {
+
+using StoreTest = StoreFixture;
+using IntBox = std::shared_ptr<BoxImpl<CrennValue>>;
+
+TEST_F(StoreTest, OpensByLowerCaseNameAndSharesOpens) {
+    auto a = runTask(store->openBox<TestItem>("Orders_1"));
+    auto b = runTask(store->openBox<TestItem>("orders_1"));
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/orders_1.crenn"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/orders_1.lock"));
+    EXPECT_TRUE(store->isBoxOpen("ORDERS_1"));
+
+    // Two opens started together get one box.
+    auto t1 = store->openBox<QString>("pair");
+    auto t2 = store->openBox<QString>("pair");
+    EXPECT_EQ(runTask(std::move(t1)), runTask(std::move(t2)));
+
+    EXPECT_EQ(errorOf([&] { runTask(store->openBox("orders_1")); }),
+              "The box \"orders_1\" is already open and of type Box<TestItem>.");
+    EXPECT_EQ(errorOf([&] { store->box<TestItem>("nothere"); }),
+              "Box not found. Did you forget to call Crenn.openBox()?");
+
+    runTask(a->close());
+    EXPECT_FALSE(store->isBoxOpen("orders_1"));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/orders_1.lock"));
+    EXPECT_EQ(errorOf([&] { a->get(0); }), "Box has already been closed.");
+    EXPECT_EQ(errorOf([&] { runTask(a->add(TestItem{})); }), "Box has already been closed.");
+    runTask(a->close()); // a second close does nothing
+    EXPECT_NE(runTask(store->openBox<TestItem>("orders_1")), a);
+}
+
+TEST_F(StoreTest, RefusesNamesAndKeysThatCannotBeStored) {
+    for (const char* name : {"../evil", "a/b", "", "box name", "caf\xC3\xA9"}) {
+        EXPECT_FALSE(errorOf([&] { runTask(store->openBox(QString::fromUtf8(name))); }).isEmpty()) << name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+
+    auto box = runTask(store->openBox("keys"));
+    const QByteArray before = readAll(boxPath("keys"));
+    for (CrennKey key : {CrennKey(qint64(-1)), CrennKey(qint64(1) << 32), CrennKey(QString(256, 'k'))})
+        EXPECT_FALSE(errorOf([&] { runTask(box->put(key, CrennValue(1))); }).isEmpty()) << key.toString().left(10);
+    EXPECT_EQ(readAll(boxPath("keys")), before);
+    EXPECT_EQ(box->length(), 0);
+    runTask(box->put(CrennKey(QString(255, 'k')), CrennValue(1)));
+    runTask(box->put(CrennKey(qint64(0xFFFFFFFF)), CrennValue(2)));
+    EXPECT_EQ(box->length(), 2);
+
+    CrennImpl bare;
+    EXPECT_EQ(errorOf([&] { runTask(bare.openBox("x")); }),
+              "You need to initialize Crenn or provide a path to store the box.");
+}
+
+TEST_F(StoreTest, HomeFolderAndCompactionLeftovers) {
+    CrennImpl deep;
+    deep.init(dir.path() + "/a/b/c/");
+    auto box = runTask(deep.openBox("x"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/a/b/c/x.crenn"));
+    runTask(box->close());
+
+    writeAll(boxPath("left"), QByteArray());
+    writeAll(dir.path() + "/left.crennc", "junk");
+    runTask(store->openBox("left"));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/left.crennc"));
+
+    {
+        // A compacted file that was not yet renamed takes the box file's place.
+        TypeRegistryImpl registry;
+        BinaryWriter w(&registry);
+        w.writeFrame(*Frame::put(CrennKey(3), CrennValue("kept")));
+        writeAll(dir.path() + "/lone.crennc", w.toBytes().toByteArray());
+    }
+    auto lone = runTask(store->openBox("lone"));
+    EXPECT_EQ(lone->get(3)->as<QString>(), "kept");
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/lone.crennc"));
+}
+
+TEST_F(StoreTest, OperationsAndReopen) {
+    auto box = runTask(store->openBox<TestItem>("items"));
+    EXPECT_EQ(runTask(box->add(TestItem{"a", 1.5, 1})), 0);
+    EXPECT_EQ(runTask(box->add(TestItem{"b", 2.0, std::nullopt})), 1);
+    const qint64 sizeBefore = QFileInfo(boxPath("items")).size();
+    EXPECT_EQ(runTask(box->addAll({TestItem{"c"}, TestItem{"d"}, TestItem{"e"}})), (std::vector<qint64>{2, 3, 4}));
+    // One batch of three frames, laid end to end.
+    EXPECT_EQ(box->keystore().get(2)->offset, sizeBefore);
+    EXPECT_EQ(box->keystore().get(4)->offset + box->keystore().get(4)->length, QFileInfo(boxPath("items")).size());
+
+    // A put is visible before its write has finished.
+    auto pending = box->put(7, TestItem{"seven"});
+    EXPECT_EQ(box->get(7)->name, "seven");
+    runTask(std::move(pending));
+
+    const QByteArray unchanged = readAll(boxPath("items"));
+    runTask(box->deleteAll({100, 200}));
+    runTask(box->putAll({}));
+    EXPECT_EQ(readAll(boxPath("items")), unchanged);
+
+    auto keys = box->keys();
+    runTask(box->deleteAll({keys.begin() + 3, keys.end()})); // keys 3, 4 and 7
+    EXPECT_EQ(box->length(), 3);
+    EXPECT_FALSE(box->isEmpty());
+    runTask(box->close());
+
+    box = runTask(store->openBox<TestItem>("items"));
+    EXPECT_EQ(box->length(), 3);
+    EXPECT_FALSE(box->containsKey(4));
+    EXPECT_EQ(box->get(0)->price, 1.5);
+    EXPECT_EQ(box->values().at(1).name, "b");
+    EXPECT_EQ(runTask(box->add(TestItem{"next"})), 8); // deleted keys still count after a reopen
+
+    EXPECT_EQ(runTask(box->clear()), 4);
+    EXPECT_EQ(QFileInfo(boxPath("items")).size(), 0);
+    EXPECT_TRUE(box->isEmpty());
+    EXPECT_EQ(runTask(box->add(TestItem{"again"})), 0);
+}
+
+TEST_F(StoreTest, ValuesOfAnyClassAndNulls) {
+    auto box = runTask(store->openBox("any"));
+    runTask(box->putAll({{1, CrennValue()}, {"t", CrennValue("text")}, {2, CrennValue::of(TestItem{"x"})}}));
+    runTask(box->close());
+    box = runTask(store->openBox("any"));
+    EXPECT_TRUE(box->containsKey(1));
+    EXPECT_TRUE(box->get(1)->isNull());
+    EXPECT_EQ(box->get("t")->as<QString>(), "text");
+    EXPECT_EQ(box->get(2)->as<TestItem>()->name, "x");
+    EXPECT_THROW(box->get(2)->as<QString>(), CrennTypeError);
+    EXPECT_TRUE(box->values().at(0).isNull());
+    EXPECT_FALSE(box->get(3).has_value());
+}
+
+// Holds write turns back until released, and fails the next one on request.
+struct Gate {
+    bool hold = false;
+    int failAt = -1; // the write turn (1 = the first after install) that fails
+    int seen = 0;
+    void install(StorageBackendVm& backend) {
+        backend.sync().gate = [this](bool readWrite) -> QCoro::Task<> {
+            if (readWrite) co_return;
+            const int turn = ++seen;
+            while (hold) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            if (turn == failAt) throw CrennFileError("disk gone");
+        };
+    }
+};
+
+TEST_F(StoreTest, FailedWriteIsUndoneAndLaterWritesGoOn) {
+    auto box = runTask(store->openBox("fail"));
+    runTask(box->put(1, CrennValue("old")));
+    Gate gate;
+    gate.install(box->backend());
+
+    gate.hold = true;
+    auto first = box->put(1, CrennValue("lost"));
+    auto second = box->put(2, CrennValue("kept"));
+    EXPECT_EQ(box->get(1)->as<QString>(), "lost");
+    gate.failAt = 1;
+    gate.hold = false;
+    EXPECT_EQ(errorOf([&] { runTask(std::move(first)); }), "disk gone");
+    runTask(std::move(second));
+    EXPECT_EQ(box->get(1)->as<QString>(), "old");
+    runTask(box->close());
+
+    box = runTask(store->openBox("fail"));
+    EXPECT_EQ(box->get(1)->as<QString>(), "old");
+    EXPECT_EQ(box->get(2)->as<QString>(), "kept");
+}
+
+TEST_F(StoreTest, CompactionRule) {
+    EXPECT_FALSE(defaultCompactionStrategy(10, 60));
+    EXPECT_TRUE(defaultCompactionStrategy(10, 61));
+    EXPECT_FALSE(defaultCompactionStrategy(1000, 150));
+    EXPECT_TRUE(defaultCompactionStrategy(1000, 151));
+    EXPECT_TRUE(defaultCompactionStrategy(0, 61));
+
+    auto box = runTask(store->openBox("compact"));
+    for (int k = 0; k < 10; ++k) runTask(box->put(k, CrennValue(k)));
+    for (int n = 0; n < 60; ++n) runTask(box->put(n % 10, CrennValue(100 + n)));
+    EXPECT_EQ(box->keystore().deletedEntries(), 60);
+    runTask(box->put(3, CrennValue("last")));
+    EXPECT_EQ(box->keystore().deletedEntries(), 0);
+
+    // The file holds the live frames only, in their previous order.
+    std::vector<std::pair<qint64, qint64>> spans;
+    box->keystore().forEach([&](const FramePtr& f) { spans.emplace_back(f->offset, f->length); });
+    std::sort(spans.begin(), spans.end());
+    qint64 sum = 0;
+    for (auto [offset, length] : spans) {
+        EXPECT_EQ(offset, sum);
+        sum += length;
+    }
+    EXPECT_EQ(QFileInfo(boxPath("compact")).size(), sum);
+    // Key 3 was written last before the compaction, so it comes last.
+    EXPECT_EQ(box->keystore().get(3)->offset + box->keystore().get(3)->length, sum);
+    runTask(box->put(11, CrennValue("after")));
+    runTask(box->close());
+    box = runTask(store->openBox("compact"));
+    EXPECT_EQ(box->length(), 11);
+    EXPECT_EQ(box->get(3)->as<QString>(), "last");
+    EXPECT_EQ(box->get(9)->asInt(), 159);
+    EXPECT_EQ(box->keystore().deletedEntries(), 0);
+}
+
+TEST_F(StoreTest, CompactionForgetsDeletedKeysForAutoIncrement) {
+    auto box = runTask(store->openBox("auto"));
+    runTask(box->addAll({CrennValue(0), CrennValue(1), CrennValue(2), CrennValue(3), CrennValue(4)}));
+    runTask(box->deleteAll({3, 4}));
+    runTask(box->close());
+    box = runTask(store->openBox("auto"));
+    EXPECT_EQ(box->keystore().autoIncrementValue() + 1, 5);
+    runTask(box->compact());
+    runTask(box->close());
+    box = runTask(store->openBox("auto"));
+    EXPECT_EQ(runTask(box->add(CrennValue(9))), 3);
+}
+
+TEST_F(StoreTest, CompactionWaitsForPendingBatches) {
+    auto box = runTask(store->openBox("idle"));
+    runTask(box->put(1, CrennValue("F0")));
+    runTask(box->put(5, CrennValue("a")));
+    runTask(box->put(5, CrennValue("b"))); // one dead entry
+    Gate gate;
+    gate.install(box->backend());
+
+    gate.hold = true;
+    auto w1 = box->put(2, CrennValue("w1"));
+    auto compaction = box->compact();           // queued behind w1
+    auto doomed = box->put(1, CrennValue("D")); // begins while the compaction waits
+    gate.failAt = 2;
+    // w1 passes; the compaction must not copy the index while "doomed" is pending.
+    gate.hold = false;
+    runTask(std::move(w1));
+    EXPECT_EQ(errorOf([&] { runTask(std::move(doomed)); }), "disk gone");
+    runTask(std::move(compaction));
+
+    EXPECT_EQ(box->get(1)->as<QString>(), "F0");
+    EXPECT_EQ(box->keystore().deletedEntries(), 0);
+    runTask(box->close());
+    box = runTask(store->openBox("idle"));
+    EXPECT_EQ(box->get(1)->as<QString>(), "F0");
+    EXPECT_EQ(box->get(2)->as<QString>(), "w1");
+    EXPECT_EQ(box->get(5)->as<QString>(), "b");
+}
+
+TEST_F(StoreTest, FailedCompactionKeepsTheBoxUsable) {
+    auto box = runTask(store->openBox("broken"));
+    runTask(box->put(1, CrennValue("a")));
+    runTask(box->put(1, CrennValue("b")));
+    runTask(box->put(2, CrennValue("c")));
+    // An offset past the end of the file makes the copy run out of bytes.
+    const qint64 goodOffset = box->keystore().get(2)->offset;
+    box->keystore().get(2)->offset = 10000;
+    EXPECT_EQ(errorOf([&] { runTask(box->compact()); }), "Could not compact box: Unexpected EOF.");
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/broken.crennc"));
+    EXPECT_FALSE(box->backend().isCompactionScheduled());
+    EXPECT_EQ(box->keystore().deletedEntries(), 1);
+
+    box->keystore().get(2)->offset = goodOffset;
+    runTask(box->put(3, CrennValue("d")));
+    runTask(box->compact());
+    EXPECT_EQ(box->keystore().deletedEntries(), 0);
+    runTask(box->close());
+    box = runTask(store->openBox("broken"));
+    EXPECT_EQ(box->length(), 3);
+    EXPECT_EQ(box->get(1)->as<QString>(), "b");
+    EXPECT_EQ(box->get(3)->as<QString>(), "d");
+}
+
+TEST_F(StoreTest, GlobalStoreHomeInDocuments) {
+    runTask(CrennX::initInDocuments("offline_database.crenn"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(*Crenn().homePath(), QDir(documents).filePath("offline_database.crenn"));
+    runTask(CrennX::initInDocuments(dir.path() + "/abs"));
+    EXPECT_EQ(*Crenn().homePath(), dir.path() + "/abs");
+    EXPECT_EQ(&Crenn(), &Crenn());
+}
+
+} // namespace
