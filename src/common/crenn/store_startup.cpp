@@ -1,18 +1,10 @@
 #include "common/crenn/store_startup.h"
 
-namespace {
-QString& home() {
-    static QString path;
-    return path;
-}
-} // namespace
+#include "crenn/crenn.h"
 
 QCoro::Task<> startBoxStore(QString homePath) {
-    // For now the store only learns its home; it is opened box by box later.
-    home() = homePath;
-    co_return;
+    // The store only learns its home here; each box is opened when first needed.
+    co_await CrennX::initInDocuments(homePath);
 }
 
-QString boxStoreHome() {
-    return home();
-}
+QString boxStoreHome() { return Crenn().homePath().value_or(QString()); }
