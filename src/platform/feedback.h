@@ -41,7 +41,9 @@ struct TwoButtonAlert {
     std::function<void()> onCancel; // empty: close the dialog
     bool hideCancel = false;
     int height = 300;
-    bool barrierDismisible = true;
+    // A tap on the page outside the buttons closes the dialog (off by
+    // default: only the buttons and the back action close it).
+    bool tapOutsideCloses = false;
 };
 
 // How controllers tell the cashier something. The widget kit implements it on
