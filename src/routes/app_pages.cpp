@@ -3,6 +3,7 @@
 #include "common/screens/no_internet_screen.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "platform/navigation.h"
 #include "platform/registry.h"
 #include "routes/app_routes.h"
 #include "routes/state_binding.h"

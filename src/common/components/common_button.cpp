@@ -87,8 +87,8 @@ int PrimaryButton::widthFor(std::optional<int> width) {
     return std::clamp(width.value_or(ViewMetrics::windowWidth()), kMinWidth, kMaxWidth);
 }
 
-PrimaryButton::PrimaryButton(const Params& p, QWidget* parent) : BoxView(parent) {
-    const int w = widthFor(p.width);
+PrimaryButton::PrimaryButton(const Params& p, QWidget* parent) : BoxView(parent), width_(widthFor(p.width)) {
+    const int w = width_;
     setBoxSize(-1, p.height);
     setMaximumWidth(w);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -109,8 +109,9 @@ PrimaryButton::PrimaryButton(const Params& p, QWidget* parent) : BoxView(parent)
 
 int PrimaryLoadingButton::widthFor(int windowWidth) { return std::clamp(windowWidth, 200, 380); }
 
-PrimaryLoadingButton::PrimaryLoadingButton(const Params& p, QWidget* parent) : BoxView(parent) {
-    const int w = widthFor(ViewMetrics::windowWidth());
+PrimaryLoadingButton::PrimaryLoadingButton(const Params& p, QWidget* parent)
+    : BoxView(parent), width_(widthFor(ViewMetrics::windowWidth())) {
+    const int w = width_;
     setBoxSize(-1, p.height);
     setMaximumWidth(w);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

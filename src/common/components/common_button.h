@@ -21,12 +21,12 @@ public:
     struct Params {
         int height = 40;
         int radius = 8;
-        QString text;
-        Spacing padding;
-        Spacing margin;
-        std::optional<QColor> color;     // none: the canvas colour
-        std::optional<QColor> textColor; // none: the display-large colour
-        Callback onClick;
+        QString text{};
+        Spacing padding{};
+        Spacing margin{};
+        std::optional<QColor> color{};     // none: the canvas colour
+        std::optional<QColor> textColor{}; // none: the display-large colour
+        Callback onClick{};
     };
     explicit SecondaryButton(const Params& params, QWidget* parent = nullptr);
     TextView* label() const { return label_; }
@@ -46,18 +46,21 @@ public:
     struct Params {
         int height = 45;
         int radius = 8;
-        std::optional<int> width;
-        QString text;
-        QColor color;
-        std::optional<QColor> textColor;
-        Callback onClick;
+        std::optional<int> width{};
+        QString text{};
+        QColor color{};
+        std::optional<QColor> textColor{};
+        Callback onClick{};
     };
     explicit PrimaryButton(const Params& params, QWidget* parent = nullptr);
     static int widthFor(std::optional<int> width);
     TextView* label() const { return label_; }
+    // Asks for its held width; a narrower slot still narrows it.
+    QSize sizeHint() const override { return {width_, BoxView::sizeHint().height()}; }
 
 private:
     TextView* label_;
+    int width_;
 };
 
 // Stands in for a PrimaryButton while a request runs: the same box, the
@@ -68,14 +71,16 @@ public:
     struct Params {
         int height = 45;
         int radius = 8;
-        QColor color;
+        QColor color{};
     };
     explicit PrimaryLoadingButton(const Params& params, QWidget* parent = nullptr);
     static int widthFor(int windowWidth);
     ActivityIndicator* indicator() const { return indicator_; }
+    QSize sizeHint() const override { return {width_, BoxView::sizeHint().height()}; }
 
 private:
     ActivityIndicator* indicator_;
+    int width_;
 };
 
 // Stands in for a secondary button while a request runs: corner radius 8,
@@ -85,9 +90,9 @@ class SecondaryLoadingButton : public BoxView {
 public:
     struct Params {
         int height = 40;
-        std::optional<int> width; // none: the window's width, not held
-        std::optional<QColor> color;
-        Spacing margin;
+        std::optional<int> width{}; // none: the window's width, not held
+        std::optional<QColor> color{};
+        Spacing margin{};
     };
     explicit SecondaryLoadingButton(const Params& params, QWidget* parent = nullptr);
 };
@@ -100,14 +105,14 @@ public:
     struct Params {
         int height = 40;
         int radius = 8;
-        std::optional<int> fontSize;
-        QString text;
-        std::optional<int> maxLine;
-        Spacing padding;
-        Spacing margin;
-        QColor color;
-        std::optional<QColor> textColor; // none: white
-        Callback onClick;
+        std::optional<int> fontSize{};
+        QString text{};
+        std::optional<int> maxLine{};
+        Spacing padding{};
+        Spacing margin{};
+        QColor color{};
+        std::optional<QColor> textColor{}; // none: white
+        Callback onClick{};
     };
     explicit SecondaryColoredButton(const Params& params, QWidget* parent = nullptr);
     TextView* label() const { return label_; }
@@ -122,8 +127,8 @@ class IconButtonc : public BoxView {
 public:
     struct Params {
         int height = 40;
-        QString text;
-        Callback onClick;
+        QString text{};
+        Callback onClick{};
     };
     explicit IconButtonc(const Params& params, QWidget* parent = nullptr);
 };
@@ -134,13 +139,13 @@ class ImageIconButtonc : public BoxView {
 public:
     struct Params {
         int width = 120;
-        QString text;
-        QString imagePath;
-        std::optional<ShadowList> shadow; // none: the raised shadow
-        std::optional<QColor> color;      // none: the canvas colour
-        std::optional<QColor> textColor;
-        std::optional<QColor> iconColor; // none: the theme's icon colour
-        Callback onClick;
+        QString text{};
+        QString imagePath{};
+        std::optional<ShadowList> shadow{}; // none: the raised shadow
+        std::optional<QColor> color{};      // none: the canvas colour
+        std::optional<QColor> textColor{};
+        std::optional<QColor> iconColor{}; // none: the theme's icon colour
+        Callback onClick{};
     };
     explicit ImageIconButtonc(const Params& params, QWidget* parent = nullptr);
 };
@@ -151,24 +156,24 @@ class ImageIconButtonExpanded : public BoxView {
     Q_OBJECT
 public:
     struct Params {
-        Spacing padding;
+        Spacing padding{};
         Spacing margin = Spacing::all(1);
         int space = 10;
         int height = 40;
-        QString text;
-        QString imagePath;
+        QString text{};
+        QString imagePath{};
         int imageHeight = 20;
-        std::optional<int> iconSize;
+        std::optional<int> iconSize{};
         int imageWidth = 20;
         bool isIcon = false;
-        QString icon;
-        QString trailingIcon;
-        std::optional<QColor> color;
-        std::optional<QColor> borderColor;
-        std::optional<QColor> textColor;
-        std::optional<QColor> iconColor;
-        Callback onClick;
-        Callback onTrailingClick;
+        QString icon{};
+        QString trailingIcon{};
+        std::optional<QColor> color{};
+        std::optional<QColor> borderColor{};
+        std::optional<QColor> textColor{};
+        std::optional<QColor> iconColor{};
+        Callback onClick{};
+        Callback onTrailingClick{};
     };
     explicit ImageIconButtonExpanded(const Params& params, QWidget* parent = nullptr);
     QWidget* trailing() const { return trailing_; }
@@ -184,19 +189,19 @@ public:
     struct Params {
         int height = 70;
         int width = 90;
-        QString text;
-        QString imagePath;
+        QString text{};
+        QString imagePath{};
         int imageHeight = 24;
-        std::optional<int> iconSize;
+        std::optional<int> iconSize{};
         int imageWidth = 24;
         bool isIcon = false;
-        QString icon;
-        std::optional<ShadowList> shadow;
-        std::optional<QColor> color;
-        std::optional<QColor> borderColor;
-        std::optional<QColor> textColor;
-        std::optional<QColor> iconColor;
-        Callback onClick;
+        QString icon{};
+        std::optional<ShadowList> shadow{};
+        std::optional<QColor> color{};
+        std::optional<QColor> borderColor{};
+        std::optional<QColor> textColor{};
+        std::optional<QColor> iconColor{};
+        Callback onClick{};
     };
     explicit ImageIconButtonVertical(const Params& params, QWidget* parent = nullptr);
 };
@@ -206,9 +211,9 @@ class ImageIconButtonWithBorderExpanded : public BoxView {
     Q_OBJECT
 public:
     struct Params {
-        QString text;
-        QString icon;
-        QColor color;
+        QString text{};
+        QString icon{};
+        QColor color{};
     };
     explicit ImageIconButtonWithBorderExpanded(const Params& params, QWidget* parent = nullptr);
 };

@@ -11,16 +11,16 @@ class CardView : public BoxView {
 public:
     static constexpr int kWindowHeightLess = 152;
     struct Params {
-        Spacing margin;
-        Spacing padding;
-        std::optional<int> height;
+        Spacing margin{};
+        Spacing padding{};
+        std::optional<int> height{};
         qreal radius = 8;
-        std::optional<int> width; // none: fills the slot
-        std::optional<ShadowList> shadow;
+        std::optional<int> width{}; // none: fills the slot
+        std::optional<ShadowList> shadow{};
         QWidget* child = nullptr;
-        std::optional<QColor> color; // none: the card colour
+        std::optional<QColor> color{}; // none: the card colour
         bool clip = false;
-        std::optional<CornerRadii> borderRadius;
+        std::optional<CornerRadii> borderRadius{};
     };
     explicit CardView(const Params& params, QWidget* parent = nullptr);
     static int heightFor(std::optional<int> height);
@@ -42,19 +42,19 @@ public:
         int maxHeight = QWIDGETSIZE_MAX;
     };
     struct Border {
-        QColor color;
+        QColor color{};
         int width = 1;
     };
     struct Params {
-        Spacing margin;
-        Spacing padding;
-        std::optional<Constraints> constraints;
-        std::optional<int> height;
+        Spacing margin{};
+        Spacing padding{};
+        std::optional<Constraints> constraints{};
+        std::optional<int> height{};
         qreal radius = 8;
-        std::optional<Border> border;
-        std::optional<ShadowList> shadow;
+        std::optional<Border> border{};
+        std::optional<ShadowList> shadow{};
         QWidget* child = nullptr;
-        std::optional<QColor> color; // none: the canvas colour
+        std::optional<QColor> color{}; // none: the canvas colour
     };
     explicit ExpandedCardView(const Params& params, QWidget* parent = nullptr);
 };
@@ -65,8 +65,8 @@ class SpinnerCardView : public BoxView {
     Q_OBJECT
 public:
     struct Params {
-        Spacing padding;
-        std::optional<int> width;
+        Spacing padding{};
+        std::optional<int> width{};
         QWidget* child = nullptr;
     };
     explicit SpinnerCardView(const Params& params, QWidget* parent = nullptr);

@@ -11,8 +11,8 @@ class CardViewTransparent : public BoxView {
     Q_OBJECT
 public:
     struct Params {
-        std::optional<QColor> shadowColor; // none: 0xB14B4A4A
-        std::optional<QColor> glowColor;   // none: the card colour
+        std::optional<QColor> shadowColor{}; // none: 0xB14B4A4A
+        std::optional<QColor> glowColor{};   // none: the card colour
         qreal radius = 5;
         qreal blurRadius = 8;
         QWidget* child = nullptr;

@@ -36,11 +36,11 @@ class ImageContainer : public PictureFrame {
     Q_OBJECT
 public:
     struct Params {
-        Spacing margin;
+        Spacing margin{};
         int height = 100;
         int radius = 8;
         int width = 100;
-        QString url;
+        QString url{};
         ImageFit fit = ImageFit::Cover;
     };
     explicit ImageContainer(const Params& params, QWidget* parent = nullptr);

@@ -70,19 +70,19 @@ class InputText : public BoxView {
 public:
     struct Params {
         QWidget* suffixComponent = nullptr;
-        QString prefixIcon;
+        QString prefixIcon{};
         std::function<void(const QString&)> onChangeFunction;
-        std::optional<int> width; // none: the window's width
+        std::optional<int> width{}; // none: the window's width
         int height = 55;
         bool isPhone = false;
         bool enabled = true;
         TextHolder* controller = nullptr;
         int maxLength = 40;
         int maxLine = 1;
-        std::optional<QColor> color;     // none: the card colour
-        std::optional<QColor> textColor; // none: the primary body-medium colour
+        std::optional<QColor> color{};     // none: the card colour
+        std::optional<QColor> textColor{}; // none: the primary body-medium colour
         Spacing margin = {0, 10, 0, 0};
-        QList<InputFormatter> inputFormatters;
+        QList<InputFormatter> inputFormatters{};
         InputKind keyboardType = InputKind::Text;
         EnterAction action = EnterAction::Next;
     };
@@ -123,19 +123,19 @@ class InputTextNoIcon : public InputText {
 public:
     struct Params {
         std::function<void(const QString&)> onChangeFunction;
-        std::optional<int> width;
+        std::optional<int> width{};
         int height = 40;
         int radius = 8;
         TextHolder* controller = nullptr;
         int maxLength = 40;
         QColor color = Qt::white;
         QColor textColor = Qt::black;
-        Spacing margin;
+        Spacing margin{};
         Spacing padding = Spacing::h(10);
-        QList<InputFormatter> inputFormatters;
+        QList<InputFormatter> inputFormatters{};
         InputKind keyboardType = InputKind::Text;
-        SizeBounds constraints;
-        std::optional<BoxDecoration> decoration;
+        SizeBounds constraints{};
+        std::optional<BoxDecoration> decoration{};
         bool autofocus = false;
     };
     explicit InputTextNoIcon(const QString& hint);

@@ -14,12 +14,12 @@ public:
         int height = 40;
         qreal radius = 8;
         int width = 120;
-        QString text;
+        QString text{};
         int maxLine = 1;
-        Spacing padding;
+        Spacing padding{};
         TextAlign textAlign = TextAlign::Start;
-        std::optional<QColor> color; // none: the card colour
-        std::optional<QColor> textColor;
+        std::optional<QColor> color{}; // none: the card colour
+        std::optional<QColor> textColor{};
     };
     explicit SecondaryTextView(const Params& params, QWidget* parent = nullptr);
     TextView* label() const { return label_; }
@@ -33,12 +33,12 @@ class ExpandedTextView : public BoxView {
     Q_OBJECT
 public:
     struct Params {
-        Spacing padding;
-        Spacing margin;
-        QString text;
-        std::optional<ShadowList> shadow;
-        std::optional<QColor> color; // none: the card colour
-        std::optional<QColor> textColor;
+        Spacing padding{};
+        Spacing margin{};
+        QString text{};
+        std::optional<ShadowList> shadow{};
+        std::optional<QColor> color{}; // none: the card colour
+        std::optional<QColor> textColor{};
     };
     explicit ExpandedTextView(const Params& params, QWidget* parent = nullptr);
     TextView* label() const { return label_; }

@@ -18,12 +18,12 @@ class BodyText : public TextView {
     Q_OBJECT
 public:
     struct Params {
-        QString text;
+        QString text{};
         int padding = 0;
         TextAlign textAlign = TextAlign::Start;
-        std::optional<QColor> color;
-        std::optional<int> maxLine;
-        std::optional<int> fontSize;
+        std::optional<QColor> color{};
+        std::optional<int> maxLine{};
+        std::optional<int> fontSize{};
     };
     explicit BodyText(const Params& params, QWidget* parent = nullptr);
     static ThemeTextStyle styleFor(const ThemeData& theme, std::optional<QColor> color, std::optional<int> fontSize);
@@ -34,11 +34,11 @@ class TitleText : public TextView {
     Q_OBJECT
 public:
     struct Params {
-        QString text;
+        QString text{};
         int padding = 0;
         TextAlign textAlign = TextAlign::Start;
-        std::optional<QColor> color;
-        std::optional<int> fontSize;
+        std::optional<QColor> color{};
+        std::optional<int> fontSize{};
     };
     explicit TitleText(const Params& params, QWidget* parent = nullptr);
 };
@@ -48,10 +48,10 @@ class SubTitleText : public TextView {
     Q_OBJECT
 public:
     struct Params {
-        QString text;
+        QString text{};
         TextAlign textAlign = TextAlign::Start;
-        std::optional<QColor> color;
-        std::optional<int> maxLine;
+        std::optional<QColor> color{};
+        std::optional<int> maxLine{};
     };
     explicit SubTitleText(const Params& params, QWidget* parent = nullptr);
 };
@@ -61,9 +61,9 @@ class DescriptionText : public TextView {
     Q_OBJECT
 public:
     struct Params {
-        QString text;
+        QString text{};
         int padding = 0;
-        std::optional<QColor> color;
+        std::optional<QColor> color{};
     };
     explicit DescriptionText(const Params& params, QWidget* parent = nullptr);
 };
@@ -73,10 +73,10 @@ class BodyDescriptionText : public TextView {
     Q_OBJECT
 public:
     struct Params {
-        QString text;
+        QString text{};
         TextAlign textAlign = TextAlign::Start;
-        std::optional<QColor> color;
-        std::optional<int> maxLine;
+        std::optional<QColor> color{};
+        std::optional<int> maxLine{};
     };
     explicit BodyDescriptionText(const Params& params, QWidget* parent = nullptr);
 };
@@ -87,11 +87,11 @@ class BodyTextWithPadding : public TextView {
     Q_OBJECT
 public:
     struct Params {
-        QString text;
-        Spacing padding;
-        std::optional<QColor> color;
+        QString text{};
+        Spacing padding{};
+        std::optional<QColor> color{};
         int maxLine = 1;
-        std::optional<int> fontSize;
+        std::optional<int> fontSize{};
     };
     explicit BodyTextWithPadding(const Params& params, QWidget* parent = nullptr);
     static ThemeTextStyle styleFor(const ThemeData& theme, std::optional<QColor> color, std::optional<int> fontSize);
@@ -102,9 +102,9 @@ class TextBns : public TextView {
     Q_OBJECT
 public:
     struct Params {
-        QString text;
+        QString text{};
         int fontSize = 14;
-        std::optional<QColor> color; // none: slate 0xFF31424A
+        std::optional<QColor> color{}; // none: slate 0xFF31424A
     };
     explicit TextBns(const Params& params, QWidget* parent = nullptr);
 };

@@ -16,12 +16,12 @@ class QWidget;
 // tapOutsideCloses is set; the back action always closes it.
 struct AlertFrame {
     Qt::Alignment alignment = Qt::AlignCenter;
-    std::optional<QColor> barrierColor; // none: the dialog host's shade
+    std::optional<QColor> barrierColor{}; // none: the dialog host's shade
     bool tapOutsideCloses = true;
-    std::optional<QColor> color; // none: the card colour
+    std::optional<QColor> color{}; // none: the card colour
     int height = 300;
-    Spacing margin;
-    Spacing padding;
+    Spacing margin{};
+    Spacing padding{};
     int radius = 20;
     int width = 250;
 };
@@ -51,8 +51,8 @@ public:
         bool isIcon = false;
         QWidget* leadingIcon = nullptr;
         std::function<void()> onCloseClick; // none: close the dialog
-        Spacing padding;
-        std::optional<int> width;
+        Spacing padding{};
+        std::optional<int> width{};
     };
     QWidget* topGradientAlert(QWidget* content, const QString& title, int height, const GradientAlert& options);
     static int gradientAlertWidth(std::optional<int> width, QSize window, bool isMobile);

@@ -12,9 +12,9 @@ class EmptyScreen : public QWidget {
     Q_OBJECT
 public:
     struct Params {
-        std::optional<QString> title;
-        QString description;
-        std::optional<int> height;
+        std::optional<QString> title{};
+        QString description{};
+        std::optional<int> height{};
     };
     EmptyScreen();
     explicit EmptyScreen(const Params& params, QWidget* parent = nullptr);
