@@ -60,11 +60,14 @@ QCoro::Task<> loadPicture(QPointer<ImageContainer> self, ImageContainer::Params 
     auto& cache = NetworkImageCache::instance();
     const bool isDefault = !placeholderUrl.isEmpty() && p.url == placeholderUrl;
     // The placeholder first, straight from the network.
-    const QImage placeholder = co_await cache.loadDirect(QUrl(placeholderUrl));
+    // Named arguments only: g++ 12 destroys temporaries of a co_await twice.
+    const QUrl placeholderAddress(placeholderUrl);
+    const QImage placeholder = co_await cache.loadDirect(placeholderAddress);
     if (!self) co_return;
     self->showPlaceholder(placeholder);
     QImage picture;
-    if (!p.url.isEmpty()) picture = co_await cache.load(QUrl(p.url));
+    const QUrl address(p.url);
+    if (!p.url.isEmpty()) picture = co_await cache.load(address);
     if (!self) co_return;
     self->showPicture(picture, isDefault ? ImageFit::Contain : p.fit);
 }

@@ -54,7 +54,8 @@ QCoro::Task<QImage> NetworkImageCache::fetch(QUrl url, bool useCache) {
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxBytes) reply->abort();
     });
-    co_await qCoro(reply).waitForFinished();
+    auto finished = qCoro(reply).waitForFinished();
+    co_await finished;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) co_return QImage();
     if (!reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool()) ++fetches_;

@@ -15,7 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <qcorotimer.h>
+#include <QApplication>
+#include <QTimer>
+#include <coroutine>
 
 namespace {
 QColor withOpacity(QColor c, qreal opacity) {
@@ -29,6 +31,19 @@ QEasingCurve fastLinearToSlowEaseIn() {
     curve.addCubicBezierSegment(QPointF(0.18, 1.0), QPointF(0.04, 1.0), QPointF(1.0, 1.0));
     return curve;
 }
+
+// Waits at least the given time. The coroutine resumes from a one-shot
+// timer the toolkit owns, so the waiting frame may be destroyed right after
+// it resumes without pulling a live timer or connection from under itself.
+struct SleepAtLeast {
+    std::chrono::microseconds wait;
+    bool await_ready() const noexcept { return wait.count() <= 0; }
+    void await_suspend(std::coroutine_handle<> handle) const {
+        const int ms = int((wait.count() + 999) / 1000);
+        QTimer::singleShot(ms, Qt::PreciseTimer, qApp, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
 
 TextView* plainText(const QString& text, int size, int weight, const QColor& color, int maxLines, QWidget* parent) {
     auto* view = new TextView(text, parent);
@@ -276,7 +291,7 @@ QCoro::Task<> WidgetFeedback::showAlertToast(const AlertToast& t) {
     // A failure stays until the back action closes it.
     if (failed || !page) co_return;
     QPointer<DialogHost> host(dialogs_);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(t.durationMs));
+    co_await SleepAtLeast{std::chrono::milliseconds(t.durationMs)};
     // Only this toast, and only when the cashier has not closed it already.
     if (host && page) host->close(page);
 }
@@ -298,7 +313,7 @@ QCoro::Task<> WidgetFeedback::showToast(const QString& text) {
         options.easing = QEasingCurve::OutCirc;
         toasts_->show(bar, options);
     }
-    co_await QCoro::sleepFor(std::chrono::microseconds(800005));
+    co_await SleepAtLeast{std::chrono::microseconds(800005)};
 }
 
 void WidgetFeedback::closeDialog() {
