@@ -71,7 +71,7 @@ public:
     struct Params {
         QWidget* suffixComponent = nullptr;
         QString prefixIcon{};
-        std::function<void(const QString&)> onChangeFunction;
+        std::function<void(const QString&)> onChangeFunction{};
         std::optional<int> width{}; // none: the window's width
         int height = 55;
         bool isPhone = false;
@@ -122,7 +122,7 @@ class InputTextNoIcon : public InputText {
     Q_OBJECT
 public:
     struct Params {
-        std::function<void(const QString&)> onChangeFunction;
+        std::function<void(const QString&)> onChangeFunction{};
         std::optional<int> width{};
         int height = 40;
         int radius = 8;

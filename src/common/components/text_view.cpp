@@ -115,30 +115,47 @@ TextView::Laid TextView::layOut(qreal width) const {
     return out;
 }
 
+qreal TextView::lineHeight() const {
+    qreal h = QFontMetricsF(font()).lineSpacing();
+    if (text_.isEmpty()) return h;
+    QTextLayout layout(text_.section(QLatin1Char('\n'), 0, 0), font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) h = std::max(h, line.height());
+    return std::ceil(h);
+}
+
 int TextView::shownLines() const { return layOut(contentsRect().width()).lines.size(); }
 bool TextView::isCut() const { return layOut(contentsRect().width()).cut; }
 
 QSize TextView::sizeHint() const {
-    const QFontMetricsF fm(font());
+    // Measured as laid out, with the fallback fonts the script takes.
     qreal widest = 0;
-    for (const QString& para : text_.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(para));
+    for (const QString& para : text_.split(QLatin1Char('\n'))) {
+        QTextLayout layout(para, font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid()) widest = std::max(widest, line.naturalTextWidth());
+    }
     const QMargins m = contentsMargins();
     const int w = int(std::ceil(widest)) + 1;
     const int lines = maxLines_ > 0 ? std::min<int>(maxLines_, text_.count(QLatin1Char('\n')) + 1) : text_.count(QLatin1Char('\n')) + 1;
-    return {w + m.left() + m.right(), int(std::ceil(fm.lineSpacing() * lines)) + m.top() + m.bottom()};
+    return {w + m.left() + m.right(), int(std::ceil(lineHeight() * lines)) + m.top() + m.bottom()};
 }
 
 QSize TextView::minimumSizeHint() const {
     const QFontMetricsF fm(font());
     const QMargins m = contentsMargins();
     return {m.left() + m.right() + int(fm.horizontalAdvance(QStringLiteral("…"))) + 1,
-            int(std::ceil(fm.lineSpacing())) + m.top() + m.bottom()};
+            int(std::ceil(lineHeight())) + m.top() + m.bottom()};
 }
 
 int TextView::heightForWidth(int width) const {
     const QMargins m = contentsMargins();
     const Laid laid = layOut(width - m.left() - m.right());
-    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * laid.lines.size())) + m.top() + m.bottom();
+    return int(std::ceil(lineHeight() * laid.lines.size())) + m.top() + m.bottom();
 }
 
 void TextView::paintEvent(QPaintEvent*) {
@@ -148,7 +165,7 @@ void TextView::paintEvent(QPaintEvent*) {
     const QRectF area = contentsRect();
     const Laid laid = layOut(area.width());
     const QFontMetricsF fm(font());
-    const qreal lineH = fm.lineSpacing();
+    const qreal lineH = lineHeight();
     const qreal total = lineH * laid.lines.size();
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment_);
     qreal y = area.top();

@@ -54,6 +54,9 @@ private:
         bool cut = false;
     };
     Laid layOut(qreal width) const;
+    // The height of one line of this text, with the fallback fonts its
+    // script needs (Arabic reaches lower than Latin).
+    qreal lineHeight() const;
     void applyStyle();
 
     QString text_;
