@@ -1,5 +1,8 @@
 #include "app/qorvel_pos.h"
 
+#include "common/components/app_fonts.h"
+#include "common/components/view_metrics.h"
+#include "common/components/widget_feedback.h"
 #include "common/controllers/common_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "platform/dialog_host.h"
@@ -19,6 +22,9 @@ QorvelPos::QorvelPos(const QSize& windowSize, QWidget* parent) : QWidget(parent)
     // An existing registration of HomeController stays in place.
     Registry::instance().lazyPut<HomeController>();
 
+    // The font families the views name, served by the system's fonts.
+    AppFonts::install();
+
     auto& translator = Translator::instance();
     translator.setTables(Languages::keys());
     translator.setFallbackLocale(QString::fromLatin1(kFallbackLocale));
@@ -35,6 +41,11 @@ QorvelPos::QorvelPos(const QSize& windowSize, QWidget* parent) : QWidget(parent)
     layout->addWidget(pages_);
     toastHost_ = new ToastHost(this);
     dialogHost_ = new DialogHost(this);
+    ViewMetrics::setWindow(this);
+    if (!Feedback::instance()) {
+        feedback_ = std::make_unique<WidgetFeedback>(this, toastHost_, dialogHost_);
+        Feedback::setInstance(feedback_.get());
+    }
 
     navigator_ = new Navigator(this);
     navigator_->setRoutes(AppPages::routes());
@@ -45,6 +56,7 @@ QorvelPos::QorvelPos(const QSize& windowSize, QWidget* parent) : QWidget(parent)
 
 QorvelPos::~QorvelPos() {
     if (Navigation::instance() == navigator_) Navigation::setInstance(nullptr);
+    if (feedback_ && Feedback::instance() == feedback_.get()) Feedback::setInstance(nullptr);
 }
 
 QCoro::Task<> QorvelPos::onInit() {

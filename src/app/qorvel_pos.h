@@ -3,12 +3,14 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <memory>
 #include <qcorotask.h>
 
 class DialogHost;
 class Navigator;
 class QStackedWidget;
 class ToastHost;
+class WidgetFeedback;
 
 // The root application: the one window above every screen. It holds the route
 // table, the translation tables, the themes and the locale settings, hosts the
@@ -39,4 +41,6 @@ private:
     QStackedWidget* pages_ = nullptr;
     ToastHost* toastHost_ = nullptr;
     DialogHost* dialogHost_ = nullptr;
+    // The toasts and dialogs on this window, unless the run set its own feedback.
+    std::unique_ptr<WidgetFeedback> feedback_;
 };

@@ -40,7 +40,27 @@ void DialogHost::open(QWidget* content, const Options& options) {
 
 bool DialogHost::closeTop() {
     if (pages_.isEmpty()) return false;
-    Page page = pages_.takeLast();
+    return closeAt(pages_.size() - 1);
+}
+
+bool DialogHost::close(QWidget* content) {
+    if (!content) return false;
+    for (int i = pages_.size() - 1; i >= 0; --i) {
+        if (pages_[i].content == content) return closeAt(i);
+    }
+    return false;
+}
+
+bool DialogHost::isShowing(QWidget* content) const {
+    if (!content) return false;
+    for (const auto& p : pages_) {
+        if (p.content == content) return true;
+    }
+    return false;
+}
+
+bool DialogHost::closeAt(int index) {
+    Page page = pages_.takeAt(index);
     QWidget* content = page.content;
     if (page.barrier) {
         page.barrier->hide();
@@ -74,7 +94,7 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!pages_.isEmpty() && watched == pages_.last().barrier && event->type() == QEvent::MouseButtonRelease) {
         if (auto* focus = window_->focusWidget()) focus->clearFocus();
-        if (!pages_.last().options.barrierDismissible) closeTop();
+        if (pages_.last().options.tapOutsideCloses) closeTop();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -5,16 +5,16 @@
 #include <QWidget>
 
 // Shows dialogs as pages over a window: a shaded barrier that covers the
-// window and holds the dialog's content. A tap on the barrier closes the
-// dialog only when it is not barrier-dismissible (the rule of the till's
-// dialogs); the back action always closes the top dialog.
+// window and holds the dialog's content. A tap on the page that no control
+// takes for itself removes the keyboard focus and closes the dialog when
+// tapOutsideCloses is set; the back action always closes the top dialog.
 class DialogHost : public QObject {
     Q_OBJECT
 public:
     struct Options {
         Qt::Alignment alignment = Qt::AlignCenter;
         QColor barrierColor = QColor(0, 0, 0, 0x8A);
-        bool barrierDismissible = false;
+        bool tapOutsideCloses = true;
         int margin = 0;
     };
 
@@ -23,6 +23,10 @@ public:
     void open(QWidget* content, const Options& options);
     // Closes the top dialog; false when none is open.
     bool closeTop();
+    // Closes the dialog that shows content, wherever it stands; false when
+    // that dialog is no longer open.
+    bool close(QWidget* content);
+    bool isShowing(QWidget* content) const;
     bool isOpen() const { return !pages_.isEmpty(); }
     int count() const { return pages_.size(); }
     QWidget* topContent() const;
@@ -40,6 +44,7 @@ private:
         Options options;
     };
     void layoutPage(const Page& page);
+    bool closeAt(int index);
 
     QPointer<QWidget> window_;
     QList<Page> pages_;

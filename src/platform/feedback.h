@@ -12,8 +12,8 @@ enum class ToastType { SUCCESS, FAILED };
 
 // The coloured toast at the bottom of the window.
 struct OkToast {
-    QString text;
-    QString title;
+    QString text{};
+    QString title{};
     ToastType type = ToastType::SUCCESS;
     int durationMs = 4000;
     // An empty toast clears whatever toast is showing and shows nothing.
@@ -22,7 +22,7 @@ struct OkToast {
 
 // The toast-like dialog at the top of the window.
 struct AlertToast {
-    QString text;
+    QString text{};
     ToastType type = ToastType::SUCCESS;
     int durationMs = 2000;
     int height = 65;
@@ -33,15 +33,17 @@ struct AlertToast {
 // The two-button dialog. Texts are passed already translated, except okText
 // "ok", which stands for the translated "ok_label".
 struct TwoButtonAlert {
-    QString title;
-    QString text;
-    std::function<void()> onOk;
+    QString title{};
+    QString text{};
+    std::function<void()> onOk{};
     QString okText = QStringLiteral("ok");
-    QString cancelText; // empty: the translated "cancel_label"
-    std::function<void()> onCancel; // empty: close the dialog
+    QString cancelText{}; // empty: the translated "cancel_label"
+    std::function<void()> onCancel{}; // empty: close the dialog
     bool hideCancel = false;
     int height = 300;
-    bool barrierDismisible = true;
+    // A tap on the page outside the buttons closes the dialog (off by
+    // default: only the buttons and the back action close it).
+    bool tapOutsideCloses = false;
 };
 
 // How controllers tell the cashier something. The widget kit implements it on

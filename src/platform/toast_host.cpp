@@ -12,6 +12,11 @@ void ToastHost::show(QWidget* toast, const Options& options) {
     if (options.dismissOthers) dismissAll();
     toast->setParent(window_);
     toast->adjustSize();
+    if (options.width > 0) {
+        toast->setFixedWidth(options.width);
+        const int h = toast->hasHeightForWidth() ? toast->heightForWidth(options.width) : toast->sizeHint().height();
+        toast->resize(options.width, qMax(h, toast->minimumHeight()));
+    }
     place(toast, options);
     toast->show();
     toast->raise();
@@ -22,6 +27,7 @@ void ToastHost::show(QWidget* toast, const Options& options) {
         fade->setDuration(options.animationMs);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
+        fade->setEasingCurve(options.easing);
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     toasts_.append({toast, options});
@@ -32,16 +38,39 @@ void ToastHost::show(QWidget* toast, const Options& options) {
 }
 
 void ToastHost::dismiss(QWidget* toast) {
+    int fadeMs = 0;
+    QEasingCurve easing;
     for (int i = 0; i < toasts_.size(); ++i) {
         if (toasts_[i].first == toast) {
+            fadeMs = toasts_[i].second.animationMs;
+            easing = toasts_[i].second.easing;
             toasts_.removeAt(i);
             break;
         }
     }
-    if (toast) {
+    if (!toast) return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(toast->graphicsEffect());
+    if (fadeMs <= 0 || !effect || !toast->isVisible()) {
         toast->hide();
         toast->deleteLater();
+        return;
     }
+    // A dismissed toast no longer takes taps while it fades.
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (auto* running : toast->findChildren<QPropertyAnimation*>()) running->stop();
+    auto* fade = new QPropertyAnimation(effect, "opacity", toast);
+    fade->setDuration(fadeMs);
+    fade->setStartValue(effect->opacity());
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(easing);
+    QPointer<QWidget> guard(toast);
+    connect(fade, &QPropertyAnimation::finished, toast, [guard] {
+        if (guard) {
+            guard->hide();
+            guard->deleteLater();
+        }
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ToastHost::dismissAll() {

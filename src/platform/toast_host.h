@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,12 +15,15 @@ public:
         int offset = 0;             // distance from the edge for bottom and top placement
         int durationMs = 2000;
         bool dismissOthers = false; // a new toast dismisses the others
-        int animationMs = 250;
+        int animationMs = 250;      // fade in, and out again when the toast goes
+        int width = -1;             // -1: the toast's own size hint
+        QEasingCurve easing = QEasingCurve::Linear;
     };
 
     explicit ToastHost(QWidget* window);
 
     void show(QWidget* toast, const Options& options);
+    // Dismissed toasts leave the list at once and fade out.
     void dismissAll();
     void dismiss(QWidget* toast);
     QList<QWidget*> toasts() const;

@@ -1,7 +1,9 @@
 #include "routes/app_pages.h"
 
+#include "common/screens/no_internet_screen.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "platform/navigation.h"
 #include "platform/registry.h"
 #include "routes/app_routes.h"
 #include "routes/state_binding.h"
@@ -17,6 +19,16 @@ std::function<QWidget*(const QVariant&)> receiveCashScreen() {
     return [](const QVariant&) -> QWidget* {
         Registry::instance().put<PaymentController>(new PaymentController());
         return new PlaceholderScreen(QStringLiteral("ReceiveCashMobile"));
+    };
+}
+
+// The no-connection page: its retry returns to the screen whose request
+// failed, which loads again when it is shown.
+std::function<QWidget*(const QVariant&)> noInternetScreen() {
+    return [](const QVariant&) -> QWidget* {
+        return new NoInternetScreen([] {
+            if (Navigation* n = nav()) n->back();
+        });
     };
 }
 
@@ -56,7 +68,7 @@ QList<RouteDef> AppPages::routes() {
         {mobHome, screen("MobileTerminal"), binding<HomeBinding>(), {}},
         {syncScreenMobile, screen("OfflineSyncMobile"), nullptr, {}},
         {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}},
-        {noInternet, screen("NoInternetScreen"), nullptr, {}},
+        {noInternet, noInternetScreen(), nullptr, {}},
         {switchUser, screen("SwitchUserAlert"), nullptr, {}},
         {liveOrderPending, screen("LiveOrderHomeMobileView"), binding<HomeBinding>(), {}},
     };

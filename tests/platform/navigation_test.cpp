@@ -59,7 +59,7 @@ TEST(NavigatorTest, BindingRunsBeforeTheScreenAndChildRoutesRunOnlyTheirOwn) {
     Registry::instance().reset();
 }
 
-TEST(DialogHostTest, BarrierTapClosesOnlyWhenNotDismissibleAndBackAlwaysCloses) {
+TEST(DialogHostTest, BarrierTapClosesOnlyWhenTapOutsideClosesAndBackAlwaysCloses) {
     QWidget window;
     window.resize(800, 600);
     window.show();
@@ -69,7 +69,7 @@ TEST(DialogHostTest, BarrierTapClosesOnlyWhenNotDismissibleAndBackAlwaysCloses) 
 
     auto* content = new QLabel("keep");
     content->resize(200, 100);
-    host.open(content, {Qt::AlignCenter, QColor(0, 0, 0, 100), /*barrierDismissible=*/true, 0});
+    host.open(content, {Qt::AlignCenter, QColor(0, 0, 0, 100), /*tapOutsideCloses=*/false, 0});
     QWidget* barrier = content->parentWidget();
     QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(host.isOpen());
@@ -78,7 +78,7 @@ TEST(DialogHostTest, BarrierTapClosesOnlyWhenNotDismissibleAndBackAlwaysCloses) 
 
     auto* closing = new QLabel("close");
     closing->resize(200, 100);
-    host.open(closing, {Qt::AlignCenter, QColor(0, 0, 0, 100), /*barrierDismissible=*/false, 0});
+    host.open(closing, {Qt::AlignCenter, QColor(0, 0, 0, 100), /*tapOutsideCloses=*/true, 0});
     QTest::mouseClick(closing->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(host.isOpen());
 }

@@ -77,7 +77,7 @@ TEST(FeedbackRoutines, ForwardWithTheirDefaultsAndAreSafeWithoutAFeedbackLayer) 
     EXPECT_EQ(rec.calls()[2].durationMs, 2000);
     EXPECT_EQ(rec.lastAlert().okText, "ok");
     EXPECT_TRUE(rec.lastAlert().hideCancel);
-    EXPECT_TRUE(rec.lastAlert().barrierDismisible);
+    EXPECT_FALSE(rec.lastAlert().tapOutsideCloses);
     EXPECT_EQ(rec.lastAlert().height, 300);
     rec.lastAlert().onOk();
     EXPECT_TRUE(ok);

@@ -31,8 +31,9 @@ protected:
         ShellTest::TearDown();
     }
     QString screenName() const {
-        auto* screen = qobject_cast<PlaceholderScreen*>(navigator.currentScreen());
-        return screen ? screen->screenName() : QString();
+        // Built screens and placeholders alike carry their class name.
+        QWidget* screen = navigator.currentScreen();
+        return screen ? screen->objectName() : QString();
     }
 
     QStackedWidget host;

@@ -27,7 +27,7 @@ void showAlert(const QString& title, const QString& text, std::function<void()> 
     alert.onCancel = std::move(options.onCancelClick);
     alert.hideCancel = options.hideCancel;
     alert.height = options.height;
-    alert.barrierDismisible = options.barrierDismisible;
+    alert.tapOutsideCloses = options.tapOutsideCloses;
     f->showAlert(alert);
 }
 

@@ -27,7 +27,7 @@ struct AlertOptions {
     std::function<void()> onCancelClick; // empty: close the dialog
     bool hideCancel = false;
     int height = 300;
-    bool barrierDismisible = true;
+    bool tapOutsideCloses = false; // a tap on the page closes the dialog
 };
 // The two-button dialog; returns as soon as it is shown.
 void showAlert(const QString& title, const QString& text, std::function<void()> onOk, AlertOptions options = {});

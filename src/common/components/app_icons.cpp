@@ -1,0 +1,77 @@
+#include "common/components/app_icons.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+
+// The resource lives in the static library; name it so the linker keeps it.
+static void initViewResources() { Q_INIT_RESOURCE(views); }
+
+namespace {
+void ensureResources() {
+    static const bool done = [] {
+        initViewResources();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+qreal ratio() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app ? app->devicePixelRatio() : 1.0;
+}
+
+QPixmap tint(QPixmap pm, const QColor& color) {
+    if (!color.isValid()) return pm;
+    QPainter p(&pm);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(pm.rect(), color);
+    return pm;
+}
+} // namespace
+
+namespace AppIcons {
+QString assetPath(const QString& assetName) {
+    ensureResources();
+    QString path = assetName;
+    if (path.startsWith(QLatin1String("assets/"))) path = path.mid(7);
+    return QStringLiteral(":/") + path;
+}
+
+QPixmap icon(const QString& name, int size, const QColor& color) {
+    ensureResources();
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+    if (size <= 0 || !QFile::exists(path)) return {};
+    QSvgRenderer renderer(path);
+    const qreal dpr = ratio();
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p);
+    }
+    pm = tint(pm, color);
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+
+QPixmap asset(const QString& assetName, const QSize& size, const QColor& tintColor) {
+    QPixmap source(assetPath(assetName));
+    if (source.isNull() || size.isEmpty()) return {};
+    const qreal dpr = ratio();
+    QPixmap pm = source.scaled(size * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pm = tint(pm, tintColor);
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+} // namespace AppIcons
+
+IconView::IconView(const QString& name, int size, const QColor& color, QWidget* parent)
+    : QLabel(parent), name_(name), size_(size), color_(color) {
+    setFixedSize(size, size);
+    setAlignment(Qt::AlignCenter);
+    setPixmap(AppIcons::icon(name, size, color));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}

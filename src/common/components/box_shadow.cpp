@@ -1,0 +1,91 @@
+#include "common/components/box_shadow.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+const ShadowList& raisedShadow() {
+    static const ShadowList shadows{
+        {QColor::fromRgba(0x33000000), QPointF(0, 2), 4, -1},
+        {QColor::fromRgba(0x24000000), QPointF(0, 4), 5, 0},
+        {QColor::fromRgba(0x1F000000), QPointF(0, 1), 10, 0},
+    };
+    return shadows;
+}
+
+QPainterPath roundedBoxPath(const QRectF& r, const CornerRadii& c) {
+    QPainterPath path;
+    const qreal maxR = std::min(r.width(), r.height()) / 2;
+    const qreal tl = std::clamp(c.topLeft, 0.0, maxR), tr = std::clamp(c.topRight, 0.0, maxR);
+    const qreal br = std::clamp(c.bottomRight, 0.0, maxR), bl = std::clamp(c.bottomLeft, 0.0, maxR);
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    if (tr > 0) path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    if (br > 0) path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    if (bl > 0) path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    if (tl > 0) path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+namespace {
+// Three box blurs approximate a Gaussian; blur radius b spreads over about b/2
+// on each side, like the toolkit shadows the look was designed with.
+void boxBlurAlpha(QImage& img, int radius) {
+    if (radius < 1) return;
+    const int w = img.width(), h = img.height();
+    QVector<int> line(std::max(w, h));
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < w; ++x) line[x] = qAlpha(row[x]);
+            int sum = 0;
+            for (int x = -radius; x <= radius; ++x) sum += line[std::clamp(x, 0, w - 1)];
+            for (int x = 0; x < w; ++x) {
+                row[x] = qRgba(0, 0, 0, sum / (2 * radius + 1));
+                sum += line[std::min(x + radius + 1, w - 1)] - line[std::max(x - radius, 0)];
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) line[y] = qAlpha(reinterpret_cast<QRgb*>(img.scanLine(y))[x]);
+            int sum = 0;
+            for (int y = -radius; y <= radius; ++y) sum += line[std::clamp(y, 0, h - 1)];
+            for (int y = 0; y < h; ++y) {
+                reinterpret_cast<QRgb*>(img.scanLine(y))[x] = qRgba(0, 0, 0, sum / (2 * radius + 1));
+                sum += line[std::min(y + radius + 1, h - 1)] - line[std::max(y - radius, 0)];
+            }
+        }
+    }
+}
+} // namespace
+
+void paintBoxShadows(QPainter& painter, const QRectF& box, const CornerRadii& radii, const ShadowList& shadows) {
+    for (const BoxShadow& s : shadows) {
+        if (s.color.alpha() == 0) continue;
+        const QRectF shape = box.adjusted(-s.spread, -s.spread, s.spread, s.spread).translated(s.offset);
+        if (shape.isEmpty()) continue;
+        const int pass = std::max(0, int(std::lround(s.blur / 2 / 3)));
+        const int pad = pass * 3 + 2;
+        QImage mask(shape.size().toSize() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::Antialiasing);
+            mp.fillPath(roundedBoxPath(QRectF(pad, pad, shape.width(), shape.height()), radii), Qt::black);
+        }
+        boxBlurAlpha(mask, pass);
+        // Tint the mask with the shadow's colour.
+        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter tp(&tinted);
+            tp.drawImage(0, 0, mask);
+            tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tp.fillRect(tinted.rect(), s.color);
+        }
+        painter.drawImage(shape.topLeft() - QPointF(pad, pad), tinted);
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+
+// One shadow under a box: colour, offset, blur radius and spread.
+struct BoxShadow {
+    QColor color;
+    QPointF offset;
+    qreal blur = 0;
+    qreal spread = 0;
+    bool operator==(const BoxShadow&) const = default;
+};
+using ShadowList = QList<BoxShadow>;
+
+// The raised shadow under every raised box of the common views: three shadows,
+// drawn in this order.
+const ShadowList& raisedShadow();
+
+// Corner radii of a box, each corner on its own.
+struct CornerRadii {
+    qreal topLeft = 0;
+    qreal topRight = 0;
+    qreal bottomRight = 0;
+    qreal bottomLeft = 0;
+    static CornerRadii all(qreal r) { return {r, r, r, r}; }
+    bool operator==(const CornerRadii&) const = default;
+};
+
+// The outline of a box with its corners.
+QPainterPath roundedBoxPath(const QRectF& box, const CornerRadii& radii);
+
+// Paints the shadows of a box (blurred, spread and offset), under where the
+// box itself will be drawn.
+void paintBoxShadows(QPainter& painter, const QRectF& box, const CornerRadii& radii, const ShadowList& shadows);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+// The toolkit's activity indicator: a ring of twelve ticks whose brightest
+// tick turns once a second.
+class ActivityIndicator : public QWidget {
+    Q_OBJECT
+public:
+    // No colour: the inactive grey of the theme.
+    explicit ActivityIndicator(int radius, std::optional<QColor> color = {}, QWidget* parent = nullptr);
+    // The colour read at each paint, so it follows the theme.
+    void setColorSource(std::function<QColor()> source);
+    int radius() const { return radius_; }
+    QColor color() const;
+    bool isAnimating() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int radius_;
+    std::optional<QColor> color_;
+    std::function<QColor()> source_;
+    int step_ = 0;
+    QTimer* timer_ = nullptr;
+};
+
+// The waiting indicator screens show in place of their content while they
+// load: the activity indicator of radius, centred, in the theme's dark
+// primary colour.
+class LodingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit LodingScreen(int radius, QWidget* parent = nullptr);
+    ActivityIndicator* indicator() const { return indicator_; }
+
+private:
+    ActivityIndicator* indicator_;
+};

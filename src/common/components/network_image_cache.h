@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <qcorotask.h>
+
+class QNetworkAccessManager;
+class QNetworkDiskCache;
+
+// Pictures from the network through one disk cache: a picture loaded once is
+// served from the cache folder afterwards, also without a network. Only http
+// and https addresses are fetched; anything that is not a picture, or is too
+// large, comes back as a null image.
+class NetworkImageCache : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
+    static NetworkImageCache& instance();
+
+    // The cache folder; by default under the application's cache location.
+    void setCacheDirectory(const QString& dir);
+    QString cacheDirectory() const;
+
+    // Through the cache (memory, then disk, then the network).
+    QCoro::Task<QImage> load(QUrl url);
+    // Straight from the network, neither read from nor written to the cache.
+    QCoro::Task<QImage> loadDirect(QUrl url);
+
+    // Forgets the pictures kept in memory (the disk cache stays).
+    void clearMemory() { memory_.clear(); }
+    int networkFetches() const { return fetches_; }
+
+private:
+    NetworkImageCache();
+    QCoro::Task<QImage> fetch(QUrl url, bool useCache);
+
+    QNetworkAccessManager* manager_;
+    QNetworkDiskCache* disk_;
+    QHash<QUrl, QImage> memory_;
+    int fetches_ = 0;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/components/view_metrics.h"
+#include "utils/theme_settings/themes.h"
+
+#include <QWidget>
+#include <functional>
+
+// The text widget under every text view of the common kit: a text in one font
+// and colour, on at most maxLines lines (0: no limit), cut with an ellipsis at
+// the end of the last allowed line when elide is set. It follows the reading
+// direction around it, and re-reads its style when the theme changes.
+class TextView : public QWidget {
+    Q_OBJECT
+public:
+    using StyleSource = std::function<ThemeTextStyle(const ThemeData&)>;
+
+    explicit TextView(const QString& text = {}, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    void setStyleSource(StyleSource source);
+    // A font family (with its substitutes) in place of the default one.
+    void setFamily(const QString& family);
+    void setMaxLines(int lines);
+    int maxLines() const { return maxLines_; }
+    void setElide(bool elide);
+    bool elides() const { return elide_; }
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return alignment_; }
+    void setSpacing(const Spacing& spacing);
+
+    ThemeTextStyle style() const { return style_; }
+    QColor color() const { return style_.color; }
+    QFont textFont() const { return font(); }
+    // The lines the text takes at the current width (after the line limit),
+    // and whether the shown text ends with an ellipsis.
+    int shownLines() const;
+    bool isCut() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Laid {
+        QStringList lines;
+        QList<qreal> widths;
+        bool cut = false;
+    };
+    Laid layOut(qreal width) const;
+    // The height of one line of this text, with the fallback fonts its
+    // script needs (Arabic reaches lower than Latin).
+    qreal lineHeight() const;
+    void applyStyle();
+
+    QString text_;
+    QString family_;
+    StyleSource source_;
+    ThemeTextStyle style_;
+    int maxLines_ = 0;
+    bool elide_ = true;
+    Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignVCenter;
+    Spacing spacing_;
+};
+
+// A font for a theme text style: its size in logical pixels and its weight.
+QFont fontForStyle(const ThemeTextStyle& style, const QString& family = {});

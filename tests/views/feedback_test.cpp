@@ -1,0 +1,228 @@
+#include "views_fixture.h"
+
+#include "app/qorvel_pos.h"
+#include "common/components/app_colors.h"
+#include "common/components/box_view.h"
+#include "common/components/common_button.h"
+#include "common/components/text_view.h"
+#include "common/components/widget_feedback.h"
+#include "platform/dialog_host.h"
+#include "platform/navigator.h"
+#include "platform/registry.h"
+#include "platform/toast_host.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// A window with its own hosts and the widget feedback on them.
+class FeedbackTest : public ViewsTest {
+protected:
+    void SetUp() override {
+        ViewsTest::SetUp();
+        window.resize(1000, 700);
+        window.show();
+        ViewMetrics::setWindowSizeOverride(window.size());
+        toasts = new ToastHost(&window);
+        dialogs = new DialogHost(&window);
+        navigator.setBackInterceptor([this] { return dialogs->closeTop(); });
+        feedback = std::make_unique<WidgetFeedback>(&window, toasts, dialogs);
+        Feedback::setInstance(feedback.get());
+    }
+    void TearDown() override {
+        Feedback::setInstance(nullptr);
+        ViewsTest::TearDown();
+    }
+    BoxView* shownToast() const {
+        const auto list = toasts->toasts();
+        return list.isEmpty() ? nullptr : qobject_cast<BoxView*>(list.last());
+    }
+    void tapBarrier() {
+        QWidget* page = dialogs->topContent();
+        ASSERT_TRUE(page);
+        QTest::mouseClick(page->parentWidget(), Qt::LeftButton, {}, QPoint(2, window.height() - 2));
+    }
+
+    QWidget window;
+    ToastHost* toasts = nullptr;
+    DialogHost* dialogs = nullptr;
+    Navigator navigator;
+    std::unique_ptr<WidgetFeedback> feedback;
+};
+
+TEST_F(FeedbackTest, OkToastLooksByTypeSitsAtTheBottomAndGoesAfterItsDuration) {
+    for (ToastType type : {ToastType::SUCCESS, ToastType::FAILED}) {
+        feedback->showOKtoast({.text = "Saved", .title = "Done", .type = type, .durationMs = 150, .isEmpty = false});
+        BoxView* toast = shownToast();
+        ASSERT_TRUE(toast);
+        EXPECT_EQ(toast->size(), QSize(700, 80));
+        EXPECT_EQ(toast->padding(), Spacing::all(15));
+        EXPECT_EQ(toast->radii(), CornerRadii::all(8));
+        QColor expected = type == ToastType::SUCCESS ? AppColors::confirmGreen() : AppColors::dangerRed();
+        expected.setAlphaF(0.9);
+        EXPECT_EQ(toast->fill(), expected);
+        EXPECT_EQ(toast->geometry().bottom() + 1, window.height() - 30);
+        EXPECT_EQ(toast->geometry().center().x(), window.width() / 2 - 1 + (toast->width() % 2));
+        EXPECT_EQ(toasts->toasts().size(), 1); // the one before was dismissed
+    }
+    EXPECT_TRUE(waitUntil([&] { return toasts->toasts().isEmpty(); }, 2000));
+}
+
+TEST_F(FeedbackTest, AnEmptyToastClearsALongToastAndTheCloseIconDismisses) {
+    feedback->showOKtoast({.text = "No internet", .title = "Offline", .type = ToastType::FAILED, .durationMs = 120000, .isEmpty = false});
+    ASSERT_EQ(toasts->toasts().size(), 1);
+    feedback->showOKtoast({.text = {}, .title = {}, .type = ToastType::SUCCESS, .durationMs = 4000, .isEmpty = true});
+    EXPECT_TRUE(toasts->toasts().isEmpty());
+
+    for (const QString locale : {"ar_SA", "en_US"}) {
+        useLanguage(locale);
+        feedback->showOKtoast({.text = "t", .title = "x", .type = ToastType::SUCCESS, .durationMs = 120000, .isEmpty = false});
+        BoxView* toast = shownToast();
+        ASSERT_TRUE(toast);
+        QWidget* close = toast->findChild<QWidget*>("toastClose");
+        ASSERT_TRUE(close);
+        // The end of the reading direction: top left in Arabic, top right in English.
+        if (locale == "ar_SA") EXPECT_LT(close->x(), toast->width() / 2);
+        else EXPECT_GT(close->x(), toast->width() / 2);
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_TRUE(toasts->toasts().isEmpty());
+    }
+}
+
+TEST_F(FeedbackTest, TwoButtonDialogLabelsButtonsAndBarrier) {
+    int oks = 0;
+    feedback->showAlert({.title = "Close day", .text = "Sure?", .onOk = [&] { ++oks; }, .okText = "ok"});
+    ASSERT_TRUE(dialogs->isOpen());
+    QWidget* page = dialogs->topContent();
+    auto* ok = page->findChild<SecondaryColoredButton*>("okButton");
+    auto* cancel = page->findChild<SecondaryColoredButton*>("cancelButton");
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_EQ(ok->label()->text(), "موافق");
+    EXPECT_EQ(cancel->label()->text(), "الغاء");
+    EXPECT_EQ(ok->fill(), AppColors::confirmGreen());
+    EXPECT_EQ(cancel->fill(), AppColors::dangerRed());
+    EXPECT_EQ(ok->height(), 40);
+    auto* card = page->findChild<BoxView*>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->boxRect().size(), QSize(300, 300));
+    EXPECT_EQ(card->radii(), CornerRadii::all(10));
+    // By default a tap on the page keeps it; OK does not close it by itself.
+    tapBarrier();
+    EXPECT_TRUE(dialogs->isOpen());
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    EXPECT_EQ(oks, 1);
+    EXPECT_TRUE(dialogs->isOpen());
+    QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    EXPECT_FALSE(dialogs->isOpen());
+
+    // Any other OK text is shown as it is; hideCancel leaves only OK after the gap.
+    feedback->showAlert({.title = "t", .text = "x", .onOk = {}, .okText = "OK", .cancelText = {}, .onCancel = {},
+                         .hideCancel = true, .height = 200, .tapOutsideCloses = true});
+    page = dialogs->topContent();
+    EXPECT_EQ(page->findChild<SecondaryColoredButton*>("okButton")->label()->text(), "OK");
+    EXPECT_FALSE(page->findChild<SecondaryColoredButton*>("cancelButton"));
+    tapBarrier();
+    EXPECT_FALSE(dialogs->isOpen());
+}
+
+TEST_F(FeedbackTest, FailedAlertToastStaysUntilBackAndSuccessClosesOnlyItself) {
+    runTask(feedback->showAlertToast({.text = "VPN", .type = ToastType::FAILED, .durationMs = 100, .height = 65, .width = -1}));
+    ASSERT_TRUE(dialogs->isOpen());
+    auto* card = dialogs->topContent()->findChild<BoxView*>();
+    EXPECT_EQ(card->boxRect().size(), QSize(1000 - 40, 65));
+    EXPECT_EQ(card->margin(), Spacing::all(15));
+    EXPECT_EQ(dialogs->topContent()->y(), 0); // at the top
+    QColor red = AppColors::dangerRed();
+    red.setAlphaF(0.3);
+    EXPECT_EQ(card->fill(), red);
+    for (int i = 0; i < 3; ++i) tapBarrier();
+    QTest::qWait(150);
+    EXPECT_TRUE(dialogs->isOpen());
+    navigator.back();
+    EXPECT_FALSE(dialogs->isOpen());
+
+    // A success toast tapped away early must not close the dialog under it later.
+    feedback->showAlert({.title = "keep", .text = "me", .onOk = {}});
+    QElapsedTimer clock;
+    clock.start();
+    bool done = false;
+    // The coroutine lambda must outlive its task.
+    // No temporaries inside a co_await: g++ 12 destroys them twice.
+    const AlertToast saved{.text = "Saved", .type = ToastType::SUCCESS, .durationMs = 300, .height = 65, .width = -1};
+    auto body = [&]() -> QCoro::Task<> {
+        co_await feedback->showAlertToast(saved);
+        done = true;
+    };
+    auto task = body();
+    EXPECT_EQ(dialogs->count(), 2);
+    EXPECT_EQ(dialogs->topContent()->findChild<BoxView*>()->fill(), AppColors::confirmGreen());
+    tapBarrier();
+    EXPECT_EQ(dialogs->count(), 1);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 2000));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(dialogs->count(), 1);
+    dialogs->closeTop();
+
+    // Left alone, it closes after its duration.
+    runTask(feedback->showAlertToast({.text = "Saved", .type = ToastType::SUCCESS, .durationMs = 100, .height = 65, .width = AlertToast::kFullWidth}));
+    EXPECT_FALSE(dialogs->isOpen());
+}
+
+TEST_F(FeedbackTest, SnackBarCompletesAfter800MsAndSitsAboveTheBottom) {
+    QElapsedTimer clock;
+    clock.start();
+    bool done = false;
+    const QString copied = "Copied";
+    auto body = [&]() -> QCoro::Task<> {
+        co_await feedback->showToast(copied);
+        done = true;
+    };
+    auto task = body();
+    BoxView* bar = shownToast();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->fill(), AppColors::lightPanel());
+    EXPECT_EQ(bar->radii(), CornerRadii::all(15));
+    EXPECT_EQ(bar->width(), 1000 - 60);
+    EXPECT_EQ(bar->geometry().bottom() + 1, 700 - 30);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 3000));
+    EXPECT_GT(clock.elapsed(), 800);
+}
+
+TEST_F(FeedbackTest, GradientDialogWidthAndTitleSize) {
+    EXPECT_EQ(WidgetFeedback::gradientTitleSize({1600, 900}), 30);
+    EXPECT_EQ(WidgetFeedback::gradientTitleSize({800, 1280}), 17);
+    EXPECT_EQ(WidgetFeedback::gradientAlertWidth({}, {1600, 900}, false), 1040);
+    EXPECT_EQ(WidgetFeedback::gradientAlertWidth({}, {1400, 900}, false), 840);
+    EXPECT_EQ(WidgetFeedback::gradientAlertWidth({}, {500, 900}, true), 450);
+    EXPECT_EQ(WidgetFeedback::gradientAlertWidth(700, {1600, 900}, false), 700);
+
+    QWidget* page = topGradientAlert(new QWidget(), "Printers", 500, {});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->findChild<QWidget*>("titleBar")->height(), 70);
+    // The page keeps open on taps; its close image closes it.
+    tapBarrier();
+    EXPECT_TRUE(dialogs->isShowing(page));
+    QWidget* close = page->findChild<QWidget*>("gradientClose");
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_FALSE(dialogs->isOpen());
+}
+
+TEST(RootFeedback, TheRootInstallsTheWidgetFeedbackUnlessOneIsSet) {
+    Feedback::setInstance(nullptr);
+    {
+        QorvelPos root(QSize(1024, 768));
+        EXPECT_TRUE(WidgetFeedback::current());
+        EXPECT_EQ(WidgetFeedback::current()->dialogHost(), root.dialogHost());
+    }
+    EXPECT_EQ(Feedback::instance(), nullptr);
+    RecordingFeedback recording;
+    Feedback::setInstance(&recording);
+    {
+        QorvelPos root(QSize(1024, 768));
+        EXPECT_EQ(Feedback::instance(), &recording);
+    }
+    Feedback::setInstance(nullptr);
+    Registry::instance().reset();
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "views_fixture.h"
+
+#include "common/components/app_colors.h"
+#include "common/components/common_input_field.h"
+#include "common/components/common_text_view.h"
+#include "common/components/texts.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextLayout>
+
+namespace {
+
+TEST_F(ViewsTest, TextViewsPickTheirStyleByWhatIsGiven) {
+    const ThemeData& t = lightTheme();
+    const QColor red = AppColors::dangerRed();
+    struct Case {
+        std::optional<QColor> color;
+        std::optional<int> size;
+        ThemeTextStyle body;
+        ThemeTextStyle padded;
+    };
+    const QList<Case> cases{
+        {{}, {}, t.displayLarge, t.bodyMedium},
+        {red, {}, {t.displayLarge.size, t.displayLarge.weight, red}, {t.bodyMedium.size, t.bodyMedium.weight, red}},
+        {{}, 22, {22, t.bodyLarge.weight, t.bodyLarge.color}, {22, t.bodyMedium.weight, t.bodyMedium.color}},
+        {red, 22, {22, t.displayLarge.weight, red}, {22, t.bodyMedium.weight, t.bodyMedium.color}},
+    };
+    for (const auto& c : cases) {
+        const auto body = BodyText::styleFor(t, c.color, c.size);
+        EXPECT_EQ(body.size, c.body.size);
+        EXPECT_EQ(body.weight, c.body.weight);
+        EXPECT_EQ(body.color, c.body.color);
+        const auto padded = BodyTextWithPadding::styleFor(t, c.color, c.size);
+        EXPECT_EQ(padded.size, c.padded.size);
+        EXPECT_EQ(padded.color, c.padded.color);
+    }
+    TitleText title({.text = "x", .padding = 0, .textAlign = TextAlign::Start, .color = {}, .fontSize = {}});
+    EXPECT_EQ(title.style().size, t.bodyMedium.size);
+    EXPECT_FALSE(title.elides());
+}
+
+TEST_F(ViewsTest, TextBnsIsPoppinsWeight400InFullAndPoppinsMapsToAnInstalledFont) {
+    const QString longText = QString("Bill and summary ").repeated(10);
+    TextBns text({.text = longText, .fontSize = 12, .color = {}});
+    EXPECT_EQ(text.textFont().family(), AppFonts::kPoppins);
+    EXPECT_EQ(text.textFont().weight(), QFont::Normal);
+    EXPECT_EQ(text.color(), AppColors::slate());
+    text.resize(120, 400);
+    EXPECT_FALSE(text.isCut());
+    EXPECT_GT(text.shownLines(), 3);
+    for (const QString& family : {AppFonts::kPoppins, AppFonts::kArFont, AppFonts::kKawkabMono, AppFonts::kDefault}) {
+        QFont font(family);
+        const QString real = QFontInfo(font).family();
+        EXPECT_TRUE(AppFonts::substitutesFor(family).contains(real)) << family.toStdString() << " -> " << real.toStdString();
+    }
+}
+
+TEST_F(ViewsTest, ArabicIsShapedNotIsolated) {
+    // A beh between two others takes its medial form; alone, its isolated one.
+    QFont font(AppFonts::kDefault);
+    auto glyphs = [&](const QString& text) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QList<quint32> out;
+        for (const auto& run : layout.glyphRuns()) out += run.glyphIndexes();
+        return out;
+    };
+    const auto alone = glyphs(QString::fromUtf8("ب"));
+    const auto joined = glyphs(QString::fromUtf8("ببب"));
+    ASSERT_EQ(alone.size(), 1);
+    ASSERT_EQ(joined.size(), 3);
+    EXPECT_NE(joined[1], alone[0]);
+    EXPECT_NE(joined[0], joined[1]);
+}
+
+TEST_F(ViewsTest, InputTextHoldsItsBoxAndLength) {
+    InputText field("name");
+    EXPECT_EQ(field.boxRect().height(), 50); // 55 held to 50
+    EXPECT_EQ(field.boxRect().width(), 380); // the window's width held to 380
+    EXPECT_EQ(field.margin(), (Spacing{0, 10, 0, 0}));
+    EXPECT_EQ(field.radii(), CornerRadii::all(10));
+    ASSERT_EQ(field.shadows().size(), 1);
+    EXPECT_EQ(field.shadows()[0].color, QColor::fromRgba(0x1F000000));
+    EXPECT_EQ(field.fill(), lightTheme().card);
+    EXPECT_EQ(field.prefix()->width(), 40); // the icon's place stays
+
+    field.show();
+    field.lineEdit()->setFocus();
+    QTest::keyClicks(field.lineEdit(), QString(41, QLatin1Char('a')));
+    EXPECT_EQ(field.text().size(), 40);
+
+    InputText small("x", {.suffixComponent = nullptr, .prefixIcon = "search", .onChangeFunction = {}, .width = 20, .height = 10});
+    EXPECT_EQ(small.boxRect().size(), QSize(50, 30));
+}
+
+TEST_F(ViewsTest, PhoneModeDisabledFieldsHoldersAndFilters) {
+    InputText phone("mobile", {.suffixComponent = nullptr, .prefixIcon = "search", .onChangeFunction = {}, .width = {},
+                               .height = 55, .isPhone = true});
+    EXPECT_EQ(phone.prefix()->width(), 10);
+    EXPECT_FALSE(phone.prefix()->findChild<QLabel*>());
+
+    TextHolder holder;
+    holder.setText("kept");
+    InputText locked("x", {.suffixComponent = nullptr, .prefixIcon = {}, .onChangeFunction = {}, .width = {}, .height = 55,
+                           .isPhone = false, .enabled = false, .controller = &holder});
+    EXPECT_EQ(locked.text(), "kept");
+    locked.show();
+    QTest::keyClicks(locked.lineEdit(), "more");
+    EXPECT_EQ(locked.text(), "kept");
+
+    TextHolder amount;
+    QStringList changes;
+    InputText digits("amount", {.suffixComponent = nullptr, .prefixIcon = {},
+                                .onChangeFunction = [&](const QString& t) { changes << t; }, .width = {}, .height = 55,
+                                .isPhone = false, .enabled = true, .controller = &amount, .maxLength = 40, .maxLine = 1,
+                                .color = {}, .textColor = {}, .margin = {}, .inputFormatters = {InputFormatters::digitsOnly()}});
+    digits.show();
+    QTest::keyClicks(digits.lineEdit(), "1a2");
+    EXPECT_EQ(digits.text(), "12");
+    EXPECT_EQ(amount.text(), "12");
+    EXPECT_EQ(changes, (QStringList{"1", "12"}));
+    amount.setText("900");
+    EXPECT_EQ(digits.text(), "900");
+}
+
+TEST_F(ViewsTest, InputTextNoIconTakesADecorationInPlaceOfColourAndRadius) {
+    InputTextNoIcon plain("code");
+    EXPECT_EQ(plain.boxRect().size(), QSize(380, 40));
+    EXPECT_EQ(plain.fill(), QColor(Qt::white));
+    EXPECT_EQ(plain.radii(), CornerRadii::all(8));
+    EXPECT_EQ(plain.padding(), Spacing::h(10));
+
+    BoxDecoration look;
+    look.color = AppColors::lightPanel();
+    look.radii = CornerRadii::all(3);
+    InputTextNoIcon decorated("code", {.onChangeFunction = {}, .width = 200, .height = 40, .radius = 20, .controller = nullptr,
+                                       .maxLength = 40, .color = AppColors::dangerRed(), .textColor = Qt::black,
+                                       .margin = {}, .padding = Spacing::h(10), .inputFormatters = {},
+                                       .keyboardType = InputKind::Text, .constraints = {}, .decoration = look});
+    EXPECT_EQ(decorated.fill(), AppColors::lightPanel());
+    EXPECT_EQ(decorated.radii(), CornerRadii::all(3));
+    EXPECT_TRUE(decorated.shadows().isEmpty());
+}
+
+TEST_F(ViewsTest, ReadOnlyTextBoxes) {
+    SecondaryTextView box({.height = 40, .radius = 8, .width = 150, .text = "Total", .maxLine = 1, .padding = {},
+                           .textAlign = TextAlign::Center, .color = {}, .textColor = AppColors::mainBlue()});
+    EXPECT_EQ(box.size(), QSize(150, 40));
+    EXPECT_EQ(box.fill(), lightTheme().card);
+    EXPECT_EQ(box.label()->color(), AppColors::mainBlue());
+    ExpandedTextView expanded({.padding = {}, .margin = {}, .text = "x", .shadow = ShadowList{}, .color = {}, .textColor = {}});
+    EXPECT_TRUE(expanded.shadows().isEmpty());
+    EXPECT_EQ(expanded.radii(), CornerRadii::all(8));
+    EXPECT_EQ(expanded.label()->maxLines(), 1);
+}
+
+} // namespace
