@@ -26,7 +26,7 @@ TEST_F(SocketTest, SignOutFromAnotherDeviceBlanksTheSessionAndAsksToContinue) {
     EXPECT_EQ(alert.text, "try_to_login_in_another_warning_title_label");
     EXPECT_EQ(alert.okText, "continue_label");
     EXPECT_EQ(alert.height, 200);
-    EXPECT_FALSE(alert.barrierDismisible);
+    EXPECT_TRUE(alert.tapOutsideCloses);
     EXPECT_TRUE(alert.hideCancel);
     EXPECT_EQ(events(), QStringList{});
     EXPECT_TRUE(home->hasNewActivity);

@@ -200,7 +200,7 @@ QCoro::Task<> HomeController::dispatch(const Json& messageRef, const QString& te
             AlertOptions options;
             options.okText = trKey(QStringLiteral("continue_label"));
             options.height = 200;
-            options.barrierDismisible = false;
+            options.tapOutsideCloses = true;
             options.hideCancel = true;
             showAlert(
                 trKey(QStringLiteral("sign_out_label")), trKey(QStringLiteral("try_to_login_in_another_warning_title_label")),
