@@ -5,10 +5,12 @@ void registerCommonRoutes(TestBackend& backend);
 void registerAuthTokenRoutes(TestBackend& backend);
 void registerMerchantAddressRoutes(TestBackend& backend);
 void registerImageRoutes(TestBackend& backend);
+void registerCatalogueRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
     registerAuthTokenRoutes(backend);
     registerMerchantAddressRoutes(backend);
     registerImageRoutes(backend);
+    registerCatalogueRoutes(backend);
 }
