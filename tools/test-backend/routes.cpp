@@ -4,9 +4,11 @@
 void registerCommonRoutes(TestBackend& backend);
 void registerAuthTokenRoutes(TestBackend& backend);
 void registerMerchantAddressRoutes(TestBackend& backend);
+void registerOrderRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
     registerAuthTokenRoutes(backend);
     registerMerchantAddressRoutes(backend);
+    registerOrderRoutes(backend);
 }
