@@ -1,0 +1,135 @@
+#include "modules/sales/models/add_notes.h"
+
+using namespace mj;
+
+AdditionalNotesRequestModal AdditionalNotesRequestModal::fromJson(const Json& j) {
+    requireObject(j, "AdditionalNotesRequestModal");
+    AdditionalNotesRequestModal m;
+    m.noteId = wire::integer(j, "noteId");
+    m.branchCode = wire::text(j, "branchCode");
+    m.companyCode = wire::text(j, "companyCode");
+    m.addUser = wire::text(j, "addUser");
+    m.noteEn = wire::text(j, "noteEn");
+    m.noteAr = wire::text(j, "noteAr");
+    m.status = wire::text(j, "status");
+    m.addDate = wire::text(j, "addDate");
+    m.modDate = wire::text(j, "modDate");
+    m.modUser = wire::text(j, "modUser");
+    m.bid = wire::text(j, "bid");
+    return m;
+}
+
+Json AdditionalNotesRequestModal::toJson() const {
+    Json j = Json::object();
+    j["companyCode"] = t(companyCode);
+    j["merchantId"] = t(merchantId);
+    j["languageId"] = languageId ? t(languageId) : Json("1");
+    j["addUser"] = t(addUser);
+    j["noteEn"] = t(noteEn);
+    j["status"] = t(status);
+    j["addDate"] = t(addDate);
+    j["modDate"] = t(modDate);
+    j["modUser"] = t(modUser);
+    j["bid"] = t(bid);
+    return j;
+}
+
+ItemNotes ItemNotes::fromJson(const Json& j) {
+    requireObject(j, "ItemNotes");
+    ItemNotes m;
+    m.id = wire::integer(j, "id");
+    m.additionalNote = objectOf<AdditionalNotesRequestModal>(j, "additionalNote");
+    m.status = wire::text(j, "status");
+    m.noteId = wire::integer(j, "noteId");
+    m.bid = wire::text(j, "bid");
+    return m;
+}
+
+Json ItemNotes::toJson() const {
+    Json j = Json::object();
+    j["id"] = n(id);
+    if (additionalNote) j["additionalNote"] = additionalNote->toJson();
+    j["status"] = t(status);
+    j["noteId"] = n(noteId);
+    j["bid"] = t(bid);
+    return j;
+}
+
+AddOnItemDetails AddOnItemDetails::fromJson(const Json& j) {
+    requireObject(j, "AddOnItemDetails");
+    AddOnItemDetails m;
+    m.addOnTaxId = wire::integer(j, "addOnTaxId");
+    m.addOnTaxPerc = wire::real(j, "addOnTaxPerc");
+    m.addOnItemName = wire::text(j, "addOnItemName");
+    m.addOnItemId = wire::text(j, "addOnItemId");
+    m.addOnItemNameAr = wire::text(j, "addOnItemNameAr");
+    m.addOnTaxType = wire::text(j, "addOnTaxType");
+    m.addOnTaxName = wire::text(j, "addOnTaxName");
+    m.addOnTaxNameArabic = wire::text(j, "addOnTaxNameArabic");
+    return m;
+}
+
+Json AddOnItemDetails::toJson() const {
+    Json j = Json::object();
+    j["addOnTaxId"] = n(addOnTaxId);
+    j["addOnTaxType"] = t(addOnTaxType);
+    j["addOnTaxPerc"] = r(addOnTaxPerc);
+    j["addOnItemName"] = t(addOnItemName);
+    j["addOnItemId"] = t(addOnItemId);
+    j["addOnItemNameAr"] = t(addOnItemNameAr);
+    return j;
+}
+
+AddOnUnitDetails AddOnUnitDetails::fromJson(const Json& j) {
+    requireObject(j, "AddOnUnitDetails");
+    return AddOnUnitDetails{wire::text(j, "unitName"), wire::text(j, "unitId"), wire::text(j, "unitNameAr")};
+}
+
+Json AddOnUnitDetails::toJson() const {
+    Json j = Json::object();
+    j["unitName"] = t(unitName);
+    j["unitId"] = t(unitId);
+    j["unitNameAr"] = t(unitNameAr);
+    return j;
+}
+
+ItemAddons ItemAddons::fromJson(const Json& j) {
+    requireObject(j, "ItemAddons");
+    ItemAddons m;
+    m.id = wire::integer(j, "id");
+    m.unitId = wire::text(j, "unitId");
+    m.price = wire::real(j, "price");
+    m.selUnitId = wire::integer(j, "selUnitId");
+    m.addOnItemDetails = objectOf<AddOnItemDetails>(j, "addOnItemDetails");
+    m.addOnUnitDetails = objectOf<AddOnUnitDetails>(j, "addOnUnitDetails");
+    m.status = wire::text(j, "status");
+    m.addDate = wire::text(j, "addDate");
+    m.modDate = wire::text(j, "modDate");
+    return m;
+}
+
+Json ItemAddons::toJson() const {
+    Json j = Json::object();
+    j["id"] = n(id);
+    j["unitId"] = t(unitId);
+    j["price"] = r(price);
+    j["selUnitId"] = n(selUnitId);
+    if (addOnItemDetails) j["addOnItemDetails"] = addOnItemDetails->toJson();
+    if (addOnUnitDetails) j["addOnUnitDetails"] = addOnUnitDetails->toJson();
+    j["status"] = t(status);
+    j["addDate"] = t(addDate);
+    j["modDate"] = t(modDate);
+    return j;
+}
+
+ItemNotesAddonModel ItemNotesAddonModel::fromJson(const Json& j) {
+    requireObject(j, "ItemNotesAddonModel");
+    return ItemNotesAddonModel{listOf<ItemNotes>(j, "itemNotes"), listOf<ItemAddons>(j, "itemAddons")};
+}
+
+Json ItemNotesAddonModel::toJson() const {
+    Json j = Json::object();
+    if (itemNotes) j["itemNotes"] = listJson(*itemNotes);
+    if (itemAddons) j["itemAddons"] = listJson(*itemAddons);
+    return j;
+}

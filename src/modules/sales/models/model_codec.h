@@ -1,0 +1,145 @@
+#pragma once
+
+#include "crenn/binary_reader.h"
+#include "crenn/binary_writer.h"
+#include "crenn/type_adapter.h"
+#include "utils/wire_json.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// Shared reading and writing rules of the catalogue and order records: the
+// JSON kinds of their members and the numbered fields of their box records.
+
+using OptText = std::optional<QString>;
+using OptInt = std::optional<qint64>;
+using OptReal = std::optional<double>;
+using OptBool = std::optional<bool>;
+template <typename R> using OptList = std::optional<QList<R>>;
+
+namespace mj {
+
+inline Json t(const OptText& v) { return v ? Json(v->toStdString()) : Json(); }
+inline Json n(const OptInt& v) { return v ? Json(*v) : Json(); }
+inline Json r(const OptReal& v) { return v ? Json(*v) : Json(); }
+inline Json b(const OptBool& v) { return v ? Json(*v) : Json(); }
+
+inline void requireObject(const Json& json, const char* what) {
+    if (!json.is_object()) throw WireError(std::string(what) + ": expected an object, got " + json.type_name());
+}
+
+// The text form of the member parsed as an integer; 0 when absent or null.
+// A JSON integer is taken as it is (its text form is its digits); a real's
+// text form ("12.0") is not an integer and fails.
+inline qint64 parsedInt(const Json& object, const char* key) {
+    const Json* v = wire::member(object, key);
+    if (!v) return 0;
+    if (v->is_number_integer()) return v->get<qint64>();
+    return wire::parseIntText(wire::textForm(*v));
+}
+
+// The text form of the member parsed as a real; 0.0 when absent or null. A
+// JSON number is taken as it is: its text form reads back to the same value.
+inline double parsedReal(const Json& object, const char* key) {
+    const Json* v = wire::member(object, key);
+    if (!v) return 0.0;
+    if (v->is_number()) return v->get<double>();
+    return wire::parseRealText(wire::textForm(*v));
+}
+
+// The member's value whatever its kind (null when absent).
+inline Json raw(const Json& object, const char* key) {
+    if (!object.is_object()) return Json();
+    auto it = object.find(key);
+    return it == object.end() ? Json() : *it;
+}
+
+// The text form of the member; fallback when absent or null.
+inline QString textFormOr(const Json& object, const char* key, const QString& fallback) {
+    const Json* v = wire::member(object, key);
+    return v ? wire::textForm(*v) : fallback;
+}
+
+template <typename R> std::optional<R> objectOf(const Json& object, const char* key) {
+    const Json* v = wire::object(object, key);
+    if (!v) return std::nullopt;
+    return R::fromJson(*v);
+}
+
+// A new list when the key holds a list (each element an object read by
+// R::fromJson); no list when it is absent or null.
+template <typename R> OptList<R> listOf(const Json& object, const char* key) {
+    const Json* v = wire::list(object, key);
+    if (!v) return std::nullopt;
+    QList<R> out;
+    out.reserve(qsizetype(v->size()));
+    for (const Json& element : *v) {
+        requireObject(element, key);
+        out.append(R::fromJson(element));
+    }
+    return out;
+}
+
+template <typename R> Json listJson(const QList<R>& list) {
+    Json out = Json::array();
+    for (const R& element : list) out.push_back(element.toJson());
+    return out;
+}
+
+// Decodes the text of a JSON array of objects, each by R::fromJson.
+template <typename R> QList<R> listFromText(const QString& text, const char* what) {
+    const Json array = wire::parse(text);
+    if (!array.is_array()) throw WireError(std::string(what) + ": expected a list");
+    QList<R> out;
+    out.reserve(qsizetype(array.size()));
+    for (const Json& element : array) {
+        requireObject(element, what);
+        out.append(R::fromJson(element));
+    }
+    return out;
+}
+
+} // namespace mj
+
+namespace rec {
+
+// One numbered field: its number byte, then the value as one tagged value.
+template <typename T> void field(BinaryWriter& w, int number, const T& value) {
+    w.writeByte(number);
+    w.write(CrennValue::of(value));
+}
+inline void field(BinaryWriter& w, int number, const CrennValue& value) {
+    w.writeByte(number);
+    w.write(value);
+}
+
+template <typename R> CrennValue listValue(const OptList<R>& list) {
+    if (!list) return CrennValue();
+    CrennList out;
+    out.reserve(size_t(list->size()));
+    for (const R& element : *list) out.push_back(CrennValue::of(element));
+    return CrennValue(std::move(out));
+}
+
+template <typename R> OptList<R> listOf(const CrennValue& value) {
+    if (value.isNull()) return std::nullopt;
+    const CrennList* stored = value.list();
+    if (!stored) throw CrennTypeError("Stored value of type " + value.typeName() + " is not a list.");
+    QList<R> out;
+    out.reserve(qsizetype(stored->size()));
+    for (const CrennValue& element : *stored) {
+        std::optional<R> record = element.as<R>();
+        if (!record) throw CrennTypeError("Null is not a value of type " + crennTypeName<R>() + ".");
+        out.append(std::move(*record));
+    }
+    return out;
+}
+
+// A JSON value of any kind as a stored value and back (numbers keep their
+// kind: 15 stays an integer and 15.0 a real).
+CrennValue fromJsonValue(const Json& value);
+Json toJsonValue(const CrennValue& value);
+
+} // namespace rec

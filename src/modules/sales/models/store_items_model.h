@@ -1,0 +1,206 @@
+#pragma once
+
+#include "modules/sales/models/model_codec.h"
+
+#include <QDateTime>
+#include <memory>
+
+struct ItemNotesAddonModel;
+
+// A tax category: the tax record of the whole till (catalogue items, bill
+// sundries, order lines and tax summaries). "taxType" "I" means the price
+// already holds the tax.
+struct TaxCategories {
+    OptInt taxId;
+    OptText companyCode;
+    OptText branchCode;
+    OptInt basicTaxId;
+    OptText taxName;
+    OptText taxNameArabic;
+    OptText commonTag;
+    OptText taxType;
+    Json taxPercentage; // a whole or decimal number, kept as the backend sent it
+    OptText addDate;
+    OptText modDate;
+    OptText status;
+    OptText bid;
+    OptText taxCategoryCode;
+
+    static TaxCategories fromJson(const Json& json);
+    Json toJson() const;
+
+    // The percentage as a number (0.0 when it holds none).
+    double taxPercentageValue() const;
+
+    // A category made from one tax of a line of the lite order details; the
+    // codes and the basic tax id stay null.
+    template <typename OrderItemTax> static TaxCategories fromOrderItemTax(const OrderItemTax& tax) {
+        TaxCategories c;
+        c.taxId = tax.taxId;
+        c.taxName = tax.taxName;
+        c.taxNameArabic = tax.taxNameArabic;
+        c.commonTag = tax.commonTag;
+        c.taxType = tax.taxType;
+        c.taxPercentage = percentJson(tax.taxCalcVal);
+        c.addDate = isoText(tax.addDate);
+        c.modDate = isoText(tax.modDate);
+        c.status = tax.status;
+        c.bid = tax.bId;
+        return c;
+    }
+
+private:
+    static Json percentJson(double v) { return Json(v); }
+    static Json percentJson(const std::optional<double>& v) { return v ? Json(*v) : Json(); }
+    static OptText isoText(const QDateTime& d) { return d.isValid() ? OptText(d.toString(Qt::ISODateWithMs)) : std::nullopt; }
+    static OptText isoText(const std::optional<QDateTime>& d) { return d ? isoText(*d) : std::nullopt; }
+};
+
+// The global unit master behind a unit; its unitName is the unit's Arabic name.
+struct GlobalinventoryUnits {
+    OptInt id;
+    OptText unitName;
+    OptText symbolName;
+    OptText unitDesc;
+    OptText addDate;
+    OptText status;
+    OptText bid;
+
+    static GlobalinventoryUnits fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// Holder of an item's global (Arabic) name.
+struct GlobalInventoryItemMaster {
+    OptText itemName;
+
+    static GlobalInventoryItemMaster fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// One specification line of a sale unit, in English and Arabic.
+struct ItemSpecifications {
+    OptInt specId;
+    OptText specification;
+    OptText specificationAr;
+    OptText status;
+    OptText modDate;
+    OptText bid;
+
+    static ItemSpecifications fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// The definition of a sale unit (name, symbol, codes).
+struct SelectedUnitDetails {
+    OptText unitId;
+    OptInt version;
+    OptText unitName;
+    OptText symbolName;
+    OptText addUser;
+    OptText unitDesc;
+    OptText addDate;
+    OptText companyCode;
+    OptText branchCode;
+    OptText status;
+    std::optional<GlobalinventoryUnits> globalinventoryUnits;
+    OptText bid;
+    OptText unitCode; // not stored
+
+    static SelectedUnitDetails fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// One sale unit of an item with its price levels. An ordinary item sells at
+// salesPrice, a combo at offerPrice.
+struct SelectedUnits {
+    OptInt id;
+    OptInt version;
+    std::optional<SelectedUnitDetails> selectedUnitDetails;
+    OptReal unitFactor;
+    OptReal userUnitFactor;
+    Json openingStockQuantity;
+    Json openingStockValue;
+    OptReal mrp;
+    OptReal salesDiscount;
+    Json purchaseDiscount;
+    Json minSalesPrice;
+    OptReal salesPrice;
+    OptReal offerPrice;
+    OptReal distributorPrice;
+    OptReal wholeSalesPrice;
+    OptReal purchasePrice;
+    OptText defaultPriceunit;
+    OptText defaultSalesUnit;
+    OptText packName;
+    OptText barcode;
+    OptText mainUnit;
+    OptText isOnlineStore;
+    OptText itemCalories;
+    OptList<ItemSpecifications> itemSpecifications;
+    OptInt mallWarehouseId;
+    OptInt mallCategoryId;
+    OptText bid;
+    OptReal baseSalesPrice; // display state: the catalogue's salesPrice, restored when prices reset
+    OptText unitCode;       // not stored
+    OptReal retailPrice;    // display state: salesPrice as read
+
+    static SelectedUnits fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// The item's stock, carried and stored without being interpreted.
+struct StockDetails {
+    OptInt id;
+    OptInt version;
+    OptText modDate;
+    Json stockBalance;
+    OptText bid;
+
+    static StockDetails fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// One picture of an item; the first one's imgUrl is the item's tile picture.
+struct ItemImages {
+    OptInt id;
+    OptInt version;
+    OptText imgUrl;
+    OptText status;
+    OptText imageAlt;
+    OptText bid;
+
+    static ItemImages fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// One sellable catalogue item. The last four display-state members
+// (selectedUnit, searchName, searchNameAr, itemgroupId) are filled by the
+// sales engine on its per-unit copies; they are stored but never in JSON.
+struct StoreItemsModel {
+    std::optional<StockDetails> stockDetails;
+    OptText itemId;
+    OptText isCombo; // "N" an ordinary item, anything else a combo
+    OptText itemName;
+    OptList<ItemImages> itemImages;
+    OptList<SelectedUnits> selectedUnits;
+    std::optional<SelectedUnits> selectedUnit;
+    OptText stockAffect;
+    std::optional<GlobalInventoryItemMaster> globalInventoryItemMaster;
+    std::optional<TaxCategories> taxCategories;
+    OptText barcode;
+    OptText itemCode;
+    OptText searchName;
+    OptText searchNameAr;
+    std::optional<GlobalinventoryUnits> globalinventoryUnits;
+    // The notes and add-ons of the item: shared by every per-unit copy, so
+    // the notes dialog works on the one set in place.
+    std::shared_ptr<ItemNotesAddonModel> notes;
+    OptText itemgroupId;
+
+    static StoreItemsModel fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// The flat catalogue: a JSON array text of items, in array order.
+QList<StoreItemsModel> storeProductsFromJson(const QString& text);
