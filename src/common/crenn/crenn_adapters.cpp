@@ -2,6 +2,7 @@
 
 #include "crenn/crenn.h"
 #include "modules/sales/models/add_notes_g.h"
+#include "modules/sales/models/order_adapters.h"
 #include "modules/sales/models/store_items_model_g.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ QCoro::Task<> registerAllCrennAdapters() {
         std::make_shared<AddOnItemDetailsAdapter>(),
         std::make_shared<AddOnUnitDetailsAdapter>(),
     };
+    for (auto& adapter : orderRecordAdapters()) adapters.push_back(std::move(adapter));
     std::stable_sort(adapters.begin(), adapters.end(),
                      [](const auto& a, const auto& b) { return a->typeId() < b->typeId(); });
     for (const auto& adapter : adapters) {
