@@ -4,11 +4,13 @@
 void registerCommonRoutes(TestBackend& backend);
 void registerAuthTokenRoutes(TestBackend& backend);
 void registerMerchantAddressRoutes(TestBackend& backend);
+void registerCatalogueRoutes(TestBackend& backend);
 void registerOrderRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
     registerAuthTokenRoutes(backend);
     registerMerchantAddressRoutes(backend);
+    registerCatalogueRoutes(backend);
     registerOrderRoutes(backend);
 }

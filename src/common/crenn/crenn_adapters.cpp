@@ -2,8 +2,12 @@
 
 #include "crenn/crenn.h"
 #include "modules/sales/models/add_notes_g.h"
+#include "modules/sales/models/bill_sundry_list_model_g.h"
+#include "modules/sales/models/delivery_model_g.h"
 #include "modules/sales/models/order_adapters.h"
+#include "modules/sales/models/product_list_g.h"
 #include "modules/sales/models/store_items_model_g.h"
+#include "modules/sales/models/table_list_g.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +17,8 @@ QCoro::Task<> registerAllCrennAdapters() {
     // One adapter per box record type; the list is sorted by type id below,
     // so a record family only adds its lines.
     std::vector<std::shared_ptr<TypeAdapter>> adapters = {
+        std::make_shared<ProductResponseModelAdapter>(),
+        std::make_shared<GlobalInventoryItemGroupsAdapter>(),
         std::make_shared<StoreItemsModelAdapter>(),
         std::make_shared<StockDetailsAdapter>(),
         std::make_shared<ItemImagesAdapter>(),
@@ -28,6 +34,17 @@ QCoro::Task<> registerAllCrennAdapters() {
         std::make_shared<AdditionalNotesRequestModalAdapter>(),
         std::make_shared<AddOnItemDetailsAdapter>(),
         std::make_shared<AddOnUnitDetailsAdapter>(),
+        std::make_shared<BillSundryListResponseModelAdapter>(),
+        std::make_shared<GlobalBillsSundryAdapter>(),
+        std::make_shared<BillsSundrySalesAffectDetailsAdapter>(),
+        std::make_shared<BillsSundryPurchaseAffectDetailsAdapter>(),
+        std::make_shared<BillsSundryPOSAffectDetailsAdapter>(),
+        std::make_shared<CostCenterDetailsAdapter>(),
+        std::make_shared<AccountDetailsAdapter>(),
+        std::make_shared<TableListResponseModelAdapter>(),
+        std::make_shared<DeliveryListResponseModelAdapter>(),
+        std::make_shared<BookedDetailsAdapter>(),
+        std::make_shared<GlobalAccountsAdapter>(),
     };
     for (auto& adapter : orderRecordAdapters()) adapters.push_back(std::move(adapter));
     std::stable_sort(adapters.begin(), adapters.end(),

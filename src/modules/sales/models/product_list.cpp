@@ -1,0 +1,62 @@
+#include "modules/sales/models/product_list.h"
+
+#include "crenn/crenn.h"
+
+using namespace mj;
+
+GlobalInventoryItemGroups GlobalInventoryItemGroups::fromJson(const Json& j) {
+    requireObject(j, "GlobalInventoryItemGroups");
+    return GlobalInventoryItemGroups{wire::text(j, "groupName")};
+}
+
+ProductResponseModel ProductResponseModel::fromJson(const Json& j) {
+    requireObject(j, "ProductResponseModel");
+    ProductResponseModel g;
+    g.groupName = wire::text(j, "groupName");
+    g.globalInventoryItemGroups = objectOf<GlobalInventoryItemGroups>(j, "globalInventoryItemGroups");
+    g.itemgroupId = wire::text(j, "itemgroupId");
+    g.itemList = listOf<StoreItemsModel>(j, "itemList");
+    return g;
+}
+
+QList<ProductResponseModel> productsFromJson(const QString& text) {
+    return listFromText<ProductResponseModel>(text, "products");
+}
+
+Json ProductRequestModal::toJson() const {
+    Json j = Json::object();
+    j["companyCode"] = t(companyCode);
+    j["branchCode"] = t(branchCode);
+    j["languageId"] = t(languageId);
+    j["useItems"] = t(useItems);
+    j["userId"] = t(userId);
+    return j;
+}
+
+Json ProductRequestModal::toJson2() const {
+    Json j = toJson();
+    j["selType"] = t(selType);
+    return j;
+}
+
+QCoro::Task<> replaceStoredCatalogue(QList<ProductResponseModel> groups, QString companyCode, QString branchCode) {
+    for (ProductResponseModel& g : groups) {
+        g.companyCode = companyCode;
+        g.branchCode = branchCode;
+    }
+    auto box = co_await Crenn().openBox<ProductResponseModel>(kProductListBox);
+    co_await box->clear();
+    co_await box->addAll(std::vector<ProductResponseModel>(groups.begin(), groups.end()));
+}
+
+QCoro::Task<QList<ProductResponseModel>> storedCatalogue(QString companyCode, QString branchCode) {
+    auto box = co_await Crenn().openBox<ProductResponseModel>(kProductListBox);
+    QList<ProductResponseModel> groups;
+    for (ProductResponseModel& g : box->values()) {
+        // A group without its owner's codes cannot be shown to be this
+        // merchant's; the whole catalogue is then left unused.
+        if (g.companyCode != companyCode || g.branchCode != branchCode) co_return QList<ProductResponseModel>();
+        groups.append(std::move(g));
+    }
+    co_return groups;
+}

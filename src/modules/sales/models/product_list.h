@@ -1,0 +1,53 @@
+#pragma once
+
+#include "modules/sales/models/store_items_model.h"
+
+#include <qcorotask.h>
+
+// Holder of an item group's Arabic name.
+struct GlobalInventoryItemGroups {
+    OptText groupName;
+
+    static GlobalInventoryItemGroups fromJson(const Json& json);
+};
+
+// One item group of the grouped catalogue with its items. companyCode and
+// branchCode are not in the JSON: they mark the stored groups with the
+// company and branch whose catalogue they are.
+struct ProductResponseModel {
+    OptText groupName;
+    std::optional<GlobalInventoryItemGroups> globalInventoryItemGroups;
+    OptText itemgroupId;
+    OptList<StoreItemsModel> itemList;
+    OptText companyCode;
+    OptText branchCode;
+
+    static ProductResponseModel fromJson(const Json& json);
+};
+
+// The grouped catalogue: a JSON array text of groups, in array order.
+QList<ProductResponseModel> productsFromJson(const QString& text);
+
+// The body of both catalogue requests.
+struct ProductRequestModal {
+    OptText companyCode;
+    OptText branchCode;
+    OptText languageId;
+    OptText useItems;
+    OptText userId;
+    OptText selType;
+
+    Json toJson() const;  // grouped catalogue
+    Json toJson2() const; // flat catalogue: with "selType"
+};
+
+// The box of the grouped catalogue, shared by every user of the PC.
+inline const QString kProductListBox = QStringLiteral("product_list");
+
+// Replaces the stored catalogue with these groups, marked with the company
+// and branch they belong to.
+QCoro::Task<> replaceStoredCatalogue(QList<ProductResponseModel> groups, QString companyCode, QString branchCode);
+
+// The stored groups in key order, or an empty list when the box is empty or
+// holds the catalogue of another company or branch.
+QCoro::Task<QList<ProductResponseModel>> storedCatalogue(QString companyCode, QString branchCode);

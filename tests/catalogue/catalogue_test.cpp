@@ -1,0 +1,306 @@
+#include "common/crenn/crenn_adapters.h"
+#include "common/models/account_setup_model.h"
+#include "common/models/delivery_type.h"
+#include "crenn/crenn.h"
+#include "modules/sales/models/add_notes.h"
+#include "modules/sales/models/bill_sundry_list_model.h"
+#include "modules/sales/models/delivery_model.h"
+#include "modules/sales/models/product_list.h"
+#include "modules/sales/models/table_list.h"
+#include "modules/sales/models/table_queue_list_model.h"
+#include "support/test_support.h"
+
+#include "common/services/installation_settings.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+Json masters() {
+    QFile f(QStringLiteral(TEST_BACKEND_DATA_DIR "/sales_masters.json"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return wire::parse(f.readAll());
+}
+
+// Encodes one value through the registered adapters and decodes it back.
+QByteArray encode(const CrennValue& v) {
+    BinaryWriter w(&Crenn());
+    w.write(v);
+    return w.toBytes().toByteArray();
+}
+CrennValue decode(const QByteArray& bytes) {
+    BinaryReader r(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &Crenn());
+    return r.read();
+}
+template <typename T> T roundTrip(const T& value) { return *decode(encode(CrennValue::of(value))).template as<T>(); }
+
+std::vector<std::string> keys(const Json& j) {
+    std::vector<std::string> out;
+    for (auto it = j.begin(); it != j.end(); ++it) out.push_back(it.key());
+    return out;
+}
+
+class Catalogue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static QTemporaryDir dir;
+        Crenn().init(dir.path());
+        runTask(registerAllCrennAdapters());
+    }
+};
+
+TEST_F(Catalogue, AdaptersAreRegisteredOnceInAscendingIds) {
+    for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 18, 19, 20, 21, 29, 30, 31, 32, 33, 34, 36, 45, 46, 55, 57})
+        EXPECT_TRUE(Crenn().isAdapterRegistered(id)) << id;
+    runTask(registerAllCrennAdapters()); // a second run registers nothing and does not fail
+}
+
+TEST_F(Catalogue, GroupedCatalogueReadsWritesAndStores) {
+    const QString text = wire::dump(masters()["groups"]);
+    const auto groups = productsFromJson(text);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].globalInventoryItemGroups->groupName, QStringLiteral(u"المشويات"));
+    const StoreItemsModel& kebab = (*groups[0].itemList)[0];
+    EXPECT_EQ(kebab.globalInventoryItemMaster->itemName, QStringLiteral(u"كباب دجاج"));
+    const SelectedUnits& half = (*kebab.selectedUnits)[1];
+    EXPECT_EQ(half.salesPrice, 15.5); // sent as the text "15.5"
+    EXPECT_EQ(half.retailPrice, 15.5);
+    EXPECT_FALSE(half.baseSalesPrice);
+    EXPECT_EQ(half.selectedUnitDetails->version, 1);
+    EXPECT_TRUE(kebab.taxCategories->taxPercentage.is_number_integer());
+    EXPECT_EQ((*kebab.notes->itemAddons)[0].addOnItemDetails->addOnTaxType, "E");
+
+    // Write back: exact key order of the item and the unit.
+    const Json item = kebab.toJson();
+    EXPECT_EQ(keys(item), (std::vector<std::string>{"stockDetails", "itemId", "itemName", "isCombo", "itemImages",
+                                                    "selectedUnits", "stockAffect", "globalInventoryItemMaster",
+                                                    "taxCategories", "notes", "barcode", "itemCode"}));
+    EXPECT_EQ(keys(item["selectedUnits"][0]).size(), 28u);
+    EXPECT_EQ(keys(item["selectedUnits"][0])[4], "offerPrice");
+    EXPECT_EQ(keys(item["taxCategories"])[6], "taxCategoryCode");
+    EXPECT_EQ(item["itemImages"][0]["id"], 1001); // "1001" parsed
+
+    // Box: record prefix, field numbers, kept and dropped members.
+    const QByteArray unitBytes = encode(CrennValue::of(half));
+    EXPECT_EQ(uint8_t(unitBytes[0]), 37); // tag
+    EXPECT_EQ(uint8_t(unitBytes[1]), 27); // field count
+    EXPECT_EQ(uint8_t(unitBytes[2]), 0);  // field 0 ...
+    EXPECT_EQ(uint8_t(unitBytes[12]), 2); // ... then field 2: no field 1
+    const QByteArray master = encode(CrennValue::of(*kebab.globalInventoryItemMaster));
+    EXPECT_EQ(master.left(4).toHex(), "28010004"); // tag 40, count 1, field 0, a text
+    EXPECT_EQ(uint8_t(encode(CrennValue::of(kebab))[1]), 17);
+
+    StoreItemsModel copy = kebab;
+    copy.selectedUnit = half;
+    copy.searchName = "Chicken Kebab Half";
+    copy.itemgroupId = "G1";
+    const StoreItemsModel back = roundTrip(copy);
+    EXPECT_EQ(back.searchName, copy.searchName);
+    EXPECT_EQ(back.itemgroupId, "G1");
+    EXPECT_EQ(back.selectedUnit->barcode, "6281002");
+    EXPECT_FALSE((*back.selectedUnits)[0].unitCode);
+    EXPECT_FALSE((*back.selectedUnits)[0].selectedUnitDetails->unitCode);
+    // Mended: the box keeps the tax category code and offline prices are never null.
+    EXPECT_EQ(back.taxCategories->taxCategoryCode, "S");
+    EXPECT_EQ((*back.selectedUnits)[1].baseSalesPrice, 15.5);
+    EXPECT_EQ((*back.selectedUnits)[1].retailPrice, 15.5);
+    EXPECT_EQ((*back.notes->itemNotes)[0].additionalNote->noteAr, QStringLiteral(u"بدون بصل"));
+}
+
+TEST_F(Catalogue, ReadingRules) {
+    struct Case {
+        const char* json;
+        bool fails;
+    };
+    const Case cases[] = {
+        {R"({"itemId":"1"})", false},
+        {R"({"itemId":1})", true},                                  // text holding a number
+        {R"({"selectedUnits":[{"salesPrice":"x"}]})", true},        // parsed decimal that is no number
+        {R"({"selectedUnits":[{"id":"12.0"}]})", true},             // parsed integer that is no integer
+        {R"({"selectedUnits":[{"offerPrice":60}]})", false},        // any number for a real
+        {R"({"stockDetails":{"id":"7"}})", true},                   // stock ids are integers
+        {R"({"itemImages":{}})", true},                             // object where a list is due
+        {R"({"notes":{"itemAddons":[{"price":5}]}})", false},
+        {R"({"notes":{"itemAddons":[{"price":"5"}]}})", true},
+    };
+    for (const Case& c : cases) {
+        bool failed = false;
+        try {
+            StoreItemsModel::fromJson(wire::parse(QString::fromUtf8(c.json)));
+        } catch (const WireError&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, c.fails) << c.json;
+    }
+    const StoreItemsModel bare = StoreItemsModel::fromJson(wire::parse(QStringLiteral(R"({"globalInventoryItemMaster":{},"itemImages":[]})")));
+    EXPECT_EQ(bare.isCombo, "N");
+    EXPECT_EQ(bare.toJson()["globalInventoryItemMaster"].dump(), R"({"itemName":null})");
+    EXPECT_EQ(bare.toJson()["itemImages"].dump(), "[]");
+    EXPECT_FALSE(bare.toJson().contains("selectedUnits"));
+    const SelectedUnits unit = SelectedUnits::fromJson(Json::object());
+    EXPECT_EQ(unit.salesPrice, 0.0);
+    EXPECT_FALSE(unit.offerPrice);
+    EXPECT_EQ(unit.mallCategoryId, 0);
+    EXPECT_TRUE(storeProductsFromJson("[]").isEmpty());
+    EXPECT_THROW(productsFromJson("{}"), WireError);
+
+    ProductRequestModal request{"C100", "B1", "3", "C", "u1", "NRM"};
+    EXPECT_EQ(wire::dump(request.toJson()), R"({"companyCode":"C100","branchCode":"B1","languageId":"3","useItems":"C","userId":"u1"})");
+    EXPECT_EQ(keys(request.toJson2()).back(), "selType");
+}
+
+TEST_F(Catalogue, NotesAndAddons) {
+    const Json j = masters()["notesAddons"]["1001"];
+    ItemNotesAddonModel set = ItemNotesAddonModel::fromJson(j);
+    const Json note = (*set.itemNotes)[0].additionalNote->toJson();
+    EXPECT_EQ(wire::dump(note), R"({"companyCode":"C100","merchantId":null,"languageId":"1","addUser":"admin","noteEn":"No onions","status":"A","addDate":"2024-01-01","modDate":null,"modUser":null,"bid":"n-11"})");
+    EXPECT_EQ(keys((*set.itemAddons)[0].addOnItemDetails->toJson()).size(), 6u);
+    (*set.itemAddons)[0].isSelected = true;
+    (*set.itemAddons)[0].qty = 2.0;
+    (*set.itemAddons)[0].qtycontroller = "2";
+    (*set.itemNotes)[0].additionalNote->isSelected = true;
+    const ItemNotesAddonModel back = roundTrip(set);
+    EXPECT_TRUE((*back.itemAddons)[0].isSelected);
+    EXPECT_EQ((*back.itemAddons)[0].qty, 2.0);
+    EXPECT_FALSE((*back.itemAddons)[0].qtycontroller);
+    EXPECT_EQ((*back.itemAddons)[0].addOnItemDetails->addOnTaxNameArabic, QStringLiteral(u"ضريبة"));
+    EXPECT_EQ((*back.itemNotes)[0].additionalNote->isSelected, true);
+    EXPECT_EQ(uint8_t(encode(CrennValue::of((*set.itemAddons)[0]))[0]), 50);
+    EXPECT_EQ(uint8_t(encode(CrennValue::of((*set.itemAddons)[0]))[1]), 12);
+    EXPECT_FALSE(ItemNotesAddonModel::fromJson(Json::object()).toJson().contains("itemNotes"));
+}
+
+TEST_F(Catalogue, BillSundries) {
+    const auto list = billSundryListResponseFromJson(wire::dump(masters()["billSundries"]));
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].billsSundryId, "12");
+    EXPECT_EQ(list[0].externalSundryId, "0");
+    EXPECT_EQ(list[1].basicBillSundryId, "0");
+    EXPECT_EQ(list[0].billsSundryPosAffectDetails->sundryCalcValue, 10.0); // whole number for a real
+    EXPECT_EQ(list[0].billsSundryPurchaseAffectDetails->sundryCalcType, "");
+    EXPECT_FALSE(list[0].billsSundrySalesAffectDetails->reserved10);
+    EXPECT_EQ(list[0].billsSundrySalesAffectDetails->reserved15, "0");
+    EXPECT_FALSE(list[1].toJson().contains("bid"));
+    EXPECT_EQ(keys(list[1].toJson()).size(), 19u);
+
+    // Mended: the cost centre's name record is stored as null, so the list stores whole.
+    ASSERT_TRUE(list[0].billsSundryPosAffectDetails->costCenterDetails->globalCostCenter);
+    runTask(replaceStoredSundries(list, "u7"));
+    const auto stored = runTask(storedSundries("u7"));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].globalBillsSundry->at(0).sundryName, QStringLiteral(u"رسوم الخدمة"));
+    const auto& pos = *stored[0].billsSundryPosAffectDetails;
+    EXPECT_EQ(pos.reserved11, "0");
+    EXPECT_EQ(pos.reserved18, "");
+    EXPECT_FALSE(pos.costCenterDetails->globalCostCenter);
+    EXPECT_EQ(pos.costCenterDetails->bid, "cc-3");
+    EXPECT_EQ(pos.accountDetails->globalAccounts->accountName, QStringLiteral(u"إيرادات الخدمة"));
+    EXPECT_EQ(pos.taxCategories->taxCategoryCode, "S");
+    const QByteArray bytes = encode(CrennValue::of(list[0]));
+    EXPECT_EQ(bytes.left(3).toHex(), "3d1400"); // tag 61, 20 fields, field 0
+}
+
+TEST_F(Catalogue, DeliveryCompaniesAccountsAndSetup) {
+    InstallationSettings::instance().defaultPictureUrl = "https://img.example/none.png";
+    const auto companies = deliveryBoysFromJson(wire::dump(masters()["deliveryCompanies"]));
+    EXPECT_EQ(companies[1].displayNameAr, "City Drop");
+    EXPECT_EQ(companies[1].imgUrl, "https://img.example/none.png");
+    const auto bare = DeliveryListResponseModel::fromJson(Json::object());
+    EXPECT_EQ(bare.displayName, "");
+    EXPECT_FALSE(bare.deliveryCompanyId);
+    const QByteArray bytes = encode(CrennValue::of(companies[0]));
+    EXPECT_EQ(bytes.left(3).toHex(), "4e0701"); // tag 78, 7 fields, first field 1
+    runTask(replaceStoredDeliveryCompanies(companies, "u7"));
+    runTask(replaceStoredDeliveryCompanies(companies.mid(0, 1), "u7")); // replaced, not appended
+    const auto stored = runTask(storedDeliveryCompanies("u7"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].priceSelType, "D"); // mended: the price list survives the box
+
+    const GlobalAccounts g{7, "n", "a", "d", 2, "b"};
+    EXPECT_EQ(encode(CrennValue::of(g)).left(3).toHex(), "590601");
+    EXPECT_EQ(roundTrip(g).languageId, 2);
+
+    const AccountSetupModel setup = AccountSetupModel::fromJson(masters()["accountSetup"]);
+    EXPECT_EQ(setup.posSalesReturnBankAccount->globalAccounts->accountName, QStringLiteral(u"مرتجع البنك"));
+    AccountSetupModel onlyCash;
+    onlyCash.cashAccount = setup.cashAccount;
+    onlyCash.cashAccount->globalAccounts.reset();
+    const Json j = onlyCash.toJson();
+    EXPECT_EQ(keys(j), (std::vector<std::string>{"dataFlag", "posSaleReturnVoucherSeriesId", "cashAccount"}));
+    EXPECT_EQ(keys(j["cashAccount"]).size(), 14u);
+    EXPECT_EQ(wire::dump(AccountSetupRequestModel{"C100"}.toJson()), R"({"companyCode":"C100","operFlag":"POSRET","languageId":"3"})");
+}
+
+TEST_F(Catalogue, TablesQueueAndOrderTypes) {
+    const auto tables = tablesFromJson(wire::dump(masters()["tables"]));
+    EXPECT_EQ(tables[1].queueCount, 2);
+    const QByteArray bytes = encode(CrennValue::of(tables[1]));
+    EXPECT_EQ(bytes.left(3).toHex(), "4d1000");
+    TableListResponseModel occupied = tables[0];
+    occupied.occupancyFlag = "Y";
+    const auto back = roundTrip(occupied);
+    EXPECT_EQ(back.occupancyFlag, "Y");
+    EXPECT_FALSE(back.queueCount);
+    EXPECT_TRUE(tablesFromJson("[]").isEmpty());
+    EXPECT_THROW(tablesFromJson(R"([{"tableId":"1"}])"), WireError);
+
+    const auto queue = tablequeueListFromJson(wire::dump(masters()["tableQueue"]));
+    EXPECT_EQ(queue[0].mobileNo, 966501234567);
+    EXPECT_TRUE(queue[1].toJson()["mobileNo"].is_null());
+    const Table t = Table::fromJson(wire::parse(QStringLiteral(R"({"tableId":1,"tableCharge":5})")));
+    EXPECT_EQ(keys(t.toJson()).size(), 15u);
+
+    EXPECT_EQ(DeliveryType::deliveryTypes()["DRT"], "drive_thru_label");
+    EXPECT_EQ(DeliveryType::deliveryTypesAr()["EFR"], QStringLiteral(u"طلب محلي"));
+    EXPECT_FALSE(DeliveryTypeService::deliveryTypesEn()["DRT"]);
+    EXPECT_FALSE(DeliveryType::deliveryTypesEn()["XYZ"]);
+    EXPECT_FALSE(DeliveryType::deliveryTypesReverse()["external_service_label"]);
+    EXPECT_EQ(DeliveryTypeService::deliveryTypesEn()["EFR"], "INTERNAL SERVICE");
+    EXPECT_EQ(DeliveryType::deliveryTypesReverse()[DeliveryType::dTypeStrings()[1]], "EFR");
+}
+
+TEST_F(Catalogue, StoredCatalogueBelongsToItsCompanyAndBranch) {
+    const auto groups = productsFromJson(wire::dump(masters()["groups"]));
+    runTask(replaceStoredCatalogue(groups, "C100", "B1"));
+    EXPECT_EQ(runTask(storedCatalogue("C100", "B1")).size(), 2);
+    EXPECT_TRUE(runTask(storedCatalogue("C100", "B2")).isEmpty());
+    EXPECT_TRUE(runTask(storedCatalogue("C200", "B1")).isEmpty());
+    runTask(replaceStoredCatalogue(groups.mid(1), "C200", "B1")); // a later load replaces the box
+    const auto stored = runTask(storedCatalogue("C200", "B1"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].itemgroupId, "G2");
+    EXPECT_EQ((*(*stored[0].itemList)[1].selectedUnits)[0].offerPrice, 60.0);
+}
+
+TEST_F(Catalogue, BackendServesTheMasters) {
+    auto backend = startBackend();
+    backend->state()["session"]["accessToken"] = "tok";
+    QNetworkAccessManager nam;
+    auto postJson = [&](const char* path, const Json& body) {
+        QNetworkRequest req(QUrl(backend->baseUrl() + QString::fromLatin1(path)));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        req.setRawHeader("Authorization", "Bearer tok");
+        QNetworkReply* reply = nam.post(req, wire::dumpBytes(body));
+        waitUntil([&] { return reply->isFinished(); });
+        const Json out = wire::parse(reply->readAll());
+        reply->deleteLater();
+        return out;
+    };
+    const Json codes = {{"companyCode", "C100"}, {"branchCode", "B1"}, {"languageId", "3"}};
+    EXPECT_EQ(productsFromJson(wire::dump(postJson("api/auth/erp/inventory/sale/item-list-by-grp/lite", codes)["data"])).size(), 2);
+    EXPECT_EQ(storeProductsFromJson(wire::dump(postJson("api/auth/erp/inventory/sale/item-list-lite", codes)["data"])).size(), 4);
+    EXPECT_EQ(billSundryListResponseFromJson(wire::dump(postJson("api/auth/erp/inventory/list-billssundry", codes)["data"])).size(), 2);
+    EXPECT_EQ(deliveryBoysFromJson(wire::dump(postJson("api/auth/erp/counter/delivery/company/list",
+                                                       DeliveryListRequestModel{"C100", "A", "3"}.toJson())["data"])).size(), 2);
+    EXPECT_TRUE(AccountSetupModel::fromJson(postJson("api/auth/erp/master/get/account-setup",
+                                                     AccountSetupRequestModel{"C100"}.toJson())["data"]).posSalesReturnCashAccount);
+    EXPECT_EQ(tablesFromJson(wire::dump(postJson("api/auth/erp/counter/table/list", {{"companyCode", "C100"}, {"branchCode", "B1"}})["data"])).size(), 3);
+    EXPECT_TRUE(ItemNotesAddonModel::fromJson(postJson("api/auth/erp/inventory/item/notes-addons", {{"itemId", "1001"}, {"languageId", "3"}})["data"]).itemAddons);
+    EXPECT_TRUE(postJson("api/auth/erp/inventory/sale/item-list-by-grp/lite", {{"companyCode", "C999"}, {"branchCode", "B1"}})["data"].empty());
+}
+
+} // namespace
