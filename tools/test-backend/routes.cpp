@@ -6,6 +6,7 @@ void registerAuthTokenRoutes(TestBackend& backend);
 void registerMerchantAddressRoutes(TestBackend& backend);
 void registerImageRoutes(TestBackend& backend);
 void registerCatalogueRoutes(TestBackend& backend);
+void registerOrderRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -13,4 +14,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerMerchantAddressRoutes(backend);
     registerImageRoutes(backend);
     registerCatalogueRoutes(backend);
+    registerOrderRoutes(backend);
 }

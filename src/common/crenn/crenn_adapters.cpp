@@ -4,6 +4,7 @@
 #include "modules/sales/models/add_notes_g.h"
 #include "modules/sales/models/bill_sundry_list_model_g.h"
 #include "modules/sales/models/delivery_model_g.h"
+#include "modules/sales/models/order_adapters.h"
 #include "modules/sales/models/product_list_g.h"
 #include "modules/sales/models/store_items_model_g.h"
 #include "modules/sales/models/table_list_g.h"
@@ -45,6 +46,7 @@ QCoro::Task<> registerAllCrennAdapters() {
         std::make_shared<BookedDetailsAdapter>(),
         std::make_shared<GlobalAccountsAdapter>(),
     };
+    for (auto& adapter : orderRecordAdapters()) adapters.push_back(std::move(adapter));
     std::stable_sort(adapters.begin(), adapters.end(),
                      [](const auto& a, const auto& b) { return a->typeId() < b->typeId(); });
     for (const auto& adapter : adapters) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "utils/wire_json.h"
+
+#include <QString>
+#include <optional>
+
+// The tax of a bill sundry as payment computes it: a percentage and the
+// category code ("S" for the standard rate, "I" for a tax-inclusive amount).
+struct TaxCategory {
+    std::optional<double> taxPercentage;
+    std::optional<QString> taxCategoryCode;
+
+    Json toJson() const;
+    // The object form that toJson writes; any other kind of value fails.
+    static TaxCategory fromJson(const Json& json);
+
+    bool operator==(const TaxCategory&) const = default;
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "modules/sales/models/order_tax_details.h"
+
+// The item group of a line's item.
+struct SelectedGroup {
+    OptText itemgroupId;
+    OptInt version;
+    OptText groupName;
+    OptText addUser;
+    OptText aliasName;
+    OptText companyCode;
+    OptText branchCode;
+    OptText parentGroup;
+    OptText superParent;
+    OptInt level;
+    OptText status;
+    OptText showInCounter;
+    OptText addDate;
+    OptText modDate;
+    OptText bid;
+
+    static SelectedGroup fromJson(const Json& json);
+    Json toJson() const;
+    bool operator==(const SelectedGroup&) const = default;
+};
+
+// The item of an order line.
+struct ItemDetails {
+    OptText itemId;
+    OptInt version; // read from "id", written as "version"
+    OptText itemName;
+    Json itemCode; // as received
+    OptText aliasName;
+    OptText printName;
+    OptText companyCode;
+    OptText branchCode;
+    OptText itemDesc;
+    OptText addUser;
+    OptText isManufactured;
+    OptText basicFuelProductId;
+    std::optional<SelectedGroup> selectedGroup;
+    OptText stockAffect;
+    OptText barcode;
+    OptInt warrantyPeriod;
+    OptText warrantyPeriodType;
+    OptText status;
+    std::optional<GlobalInventoryItemMaster> globalInventoryItemMaster;
+    OptText addDate;
+    OptText modDate;
+    OptText globalItemName;
+    OptBool branchDisableFlag;
+    OptInt languageId;
+    OptText bid;
+
+    static ItemDetails fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// The unit of an order line.
+struct UnitDetails {
+    OptText unitId;
+    OptInt version;
+    OptText unitName;
+    OptText symbolName;
+    OptText addUser;
+    OptText unitDesc;
+    OptText addDate;
+    OptText companyCode;
+    OptText branchCode;
+    OptText status;
+    std::optional<GlobalinventoryUnits> globalinventoryUnits;
+    OptText globalUnitName;
+    OptText bid;
+
+    static UnitDetails fromJson(const Json& json);
+    Json toJson() const;
+};
+
+// One note ("NOTE") or add-on item ("ADDON") chosen for a line.
+struct AdditionalNotes {
+    OptInt additionalNoteId;
+    OptText noteEn;
+    OptText noteAr;
+    OptText noteType;
+    OptText addOnitemId;
+    OptText addOnItemName;
+    OptText addOnItemNameAr;
+    OptText addOnUnitId;
+    OptText addOnUnitName;
+    OptText addOnUnitNameAr;
+    OptReal price;
+    OptReal quantity;
+    OptReal itemTotal;
+    OptText taxId;
+    OptList<TaxDetails> taxDetails; // the add-on's tax summary
+
+    static AdditionalNotes fromJson(const Json& json);
+    // Never writes null: -1, "" and 0.0 stand in for missing values.
+    Json toJson() const;
+    // The same keys, and the tax summary when there is one.
+    Json toJsonReserv() const;
+};
+
+class AdditionalNotesAdapter : public TypeAdapterOf<AdditionalNotes> {
+public:
+    int typeId() const override { return 25; }
+    AdditionalNotes readValue(BinaryReader& reader) const override;
+    void writeValue(BinaryWriter& writer, const AdditionalNotes& value) const override;
+};
+
+class UnitDetailsAdapter : public TypeAdapterOf<UnitDetails> {
+public:
+    int typeId() const override { return 26; }
+    UnitDetails readValue(BinaryReader& reader) const override;
+    void writeValue(BinaryWriter& writer, const UnitDetails& value) const override;
+};
+
+class ItemDetailsAdapter : public TypeAdapterOf<ItemDetails> {
+public:
+    int typeId() const override { return 27; }
+    ItemDetails readValue(BinaryReader& reader) const override;
+    void writeValue(BinaryWriter& writer, const ItemDetails& value) const override;
+};
+
+class SelectedGroupAdapter : public TypeAdapterOf<SelectedGroup> {
+public:
+    int typeId() const override { return 41; }
+    SelectedGroup readValue(BinaryReader& reader) const override;
+    void writeValue(BinaryWriter& writer, const SelectedGroup& value) const override;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "modules/payment/models/tax_category.h"
+#include "modules/sales/models/order_codec.h"
+
+// How a bill sundry affects a counter bill (JSON only).
+struct BillsSundryPosAffectDetails {
+    OptInt billsSundryId;
+    OptText affectAccounting;
+    OptText adjustSalesInAmount;
+    OptText debitCredit;
+    OptText isFixed;
+    OptText sundryCalcType;
+    OptReal sundryCalcValue;
+
+    static BillsSundryPosAffectDetails fromJson(const Json& json);
+    Json toJson() const;
+    bool operator==(const BillsSundryPosAffectDetails&) const = default;
+};
+
+// The bill-sundry master an order sundry refers to; sundryType "A" adds a
+// charge, "S" takes an allowance off.
+struct BillSundry {
+    OptInt billsSundryId;
+    OptText sundryName;
+    OptText aliasName;
+    OptText sundryType;
+    OptText companyCode;
+    OptText branchCode;
+    OptText externalSundryFlag;
+    OptText externalCompanyCode;
+    OptInt externalSundryId;
+    OptText addUser;
+    OptText addDate;
+    OptText modDate;
+    OptInt basicBillSundryId;
+    OptText billSundrySelectionType;
+    std::optional<BillsSundryPosAffectDetails> billsSundryPosAffectDetails; // not stored
+    OptText bid;                                                            // not stored
+
+    static BillSundry fromJson(const Json& json);
+    Json toJson() const;
+    bool operator==(const BillSundry&) const = default;
+};
+
+// One bill sundry applied to an order.
+struct OrderSundries {
+    std::optional<BillSundry> billSundry;
+    OptReal percentage;
+    OptReal amount;
+    OptText billSundryName;
+    OptText billSundryNameAr;
+    OptInt parentBillSundry;
+    OptText sundryCalcType;
+    OptText sundryCalcValue; // a text on the wire, not a number
+    // The tax the sundry's own tax is computed with. Stored under field 8 so
+    // that an order kept offline still carries it when it is paid.
+    std::optional<TaxCategory> taxCategory;
+
+    static OrderSundries fromJson(const Json& json);
+    Json toJson() const;
+    bool operator==(const OrderSundries&) const = default;
+};
+
+class OrderSundriesAdapter : public TypeAdapterOf<OrderSundries> {
+public:
+    int typeId() const override { return 37; }
+    OrderSundries readValue(BinaryReader& reader) const override;
+    void writeValue(BinaryWriter& writer, const OrderSundries& value) const override;
+};
+
+class BillSundryAdapter : public TypeAdapterOf<BillSundry> {
+public:
+    int typeId() const override { return 40; }
+    BillSundry readValue(BinaryReader& reader) const override;
+    void writeValue(BinaryWriter& writer, const BillSundry& value) const override;
+};

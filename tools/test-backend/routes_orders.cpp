@@ -1,0 +1,185 @@
+#include "routes_auth_tokens.h"
+
+#include <algorithm>
+
+// Orders of the counter in the backend's full order shape, seeded from
+// data/orders.json: order-init, adding lines, the open table orders, the
+// details of one order and cancelling.
+
+namespace {
+using Json = TestBackend::Json;
+
+Json& orders(TestBackend& backend) {
+    Json& list = backend.state()["orders"];
+    if (!list.is_array()) list = Json::array();
+    return list;
+}
+
+Json* findOrder(TestBackend& backend, const Json& orderId) {
+    for (Json& order : orders(backend))
+        if (order.value("orderId", Json()) == orderId && !orderId.is_null()) return &order;
+    return nullptr;
+}
+
+double number(const Json& line, const char* key) {
+    auto it = line.find(key);
+    if (it == line.end() || it->is_null()) return 0.0;
+    if (it->is_number()) return it->get<double>();
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>()).toDouble();
+    return 0.0;
+}
+
+Json field(const Json& line, const char* key) {
+    auto it = line.find(key);
+    return it == line.end() ? Json() : *it;
+}
+
+// A line as the till sends it (names and totals under "cc" keys) turned into
+// the line of an order as the backend returns it.
+Json orderLine(const Json& sent, const Json& order, int index) {
+    Json line = Json::object();
+    line["orderItemId"] = order.value("orderId", std::string()) + "-" + std::to_string(index);
+    line["itemId"] = field(sent, "itemId");
+    line["unitId"] = field(sent, "unitId");
+    line["purchaseCount"] = field(sent, "purchaseCount");
+    line["itemUnitPrice"] = field(sent, "itemPricecc");
+    line["itemTotal"] = number(sent, "itemTotalcc");
+    line["totalTax"] = number(sent, "totalTaxcc");
+    line["addOntotal"] = number(sent, "addOnTotal");
+    line["stockEffect"] = field(sent, "stockEffect");
+    line["orderStatus"] = "A";
+    line["paymentStatus"] = "A";
+    line["deliveryStatus"] = 1;
+    line["deliveryType"] = order.value("deliveryType", Json());
+    line["paymentMode"] = "";
+    Json item = field(sent, "itemDetailscc");
+    if (!item.is_object()) item = Json{{"itemId", field(sent, "itemId")}, {"itemName", field(sent, "itemNamecc")}};
+    line["itemDetails"] = item;
+    Json unit = field(sent, "unitDetailscc");
+    if (!unit.is_object()) unit = Json{{"unitId", field(sent, "unitId")}, {"unitName", field(sent, "unitcc")}};
+    line["unitDetails"] = unit;
+    if (sent.contains("taxDetails")) line["taxDetails"] = sent["taxDetails"];
+    Json notes = Json::array();
+    for (const char* key : {"itemNotes", "additionalNotes"}) {
+        const Json list = field(sent, key);
+        if (!list.is_array()) continue;
+        for (Json note : list) {
+            if (note.contains("additionalNoteId")) note["noteId"] = note["additionalNoteId"];
+            note.erase("additionalNoteId");
+            notes.push_back(note);
+        }
+    }
+    line["itemNotes"] = notes;
+    return line;
+}
+
+// An id as text, whether it came as a number or as a text.
+std::string idText(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    return v.dump();
+}
+
+bool isCancelled(TestBackend& backend, const Json& order) {
+    const Json& cancelled = backend.state()["cancelledOrders"];
+    return cancelled.is_array() &&
+           std::find(cancelled.begin(), cancelled.end(), order.value("orderId", Json())) != cancelled.end();
+}
+
+void recomputeTotals(Json& order) {
+    double total = 0.0, tax = 0.0, addOns = 0.0;
+    for (const Json& line : order["orderItemList"]) {
+        total += number(line, "itemTotal") + number(line, "totalTax");
+        tax += number(line, "totalTax");
+        addOns += number(line, "addOntotal");
+    }
+    order["totalOrderAmt"] = total;
+    order["totalTaxableAmt"] = total - tax;
+    order["subTotalcc"] = total;
+    order["totalPayableAmt"] = total;
+    order["addOnTotal"] = addOns;
+}
+
+} // namespace
+
+void registerOrderRoutes(TestBackend& backend) {
+    backend.route("POST", QStringLiteral("api/auth/erp/counter/order/init"),
+                  [&backend](const TestBackend::Request& request) {
+                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      const Json body = request.json();
+                      if (!body.is_object() || !body.contains("orderItems") || !body["orderItems"].is_array() ||
+                          body["orderItems"].empty())
+                          return TestBackend::Reply::fail(QStringLiteral("No items in the order"));
+                      Json& list = orders(backend);
+                      const int number = 5001 + int(list.size());
+                      Json order = Json::object();
+                      order["orderId"] = "ORD-" + std::to_string(number);
+                      order["displayOrderId"] = std::to_string(number - 4000);
+                      order["tokenNo"] = std::to_string(number % 100);
+                      order["orderType"] = body.value("orderType", Json("NRM"));
+                      order["deliveryType"] = body.value("deliveryType", Json("PFS"));
+                      order["deliveryStatus"] = 1;
+                      order["paymentStatus"] = "A";
+                      order["addDate"] = "2024-05-12T13:00:00";
+                      order["description"] = body.value("description", Json());
+                      if (body.value("tableName", Json()).is_string() && order["deliveryType"] == "EFR")
+                          order["tableDetails"] = Json{{"tableId", std::atoi(body.value("tableId", std::string("0")).c_str())},
+                                                       {"tableName", body["tableName"]}};
+                      order["taxDetails"] = Json::array();
+                      order["orderItemList"] = Json::array();
+                      int index = 1;
+                      for (const Json& sent : body["orderItems"])
+                          if (sent.is_object()) order["orderItemList"].push_back(orderLine(sent, order, index++));
+                      recomputeTotals(order);
+                      list.push_back(order);
+                      return TestBackend::Reply::ok(order);
+                  });
+    backend.route("POST", QStringLiteral("api/auth/erp/counter/order/add-more-items"),
+                  [&backend](const TestBackend::Request& request) {
+                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      const Json body = request.json();
+                      if (!body.is_array() || body.empty() || !body[0].is_object())
+                          return TestBackend::Reply::fail(QStringLiteral("No items to add"));
+                      Json* order = findOrder(backend, body[0].value("orderId", Json()));
+                      if (!order) return TestBackend::Reply::fail(QStringLiteral("Order not found"));
+                      int index = int((*order)["orderItemList"].size()) + 1;
+                      for (const Json& sent : body)
+                          if (sent.is_object()) (*order)["orderItemList"].push_back(orderLine(sent, *order, index++));
+                      recomputeTotals(*order);
+                      return TestBackend::Reply::ok(*order);
+                  });
+    backend.route("POST", QStringLiteral("api/auth/erp/counter/order/pending-table-orders"),
+                  [&backend](const TestBackend::Request& request) {
+                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      const Json body = request.json();
+                      const Json tableId = body.is_object() ? body.value("tableId", Json()) : Json();
+                      Json out = Json::array();
+                      for (const Json& order : orders(backend)) {
+                          if (order.value("paymentStatus", Json()) == "P" || isCancelled(backend, order)) continue;
+                          if (order.value("deliveryType", Json()) != "EFR") continue;
+                          const Json table = order.value("tableDetails", Json());
+                          if (!tableId.is_null() && (!table.is_object() ||
+                                                     idText(table.value("tableId", Json())) != idText(tableId)))
+                              continue;
+                          out.push_back(order);
+                      }
+                      return TestBackend::Reply::ok(out);
+                  });
+    backend.route("POST", QStringLiteral("pos/v1/erp/counter/order/details"),
+                  [&backend](const TestBackend::Request& request) {
+                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      const Json body = request.json();
+                      Json* order = findOrder(backend, body.is_object() ? body.value("orderId", Json()) : Json());
+                      if (!order) return TestBackend::Reply::badRequest(QStringLiteral("Order not found"));
+                      return TestBackend::Reply::ok(*order);
+                  });
+    backend.route("POST", QStringLiteral("api/auth/erp/counter/order/cancel"),
+                  [&backend](const TestBackend::Request& request) {
+                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      const Json body = request.json();
+                      Json* order = findOrder(backend, body.is_object() ? body.value("orderId", Json()) : Json());
+                      if (!order) return TestBackend::Reply::fail(QStringLiteral("Order not found"));
+                      backend.state()["cancelledOrders"].push_back((*order)["orderId"]);
+                      return TestBackend::Reply::ok(Json(), QStringLiteral("Order cancelled"));
+                  });
+}
