@@ -3,10 +3,12 @@
 // Each endpoint family adds its routes here as the till grows.
 void registerCommonRoutes(TestBackend& backend);
 void registerAuthTokenRoutes(TestBackend& backend);
+void registerAuthRoutes(TestBackend& backend);
 void registerMerchantAddressRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
     registerAuthTokenRoutes(backend);
+    registerAuthRoutes(backend);
     registerMerchantAddressRoutes(backend);
 }

@@ -170,7 +170,8 @@ QCoro::Task<> AuthController::login(LoginRequestModal request, LoginCompletion c
     try {
         isLoading = true;
         update({QStringLiteral("login"), QStringLiteral("finger-auth")});
-        const DioResult reply = co_await DioServices().postWithoutToken(request.toJson(), kTokenPath);
+        const Json tokenBody = request.toJson();
+        const DioResult reply = co_await DioServices().postWithoutToken(tokenBody, kTokenPath);
         if (!self) co_return;
         const int status = reply.statusCode();
         const std::optional<QString> message = replyMessage(reply.data());
@@ -194,7 +195,8 @@ QCoro::Task<> AuthController::login(LoginRequestModal request, LoginCompletion c
             tokenResponse.data = token;
             accessToken_ = *token->data->accessToken;
             refreshToken_ = *token->data->refreshToken;
-            co_await fetchUserInfo(UserInfoRequestModel{request.username});
+            const UserInfoRequestModel infoRequest{request.username};
+            co_await fetchUserInfo(infoRequest);
             if (!self) co_return;
             co_await continueAfterUserInfo(request, completion);
             if (!self) co_return;
@@ -237,7 +239,8 @@ QCoro::Task<> AuthController::fetchUserInfo(UserInfoRequestModel request) {
     userInfoRead_.reset();
     isLoading = true;
     update({QStringLiteral("login")});
-    const DioResult reply = co_await DioServices().post(request.toJson(), kUserInfoPath);
+    const Json infoBody = request.toJson();
+    const DioResult reply = co_await DioServices().post(infoBody, kUserInfoPath);
     if (!self) co_return;
     const int status = reply.statusCode();
     const Json& body = reply.data();
@@ -445,7 +448,7 @@ QCoro::Task<> AuthController::finishSignIn(UserInfoResponseModel user, LoginComp
     co_await addDeviceDetails();
     if (!self) co_return;
     GenerateTokenResponse token = tokenResponse.data.value_or(GenerateTokenResponse{});
-    co_await loginActivity(std::move(token), user);
+    co_await loginActivity(token, user);
     if (!self) co_return;
     completion(true, trKey(QStringLiteral("auth_success_text")), hasOpenShift);
 }
@@ -486,7 +489,8 @@ QCoro::Task<> AuthController::addDeviceDetails() {
     body.imeiNo = QStringLiteral("#");
     body.udid = QStringLiteral("#");
     update({QStringLiteral("login")});
-    const DioResult reply = co_await DioServices().post(body.toJson(), kDevicePath);
+    const Json deviceBody = body.toJson();
+    const DioResult reply = co_await DioServices().post(deviceBody, kDevicePath);
     if (!self) co_return;
     const int status = reply.statusCode();
     if (status == 200) {
@@ -534,8 +538,8 @@ QCoro::Task<> AuthController::loginActivity(GenerateTokenResponse token, UserInf
         for (const MenuList& menu : *user.menuList) permissionCodes.append(menu.menuCode.value_or(kMenuWithoutCode));
     update({QStringLiteral("login")});
 
-    co_await storeToSharedPreferrence(QStringLiteral("MERCHANTDETAILS"),
-                                      merchantDetails ? wire::dump(*merchantDetails) : QStringLiteral(""));
+    const QString merchantText = merchantDetails ? wire::dump(*merchantDetails) : QStringLiteral("");
+    co_await storeToSharedPreferrence(QStringLiteral("MERCHANTDETAILS"), merchantText);
     if (!self) co_return;
     // The token pair is a secret: only the credential store holds it.
     co_await CredentialStore::instance().write(kAccessKey, accessToken_);
@@ -732,7 +736,8 @@ QCoro::Task<QList<LoginRequestModal>> AuthController::fetchSavedUserList() {
             const std::optional<QString> plain = user.password;
             user.password.reset();
             if (user.username) {
-                user.password = co_await CredentialStore::instance().read(savedPasswordKey(*user.username));
+                const QString key = savedPasswordKey(*user.username);
+                user.password = co_await CredentialStore::instance().read(key);
                 // An older build kept the password in the list itself.
                 if (!user.password && plain) user.password = plain;
             }
@@ -750,12 +755,16 @@ QCoro::Task<QList<LoginRequestModal>> AuthController::fetchSavedUserList() {
 QCoro::Task<> AuthController::storeSavedUsers(const QList<LoginRequestModal>& users) {
     Json array = Json::array();
     for (LoginRequestModal user : users) {
-        if (user.username && user.password)
-            co_await CredentialStore::instance().write(savedPasswordKey(*user.username), *user.password);
+        if (user.username && user.password) {
+            const QString key = savedPasswordKey(*user.username);
+            const QString password = *user.password;
+            co_await CredentialStore::instance().write(key, password);
+        }
         user.password.reset(); // never in the settings store
         array.push_back(user.toJson());
     }
-    co_await storeToSharedPreferrence(QStringLiteral("SAVEDUSER"), wire::dump(array));
+    const QString list = wire::dump(array);
+    co_await storeToSharedPreferrence(QStringLiteral("SAVEDUSER"), list);
 }
 
 QCoro::Task<> AuthController::saveUserInfo(LoginRequestModal request) {
