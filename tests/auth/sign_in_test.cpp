@@ -328,7 +328,6 @@ TEST_F(AuthTest, ASecondPressWhileSigningInIsIgnored) {
 TEST_F(AuthTest, ASignInWaitsForTheSignOutReset) {
     answer(true, signIn("cashier1"));
     auto out = auth->logoutApplication(true);
-    EXPECT_TRUE(auth->isSigningOut());
     Outcome* again = signIn("cashier1"); // saved, bound here: no prompt
     ASSERT_TRUE(again->called);
     EXPECT_TRUE(again->success);

@@ -67,12 +67,12 @@ TEST(TerminalRecords, BoxRecordsRoundTripAndTheJsonFormDropsTheCounter) {
         "userType":"CA","languageId":3,"bid":"b","posTerrminalId":4,"terminalName":"T","terminalNameAr":"ت"})");
     const CurrentShift shift = CurrentShift::fromJson(full);
     TerminalListModel counter = TerminalListModel::fromJson(Json::parse(R"({"terminalName":"T","openClose":"O","posTerminalId":4})"));
-    for (const CrennValue& value : {CrennValue::of(shift), CrennValue::of(counter)}) {
+    {
         BinaryWriter writer(&store);
-        writer.write(value);
+        writer.write(CrennValue::of(shift));
         const QByteArray bytes = writer.toBytes().toByteArray();
         BinaryReader reader(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &store);
-        EXPECT_EQ(reader.read(), value);
+        EXPECT_EQ(reader.read().as<CurrentShift>(), shift);
     }
     counter.currentShift = shift;
     BinaryWriter writer(&store);

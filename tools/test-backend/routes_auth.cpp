@@ -1,5 +1,7 @@
 #include "routes_auth_tokens.h"
 
+#include <optional>
+
 // Password sign-in of the demo users (state()["merchant"]["users"]): the token
 // pair, the user information, the device id and the device binding.
 // state()["deviceBindings"] holds {userName: deviceId} of the bound devices;
@@ -14,12 +16,13 @@ TestBackend::Json& tokenSession(TestBackend& backend) {
     return s;
 }
 
-const Json* findUser(TestBackend& backend, const std::string& name) {
+// A copy: the state is an ordered map, so adding a key elsewhere moves its values.
+std::optional<Json> findUser(TestBackend& backend, const std::string& name) {
     const Json& users = backend.state()["merchant"]["users"];
-    if (!users.is_array()) return nullptr;
+    if (!users.is_array()) return std::nullopt;
     for (const Json& user : users)
-        if (user.value("userName", std::string()) == name) return &user;
-    return nullptr;
+        if (user.value("userName", std::string()) == name) return user;
+    return std::nullopt;
 }
 
 std::string text(const Json& body, const char* key) {
@@ -33,7 +36,7 @@ void registerAuthRoutes(TestBackend& backend) {
         const Json body = request.json();
         if (!body.is_object() || text(body, "grant_type") != "password")
             return TestBackend::Reply::badRequest(QStringLiteral("Unsupported grant type"));
-        const Json* user = findUser(backend, text(body, "username"));
+        const std::optional<Json> user = findUser(backend, text(body, "username"));
         if (!user || user->value("password", std::string()) != text(body, "password"))
             return TestBackend::Reply::badRequest(QStringLiteral("Bad credentials"));
         auto& s = tokenSession(backend);
@@ -47,8 +50,8 @@ void registerAuthRoutes(TestBackend& backend) {
         data["token_type"] = "bearer";
         data["refresh_token"] = s["refreshToken"];
         data["expires_in"] = "3599";
-        data["userType"] = info.value("userType", std::string());
-        data["userId"] = info.value("userId", std::string());
+        data["userType"] = text(info, "userType");
+        data["userId"] = text(info, "userId");
         data["userName"] = (*user)["userName"];
         return TestBackend::Reply::ok(data);
     });
@@ -56,7 +59,7 @@ void registerAuthRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/user/auth/get/by-username"), [&backend](const TestBackend::Request& request) {
         if (!bearerAccepted(backend, request)) return unauthorizedReply();
         const std::string name = text(request.json(), "username");
-        const Json* user = findUser(backend, name);
+        const std::optional<Json> user = findUser(backend, name);
         if (!user) return TestBackend::Reply::badRequest(QStringLiteral("User not found"));
         Json info = (*user)["userInformation"];
         const Json& bindings = backend.state()["deviceBindings"];
@@ -79,7 +82,7 @@ void registerAuthRoutes(TestBackend& backend) {
         const Json& users = backend.state()["merchant"]["users"];
         for (const Json& user : users) {
             const Json& info = user["userInformation"];
-            if (info.is_object() && info.value("userId", std::string()) == userId) {
+            if (info.is_object() && text(info, "userId") == userId) {
                 backend.state()["deviceBindings"][user["userName"].get<std::string>()] = body.value("deviceId", Json());
                 return TestBackend::Reply::ok(nullptr);
             }

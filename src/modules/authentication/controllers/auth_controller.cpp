@@ -268,8 +268,8 @@ QCoro::Task<> AuthController::fetchUserInfo(UserInfoRequestModel request) {
             isLoading = false;
             userInfoResponse.status = status;
             update({QStringLiteral("login")});
-            const std::optional<QString> message = replyMessage(body);
-            failedToast(message && !message->isEmpty() ? *message : trKey(QStringLiteral("failed_label")), kLongToast);
+            // The envelope's own message may well read "Success".
+            failedToast(trKey(QStringLiteral("failed_label")), kLongToast);
             co_return;
         }
         userInfoResponse.status = status;
