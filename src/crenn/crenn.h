@@ -54,6 +54,8 @@ public:
     }
 
     bool isBoxOpen(const QString& name) const { return boxes_.contains(name.toLower()); }
+    // The open box of that name whatever its value class; nullptr when it is not open.
+    std::shared_ptr<BoxBaseImpl> openedBox(const QString& name) const { return boxes_.value(name.toLower()); }
     void unregisterBox(const QString& name);
     // Closes every open box (end of the process, tests).
     QCoro::Task<> closeAll();

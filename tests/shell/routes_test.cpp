@@ -90,7 +90,9 @@ TEST_F(RoutesTest, AChildRouteRunsOnlyItsOwnBinding) {
     EXPECT_TRUE(registry.isCreated<PaymentController>());
     EXPECT_TRUE(registry.isRegistered<ReceiveCashController>());
     EXPECT_FALSE(registry.isCreated<ReceiveCashController>());
-    EXPECT_FALSE(registry.isRegistered<SalesController>());
+    // The terminal controller registers a sales controller for first use;
+    // SalesBinding would have made one.
+    EXPECT_FALSE(registry.isCreated<SalesController>());
 
     // HomeBinding for the child of "/terminal".
     navigator.to("/terminal/close-terminal");

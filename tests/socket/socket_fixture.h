@@ -144,9 +144,10 @@ protected:
         auth->merchantId = QStringLiteral("101");
         auth->merchantIdEncStr = QStringLiteral("TTEwMQ");
         auth->socketCustId = QStringLiteral("C9");
+        // Before the terminal controller, which registers a sales controller of its own.
+        registry.put<SalesController>(new RecordingSales());
         terminal = registry.put<TerminalController>(new RecordingTerminal());
         terminal->terminalId = QStringLiteral("T1");
-        registry.put<SalesController>(new RecordingSales());
         registry.put<LiveOrderController>(new RecordingLiveOrders());
         selfOrders = registry.put<SelfOrderController>(new RecordingSelfOrders());
         QObject::connect(home, &Controller::updated, home, [this](const QStringList& tags) { homeTags << tags; });

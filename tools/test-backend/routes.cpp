@@ -3,6 +3,7 @@
 // Each endpoint family adds its routes here as the till grows.
 void registerCommonRoutes(TestBackend& backend);
 void registerAuthTokenRoutes(TestBackend& backend);
+void registerAuthRoutes(TestBackend& backend);
 void registerMerchantAddressRoutes(TestBackend& backend);
 void registerImageRoutes(TestBackend& backend);
 void registerCatalogueRoutes(TestBackend& backend);
@@ -11,6 +12,7 @@ void registerOrderRoutes(TestBackend& backend);
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
     registerAuthTokenRoutes(backend);
+    registerAuthRoutes(backend);
     registerMerchantAddressRoutes(backend);
     registerImageRoutes(backend);
     registerCatalogueRoutes(backend);

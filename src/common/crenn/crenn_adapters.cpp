@@ -8,6 +8,7 @@
 #include "modules/sales/models/product_list_g.h"
 #include "modules/sales/models/store_items_model_g.h"
 #include "modules/sales/models/table_list_g.h"
+#include "modules/terminal/models/terminal_adapters.h"
 
 #include <algorithm>
 #include <memory>
@@ -47,6 +48,7 @@ QCoro::Task<> registerAllCrennAdapters() {
         std::make_shared<GlobalAccountsAdapter>(),
     };
     for (auto& adapter : orderRecordAdapters()) adapters.push_back(std::move(adapter));
+    for (auto& adapter : terminalRecordAdapters()) adapters.push_back(std::move(adapter));
     std::stable_sort(adapters.begin(), adapters.end(),
                      [](const auto& a, const auto& b) { return a->typeId() < b->typeId(); });
     for (const auto& adapter : adapters) {

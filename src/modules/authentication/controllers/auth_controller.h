@@ -1,33 +1,90 @@
 #pragma once
 
+#include "common/models/api_response.h"
 #include "common/services/session.h"
+#include "modules/authentication/models/user_data.h"
 #include "platform/controller.h"
+#include "platform/observable.h"
 #include "utils/wire_json.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <qcorotask.h>
 
 class NotificationSocket;
 
-// The session holder, kept for the life of the application. The sign-in and
-// session subsystem fills in sign-in, saved users and the rest of sign-out;
-// here are the values the notification socket and its dispatcher use.
+// What a sign-in reports to its caller: success, a message for the cashier,
+// and whether the signed-in cashier already has an open day.
+using LoginCompletion = std::function<void(bool success, QString message, bool hasOpenShift)>;
+
+// The session holder, kept for the life of the application: who is signed in
+// on this PC, for which merchant, company and branch, with which token pair,
+// permission codes and device id. Every feature reads the session's values
+// from here. A session exists from a sign-in to the next sign-out; nothing is
+// restored at start-up.
 class AuthController : public Controller, public Session {
     Q_OBJECT
 public:
+    // The permission code of a granted menu that carries none.
+    static constexpr qint64 kMenuWithoutCode = -1111111;
+    // The permission code that admits the cashier to sales.
+    static constexpr qint64 kSalesPermission = 368;
+    // The settings keys blanked at sign-out, after the two credential-store
+    // entries "ACCESSTOKEN" and "REFRESHTOKEN".
+    static const QStringList kSignOutSettingsKeys;
+
     explicit AuthController(QObject* parent = nullptr);
     ~AuthController() override;
 
+    // Loads the saved users, registers the home controller for use on demand
+    // and reads the device information; no session value is read.
     void onInit() override;
+    QCoro::Task<> startUp();
+
+    // This PC's name; nullopt when the platform cannot tell it. Tests replace it.
+    static void setComputerNameSource(std::function<std::optional<QString>()> source);
+    // The device id is the computer name.
+    QCoro::Task<> fetchDeviceInfo();
 
     QString accessToken() const override { return accessToken_; }
     QString refreshToken() const override { return refreshToken_; }
     void setAccessToken(const QString& token) override { accessToken_ = token; }
     void setRefreshToken(const QString& token) override { refreshToken_ = token; }
-    // Closes the notification socket and blanks the session's ids, so the
-    // socket does not reconnect. The sign-in subsystem adds the boxes, the
-    // settings keys and the way back to the sign-in screen.
+
+    // The password sign-in: token pair, user information, device binding,
+    // save prompt, session write, completion. Returns when the road shows a
+    // prompt or reaches its end. A call while a sign-in runs is ignored; a
+    // call during a sign-out waits for it.
+    QCoro::Task<> login(LoginRequestModal request, LoginCompletion completion);
+    QCoro::Task<> fetchUserInfo(UserInfoRequestModel request);
+    // A device id made by the backend, kept under "DEVICEUNIQUEID".
+    QCoro::Task<> webDeviceUniqueIdGetApi();
+    // Binds this PC to the signed-in user; its outcome never stops a sign-in.
+    QCoro::Task<> addDeviceDetails();
+    // Copies the user information into the holder and writes the session.
+    QCoro::Task<> loginActivity(GenerateTokenResponse token, UserInfoResponseModel userInfo);
+    // Signs out: the user's boxes, the socket, the session values and keys.
+    // Completes once the session is reset.
     QCoro::Task<> logoutApplication(bool switchUserLogin = false) override;
+
+    bool isSigningIn() const { return signInRunning_; }
+    bool isSigningOut() const { return signOutsRunning_ > 0; }
+    bool hasPermission(qint64 code) const { return permissionCodes.contains(code); }
+    // A cashier who may not go on to sales is told so and signed out again.
+    QCoro::Task<> refuseSalesWithoutPermission();
+
+    // Saved users of this PC: the list under "SAVEDUSER", passwords in the
+    // credential store.
+    QCoro::Task<QList<LoginRequestModal>> fetchSavedUserList();
+    QCoro::Task<> saveUserInfo(LoginRequestModal request);
+    bool checkUserExist(const QString& name) const;
+    void setInitialUserdetails();
+    static QString savedPasswordKey(const QString& name);
+
+    // Secondary displays for the customer display: none on this platform.
+    QCoro::Task<> getDisplay() { co_return; }
 
     // The notification socket (its routines complete at once; the connection
     // and the close run on).
@@ -38,21 +95,70 @@ public:
     QCoro::Task<> loginSocket();
     NotificationSocket* notificationSocket() const { return socket_; }
 
-    QString userId;
-    // This PC's device id: the computer name until sign-in keeps its own.
-    QString deviceId;
-    QString merchantId;
+    int presentationState = 0;
+    QString userId = QStringLiteral("");
+    QString socketCustId = QStringLiteral("");
+    QString userType = QStringLiteral("");
+    QString merchantId = QStringLiteral("");
+    QString loginUserName = QStringLiteral("");
     // Names the merchant's notification socket; "" when signed out.
-    QString merchantIdEncStr;
-    // The customer id that order messages carry; "" when signed out.
-    QString socketCustId;
-    QString companyCode;
-    QString branchCode;
+    QString merchantIdEncStr = QStringLiteral("");
+    QString merchantName = QStringLiteral("");
+    QString merchantLogoUrl = QStringLiteral("");
+    QString merchantType = QStringLiteral("");
+    QString companyCode = QStringLiteral("");
+    QString branchCode = QStringLiteral("");
+    QString cashierId = QStringLiteral("");
+    QString shiftId = QStringLiteral("");
+    QString terminalId = QStringLiteral("");
+    QString companyCodeEncr = QStringLiteral("");
+    QString branchCodeEncr = QStringLiteral("");
+    QString useItems = QStringLiteral("");
+    QString merchantNameArabic = QStringLiteral("");
+    // This PC's device id: null until read.
+    QString deviceId;
+    QString fastLoginUserName = QStringLiteral("");
     // Set while the same user is signed in on another device.
     bool isLoggedInAnotherDevice = false;
+    bool isLoading = false;
+    bool isOtpResent = false;
+    Observable<bool> isKeyboardVisible{false};
+    bool isFastLogin = false;
+    bool hasOpenShift = false;
+    QList<LoginRequestModal> savedUsers;
+    bool isPresentationEnabled = false;
+    QList<qint64> permissionCodes;
+    QList<CurrencyListResponseModal> currencyList;
+    // The "merchantDetails" object of the user information as received.
+    std::optional<Json> merchantDetails;
+    MerchantDetails merchantDetailsModel;
+    // The sign-in form's fields.
+    QString userName = QStringLiteral("");
+    QString passwordController = QStringLiteral("");
+    APIResponse<GenerateTokenResponse> tokenResponse;
+    APIResponse<UserInfoResponseModel> userInfoResponse;
+
+signals:
+    void signOutFinished();
 
 private:
-    QString accessToken_;
-    QString refreshToken_;
+    QCoro::Task<> continueAfterUserInfo(LoginRequestModal request, LoginCompletion completion);
+    QCoro::Task<> continueOnOtherDevice(LoginRequestModal request, UserInfoResponseModel user,
+                                        LoginCompletion completion);
+    QCoro::Task<> declineOtherDevice(LoginCompletion completion);
+    void showSavePrompt(LoginRequestModal request, UserInfoResponseModel user, LoginCompletion completion);
+    QCoro::Task<> finishSignIn(UserInfoResponseModel user, LoginCompletion completion);
+    // A sign-in that ends before the session is written leaves none behind.
+    void dropUnfinishedSession();
+    QCoro::Task<> cleanUpBoxes();
+    QCoro::Task<> resetSession(bool switchUserLogin);
+    QCoro::Task<> storeSavedUsers(const QList<LoginRequestModal>& users);
+
+    QString accessToken_ = QStringLiteral("");
+    QString refreshToken_ = QStringLiteral("");
     NotificationSocket* socket_ = nullptr;
+    // The user information this sign-in read; none after a failed step.
+    std::optional<UserInfoResponseModel> userInfoRead_;
+    bool signInRunning_ = false;
+    int signOutsRunning_ = 0;
 };

@@ -1,0 +1,92 @@
+#include "routes_auth_tokens.h"
+
+#include <optional>
+
+// Password sign-in of the demo users (state()["merchant"]["users"]): the token
+// pair, the user information, the device id and the device binding.
+// state()["deviceBindings"] holds {userName: deviceId} of the bound devices;
+// state()["deviceIds"] counts the device ids handed out.
+
+namespace {
+using Json = TestBackend::Json;
+
+TestBackend::Json& tokenSession(TestBackend& backend) {
+    auto& s = backend.state()["session"];
+    if (!s.is_object()) s = Json{{"accessToken", "access-0"}, {"refreshToken", "refresh-0"}, {"renewals", 0}};
+    return s;
+}
+
+// A copy: the state is an ordered map, so adding a key elsewhere moves its values.
+std::optional<Json> findUser(TestBackend& backend, const std::string& name) {
+    const Json& users = backend.state()["merchant"]["users"];
+    if (!users.is_array()) return std::nullopt;
+    for (const Json& user : users)
+        if (user.value("userName", std::string()) == name) return user;
+    return std::nullopt;
+}
+
+std::string text(const Json& body, const char* key) {
+    auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+} // namespace
+
+void registerAuthRoutes(TestBackend& backend) {
+    backend.route("POST", QStringLiteral("user/v1/generate-token"), [&backend](const TestBackend::Request& request) {
+        const Json body = request.json();
+        if (!body.is_object() || text(body, "grant_type") != "password")
+            return TestBackend::Reply::badRequest(QStringLiteral("Unsupported grant type"));
+        const std::optional<Json> user = findUser(backend, text(body, "username"));
+        if (!user || user->value("password", std::string()) != text(body, "password"))
+            return TestBackend::Reply::badRequest(QStringLiteral("Bad credentials"));
+        auto& s = tokenSession(backend);
+        const int n = s.value("signIns", 0) + 1;
+        s["signIns"] = n;
+        s["accessToken"] = "access-login-" + std::to_string(n);
+        s["refreshToken"] = "refresh-login-" + std::to_string(n);
+        const Json& info = (*user)["userInformation"];
+        Json data = Json::object();
+        data["access_token"] = s["accessToken"];
+        data["token_type"] = "bearer";
+        data["refresh_token"] = s["refreshToken"];
+        data["expires_in"] = "3599";
+        data["userType"] = text(info, "userType");
+        data["userId"] = text(info, "userId");
+        data["userName"] = (*user)["userName"];
+        return TestBackend::Reply::ok(data);
+    });
+
+    backend.route("POST", QStringLiteral("api/user/auth/get/by-username"), [&backend](const TestBackend::Request& request) {
+        if (!bearerAccepted(backend, request)) return unauthorizedReply();
+        const std::string name = text(request.json(), "username");
+        const std::optional<Json> user = findUser(backend, name);
+        if (!user) return TestBackend::Reply::badRequest(QStringLiteral("User not found"));
+        Json info = (*user)["userInformation"];
+        const Json& bindings = backend.state()["deviceBindings"];
+        if (bindings.is_object() && bindings.contains(name))
+            info["merchantUserDeviceDetails"] = Json{{"deviceId", bindings[name]}};
+        return TestBackend::Reply::ok(info);
+    });
+
+    backend.route("GET", QStringLiteral("api/master/create/uniquedeviceid"), [&backend](const TestBackend::Request&) {
+        auto& count = backend.state()["deviceIds"];
+        const int n = (count.is_number_integer() ? count.get<int>() : 0) + 1;
+        count = n;
+        return TestBackend::Reply::ok("DEVICE-" + std::to_string(n));
+    });
+
+    backend.route("POST", QStringLiteral("api/user/auth/add-device-details"), [&backend](const TestBackend::Request& request) {
+        if (!bearerAccepted(backend, request)) return unauthorizedReply();
+        const Json body = request.json();
+        const std::string userId = text(body, "merchantUserId");
+        const Json& users = backend.state()["merchant"]["users"];
+        for (const Json& user : users) {
+            const Json& info = user["userInformation"];
+            if (info.is_object() && text(info, "userId") == userId) {
+                backend.state()["deviceBindings"][user["userName"].get<std::string>()] = body.value("deviceId", Json());
+                return TestBackend::Reply::ok(nullptr);
+            }
+        }
+        return TestBackend::Reply::badRequest(QStringLiteral("Unknown user"));
+    });
+}
