@@ -7,6 +7,7 @@ void registerMerchantAddressRoutes(TestBackend& backend);
 void registerImageRoutes(TestBackend& backend);
 void registerCatalogueRoutes(TestBackend& backend);
 void registerOrderRoutes(TestBackend& backend);
+void registerOrderListRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -15,4 +16,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerImageRoutes(backend);
     registerCatalogueRoutes(backend);
     registerOrderRoutes(backend);
+    registerOrderListRoutes(backend);
 }

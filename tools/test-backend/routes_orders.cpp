@@ -165,14 +165,6 @@ void registerOrderRoutes(TestBackend& backend) {
                       }
                       return TestBackend::Reply::ok(out);
                   });
-    backend.route("POST", QStringLiteral("pos/v1/erp/counter/order/details"),
-                  [&backend](const TestBackend::Request& request) {
-                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
-                      const Json body = request.json();
-                      Json* order = findOrder(backend, body.is_object() ? body.value("orderId", Json()) : Json());
-                      if (!order) return TestBackend::Reply::badRequest(QStringLiteral("Order not found"));
-                      return TestBackend::Reply::ok(*order);
-                  });
     backend.route("POST", QStringLiteral("api/auth/erp/counter/order/cancel"),
                   [&backend](const TestBackend::Request& request) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
