@@ -3,8 +3,8 @@
 #include <algorithm>
 
 // Orders of the counter in the backend's full order shape, seeded from
-// data/orders.json: order-init, adding lines, the open table orders, the
-// details of one order and cancelling.
+// data/orders.json: order-init, adding lines, the open table orders and
+// cancelling (order details are served in the lite shape by the order lists).
 
 namespace {
 using Json = TestBackend::Json;
