@@ -3,8 +3,8 @@
 #include <algorithm>
 
 // Orders of the counter in the backend's full order shape, seeded from
-// data/orders.json: order-init, adding lines, the open table orders, the
-// details of one order and cancelling.
+// data/orders.json: order-init, adding lines, the open table orders and
+// cancelling (order details are served in the lite shape by the order lists).
 
 namespace {
 using Json = TestBackend::Json;
@@ -164,14 +164,6 @@ void registerOrderRoutes(TestBackend& backend) {
                           out.push_back(order);
                       }
                       return TestBackend::Reply::ok(out);
-                  });
-    backend.route("POST", QStringLiteral("pos/v1/erp/counter/order/details"),
-                  [&backend](const TestBackend::Request& request) {
-                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
-                      const Json body = request.json();
-                      Json* order = findOrder(backend, body.is_object() ? body.value("orderId", Json()) : Json());
-                      if (!order) return TestBackend::Reply::badRequest(QStringLiteral("Order not found"));
-                      return TestBackend::Reply::ok(*order);
                   });
     backend.route("POST", QStringLiteral("api/auth/erp/counter/order/cancel"),
                   [&backend](const TestBackend::Request& request) {

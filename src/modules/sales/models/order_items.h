@@ -2,6 +2,8 @@
 
 #include "modules/sales/models/order_line_parts.h"
 
+namespace order_details_lite { struct OrderItemList; }
+
 // One line of a cart or of an order. Quantity and prices are kept as decimal
 // text; the totals as numbers.
 struct OrderItems {
@@ -58,6 +60,8 @@ struct OrderItems {
 
     // A line of an order from the backend or of a live order.
     static OrderItems fromJson(const Json& json);
+    // A line of the lite order details; its total is not raised by its tax.
+    static OrderItems fromOrderItemList(const order_details_lite::OrderItemList& line);
     // A line of a customer self order.
     static OrderItems fromJsonForSelfOrder(const Json& json);
 

@@ -2,6 +2,8 @@
 
 #include "modules/sales/models/order_tax_details.h"
 
+namespace order_details_lite { struct ItemNote; }
+
 // The item group of a line's item.
 struct SelectedGroup {
     OptText itemgroupId;
@@ -95,6 +97,8 @@ struct AdditionalNotes {
     OptText taxId;
     OptList<TaxDetails> taxDetails; // the add-on's tax summary
 
+    // A note of the lite order details, with a one-entry tax summary of its tax.
+    static AdditionalNotes fromItemNotes(const order_details_lite::ItemNote& note);
     static AdditionalNotes fromJson(const Json& json);
     // Never writes null: -1, "" and 0.0 stand in for missing values.
     Json toJson() const;

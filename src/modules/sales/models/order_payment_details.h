@@ -2,6 +2,8 @@
 
 #include "modules/sales/models/order_codec.h"
 
+namespace order_details_lite { struct PaymentSplit; }
+
 // The payment block of a paid order as the backend reports it. These records
 // live in memory only: the stored order does not keep its payment.
 
@@ -52,6 +54,9 @@ struct OrderPaymentSplitDetails {
     std::optional<MerchantPgChargeDetails> merchantPgChargeDetails;
     OptText bid;
 
+    // A split of the lite order details, with charge terms holding only the
+    // card brand's names ("" when none).
+    static OrderPaymentSplitDetails fromSplit(const order_details_lite::PaymentSplit& split);
     static OrderPaymentSplitDetails fromJson(const Json& json);
     // Leaves out the card brand's charge terms.
     Json toJson() const;

@@ -3,6 +3,8 @@
 #include "modules/payment/models/tax_category.h"
 #include "modules/sales/models/order_codec.h"
 
+namespace order_details_lite { struct OrderSundry; }
+
 // How a bill sundry affects a counter bill (JSON only).
 struct BillsSundryPosAffectDetails {
     OptInt billsSundryId;
@@ -57,6 +59,9 @@ struct OrderSundries {
     // that an order kept offline still carries it when it is paid.
     std::optional<TaxCategory> taxCategory;
 
+    // A sundry of the lite order details: names, figures and calculation type,
+    // with a bill sundry holding only its id and type.
+    static OrderSundries fromSundryDetail(const order_details_lite::OrderSundry& sundry);
     static OrderSundries fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const OrderSundries&) const = default;

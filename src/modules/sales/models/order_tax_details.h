@@ -3,6 +3,8 @@
 #include "modules/sales/models/order_codec.h"
 #include "modules/sales/models/store_items_model.h"
 
+namespace order_details_lite { struct TaxDetail; }
+
 // The order's tax summary for one tax category.
 struct TaxDetails {
     std::optional<TaxCategories> taxCategory;
@@ -14,6 +16,9 @@ struct TaxDetails {
 
     // "taxCategory" must be an object; the shown amount is "displayTaxAmountcc"
     // or else "totalTaxAmount", and one of them must hold a number.
+    // A tax line of the lite order details; its category holds only the names
+    // and the code, and the shown amount is the tax amount.
+    static TaxDetails fromTaxDetail(const order_details_lite::TaxDetail& tax);
     static TaxDetails fromJson(const Json& json);
     Json toJson() const;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "modules/payment/models/tax_category.h"
+
+#include <optional>
+
+// One bill sundry of a payment or return request: an allowance taken off or a
+// charge added.
+struct AllowancesList {
+    std::optional<QString> billSundryName;
+    std::optional<double> taxableAmount;
+    std::optional<double> amount;
+    std::optional<TaxCategory> taxCategory; // memory only, never written
+
+    // The two amounts with two decimals (0.0 when null).
+    Json toJson() const;
+};

@@ -1,0 +1,485 @@
+#include "modules/sales/models/return_request_model.h"
+
+#include "utils/number_text.h"
+
+using namespace mj;
+
+namespace {
+
+// Booked amounts: two decimals, 0.0 for none.
+Json r2(const OptReal& v) { return round2(v.value_or(0.0)); }
+// An amount as it is, the integer 0 for none.
+Json orZero(const OptReal& v) { return v ? Json(*v) : Json(0); }
+
+template <typename R> void putList(Json& o, const char* key, const OptList<R>& list) {
+    if (list) o[key] = listJson(*list);
+}
+
+// The nested JSON-only records are stored as lists of their members.
+const CrennValue& member(const CrennList& values, size_t i) {
+    static const CrennValue null;
+    return i < values.size() ? values[i] : null;
+}
+
+const CrennList& membersOf(const CrennValue& v, const char* what) {
+    const CrennList* list = v.list();
+    if (!list) throw CrennTypeError(QStringLiteral("Stored %1 is not a list.").arg(QString::fromUtf8(what)));
+    return *list;
+}
+
+template <typename R, typename F> CrennValue storedList(const OptList<R>& list, F toStored) {
+    if (!list) return CrennValue();
+    CrennList out;
+    for (const R& element : *list) out.push_back(toStored(element));
+    return CrennValue(std::move(out));
+}
+
+template <typename R, typename F> OptList<R> restoredList(const CrennValue& v, F fromStored, const char* what) {
+    if (v.isNull()) return std::nullopt;
+    QList<R> out;
+    for (const CrennValue& element : membersOf(v, what)) out.append(fromStored(membersOf(element, what)));
+    return out;
+}
+
+CrennValue stored(const ItemNotesList& x) {
+    return CrennValue(CrennList{x.orderNoteId, x.taxId, x.price, x.quantity, x.itemTotal});
+}
+ItemNotesList itemNote(const CrennList& v) {
+    ItemNotesList x;
+    x.orderNoteId = member(v, 0).as<QString>();
+    x.taxId = member(v, 1).as<QString>();
+    x.price = member(v, 2).as<double>();
+    x.quantity = member(v, 3).as<qint64>();
+    x.itemTotal = member(v, 4).as<double>();
+    return x;
+}
+
+CrennValue stored(const TaxDetailsReq& x) { return CrennValue(CrennList{x.itemTotal, x.taxableAmt, x.taxAmt}); }
+TaxDetailsReq lineTax(const CrennList& v) {
+    TaxDetailsReq x;
+    x.itemTotal = member(v, 0).as<double>();
+    x.taxableAmt = member(v, 1).as<double>();
+    x.taxAmt = member(v, 2).as<double>();
+    return x;
+}
+
+CrennValue stored(const ReturnItemsReq& x) {
+    return CrennValue(CrennList{x.orderItemId, x.itemName, x.itemQty, x.returnQty, x.itemId, x.offlineOrderItemId,
+                                storedList(x.itemNotes, [](const auto& e) { return stored(e); }), x.taxCalcType,
+                                x.itemTotal, x.taxableAmt, x.unitPrice, x.taxAmt,
+                                storedList(x.taxDetails, [](const auto& e) { return stored(e); })});
+}
+ReturnItemsReq returnLine(const CrennList& v) {
+    ReturnItemsReq x;
+    x.orderItemId = member(v, 0).as<QString>();
+    x.itemName = member(v, 1).as<QString>();
+    x.itemQty = member(v, 2).as<QString>();
+    x.returnQty = member(v, 3).as<QString>();
+    x.itemId = member(v, 4).as<QString>();
+    x.offlineOrderItemId = member(v, 5).as<QString>();
+    x.itemNotes = restoredList<ItemNotesList>(member(v, 6), itemNote, "return line note");
+    x.taxCalcType = member(v, 7).as<QString>();
+    x.itemTotal = member(v, 8).as<double>();
+    x.taxableAmt = member(v, 9).as<double>();
+    x.unitPrice = member(v, 10).as<double>();
+    x.taxAmt = member(v, 11).as<double>();
+    x.taxDetails = restoredList<TaxDetailsReq>(member(v, 12), lineTax, "return line tax");
+    return x;
+}
+
+CrennValue stored(const TaxDetailReturnRequest& x) {
+    return CrennValue(CrennList{x.taxableAmount, x.taxAmount, x.taxCategoryId, x.taxName, x.taxNameAr, x.taxPerc,
+                                x.taxType, x.taxCategoryCode});
+}
+TaxDetailReturnRequest summaryTax(const CrennList& v) {
+    TaxDetailReturnRequest x;
+    x.taxableAmount = member(v, 0).as<double>();
+    x.taxAmount = member(v, 1).as<double>();
+    x.taxCategoryId = member(v, 2).as<QString>();
+    x.taxName = member(v, 3).as<QString>();
+    x.taxNameAr = member(v, 4).as<QString>();
+    x.taxPerc = member(v, 5).as<double>();
+    x.taxType = member(v, 6).as<QString>();
+    x.taxCategoryCode = member(v, 7).as<QString>();
+    return x;
+}
+
+CrennValue stored(const ReturnInvoices& x) { return CrennValue(CrennList{x.invoiceNumber, x.issueDate}); }
+ReturnInvoices invoice(const CrennList& v) {
+    ReturnInvoices x;
+    x.invoiceNumber = member(v, 0).as<QString>();
+    x.issueDate = member(v, 1).as<QString>();
+    return x;
+}
+
+CrennValue stored(const AllowancesList& x) {
+    const OptReal percent = x.taxCategory ? x.taxCategory->taxPercentage : std::nullopt;
+    const OptText code = x.taxCategory ? x.taxCategory->taxCategoryCode : std::nullopt;
+    return CrennValue(CrennList{x.billSundryName, x.taxableAmount, x.amount, CrennValue(bool(x.taxCategory)), percent,
+                                code});
+}
+AllowancesList allowance(const CrennList& v) {
+    AllowancesList x;
+    x.billSundryName = member(v, 0).as<QString>();
+    x.taxableAmount = member(v, 1).as<double>();
+    x.amount = member(v, 2).as<double>();
+    if (member(v, 3).as<bool>().value_or(false)) {
+        TaxCategory category;
+        category.taxPercentage = member(v, 4).as<double>();
+        category.taxCategoryCode = member(v, 5).as<QString>();
+        x.taxCategory = category;
+    }
+    return x;
+}
+
+CrennValue stored(const MerchantAddressGlobalDetails& x) {
+    return CrennValue(CrennList{x.street, x.buildingNumber, x.plotIdentificationNumber, x.city, x.citySubDivision,
+                                x.region, x.country, x.postalCode});
+}
+MerchantAddressGlobalDetails globalAddress(const CrennList& v) {
+    MerchantAddressGlobalDetails x;
+    x.street = member(v, 0).as<QString>();
+    x.buildingNumber = member(v, 1).as<QString>();
+    x.plotIdentificationNumber = member(v, 2).as<QString>();
+    x.city = member(v, 3).as<QString>();
+    x.citySubDivision = member(v, 4).as<QString>();
+    x.region = member(v, 5).as<QString>();
+    x.country = member(v, 6).as<QString>();
+    x.postalCode = member(v, 7).as<QString>();
+    return x;
+}
+
+CrennValue stored(const std::optional<MerchantAddress>& a) {
+    if (!a) return CrennValue();
+    const MerchantAddress& x = *a;
+    return CrennValue(CrennList{x.merchantId, x.street, x.buildingNumber, x.plotIdentificationNumber, x.city,
+                                x.citySubDivision, x.region, x.postalCode, x.country,
+                                x.merchantAddressGlobalDetails ? stored(*x.merchantAddressGlobalDetails)
+                                                               : CrennValue()});
+}
+std::optional<MerchantAddress> address(const CrennValue& value) {
+    if (value.isNull()) return std::nullopt;
+    const CrennList& v = membersOf(value, "merchant address");
+    MerchantAddress x;
+    x.merchantId = member(v, 0).as<QString>();
+    x.street = member(v, 1).as<QString>();
+    x.buildingNumber = member(v, 2).as<QString>();
+    x.plotIdentificationNumber = member(v, 3).as<QString>();
+    x.city = member(v, 4).as<QString>();
+    x.citySubDivision = member(v, 5).as<QString>();
+    x.region = member(v, 6).as<QString>();
+    x.postalCode = member(v, 7).as<QString>();
+    x.country = member(v, 8).as<QString>();
+    if (!member(v, 9).isNull()) x.merchantAddressGlobalDetails = globalAddress(membersOf(member(v, 9), "address"));
+    return x;
+}
+
+auto storeEach = [](const auto& e) { return stored(e); };
+
+} // namespace
+
+Json ItemNotesList::toJson() const {
+    Json o = Json::object();
+    o["orderNoteId"] = t(orderNoteId);
+    o["taxId"] = t(taxId);
+    o["price"] = orZero(price);
+    o["quantity"] = n(quantity);
+    o["itemTotal"] = orZero(itemTotal);
+    return o;
+}
+
+Json TaxDetailsReq::toJson() const {
+    Json o = Json::object();
+    o["taxCalcType"] = nullptr;
+    o["itemTotal"] = orZero(itemTotal);
+    o["taxableAmt"] = r2(taxableAmt);
+    o["taxAmt"] = r2(taxAmt);
+    o["taxName"] = nullptr;
+    o["taxNameArabic"] = "";
+    o["taxType"] = nullptr;
+    o["taxCategoryCode"] = nullptr;
+    o["taxPercentage"] = 0.0;
+    return o;
+}
+
+Json ReturnItemsReq::toJson() const {
+    Json o = Json::object();
+    o["orderItemId"] = nullptr;
+    o["itemName"] = t(itemName);
+    o["itemQty"] = t(itemQty);
+    o["returnQty"] = t(returnQty);
+    o["itemId"] = t(itemId);
+    o["offlineOrderItemId"] = nullptr;
+    o["taxCalcType"] = nullptr;
+    o["itemTotal"] = r2(itemTotal);
+    o["taxableAmt"] = r2(taxableAmt);
+    o["taxAmt"] = r2(taxAmt);
+    putList(o, "itemNotes", itemNotes);
+    putList(o, "taxDetails", taxDetails);
+    return o;
+}
+
+Json TaxDetailReturnRequest::toJson() const {
+    Json o = Json::object();
+    o["taxableAmount"] = r2(taxableAmount);
+    o["taxAmount"] = r2(taxAmount);
+    o["taxCategoryId"] = t(taxCategoryId);
+    o["taxName"] = t(taxName);
+    o["taxNameAr"] = t(taxNameAr);
+    o["taxPerc"] = 0.0;
+    o["taxType"] = t(taxType);
+    o["taxCategoryCode"] = t(taxCategoryCode);
+    return o;
+}
+
+Json ReturnInvoices::toJson() const {
+    Json o = Json::object();
+    o["invoiceNumber"] = t(invoiceNumber);
+    o["issueDate"] = t(issueDate);
+    return o;
+}
+
+Json Items::toJson() const {
+    Json o = Json::object();
+    o["orderItemId"] = t(orderItemId);
+    o["itemName"] = t(itemName);
+    o["itemQty"] = t(itemQty);
+    o["returnQty"] = t(returnQty);
+    o["itemId"] = t(itemId);
+    o["offlineOrderItemId"] = t(offlineOrderItemId);
+    putList(o, "itemNotes", itemNotes);
+    return o;
+}
+
+Json ReturnRequestModel::toJson() const {
+    Json o = Json::object();
+    o["orderId"] = t(orderId);
+    o["reason"] = t(reason);
+    o["posShiftId"] = t(posShiftId);
+    o["terminalId"] = t(terminalId);
+    o["paymentMode"] = t(paymentMode);
+    o["creditAccount"] = t(creditAccount);
+    o["accountName"] = t(accountName);
+    o["isOrderOffline"] = isOrderOffline.value_or(false);
+    o["companyCode"] = t(companyCode);
+    o["branchCode"] = t(branchCode);
+    o["languageId"] = t(languageId);
+    o["returnDate"] = t(returnDate);
+    o["displayOrderId"] = t(displayOrderId);
+    o["status"] = status ? t(status) : Json("#");
+    o["syncCount"] = n(syncCount);
+    o["statusCode"] = statusCode.value_or(0);
+    o["zatcaApiMode"] = t(zatcaApiMode);
+    o["allowanceTotal"] = r(allowanceTotal);
+    o["chargeTotal"] = r(chargeTotal);
+    o["merchantName"] = t(merchantName);
+    o["merchantCrNo"] = nullptr; // never sent
+    o["merchantTinNo"] = t(merchantTinNo);
+    o["actutalDeliveryDate"] = t(actutalDeliveryDate);
+    o["latestDeliveryDate"] = t(latestDeliveryDate);
+    if (merchantAddress) o["merchantAddress"] = merchantAddress->toJson();
+    o["lineExtensionAmount"] = r2(lineExtensionAmount);
+    o["taxExclusiveAmount"] = r2(taxExclusiveAmount);
+    o["taxInclusiveAmount"] = r2(taxInclusiveAmount);
+    o["totalTaxAmt"] = r2(totalTax);
+    o["totalTaxableAmt"] = r2(totalTaxableAmt);
+    o["totalPayableAmt"] = orZero(totalPayableAmt);
+    o["totalTax"] = r2(totalTax);
+    o["netCollectedAmt"] = 0;
+    putList(o, "allowancesList", allowancesList);
+    putList(o, "chargesList", chargesList);
+    putList(o, "taxDetails", taxDetails);
+    putList(o, "returnInvoices", returnInvoices);
+    putList(o, "items", items);
+    putList(o, "returnItems", returnItems);
+    return o;
+}
+
+ReturnRequestModel ReturnRequestModelAdapter::readValue(BinaryReader& reader) const {
+    const RecordFields f = RecordFields::read(reader);
+    ReturnRequestModel m;
+    m.orderId = f[0].as<QString>();
+    m.reason = f[1].as<QString>();
+    m.posShiftId = f[2].as<QString>();
+    m.terminalId = f[3].as<QString>();
+    m.paymentMode = f[4].as<QString>();
+    m.creditAccount = f[5].as<QString>();
+    m.accountName = f[6].as<QString>();
+    m.languageId = f[7].as<QString>();
+    m.isOrderOffline = f[8].as<bool>();
+    m.displayOrderId = f[9].as<QString>();
+    m.companyCode = f[10].as<QString>();
+    m.branchCode = f[11].as<QString>();
+    m.items = rec::listOf<Items>(f[12]);
+    m.status = f[13].as<QString>();
+    m.syncCount = f[14].as<qint64>();
+    m.statusCode = f[15].as<qint64>();
+    // Records written before these fields existed simply lack them.
+    m.zatcaApiMode = f[16].as<QString>();
+    m.returnDate = f[17].as<QString>();
+    m.merchantName = f[18].as<QString>();
+    m.merchantCrNo = f[19].as<QString>();
+    m.merchantTinNo = f[20].as<QString>();
+    m.actutalDeliveryDate = f[21].as<QString>();
+    m.latestDeliveryDate = f[22].as<QString>();
+    m.merchantAddress = address(f[23]);
+    m.lineExtensionAmount = f[24].as<double>();
+    m.taxExclusiveAmount = f[25].as<double>();
+    m.taxInclusiveAmount = f[26].as<double>();
+    m.totalTax = f[27].as<double>();
+    m.totalTaxableAmt = f[28].as<double>();
+    m.totalTaxAmt = f[29].as<double>();
+    m.totalPayableAmt = f[30].as<double>();
+    m.netCollectedAmt = f[31].as<double>();
+    m.allowancesList = restoredList<AllowancesList>(f[32], allowance, "allowance");
+    m.returnItems = restoredList<ReturnItemsReq>(f[33], returnLine, "return line");
+    m.chargesList = restoredList<AllowancesList>(f[34], allowance, "charge");
+    m.taxDetails = restoredList<TaxDetailReturnRequest>(f[35], summaryTax, "return tax");
+    m.returnInvoices = restoredList<ReturnInvoices>(f[36], invoice, "return invoice");
+    m.allowanceTotal = f[37].as<double>();
+    m.chargeTotal = f[38].as<double>();
+    return m;
+}
+
+void ReturnRequestModelAdapter::writeValue(BinaryWriter& w, const ReturnRequestModel& m) const {
+    w.writeByte(39);
+    rec::field(w, 0, m.orderId);
+    rec::field(w, 1, m.reason);
+    rec::field(w, 2, m.posShiftId);
+    rec::field(w, 3, m.terminalId);
+    rec::field(w, 4, m.paymentMode);
+    rec::field(w, 5, m.creditAccount);
+    rec::field(w, 6, m.accountName);
+    rec::field(w, 7, m.languageId);
+    rec::field(w, 8, m.isOrderOffline);
+    rec::field(w, 9, m.displayOrderId);
+    rec::field(w, 10, m.companyCode);
+    rec::field(w, 11, m.branchCode);
+    rec::field(w, 12, rec::listValue(m.items));
+    rec::field(w, 13, m.status);
+    rec::field(w, 14, m.syncCount);
+    rec::field(w, 15, m.statusCode);
+    rec::field(w, 16, m.zatcaApiMode);
+    rec::field(w, 17, m.returnDate);
+    rec::field(w, 18, m.merchantName);
+    rec::field(w, 19, m.merchantCrNo);
+    rec::field(w, 20, m.merchantTinNo);
+    rec::field(w, 21, m.actutalDeliveryDate);
+    rec::field(w, 22, m.latestDeliveryDate);
+    rec::field(w, 23, stored(m.merchantAddress));
+    rec::field(w, 24, m.lineExtensionAmount);
+    rec::field(w, 25, m.taxExclusiveAmount);
+    rec::field(w, 26, m.taxInclusiveAmount);
+    rec::field(w, 27, m.totalTax);
+    rec::field(w, 28, m.totalTaxableAmt);
+    rec::field(w, 29, m.totalTaxAmt);
+    rec::field(w, 30, m.totalPayableAmt);
+    rec::field(w, 31, m.netCollectedAmt);
+    rec::field(w, 32, storedList(m.allowancesList, storeEach));
+    rec::field(w, 33, storedList(m.returnItems, storeEach));
+    rec::field(w, 34, storedList(m.chargesList, storeEach));
+    rec::field(w, 35, storedList(m.taxDetails, storeEach));
+    rec::field(w, 36, storedList(m.returnInvoices, storeEach));
+    rec::field(w, 37, m.allowanceTotal);
+    rec::field(w, 38, m.chargeTotal);
+}
+
+Items ItemsAdapter::readValue(BinaryReader& reader) const {
+    const RecordFields f = RecordFields::read(reader);
+    Items x;
+    x.orderItemId = f[0].as<QString>();
+    x.itemName = f[1].as<QString>();
+    x.itemQty = f[2].as<QString>();
+    x.returnQty = f[3].as<QString>();
+    x.itemId = f[4].as<QString>();
+    x.offlineOrderItemId = f[5].as<QString>();
+    x.itemNotes = restoredList<ItemNotesList>(f[6], itemNote, "item note");
+    return x;
+}
+
+void ItemsAdapter::writeValue(BinaryWriter& w, const Items& x) const {
+    w.writeByte(7);
+    rec::field(w, 0, x.orderItemId);
+    rec::field(w, 1, x.itemName);
+    rec::field(w, 2, x.itemQty);
+    rec::field(w, 3, x.returnQty);
+    rec::field(w, 4, x.itemId);
+    rec::field(w, 5, x.offlineOrderItemId);
+    rec::field(w, 6, storedList(x.itemNotes, storeEach));
+}
+
+namespace {
+OptReal decimal(const Json& j, const char* key) {
+    const Json* v = wire::member(j, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_float()) throw WireError(std::string("\"") + key + "\": expected a decimal number");
+    return v->get<double>();
+}
+} // namespace
+
+ReturnItems ReturnItems::fromJson(const Json& j) {
+    requireObject(j, "returnItems");
+    ReturnItems x;
+    wire::text(j, "itemId");
+    if (const Json* notes = wire::list(j, "itemNotes")) {
+        QList<Json> kept;
+        for (const Json& note : *notes) {
+            requireObject(note, "itemNotes");
+            kept.append(note);
+        }
+        x.itemNotes = kept;
+    }
+    decimal(j, "returnQty");
+    decimal(j, "itemAmount");
+    decimal(j, "taxAmount");
+    x.itemTotal = wire::real(j, "itemTotal");
+    x.addDate = wire::text(j, "addDate");
+    x.modDate = wire::text(j, "modDate");
+    wire::object(j, "itemDetails");
+    wire::object(j, "unitDetails");
+    wire::text(j, "offlineOrderItemId");
+    wire::text(j, "bid");
+    return x;
+}
+
+SaveReturnResponseModel SaveReturnResponseModel::fromJson(const Json& j) {
+    requireObject(j, "data");
+    SaveReturnResponseModel m;
+    m.returnId = wire::text(j, "returnId");
+    m.itemAmount = decimal(j, "itemAmount");
+    m.taxAmount = decimal(j, "taxAmount");
+    m.totalAmount = decimal(j, "totalAmount");
+    m.totalDiscountAmt = decimal(j, "totalDiscountAmt");
+    m.status = wire::text(j, "status");
+    m.reason = wire::text(j, "reason");
+    m.paymentMode = wire::text(j, "paymentMode");
+    m.cashierId = wire::text(j, "cashierId");
+    m.creditAccount = wire::text(j, "creditAccount");
+    m.voucherNo = wire::text(j, "voucherNo");
+    m.posShiftId = wire::text(j, "posShiftId");
+    m.addDate = wire::text(j, "addDate");
+    m.modDate = wire::text(j, "modDate");
+    m.returnItems = listOf<ReturnItems>(j, "returnItems");
+    m.bid = wire::text(j, "bid");
+    return m;
+}
+
+Json SaveReturnResponseModel::toJson() const {
+    Json o = Json::object();
+    o["returnId"] = t(returnId);
+    o["itemAmount"] = r(itemAmount);
+    o["taxAmount"] = r(taxAmount);
+    o["totalAmount"] = r(totalAmount);
+    o["totalDiscountAmt"] = r(totalDiscountAmt);
+    o["status"] = t(status);
+    o["reason"] = t(reason);
+    o["paymentMode"] = t(paymentMode);
+    o["cashierId"] = t(cashierId);
+    o["creditAccount"] = t(creditAccount);
+    o["voucherNo"] = t(voucherNo);
+    o["posShiftId"] = t(posShiftId);
+    o["addDate"] = t(addDate);
+    o["modDate"] = t(modDate);
+    o["bid"] = t(bid);
+    return o;
+}
