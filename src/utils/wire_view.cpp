@@ -15,9 +15,10 @@ constexpr int kMaxDepth = 200;
 ViewTree::ViewTree(const QString& text)
     : text_(reinterpret_cast<const char16_t*>(text.constData())), size_(uint32_t(text.size())) {
     if (text.size() >= qsizetype(UINT32_MAX)) fallback();
-    // A rough guess of the node count saves regrowing the vectors.
-    nodes_.reserve(size_ / 24);
-    kids_.reserve(size_ / 24);
+    // Wire JSON has a node for every 15 to 20 chars or so: reserving for one
+    // in 12 rarely regrows, and pages of it never used are never touched.
+    nodes_.reserve(size_ / 12 + 1);
+    kids_.reserve(size_ / 12 + 1);
     skipSpace();
     parseValue(0);
     skipSpace();
@@ -153,13 +154,13 @@ void ViewTree::parseNumber(Node& n) {
     const char* end = buf + len;
     if (whole) {
         if (buf[0] == '-') {
-            auto r = std::from_chars(buf, end, n.num.i);
+            auto r = std::from_chars(buf, end, n.v.i);
             if (r.ec == std::errc() && r.ptr == end) {
                 n.type = Json::value_t::number_integer;
                 return;
             }
         } else {
-            auto r = std::from_chars(buf, end, n.num.u);
+            auto r = std::from_chars(buf, end, n.v.u);
             if (r.ec == std::errc() && r.ptr == end) {
                 n.type = Json::value_t::number_unsigned;
                 return;
@@ -167,8 +168,8 @@ void ViewTree::parseNumber(Node& n) {
         }
         // Too large for 64 bits: a real, as wire::parse reads it.
     }
-    auto r = std::from_chars(buf, end, n.num.d);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(n.num.d)) fallback();
+    auto r = std::from_chars(buf, end, n.v.d);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(n.v.d)) fallback();
     n.type = Json::value_t::number_float;
 }
 
@@ -222,8 +223,8 @@ uint32_t ViewTree::parseValue(int depth) {
             }
         }
         const uint32_t count = uint32_t(stack_.size() - base);
-        nodes_[index].kids = uint32_t(kids_.size());
-        nodes_[index].count = count;
+        nodes_[index].v.span.pos = uint32_t(kids_.size());
+        nodes_[index].v.span.len = count;
         kids_.insert(kids_.end(), stack_.begin() + qsizetype(base), stack_.end());
         stack_.resize(base);
         break;
@@ -234,20 +235,20 @@ uint32_t ViewTree::parseValue(int depth) {
         uint32_t pos = 0, len = 0;
         bool escaped = false;
         parseString(pos, len, escaped);
-        nodes_[index].pos = pos;
-        nodes_[index].len = len;
+        nodes_[index].v.span.pos = pos;
+        nodes_[index].v.span.len = len;
         nodes_[index].escaped = escaped;
         break;
     }
     case u't':
         literal(u"true", 4);
         nodes_[index].type = Json::value_t::boolean;
-        nodes_[index].num.b = true;
+        nodes_[index].v.b = true;
         break;
     case u'f':
         literal(u"false", 5);
         nodes_[index].type = Json::value_t::boolean;
-        nodes_[index].num.b = false;
+        nodes_[index].v.b = false;
         break;
     case u'n':
         literal(u"null", 4);
@@ -257,7 +258,7 @@ uint32_t ViewTree::parseValue(int depth) {
         Node n;
         parseNumber(n);
         nodes_[index].type = n.type;
-        nodes_[index].num = n.num;
+        nodes_[index].v = n.v;
         break;
     }
     }
@@ -279,17 +280,17 @@ bool JView::is_number_integer() const {
     return t == Json::value_t::number_integer || t == Json::value_t::number_unsigned;
 }
 
-size_t JView::size() const { return tree_->nodes_[index_].count; }
+size_t JView::size() const { return tree_->nodes_[index_].v.span.len; }
 
-JView JView::element(size_t k) const { return JView(tree_, tree_->kids_[tree_->nodes_[index_].kids + k]); }
+JView JView::element(size_t k) const { return JView(tree_, tree_->kids_[tree_->nodes_[index_].v.span.pos + k]); }
 
 std::optional<JView> JView::find(const char* key) const {
     const auto& n = tree_->nodes_[index_];
     const size_t keyLen = std::strlen(key);
     // From the last member back: of a repeated key the last value counts, as
     // it does when wire::parse builds the object.
-    for (uint32_t k = n.count; k-- > 0;) {
-        const uint32_t child = tree_->kids_[n.kids + k];
+    for (uint32_t k = n.v.span.len; k-- > 0;) {
+        const uint32_t child = tree_->kids_[n.v.span.pos + k];
         const auto& c = tree_->nodes_[child];
         if (c.keyLen != keyLen) continue;
         const char16_t* s = tree_->text_ + c.keyPos;
@@ -302,17 +303,17 @@ std::optional<JView> JView::find(const char* key) const {
 
 QString JView::string() const {
     const auto& n = tree_->nodes_[index_];
-    const char16_t* s = tree_->text_ + n.pos;
-    if (n.escaped) return ViewTree::decode(s, n.len);
-    return QString(reinterpret_cast<const QChar*>(s), qsizetype(n.len));
+    const char16_t* s = tree_->text_ + n.v.span.pos;
+    if (n.escaped) return ViewTree::decode(s, n.v.span.len);
+    return QString(reinterpret_cast<const QChar*>(s), qsizetype(n.v.span.len));
 }
 
 qint64 JView::integer() const {
     const auto& n = tree_->nodes_[index_];
     switch (n.type) {
-    case Json::value_t::number_integer: return n.num.i;
-    case Json::value_t::number_unsigned: return qint64(n.num.u);
-    case Json::value_t::number_float: return qint64(n.num.d);
+    case Json::value_t::number_integer: return n.v.i;
+    case Json::value_t::number_unsigned: return qint64(n.v.u);
+    case Json::value_t::number_float: return qint64(n.v.d);
     default: fallback();
     }
 }
@@ -320,32 +321,32 @@ qint64 JView::integer() const {
 double JView::real() const {
     const auto& n = tree_->nodes_[index_];
     switch (n.type) {
-    case Json::value_t::number_integer: return double(n.num.i);
-    case Json::value_t::number_unsigned: return double(n.num.u);
-    case Json::value_t::number_float: return n.num.d;
+    case Json::value_t::number_integer: return double(n.v.i);
+    case Json::value_t::number_unsigned: return double(n.v.u);
+    case Json::value_t::number_float: return n.v.d;
     default: fallback();
     }
 }
 
-bool JView::boolean() const { return tree_->nodes_[index_].num.b; }
+bool JView::boolean() const { return tree_->nodes_[index_].v.b; }
 
 Json JView::toJson() const {
     const auto& n = tree_->nodes_[index_];
     switch (n.type) {
     case Json::value_t::null: return Json();
-    case Json::value_t::boolean: return Json(n.num.b);
-    case Json::value_t::number_integer: return Json(n.num.i);
-    case Json::value_t::number_unsigned: return Json(n.num.u);
-    case Json::value_t::number_float: return Json(n.num.d);
+    case Json::value_t::boolean: return Json(n.v.b);
+    case Json::value_t::number_integer: return Json(n.v.i);
+    case Json::value_t::number_unsigned: return Json(n.v.u);
+    case Json::value_t::number_float: return Json(n.v.d);
     case Json::value_t::string: return Json(string().toStdString());
     case Json::value_t::array: {
         Json out = Json::array();
-        for (uint32_t k = 0; k < n.count; ++k) out.push_back(element(k).toJson());
+        for (uint32_t k = 0; k < n.v.span.len; ++k) out.push_back(element(k).toJson());
         return out;
     }
     case Json::value_t::object: {
         Json out = Json::object();
-        for (uint32_t k = 0; k < n.count; ++k) {
+        for (uint32_t k = 0; k < n.v.span.len; ++k) {
             const JView child = element(k);
             const auto& c = tree_->nodes_[child.index_];
             const QString key(reinterpret_cast<const QChar*>(tree_->text_ + c.keyPos), qsizetype(c.keyLen));

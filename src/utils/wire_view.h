@@ -58,21 +58,22 @@ public:
 
 private:
     friend class JView;
+    // 24 bytes: the tree of a large catalogue has millions of nodes.
     struct Node {
-        Json::value_t type;
+        Json::value_t type = Json::value_t::null;
         bool escaped = false; // a text with escapes
-        uint32_t pos = 0;     // text: first char after the quote; key likewise
-        uint32_t len = 0;
-        uint32_t keyPos = 0;
+        uint32_t keyPos = 0;  // member key: first char after its quote
         uint32_t keyLen = 0;
-        uint32_t kids = 0;    // object/array: first index into kids_
-        uint32_t count = 0;
         union {
+            struct {
+                uint32_t pos; // text: first char after the quote; list/object: first index into kids_
+                uint32_t len; // text length; list/object: member or element count
+            } span;
             qint64 i;
             quint64 u;
             double d;
             bool b;
-        } num{};
+        } v{};
     };
     uint32_t parseValue(int depth);
     void parseString(uint32_t& pos, uint32_t& len, bool& escaped);
