@@ -200,7 +200,7 @@ uint32_t ViewTree::parseValue(int depth) {
                     if (at_ >= size_ || text_[at_] != u'"') fallback();
                     bool escaped = false;
                     parseString(keyPos, keyLen, escaped);
-                    if (escaped) fallback();
+                    if (escaped || keyLen > UINT16_MAX) fallback();
                     skipSpace();
                     if (at_ >= size_ || text_[at_] != u':') fallback();
                     ++at_;
@@ -208,7 +208,7 @@ uint32_t ViewTree::parseValue(int depth) {
                 }
                 const uint32_t child = parseValue(depth + 1);
                 nodes_[child].keyPos = keyPos;
-                nodes_[child].keyLen = keyLen;
+                nodes_[child].keyLen = uint16_t(keyLen);
                 stack_.push_back(child);
                 skipSpace();
                 if (at_ >= size_) fallback();

@@ -58,12 +58,12 @@ public:
 
 private:
     friend class JView;
-    // 24 bytes: the tree of a large catalogue has millions of nodes.
+    // 16 bytes: the tree of a large catalogue has millions of nodes.
     struct Node {
+        uint32_t keyPos = 0; // member key: first char after its quote
+        uint16_t keyLen = 0; // a longer key is left to wire::parse
         Json::value_t type = Json::value_t::null;
         bool escaped = false; // a text with escapes
-        uint32_t keyPos = 0;  // member key: first char after its quote
-        uint32_t keyLen = 0;
         union {
             struct {
                 uint32_t pos; // text: first char after the quote; list/object: first index into kids_
@@ -75,6 +75,7 @@ private:
             bool b;
         } v{};
     };
+    static_assert(sizeof(Node) == 16);
     uint32_t parseValue(int depth);
     void parseString(uint32_t& pos, uint32_t& len, bool& escaped);
     void parseNumber(Node& n);
