@@ -70,6 +70,7 @@ const QString& text() {
 }
 
 void BM_CatalogueFromJson(benchmark::State& state) {
+    text(); // built once, outside the timed loop
     for (auto _ : state) {
         auto groups = productsFromJson(text());
         benchmark::DoNotOptimize(groups);

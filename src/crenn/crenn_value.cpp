@@ -18,6 +18,13 @@ const CrennList* CrennValue::list() const {
     auto p = std::get_if<std::shared_ptr<const CrennList>>(&v_);
     return p ? p->get() : nullptr;
 }
+CrennList* CrennValue::listReleased() && {
+    auto p = std::get_if<std::shared_ptr<const CrennList>>(&v_);
+    // Every list is made non-const (the constructor), so with no other holder
+    // its elements may be taken.
+    if (!p || !*p || p->use_count() != 1) return nullptr;
+    return const_cast<CrennList*>(p->get());
+}
 const CrennMap* CrennValue::map() const {
     auto p = std::get_if<std::shared_ptr<const CrennMap>>(&v_);
     return p ? p->get() : nullptr;

@@ -104,7 +104,9 @@ public:
     CrennValue(const CrennDoubleList& v) : v_(v) {}
     CrennValue(const CrennBoolList& v) : v_(v) {}
     CrennValue(const QStringList& v) : v_(v) {}
-    CrennValue(CrennList v) : v_(std::make_shared<const CrennList>(std::move(v))) {}
+    // The list itself is not const, so a reader that holds the only reference
+    // may move its elements out (see listReleased).
+    CrennValue(CrennList v) : v_(std::shared_ptr<const CrennList>(std::make_shared<CrennList>(std::move(v)))) {}
     CrennValue(CrennMap v) : v_(std::make_shared<const CrennMap>(std::move(v))) {}
     CrennValue(CrennObjectList v) : v_(std::make_shared<const CrennObjectList>(std::move(v))) {}
     template <typename T> CrennValue(const std::optional<T>& v) {
@@ -134,6 +136,9 @@ public:
     const Variant& variant() const { return v_; }
     const std::any* object() const { return std::get_if<std::any>(&v_); }
     const CrennList* list() const;
+    // The list for moving its elements out when this value is its only holder
+    // (a value just read); null otherwise.
+    CrennList* listReleased() &&;
     const CrennMap* map() const;
     const CrennObjectList* objectList() const;
     // The class name of the value (for errors).

@@ -69,6 +69,11 @@ public:
         static const CrennValue null;
         return number >= 0 && size_t(number) < values_.size() ? values_[size_t(number)] : null;
     }
+    // The value of the field moved out (null when absent): a reader that takes
+    // each field once saves copying nested records and lists.
+    CrennValue take(int number) {
+        return number >= 0 && size_t(number) < values_.size() ? std::move(values_[size_t(number)]) : CrennValue();
+    }
 
 private:
     std::vector<CrennValue> values_;

@@ -58,6 +58,7 @@ const ResolvedAdapter* TypeRegistryImpl::findAdapterForValue(const std::any& val
 RecordFields RecordFields::read(BinaryReader& reader) {
     RecordFields fields;
     const int count = reader.readByte();
+    fields.values_.reserve(size_t(count) + 1);
     for (int k = 0; k < count; ++k) {
         const int number = reader.readByte();
         CrennValue value = reader.read();

@@ -303,4 +303,74 @@ TEST_F(Catalogue, BackendServesTheMasters) {
     EXPECT_TRUE(postJson("api/auth/erp/inventory/sale/item-list-by-grp/lite", {{"companyCode", "C999"}, {"branchCode", "B1"}})["data"].empty());
 }
 
+
+// The whole catalogue is read through a view of its text; every text must
+// read to the same groups, or fail with the same WireError, as through Json.
+TEST(CatalogueRecords, CatalogueTextReadsAsThroughJson) {
+    auto group = [](const QString& item) {
+        return R"([{"groupName":"Drinks","globalInventoryItemGroups":{"groupName":"مشروبات"},"itemgroupId":"G1","itemList":[)" +
+               item + "]}]";
+    };
+    const QString items[] = {
+        QString::fromUtf8(R"({"itemId":"1","itemName":"a\"b\\c\/d\b\f\n\r\t\u00e9\u0000\ud83d\ude00","isCombo":null})"),
+        QString::fromUtf8(R"({"itemId":"2","itemName":"قهوة ☕ 😀","itemCode":""})"),
+        QString::fromUtf8(R"( { "itemId" : "3" , "selectedUnits" : [ { "id" : 5 , "salesPrice" : 12 , "offerPrice" : 1e2 ,
+            "mrp" : -0 , "unitFactor" : "2.50" , "version" : "7" , "mallWarehouseId" : 18446744073709551615 ,
+            "mallCategoryId" : -9223372036854775808 , "purchasePrice" : 99999999999999999999 ,
+            "minSalesPrice" : {"b":1,"a":[true,false,null,"x",1.0]} , "purchaseDiscount" : 1.5E-3 ,
+            "openingStockQuantity" : 12.0 , "openingStockValue" : "12" ,
+            "selectedUnitDetails" : {"unitId":"U1","globalinventoryUnits":{"id":"9","unitName":"حبة"}} ,
+            "itemSpecifications" : [ {"specId":1,"specification":"big"} ] } ] } )"),
+        QString::fromUtf8(R"({"itemId":"4","itemId":"5","itemName":"first","stockDetails":{"id":1,"stockBalance":{"q":1,"q":2}}})"),
+        QString::fromUtf8(R"({"itemId":"6","taxCategories":{"taxId":"15","taxPercentage":15.0,"taxType":"I"},
+            "globalInventoryItemMaster":{"itemName":"اسم"},"itemImages":[{"id":1,"imgUrl":"/a.png"}],
+            "notes":{"itemNotes":[],"itemAddons":[{"price":5}]}})"),
+        QStringLiteral(u"{\"itemId\":\"7\",\"itemName\":\"lone \xD800 surrogate\"}"),
+        QStringLiteral(u"{\"itemId\":\"8\",\"itemName\":\"escaped lone \\uDC00\"}"),
+        // Kinds the readers refuse.
+        QStringLiteral(R"({"itemName":5})"),
+        QStringLiteral(R"({"selectedUnits":{}})"),
+        QStringLiteral(R"({"selectedUnits":[null]})"),
+        QStringLiteral(R"({"selectedUnits":[{"id":12.5}]})"),
+        QStringLiteral(R"({"selectedUnits":[{"salesPrice":true}]})"),
+        QStringLiteral(R"({"selectedUnits":[{"offerPrice":"5"}]})"),
+        QStringLiteral(R"({"taxCategories":[]})"),
+        QStringLiteral(R"({"stockDetails":{"id":"7"}})"),
+        QStringLiteral(R"({"notes":{"itemAddons":[{"price":"5"}]}})"),
+        QStringLiteral(R"(5)"),
+    };
+    QStringList texts;
+    for (const QString& item : items) texts << group(item);
+    texts << "[]" << " [ ] " << "{}" << "[" << "[]x" << "[],"
+          << R"([{"itemList":[{"itemId":"1",}]}])" << R"([{"itemList":[{"price":01}]}])"
+          << R"([{"itemList":null,"groupName":"n"}])" << R"([{"itemList":[{"itemId":"1"}]},{"itemList":[]}])"
+          << R"([{"itemList":[{"x":tru}]}])" << R"([{"itemList":[{"x":1.}]}])" << R"([{"itemList":[{"x":"\x"}]}])"
+          << QStringLiteral(u"\uFEFF[]") << R"([{"it\u0065mList":[{"itemId":"1"}]}])" << "[1e999]"
+          << QStringLiteral(u"[{\"groupName\":\"tab\tinside\"}]");
+    auto describe = [](const QList<ProductResponseModel>& groups) {
+        Json all = Json::array();
+        for (const ProductResponseModel& g : groups) {
+            Json j = {{"groupName", mj::t(g.groupName)}, {"itemgroupId", mj::t(g.itemgroupId)}};
+            if (g.globalInventoryItemGroups) j["global"] = mj::t(g.globalInventoryItemGroups->groupName);
+            if (g.itemList) j["items"] = mj::listJson(*g.itemList);
+            all.push_back(j);
+        }
+        return all.dump();
+    };
+    for (const QString& text : texts) {
+        std::string viaJson, viaView;
+        try {
+            viaJson = describe(mj::listFromText<ProductResponseModel>(text, "products"));
+        } catch (const WireError& e) {
+            viaJson = std::string("error: ") + e.what();
+        }
+        try {
+            viaView = describe(productsFromJson(text));
+        } catch (const WireError& e) {
+            viaView = std::string("error: ") + e.what();
+        }
+        EXPECT_EQ(viaView, viaJson) << text.toStdString();
+    }
+}
+
 } // namespace

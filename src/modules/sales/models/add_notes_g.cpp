@@ -3,8 +3,8 @@
 using rec::field;
 
 ItemNotesAddonModel ItemNotesAddonModelAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    return ItemNotesAddonModel{rec::listOf<ItemNotes>(f[0]), rec::listOf<ItemAddons>(f[1])};
+    RecordFields f = RecordFields::read(reader);
+    return ItemNotesAddonModel{rec::listOf<ItemNotes>(f.take(0)), rec::listOf<ItemAddons>(f.take(1))};
 }
 
 void ItemNotesAddonModelAdapter::writeValue(BinaryWriter& w, const ItemNotesAddonModel& m) const {
@@ -14,13 +14,13 @@ void ItemNotesAddonModelAdapter::writeValue(BinaryWriter& w, const ItemNotesAddo
 }
 
 ItemNotes ItemNotesAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     ItemNotes m;
-    m.id = f[0].as<qint64>();
-    m.additionalNote = f[1].as<AdditionalNotesRequestModal>();
-    m.status = f[2].as<QString>();
-    m.noteId = f[3].as<qint64>();
-    m.bid = f[4].as<QString>();
+    m.id = f.take(0).as<qint64>();
+    m.additionalNote = f.take(1).as<AdditionalNotesRequestModal>();
+    m.status = f.take(2).as<QString>();
+    m.noteId = f.take(3).as<qint64>();
+    m.bid = f.take(4).as<QString>();
     return m;
 }
 
@@ -34,21 +34,21 @@ void ItemNotesAdapter::writeValue(BinaryWriter& w, const ItemNotes& m) const {
 }
 
 ItemAddons ItemAddonsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     ItemAddons m;
-    m.id = f[0].as<qint64>();
-    m.unitId = f[1].as<QString>();
-    m.price = f[2].as<double>();
+    m.id = f.take(0).as<qint64>();
+    m.unitId = f.take(1).as<QString>();
+    m.price = f.take(2).as<double>();
     // Records written here always carry the flag; one without it reads as
     // not picked.
-    m.isSelected = f[3].as<bool>().value_or(false);
-    m.selUnitId = f[4].as<qint64>();
-    m.qty = f[5].as<double>();
-    m.addOnItemDetails = f[7].as<AddOnItemDetails>();
-    m.addOnUnitDetails = f[8].as<AddOnUnitDetails>();
-    m.status = f[9].as<QString>();
-    m.addDate = f[10].as<QString>();
-    m.modDate = f[11].as<QString>();
+    m.isSelected = f.take(3).as<bool>().value_or(false);
+    m.selUnitId = f.take(4).as<qint64>();
+    m.qty = f.take(5).as<double>();
+    m.addOnItemDetails = f.take(7).as<AddOnItemDetails>();
+    m.addOnUnitDetails = f.take(8).as<AddOnUnitDetails>();
+    m.status = f.take(9).as<QString>();
+    m.addDate = f.take(10).as<QString>();
+    m.modDate = f.take(11).as<QString>();
     return m;
 }
 
@@ -69,22 +69,22 @@ void ItemAddonsAdapter::writeValue(BinaryWriter& w, const ItemAddons& m) const {
 }
 
 AdditionalNotesRequestModal AdditionalNotesRequestModalAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     AdditionalNotesRequestModal m;
-    m.noteId = f[0].as<qint64>();
-    m.branchCode = f[1].as<QString>();
-    m.companyCode = f[2].as<QString>();
-    m.merchantId = f[3].as<QString>();
-    m.languageId = f[4].as<QString>();
-    m.addUser = f[5].as<QString>();
-    m.noteEn = f[6].as<QString>();
-    m.noteAr = f[7].as<QString>();
-    m.status = f[8].as<QString>();
-    m.addDate = f[9].as<QString>();
-    m.modDate = f[10].as<QString>();
-    m.modUser = f[11].as<QString>();
-    m.bid = f[12].as<QString>();
-    m.isSelected = f[13].as<bool>();
+    m.noteId = f.take(0).as<qint64>();
+    m.branchCode = f.take(1).as<QString>();
+    m.companyCode = f.take(2).as<QString>();
+    m.merchantId = f.take(3).as<QString>();
+    m.languageId = f.take(4).as<QString>();
+    m.addUser = f.take(5).as<QString>();
+    m.noteEn = f.take(6).as<QString>();
+    m.noteAr = f.take(7).as<QString>();
+    m.status = f.take(8).as<QString>();
+    m.addDate = f.take(9).as<QString>();
+    m.modDate = f.take(10).as<QString>();
+    m.modUser = f.take(11).as<QString>();
+    m.bid = f.take(12).as<QString>();
+    m.isSelected = f.take(13).as<bool>();
     return m;
 }
 
@@ -107,16 +107,16 @@ void AdditionalNotesRequestModalAdapter::writeValue(BinaryWriter& w, const Addit
 }
 
 AddOnItemDetails AddOnItemDetailsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     AddOnItemDetails m;
-    m.addOnTaxId = f[0].as<qint64>();
-    m.addOnTaxPerc = f[1].as<double>();
-    m.addOnItemName = f[2].as<QString>();
-    m.addOnItemId = f[3].as<QString>();
-    m.addOnItemNameAr = f[4].as<QString>();
-    m.addOnTaxType = f[5].as<QString>();
-    m.addOnTaxName = f[6].as<QString>();
-    m.addOnTaxNameArabic = f[7].as<QString>();
+    m.addOnTaxId = f.take(0).as<qint64>();
+    m.addOnTaxPerc = f.take(1).as<double>();
+    m.addOnItemName = f.take(2).as<QString>();
+    m.addOnItemId = f.take(3).as<QString>();
+    m.addOnItemNameAr = f.take(4).as<QString>();
+    m.addOnTaxType = f.take(5).as<QString>();
+    m.addOnTaxName = f.take(6).as<QString>();
+    m.addOnTaxNameArabic = f.take(7).as<QString>();
     return m;
 }
 
@@ -133,8 +133,8 @@ void AddOnItemDetailsAdapter::writeValue(BinaryWriter& w, const AddOnItemDetails
 }
 
 AddOnUnitDetails AddOnUnitDetailsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    return AddOnUnitDetails{f[0].as<QString>(), f[1].as<QString>(), f[2].as<QString>()};
+    RecordFields f = RecordFields::read(reader);
+    return AddOnUnitDetails{f.take(0).as<QString>(), f.take(1).as<QString>(), f.take(2).as<QString>()};
 }
 
 void AddOnUnitDetailsAdapter::writeValue(BinaryWriter& w, const AddOnUnitDetails& m) const {

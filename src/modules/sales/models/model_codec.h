@@ -137,6 +137,20 @@ template <typename R> OptList<R> listOf(const CrennValue& value) {
     return out;
 }
 
+// The same for a value the reader holds alone: the records are moved out.
+template <typename R> OptList<R> listOf(CrennValue&& value) {
+    CrennList* stored = std::move(value).listReleased();
+    if (!stored) return listOf<R>(std::as_const(value));
+    QList<R> out;
+    out.reserve(qsizetype(stored->size()));
+    for (CrennValue& element : *stored) {
+        std::optional<R> record = std::move(element).as<R>();
+        if (!record) throw CrennTypeError("Null is not a value of type " + crennTypeName<R>() + ".");
+        out.append(std::move(*record));
+    }
+    return out;
+}
+
 // A JSON value of any kind as a stored value and back (numbers keep their
 // kind: 15 stays an integer and 15.0 a real).
 CrennValue fromJsonValue(const Json& value);

@@ -1,15 +1,25 @@
 #include "modules/sales/models/product_list.h"
 
 #include "crenn/crenn.h"
+#include "modules/sales/models/model_codec_view.h"
+
+template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& json);
+template <> GlobalInventoryItemGroups readView<GlobalInventoryItemGroups>(const wire::JView& json);
+template <> ProductResponseModel readView<ProductResponseModel>(const wire::JView& json);
 
 using namespace mj;
 
-GlobalInventoryItemGroups GlobalInventoryItemGroups::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static GlobalInventoryItemGroups readGlobalInventoryItemGroups(const J& j) {
     requireObject(j, "GlobalInventoryItemGroups");
     return GlobalInventoryItemGroups{wire::text(j, "groupName")};
 }
 
-ProductResponseModel ProductResponseModel::fromJson(const Json& j) {
+GlobalInventoryItemGroups GlobalInventoryItemGroups::fromJson(const Json& j) { return readGlobalInventoryItemGroups(j); }
+template <> GlobalInventoryItemGroups readView<GlobalInventoryItemGroups>(const wire::JView& j) { return readGlobalInventoryItemGroups(j); }
+
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static ProductResponseModel readProductResponseModel(const J& j) {
     requireObject(j, "ProductResponseModel");
     ProductResponseModel g;
     g.groupName = wire::text(j, "groupName");
@@ -19,7 +29,13 @@ ProductResponseModel ProductResponseModel::fromJson(const Json& j) {
     return g;
 }
 
+ProductResponseModel ProductResponseModel::fromJson(const Json& j) { return readProductResponseModel(j); }
+template <> ProductResponseModel readView<ProductResponseModel>(const wire::JView& j) { return readProductResponseModel(j); }
+
 QList<ProductResponseModel> productsFromJson(const QString& text) {
+    // A whole catalogue is read through a view of its text; a text the view
+    // does not take plainly is read the ordinary way (with its errors).
+    if (auto groups = listFromTextView<ProductResponseModel>(text)) return std::move(*groups);
     return listFromText<ProductResponseModel>(text, "products");
 }
 

@@ -3,14 +3,14 @@
 using rec::field;
 
 ProductResponseModel ProductResponseModelAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     ProductResponseModel g;
-    g.groupName = f[0].as<QString>();
-    g.globalInventoryItemGroups = f[1].as<GlobalInventoryItemGroups>();
-    g.itemgroupId = f[2].as<QString>();
-    g.itemList = rec::listOf<StoreItemsModel>(f[3]);
-    g.companyCode = f[4].as<QString>();
-    g.branchCode = f[5].as<QString>();
+    g.groupName = f.take(0).as<QString>();
+    g.globalInventoryItemGroups = f.take(1).as<GlobalInventoryItemGroups>();
+    g.itemgroupId = f.take(2).as<QString>();
+    g.itemList = rec::listOf<StoreItemsModel>(f.take(3));
+    g.companyCode = f.take(4).as<QString>();
+    g.branchCode = f.take(5).as<QString>();
     return g;
 }
 
@@ -25,8 +25,8 @@ void ProductResponseModelAdapter::writeValue(BinaryWriter& w, const ProductRespo
 }
 
 GlobalInventoryItemGroups GlobalInventoryItemGroupsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    return GlobalInventoryItemGroups{f[0].as<QString>()};
+    RecordFields f = RecordFields::read(reader);
+    return GlobalInventoryItemGroups{f.take(0).as<QString>()};
 }
 
 void GlobalInventoryItemGroupsAdapter::writeValue(BinaryWriter& w, const GlobalInventoryItemGroups& g) const {

@@ -1,12 +1,24 @@
 #include "modules/sales/models/store_items_model.h"
 
 #include "modules/sales/models/add_notes.h"
+#include "modules/sales/models/model_codec_view.h"
+
+template <> TaxCategories readView<TaxCategories>(const wire::JView& json);
+template <> GlobalinventoryUnits readView<GlobalinventoryUnits>(const wire::JView& json);
+template <> GlobalInventoryItemMaster readView<GlobalInventoryItemMaster>(const wire::JView& json);
+template <> ItemSpecifications readView<ItemSpecifications>(const wire::JView& json);
+template <> SelectedUnitDetails readView<SelectedUnitDetails>(const wire::JView& json);
+template <> SelectedUnits readView<SelectedUnits>(const wire::JView& json);
+template <> StockDetails readView<StockDetails>(const wire::JView& json);
+template <> ItemImages readView<ItemImages>(const wire::JView& json);
+template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& json);
 
 using namespace mj;
 
 // ---- TaxCategories
 
-TaxCategories TaxCategories::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static TaxCategories readTaxCategories(const J& j) {
     requireObject(j, "TaxCategories");
     TaxCategories c;
     c.taxId = parsedInt(j, "taxId");
@@ -25,6 +37,9 @@ TaxCategories TaxCategories::fromJson(const Json& j) {
     c.taxCategoryCode = wire::text(j, "taxCategoryCode");
     return c;
 }
+
+TaxCategories TaxCategories::fromJson(const Json& j) { return readTaxCategories(j); }
+template <> TaxCategories readView<TaxCategories>(const wire::JView& j) { return readTaxCategories(j); }
 
 Json TaxCategories::toJson() const {
     Json j = Json::object();
@@ -59,7 +74,8 @@ double TaxCategories::taxPercentageValue() const {
 
 // ---- GlobalinventoryUnits
 
-GlobalinventoryUnits GlobalinventoryUnits::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static GlobalinventoryUnits readGlobalinventoryUnits(const J& j) {
     requireObject(j, "GlobalinventoryUnits");
     GlobalinventoryUnits u;
     u.id = parsedInt(j, "id");
@@ -71,6 +87,9 @@ GlobalinventoryUnits GlobalinventoryUnits::fromJson(const Json& j) {
     u.bid = wire::text(j, "bid");
     return u;
 }
+
+GlobalinventoryUnits GlobalinventoryUnits::fromJson(const Json& j) { return readGlobalinventoryUnits(j); }
+template <> GlobalinventoryUnits readView<GlobalinventoryUnits>(const wire::JView& j) { return readGlobalinventoryUnits(j); }
 
 Json GlobalinventoryUnits::toJson() const {
     Json j = Json::object();
@@ -86,10 +105,14 @@ Json GlobalinventoryUnits::toJson() const {
 
 // ---- GlobalInventoryItemMaster
 
-GlobalInventoryItemMaster GlobalInventoryItemMaster::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static GlobalInventoryItemMaster readGlobalInventoryItemMaster(const J& j) {
     requireObject(j, "GlobalInventoryItemMaster");
     return GlobalInventoryItemMaster{wire::text(j, "itemName")};
 }
+
+GlobalInventoryItemMaster GlobalInventoryItemMaster::fromJson(const Json& j) { return readGlobalInventoryItemMaster(j); }
+template <> GlobalInventoryItemMaster readView<GlobalInventoryItemMaster>(const wire::JView& j) { return readGlobalInventoryItemMaster(j); }
 
 Json GlobalInventoryItemMaster::toJson() const {
     Json j = Json::object();
@@ -99,7 +122,8 @@ Json GlobalInventoryItemMaster::toJson() const {
 
 // ---- ItemSpecifications
 
-ItemSpecifications ItemSpecifications::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static ItemSpecifications readItemSpecifications(const J& j) {
     requireObject(j, "ItemSpecifications");
     ItemSpecifications s;
     s.specId = parsedInt(j, "specId");
@@ -110,6 +134,9 @@ ItemSpecifications ItemSpecifications::fromJson(const Json& j) {
     s.bid = wire::text(j, "bid");
     return s;
 }
+
+ItemSpecifications ItemSpecifications::fromJson(const Json& j) { return readItemSpecifications(j); }
+template <> ItemSpecifications readView<ItemSpecifications>(const wire::JView& j) { return readItemSpecifications(j); }
 
 Json ItemSpecifications::toJson() const {
     Json j = Json::object();
@@ -124,7 +151,8 @@ Json ItemSpecifications::toJson() const {
 
 // ---- SelectedUnitDetails
 
-SelectedUnitDetails SelectedUnitDetails::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static SelectedUnitDetails readSelectedUnitDetails(const J& j) {
     requireObject(j, "SelectedUnitDetails");
     SelectedUnitDetails d;
     d.unitId = wire::text(j, "unitId");
@@ -142,6 +170,9 @@ SelectedUnitDetails SelectedUnitDetails::fromJson(const Json& j) {
     d.unitCode = wire::text(j, "unitCode");
     return d;
 }
+
+SelectedUnitDetails SelectedUnitDetails::fromJson(const Json& j) { return readSelectedUnitDetails(j); }
+template <> SelectedUnitDetails readView<SelectedUnitDetails>(const wire::JView& j) { return readSelectedUnitDetails(j); }
 
 Json SelectedUnitDetails::toJson() const {
     Json j = Json::object();
@@ -163,7 +194,8 @@ Json SelectedUnitDetails::toJson() const {
 
 // ---- SelectedUnits
 
-SelectedUnits SelectedUnits::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static SelectedUnits readSelectedUnits(const J& j) {
     requireObject(j, "SelectedUnits");
     SelectedUnits u;
     u.id = parsedInt(j, "id");
@@ -197,6 +229,9 @@ SelectedUnits SelectedUnits::fromJson(const Json& j) {
     u.retailPrice = u.salesPrice;
     return u;
 }
+
+SelectedUnits SelectedUnits::fromJson(const Json& j) { return readSelectedUnits(j); }
+template <> SelectedUnits readView<SelectedUnits>(const wire::JView& j) { return readSelectedUnits(j); }
 
 Json SelectedUnits::toJson() const {
     Json j = Json::object();
@@ -233,7 +268,8 @@ Json SelectedUnits::toJson() const {
 
 // ---- StockDetails
 
-StockDetails StockDetails::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static StockDetails readStockDetails(const J& j) {
     requireObject(j, "StockDetails");
     StockDetails s;
     s.id = wire::integer(j, "id");
@@ -243,6 +279,9 @@ StockDetails StockDetails::fromJson(const Json& j) {
     s.bid = wire::text(j, "bid");
     return s;
 }
+
+StockDetails StockDetails::fromJson(const Json& j) { return readStockDetails(j); }
+template <> StockDetails readView<StockDetails>(const wire::JView& j) { return readStockDetails(j); }
 
 Json StockDetails::toJson() const {
     Json j = Json::object();
@@ -256,7 +295,8 @@ Json StockDetails::toJson() const {
 
 // ---- ItemImages
 
-ItemImages ItemImages::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static ItemImages readItemImages(const J& j) {
     requireObject(j, "ItemImages");
     ItemImages i;
     i.id = parsedInt(j, "id");
@@ -267,6 +307,9 @@ ItemImages ItemImages::fromJson(const Json& j) {
     i.bid = wire::text(j, "bid");
     return i;
 }
+
+ItemImages ItemImages::fromJson(const Json& j) { return readItemImages(j); }
+template <> ItemImages readView<ItemImages>(const wire::JView& j) { return readItemImages(j); }
 
 Json ItemImages::toJson() const {
     Json j = Json::object();
@@ -281,7 +324,8 @@ Json ItemImages::toJson() const {
 
 // ---- StoreItemsModel
 
-StoreItemsModel StoreItemsModel::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static StoreItemsModel readStoreItemsModel(const J& j) {
     requireObject(j, "StoreItemsModel");
     StoreItemsModel m;
     m.stockDetails = objectOf<StockDetails>(j, "stockDetails");
@@ -291,15 +335,18 @@ StoreItemsModel StoreItemsModel::fromJson(const Json& j) {
     m.itemImages = listOf<ItemImages>(j, "itemImages");
     m.selectedUnits = listOf<SelectedUnits>(j, "selectedUnits");
     m.stockAffect = wire::text(j, "stockAffect");
-    if (const Json* master = wire::object(j, "globalInventoryItemMaster"))
-        m.globalInventoryItemMaster = GlobalInventoryItemMaster::fromJson(*master);
+    if (auto master = wire::object(j, "globalInventoryItemMaster"))
+        m.globalInventoryItemMaster = readGlobalInventoryItemMaster(*master);
     m.taxCategories = objectOf<TaxCategories>(j, "taxCategories");
     m.barcode = wire::text(j, "barcode");
     m.itemCode = wire::text(j, "itemCode");
-    if (const Json* notes = wire::object(j, "notes"))
-        m.notes = std::make_shared<ItemNotesAddonModel>(ItemNotesAddonModel::fromJson(*notes));
+    if (auto notes = wire::object(j, "notes"))
+        m.notes = std::make_shared<ItemNotesAddonModel>(ItemNotesAddonModel::fromJson(wire::asJson(*notes)));
     return m;
 }
+
+StoreItemsModel StoreItemsModel::fromJson(const Json& j) { return readStoreItemsModel(j); }
+template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& j) { return readStoreItemsModel(j); }
 
 Json StoreItemsModel::toJson() const {
     Json j = Json::object();

@@ -7,25 +7,25 @@ using rec::field;
 // ---- StoreItemsModel (17 fields)
 
 StoreItemsModel StoreItemsModelAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     StoreItemsModel m;
-    m.stockDetails = f[0].as<StockDetails>();
-    m.itemId = f[1].as<QString>();
-    m.isCombo = f[2].as<QString>();
-    m.itemName = f[3].as<QString>();
-    m.itemImages = rec::listOf<ItemImages>(f[4]);
-    m.selectedUnits = rec::listOf<SelectedUnits>(f[5]);
-    m.selectedUnit = f[6].as<SelectedUnits>();
-    m.stockAffect = f[7].as<QString>();
-    m.globalInventoryItemMaster = f[8].as<GlobalInventoryItemMaster>();
-    m.taxCategories = f[9].as<TaxCategories>();
-    m.barcode = f[10].as<QString>();
-    m.itemCode = f[11].as<QString>();
-    m.searchName = f[12].as<QString>();
-    m.searchNameAr = f[13].as<QString>();
-    m.globalinventoryUnits = f[14].as<GlobalinventoryUnits>();
-    if (auto notes = f[15].as<ItemNotesAddonModel>()) m.notes = std::make_shared<ItemNotesAddonModel>(std::move(*notes));
-    m.itemgroupId = f[16].as<QString>();
+    m.stockDetails = f.take(0).as<StockDetails>();
+    m.itemId = f.take(1).as<QString>();
+    m.isCombo = f.take(2).as<QString>();
+    m.itemName = f.take(3).as<QString>();
+    m.itemImages = rec::listOf<ItemImages>(f.take(4));
+    m.selectedUnits = rec::listOf<SelectedUnits>(f.take(5));
+    m.selectedUnit = f.take(6).as<SelectedUnits>();
+    m.stockAffect = f.take(7).as<QString>();
+    m.globalInventoryItemMaster = f.take(8).as<GlobalInventoryItemMaster>();
+    m.taxCategories = f.take(9).as<TaxCategories>();
+    m.barcode = f.take(10).as<QString>();
+    m.itemCode = f.take(11).as<QString>();
+    m.searchName = f.take(12).as<QString>();
+    m.searchNameAr = f.take(13).as<QString>();
+    m.globalinventoryUnits = f.take(14).as<GlobalinventoryUnits>();
+    if (auto notes = f.take(15).as<ItemNotesAddonModel>()) m.notes = std::make_shared<ItemNotesAddonModel>(std::move(*notes));
+    m.itemgroupId = f.take(16).as<QString>();
     return m;
 }
 
@@ -53,13 +53,13 @@ void StoreItemsModelAdapter::writeValue(BinaryWriter& w, const StoreItemsModel& 
 // ---- StockDetails (5 fields)
 
 StockDetails StockDetailsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     StockDetails s;
-    s.id = f[0].as<qint64>();
-    s.version = f[1].as<qint64>();
-    s.modDate = f[2].as<QString>();
+    s.id = f.take(0).as<qint64>();
+    s.version = f.take(1).as<qint64>();
+    s.modDate = f.take(2).as<QString>();
     s.stockBalance = rec::toJsonValue(f[3]);
-    s.bid = f[4].as<QString>();
+    s.bid = f.take(4).as<QString>();
     return s;
 }
 
@@ -75,14 +75,14 @@ void StockDetailsAdapter::writeValue(BinaryWriter& w, const StockDetails& s) con
 // ---- ItemImages (6 fields)
 
 ItemImages ItemImagesAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     ItemImages i;
-    i.id = f[0].as<qint64>();
-    i.version = f[1].as<qint64>();
-    i.imgUrl = f[2].as<QString>();
-    i.status = f[3].as<QString>();
-    i.imageAlt = f[4].as<QString>();
-    i.bid = f[5].as<QString>();
+    i.id = f.take(0).as<qint64>();
+    i.version = f.take(1).as<qint64>();
+    i.imgUrl = f.take(2).as<QString>();
+    i.status = f.take(3).as<QString>();
+    i.imageAlt = f.take(4).as<QString>();
+    i.bid = f.take(5).as<QString>();
     return i;
 }
 
@@ -99,35 +99,35 @@ void ItemImagesAdapter::writeValue(BinaryWriter& w, const ItemImages& i) const {
 // ---- SelectedUnits (27 fields: 0 and 2 to 27)
 
 SelectedUnits SelectedUnitsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     SelectedUnits u;
-    u.id = f[0].as<qint64>();
-    u.version = f[2].as<qint64>();
-    u.selectedUnitDetails = f[3].as<SelectedUnitDetails>();
-    u.unitFactor = f[4].as<double>();
-    u.userUnitFactor = f[5].as<double>();
+    u.id = f.take(0).as<qint64>();
+    u.version = f.take(2).as<qint64>();
+    u.selectedUnitDetails = f.take(3).as<SelectedUnitDetails>();
+    u.unitFactor = f.take(4).as<double>();
+    u.userUnitFactor = f.take(5).as<double>();
     u.openingStockQuantity = rec::toJsonValue(f[6]);
     u.openingStockValue = rec::toJsonValue(f[7]);
-    u.mrp = f[8].as<double>();
-    u.salesDiscount = f[9].as<double>();
+    u.mrp = f.take(8).as<double>();
+    u.salesDiscount = f.take(9).as<double>();
     u.purchaseDiscount = rec::toJsonValue(f[10]);
     u.minSalesPrice = rec::toJsonValue(f[11]);
-    u.salesPrice = f[12].as<double>();
-    u.offerPrice = f[13].as<double>();
-    u.distributorPrice = f[14].as<double>();
-    u.wholeSalesPrice = f[15].as<double>();
-    u.purchasePrice = f[16].as<double>();
-    u.defaultPriceunit = f[17].as<QString>();
-    u.defaultSalesUnit = f[18].as<QString>();
-    u.packName = f[19].as<QString>();
-    u.barcode = f[20].as<QString>();
-    u.mainUnit = f[21].as<QString>();
-    u.isOnlineStore = f[22].as<QString>();
-    u.itemCalories = f[23].as<QString>();
-    u.itemSpecifications = rec::listOf<ItemSpecifications>(f[24]);
-    u.mallWarehouseId = f[25].as<qint64>();
-    u.mallCategoryId = f[26].as<qint64>();
-    u.bid = f[27].as<QString>();
+    u.salesPrice = f.take(12).as<double>();
+    u.offerPrice = f.take(13).as<double>();
+    u.distributorPrice = f.take(14).as<double>();
+    u.wholeSalesPrice = f.take(15).as<double>();
+    u.purchasePrice = f.take(16).as<double>();
+    u.defaultPriceunit = f.take(17).as<QString>();
+    u.defaultSalesUnit = f.take(18).as<QString>();
+    u.packName = f.take(19).as<QString>();
+    u.barcode = f.take(20).as<QString>();
+    u.mainUnit = f.take(21).as<QString>();
+    u.isOnlineStore = f.take(22).as<QString>();
+    u.itemCalories = f.take(23).as<QString>();
+    u.itemSpecifications = rec::listOf<ItemSpecifications>(f.take(24));
+    u.mallWarehouseId = f.take(25).as<qint64>();
+    u.mallCategoryId = f.take(26).as<qint64>();
+    u.bid = f.take(27).as<QString>();
     // The box does not hold the two display-state prices; both start from
     // the stored selling price, as they do after an online load.
     u.baseSalesPrice = u.salesPrice;
@@ -169,15 +169,15 @@ void SelectedUnitsAdapter::writeValue(BinaryWriter& w, const SelectedUnits& u) c
 // ---- GlobalinventoryUnits (7 fields)
 
 GlobalinventoryUnits GlobalinventoryUnitsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     GlobalinventoryUnits u;
-    u.id = f[0].as<qint64>();
-    u.unitName = f[1].as<QString>();
-    u.symbolName = f[2].as<QString>();
-    u.unitDesc = f[3].as<QString>();
-    u.addDate = f[4].as<QString>();
-    u.status = f[5].as<QString>();
-    u.bid = f[6].as<QString>();
+    u.id = f.take(0).as<qint64>();
+    u.unitName = f.take(1).as<QString>();
+    u.symbolName = f.take(2).as<QString>();
+    u.unitDesc = f.take(3).as<QString>();
+    u.addDate = f.take(4).as<QString>();
+    u.status = f.take(5).as<QString>();
+    u.bid = f.take(6).as<QString>();
     return u;
 }
 
@@ -195,22 +195,22 @@ void GlobalinventoryUnitsAdapter::writeValue(BinaryWriter& w, const Globalinvent
 // ---- TaxCategories (14 fields: 0 to 12, then the category code as 13)
 
 TaxCategories TaxCategoriesAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     TaxCategories c;
-    c.taxId = f[0].as<qint64>();
-    c.companyCode = f[1].as<QString>();
-    c.branchCode = f[2].as<QString>();
-    c.basicTaxId = f[3].as<qint64>();
-    c.taxName = f[4].as<QString>();
-    c.taxNameArabic = f[5].as<QString>();
-    c.commonTag = f[6].as<QString>();
-    c.taxType = f[7].as<QString>();
+    c.taxId = f.take(0).as<qint64>();
+    c.companyCode = f.take(1).as<QString>();
+    c.branchCode = f.take(2).as<QString>();
+    c.basicTaxId = f.take(3).as<qint64>();
+    c.taxName = f.take(4).as<QString>();
+    c.taxNameArabic = f.take(5).as<QString>();
+    c.commonTag = f.take(6).as<QString>();
+    c.taxType = f.take(7).as<QString>();
     c.taxPercentage = rec::toJsonValue(f[8]);
-    c.addDate = f[9].as<QString>();
-    c.modDate = f[10].as<QString>();
-    c.status = f[11].as<QString>();
-    c.bid = f[12].as<QString>();
-    c.taxCategoryCode = f[13].as<QString>();
+    c.addDate = f.take(9).as<QString>();
+    c.modDate = f.take(10).as<QString>();
+    c.status = f.take(11).as<QString>();
+    c.bid = f.take(12).as<QString>();
+    c.taxCategoryCode = f.take(13).as<QString>();
     return c;
 }
 
@@ -235,8 +235,8 @@ void TaxCategoriesAdapter::writeValue(BinaryWriter& w, const TaxCategories& c) c
 // ---- GlobalInventoryItemMaster (1 field)
 
 GlobalInventoryItemMaster GlobalInventoryItemMasterAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    return GlobalInventoryItemMaster{f[0].as<QString>()};
+    RecordFields f = RecordFields::read(reader);
+    return GlobalInventoryItemMaster{f.take(0).as<QString>()};
 }
 
 void GlobalInventoryItemMasterAdapter::writeValue(BinaryWriter& w, const GlobalInventoryItemMaster& m) const {
@@ -247,20 +247,20 @@ void GlobalInventoryItemMasterAdapter::writeValue(BinaryWriter& w, const GlobalI
 // ---- SelectedUnitDetails (12 fields; the unit code is not stored)
 
 SelectedUnitDetails SelectedUnitDetailsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     SelectedUnitDetails d;
-    d.unitId = f[0].as<QString>();
-    d.version = f[1].as<qint64>();
-    d.unitName = f[2].as<QString>();
-    d.symbolName = f[3].as<QString>();
-    d.addUser = f[4].as<QString>();
-    d.unitDesc = f[5].as<QString>();
-    d.addDate = f[6].as<QString>();
-    d.companyCode = f[7].as<QString>();
-    d.branchCode = f[8].as<QString>();
-    d.status = f[9].as<QString>();
-    d.globalinventoryUnits = f[10].as<GlobalinventoryUnits>();
-    d.bid = f[11].as<QString>();
+    d.unitId = f.take(0).as<QString>();
+    d.version = f.take(1).as<qint64>();
+    d.unitName = f.take(2).as<QString>();
+    d.symbolName = f.take(3).as<QString>();
+    d.addUser = f.take(4).as<QString>();
+    d.unitDesc = f.take(5).as<QString>();
+    d.addDate = f.take(6).as<QString>();
+    d.companyCode = f.take(7).as<QString>();
+    d.branchCode = f.take(8).as<QString>();
+    d.status = f.take(9).as<QString>();
+    d.globalinventoryUnits = f.take(10).as<GlobalinventoryUnits>();
+    d.bid = f.take(11).as<QString>();
     return d;
 }
 
@@ -283,14 +283,14 @@ void SelectedUnitDetailsAdapter::writeValue(BinaryWriter& w, const SelectedUnitD
 // ---- ItemSpecifications (6 fields)
 
 ItemSpecifications ItemSpecificationsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
+    RecordFields f = RecordFields::read(reader);
     ItemSpecifications s;
-    s.specId = f[0].as<qint64>();
-    s.specification = f[1].as<QString>();
-    s.specificationAr = f[2].as<QString>();
-    s.status = f[3].as<QString>();
-    s.modDate = f[4].as<QString>();
-    s.bid = f[5].as<QString>();
+    s.specId = f.take(0).as<qint64>();
+    s.specification = f.take(1).as<QString>();
+    s.specificationAr = f.take(2).as<QString>();
+    s.status = f.take(3).as<QString>();
+    s.modDate = f.take(4).as<QString>();
+    s.bid = f.take(5).as<QString>();
     return s;
 }
 

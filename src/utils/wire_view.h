@@ -1,0 +1,104 @@
+#pragma once
+
+#include "utils/wire_json.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A read-only JSON tree laid over the UTF-16 text it was parsed from: no
+// per-member allocation, keys compared in place. It serves the bulk readers
+// (a whole catalogue) where building a Json tree would dominate.
+//
+// It is strict on purpose: anything it does not take exactly as wire::parse
+// would (an escaped key, a lone surrogate, a byte order mark,
+// deep nesting, any malformed text) and any value of an unexpected kind makes
+// it throw ViewFallback. The caller then reads the text the ordinary way, so
+// results and errors stay those of the Json readers.
+namespace wire {
+
+struct ViewFallback {};
+
+class ViewTree;
+
+// One value of a ViewTree (the tree must outlive it).
+class JView {
+public:
+    JView(const ViewTree* tree, uint32_t index) : tree_(tree), index_(index) {}
+
+    Json::value_t type() const;
+    bool is_object() const { return type() == Json::value_t::object; }
+    bool is_array() const { return type() == Json::value_t::array; }
+    bool is_null() const { return type() == Json::value_t::null; }
+    bool is_string() const { return type() == Json::value_t::string; }
+    bool is_number() const;
+    bool is_number_integer() const;
+    size_t size() const; // members or elements
+    JView element(size_t k) const;
+    // The member of that key, or nullopt when absent.
+    std::optional<JView> find(const char* key) const;
+
+    QString string() const; // a text's value
+    qint64 integer() const;  // an integer's value (as Json::get<qint64>)
+    double real() const;     // a number's value (as Json::get<double>)
+    bool boolean() const;
+    Json toJson() const;     // the same value as a Json tree
+
+private:
+    const ViewTree* tree_;
+    uint32_t index_;
+};
+
+class ViewTree {
+public:
+    // Parses the whole text; ViewFallback when it is not plainly readable.
+    explicit ViewTree(const QString& text);
+    JView root() const { return JView(this, 0); }
+
+private:
+    friend class JView;
+    // 16 bytes: the tree of a large catalogue has millions of nodes.
+    struct Node {
+        uint32_t keyPos = 0; // member key: first char after its quote
+        uint16_t keyLen = 0; // a longer key is left to wire::parse
+        Json::value_t type = Json::value_t::null;
+        bool escaped = false; // a text with escapes
+        union {
+            struct {
+                uint32_t pos; // text: first char after the quote; list/object: first index into kids_
+                uint32_t len; // text length; list/object: member or element count
+            } span;
+            qint64 i;
+            quint64 u;
+            double d;
+            bool b;
+        } v{};
+    };
+    static_assert(sizeof(Node) == 16);
+    uint32_t parseValue(int depth);
+    void parseString(uint32_t& pos, uint32_t& len, bool& escaped);
+    void parseNumber(Node& n);
+    void skipSpace();
+    static QString decode(const char16_t* s, uint32_t len);
+
+    const char16_t* text_;
+    uint32_t size_;
+    uint32_t at_ = 0;
+    std::vector<Node> nodes_;
+    std::vector<uint32_t> kids_;
+    std::vector<uint32_t> stack_;
+};
+
+// The same kind rules as the Json readers; any breach throws ViewFallback.
+std::optional<QString> text(const JView& object, const char* key);
+std::optional<qint64> integer(const JView& object, const char* key);
+std::optional<double> real(const JView& object, const char* key);
+std::optional<JView> object(const JView& object, const char* key);
+std::optional<JView> list(const JView& object, const char* key);
+std::optional<JView> member(const JView& object, const char* key); // absent or null: nullopt
+
+inline const Json& asJson(const Json& value) { return value; }
+inline Json asJson(const JView& value) { return value.toJson(); }
+
+} // namespace wire
