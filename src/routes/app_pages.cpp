@@ -3,6 +3,8 @@
 #include "common/screens/no_internet_screen.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/terminal/screens/close_terminal_views.h"
+#include "modules/terminal/screens/terminal_views.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "routes/app_routes.h"
@@ -32,6 +34,10 @@ std::function<QWidget*(const QVariant&)> noInternetScreen() {
     };
 }
 
+template <typename W> std::function<QWidget*(const QVariant&)> page() {
+    return [](const QVariant&) -> QWidget* { return new W(); };
+}
+
 template <typename B> std::function<void()> binding() {
     return [] { B().dependencies(); };
 }
@@ -58,14 +64,14 @@ QList<RouteDef> AppPages::routes() {
           {salesReturn, screen("MobileReturn"), binding<SalesBinding>(), {}},
           {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}}}},
         {terminal,
-         screen("MobileTerminal"),
+         page<MobileTerminal>(),
          binding<HomeBinding>(),
-         {{closeTerminal, screen("CloseTerminalMobile"), binding<HomeBinding>(), {}}}},
+         {{closeTerminal, page<CloseTerminalMobile>(), binding<HomeBinding>(), {}}}},
         {mobileReservation, screen("ReservationMobileHome"), binding<HomeBinding>(), {}},
         {paymentsList, screen("PaymentMobile"), binding<PaymentBinding>(), {}},
         {initial, screen("InitialLoadingScreen"), binding<GeneralBinding>(), {}},
         {switchLoadingScreen, screen("SwitchUserLoadingScreen"), binding<GeneralBinding>(), {}},
-        {mobHome, screen("MobileTerminal"), binding<HomeBinding>(), {}},
+        {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}},
         {syncScreenMobile, screen("OfflineSyncMobile"), nullptr, {}},
         {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}},
         {noInternet, noInternetScreen(), nullptr, {}},

@@ -9,6 +9,7 @@ void registerImageRoutes(TestBackend& backend);
 void registerCatalogueRoutes(TestBackend& backend);
 void registerOrderRoutes(TestBackend& backend);
 void registerOrderListRoutes(TestBackend& backend);
+void registerTerminalRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -19,4 +20,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerCatalogueRoutes(backend);
     registerOrderRoutes(backend);
     registerOrderListRoutes(backend);
+    registerTerminalRoutes(backend);
 }

@@ -54,6 +54,23 @@ QCoro::Task<> CommonController::fetchSyncedList(int size) {
 
 QCoro::Task<> CommonController::generateJsonforTble() { co_return; }
 
+QCoro::Task<> CommonController::printImage(QImage image, QByteArray image2forSunmi, bool isTerminal) {
+    Q_UNUSED(image);
+    Q_UNUSED(image2forSunmi);
+    Q_UNUSED(isTerminal);
+    // No printer is set up on this PC yet.
+    if (Feedback* f = Feedback::instance()) {
+        OkToast toast;
+        toast.text = trKey(QStringLiteral("default_printer_not_added_label"));
+        toast.title = trKey(QStringLiteral("error_label"));
+        toast.type = ToastType::FAILED;
+        f->showOKtoast(toast);
+    }
+    isPrinting = false;
+    update({QStringLiteral("print-load")});
+    co_return;
+}
+
 void CommonController::onClose() {
     QObject::disconnect(connectivitySubscription);
     debounce_.stop();

@@ -5,7 +5,9 @@
 #include "platform/controller.h"
 #include "platform/observable.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -50,12 +52,23 @@ public:
     // sync subsystem fills them in.
     virtual QCoro::Task<> fetchSyncedList(int size = 10);
     virtual QCoro::Task<> generateJsonforTble();
+    // Print dispatch: prints one copy of a captured layout on the default
+    // printer (isTerminal: the day-close report, no barcode or QR code). With
+    // no default printer it says so. It clears isPrinting and announces
+    // "print-load" in every outcome. The printer subsystem fills it in.
+    virtual QCoro::Task<> printImage(QImage image, QByteArray image2forSunmi, bool isTerminal);
 
     // The last back press that did not exit; none until the first press, so
     // the first press never closes the application.
     std::optional<QDateTime> lastBackPressTime;
     bool isMobile = true;
     bool isOnline = true;
+    // The order being built comes from a table reservation.
+    bool isReservationOrder = false;
+    // A print button has started a print that has not ended yet.
+    bool isPrinting = false;
+    // The default printer's paper: 370 for 80 mm, 340 for 72 mm, 240 for 58 mm.
+    int paperWidth = 370;
     QMetaObject::Connection connectivitySubscription;
     TabController* tabController = nullptr;
     QString appVersion;

@@ -2,6 +2,8 @@
 
 #include "platform/controller.h"
 
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <qcorotask.h>
 
@@ -17,4 +19,17 @@ public:
         Q_UNUSED(text);
         co_return;
     }
+
+    // Starts a new counter order; the sales engine fills it in.
+    virtual QCoro::Task<> salesInitialization() { co_return; }
+    // Loads the catalogue of the open day; the sales engine fills it in.
+    virtual QCoro::Task<> fetchProductItems() { co_return; }
+
+    // The translation key of the chosen order-type tab.
+    QString salesTypeLabel = QStringLiteral("");
+    // A table reservation handed to sales: its id and order type ("" none).
+    QString reservationOrderId = QStringLiteral("");
+    QString reservationDeliveryType = QStringLiteral("");
+    // Captured receipt item pages; the system printer appends them to a print.
+    QList<QImage> receiptPageImages;
 };

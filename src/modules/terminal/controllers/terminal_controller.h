@@ -1,15 +1,21 @@
 #pragma once
 
 #include "common/models/api_response.h"
+#include "modules/terminal/controllers/screenshot_controller.h"
+#include "modules/terminal/models/close_terminal_report_model.h"
 #include "modules/terminal/models/open_terminal_request_model.h"
 #include "modules/terminal/models/terminal_records.h"
 #include "platform/controller.h"
 #include "platform/observable.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <qcorotask.h>
 
@@ -39,9 +45,42 @@ public:
     // Leaves no open day (a user without one signed in): no shift, no ids.
     void clearOpenDay();
 
-    // Requests the open day's close report again and redraws the close-day
-    // screen; the day-close issue fills it in.
-    virtual QCoro::Task<> getCloseTerminalReport() { co_return; }
+private:
+    void adoptCounter(const TerminalListModel& counter);
+    bool mayAdopt(const TerminalListModel& counter, const QString& noPermissionTitle,
+                  const QString& noPermissionText);
+    QCoro::Task<> captureReport();
+public:
+
+    // The branch's counters: online from the backend (and kept in the box
+    // "terminal-list"), offline from that box.
+    QCoro::Task<> getTerminalList();
+    // A tap on a counter tile. A closed counter is chosen for opening; an
+    // open one is adopted when the cashier may take it over.
+    void onCounterTap(const TerminalListModel& counter);
+    void onMobileCounterTap(const TerminalListModel& counter);
+    // Adds a tapped note or coin to the opening amount.
+    QCoro::Task<> balanceUpdate(double amount);
+    // The cash picker's "cancel" and "reset".
+    void cancelOpening();
+    void resetOpeningBalance();
+    // Opens the day of the chosen counter with the composed amount. A second
+    // call while one runs is ignored.
+    QCoro::Task<> openTerminal();
+
+    // Fetches the day-close report of the open day, then captures its
+    // printout for printing. Also run again when a cash transfer to this
+    // counter is accepted while the close screen is open.
+    virtual QCoro::Task<> getCloseTerminalReport();
+    // Closes the open day; true when the backend closed it. A second call
+    // while one runs is ignored (false).
+    QCoro::Task<bool> closeTerminal();
+    // The confirmation's "yes": closes the day and, when it was closed,
+    // reloads the counters and shows the counter view.
+    QCoro::Task<> confirmCloseTerminal();
+
+    // Delay between a report's arrival and the capture of its printout.
+    std::chrono::milliseconds reportCaptureDelay{1000};
 
     // Set while the desktop close-day screen is shown.
     bool isCloseTerminalOpen = false;
@@ -70,6 +109,15 @@ public:
     double maxDiscountAmount = 0;
     QPointer<AuthController> authController;
     APIResponse<QList<TerminalListModel>> terminalListResponse;
+    APIResponse<CloseTerminalReportModel> closeTerminalReport;
+    APIResponse<Json> closeTerminalResponse;
+    APIResponse<OpenTerminalResponseModel> openTerminalResponse;
     OpenTerminalRequestModel openTerminalRequest;
+    // The report's printout: PNG bytes, and the picture the printers get.
+    QByteArray reportImageBytes;
+    QImage reportImage;
+    std::shared_ptr<ScreenshotController> reportScreenshot = std::make_shared<ScreenshotController>();
+    // The opening request is on its way.
+    bool isOpening = false;
     QString closingDateFormat = QStringLiteral("yyyy-MM-dd");
 };

@@ -1,0 +1,364 @@
+#include "modules/terminal/screens/terminal_views.h"
+
+#include "common/components/app_colors.h"
+#include "common/components/common_button.h"
+#include "common/components/common_card.h"
+#include "common/components/common_input_field.h"
+#include "common/components/common_loading.h"
+#include "common/components/texts.h"
+#include "common/components/widget_feedback.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
+#include "common/screens/no_internet_screen.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/feedback.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/number_text.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T> T* findOrMake() {
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<T>()) registry.lazyPut<T>();
+    return registry.find<T>();
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        else if (QLayout* l = item->layout()) {
+            clearLayout(l);
+        }
+        delete item;
+    }
+}
+
+bool isEnglish() { return trKey(QStringLiteral("01_rtl")) == QStringLiteral("left"); }
+
+QString counterName(const TerminalListModel& c) {
+    if (isEnglish()) return c.terminalName.value_or(QString());
+    return c.globalposTerminalMaster ? c.globalposTerminalMaster->terminalName.value_or(QString()) : QString();
+}
+
+QCoro::Task<> guardedAction(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        qWarning("A counter action failed: %s", e.what());
+    }
+}
+void runDetached(QCoro::Task<> task) {
+    auto running = guardedAction(std::move(task));
+    Q_UNUSED(running);
+}
+
+QWidget* badge(const QString& text, const QColor& color, bool plain) {
+    if (plain) return new BodyText({.text = text, .textAlign = TextAlign::Center, .color = color, .maxLine = 1, .fontSize = 13});
+    return new SecondaryButton({.height = 26, .radius = 13, .text = text, .padding = Spacing::h(14), .color = color,
+                                .textColor = AppColors::white(), .onClick = {}});
+}
+
+QWidget* scrolling(QWidget* inner) {
+    auto* area = new QScrollArea();
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(inner);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
+    return area;
+}
+
+} // namespace
+
+CounterIcon::CounterIcon(bool open, QWidget* parent) : QWidget(parent), open_(open) { setFixedSize(64, 56); }
+
+void CounterIcon::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = open_ ? AppColors::confirmGreen() : AppColors::muted();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(6, 2, 52, 34), 5, 5);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(10, 6, 44, 26), 3, 3);
+    p.setBrush(c);
+    p.drawRect(QRectF(28, 36, 8, 8));
+    p.drawRoundedRect(QRectF(14, 44, 36, 8), 3, 3);
+}
+
+CounterTile::CounterTile(const TerminalListModel& counter, int height, bool mobile, std::function<void()> onTap,
+                         QWidget* parent)
+    : QWidget(parent), onTap_(std::move(onTap)) {
+    setFixedHeight(height);
+    setCursor(Qt::PointingHandCursor);
+    const bool closed = counter.openClose == QStringLiteral("C");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout();
+    column->setContentsMargins(8, 10, 8, 10);
+    column->setSpacing(4);
+    column->addWidget(new CounterIcon(!closed), 0, Qt::AlignHCenter);
+    column->addWidget(new BodyText({.text = counterName(counter), .textAlign = TextAlign::Center, .maxLine = 2, .fontSize = 15}));
+    QString cashier;
+    if (!closed && counter.currentShift && counter.currentShift->cashierDetails)
+        cashier = counter.currentShift->cashierDetails->cashierName.value_or(QString());
+    column->addWidget(new BodyText({.text = cashier, .textAlign = TextAlign::Center, .color = AppColors::muted(),
+                                    .maxLine = 1, .fontSize = 12}));
+    column->addWidget(closed ? badge(trKey(QStringLiteral("closed_label")), AppColors::dangerRed(), mobile)
+                             : badge(trKey(QStringLiteral("terminal_open")), AppColors::confirmGreen(), mobile),
+                      0, Qt::AlignHCenter);
+    auto* inner = new QWidget();
+    inner->setLayout(column);
+    outer->addWidget(new CardView({.margin = Spacing::all(6), .height = height - 12, .radius = 10, .child = inner}));
+}
+
+void CounterTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+    QWidget::mouseReleaseEvent(event);
+}
+
+int counterGridColumns(QSize window) {
+    return window.width() > 1050 || window.width() >= window.height() ? 4 : 2;
+}
+
+void fillCounterGrid(QGridLayout* grid, TerminalController* terminal, bool mobile) {
+    const int columns = counterGridColumns(ViewMetrics::windowSize());
+    const QList<TerminalListModel> counters = terminal->terminalListResponse.data.value_or(QList<TerminalListModel>());
+    QPointer<TerminalController> t(terminal);
+    for (int i = 0; i < counters.size(); ++i) {
+        const TerminalListModel counter = counters[i];
+        auto* tile = new CounterTile(counter, mobile ? 200 : 190, mobile, [t, counter, mobile] {
+            if (!t) return;
+            if (mobile) t->onMobileCounterTap(counter);
+            else t->onCounterTap(counter);
+        });
+        grid->addWidget(tile, i / columns, i % columns);
+    }
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+    grid->setRowStretch(int((counters.size() + columns - 1) / columns), 1);
+}
+
+CounterList::CounterList(QWidget* parent) : QWidget(parent) {
+    terminal_ = findOrMake<TerminalController>();
+    auth_ = findOrMake<AuthController>();
+    auto* body = new QWidget();
+    content_ = new QVBoxLayout(body);
+    content_->setContentsMargins(16, 16, 16, 16);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new CardView({.margin = Spacing::all(10), .width = int(ViewMetrics::windowWidth() * 0.58),
+                                   .child = body}));
+    onUpdate(terminal_, {QStringLiteral("terminal-load")}, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void CounterList::rebuild() {
+    clearLayout(content_);
+    if (!terminal_) return;
+    if (terminal_->isLoading) {
+        content_->addWidget(new LodingScreen(15));
+        return;
+    }
+    if (terminal_->terminalListResponse.isError) {
+        QPointer<TerminalController> t = terminal_;
+        content_->addWidget(new NoInternetScreen([t] {
+            if (t) runDetached(t->getTerminalList());
+        }));
+        return;
+    }
+    content_->addWidget(new BodyText({.text = trKey(QStringLiteral("terminal_list_label")), .color = AppColors::mainBlue(),
+                                      .maxLine = 1, .fontSize = 20}));
+    auto* gridHost = new QWidget();
+    auto* grid = new QGridLayout(gridHost);
+    grid->setContentsMargins(0, 0, 0, 0);
+    fillCounterGrid(grid, terminal_, false);
+    content_->addWidget(scrolling(gridHost), 1);
+}
+
+Cashpicker::Cashpicker(QWidget* parent) : QWidget(parent) {
+    terminal_ = findOrMake<TerminalController>();
+    height_ = ViewMetrics::windowHeight() - (isEnglish() ? 125 : 130);
+    auto* body = new QWidget();
+    content_ = new QVBoxLayout(body);
+    content_->setContentsMargins(12, 12, 12, 12);
+    content_->setSpacing(8);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new CardView({.margin = Spacing::all(10), .height = height_, .width = 250, .child = body}));
+    onUpdate(terminal_, {QStringLiteral("open-terminal")}, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void Cashpicker::rebuild() {
+    clearLayout(content_);
+    if (!terminal_) return;
+    QPointer<TerminalController> t = terminal_;
+    const auto& request = terminal_->openTerminalRequest;
+    const QString name = isEnglish() ? (request.terminalName.isEmpty() ? QStringLiteral(" ") : request.terminalName)
+                                     : terminal_->terminalNameArabic;
+    content_->addWidget(new BodyText({.text = name, .maxLine = 1, .fontSize = 16}));
+    content_->addWidget(new BodyText({.text = trKey(QStringLiteral("opening_balance_label")) + QStringLiteral(" ") +
+                                              request.openingbalance,
+                                      .color = AppColors::muted(), .maxLine = 1, .fontSize = 13}));
+    content_->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("open_terminal_label")),
+                                             .padding = Spacing::h(12), .color = AppColors::secondaryOrange(),
+                                             .textColor = AppColors::white(), .onClick = [t] {
+                                                 if (!t) return;
+                                                 AlertFrame frame;
+                                                 frame.height = 200;
+                                                 alert(new OpenTermiinalAlert(t->openTerminalRequest.openingbalance), frame);
+                                             }}));
+    // The notes and coins of the merchant's currency; each tap adds its value.
+    auto* notesHost = new QWidget();
+    auto* notes = new QGridLayout(notesHost);
+    notes->setContentsMargins(0, 0, 0, 0);
+    AuthController* auth = Registry::instance().isRegistered<AuthController>() ? Registry::instance().find<AuthController>()
+                                                                                 : nullptr;
+    const QList<CurrencyListResponseModal> currency = auth ? auth->currencyList : QList<CurrencyListResponseModal>();
+    int i = 0;
+    for (const CurrencyListResponseModal& note : currency) {
+        if (!note.noteValue) continue;
+        const double value = *note.noteValue;
+        const bool isNote = note.currencyType == QStringLiteral("N");
+        notes->addWidget(new SecondaryButton({.height = 48, .text = fmt2(value), .padding = Spacing::h(6),
+                                              .margin = Spacing::all(3),
+                                              .color = isNote ? AppColors::confirmGreen() : AppColors::muted(),
+                                              .textColor = AppColors::white(), .onClick = [t, value] {
+                                                  if (t) runDetached(t->balanceUpdate(value));
+                                              }}),
+                         i / 2, i % 2);
+        ++i;
+    }
+    notes->setRowStretch(i / 2 + 1, 1);
+    auto* area = scrolling(notesHost);
+    area->setFixedHeight(std::max(60, height_ - 230));
+    content_->addWidget(area);
+    auto* total = new QHBoxLayout();
+    total->addWidget(new BodyText({.text = trKey(QStringLiteral("total_label")), .maxLine = 1, .fontSize = 15}));
+    auto* amount = new BodyText({.text = request.openingbalance, .textAlign = TextAlign::End, .maxLine = 1, .fontSize = 15});
+    amount->setFixedWidth(150);
+    total->addWidget(amount);
+    content_->addLayout(total);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("cancel_label")),
+                                            .padding = Spacing::h(10), .color = AppColors::dangerRed(),
+                                            .textColor = AppColors::white(), .onClick = [t] {
+                                                if (t) t->cancelOpening();
+                                            }}));
+    buttons->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("reset_label")),
+                                            .padding = Spacing::h(10), .color = AppColors::secondaryOrange(),
+                                            .textColor = AppColors::white(), .onClick = [t] {
+                                                if (t) t->resetOpeningBalance();
+                                            }}));
+    content_->addLayout(buttons);
+    content_->addStretch();
+}
+
+OpenTermiinalAlert::OpenTermiinalAlert(const QString& openingBalance, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(new BodyText({.text = trKey(QStringLiteral("open_terminal_label")) + QStringLiteral("?"),
+                                    .textAlign = TextAlign::Center, .maxLine = 1, .fontSize = 16}));
+    column->addWidget(new BodyText({.text = trKey(QStringLiteral("opening_balance_label")) + QStringLiteral(":") + openingBalance,
+                                    .textAlign = TextAlign::Center, .maxLine = 1, .fontSize = 14}));
+    auto* row = new QHBoxLayout();
+    row->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("no_label")), .padding = Spacing::h(16),
+                                        .color = AppColors::materialRed(), .textColor = AppColors::white(), .onClick = [] {
+                                            if (Feedback* f = Feedback::instance()) f->closeDialog();
+                                        }}));
+    row->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("yes_label")), .padding = Spacing::h(16),
+                                        .color = AppColors::materialGreen(), .textColor = AppColors::white(), .onClick = [] {
+                                            auto& registry = Registry::instance();
+                                            if (registry.isRegistered<TerminalController>())
+                                                runDetached(registry.find<TerminalController>()->openTerminal());
+                                            if (Feedback* f = Feedback::instance()) f->closeDialog();
+                                        }}));
+    column->addLayout(row);
+}
+
+Terminal::Terminal(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Terminal"));
+    terminal_ = findOrMake<TerminalController>();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new CounterList(), 0, Qt::AlignTop);
+    row->addSpacing(20);
+    pickerSlot_ = new QVBoxLayout();
+    row->addLayout(pickerSlot_);
+    row->addStretch(1);
+    onUpdate(terminal_, {QStringLiteral("open-terminal")}, this, [this] { rebuildPicker(); });
+    rebuildPicker();
+}
+
+void Terminal::rebuildPicker() {
+    const bool shown = terminal_ && terminal_->showCashPicker;
+    const bool present = pickerSlot_->count() > 0;
+    if (shown == present) return;
+    clearLayout(pickerSlot_);
+    if (shown) pickerSlot_->addWidget(new Cashpicker(), 0, Qt::AlignTop);
+}
+
+MobileTerminal::MobileTerminal(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MobileTerminal"));
+    auto& registry = Registry::instance();
+    terminal_ = registry.put<TerminalController>(new TerminalController());
+    auth_ = findOrMake<AuthController>();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new BodyText({.text = auth_ ? auth_->merchantName : QString(), .padding = 12,
+                                   .color = AppColors::mainBlue(), .maxLine = 1, .fontSize = 18}));
+    auto* panelBody = new QWidget();
+    content_ = new QVBoxLayout(panelBody);
+    content_->setContentsMargins(12, 16, 12, 12);
+    outer->addWidget(new CardView({.height = int(ViewMetrics::windowHeight() * 0.875), .radius = 0,
+                                   .child = panelBody, .borderRadius = CornerRadii{20, 20, 0, 0}}));
+    onUpdate(terminal_, {QStringLiteral("terminal-load")}, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void MobileTerminal::rebuild() {
+    clearLayout(content_);
+    if (!terminal_) return;
+    if (terminal_->isLoading) {
+        content_->addWidget(new LodingScreen(15));
+        return;
+    }
+    content_->addWidget(new BodyText({.text = trKey(QStringLiteral("counter_list")), .maxLine = 1, .fontSize = 18}));
+    auto* gridHost = new QWidget();
+    auto* grid = new QGridLayout(gridHost);
+    grid->setContentsMargins(0, 0, 0, 0);
+    fillCounterGrid(grid, terminal_, true);
+    content_->addWidget(scrolling(gridHost), 1);
+    const auto& request = terminal_->openTerminalRequest;
+    if (request.posTerminalCode.isEmpty()) return;
+    QPointer<TerminalController> t = terminal_;
+    const QString name = isEnglish() ? (request.terminalName.isEmpty() ? QStringLiteral(" ") : request.terminalName)
+                                     : terminal_->terminalNameArabic;
+    content_->addWidget(new BodyText({.text = name, .maxLine = 1, .fontSize = 16}));
+    auto* row = new QHBoxLayout();
+    auto* field = new InputTextNoIcon(trKey(QStringLiteral("opening_balance_label")),
+                                      {.onChangeFunction = [t](const QString& text) {
+                                           if (t) t->openTerminalRequest.openingbalance = text;
+                                       },
+                                       .width = int(ViewMetrics::windowWidth() * 0.55), .height = 40, .maxLength = 12,
+                                       .inputFormatters = {InputFormatters::digitsOnly()},
+                                       .keyboardType = InputKind::Number});
+    row->addWidget(field);
+    row->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("open_terminal_label")),
+                                        .padding = Spacing::h(12), .color = AppColors::confirmGreen(),
+                                        .textColor = AppColors::white(), .onClick = [t] {
+                                            if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+                                            if (t) runDetached(t->openTerminal());
+                                        }}));
+    content_->addLayout(row);
+}

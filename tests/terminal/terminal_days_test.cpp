@@ -1,0 +1,354 @@
+#include "auth/auth_fixture.h"
+
+#include "common/controllers/common_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/terminal/models/close_terminal_report_model.h"
+#include "modules/terminal/screens/close_terminal_views.h"
+#include "modules/terminal/screens/terminal_views.h"
+#include "common/components/app_fonts.h"
+#include "common/components/view_metrics.h"
+#include "utils/languages/app_locale.h"
+#include "utils/languages/languages.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+
+// A till against the backend double with a signed-in cashier and a common
+// controller (online, desktop layout unless a test says otherwise).
+class TerminalDaysTest : public AuthTest {
+protected:
+    void SetUp() override {
+        AuthTest::SetUp();
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setFallbackLocale("ar_SA");
+        Translator::instance().setLocale("ar_SA");
+        common = Registry::instance().putPermanent<CommonController>(new CommonController());
+        common->isMobile = false;
+        common->isOnline = true;
+        ViewMetrics::setWindowSizeOverride(QSize(1366, 768));
+    }
+    void TearDown() override {
+        ViewMetrics::setWindowSizeOverride(QSize());
+        AuthTest::TearDown();
+    }
+
+    TerminalController* signedIn(const QString& user) {
+        answer(false, signIn(user));
+        feedback.clear();
+        backend->clearLog();
+        terminal = Registry::instance().find<TerminalController>();
+        terminal->reportCaptureDelay = std::chrono::milliseconds(10);
+        return terminal;
+    }
+    QList<TerminalListModel> counters() const { return terminal->terminalListResponse.data.value_or(QList<TerminalListModel>()); }
+    TerminalListModel counter(qint64 id) const {
+        for (const auto& c : counters())
+            if (c.posTerminalId == id) return c;
+        throw std::runtime_error("no such counter");
+    }
+    QList<TerminalListModel> stored() {
+        const QString name = QStringLiteral("terminal-list");
+        auto box = runTask(Crenn().openBox<TerminalListModel>(name));
+        const auto values = box->values();
+        runTask(box->close());
+        return QList<TerminalListModel>(values.begin(), values.end());
+    }
+    Json lastBody(const char* path) const {
+        const auto requests = backend->requestsTo(QString::fromLatin1(path));
+        return requests.isEmpty() ? Json() : Json::parse(requests.last().json().dump());
+    }
+
+    CommonController* common = nullptr;
+    TerminalController* terminal = nullptr;
+};
+
+TEST_F(TerminalDaysTest, CountersLoadOnlineReplaceTheOfflineCopyAndServeOffline) {
+    signedIn("cashier1");
+    // An old copy from an earlier load is replaced by the new list.
+    {
+        const QString name = QStringLiteral("terminal-list");
+        auto box = runTask(Crenn().openBox<TerminalListModel>(name));
+        TerminalListModel old;
+        old.terminalName = QStringLiteral("Old counter");
+        runTask(box->add(old));
+        runTask(box->close());
+    }
+    runTask(terminal->getTerminalList());
+    EXPECT_EQ(lastBody("api/auth/erp/inventory/pos-terminal-master/list-lite"),
+              Json::parse(R"({"companyCode":"C101","branchCode":"B01","languageId":"3"})"));
+    ASSERT_EQ(counters().size(), 2);
+    EXPECT_EQ(counters()[0].openClose, QString("C"));
+    EXPECT_EQ(counters()[1].openClose, QString("O"));
+    EXPECT_EQ(counters()[1].currentShift->cashierDetails->cashierName, QString("Omar Khalid"));
+    EXPECT_EQ(counters()[1].globalposTerminalMaster->terminalName, QString::fromUtf8("الكاشير 2"));
+    EXPECT_EQ(stored(), counters());
+    EXPECT_FALSE(terminal->isLoading);
+
+    // A failed load keeps the list and says so.
+    backend->route("POST", "api/auth/erp/inventory/pos-terminal-master/list-lite",
+                   [](const TestBackend::Request&) { return TestBackend::Reply::json(Json{{"message", "down"}}, 500); });
+    runTask(terminal->getTerminalList());
+    EXPECT_EQ(counters().size(), 2);
+    EXPECT_EQ(failedToasts(), QStringList{tr("error_label") + " / down / 4"});
+
+    // Offline: twice from the box, each counter once, in stored order.
+    common->isOnline = false;
+    terminal->terminalListResponse.data = QList<TerminalListModel>();
+    runTask(terminal->getTerminalList());
+    runTask(terminal->getTerminalList());
+    EXPECT_EQ(counters(), stored());
+    EXPECT_FALSE(terminal->terminalListResponse.isError);
+
+    // Offline with an empty box: the retry page.
+    const QString name = QStringLiteral("terminal-list");
+    auto box = runTask(Crenn().openBox<TerminalListModel>(name));
+    runTask(box->clear());
+    runTask(box->close());
+    runTask(terminal->getTerminalList());
+    EXPECT_TRUE(terminal->terminalListResponse.isError);
+    EXPECT_EQ(counters().size(), 2);
+}
+
+TEST_F(TerminalDaysTest, AdoptingAnOpenCounterFollowsThePermissionAndCashierRule) {
+    signedIn("cashier1");
+    runTask(terminal->getTerminalList());
+    struct Case {
+        QList<qint64> permissions;
+        QString userType;
+        QString toast;
+        bool adopted;
+    };
+    for (const Case& c : {Case{{369}, "CA", tr("error_label") + " / " + tr("permission_required_label") + " / 4", false},
+                          Case{{368}, "CA", tr("error_label") + " / " + tr("open_terminal_warning_label") + " / 4", false},
+                          Case{{368}, "CU", "", true}}) {
+        SCOPED_TRACE(c.userType.toStdString());
+        feedback.clear();
+        auth->permissionCodes = c.permissions;
+        auth->userType = c.userType;
+        terminal->terminalId = QString();
+        terminal->onCounterTap(counter(2));
+        EXPECT_EQ(failedToasts(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+        EXPECT_EQ(terminal->terminalId, c.adopted ? QString("2") : QString());
+    }
+    ASSERT_TRUE(waitUntil([&] { return setting("POSTERMINALID") == QString("2"); }));
+    EXPECT_EQ(terminal->shiftId, "SH-9001");
+    EXPECT_EQ(terminal->cashierName, "Omar Khalid");
+    EXPECT_EQ(terminal->cashierId, "CSH-2");
+    EXPECT_EQ(terminal->userId, "502");
+    EXPECT_TRUE(terminal->discountPermission);
+    EXPECT_EQ(terminal->maxDiscountAmount, 50);
+    EXPECT_EQ(terminal->terminalNameEnglish, "Counter 2");
+    EXPECT_EQ(setting("POSTSHIFTMANAGEMENTID"), QString("SH-9001"));
+    EXPECT_EQ(setting("CASHIERNAME"), QString("Omar Khalid"));
+    EXPECT_EQ(Registry::instance().find<SalesController>()->salesTypeLabel, "take_out_label");
+    EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), "SALE");
+}
+
+TEST_F(TerminalDaysTest, OpeningAClosedCounterSendsTheExactBodyAndStoresTheDay) {
+    signedIn("cashier1");
+    runTask(terminal->getTerminalList());
+    terminal->onCounterTap(counter(1));
+    EXPECT_TRUE(terminal->showCashPicker);
+    EXPECT_EQ(terminal->openTerminalRequest.posTerminalCode, "1");
+    for (double note : {500.0, 100.0, 0.5}) runTask(terminal->balanceUpdate(note));
+    EXPECT_EQ(terminal->openTerminalRequest.openingbalance, "600.50");
+
+    runTask(terminal->openTerminal());
+    EXPECT_EQ(lastBody("api/auth/erp/inventory/pos/opening-day"),
+              Json::parse(R"({"openingDate":null,"openingbalance":"600.50","userType":"CA","openingUser":"501",
+                             "posTerminalCode":"1","companyCode":"C101","posNoteDenomination":[],"languageId":"3"})"));
+    EXPECT_EQ(terminal->terminalId, "1");
+    EXPECT_EQ(terminal->shiftId, "SH-9101");
+    EXPECT_EQ(terminal->currentShift->openingbalance, 600.5);
+    EXPECT_EQ(terminal->currentShift->openingUser, QString("501"));
+    EXPECT_EQ(terminal->cashierName, "cashier1");
+    EXPECT_EQ(terminal->maxDiscountAmount, 25);
+    const QStringList keys = {"CASHIERNAME", "TERMINAL_NAME_ARABIC", "TERMINAL_NAME_ENGLISH", "CASHIERID", "TERMINALUSERID",
+                              "POSTERMINALID", "POSTSHIFTMANAGEMENTID", "DISCOUNTPERMISSION", "MAX_DISCOUNT_AMOUNT"};
+    const QStringList expected = {"cashier1", QString::fromUtf8("الكاشير 1"), "Counter 1", "CSH-1", "501", "1", "SH-9101", "Y", "25.0"};
+    for (int i = 0; i < keys.size(); ++i) EXPECT_EQ(setting(keys[i]), expected[i]) << keys[i].toStdString();
+    EXPECT_EQ(Json::parse(setting("CURRENTSHIFTDETAILS")->toStdString())["posShiftManagementId"], "SH-9101");
+    EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), "SALE");
+    EXPECT_TRUE(failedToasts().isEmpty());
+
+    // The backend refuses a second opening of the same counter: its message, capitalised.
+    runTask(terminal->openTerminal());
+    EXPECT_EQ(failedToasts(), QStringList{tr("permission_required_label") + " / Terminal Is Already Open / 4"});
+}
+
+TEST_F(TerminalDaysTest, TheMobileOpeningTakesTwoDecimalsRefusesAnEmptyAmountAndIgnoresASecondPress) {
+    signedIn("cashier1");
+    common->isMobile = true;
+    runTask(terminal->getTerminalList());
+    terminal->onMobileCounterTap(counter(1));
+    EXPECT_EQ(terminal->terminalNameEnglish, "Counter 1");
+    terminal->openTerminalRequest.openingbalance = "";
+    runTask(terminal->openTerminal());
+    EXPECT_EQ(failedToasts(), QStringList{tr("error_label") + " / " + tr("enter_amount_label") + " / 4"});
+    EXPECT_TRUE(backend->requestsTo("api/auth/erp/inventory/pos/opening-day").isEmpty());
+
+    terminal->openTerminalRequest.openingbalance = "1500";
+    auto first = terminal->openTerminal();
+    auto second = terminal->openTerminal();
+    runTask(std::move(second));
+    runTask(std::move(first));
+    ASSERT_EQ(backend->requestsTo("api/auth/erp/inventory/pos/opening-day").size(), 1);
+    EXPECT_EQ(lastBody("api/auth/erp/inventory/pos/opening-day")["openingbalance"], "1500.00");
+    EXPECT_EQ(setting("TERMINAL_NAME_ENGLISH"), QString("Counter 1"));
+    EXPECT_EQ(navigation.currentRoute(), "/sales");
+}
+
+TEST(CloseTerminalReportModel, RowsAreDroppedByPaymentMode) {
+    const Json reply = Json::parse(R"({"responseCode":1,"data":{
+        "saleDetails":[{"paymentMode":"CSH","saleCount":5,"saleValue":250.25},{"paymentMode":"BNK"},{"saleCount":1}],
+        "saleDetailsSplit":[{"paymentMode":"CSH"},{"paymentMode":"TOT"},{"paymentMode":"MULTI"},{"paymentMode":"BNK"}],
+        "orderBankPgWiseArr":[{"paymentMode":"BNK"},{"paymentMode":"MULTI"},{"paymentMode":"TOT"},{"paymentMode":"VISA","paymentModeAr":"فيزا"}],
+        "orderBankPgSplitWiseArr":[{"paymentMode":"TOT"},{"paymentMode":"MULTI"},{"paymentMode":"BNK"},{"paymentMode":"mada"}],
+        "saleReturnDetails":null,"orderDelCompWiseArr":[{}],
+        "terminalShiftDetails":{"openingbalance":250.0,"currentBalance":75.5,"currencyDenomination":"x"}}})");
+    const auto data = *CloseTerminalReportModel::fromJson(reply).data;
+    auto modes = [](const std::optional<QList<SaleDetails>>& rows) {
+        QStringList out;
+        for (const auto& r : *rows) out << r.paymentMode + (r.isPaymentMode ? "+" : "-");
+        return out;
+    };
+    EXPECT_EQ(modes(data.saleDetails), (QStringList{"CSH+", "+"}));
+    EXPECT_EQ(modes(data.saleDetailsSplit), (QStringList{"CSH+"}));
+    EXPECT_EQ(modes(data.orderBankPgWiseArr), (QStringList{"BNK-", "MULTI-", "VISA-"}));
+    EXPECT_EQ(modes(data.orderBankPgSplitWiseArr), (QStringList{"mada-"}));
+    EXPECT_EQ(data.orderBankPgWiseArr->at(0).paymentModeAr, "BNK");
+    EXPECT_FALSE(data.saleReturnDetails);
+    EXPECT_EQ(data.orderDelCompWiseArr->at(0).saleCount, 0);
+    EXPECT_EQ(data.orderDelCompWiseArr->at(0).delCompanyNameAr, "");
+    // A count of another kind fails the whole reply.
+    EXPECT_THROW(CloseTerminalReportModel::fromJson(Json::parse(R"({"data":{"saleDetails":[{"saleCount":"3"}]}})")),
+                 WireError);
+}
+
+TEST_F(TerminalDaysTest, TheReportIsFetchedForTheShiftShownAndCaptured) {
+    signedIn("cashier2");
+    auth->userId = "777"; // another user signed in on the open day
+    runTask(terminal->getCloseTerminalReport());
+    EXPECT_EQ(lastBody("api/auth/erp/inventory/pos/day-close-report"),
+              Json::parse(R"({"companyCode":"C101","branchCode":"B01","cashierId":"502","posTerminalId":"2","languageId":3})"));
+    EXPECT_EQ(terminal->openingBalanceText, "500.00");
+    EXPECT_EQ(terminal->closingBalanceText, "750.25");
+    EXPECT_FALSE(terminal->closeTerminalReport.isError);
+
+    // The desktop screen shows the kept rows and captures the printout.
+    CloseTerminalScreen screen;
+    screen.resize(1366, 768);
+    screen.show();
+    ASSERT_TRUE(terminal->isCloseTerminalOpen);
+    runTask(terminal->getCloseTerminalReport());
+    ASSERT_TRUE(waitUntil([&] { return !terminal->isReportImagePending; }));
+    EXPECT_FALSE(terminal->reportImage.isNull());
+    EXPECT_EQ(QImage::fromData(terminal->reportImageBytes, "PNG").width(), 370 * 2);
+    const auto grids = screen.findChildren<SalesDetailGridView*>();
+    ASSERT_EQ(grids.size(), 2);
+    // Card brands first in the plain grid, payment modes first in the split one.
+    EXPECT_EQ(grids[0]->tileNames(), (QStringList{QString::fromUtf8("فيزا"), QString::fromUtf8("مدى"), tr("cash_label"),
+                                                  tr("credit_label"), tr("total_label")}));
+    EXPECT_EQ(grids[1]->tileNames(), (QStringList{tr("cash_label"), QString::fromUtf8("فيزا")}));
+    EXPECT_EQ(screen.findChild<SalesReturnListView*>()->rowCount(), 1);
+
+    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(screen.grab().save(dir + "/close_terminal_ar.png"));
+    EXPECT_TRUE(terminal->reportImage.save(dir + "/close_terminal_printout.png"));
+
+    // A 500 keeps the report, leaves no error and keeps the print inert.
+    backend->route("POST", "api/auth/erp/inventory/pos/day-close-report",
+                   [](const TestBackend::Request&) { return TestBackend::Reply::json(Json::object(), 500); });
+    runTask(terminal->getCloseTerminalReport());
+    EXPECT_TRUE(terminal->closeTerminalReport.data->data->saleDetails);
+    EXPECT_FALSE(terminal->closeTerminalReport.isError);
+    EXPECT_TRUE(terminal->isReportImagePending);
+    // A reply without the shift balances is a failure.
+    backend->route("POST", "api/auth/erp/inventory/pos/day-close-report",
+                   [](const TestBackend::Request&) { return TestBackend::Reply::ok(Json{{"saleDetails", Json::array()}}); });
+    runTask(terminal->getCloseTerminalReport());
+    EXPECT_TRUE(terminal->closeTerminalReport.isError);
+}
+
+TEST_F(TerminalDaysTest, ARefusedCloseChangesNothing) {
+    signedIn("cashier2");
+    backend->state()["closingRefusal"] = "Settle the open orders first";
+    const auto before = SettingsStore::instance().string("CURRENTSHIFTDETAILS");
+    const bool closed = runTask(terminal->closeTerminal());
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(failedToasts(), QStringList{tr("error_label") + " / Settle the open orders first / 4"});
+    EXPECT_EQ(terminal->terminalId, "2");
+    EXPECT_EQ(terminal->shiftId, "SH-9001");
+    EXPECT_TRUE(terminal->currentShift);
+    EXPECT_EQ(terminal->closeTerminalResponse.status, 1000);
+    EXPECT_FALSE(terminal->isClosing());
+    EXPECT_FALSE(terminal->isCloseLoading);
+    EXPECT_EQ(setting("POSTERMINALID"), QString("2"));
+    EXPECT_EQ(SettingsStore::instance().string("CURRENTSHIFTDETAILS"), before);
+}
+
+TEST_F(TerminalDaysTest, ASuccessfulCloseClearsTheDayAndShowsTheCounters) {
+    signedIn("cashier2");
+    runTask(terminal->getCloseTerminalReport());
+    runTask(terminal->confirmCloseTerminal());
+    EXPECT_EQ(lastBody("api/auth/erp/inventory/pos/closing-day"),
+              (Json{{"posTerminalCode", "2"},
+                    {"closingDate", QDate::currentDate().toString("yyyy-MM-dd").toStdString()},
+                    {"closingUser", "502"},
+                    {"languageId", 3}}));
+    EXPECT_FALSE(terminal->currentShift);
+    EXPECT_EQ(terminal->terminalId, "");
+    EXPECT_EQ(terminal->shiftId, "");
+    EXPECT_EQ(terminal->openingBalanceText, "");
+    EXPECT_EQ(terminal->closingBalanceText, "750.25");
+    EXPECT_EQ(terminal->closeTerminalResponse.status, 200);
+    EXPECT_EQ(setting("CURRENTSHIFTDETAILS"), QString("null"));
+    for (const char* key : {"TERMINALID", "POSTERMINALID", "POSTSHIFTMANAGEMENTID", "CASHIERNAME", "TERMINAL_NAME_ENGLISH"})
+        EXPECT_EQ(setting(key), QString("")) << key;
+    EXPECT_EQ(setting("TERMINAL_NAME_ARABIC"), QString::fromUtf8("الكاشير 2"));
+    EXPECT_EQ(setting("CASHIERID"), QString("CSH-2"));
+    EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), "TERMINAL");
+    // The counters are reloaded: Counter 2 is closed now.
+    ASSERT_TRUE(waitUntil([&] { return !terminal->isLoading && counters().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return counter(2).openClose == QString("C"); }));
+    EXPECT_TRUE(failedToasts().isEmpty());
+}
+
+TEST_F(TerminalDaysTest, TheDesktopCounterViewRendersInBothLanguages) {
+    signedIn("cashier1");
+    auth->currencyList = {};
+    for (double v : {100.0, 50.0, 0.5}) {
+        CurrencyListResponseModal note;
+        note.currencyType = v >= 1 ? QStringLiteral("N") : QStringLiteral("C");
+        note.noteValue = v;
+        auth->currencyList << note;
+    }
+    runTask(terminal->getTerminalList());
+    terminal->onCounterTap(counter(1));
+    runTask(terminal->balanceUpdate(100));
+    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
+    QDir().mkpath(dir);
+    for (const QString locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+        Translator::instance().setLocale(locale);
+        QApplication::setLayoutDirection(locale == "ar_SA" ? Qt::RightToLeft : Qt::LeftToRight);
+        Terminal view;
+        view.resize(1366, 768);
+        view.setAutoFillBackground(true);
+        view.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.findChildren<CounterTile*>().size(), 2);
+        EXPECT_TRUE(view.findChild<Cashpicker*>());
+        EXPECT_TRUE(view.grab().save(dir + "/terminal_counters_" + locale.left(2) + ".png"));
+    }
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    Translator::instance().setLocale("ar_SA");
+    EXPECT_EQ(counterGridColumns({1280, 720}), 4);
+    EXPECT_EQ(counterGridColumns({900, 1000}), 2);
+    EXPECT_EQ(counterGridColumns({1100, 1200}), 4);
+}
+
+} // namespace

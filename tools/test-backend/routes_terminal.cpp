@@ -1,0 +1,197 @@
+#include "routes_auth_tokens.h"
+
+#include <optional>
+
+// The merchant's counters and their days. state()["terminalDays"] holds, per
+// counter id (as text), the open shift or null; it starts from the demo
+// counters with the open day of cashier2 on Counter 2. Knobs for tests:
+// state()["dayCloseReport"] replaces the report body, state()["closingRefusal"]
+// makes the backend refuse closing days with that message.
+
+namespace {
+using Json = TestBackend::Json;
+
+std::string text(const Json& body, const char* key) {
+    auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A copy of the demo user whose user id is userId, when there is one.
+std::optional<Json> userById(TestBackend& backend, const std::string& userId) {
+    for (const Json& user : backend.state()["merchant"]["users"]) {
+        const Json& info = user["userInformation"];
+        if (info.is_object() && text(info, "userId") == userId) return info;
+    }
+    return std::nullopt;
+}
+
+Json& days(TestBackend& backend) {
+    Json& d = backend.state()["terminalDays"];
+    if (d.is_object()) return d;
+    Json fresh = Json::object();
+    for (const Json& t : backend.state()["merchant"]["terminals"]) fresh[std::to_string(t.value("terminalId", 0))] = nullptr;
+    for (const Json& user : backend.state()["merchant"]["users"]) {
+        const Json& cashier = user["userInformation"]["cashierDetails"];
+        if (!cashier.is_object() || !cashier["currentShift"].is_object()) continue;
+        Json shift = cashier["currentShift"];
+        fresh[std::to_string(shift.value("posTerrminalId", 0))] = shift;
+    }
+    backend.state()["terminalDays"] = fresh;
+    return backend.state()["terminalDays"];
+}
+
+// The counter row of the list: English name, "O" or "C", the open day, the
+// holder of the Arabic name and the id.
+Json counterRow(const Json& terminal, const Json& shift) {
+    Json row = Json::object();
+    row["terminalName"] = terminal["terminalName"];
+    row["openClose"] = shift.is_object() ? "O" : "C";
+    if (shift.is_object()) {
+        Json s = shift;
+        s.erase("posTerrminalId");
+        s.erase("terminalName");
+        s.erase("terminalNameAr");
+        row["currentShift"] = s;
+    }
+    row["globalposTerminalMaster"] = Json{{"terminalName", terminal["terminalNameAr"]}};
+    row["posTerminalId"] = terminal["terminalId"];
+    return row;
+}
+
+std::optional<Json> terminalById(TestBackend& backend, const std::string& id) {
+    for (const Json& t : backend.state()["merchant"]["terminals"])
+        if (std::to_string(t.value("terminalId", 0)) == id) return t;
+    return std::nullopt;
+}
+
+// Every kind of row the report has: the single "BNK" row and the total rows
+// that the till drops, card brands with Arabic names, a "CRD" return.
+Json reportFixture() {
+    return Json::parse(R"({
+      "taxDetails": [{"totalTaxAmt": 45.0, "totalTaxableAmt": 300.0, "totalOrderAmt": 345.0,
+                      "taxCategory": {"taxId": 1, "taxName": "VAT", "taxNameArabic": "ضريبة القيمة المضافة", "taxPercentage": 15}}],
+      "orderBankPgWiseArr": [
+        {"paymentMode": "VISA", "paymentModeAr": "فيزا", "saleCount": 2, "saleValue": 120.5},
+        {"paymentMode": "MADA", "paymentModeAr": "مدى", "saleCount": 1, "saleValue": 60},
+        {"paymentMode": "TOT", "saleCount": 3, "saleValue": 180.5}],
+      "saleReturnDetails": [
+        {"paymentMode": "CSH", "saleCount": 1, "saleValue": 11.5},
+        {"paymentMode": "CRD", "saleCount": 2, "saleValue": 30}],
+      "saleDetails": [
+        {"paymentMode": "CSH", "saleCount": 5, "saleValue": 250.25},
+        {"paymentMode": "BNK", "saleCount": 3, "saleValue": 180.5},
+        {"paymentMode": "CRD", "saleCount": 1, "saleValue": 40},
+        {"paymentMode": "TOT", "saleCount": 9, "saleValue": 470.75}],
+      "saleDetailsSplit": [
+        {"paymentMode": "CSH", "saleCount": 1, "saleValue": 20},
+        {"paymentMode": "BNK", "saleCount": 1, "saleValue": 35},
+        {"paymentMode": "MULTI", "saleCount": 1, "saleValue": 55},
+        {"paymentMode": "TOT", "saleCount": 1, "saleValue": 55}],
+      "orderBankPgSplitWiseArr": [
+        {"paymentMode": "VISA", "paymentModeAr": "فيزا", "saleCount": 1, "saleValue": 35},
+        {"paymentMode": "MULTI", "saleCount": 1, "saleValue": 35},
+        {"paymentMode": "TOT", "saleCount": 1, "saleValue": 35}],
+      "cashTransferDetails": {"cashTransfered": 100.0, "cashReceived": 25.5},
+      "orderDelCompWiseArr": [{"delCompanyName": "Jahez", "delCompanyNameAr": "جاهز", "saleCount": 3, "saleValue": 90.0}]
+    })");
+}
+} // namespace
+
+void registerTerminalRoutes(TestBackend& backend) {
+    backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos-terminal-master/list-lite"),
+                  [&backend](const TestBackend::Request& request) {
+                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      const Json open = days(backend);
+                      Json list = Json::array();
+                      for (const Json& t : backend.state()["merchant"]["terminals"]) {
+                          const std::string id = std::to_string(t.value("terminalId", 0));
+                          list.push_back(counterRow(t, open.contains(id) ? open[id] : Json()));
+                      }
+                      return TestBackend::Reply::ok(list);
+                  });
+
+    backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/opening-day"), [&backend](const TestBackend::Request& request) {
+        if (!bearerAccepted(backend, request)) return unauthorizedReply();
+        const Json body = request.json();
+        if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
+        const std::string id = text(body, "posTerminalCode");
+        const std::optional<Json> terminal = terminalById(backend, id);
+        if (!terminal) return TestBackend::Reply::fail(QStringLiteral("terminal not found"));
+        if (days(backend)[id].is_object()) return TestBackend::Reply::fail(QStringLiteral("terminal is already open"));
+        const std::string amount = text(body, "openingbalance");
+        double opening = 0;
+        try {
+            size_t used = 0;
+            opening = std::stod(amount, &used);
+            if (used != amount.size()) throw std::invalid_argument("amount");
+        } catch (const std::exception&) {
+            return TestBackend::Reply::fail(QStringLiteral("invalid opening balance"));
+        }
+        const std::string userId = text(body, "openingUser");
+        const std::optional<Json> user = userById(backend, userId);
+        if (!user) return TestBackend::Reply::fail(QStringLiteral("unknown user"));
+        const Json& c = (*user)["cashierDetails"];
+        const int n = backend.state().value("shiftsOpened", 0) + 1;
+        backend.state()["shiftsOpened"] = n;
+        Json cashier = Json::object();
+        cashier["cashierId"] = c["cashierId"];
+        cashier["cashierName"] = c["cashierName"];
+        cashier["userId"] = c["userId"];
+        cashier["discountPermission"] = c["discountPermission"];
+        cashier["maxDiscountAmount"] = 25.0;
+        Json data = Json::object();
+        data["posShiftManagementId"] = "SH-" + std::to_string(9100 + n);
+        data["openingDate"] = "2024-05-02 08:00:00";
+        data["openingbalance"] = opening;
+        data["closingBalance"] = nullptr;
+        data["currentBalance"] = opening;
+        data["openingStatus"] = "O";
+        data["openingUser"] = userId;
+        data["closingUser"] = nullptr;
+        data["userType"] = text(body, "userType");
+        data["languageId"] = 3;
+        data["bid"] = "b-" + std::to_string(9100 + n);
+        data["cashierDetails"] = cashier;
+        Json shift = data;
+        shift["posTerrminalId"] = (*terminal)["terminalId"];
+        shift["terminalName"] = (*terminal)["terminalName"];
+        shift["terminalNameAr"] = (*terminal)["terminalNameAr"];
+        days(backend)[id] = shift;
+        return TestBackend::Reply::ok(data, QStringLiteral("Terminal opened"));
+    });
+
+    backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/day-close-report"),
+                  [&backend](const TestBackend::Request& request) {
+                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      const Json body = request.json();
+                      if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
+                      const std::string id = text(body, "posTerminalId");
+                      const Json shift = days(backend).contains(id) ? days(backend)[id] : Json();
+                      if (!shift.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("No open day"));
+                      Json report = backend.state().contains("dayCloseReport") ? backend.state()["dayCloseReport"]
+                                                                              : reportFixture();
+                      if (report.is_object() && !report.contains("terminalShiftDetails")) {
+                          Json details = Json::object();
+                          for (const char* key : {"posShiftManagementId", "openingDate", "closingDate", "openingbalance",
+                                                  "closingBalance", "currentBalance", "openingStatus", "openingUser",
+                                                  "closingUser", "userType", "languageId", "bid"})
+                              details[key] = shift.contains(key) ? shift[key] : Json();
+                          details["currencyDenomination"] = nullptr;
+                          report["terminalShiftDetails"] = details;
+                      }
+                      return TestBackend::Reply::ok(report);
+                  });
+
+    backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/closing-day"), [&backend](const TestBackend::Request& request) {
+        if (!bearerAccepted(backend, request)) return unauthorizedReply();
+        const Json body = request.json();
+        if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
+        if (backend.state().contains("closingRefusal"))
+            return TestBackend::Reply::fail(QString::fromStdString(backend.state()["closingRefusal"].get<std::string>()));
+        const std::string id = text(body, "posTerminalCode");
+        if (!days(backend).contains(id) || !days(backend)[id].is_object())
+            return TestBackend::Reply::fail(QStringLiteral("terminal is not open"));
+        days(backend)[id] = nullptr;
+        return TestBackend::Reply::ok(nullptr, QStringLiteral("Day closed"));
+    });
+}
