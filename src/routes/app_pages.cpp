@@ -3,6 +3,7 @@
 #include "common/screens/no_internet_screen.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/receivecash/views/receivecash_ui_mobile.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "routes/app_routes.h"
@@ -18,7 +19,7 @@ std::function<QWidget*(const QVariant&)> screen(const QString& name) {
 std::function<QWidget*(const QVariant&)> receiveCashScreen() {
     return [](const QVariant&) -> QWidget* {
         Registry::instance().put<PaymentController>(new PaymentController());
-        return new PlaceholderScreen(QStringLiteral("ReceiveCashMobile"));
+        return new ReceiveCashMobile();
     };
 }
 
