@@ -20,7 +20,13 @@ public:
         rebuild();
     }
     void rebuild() {
-        if (content_) content_->deleteLater();
+        if (content_) {
+            // Hidden at once; deleted later, as the tap that asked for the
+            // rebuild may still be running inside it.
+            content_->hide();
+            layout()->removeWidget(content_);
+            content_->deleteLater();
+        }
         content_ = build_ ? build_() : nullptr;
         if (content_) layout()->addWidget(content_);
     }
