@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 
 ReceiveCash::ReceiveCash(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ReceiveCash"));
     auto& registry = Registry::instance();
     cash_ = registry.put<ReceiveCashController>(new ReceiveCashController());
     auto* layout = new QVBoxLayout(this);

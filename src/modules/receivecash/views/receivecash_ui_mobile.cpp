@@ -23,6 +23,7 @@ QString ReceiveCashMobile::acceptedAmountText(const QString& typed) {
 }
 
 ReceiveCashMobile::ReceiveCashMobile(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ReceiveCashMobile"));
     cash_ = Registry::instance().put<ReceiveCashController>(new ReceiveCashController());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
