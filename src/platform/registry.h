@@ -49,6 +49,12 @@ public:
 
     // Deletes every controller, permanent ones too: for tests and process end.
     void reset();
+    // Exchanges every registration with other: lets a test keep two tills'
+    // controllers in one process and make one of them current at a time.
+    void swap(Registry& other) {
+        entries_.swap(other.entries_);
+        std::swap(currentOwner_, other.currentOwner_);
+    }
 
 private:
     struct Entry {

@@ -5,6 +5,7 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
+#include "modules/receivecash/views/receivecash_ui_mobile.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "routes/app_routes.h"
@@ -20,7 +21,7 @@ std::function<QWidget*(const QVariant&)> screen(const QString& name) {
 std::function<QWidget*(const QVariant&)> receiveCashScreen() {
     return [](const QVariant&) -> QWidget* {
         Registry::instance().put<PaymentController>(new PaymentController());
-        return new PlaceholderScreen(QStringLiteral("ReceiveCashMobile"));
+        return new ReceiveCashMobile();
     };
 }
 

@@ -89,7 +89,8 @@ TEST_F(RoutesTest, AChildRouteRunsOnlyItsOwnBinding) {
     EXPECT_TRUE(registry.isCreated<TerminalController>());
     EXPECT_TRUE(registry.isCreated<PaymentController>());
     EXPECT_TRUE(registry.isRegistered<ReceiveCashController>());
-    EXPECT_FALSE(registry.isCreated<ReceiveCashController>());
+    // The receive-cash screen itself makes the controller it shows.
+    EXPECT_TRUE(registry.isCreated<ReceiveCashController>());
     // The terminal controller registers a sales controller for first use;
     // SalesBinding would have made one.
     EXPECT_FALSE(registry.isCreated<SalesController>());

@@ -149,20 +149,20 @@ TEST_F(SocketTest, CashRequestsAndAnswersForThisTerminalOpenThePopupWithoutSound
     events().clear();
     terminal->isCloseTerminalOpen = true;
     dispatch(msg(R"({"msgFor":"CASH_ACCEPT_REJECT","requestId":"R3","toTerminalId":"T1","isAccept":true})"));
-    ASSERT_EQ(home->acceptedCashAnswers.size(), 1);
+    ASSERT_EQ(home->acceptedCashRequests.size(), 1);
     EXPECT_TRUE(waitUntil([] { return events().size() == 2; }));
     EXPECT_EQ(events(), (QStringList{"getCloseTerminalReport", "receiveCashRequestAlert"}));
 
     events().clear();
     dispatch(msg(R"({"msgFor":"CASH_ACCEPT_REJECT","requestId":"R4","toTerminalId":"T1","isAccept":false})"));
-    ASSERT_EQ(home->rejectedCashAnswers.size(), 1);
-    EXPECT_EQ(home->rejectedCashAnswers[0].requestId, "R4");
+    ASSERT_EQ(home->rejectedCashRequests.size(), 1);
+    EXPECT_EQ(home->rejectedCashRequests[0].requestId, "R4");
     EXPECT_EQ(events(), QStringList{"receiveCashRequestAlert"});
 
     // An answer to another terminal's request changes nothing.
     events().clear();
     dispatch(msg(R"({"msgFor":"CASH_ACCEPT_REJECT","requestId":"R5","toTerminalId":"T9","isAccept":true})"));
-    EXPECT_EQ(home->acceptedCashAnswers.size(), 1);
+    EXPECT_EQ(home->acceptedCashRequests.size(), 1);
     EXPECT_EQ(events(), QStringList{});
 }
 
@@ -279,7 +279,7 @@ TEST_F(SocketTest, MalformedMessagesAndMessagesWhileSignedOutChangeNothing) {
         EXPECT_TRUE(feedback.calls().isEmpty()) << text;
     }
     EXPECT_EQ(auth->accessToken(), "access");
-    EXPECT_TRUE(home->receivedCashRequests.isEmpty() && home->acceptedCashAnswers.isEmpty());
+    EXPECT_TRUE(home->receivedCashRequests.isEmpty() && home->acceptedCashRequests.isEmpty());
     EXPECT_FALSE(common->syncResultReceived);
     EXPECT_TRUE(home->isTerminalReady());
     EXPECT_FALSE(home->swipeCardResponse);

@@ -10,6 +10,7 @@ void registerCatalogueRoutes(TestBackend& backend);
 void registerOrderRoutes(TestBackend& backend);
 void registerOrderListRoutes(TestBackend& backend);
 void registerTerminalRoutes(TestBackend& backend);
+void registerCashTransferRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -21,4 +22,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerOrderRoutes(backend);
     registerOrderListRoutes(backend);
     registerTerminalRoutes(backend);
+    registerCashTransferRoutes(backend);
 }

@@ -81,7 +81,12 @@ std::string idText(const Json& v) {
 }
 
 bool isCancelled(TestBackend& backend, const Json& order) {
-    const Json& cancelled = backend.state()["cancelledOrders"];
+    // Looked up without inserting: callers iterate the state's order list, and
+    // a new top-level key would move it under their iterators.
+    const Json& state = backend.state();
+    auto it = state.find("cancelledOrders");
+    if (it == state.end()) return false;
+    const Json& cancelled = *it;
     return cancelled.is_array() &&
            std::find(cancelled.begin(), cancelled.end(), order.value("orderId", Json())) != cancelled.end();
 }

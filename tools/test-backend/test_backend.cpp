@@ -67,7 +67,12 @@ TestBackend::Reply TestBackend::Reply::badRequest(const QString& message) {
     return json(env, 400);
 }
 
-TestBackend::TestBackend(QObject* parent) : QObject(parent) { registerAllRoutes(*this); }
+TestBackend::TestBackend(QObject* parent) : QObject(parent) {
+    // The state's top level keeps its keys in a vector: room for every key a
+    // family adds, so a new key never moves the values that handlers hold.
+    state_.get_ref<Json::object_t&>().reserve(512);
+    registerAllRoutes(*this);
+}
 
 TestBackend::~TestBackend() { closeSockets(1001); }
 

@@ -34,3 +34,9 @@ QCoro::Task<> HomeController::sendSocketMessage(Json map) {
     QPointer<AuthController> auth = registry.find<AuthController>();
     if (auth) co_await auth->sendSocket(std::move(map));
 }
+
+QCoro::Task<> HomeController::removeReciveCashScketNotificationItem(int index) {
+    if (index >= 0 && index < receivedCashRequests.size()) receivedCashRequests.removeAt(index);
+    update({QStringLiteral("receive-cash-socket")});
+    co_return;
+}

@@ -52,8 +52,10 @@ public:
     QStringList seenSelfOrderRefs;
     // The cash-transfer popup's lists ("receive-cash-socket").
     QList<ReceiveCashRequestSocketModel> receivedCashRequests;
-    QList<ReceiveCashRequestSocketModel> acceptedCashAnswers;
-    QList<ReceiveCashRequestSocketModel> rejectedCashAnswers;
+    QList<ReceiveCashRequestSocketModel> acceptedCashRequests;
+    QList<ReceiveCashRequestSocketModel> rejectedCashRequests;
+    // Drops the received request at index and redraws the popup.
+    QCoro::Task<> removeReciveCashScketNotificationItem(int index);
     // The payment terminal answered "READY".
     Observable<bool> isTerminalReady{false};
     // A card result has arrived; the result itself.

@@ -241,7 +241,7 @@ QCoro::Task<> HomeController::dispatch(const Json& messageRef, const QString& te
     // Cash transfers between terminals: only those addressed to this one.
     if (cash && terminal) {
         const bool popupShowing =
-            !receivedCashRequests.isEmpty() || !acceptedCashAnswers.isEmpty() || !rejectedCashAnswers.isEmpty();
+            !receivedCashRequests.isEmpty() || !acceptedCashRequests.isEmpty() || !rejectedCashRequests.isEmpty();
         if (kind == QLatin1String("RECEIVE_CASH") && sameKnownId(cash->fromTerminalId, terminal->terminalId)) {
             if (popupShowing && nav()) nav()->back();
             receivedCashRequests.append(*cash);
@@ -251,11 +251,11 @@ QCoro::Task<> HomeController::dispatch(const Json& messageRef, const QString& te
         } else if (kind == QLatin1String("CASH_ACCEPT_REJECT") && sameKnownId(cash->toTerminalId, terminal->terminalId)) {
             if (popupShowing && nav()) nav()->back();
             if (*cash->isAccept) {
-                acceptedCashAnswers.append(*cash);
+                acceptedCashRequests.append(*cash);
                 if (terminal->isCloseTerminalOpen)
                     startGuarded(terminal->getCloseTerminalReport(), QStringLiteral("the close report"));
             } else {
-                rejectedCashAnswers.append(*cash);
+                rejectedCashRequests.append(*cash);
             }
             startGuarded(receiveCashRequestAlert(), QStringLiteral("the cash-transfer popup"));
             update({QStringLiteral("receive-cash-socket")});

@@ -41,4 +41,23 @@ struct ReceiveCashRequestSocketModel {
         m.amount = wire::text(json, "amount");
         return m;
     }
+
+    // Every member in its place; unset members are null.
+    Json toJson() const {
+        auto t = [](const std::optional<QString>& v) { return v ? Json(wire::toStd(*v)) : Json(nullptr); };
+        Json o = Json::object();
+        o["msgFor"] = t(msgFor);
+        o["deviceId"] = t(deviceId);
+        o["requestId"] = wire::toStd(requestId);
+        o["isAccept"] = isAccept ? Json(*isAccept) : Json(nullptr);
+        o["fromTerminalId"] = t(fromTerminalId);
+        o["cashierName"] = t(cashierName);
+        o["fromTerminalName"] = t(fromTerminalName);
+        o["fromTerminalNameArabic"] = t(fromTerminalNameArabic);
+        o["toTerminalId"] = t(toTerminalId);
+        o["toTerminalName"] = t(toTerminalName);
+        o["toTerminalNameArabic"] = t(toTerminalNameArabic);
+        o["amount"] = t(amount);
+        return o;
+    }
 };

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "utils/wire_json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace recieve_cash_requests_model {
+
+// The Arabic name of a terminal inside a request row.
+struct GlobalposTerminalMaster {
+    std::optional<QString> terminalName;
+    static GlobalposTerminalMaster fromJson(const Json& json);
+};
+
+// A terminal inside a request row (the giving or the asking one).
+struct FromTerminal {
+    std::optional<qint64> posTerminalId;
+    std::optional<QString> terminalName;
+    std::optional<QString> status;
+    std::optional<QString> addDate;
+    std::optional<QString> modDate;
+    std::optional<GlobalposTerminalMaster> globalposTerminalMaster;
+
+    static FromTerminal fromJson(const Json& json);
+    // The Arabic name, else the English one, else "".
+    QString arabicOrName() const;
+};
+
+} // namespace recieve_cash_requests_model
+
+// One row of the cash-transfer request list. Keys are optional; a value of
+// another kind fails the row with WireError.
+struct RecieveCashRequestsResponseModel {
+    QString requestId = QStringLiteral("");
+    QString toTerminalCashier = QStringLiteral("");
+    QString fromTerminalCashier = QStringLiteral(""); // "#" reads as ""
+    std::optional<recieve_cash_requests_model::FromTerminal> fromTerminal;
+    std::optional<recieve_cash_requests_model::FromTerminal> toTerminal;
+    double amount = 0.0;
+    QString status = QStringLiteral("");
+    QString addDate = QStringLiteral("");
+    QString modDate = QStringLiteral(""); // "MM/dd/yyyy HH:mm Z"
+
+    static RecieveCashRequestsResponseModel fromJson(const Json& json);
+    // The moment of modDate with its zone offset applied; an empty or
+    // unreadable text counts as 16 November 2023 09:47 UTC.
+    QDateTime modMoment() const;
+};
+
+// A JSON text holding an array of rows, in array order.
+QList<RecieveCashRequestsResponseModel> recieveCashRequestsFromJson(const QString& text);
+
+// Reads "MM/dd/yyyy HH:mm +hhmm" as a UTC moment (the offset applied); none
+// when the text does not have that form.
+std::optional<QDateTime> parseCashTransferDate(const QString& text);

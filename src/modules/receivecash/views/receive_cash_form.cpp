@@ -1,0 +1,114 @@
+#include "modules/receivecash/views/receive_cash_form.h"
+
+#include "common/components/app_colors.h"
+#include "common/components/common_button.h"
+#include "common/components/common_drop_down_tile.h"
+#include "common/components/texts.h"
+#include "common/services/feedback_routines.h"
+#include "modules/receivecash/controllers/receive_cash_controller.h"
+#include "modules/receivecash/views/rebuild_region.h"
+#include "platform/translator.h"
+#include "utils/number_text.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+// The chooser while no terminal can be chosen.
+class EmptyChooser : public QWidget {
+public:
+    EmptyChooser(bool desktop, QWidget* parent) : QWidget(parent), desktop_(desktop) {
+        auto* h = new QHBoxLayout(this);
+        h->addWidget(new BodyText({.text = trKey(QStringLiteral("select_terminal")), .maxLine = 1}, this));
+        setObjectName(QStringLiteral("terminalChooser"));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (desktop_)
+            showOKtoast(trKey(QStringLiteral("all_terminal_closed")),
+                        {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+    }
+
+private:
+    bool desktop_;
+};
+
+QString idText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QString(); }
+
+} // namespace
+
+namespace receive_cash_form {
+
+QWidget* terminals(ReceiveCashController* cash, bool desktop, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    auto* own = new QVBoxLayout();
+    own->addWidget(new TitleText({.text = trKey(QStringLiteral("credit_terminal")), .fontSize = 14}, box));
+    own->addWidget(new BodyText({.text = cash->ownTerminalLabel(), .maxLine = 1}, box));
+    auto* other = new QVBoxLayout();
+    other->addWidget(new TitleText({.text = trKey(QStringLiteral("debit_terminal")), .fontSize = 14}, box));
+    QPointer<ReceiveCashController> guard(cash);
+    other->addWidget(new RebuildRegion(cash, {QStringLiteral("receive-cash-layout")}, [guard, desktop]() -> QWidget* {
+        if (!guard) return nullptr;
+        if (guard->terminalList.isEmpty()) return new EmptyChooser(desktop, nullptr);
+        QStringList labels;
+        QStringList ids;
+        for (const auto& t : guard->terminalList) {
+            labels << ReceiveCashController::terminalLabel(t);
+            ids << idText(t.posTerminalId);
+        }
+        const QString hint = guard->selectedTerminalName.isEmpty() ? trKey(QStringLiteral("select_terminal"))
+                                                                    : guard->selectedTerminalName;
+        auto* chooser = new DropDownTile(hint, labels, [guard, labels, ids](const QString& label) {
+            const int at = labels.indexOf(label);
+            if (guard && at >= 0) guard->setTerminalData(ids.at(at));
+        });
+        chooser->setObjectName(QStringLiteral("terminalChooser"));
+        return chooser;
+    }, box));
+    row->addLayout(own, 1);
+    row->addLayout(other, 1);
+    return box;
+}
+
+QWidget* totalRow(ReceiveCashController* cash, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(new TitleText({.text = trKey(QStringLiteral("total_label")), .fontSize = 16}, box));
+    QPointer<ReceiveCashController> guard(cash);
+    auto* total = new RebuildRegion(cash, {QStringLiteral("total-amount")}, [guard]() -> QWidget* {
+        auto* t = new TitleText({.text = plainNum(guard ? guard->amount : 0.0), .color = AppColors::mainBlue(),
+                                 .fontSize = 20});
+        t->setObjectName(QStringLiteral("totalAmount"));
+        return t;
+    }, box);
+    row->addWidget(total, 1);
+    row->addWidget(new RebuildRegion(cash, {QStringLiteral("reset-button")}, [guard]() -> QWidget* {
+        auto* reset = new SecondaryColoredButton({.text = trKey(QStringLiteral("reset_label")),
+                                                  .padding = Spacing::h(20),
+                                                  .color = AppColors::secondaryOrange(),
+                                                  .onClick = [guard] {
+                                                      if (guard) guard->amountReset();
+                                                  }});
+        reset->setObjectName(QStringLiteral("resetButton"));
+        return reset;
+    }, box));
+    return box;
+}
+
+QWidget* requestButton(ReceiveCashController* cash, const QString& key, QWidget* parent) {
+    QPointer<ReceiveCashController> guard(cash);
+    auto* button = new PrimaryButton({.text = trKey(key), .color = AppColors::confirmGreen(), .onClick = [guard] {
+                                          if (!guard) return;
+                                          auto running = guard->receiveCashApi();
+                                          Q_UNUSED(running);
+                                      }},
+                                     parent);
+    button->setObjectName(QStringLiteral("requestButton"));
+    return button;
+}
+
+} // namespace receive_cash_form

@@ -1,0 +1,148 @@
+#include "routes_auth_tokens.h"
+
+#include <QObject>
+#include <optional>
+
+// Cash transfers between the two demo terminals (state()["cash_transfer"]):
+// new requests, the list of a terminal's received and sent requests, and the
+// answers. The tills announce requests and answers themselves over the
+// notification socket; the double relays those two kinds of text to the
+// other clients of the same merchant socket, as the real service does.
+
+namespace {
+using Json = TestBackend::Json;
+
+// A caller holding any access token this double handed out: the two tills
+// of a test sign in one after the other and both keep working.
+bool signedIn(TestBackend& backend, const TestBackend::Request& request) {
+    if (bearerAccepted(backend, request)) return true;
+    const std::string bearer = request.bearer().toStdString();
+    const std::string prefix = "access-login-";
+    if (bearer.rfind(prefix, 0) != 0) return false;
+    const Json& session = backend.state()["session"];
+    const int issued = session.is_object() ? session.value("signIns", 0) : 0;
+    try {
+        const int n = std::stoi(bearer.substr(prefix.size()));
+        return n >= 1 && n <= issued;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string text(const Json& body, const char* key) {
+    auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Json& store(TestBackend& backend) {
+    Json& s = backend.state()["cash_transfer"];
+    if (!s.is_object()) s = Json{{"terminals", Json::array()}, {"requests", Json::array()}, {"nextId", 1}};
+    return s;
+}
+
+std::optional<Json> terminal(TestBackend& backend, const std::string& id) {
+    for (const Json& t : store(backend)["terminals"])
+        if (std::to_string(t.value("posTerminalId", 0)) == id) return t;
+    return std::nullopt;
+}
+
+std::string nowText() { return "06/01/2024 10:00 +0300"; }
+
+// A terminal as the list rows carry it.
+Json listTerminal(const Json& t) {
+    Json out = t;
+    return out;
+}
+
+Json listRow(const Json& r) {
+    Json row = Json::object();
+    for (const char* key : {"requestId", "companyCode", "branchCode", "posShiftId", "voucherNo", "addUser", "bid",
+                            "toTerminalCashier", "fromTerminalCashier"})
+        row[key] = r.contains(key) ? r[key] : Json(nullptr);
+    row["fromTerminal"] = listTerminal(r["fromTerminal"]);
+    row["toTerminal"] = listTerminal(r["toTerminal"]);
+    row["amount"] = r["amount"];
+    row["status"] = r["status"];
+    row["addDate"] = r["addDate"];
+    row["modDate"] = r["modDate"];
+    return row;
+}
+} // namespace
+
+void registerCashTransferRoutes(TestBackend& backend) {
+    backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer"), [&backend](const TestBackend::Request& request) {
+        if (!signedIn(backend, request)) return unauthorizedReply();
+        const Json body = request.json();
+        if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
+        const auto amount = body.find("amount");
+        if (amount == body.end() || !amount->is_number() || amount->get<double>() <= 0)
+            return TestBackend::Reply::fail(QStringLiteral("Amount must be above zero"));
+        const std::optional<Json> from = terminal(backend, text(body, "fromTerminalId"));
+        const std::optional<Json> to = terminal(backend, text(body, "toTerminalId"));
+        if (!from || !to || text(body, "fromTerminalId") == text(body, "toTerminalId"))
+            return TestBackend::Reply::fail(QStringLiteral("Unknown terminal"));
+        Json& s = store(backend);
+        const int n = s.value("nextId", 1);
+        s["nextId"] = n + 1;
+        Json r = Json::object();
+        r["requestId"] = "CT-" + std::to_string(1000 + n);
+        r["companyCode"] = body.value("companyCode", Json(nullptr));
+        r["branchCode"] = body.value("branchCode", Json(nullptr));
+        r["fromTerminal"] = *from;
+        r["toTerminal"] = *to;
+        r["amount"] = *amount;
+        r["posShiftId"] = body.value("posShiftId", Json(nullptr));
+        r["status"] = "A";
+        r["voucherNo"] = nullptr;
+        r["addUser"] = body.value("addUser", Json(nullptr));
+        r["addDate"] = nowText();
+        r["modDate"] = nowText();
+        r["bid"] = "ct-" + std::to_string(n);
+        r["toTerminalCashier"] = body.value("toTerminalCashier", Json(nullptr));
+        r["fromTerminalCashier"] = body.value("fromTerminalCashier", Json(nullptr));
+        s["requests"].push_back(r);
+        Json data = r;
+        data.erase("toTerminalCashier");
+        data.erase("fromTerminalCashier");
+        data["fromTerminal"].erase("globalposTerminalMaster");
+        data["toTerminal"].erase("globalposTerminalMaster");
+        return TestBackend::Reply::ok(data, QStringLiteral("Cash request sent"));
+    });
+
+    backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/list"), [&backend](const TestBackend::Request& request) {
+        if (!signedIn(backend, request)) return unauthorizedReply();
+        const std::string id = text(request.json(), "terminalId");
+        Json received = Json::array();
+        Json sent = Json::array();
+        for (const Json& r : store(backend)["requests"]) {
+            if (std::to_string(r["fromTerminal"].value("posTerminalId", 0)) == id) received.push_back(listRow(r));
+            if (std::to_string(r["toTerminal"].value("posTerminalId", 0)) == id) sent.push_back(listRow(r));
+        }
+        return TestBackend::Reply::ok(Json{{"receivedRequests", received}, {"sentRequests", sent}});
+    });
+
+    backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/accept"), [&backend](const TestBackend::Request& request) {
+        if (!signedIn(backend, request)) return unauthorizedReply();
+        const Json body = request.json();
+        const std::string status = text(body, "status");
+        if (status != "P" && status != "R") return TestBackend::Reply::fail(QStringLiteral("Unknown status"));
+        Json& requests = store(backend)["requests"];
+        for (Json& r : requests) {
+            if (text(r, "requestId") != text(body, "requestId")) continue;
+            if (text(r, "status") != "A") return TestBackend::Reply::fail(QStringLiteral("Request already answered"));
+            r["status"] = status;
+            r["modDate"] = "06/01/2024 10:05 +0300";
+            return TestBackend::Reply::ok(nullptr, status == "P" ? QStringLiteral("Cash request accepted")
+                                                                 : QStringLiteral("Cash request rejected"));
+        }
+        return TestBackend::Reply::fail(QStringLiteral("Request not found"));
+    });
+
+    // The merchant socket carries a till's cash texts to the merchant's other tills.
+    QObject::connect(&backend, &TestBackend::socketMessage, &backend, [&backend](const QString& path, const QString& message) {
+        const Json j = Json::parse(message.toStdString(), nullptr, false);
+        if (!j.is_object()) return;
+        const std::string kind = j.value("msgFor", Json(nullptr)).is_string() ? j["msgFor"].get<std::string>() : "";
+        if (kind == "RECEIVE_CASH" || kind == "CASH_ACCEPT_REJECT") backend.push(message, path);
+    });
+}
