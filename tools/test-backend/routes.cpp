@@ -8,6 +8,7 @@ void registerMerchantAddressRoutes(TestBackend& backend);
 void registerImageRoutes(TestBackend& backend);
 void registerCatalogueRoutes(TestBackend& backend);
 void registerOrderRoutes(TestBackend& backend);
+void registerPasswordRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -17,4 +18,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerImageRoutes(backend);
     registerCatalogueRoutes(backend);
     registerOrderRoutes(backend);
+    registerPasswordRoutes(backend);
 }

@@ -56,6 +56,9 @@ public:
     std::optional<QDateTime> lastBackPressTime;
     bool isMobile = true;
     bool isOnline = true;
+    // Shared by every password field: true hides the typed characters; a tap
+    // on a field's eye flips it and announces "secure".
+    bool obscurePassword = true;
     QMetaObject::Connection connectivitySubscription;
     TabController* tabController = nullptr;
     QString appVersion;
