@@ -147,11 +147,20 @@ protected:
     }
     // Clicks a named view of the current page once it is there.
     bool click(const QString& name) {
-        if (!waitUntil([&] { QWidget* w = find(name); return w && w->isVisible(); }, 3000)) return false;
+        // Visible and laid out: a page that has just opened has no size yet.
+        if (!waitUntil([&] { QWidget* w = find(name); return w && w->isVisible() && w->width() > 10; }, 3000))
+            return false;
+        QTest::qWait(20);
         QWidget* w = find(name);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         QCoreApplication::processEvents();
         return true;
+    }
+    // Empties a field as a cashier does, so the screen hears of it.
+    void erase(QLineEdit* line) {
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
     }
     void type(const QString& fieldName, const QString& text) {
         QLineEdit* line = field(fieldName);

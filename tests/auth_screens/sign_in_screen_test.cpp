@@ -118,7 +118,7 @@ TEST_F(ScreensTest, TheFifthSavedUserIsRefused) {
     EXPECT_FALSE(newUser->isVisible());
     EXPECT_TRUE(auth->checkUserExist("cashier1"));
 
-    field("userNameField")->clear();
+    erase(field("userNameField"));
     type("userNameField", "cashier1");
     type("passwordField", "Cashier@123");
     ASSERT_TRUE(click("loginButton"));

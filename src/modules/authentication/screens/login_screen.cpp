@@ -71,14 +71,18 @@ public:
         setPadding(Spacing::all(4));
         const int width = isMobile() ? int(ViewMetrics::windowWidth() * 0.17) : 85;
         setBoxSize(width, 76);
-        bodyLayout()->setSpacing(2);
+        auto* column = new QWidget();
+        auto* cl = new QVBoxLayout(column);
+        cl->setContentsMargins(0, 0, 0, 0);
+        cl->setSpacing(2);
+        bodyLayout()->addWidget(column);
         auto* icon = new IconView(QStringLiteral("person"), isMobile() ? 35 : 45, AppColors::muted());
-        bodyLayout()->addWidget(icon, 0, Qt::AlignHCenter);
+        cl->addWidget(icon, 0, Qt::AlignHCenter);
         auto* name = new BodyText({.text = user.username.value_or(QStringLiteral("")), .padding = 0,
                                    .textAlign = TextAlign::Center, .color = AppColors::slate(), .maxLine = 1,
                                    .fontSize = ViewMetrics::windowWidth() >= 450 ? 12 : 10});
         name->setElide(true);
-        bodyLayout()->addWidget(name);
+        cl->addWidget(name);
         setCursor(Qt::PointingHandCursor);
         press_.setSingleShot(true);
         press_.setInterval(600);
@@ -149,10 +153,15 @@ InitialLoadingScreen::InitialLoadingScreen(QWidget* parent) : QWidget(parent) {
     setPalette(pal);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
+    auto* logoBox = new BoxView();
+    logoBox->setFill(AppColors::white());
+    logoBox->setRadius(16);
+    logoBox->setPadding(Spacing::all(12));
     auto* logo = new QLabel();
-    logo->setPixmap(AppIcons::asset(AppIcons::kLogoBlueAsset, QSize(200, 200), AppColors::white()));
+    logo->setPixmap(AppIcons::asset(AppIcons::kLogoBlueAsset, QSize(200, 200)));
     logo->setAlignment(Qt::AlignCenter);
-    layout->addWidget(logo, 0, Qt::AlignHCenter);
+    logoBox->bodyLayout()->addWidget(logo);
+    layout->addWidget(logoBox, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     layout->addWidget(new ActivityIndicator(10, AppColors::white()), 0, Qt::AlignHCenter);
     layout->addStretch();
@@ -170,7 +179,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     auth_ = registry.isRegistered<AuthController>() ? registry.find<AuthController>() : nullptr;
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, AppColors::argb(0xFF0A3A66));
+    pal.setColor(QPalette::Window, AppColors::argb(0xFFE8EFF7));
     setPalette(pal);
 
     userText_ = new TextHolder(this);
@@ -191,10 +200,10 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(0);
     auto* logo = new QLabel();
-    logo->setPixmap(AppIcons::asset(AppIcons::kLogoBlueAsset, QSize(170, 60), AppColors::white()));
+    logo->setPixmap(AppIcons::asset(AppIcons::kLogoBlueAsset, QSize(170, 60)));
     hl->addWidget(logo, 0, Qt::AlignHCenter);
     auto* pos = new BodyText({.text = tk("pos_label"), .padding = 0, .textAlign = TextAlign::End,
-                              .color = AppColors::white(), .maxLine = 1, .fontSize = 14});
+                              .color = AppColors::mainBlue(), .maxLine = 1, .fontSize = 14});
     pos->setLayoutDirection(Qt::LeftToRight);
     hl->addWidget(pos);
     header->setFixedWidth(170);
@@ -251,7 +260,10 @@ void LoginScreen::rebuild() {
         content_->deleteLater();
     }
     content_ = new QWidget();
-    content_->setAutoFillBackground(false);
+    content_->setAutoFillBackground(true);
+    QPalette white = content_->palette();
+    white.setColor(QPalette::Window, AppColors::white());
+    content_->setPalette(white);
     auto* layout = new QVBoxLayout(content_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
