@@ -2,6 +2,8 @@
 
 #include "common/screens/no_internet_screen.h"
 #include "common/screens/placeholder_screen.h"
+#include "modules/authentication/screens/forgot_password_screens.h"
+#include "modules/authentication/screens/login_screen.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
@@ -50,10 +52,10 @@ QList<RouteDef> AppPages::routes() {
         {presentationOrder, screen("CustomerScreenSalesInit"), binding<GeneralBinding>(), {}},
         {presentationOrderArabic, screen("CustomerScreenSalesInitArabic"), binding<GeneralBinding>(), {}},
         {login,
-         screen("LoginScreen"),
+         [](const QVariant&) -> QWidget* { return new LoginScreen(); },
          binding<GeneralBinding>(),
-         {{forgetPassword, screen("ForgotPasswordScreen"), nullptr, {}},
-          {forgetOtp, screen("ForgotOTPScreen"), nullptr, {}}}},
+         {{forgetPassword, [](const QVariant&) -> QWidget* { return new ForgotPasswordScreen(); }, nullptr, {}},
+          {forgetOtp, [](const QVariant&) -> QWidget* { return new ForgotOTPScreen(); }, nullptr, {}}}},
         {home,
          screen("Home"),
          binding<HomeBinding>(),
@@ -70,7 +72,7 @@ QList<RouteDef> AppPages::routes() {
          {{closeTerminal, page<CloseTerminalMobile>(), binding<HomeBinding>(), {}}}},
         {mobileReservation, screen("ReservationMobileHome"), binding<HomeBinding>(), {}},
         {paymentsList, screen("PaymentMobile"), binding<PaymentBinding>(), {}},
-        {initial, screen("InitialLoadingScreen"), binding<GeneralBinding>(), {}},
+        {initial, [](const QVariant&) -> QWidget* { return new InitialLoadingScreen(); }, binding<GeneralBinding>(), {}},
         {switchLoadingScreen, screen("SwitchUserLoadingScreen"), binding<GeneralBinding>(), {}},
         {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}},
         {syncScreenMobile, screen("OfflineSyncMobile"), nullptr, {}},

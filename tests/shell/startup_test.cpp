@@ -1,3 +1,4 @@
+#include "modules/authentication/screens/login_screen.h"
 #include "shell_fixture.h"
 
 #include "common/controllers/common_controller.h"
@@ -43,9 +44,8 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrderAndOpensTheInitialRouteInArabic) {
 
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->navigator()->currentRoute(), "/initial");
-    auto* screen = qobject_cast<PlaceholderScreen*>(root->navigator()->currentScreen());
+    auto* screen = qobject_cast<InitialLoadingScreen*>(root->navigator()->currentScreen());
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->screenName(), "InitialLoadingScreen");
 
     // The root registers HomeController without making it; the initial
     // route's binding makes the four controllers of the run.

@@ -11,6 +11,7 @@ void registerOrderRoutes(TestBackend& backend);
 void registerOrderListRoutes(TestBackend& backend);
 void registerTerminalRoutes(TestBackend& backend);
 void registerCashTransferRoutes(TestBackend& backend);
+void registerPasswordRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -23,4 +24,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerOrderListRoutes(backend);
     registerTerminalRoutes(backend);
     registerCashTransferRoutes(backend);
+    registerPasswordRoutes(backend);
 }

@@ -69,6 +69,9 @@ public:
     bool isPrinting = false;
     // The default printer's paper: 370 for 80 mm, 340 for 72 mm, 240 for 58 mm.
     int paperWidth = 370;
+    // Shared by every password field: true hides the typed characters; a tap
+    // on a field's eye flips it and announces "secure".
+    bool obscurePassword = true;
     QMetaObject::Connection connectivitySubscription;
     TabController* tabController = nullptr;
     QString appVersion;

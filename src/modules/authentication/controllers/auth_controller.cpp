@@ -694,6 +694,7 @@ QCoro::Task<> AuthController::resetSession(bool switchUserLogin) {
     socketCustId = QStringLiteral("");
     userName = QStringLiteral("");
     passwordController = QStringLiteral("");
+    savedPasswordFor = QStringLiteral("");
     co_await getDisplay();
     if (!self) co_return;
 
@@ -797,10 +798,14 @@ void AuthController::setInitialUserdetails() {
     if (savedUsers.isEmpty()) return;
     const LoginRequestModal& first = savedUsers.first();
     userName = textOrEmpty(first.username);
-    // The saved password stays out of the form's field, which can reveal it.
+    // The saved password stays out of the form's field, which can reveal it:
+    // the form signs in with the stored one while the field is left empty.
+    passwordController = QStringLiteral("");
+    savedPasswordFor = userName;
     if (first.fingerEnabled == QStringLiteral("Y")) {
         isFastLogin = true;
         fastLoginUserName = textOrEmpty(first.username);
+        start(fingerAuthenticationCheck(first), QStringLiteral("the fingerprint sign-in"));
     }
     update({QStringLiteral("switch-user"), QStringLiteral("remember-me")});
 }

@@ -2,6 +2,7 @@
 
 #include "common/models/api_response.h"
 #include "common/services/session.h"
+#include "modules/authentication/models/password_requests.h"
 #include "modules/authentication/models/user_data.h"
 #include "platform/controller.h"
 #include "platform/observable.h"
@@ -82,6 +83,37 @@ public:
     bool checkUserExist(const QString& name) const;
     void setInitialUserdetails();
     static QString savedPasswordKey(const QString& name);
+    // Removes every saved user of that name and its stored password.
+    QCoro::Task<> deleteSavedUser(QString name);
+    // Blanks "rememberMe" after a fingerprint sign-in.
+    QCoro::Task<> forgotAccount();
+    // The stored password of a saved user; none when that user is not saved.
+    std::optional<QString> storedPasswordFor(const QString& name) const;
+    // Whether the form's empty password field stands for the stored password
+    // of the saved user now in the user name field.
+    bool usesSavedPassword() const;
+    // The password the form signs in with: what the cashier typed, else the
+    // saved user's stored password (never shown in the field).
+    QString formPassword() const;
+    // Picks a saved user on the sign-in screen: prefills the name (never the
+    // password) and enters fast-login mode for a fingerprint user.
+    void selectSavedUser(const LoginRequestModal& user);
+
+    // Verifies the person at the PC with the operating system, then signs
+    // the saved user in with the stored password. Ends silently when this PC
+    // cannot verify or the verification does not succeed.
+    QCoro::Task<> fingerAuthenticationCheck(LoginRequestModal savedUser, bool switchUserLogin = false);
+    // Where a signed-in cashier lands: sales or the home page with an open
+    // day (sales needs permission 368), else the home page's counter view.
+    // desktop chooses the home page over the mobile pages.
+    QCoro::Task<> landAfterSignIn(bool openDay, bool desktop);
+
+    // Password reset by a code sent by SMS, and the change of a signed-in
+    // user's password. Each ignores a second call while its own runs.
+    QCoro::Task<> forgotPassword(ForgotRequestModel request);
+    QCoro::Task<> setNewPassword(SetNewPasswordRequestModel request);
+    QCoro::Task<> reSendOTP(ReSendOtpRequestModel request);
+    QCoro::Task<> changePassword(ChangePasswordRequestModel request);
 
     // Secondary displays for the customer display: none on this platform.
     QCoro::Task<> getDisplay() { co_return; }
@@ -137,6 +169,11 @@ public:
     QString passwordController = QStringLiteral("");
     APIResponse<GenerateTokenResponse> tokenResponse;
     APIResponse<UserInfoResponseModel> userInfoResponse;
+    SendOtpResponseModel sendOtpResponse;
+    ForgotRequestModel forgotRequest;
+    // The saved user whose stored password the form uses while its password
+    // field is empty; "" when none.
+    QString savedPasswordFor = QStringLiteral("");
 
 signals:
     void signOutFinished();
@@ -153,6 +190,8 @@ private:
     QCoro::Task<> cleanUpBoxes();
     QCoro::Task<> resetSession(bool switchUserLogin);
     QCoro::Task<> storeSavedUsers(const QList<LoginRequestModal>& users);
+    // A saved user's stored password follows a reset or a change.
+    QCoro::Task<> updateSavedPassword(QString name, QString password);
 
     QString accessToken_ = QStringLiteral("");
     QString refreshToken_ = QStringLiteral("");
@@ -160,5 +199,9 @@ private:
     // The user information this sign-in read; none after a failed step.
     std::optional<UserInfoResponseModel> userInfoRead_;
     bool signInRunning_ = false;
+    bool forgotRunning_ = false;
+    bool newPasswordRunning_ = false;
+    bool resendRunning_ = false;
+    bool changeRunning_ = false;
     int signOutsRunning_ = 0;
 };

@@ -1,0 +1,93 @@
+#include "routes_auth_tokens.h"
+
+#include <optional>
+#include <string>
+
+// Password reset by a code sent by SMS and the password change of a signed-in
+// user, for the demo users (state()["merchant"]["users"]).
+// state()["passwordReset"] holds the running reset: {"userName", "smsTxnNo",
+// "otp", "resends"}; a test reads the code from there.
+
+namespace {
+using Json = TestBackend::Json;
+
+std::string text(const Json& body, const char* key) {
+    auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The index of a demo user, or -1.
+int userIndex(TestBackend& backend, const std::string& name) {
+    const Json& users = backend.state()["merchant"]["users"];
+    if (!users.is_array()) return -1;
+    for (size_t i = 0; i < users.size(); ++i)
+        if (users[i].value("userName", std::string()) == name) return int(i);
+    return -1;
+}
+
+} // namespace
+
+void registerPasswordRoutes(TestBackend& backend) {
+    backend.route("POST", QStringLiteral("api/user/get/forgotpwd/otp"), [&backend](const TestBackend::Request& request) {
+        const Json body = request.json();
+        const std::string name = body.is_object() ? text(body, "userName") : std::string();
+        if (name.empty() || userIndex(backend, name) < 0) return TestBackend::Reply::fail(QStringLiteral("User not found"));
+        auto& counter = backend.state()["passwordResetCount"];
+        const int n = (counter.is_number() ? counter.get<int>() : 0) + 1;
+        counter = n;
+        const std::string otp = std::to_string(123450 + n % 10);
+        backend.state()["passwordReset"] =
+            Json{{"userName", name}, {"smsTxnNo", 880000 + n}, {"otp", otp}, {"resends", 0}};
+        // The backend sends the transaction number as a number.
+        Json data = Json{{"smsTxnNo", 880000 + n}, {"responseStatus", "S"}, {"responseCode", "00"},
+                         {"responseMsg", "OTP sent"}};
+        return TestBackend::Reply::ok(data, QStringLiteral("OTP sent to the registered mobile"));
+    });
+
+    backend.route("POST", QStringLiteral("sms/resend-otp"), [&backend](const TestBackend::Request& request) {
+        const Json body = request.json();
+        Json reset = backend.state()["passwordReset"];
+        if (!body.is_object() || !reset.is_object() ||
+            text(body, "smsTxnNo") != std::to_string(reset.value("smsTxnNo", 0)))
+            return TestBackend::Reply::fail(QStringLiteral("Invalid transaction"));
+        reset["resends"] = reset.value("resends", 0) + 1;
+        reset["otp"] = "65432" + std::to_string(reset["resends"].get<int>() % 10);
+        backend.state()["passwordReset"] = reset;
+        return TestBackend::Reply::ok(Json::object(), QStringLiteral("OTP resent"));
+    });
+
+    backend.route("POST", QStringLiteral("api/user/forgot-password"), [&backend](const TestBackend::Request& request) {
+        const Json body = request.json();
+        const Json reset = backend.state()["passwordReset"];
+        if (!body.is_object() || !reset.is_object()) return TestBackend::Reply::fail(QStringLiteral("No reset running"));
+        if (text(body, "userName") != reset.value("userName", std::string()) ||
+            text(body, "smsTxnNo") != std::to_string(reset.value("smsTxnNo", 0)))
+            return TestBackend::Reply::fail(QStringLiteral("Invalid transaction"));
+        if (text(body, "otp") != reset.value("otp", std::string()))
+            return TestBackend::Reply::fail(QStringLiteral("Invalid OTP"));
+        const std::string password = text(body, "password");
+        if (password.empty()) return TestBackend::Reply::fail(QStringLiteral("Password is required"));
+        const int i = userIndex(backend, reset.value("userName", std::string()));
+        if (i < 0) return TestBackend::Reply::fail(QStringLiteral("User not found"));
+        backend.state()["merchant"]["users"][size_t(i)]["password"] = password;
+        backend.state()["passwordReset"] = nullptr;
+        return TestBackend::Reply::ok(nullptr, QStringLiteral("Password changed"));
+    });
+
+    backend.route("POST", QStringLiteral("user/auth/changepassword"), [&backend](const TestBackend::Request& request) {
+        if (!bearerAccepted(backend, request)) return unauthorizedReply();
+        const Json body = request.json();
+        if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
+        const std::string userId = text(body, "userId");
+        Json& users = backend.state()["merchant"]["users"];
+        for (auto& user : users) {
+            if (user["userInformation"].value("userId", std::string()) != userId) continue;
+            if (user.value("password", std::string()) != text(body, "oldPassword"))
+                return TestBackend::Reply::fail(QStringLiteral("Old password is wrong"));
+            if (text(body, "userPassword").empty()) return TestBackend::Reply::fail(QStringLiteral("Password is required"));
+            user["password"] = text(body, "userPassword");
+            return TestBackend::Reply::ok(nullptr, QStringLiteral("Password changed"));
+        }
+        return TestBackend::Reply::fail(QStringLiteral("User not found"));
+    });
+}
