@@ -250,6 +250,12 @@ QCoro::Task<> AuthController::landAfterSignIn(bool openDay, bool desktop) {
     }
     isLoading = false;
     update({QStringLiteral("login"), QStringLiteral("finger-auth")});
+    if (openDay) {
+        // A fresh counter order and the catalogue, for the sales screen.
+        QPointer<SalesController> sales = registry.find<SalesController>();
+        if (sales) co_await sales->salesInitialization();
+        if (sales) co_await sales->fetchProductItems();
+    }
 }
 
 // ---------------------------------------------------------------- password reset
