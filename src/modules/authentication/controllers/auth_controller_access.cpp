@@ -239,6 +239,11 @@ QCoro::Task<> AuthController::landAfterSignIn(bool openDay, bool desktop) {
         }
     } else {
         if (!registry.isRegistered<TerminalController>()) registry.lazyPut<TerminalController>();
+        // The counter view is a pure view of the list: load the branch's
+        // counters before it opens.
+        QPointer<TerminalController> terminal = registry.find<TerminalController>();
+        if (terminal) co_await terminal->getTerminalList();
+        n = nav();
         if (desktop) {
             if (!registry.isRegistered<HomeController>()) registry.lazyPut<HomeController>(true);
             if (HomeController* home = registry.find<HomeController>())
