@@ -81,12 +81,7 @@ std::string idText(const Json& v) {
 }
 
 bool isCancelled(TestBackend& backend, const Json& order) {
-    // Looked up without inserting: callers iterate the state's order list, and
-    // a new top-level key would move it under their iterators.
-    const Json& state = backend.state();
-    auto it = state.find("cancelledOrders");
-    if (it == state.end()) return false;
-    const Json& cancelled = *it;
+    const Json& cancelled = backend.state()["cancelledOrders"];
     return cancelled.is_array() &&
            std::find(cancelled.begin(), cancelled.end(), order.value("orderId", Json())) != cancelled.end();
 }
