@@ -1,6 +1,7 @@
 // Catalogue figures: 20,000 items in the backend's grouped shape (the demo
-// restaurant's items repeated with new ids), decoded from the reply's JSON
-// text, and the same catalogue read back from a freshly opened "product_list".
+// restaurant's items repeated with ids, names, barcodes and pictures of their
+// own), decoded from the reply's JSON text, and the same catalogue read back
+// from a freshly opened "product_list".
 #include "common/crenn/crenn_adapters.h"
 #include "crenn/crenn.h"
 #include "modules/sales/models/product_list.h"
@@ -54,8 +55,25 @@ QString catalogueText() {
         Json items = Json::array();
         for (int i = 0; i < kItems / kGroups; ++i, ++n) {
             Json item = samples[size_t(n) % samples.size()];
-            item["itemId"] = std::to_string(100000 + n);
-            item["itemCode"] = "IT" + std::to_string(n);
+            // What each item has of its own: ids, codes, names, barcodes and
+            // pictures. Codes, flags, dates, units, taxes and notes repeat
+            // from item to item, as in a merchant's catalogue.
+            const std::string own = std::to_string(100000 + n);
+            item["itemId"] = own;
+            item["itemCode"] = "IT" + own;
+            item["itemName"] = item["itemName"].get<std::string>() + " " + own;
+            item["barcode"] = "628" + own;
+            item["globalInventoryItemMaster"]["itemName"] = item["globalInventoryItemMaster"]["itemName"].get<std::string>() + " " + own;
+            item["stockDetails"]["bid"] = "st-" + own;
+            for (Json& image : item["itemImages"]) {
+                image["imgUrl"] = "https://img.example/" + own + ".png";
+                image["bid"] = "im-" + own;
+            }
+            int unit = 0;
+            for (Json& u : item["selectedUnits"]) {
+                u["barcode"] = "629" + own + std::to_string(unit);
+                u["bid"] = "su-" + own + "-" + std::to_string(unit++);
+            }
             items.push_back(std::move(item));
         }
         group["itemList"] = std::move(items);

@@ -9,19 +9,13 @@
 namespace {
 [[noreturn]] void bad() { throw CrennFormatError("Invalid UTF-8 byte sequence."); }
 
-// Deeply nested lists in a damaged file must not exhaust the stack.
 constexpr int kMaxDepth = 256;
-struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& d) : depth(d) {
-        if (++depth > kMaxDepth) {
-            --depth;
-            throw CrennFormatError("Value nested too deeply.");
-        }
-    }
-    ~DepthGuard() { --depth; }
-};
 } // namespace
+
+BinaryReader::Nesting::Nesting(BinaryReader& reader) : depth_(reader.depth_) {
+    if (depth_ + 1 > kMaxDepth) throw CrennFormatError("Value nested too deeply.");
+    ++depth_;
+}
 
 void BinaryReader::throwShort() { throw CrennRangeError("Not enough bytes available."); }
 
@@ -89,7 +83,13 @@ QString BinaryReader::readString(std::optional<qint64> byteCount) {
     }
     QString s;
     try {
-        s = decodeUtf8(data_ + pos_, n);
+        const uint8_t* bytes = data_ + pos_;
+        if (n > 0 && size_t(n) <= TextCache::kMaxKeyBytes) {
+            if (!texts_) texts_ = std::make_unique<TextCache>();
+            s = texts_->text(bytes, size_t(n), [&] { return decodeUtf8(bytes, n); });
+        } else {
+            s = decodeUtf8(bytes, n);
+        }
     } catch (...) {
         pos_ = at;
         throw;
@@ -185,7 +185,7 @@ CrennObjectList BinaryReader::readObjectList() {
 }
 
 CrennValue BinaryReader::read() {
-    DepthGuard guard(depth_);
+    Nesting guard(*this);
     const int tag = readByte();
     switch (tag) {
     case 0: return CrennValue();

@@ -2,9 +2,11 @@
 
 #include "crenn/crenn_value.h"
 #include "crenn/frame.h"
+#include "utils/text_cache.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 class TypeRegistryImpl;
@@ -28,6 +30,26 @@ public:
         require(1);
         return data_[pos_++];
     }
+    int peekByte() const {
+        require(1);
+        return data_[pos_];
+    }
+    // Back to an earlier position, to read the same bytes another way.
+    void rewind(qint64 position) { pos_ = position; }
+    const TypeRegistryImpl* registry() const { return registry_; }
+
+    // One level of value nesting for as long as it lives; a damaged file
+    // cannot nest values deeply enough to exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(BinaryReader& reader);
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& depth_;
+    };
     uint32_t readWord() {
         require(4);
         uint32_t v = peekWord(pos_);
@@ -82,5 +104,8 @@ private:
     qint64 limit_;
     const TypeRegistryImpl* registry_;
     int depth_ = 0;
+    // The short texts of one box repeat from record to record; made at the
+    // first text read.
+    std::unique_ptr<TextCache> texts_;
 };
 using BinaryReaderImpl = BinaryReader;

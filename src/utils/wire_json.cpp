@@ -105,20 +105,64 @@ QString textForm(const Json& value) {
     }
 }
 
-qint64 parseIntText(const QString& text) {
+namespace {
+// The common forms, digits with an optional minus and a fraction, are read
+// without the patterns below; they give the same values.
+bool plainInt(QStringView text, qint64& out) {
+    const qsizetype n = text.size();
+    qsizetype k = n > 0 && text[0] == u'-' ? 1 : 0;
+    if (n - k < 1 || n - k > 18) return false; // 18 digits never overflow
+    qint64 v = 0;
+    for (qsizetype i = k; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+    }
+    out = k ? -v : v;
+    return true;
+}
+
+bool plainReal(QStringView text, double& out) {
+    const qsizetype n = text.size();
+    char buf[40];
+    if (n < 1 || n >= qsizetype(sizeof buf)) return false;
+    qsizetype k = 0, digits = 0;
+    if (text[0] == u'-') buf[k++] = '-';
+    for (; k < n && text[k].unicode() >= u'0' && text[k].unicode() <= u'9'; ++k, ++digits) buf[k] = char(text[k].unicode());
+    if (digits == 0) return false;
+    if (k < n) {
+        if (text[k] != u'.') return false;
+        buf[k++] = '.';
+        qsizetype fraction = 0;
+        for (; k < n && text[k].unicode() >= u'0' && text[k].unicode() <= u'9'; ++k, ++fraction)
+            buf[k] = char(text[k].unicode());
+        if (fraction == 0 || k < n) return false;
+    }
+    const auto r = std::from_chars(buf, buf + n, out);
+    return r.ec == std::errc() && r.ptr == buf + n;
+}
+} // namespace
+
+qint64 parseIntText(QStringView text) {
+    qint64 v = 0;
+    if (plainInt(text, v)) return v;
+    const QString s = text.toString();
     static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
-    if (!digits.match(text).hasMatch()) throw WireError("not an integer: " + text.toStdString());
+    if (!digits.match(s).hasMatch()) throw WireError("not an integer: " + s.toStdString());
     bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok) throw WireError("integer out of range: " + text.toStdString());
+    v = s.trimmed().toLongLong(&ok);
+    if (!ok) throw WireError("integer out of range: " + s.toStdString());
     return v;
 }
 
-double parseRealText(const QString& text) {
+double parseRealText(QStringView text) {
+    double v = 0.0;
+    if (plainReal(text, v)) return v;
     static const QRegularExpression number(
         QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
-    if (!number.match(text).hasMatch()) throw WireError("not a number: " + text.toStdString());
-    return text.trimmed().toDouble();
+    const QString s = text.toString();
+    if (!number.match(s).hasMatch()) throw WireError("not a number: " + s.toStdString());
+    return s.trimmed().toDouble();
 }
 
 qint64 parsedInt(const Json& object, const char* key) {

@@ -55,8 +55,8 @@ qint64 parsedInt(const Json& object, const char* key);
 // text is not a number.
 double parsedReal(const Json& object, const char* key);
 
-qint64 parseIntText(const QString& text);
-double parseRealText(const QString& text);
+qint64 parseIntText(QStringView text);
+double parseRealText(QStringView text);
 
 // Decodes a list of texts ("[]" decoders); WireError on any other kind.
 QStringList textList(const Json& array);

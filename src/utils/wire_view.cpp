@@ -10,6 +10,19 @@ namespace {
 [[noreturn]] void fallback() { throw ViewFallback{}; }
 // Nesting deeper than this is left to wire::parse, which has no recursion.
 constexpr int kMaxDepth = 200;
+
+// An 8-bit fingerprint of a key from its length and its first and last
+// characters; a key written in the code (ASCII) and the same key in the text
+// give the same one.
+template <typename C> uint8_t keyHash(const C* s, size_t n) {
+    if (n == 0) return 0;
+    auto unit = [](C c) -> uint32_t {
+        if constexpr (std::is_same_v<C, char>) return uchar(c);
+        else return c;
+    };
+    const uint32_t first = unit(s[0]), last = unit(s[n - 1]);
+    return uint8_t(n * 31 + first * 7 + last * 3 + (last >> 8));
+}
 } // namespace
 
 ViewTree::ViewTree(const QString& text)
@@ -189,6 +202,7 @@ uint32_t ViewTree::parseValue(int depth) {
         nodes_[index].type = isObject ? Json::value_t::object : Json::value_t::array;
         ++at_;
         const size_t base = stack_.size();
+        uint64_t seen[4] = {0, 0, 0, 0}; // key fingerprints of this object
         skipSpace();
         const char16_t close = isObject ? u'}' : u']';
         if (at_ < size_ && text_[at_] == close) {
@@ -196,11 +210,13 @@ uint32_t ViewTree::parseValue(int depth) {
         } else {
             while (true) {
                 uint32_t keyPos = 0, keyLen = 0;
+                uint8_t hash = 0;
                 if (isObject) {
                     if (at_ >= size_ || text_[at_] != u'"') fallback();
                     bool escaped = false;
                     parseString(keyPos, keyLen, escaped);
-                    if (escaped || keyLen > UINT16_MAX) fallback();
+                    if (escaped || keyLen > UINT8_MAX) fallback();
+                    hash = keyHash(text_ + keyPos, keyLen);
                     skipSpace();
                     if (at_ >= size_ || text_[at_] != u':') fallback();
                     ++at_;
@@ -208,7 +224,19 @@ uint32_t ViewTree::parseValue(int depth) {
                 }
                 const uint32_t child = parseValue(depth + 1);
                 nodes_[child].keyPos = keyPos;
-                nodes_[child].keyLen = uint16_t(keyLen);
+                nodes_[child].keyLen = uint8_t(keyLen);
+                nodes_[child].keyHash = hash;
+                if (isObject && !nodes_[index].flag) {
+                    // A key seen twice makes find() search from the back,
+                    // where the value that counts stands.
+                    uint64_t& word = seen[hash >> 6];
+                    const uint64_t bit = uint64_t(1) << (hash & 63);
+                    if (word & bit) {
+                        for (size_t k = base; k < stack_.size(); ++k)
+                            if (sameKey(nodes_[stack_[k]], nodes_[child])) nodes_[index].flag = true;
+                    }
+                    word |= bit;
+                }
                 stack_.push_back(child);
                 skipSpace();
                 if (at_ >= size_) fallback();
@@ -237,7 +265,7 @@ uint32_t ViewTree::parseValue(int depth) {
         parseString(pos, len, escaped);
         nodes_[index].v.span.pos = pos;
         nodes_[index].v.span.len = len;
-        nodes_[index].escaped = escaped;
+        nodes_[index].flag = escaped;
         break;
     }
     case u't':
@@ -284,19 +312,41 @@ size_t JView::size() const { return tree_->nodes_[index_].v.span.len; }
 
 JView JView::element(size_t k) const { return JView(tree_, tree_->kids_[tree_->nodes_[index_].v.span.pos + k]); }
 
+bool ViewTree::sameKey(const Node& a, const Node& b) const {
+    return a.keyHash == b.keyHash && a.keyLen == b.keyLen &&
+           std::memcmp(text_ + a.keyPos, text_ + b.keyPos, a.keyLen * sizeof(char16_t)) == 0;
+}
+
 std::optional<JView> JView::find(const char* key) const {
     const auto& n = tree_->nodes_[index_];
     const size_t keyLen = std::strlen(key);
-    // From the last member back: of a repeated key the last value counts, as
-    // it does when wire::parse builds the object.
-    for (uint32_t k = n.v.span.len; k-- > 0;) {
-        const uint32_t child = tree_->kids_[n.v.span.pos + k];
+    if (keyLen > UINT8_MAX) return std::nullopt; // no member has such a key
+    const uint8_t hash = keyHash(key, keyLen);
+    const uint32_t count = n.v.span.len;
+    const uint32_t* kids = tree_->kids_.data() + n.v.span.pos;
+    auto matches = [&](uint32_t child) {
         const auto& c = tree_->nodes_[child];
-        if (c.keyLen != keyLen) continue;
+        if (c.keyHash != hash || c.keyLen != keyLen) return false;
         const char16_t* s = tree_->text_ + c.keyPos;
-        size_t i = 0;
-        while (i < keyLen && s[i] == char16_t(uchar(key[i]))) ++i;
-        if (i == keyLen) return JView(tree_, child);
+        for (size_t i = 0; i < keyLen; ++i)
+            if (s[i] != char16_t(uchar(key[i]))) return false;
+        return true;
+    };
+    if (n.flag) {
+        // From the last member back: of a repeated key the last value
+        // counts, as it does when wire::parse builds the object.
+        for (uint32_t k = count; k-- > 0;)
+            if (matches(kids[k])) return JView(tree_, kids[k]);
+        return std::nullopt;
+    }
+    // Every key stands once: the first match is the only one.
+    uint32_t k = hint_ < count ? hint_ : 0;
+    for (uint32_t seen = 0; seen < count; ++seen) {
+        if (matches(kids[k])) {
+            hint_ = k + 1;
+            return JView(tree_, kids[k]);
+        }
+        if (++k == count) k = 0;
     }
     return std::nullopt;
 }
@@ -304,8 +354,16 @@ std::optional<JView> JView::find(const char* key) const {
 QString JView::string() const {
     const auto& n = tree_->nodes_[index_];
     const char16_t* s = tree_->text_ + n.v.span.pos;
-    if (n.escaped) return ViewTree::decode(s, n.v.span.len);
-    return QString(reinterpret_cast<const QChar*>(s), qsizetype(n.v.span.len));
+    if (n.flag) return ViewTree::decode(s, n.v.span.len);
+    return tree_->texts_.text(s, qsizetype(n.v.span.len));
+}
+
+QStringView JView::stringView(QString& scratch) const {
+    const auto& n = tree_->nodes_[index_];
+    const char16_t* s = tree_->text_ + n.v.span.pos;
+    if (!n.flag) return QStringView(s, qsizetype(n.v.span.len));
+    scratch = ViewTree::decode(s, n.v.span.len);
+    return scratch;
 }
 
 qint64 JView::integer() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/wire_json.h"
+#include "utils/text_cache.h"
 
 #include <QString>
 #include <cstdint>
@@ -36,10 +37,15 @@ public:
     bool is_number_integer() const;
     size_t size() const; // members or elements
     JView element(size_t k) const;
-    // The member of that key, or nullopt when absent.
+    // The member of that key, or nullopt when absent. Readers ask for the
+    // members of an object mostly in the order the backend writes them, so
+    // the search starts after the member found last.
     std::optional<JView> find(const char* key) const;
 
     QString string() const; // a text's value
+    // A text's characters without making a QString where it has no escapes
+    // (else decoded into scratch); valid while the tree and scratch live.
+    QStringView stringView(QString& scratch) const;
     qint64 integer() const;  // an integer's value (as Json::get<qint64>)
     double real() const;     // a number's value (as Json::get<double>)
     bool boolean() const;
@@ -48,6 +54,7 @@ public:
 private:
     const ViewTree* tree_;
     uint32_t index_;
+    mutable uint32_t hint_ = 0; // where find() starts: after the last member found
 };
 
 class ViewTree {
@@ -61,9 +68,11 @@ private:
     // 16 bytes: the tree of a large catalogue has millions of nodes.
     struct Node {
         uint32_t keyPos = 0; // member key: first char after its quote
-        uint16_t keyLen = 0; // a longer key is left to wire::parse
+        uint8_t keyLen = 0;  // a longer key is left to wire::parse
+        uint8_t keyHash = 0; // a fingerprint of the key (keyHash())
         Json::value_t type = Json::value_t::null;
-        bool escaped = false; // a text with escapes
+        // A text: it holds escapes. An object: a key stands in it twice.
+        bool flag = false;
         union {
             struct {
                 uint32_t pos; // text: first char after the quote; list/object: first index into kids_
@@ -81,6 +90,10 @@ private:
     void parseNumber(Node& n);
     void skipSpace();
     static QString decode(const char16_t* s, uint32_t len);
+    bool sameKey(const Node& a, const Node& b) const;
+
+    // Short texts repeat throughout a catalogue; they share one QString.
+    mutable TextCache texts_;
 
     const char16_t* text_;
     uint32_t size_;
@@ -97,8 +110,5 @@ std::optional<double> real(const JView& object, const char* key);
 std::optional<JView> object(const JView& object, const char* key);
 std::optional<JView> list(const JView& object, const char* key);
 std::optional<JView> member(const JView& object, const char* key); // absent or null: nullopt
-
-inline const Json& asJson(const Json& value) { return value; }
-inline Json asJson(const JView& value) { return value.toJson(); }
 
 } // namespace wire

@@ -306,7 +306,7 @@ TEST_F(Catalogue, BackendServesTheMasters) {
 
 // The whole catalogue is read through a view of its text; every text must
 // read to the same groups, or fail with the same WireError, as through Json.
-TEST(CatalogueRecords, CatalogueTextReadsAsThroughJson) {
+TEST_F(Catalogue, CatalogueTextReadsAsThroughJson) {
     auto group = [](const QString& item) {
         return R"([{"groupName":"Drinks","globalInventoryItemGroups":{"groupName":"مشروبات"},"itemgroupId":"G1","itemList":[)" +
                item + "]}]";
@@ -325,6 +325,22 @@ TEST(CatalogueRecords, CatalogueTextReadsAsThroughJson) {
         QString::fromUtf8(R"({"itemId":"6","taxCategories":{"taxId":"15","taxPercentage":15.0,"taxType":"I"},
             "globalInventoryItemMaster":{"itemName":"اسم"},"itemImages":[{"id":1,"imgUrl":"/a.png"}],
             "notes":{"itemNotes":[],"itemAddons":[{"price":5}]}})"),
+        QString::fromUtf8(R"({"itemId":"9","notes":{"itemNotes":[{"id":1,"additionalNote":{"noteId":11,"branchCode":"B1",
+            "companyCode":"C100","addUser":"admin","noteEn":"No onions","noteAr":"بدون بصل","status":"A","addDate":"2024-01-01",
+            "modDate":null,"modUser":null,"bid":"n-11"},"status":"A","noteId":11,"bid":"in-1"}],"itemAddons":[{"id":5,
+            "unitId":"U9","price":3.5,"selUnitId":9,"addOnItemDetails":{"addOnTaxId":1,"addOnTaxPerc":15,"addOnItemName":"Cheese",
+            "addOnItemId":"3001","addOnItemNameAr":"جبنة","addOnTaxType":"E","addOnTaxName":"VAT","addOnTaxNameArabic":"ضريبة"},
+            "addOnUnitDetails":{"unitName":"Portion","unitId":"U9","unitNameAr":"حصة"},"status":"A","addDate":"2024-01-01",
+            "modDate":null}]}})"),
+        // Members in the reverse of the order they are read, and keys that
+        // look alike.
+        QString::fromUtf8(R"({"itemCode":"C","barcode":"B","taxCategories":{"bid":"t","status":"A","taxPercentage":"15",
+            "taxType":"E","taxId":2},"stockAffect":"N","isCombo":"Y","itemId":"10","item":"x","itemid":"y","itemIdd":"z"})"),
+        // A key given twice: the last value counts, even where the first is
+        // of another kind.
+        QString::fromUtf8(R"({"itemId":"11","itemName":5,"itemName":"five","selectedUnits":[{"salesPrice":"x","salesPrice":"2.5"}]})"),
+        QString::fromUtf8(R"({"itemId":"12","itemName":"five","itemName":5})"),
+        QString(R"({"itemId":"13",")") + QString(300, u'k') + R"(":1})",
         QStringLiteral(u"{\"itemId\":\"7\",\"itemName\":\"lone \xD800 surrogate\"}"),
         QStringLiteral(u"{\"itemId\":\"8\",\"itemName\":\"escaped lone \\uDC00\"}"),
         // Kinds the readers refuse.
@@ -347,12 +363,14 @@ TEST(CatalogueRecords, CatalogueTextReadsAsThroughJson) {
           << R"([{"itemList":[{"x":tru}]}])" << R"([{"itemList":[{"x":1.}]}])" << R"([{"itemList":[{"x":"\x"}]}])"
           << QStringLiteral(u"\uFEFF[]") << R"([{"it\u0065mList":[{"itemId":"1"}]}])" << "[1e999]"
           << QStringLiteral(u"[{\"groupName\":\"tab\tinside\"}]");
+    // Every member the JSON or the box holds.
     auto describe = [](const QList<ProductResponseModel>& groups) {
         Json all = Json::array();
         for (const ProductResponseModel& g : groups) {
             Json j = {{"groupName", mj::t(g.groupName)}, {"itemgroupId", mj::t(g.itemgroupId)}};
             if (g.globalInventoryItemGroups) j["global"] = mj::t(g.globalInventoryItemGroups->groupName);
             if (g.itemList) j["items"] = mj::listJson(*g.itemList);
+            j["stored"] = encode(CrennValue::of(g)).toHex().toStdString();
             all.push_back(j);
         }
         return all.dump();

@@ -1,8 +1,18 @@
 #include "modules/sales/models/add_notes.h"
 
+#include "modules/sales/models/model_codec_view.h"
+
+template <> AdditionalNotesRequestModal readView<AdditionalNotesRequestModal>(const wire::JView& json);
+template <> ItemNotes readView<ItemNotes>(const wire::JView& json);
+template <> AddOnItemDetails readView<AddOnItemDetails>(const wire::JView& json);
+template <> AddOnUnitDetails readView<AddOnUnitDetails>(const wire::JView& json);
+template <> ItemAddons readView<ItemAddons>(const wire::JView& json);
+template <> ItemNotesAddonModel readView<ItemNotesAddonModel>(const wire::JView& json);
+
 using namespace mj;
 
-AdditionalNotesRequestModal AdditionalNotesRequestModal::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static AdditionalNotesRequestModal readAdditionalNotesRequestModal(const J& j) {
     requireObject(j, "AdditionalNotesRequestModal");
     AdditionalNotesRequestModal m;
     m.noteId = wire::integer(j, "noteId");
@@ -19,6 +29,9 @@ AdditionalNotesRequestModal AdditionalNotesRequestModal::fromJson(const Json& j)
     return m;
 }
 
+AdditionalNotesRequestModal AdditionalNotesRequestModal::fromJson(const Json& j) { return readAdditionalNotesRequestModal(j); }
+template <> AdditionalNotesRequestModal readView<AdditionalNotesRequestModal>(const wire::JView& j) { return readAdditionalNotesRequestModal(j); }
+
 Json AdditionalNotesRequestModal::toJson() const {
     Json j = Json::object();
     j["companyCode"] = t(companyCode);
@@ -34,7 +47,8 @@ Json AdditionalNotesRequestModal::toJson() const {
     return j;
 }
 
-ItemNotes ItemNotes::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static ItemNotes readItemNotes(const J& j) {
     requireObject(j, "ItemNotes");
     ItemNotes m;
     m.id = wire::integer(j, "id");
@@ -44,6 +58,9 @@ ItemNotes ItemNotes::fromJson(const Json& j) {
     m.bid = wire::text(j, "bid");
     return m;
 }
+
+ItemNotes ItemNotes::fromJson(const Json& j) { return readItemNotes(j); }
+template <> ItemNotes readView<ItemNotes>(const wire::JView& j) { return readItemNotes(j); }
 
 Json ItemNotes::toJson() const {
     Json j = Json::object();
@@ -55,7 +72,8 @@ Json ItemNotes::toJson() const {
     return j;
 }
 
-AddOnItemDetails AddOnItemDetails::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static AddOnItemDetails readAddOnItemDetails(const J& j) {
     requireObject(j, "AddOnItemDetails");
     AddOnItemDetails m;
     m.addOnTaxId = wire::integer(j, "addOnTaxId");
@@ -69,6 +87,9 @@ AddOnItemDetails AddOnItemDetails::fromJson(const Json& j) {
     return m;
 }
 
+AddOnItemDetails AddOnItemDetails::fromJson(const Json& j) { return readAddOnItemDetails(j); }
+template <> AddOnItemDetails readView<AddOnItemDetails>(const wire::JView& j) { return readAddOnItemDetails(j); }
+
 Json AddOnItemDetails::toJson() const {
     Json j = Json::object();
     j["addOnTaxId"] = n(addOnTaxId);
@@ -80,10 +101,14 @@ Json AddOnItemDetails::toJson() const {
     return j;
 }
 
-AddOnUnitDetails AddOnUnitDetails::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static AddOnUnitDetails readAddOnUnitDetails(const J& j) {
     requireObject(j, "AddOnUnitDetails");
     return AddOnUnitDetails{wire::text(j, "unitName"), wire::text(j, "unitId"), wire::text(j, "unitNameAr")};
 }
+
+AddOnUnitDetails AddOnUnitDetails::fromJson(const Json& j) { return readAddOnUnitDetails(j); }
+template <> AddOnUnitDetails readView<AddOnUnitDetails>(const wire::JView& j) { return readAddOnUnitDetails(j); }
 
 Json AddOnUnitDetails::toJson() const {
     Json j = Json::object();
@@ -93,7 +118,8 @@ Json AddOnUnitDetails::toJson() const {
     return j;
 }
 
-ItemAddons ItemAddons::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static ItemAddons readItemAddons(const J& j) {
     requireObject(j, "ItemAddons");
     ItemAddons m;
     m.id = wire::integer(j, "id");
@@ -107,6 +133,9 @@ ItemAddons ItemAddons::fromJson(const Json& j) {
     m.modDate = wire::text(j, "modDate");
     return m;
 }
+
+ItemAddons ItemAddons::fromJson(const Json& j) { return readItemAddons(j); }
+template <> ItemAddons readView<ItemAddons>(const wire::JView& j) { return readItemAddons(j); }
 
 Json ItemAddons::toJson() const {
     Json j = Json::object();
@@ -122,10 +151,14 @@ Json ItemAddons::toJson() const {
     return j;
 }
 
-ItemNotesAddonModel ItemNotesAddonModel::fromJson(const Json& j) {
+// Written once for both Json and the view of a whole catalogue's text.
+template <typename J> static ItemNotesAddonModel readItemNotesAddonModel(const J& j) {
     requireObject(j, "ItemNotesAddonModel");
     return ItemNotesAddonModel{listOf<ItemNotes>(j, "itemNotes"), listOf<ItemAddons>(j, "itemAddons")};
 }
+
+ItemNotesAddonModel ItemNotesAddonModel::fromJson(const Json& j) { return readItemNotesAddonModel(j); }
+template <> ItemNotesAddonModel readView<ItemNotesAddonModel>(const wire::JView& j) { return readItemNotesAddonModel(j); }
 
 Json ItemNotesAddonModel::toJson() const {
     Json j = Json::object();

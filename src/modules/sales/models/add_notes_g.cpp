@@ -2,9 +2,15 @@
 
 using rec::field;
 
+template <typename F> static ItemNotesAddonModel readItemNotesAddonModel(F& f) {
+    ItemNotesAddonModel m;
+    f.get(0, m.itemNotes);
+    f.get(1, m.itemAddons);
+    return m;
+}
+
 ItemNotesAddonModel ItemNotesAddonModelAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
-    return ItemNotesAddonModel{rec::listOf<ItemNotes>(f.take(0)), rec::listOf<ItemAddons>(f.take(1))};
+    return readRecord<ItemNotesAddonModel>(reader, [](auto& f) { return readItemNotesAddonModel(f); });
 }
 
 void ItemNotesAddonModelAdapter::writeValue(BinaryWriter& w, const ItemNotesAddonModel& m) const {
@@ -13,15 +19,18 @@ void ItemNotesAddonModelAdapter::writeValue(BinaryWriter& w, const ItemNotesAddo
     field(w, 1, rec::listValue(m.itemAddons));
 }
 
-ItemNotes ItemNotesAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static ItemNotes readItemNotes(F& f) {
     ItemNotes m;
-    m.id = f.take(0).as<qint64>();
-    m.additionalNote = f.take(1).as<AdditionalNotesRequestModal>();
-    m.status = f.take(2).as<QString>();
-    m.noteId = f.take(3).as<qint64>();
-    m.bid = f.take(4).as<QString>();
+    f.get(0, m.id);
+    f.get(1, m.additionalNote);
+    f.get(2, m.status);
+    f.get(3, m.noteId);
+    f.get(4, m.bid);
     return m;
+}
+
+ItemNotes ItemNotesAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<ItemNotes>(reader, [](auto& f) { return readItemNotes(f); });
 }
 
 void ItemNotesAdapter::writeValue(BinaryWriter& w, const ItemNotes& m) const {
@@ -33,23 +42,28 @@ void ItemNotesAdapter::writeValue(BinaryWriter& w, const ItemNotes& m) const {
     field(w, 4, m.bid);
 }
 
-ItemAddons ItemAddonsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static ItemAddons readItemAddons(F& f) {
     ItemAddons m;
-    m.id = f.take(0).as<qint64>();
-    m.unitId = f.take(1).as<QString>();
-    m.price = f.take(2).as<double>();
+    f.get(0, m.id);
+    f.get(1, m.unitId);
+    f.get(2, m.price);
     // Records written here always carry the flag; one without it reads as
     // not picked.
-    m.isSelected = f.take(3).as<bool>().value_or(false);
-    m.selUnitId = f.take(4).as<qint64>();
-    m.qty = f.take(5).as<double>();
-    m.addOnItemDetails = f.take(7).as<AddOnItemDetails>();
-    m.addOnUnitDetails = f.take(8).as<AddOnUnitDetails>();
-    m.status = f.take(9).as<QString>();
-    m.addDate = f.take(10).as<QString>();
-    m.modDate = f.take(11).as<QString>();
+    OptBool picked;
+    f.get(3, picked);
+    m.isSelected = picked.value_or(false);
+    f.get(4, m.selUnitId);
+    f.get(5, m.qty);
+    f.get(7, m.addOnItemDetails);
+    f.get(8, m.addOnUnitDetails);
+    f.get(9, m.status);
+    f.get(10, m.addDate);
+    f.get(11, m.modDate);
     return m;
+}
+
+ItemAddons ItemAddonsAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<ItemAddons>(reader, [](auto& f) { return readItemAddons(f); });
 }
 
 void ItemAddonsAdapter::writeValue(BinaryWriter& w, const ItemAddons& m) const {
@@ -68,24 +82,27 @@ void ItemAddonsAdapter::writeValue(BinaryWriter& w, const ItemAddons& m) const {
     field(w, 11, m.modDate);
 }
 
-AdditionalNotesRequestModal AdditionalNotesRequestModalAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static AdditionalNotesRequestModal readAdditionalNotesRequestModal(F& f) {
     AdditionalNotesRequestModal m;
-    m.noteId = f.take(0).as<qint64>();
-    m.branchCode = f.take(1).as<QString>();
-    m.companyCode = f.take(2).as<QString>();
-    m.merchantId = f.take(3).as<QString>();
-    m.languageId = f.take(4).as<QString>();
-    m.addUser = f.take(5).as<QString>();
-    m.noteEn = f.take(6).as<QString>();
-    m.noteAr = f.take(7).as<QString>();
-    m.status = f.take(8).as<QString>();
-    m.addDate = f.take(9).as<QString>();
-    m.modDate = f.take(10).as<QString>();
-    m.modUser = f.take(11).as<QString>();
-    m.bid = f.take(12).as<QString>();
-    m.isSelected = f.take(13).as<bool>();
+    f.get(0, m.noteId);
+    f.get(1, m.branchCode);
+    f.get(2, m.companyCode);
+    f.get(3, m.merchantId);
+    f.get(4, m.languageId);
+    f.get(5, m.addUser);
+    f.get(6, m.noteEn);
+    f.get(7, m.noteAr);
+    f.get(8, m.status);
+    f.get(9, m.addDate);
+    f.get(10, m.modDate);
+    f.get(11, m.modUser);
+    f.get(12, m.bid);
+    f.get(13, m.isSelected);
     return m;
+}
+
+AdditionalNotesRequestModal AdditionalNotesRequestModalAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<AdditionalNotesRequestModal>(reader, [](auto& f) { return readAdditionalNotesRequestModal(f); });
 }
 
 void AdditionalNotesRequestModalAdapter::writeValue(BinaryWriter& w, const AdditionalNotesRequestModal& m) const {
@@ -106,18 +123,21 @@ void AdditionalNotesRequestModalAdapter::writeValue(BinaryWriter& w, const Addit
     field(w, 13, m.isSelected);
 }
 
-AddOnItemDetails AddOnItemDetailsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static AddOnItemDetails readAddOnItemDetails(F& f) {
     AddOnItemDetails m;
-    m.addOnTaxId = f.take(0).as<qint64>();
-    m.addOnTaxPerc = f.take(1).as<double>();
-    m.addOnItemName = f.take(2).as<QString>();
-    m.addOnItemId = f.take(3).as<QString>();
-    m.addOnItemNameAr = f.take(4).as<QString>();
-    m.addOnTaxType = f.take(5).as<QString>();
-    m.addOnTaxName = f.take(6).as<QString>();
-    m.addOnTaxNameArabic = f.take(7).as<QString>();
+    f.get(0, m.addOnTaxId);
+    f.get(1, m.addOnTaxPerc);
+    f.get(2, m.addOnItemName);
+    f.get(3, m.addOnItemId);
+    f.get(4, m.addOnItemNameAr);
+    f.get(5, m.addOnTaxType);
+    f.get(6, m.addOnTaxName);
+    f.get(7, m.addOnTaxNameArabic);
     return m;
+}
+
+AddOnItemDetails AddOnItemDetailsAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<AddOnItemDetails>(reader, [](auto& f) { return readAddOnItemDetails(f); });
 }
 
 void AddOnItemDetailsAdapter::writeValue(BinaryWriter& w, const AddOnItemDetails& m) const {
@@ -132,9 +152,16 @@ void AddOnItemDetailsAdapter::writeValue(BinaryWriter& w, const AddOnItemDetails
     field(w, 7, m.addOnTaxNameArabic);
 }
 
+template <typename F> static AddOnUnitDetails readAddOnUnitDetails(F& f) {
+    AddOnUnitDetails m;
+    f.get(0, m.unitName);
+    f.get(1, m.unitId);
+    f.get(2, m.unitNameAr);
+    return m;
+}
+
 AddOnUnitDetails AddOnUnitDetailsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
-    return AddOnUnitDetails{f.take(0).as<QString>(), f.take(1).as<QString>(), f.take(2).as<QString>()};
+    return readRecord<AddOnUnitDetails>(reader, [](auto& f) { return readAddOnUnitDetails(f); });
 }
 
 void AddOnUnitDetailsAdapter::writeValue(BinaryWriter& w, const AddOnUnitDetails& m) const {

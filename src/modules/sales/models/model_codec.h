@@ -2,6 +2,7 @@
 
 #include "crenn/binary_reader.h"
 #include "crenn/binary_writer.h"
+#include "crenn/record_reader.h"
 #include "crenn/type_adapter.h"
 #include "utils/wire_json.h"
 
@@ -123,37 +124,17 @@ template <typename R> CrennValue listValue(const OptList<R>& list) {
     return CrennValue(std::move(out));
 }
 
-template <typename R> OptList<R> listOf(const CrennValue& value) {
-    if (value.isNull()) return std::nullopt;
-    const CrennList* stored = value.list();
-    if (!stored) throw CrennTypeError("Stored value of type " + value.typeName() + " is not a list.");
-    QList<R> out;
-    out.reserve(qsizetype(stored->size()));
-    for (const CrennValue& element : *stored) {
-        std::optional<R> record = element.as<R>();
-        if (!record) throw CrennTypeError("Null is not a value of type " + crennTypeName<R>() + ".");
-        out.append(std::move(*record));
-    }
-    return out;
-}
-
-// The same for a value the reader holds alone: the records are moved out.
-template <typename R> OptList<R> listOf(CrennValue&& value) {
-    CrennList* stored = std::move(value).listReleased();
-    if (!stored) return listOf<R>(std::as_const(value));
-    QList<R> out;
-    out.reserve(qsizetype(stored->size()));
-    for (CrennValue& element : *stored) {
-        std::optional<R> record = std::move(element).as<R>();
-        if (!record) throw CrennTypeError("Null is not a value of type " + crennTypeName<R>() + ".");
-        out.append(std::move(*record));
-    }
-    return out;
-}
+template <typename R> OptList<R> listOf(const CrennValue& value) { return recordList<R>(value); }
+template <typename R> OptList<R> listOf(CrennValue&& value) { return recordList<R>(std::move(value)); }
 
 // A JSON value of any kind as a stored value and back (numbers keep their
 // kind: 15 stays an integer and 15.0 a real).
 CrennValue fromJsonValue(const Json& value);
 Json toJsonValue(const CrennValue& value);
+
+// A field that holds a JSON value of any kind (see readRecord).
+template <typename F> void json(F& fields, int number, Json& member) {
+    fields.get(number, member, [](const CrennValue& value) { return toJsonValue(value); });
+}
 
 } // namespace rec

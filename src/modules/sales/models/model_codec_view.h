@@ -20,7 +20,8 @@ inline qint64 parsedInt(const wire::JView& object, const char* key) {
     auto v = wire::member(object, key);
     if (!v) return 0;
     if (v->is_number_integer()) return v->integer();
-    if (v->is_string()) return wire::parseIntText(v->string());
+    QString scratch;
+    if (v->is_string()) return wire::parseIntText(v->stringView(scratch));
     return wire::parseIntText(wire::textForm(v->toJson()));
 }
 
@@ -28,7 +29,8 @@ inline double parsedReal(const wire::JView& object, const char* key) {
     auto v = wire::member(object, key);
     if (!v) return 0.0;
     if (v->is_number()) return v->real();
-    if (v->is_string()) return wire::parseRealText(v->string());
+    QString scratch;
+    if (v->is_string()) return wire::parseRealText(v->stringView(scratch));
     return wire::parseRealText(wire::textForm(v->toJson()));
 }
 

@@ -2,16 +2,19 @@
 
 using rec::field;
 
-ProductResponseModel ProductResponseModelAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static ProductResponseModel readProductResponseModel(F& f) {
     ProductResponseModel g;
-    g.groupName = f.take(0).as<QString>();
-    g.globalInventoryItemGroups = f.take(1).as<GlobalInventoryItemGroups>();
-    g.itemgroupId = f.take(2).as<QString>();
-    g.itemList = rec::listOf<StoreItemsModel>(f.take(3));
-    g.companyCode = f.take(4).as<QString>();
-    g.branchCode = f.take(5).as<QString>();
+    f.get(0, g.groupName);
+    f.get(1, g.globalInventoryItemGroups);
+    f.get(2, g.itemgroupId);
+    f.get(3, g.itemList);
+    f.get(4, g.companyCode);
+    f.get(5, g.branchCode);
     return g;
+}
+
+ProductResponseModel ProductResponseModelAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<ProductResponseModel>(reader, [](auto& f) { return readProductResponseModel(f); });
 }
 
 void ProductResponseModelAdapter::writeValue(BinaryWriter& w, const ProductResponseModel& g) const {
@@ -24,9 +27,14 @@ void ProductResponseModelAdapter::writeValue(BinaryWriter& w, const ProductRespo
     field(w, 5, g.branchCode);
 }
 
+template <typename F> static GlobalInventoryItemGroups readGlobalInventoryItemGroups(F& f) {
+    GlobalInventoryItemGroups g;
+    f.get(0, g.groupName);
+    return g;
+}
+
 GlobalInventoryItemGroups GlobalInventoryItemGroupsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
-    return GlobalInventoryItemGroups{f.take(0).as<QString>()};
+    return readRecord<GlobalInventoryItemGroups>(reader, [](auto& f) { return readGlobalInventoryItemGroups(f); });
 }
 
 void GlobalInventoryItemGroupsAdapter::writeValue(BinaryWriter& w, const GlobalInventoryItemGroups& g) const {

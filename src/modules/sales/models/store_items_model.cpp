@@ -12,6 +12,7 @@ template <> SelectedUnits readView<SelectedUnits>(const wire::JView& json);
 template <> StockDetails readView<StockDetails>(const wire::JView& json);
 template <> ItemImages readView<ItemImages>(const wire::JView& json);
 template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& json);
+template <> ItemNotesAddonModel readView<ItemNotesAddonModel>(const wire::JView& json);
 
 using namespace mj;
 
@@ -340,8 +341,8 @@ template <typename J> static StoreItemsModel readStoreItemsModel(const J& j) {
     m.taxCategories = objectOf<TaxCategories>(j, "taxCategories");
     m.barcode = wire::text(j, "barcode");
     m.itemCode = wire::text(j, "itemCode");
-    if (auto notes = wire::object(j, "notes"))
-        m.notes = std::make_shared<ItemNotesAddonModel>(ItemNotesAddonModel::fromJson(wire::asJson(*notes)));
+    if (auto notes = objectOf<ItemNotesAddonModel>(j, "notes"))
+        m.notes = std::make_shared<ItemNotesAddonModel>(std::move(*notes));
     return m;
 }
 

@@ -6,27 +6,32 @@ using rec::field;
 
 // ---- StoreItemsModel (17 fields)
 
-StoreItemsModel StoreItemsModelAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static StoreItemsModel readStoreItemsModel(F& f) {
     StoreItemsModel m;
-    m.stockDetails = f.take(0).as<StockDetails>();
-    m.itemId = f.take(1).as<QString>();
-    m.isCombo = f.take(2).as<QString>();
-    m.itemName = f.take(3).as<QString>();
-    m.itemImages = rec::listOf<ItemImages>(f.take(4));
-    m.selectedUnits = rec::listOf<SelectedUnits>(f.take(5));
-    m.selectedUnit = f.take(6).as<SelectedUnits>();
-    m.stockAffect = f.take(7).as<QString>();
-    m.globalInventoryItemMaster = f.take(8).as<GlobalInventoryItemMaster>();
-    m.taxCategories = f.take(9).as<TaxCategories>();
-    m.barcode = f.take(10).as<QString>();
-    m.itemCode = f.take(11).as<QString>();
-    m.searchName = f.take(12).as<QString>();
-    m.searchNameAr = f.take(13).as<QString>();
-    m.globalinventoryUnits = f.take(14).as<GlobalinventoryUnits>();
-    if (auto notes = f.take(15).as<ItemNotesAddonModel>()) m.notes = std::make_shared<ItemNotesAddonModel>(std::move(*notes));
-    m.itemgroupId = f.take(16).as<QString>();
+    f.get(0, m.stockDetails);
+    f.get(1, m.itemId);
+    f.get(2, m.isCombo);
+    f.get(3, m.itemName);
+    f.get(4, m.itemImages);
+    f.get(5, m.selectedUnits);
+    f.get(6, m.selectedUnit);
+    f.get(7, m.stockAffect);
+    f.get(8, m.globalInventoryItemMaster);
+    f.get(9, m.taxCategories);
+    f.get(10, m.barcode);
+    f.get(11, m.itemCode);
+    f.get(12, m.searchName);
+    f.get(13, m.searchNameAr);
+    f.get(14, m.globalinventoryUnits);
+    std::optional<ItemNotesAddonModel> notes;
+    f.get(15, notes);
+    if (notes) m.notes = std::make_shared<ItemNotesAddonModel>(std::move(*notes));
+    f.get(16, m.itemgroupId);
     return m;
+}
+
+StoreItemsModel StoreItemsModelAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<StoreItemsModel>(reader, [](auto& f) { return readStoreItemsModel(f); });
 }
 
 void StoreItemsModelAdapter::writeValue(BinaryWriter& w, const StoreItemsModel& m) const {
@@ -52,15 +57,18 @@ void StoreItemsModelAdapter::writeValue(BinaryWriter& w, const StoreItemsModel& 
 
 // ---- StockDetails (5 fields)
 
-StockDetails StockDetailsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static StockDetails readStockDetails(F& f) {
     StockDetails s;
-    s.id = f.take(0).as<qint64>();
-    s.version = f.take(1).as<qint64>();
-    s.modDate = f.take(2).as<QString>();
-    s.stockBalance = rec::toJsonValue(f[3]);
-    s.bid = f.take(4).as<QString>();
+    f.get(0, s.id);
+    f.get(1, s.version);
+    f.get(2, s.modDate);
+    rec::json(f, 3, s.stockBalance);
+    f.get(4, s.bid);
     return s;
+}
+
+StockDetails StockDetailsAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<StockDetails>(reader, [](auto& f) { return readStockDetails(f); });
 }
 
 void StockDetailsAdapter::writeValue(BinaryWriter& w, const StockDetails& s) const {
@@ -74,16 +82,19 @@ void StockDetailsAdapter::writeValue(BinaryWriter& w, const StockDetails& s) con
 
 // ---- ItemImages (6 fields)
 
-ItemImages ItemImagesAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static ItemImages readItemImages(F& f) {
     ItemImages i;
-    i.id = f.take(0).as<qint64>();
-    i.version = f.take(1).as<qint64>();
-    i.imgUrl = f.take(2).as<QString>();
-    i.status = f.take(3).as<QString>();
-    i.imageAlt = f.take(4).as<QString>();
-    i.bid = f.take(5).as<QString>();
+    f.get(0, i.id);
+    f.get(1, i.version);
+    f.get(2, i.imgUrl);
+    f.get(3, i.status);
+    f.get(4, i.imageAlt);
+    f.get(5, i.bid);
     return i;
+}
+
+ItemImages ItemImagesAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<ItemImages>(reader, [](auto& f) { return readItemImages(f); });
 }
 
 void ItemImagesAdapter::writeValue(BinaryWriter& w, const ItemImages& i) const {
@@ -98,41 +109,44 @@ void ItemImagesAdapter::writeValue(BinaryWriter& w, const ItemImages& i) const {
 
 // ---- SelectedUnits (27 fields: 0 and 2 to 27)
 
-SelectedUnits SelectedUnitsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static SelectedUnits readSelectedUnits(F& f) {
     SelectedUnits u;
-    u.id = f.take(0).as<qint64>();
-    u.version = f.take(2).as<qint64>();
-    u.selectedUnitDetails = f.take(3).as<SelectedUnitDetails>();
-    u.unitFactor = f.take(4).as<double>();
-    u.userUnitFactor = f.take(5).as<double>();
-    u.openingStockQuantity = rec::toJsonValue(f[6]);
-    u.openingStockValue = rec::toJsonValue(f[7]);
-    u.mrp = f.take(8).as<double>();
-    u.salesDiscount = f.take(9).as<double>();
-    u.purchaseDiscount = rec::toJsonValue(f[10]);
-    u.minSalesPrice = rec::toJsonValue(f[11]);
-    u.salesPrice = f.take(12).as<double>();
-    u.offerPrice = f.take(13).as<double>();
-    u.distributorPrice = f.take(14).as<double>();
-    u.wholeSalesPrice = f.take(15).as<double>();
-    u.purchasePrice = f.take(16).as<double>();
-    u.defaultPriceunit = f.take(17).as<QString>();
-    u.defaultSalesUnit = f.take(18).as<QString>();
-    u.packName = f.take(19).as<QString>();
-    u.barcode = f.take(20).as<QString>();
-    u.mainUnit = f.take(21).as<QString>();
-    u.isOnlineStore = f.take(22).as<QString>();
-    u.itemCalories = f.take(23).as<QString>();
-    u.itemSpecifications = rec::listOf<ItemSpecifications>(f.take(24));
-    u.mallWarehouseId = f.take(25).as<qint64>();
-    u.mallCategoryId = f.take(26).as<qint64>();
-    u.bid = f.take(27).as<QString>();
+    f.get(0, u.id);
+    f.get(2, u.version);
+    f.get(3, u.selectedUnitDetails);
+    f.get(4, u.unitFactor);
+    f.get(5, u.userUnitFactor);
+    rec::json(f, 6, u.openingStockQuantity);
+    rec::json(f, 7, u.openingStockValue);
+    f.get(8, u.mrp);
+    f.get(9, u.salesDiscount);
+    rec::json(f, 10, u.purchaseDiscount);
+    rec::json(f, 11, u.minSalesPrice);
+    f.get(12, u.salesPrice);
+    f.get(13, u.offerPrice);
+    f.get(14, u.distributorPrice);
+    f.get(15, u.wholeSalesPrice);
+    f.get(16, u.purchasePrice);
+    f.get(17, u.defaultPriceunit);
+    f.get(18, u.defaultSalesUnit);
+    f.get(19, u.packName);
+    f.get(20, u.barcode);
+    f.get(21, u.mainUnit);
+    f.get(22, u.isOnlineStore);
+    f.get(23, u.itemCalories);
+    f.get(24, u.itemSpecifications);
+    f.get(25, u.mallWarehouseId);
+    f.get(26, u.mallCategoryId);
+    f.get(27, u.bid);
     // The box does not hold the two display-state prices; both start from
     // the stored selling price, as they do after an online load.
     u.baseSalesPrice = u.salesPrice;
     u.retailPrice = u.salesPrice;
     return u;
+}
+
+SelectedUnits SelectedUnitsAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<SelectedUnits>(reader, [](auto& f) { return readSelectedUnits(f); });
 }
 
 void SelectedUnitsAdapter::writeValue(BinaryWriter& w, const SelectedUnits& u) const {
@@ -168,17 +182,20 @@ void SelectedUnitsAdapter::writeValue(BinaryWriter& w, const SelectedUnits& u) c
 
 // ---- GlobalinventoryUnits (7 fields)
 
-GlobalinventoryUnits GlobalinventoryUnitsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static GlobalinventoryUnits readGlobalinventoryUnits(F& f) {
     GlobalinventoryUnits u;
-    u.id = f.take(0).as<qint64>();
-    u.unitName = f.take(1).as<QString>();
-    u.symbolName = f.take(2).as<QString>();
-    u.unitDesc = f.take(3).as<QString>();
-    u.addDate = f.take(4).as<QString>();
-    u.status = f.take(5).as<QString>();
-    u.bid = f.take(6).as<QString>();
+    f.get(0, u.id);
+    f.get(1, u.unitName);
+    f.get(2, u.symbolName);
+    f.get(3, u.unitDesc);
+    f.get(4, u.addDate);
+    f.get(5, u.status);
+    f.get(6, u.bid);
     return u;
+}
+
+GlobalinventoryUnits GlobalinventoryUnitsAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<GlobalinventoryUnits>(reader, [](auto& f) { return readGlobalinventoryUnits(f); });
 }
 
 void GlobalinventoryUnitsAdapter::writeValue(BinaryWriter& w, const GlobalinventoryUnits& u) const {
@@ -194,24 +211,27 @@ void GlobalinventoryUnitsAdapter::writeValue(BinaryWriter& w, const Globalinvent
 
 // ---- TaxCategories (14 fields: 0 to 12, then the category code as 13)
 
-TaxCategories TaxCategoriesAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static TaxCategories readTaxCategories(F& f) {
     TaxCategories c;
-    c.taxId = f.take(0).as<qint64>();
-    c.companyCode = f.take(1).as<QString>();
-    c.branchCode = f.take(2).as<QString>();
-    c.basicTaxId = f.take(3).as<qint64>();
-    c.taxName = f.take(4).as<QString>();
-    c.taxNameArabic = f.take(5).as<QString>();
-    c.commonTag = f.take(6).as<QString>();
-    c.taxType = f.take(7).as<QString>();
-    c.taxPercentage = rec::toJsonValue(f[8]);
-    c.addDate = f.take(9).as<QString>();
-    c.modDate = f.take(10).as<QString>();
-    c.status = f.take(11).as<QString>();
-    c.bid = f.take(12).as<QString>();
-    c.taxCategoryCode = f.take(13).as<QString>();
+    f.get(0, c.taxId);
+    f.get(1, c.companyCode);
+    f.get(2, c.branchCode);
+    f.get(3, c.basicTaxId);
+    f.get(4, c.taxName);
+    f.get(5, c.taxNameArabic);
+    f.get(6, c.commonTag);
+    f.get(7, c.taxType);
+    rec::json(f, 8, c.taxPercentage);
+    f.get(9, c.addDate);
+    f.get(10, c.modDate);
+    f.get(11, c.status);
+    f.get(12, c.bid);
+    f.get(13, c.taxCategoryCode);
     return c;
+}
+
+TaxCategories TaxCategoriesAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<TaxCategories>(reader, [](auto& f) { return readTaxCategories(f); });
 }
 
 void TaxCategoriesAdapter::writeValue(BinaryWriter& w, const TaxCategories& c) const {
@@ -234,9 +254,14 @@ void TaxCategoriesAdapter::writeValue(BinaryWriter& w, const TaxCategories& c) c
 
 // ---- GlobalInventoryItemMaster (1 field)
 
+template <typename F> static GlobalInventoryItemMaster readGlobalInventoryItemMaster(F& f) {
+    GlobalInventoryItemMaster m;
+    f.get(0, m.itemName);
+    return m;
+}
+
 GlobalInventoryItemMaster GlobalInventoryItemMasterAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
-    return GlobalInventoryItemMaster{f.take(0).as<QString>()};
+    return readRecord<GlobalInventoryItemMaster>(reader, [](auto& f) { return readGlobalInventoryItemMaster(f); });
 }
 
 void GlobalInventoryItemMasterAdapter::writeValue(BinaryWriter& w, const GlobalInventoryItemMaster& m) const {
@@ -246,22 +271,25 @@ void GlobalInventoryItemMasterAdapter::writeValue(BinaryWriter& w, const GlobalI
 
 // ---- SelectedUnitDetails (12 fields; the unit code is not stored)
 
-SelectedUnitDetails SelectedUnitDetailsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static SelectedUnitDetails readSelectedUnitDetails(F& f) {
     SelectedUnitDetails d;
-    d.unitId = f.take(0).as<QString>();
-    d.version = f.take(1).as<qint64>();
-    d.unitName = f.take(2).as<QString>();
-    d.symbolName = f.take(3).as<QString>();
-    d.addUser = f.take(4).as<QString>();
-    d.unitDesc = f.take(5).as<QString>();
-    d.addDate = f.take(6).as<QString>();
-    d.companyCode = f.take(7).as<QString>();
-    d.branchCode = f.take(8).as<QString>();
-    d.status = f.take(9).as<QString>();
-    d.globalinventoryUnits = f.take(10).as<GlobalinventoryUnits>();
-    d.bid = f.take(11).as<QString>();
+    f.get(0, d.unitId);
+    f.get(1, d.version);
+    f.get(2, d.unitName);
+    f.get(3, d.symbolName);
+    f.get(4, d.addUser);
+    f.get(5, d.unitDesc);
+    f.get(6, d.addDate);
+    f.get(7, d.companyCode);
+    f.get(8, d.branchCode);
+    f.get(9, d.status);
+    f.get(10, d.globalinventoryUnits);
+    f.get(11, d.bid);
     return d;
+}
+
+SelectedUnitDetails SelectedUnitDetailsAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<SelectedUnitDetails>(reader, [](auto& f) { return readSelectedUnitDetails(f); });
 }
 
 void SelectedUnitDetailsAdapter::writeValue(BinaryWriter& w, const SelectedUnitDetails& d) const {
@@ -282,16 +310,19 @@ void SelectedUnitDetailsAdapter::writeValue(BinaryWriter& w, const SelectedUnitD
 
 // ---- ItemSpecifications (6 fields)
 
-ItemSpecifications ItemSpecificationsAdapter::readValue(BinaryReader& reader) const {
-    RecordFields f = RecordFields::read(reader);
+template <typename F> static ItemSpecifications readItemSpecifications(F& f) {
     ItemSpecifications s;
-    s.specId = f.take(0).as<qint64>();
-    s.specification = f.take(1).as<QString>();
-    s.specificationAr = f.take(2).as<QString>();
-    s.status = f.take(3).as<QString>();
-    s.modDate = f.take(4).as<QString>();
-    s.bid = f.take(5).as<QString>();
+    f.get(0, s.specId);
+    f.get(1, s.specification);
+    f.get(2, s.specificationAr);
+    f.get(3, s.status);
+    f.get(4, s.modDate);
+    f.get(5, s.bid);
     return s;
+}
+
+ItemSpecifications ItemSpecificationsAdapter::readValue(BinaryReader& reader) const {
+    return readRecord<ItemSpecifications>(reader, [](auto& f) { return readItemSpecifications(f); });
 }
 
 void ItemSpecificationsAdapter::writeValue(BinaryWriter& w, const ItemSpecifications& s) const {

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "crenn/binary_reader.h"
+#include "crenn/type_adapter.h"
+#include "crenn/type_registry.h"
+
+#include <QList>
+#include <optional>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+// Reading a record stored in the record layout (a field count, then each field
+// as its number byte and one tagged value) through one reader function,
+// written once over either source of fields:
+//
+//   template <typename F> Item readItem(F& f) {
+//       Item item;
+//       f.get(0, item.name);  // std::optional<QString>
+//       f.get(1, item.units); // std::optional<QList<Unit>>, each a record
+//       return item;
+//   }
+//   Item ItemAdapter::readValue(BinaryReader& r) const {
+//       return readRecord<Item>(r, [](auto& f) { return readItem(f); });
+//   }
+//
+// The reader asks for its fields in ascending numbers. They are first read
+// straight from the bytes into the members (FieldsInOrder): no value is
+// decoded into a CrennValue and moved again, and a nested record is built in
+// place. That serves a record stored the way the writers store it: ascending
+// numbers, each once, every value of its member's kind. A record stored any
+// other way is read again from its start through RecordFields (FieldsTaken),
+// so the result, or the error, is always the one RecordFields gives.
+
+// A list of records: null stays null; a null element or one of another
+// class is an error.
+template <typename R> std::optional<QList<R>> recordList(const CrennValue& value) {
+    if (value.isNull()) return std::nullopt;
+    const CrennList* stored = value.list();
+    if (!stored) throw CrennTypeError("Stored value of type " + value.typeName() + " is not a list.");
+    QList<R> out;
+    out.reserve(qsizetype(stored->size()));
+    for (const CrennValue& element : *stored) {
+        std::optional<R> record = element.as<R>();
+        if (!record) throw CrennTypeError("Null is not a value of type " + crennTypeName<R>() + ".");
+        out.append(std::move(*record));
+    }
+    return out;
+}
+
+// The same for a value the reader holds alone: the records are moved out.
+template <typename R> std::optional<QList<R>> recordList(CrennValue&& value) {
+    CrennList* stored = std::move(value).listReleased();
+    if (!stored) return recordList<R>(std::as_const(value));
+    QList<R> out;
+    out.reserve(qsizetype(stored->size()));
+    for (CrennValue& element : *stored) {
+        std::optional<R> record = std::move(element).as<R>();
+        if (!record) throw CrennTypeError("Null is not a value of type " + crennTypeName<R>() + ".");
+        out.append(std::move(*record));
+    }
+    return out;
+}
+
+namespace crenn_detail {
+template <typename T> struct IsQList : std::false_type {};
+template <typename R> struct IsQList<QList<R>> : std::true_type { using Element = R; };
+} // namespace crenn_detail
+
+// Every value decoded first, then taken by number.
+class FieldsTaken {
+public:
+    explicit FieldsTaken(BinaryReader& reader) : fields_(RecordFields::read(reader)) {}
+
+    template <typename T> void get(int number, std::optional<T>& member) {
+        if constexpr (crenn_detail::IsQList<T>::value)
+            member = recordList<typename crenn_detail::IsQList<T>::Element>(fields_.take(number));
+        else
+            member = fields_.take(number).template as<T>();
+    }
+    // The field's value made into the member by convert (CrennValue -> member).
+    template <typename M, typename Convert> void get(int number, M& member, Convert&& convert) {
+        member = convert(fields_.take(number));
+    }
+    void done() {}
+
+private:
+    RecordFields fields_;
+};
+
+// The fields read from the bytes in stored order.
+class FieldsInOrder {
+public:
+    // The record is not stored the way this source reads it.
+    struct Unordered {};
+
+    explicit FieldsInOrder(BinaryReader& reader) : reader_(reader), left_(reader.readByte()) { advance(); }
+
+    template <typename T> void get(int number, std::optional<T>& member) {
+        if (!seek(number)) {
+            member.reset();
+            return;
+        }
+        BinaryReader::Nesting nesting(reader_);
+        member = readOne<T>();
+        advance();
+    }
+    template <typename M, typename Convert> void get(int number, M& member, Convert&& convert) {
+        CrennValue value;
+        if (seek(number)) {
+            value = reader_.read();
+            advance();
+        }
+        // A value the member cannot take: RecordFields decodes the whole
+        // record before converting anything, and its error stands.
+        try {
+            member = convert(std::move(value));
+        } catch (const std::exception&) {
+            throw Unordered{};
+        }
+    }
+    // The stored fields no reader asked for are decoded and dropped.
+    void done() {
+        while (next_ >= 0) {
+            (void)reader_.read();
+            advance();
+        }
+    }
+
+private:
+    // Past the stored fields below number; true when that field is next.
+    bool seek(int number) {
+        if (number <= asked_) throw Unordered{};
+        asked_ = number;
+        while (next_ >= 0 && next_ < number) {
+            (void)reader_.read();
+            advance();
+        }
+        return next_ == number;
+    }
+    // The next stored field's number, or -1 after the last one.
+    void advance() {
+        if (left_ == 0) {
+            next_ = -1;
+            return;
+        }
+        --left_;
+        const int number = reader_.readByte();
+        if (number <= last_) throw Unordered{};
+        last_ = next_ = number;
+    }
+
+    template <typename T> std::optional<T> readOne() {
+        const int tag = reader_.peekByte();
+        if (tag == 0) {
+            reader_.skip(1);
+            return std::nullopt;
+        }
+        if constexpr (std::is_same_v<T, QString>) {
+            expect(tag, 4);
+            return reader_.readString();
+        } else if constexpr (std::is_same_v<T, double>) {
+            expect(tag, 2);
+            return reader_.readDouble();
+        } else if constexpr (std::is_same_v<T, qint64>) {
+            expect(tag, 1);
+            return reader_.readInt();
+        } else if constexpr (std::is_same_v<T, bool>) {
+            expect(tag, 3);
+            return reader_.readBool();
+        } else if constexpr (crenn_detail::IsQList<T>::value) {
+            expect(tag, 10);
+            const qint64 at = reader_.usedBytes();
+            const qint64 count = reader_.readWord();
+            if (count > reader_.availableBytes()) {
+                reader_.rewind(at);
+                throw Unordered{};
+            }
+            T out;
+            out.reserve(qsizetype(count));
+            for (qint64 k = 0; k < count; ++k) {
+                BinaryReader::Nesting nesting(reader_);
+                auto element = readOne<typename crenn_detail::IsQList<T>::Element>();
+                if (!element) throw Unordered{};
+                out.append(std::move(*element));
+            }
+            return out;
+        } else {
+            const TypeRegistryImpl* registry = reader_.registry();
+            const ResolvedAdapter* resolved = registry ? registry->findAdapterForTypeId(tag) : nullptr;
+            if (!resolved || resolved->adapter->valueType() != typeid(T)) throw Unordered{};
+            reader_.skip(1);
+            return static_cast<const TypeAdapterOf<T>&>(*resolved->adapter).readValue(reader_);
+        }
+    }
+    void expect(int tag, int wanted) {
+        if (tag != wanted) throw Unordered{};
+        reader_.skip(1);
+    }
+
+    BinaryReader& reader_;
+    int left_;
+    int next_ = -1;
+    int last_ = -1;
+    int asked_ = -1;
+};
+
+template <typename R, typename Read> R readRecord(BinaryReader& reader, Read&& read) {
+    const qint64 start = reader.usedBytes();
+    try {
+        FieldsInOrder fields(reader);
+        R record = read(fields);
+        fields.done();
+        return record;
+    } catch (const FieldsInOrder::Unordered&) {
+        reader.rewind(start);
+    }
+    FieldsTaken fields(reader);
+    return read(fields);
+}
