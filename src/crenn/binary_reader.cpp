@@ -8,14 +8,9 @@
 
 namespace {
 [[noreturn]] void bad() { throw CrennFormatError("Invalid UTF-8 byte sequence."); }
-
-constexpr int kMaxDepth = 256;
 } // namespace
 
-BinaryReader::Nesting::Nesting(BinaryReader& reader) : depth_(reader.depth_) {
-    if (depth_ + 1 > kMaxDepth) throw CrennFormatError("Value nested too deeply.");
-    ++depth_;
-}
+void BinaryReader::tooDeep() { throw CrennFormatError("Value nested too deeply."); }
 
 void BinaryReader::throwShort() { throw CrennRangeError("Not enough bytes available."); }
 
@@ -83,13 +78,7 @@ QString BinaryReader::readString(std::optional<qint64> byteCount) {
     }
     QString s;
     try {
-        const uint8_t* bytes = data_ + pos_;
-        if (n > 0 && size_t(n) <= TextCache::kMaxKeyBytes) {
-            if (!texts_) texts_ = std::make_unique<TextCache>();
-            s = texts_->text(bytes, size_t(n), [&] { return decodeUtf8(bytes, n); });
-        } else {
-            s = decodeUtf8(bytes, n);
-        }
+        s = textOf(data_ + pos_, n);
     } catch (...) {
         pos_ = at;
         throw;

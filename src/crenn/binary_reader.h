@@ -42,7 +42,10 @@ public:
     // cannot nest values deeply enough to exhaust the stack.
     class Nesting {
     public:
-        explicit Nesting(BinaryReader& reader);
+        explicit Nesting(BinaryReader& reader) : depth_(reader.depth_) {
+            if (depth_ + 1 > kMaxDepth) tooDeep();
+            ++depth_;
+        }
         ~Nesting() { --depth_; }
         Nesting(const Nesting&) = delete;
         Nesting& operator=(const Nesting&) = delete;
@@ -69,6 +72,26 @@ public:
     bool readBool() { return readByte() != 0; }
     // With no byte count a 4-byte count comes first. UTF-8 is decoded strictly.
     QString readString(std::optional<qint64> byteCount = std::nullopt);
+    // A tagged text or null (tag 4 or 0) straight into out, as read() and
+    // as<QString>() would give it (or fail); false, consuming nothing, for
+    // any other tag.
+    bool readTextOrNull(std::optional<QString>& out) {
+        require(1);
+        const int tag = data_[pos_];
+        if (tag == 0) {
+            ++pos_;
+            out.reset();
+            return true;
+        }
+        if (tag != 4) return false;
+        ++pos_; // the tag is taken, as read() takes it, before the text can fail
+        require(4);
+        const qint64 n = peekWord(pos_);
+        if (limit_ - pos_ - 4 < n) throwShort();
+        out = textOf(data_ + pos_ + 4, n);
+        pos_ += 4 + n;
+        return true;
+    }
     QByteArray readByteList(std::optional<qint64> length = std::nullopt);
     CrennIntList readIntList(std::optional<qint64> length = std::nullopt);
     CrennDoubleList readDoubleList(std::optional<qint64> length = std::nullopt);
@@ -92,11 +115,20 @@ private:
         if (n < 0 || limit_ - pos_ < n) throwShort();
     }
     [[noreturn]] static void throwShort();
+    [[noreturn]] static void tooDeep();
+    // Deeper nesting than this is a damaged file, not a record.
+    static constexpr int kMaxDepth = 256;
     uint32_t peekWord(qint64 at) const {
         return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16 |
                uint32_t(data_[at + 3]) << 24;
     }
     qint64 countOr(std::optional<qint64> n) { return n ? *n : qint64(readWord()); }
+    // The text of n UTF-8 bytes; a short one shared with its repeats.
+    QString textOf(const uint8_t* bytes, qint64 n) {
+        if (n <= 0 || size_t(n) > TextCache::kMaxKeyBytes) return decodeUtf8(bytes, n);
+        if (!texts_) texts_ = std::make_unique<TextCache>();
+        return texts_->text(bytes, size_t(n), [&] { return decodeUtf8(bytes, n); });
+    }
     CrennObjectList readObjectList();
 
     const uint8_t* data_;

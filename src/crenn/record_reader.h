@@ -102,7 +102,11 @@ public:
             return;
         }
         BinaryReader::Nesting nesting(reader_);
-        member = readOne<T>();
+        if constexpr (std::is_same_v<T, QString>) {
+            if (!reader_.readTextOrNull(member)) throw Unordered{};
+        } else {
+            member = readOne<T>();
+        }
         advance();
     }
     template <typename M, typename Convert> void get(int number, M& member, Convert&& convert) {

@@ -51,7 +51,33 @@ public:
     }
 
 private:
-    static uint32_t hashBytes(const void* key, size_t bytes);
+    static uint64_t mix(uint64_t h, uint64_t word) {
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        return h ^ h >> 32;
+    }
+    template <typename W> static W load(const char* p) {
+        W v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // Eight bytes at a time; the last eight may overlap the ones before.
+    static uint32_t hashBytes(const void* key, size_t bytes) {
+        const char* p = static_cast<const char*>(key);
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes;
+        if (bytes >= 8) {
+            size_t k = 0;
+            for (; k + 8 <= bytes; k += 8)
+                h = mix(h, load<uint64_t>(p + k));
+            if (k < bytes) h = mix(h, load<uint64_t>(p + bytes - 8));
+        } else if (bytes >= 4) {
+            h = mix(h, load<uint32_t>(p) | uint64_t(load<uint32_t>(p + bytes - 4)) << 32);
+        } else {
+            uint64_t word = 0;
+            std::memcpy(&word, p, bytes);
+            h = mix(h, word);
+        }
+        return uint32_t(h);
+    }
 
     struct Slot {
         QString text;

@@ -38,6 +38,42 @@ ViewTree::ViewTree(const QString& text)
     if (at_ != size_) fallback();
 }
 
+ViewTree::ViewTree(const QString& text, Deferred)
+    : text_(reinterpret_cast<const char16_t*>(text.constData())), size_(uint32_t(text.size())) {
+    if (text.size() >= qsizetype(UINT32_MAX)) fallback();
+}
+
+void ViewTree::forEachElement(const QString& text, const std::function<void(const JView&)>& fn) {
+    ViewTree tree(text, Deferred{});
+    tree.skipSpace();
+    if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != u'[') fallback();
+    ++tree.at_;
+    tree.skipSpace();
+    if (tree.at_ < tree.size_ && tree.text_[tree.at_] == u']') {
+        ++tree.at_;
+    } else {
+        while (true) {
+            // The buffers keep their room from one element to the next.
+            tree.nodes_.clear();
+            tree.kids_.clear();
+            tree.stack_.clear();
+            fn(JView(&tree, tree.parseValue(1)));
+            tree.skipSpace();
+            if (tree.at_ >= tree.size_) fallback();
+            if (tree.text_[tree.at_] == u',') {
+                ++tree.at_;
+                tree.skipSpace();
+                continue;
+            }
+            if (tree.text_[tree.at_] != u']') fallback();
+            ++tree.at_;
+            break;
+        }
+    }
+    tree.skipSpace();
+    if (tree.at_ != tree.size_) fallback();
+}
+
 void ViewTree::skipSpace() {
     while (at_ < size_) {
         const char16_t c = text_[at_];

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,7 +64,17 @@ public:
     explicit ViewTree(const QString& text);
     JView root() const { return JView(this, 0); }
 
+    // Reads the text of a JSON array element by element: each element is
+    // parsed into a tree of its own just before fn reads it, so that the part
+    // of the text being read, and its tree, are still in the processor's
+    // cache. ViewFallback as for the whole text, but possibly after fn has
+    // read the elements before the fault.
+    static void forEachElement(const QString& text, const std::function<void(const JView&)>& fn);
+
 private:
+    struct Deferred {};
+    ViewTree(const QString& text, Deferred);
+
     friend class JView;
     // 16 bytes: the tree of a large catalogue has millions of nodes.
     struct Node {

@@ -64,17 +64,11 @@ template <typename R> OptList<R> listOf(const wire::JView& object, const char* k
 // the text needs the Json readers.
 template <typename R> std::optional<QList<R>> listFromTextView(const QString& text) {
     try {
-        const wire::ViewTree tree(text);
-        const wire::JView array = tree.root();
-        if (!array.is_array()) return std::nullopt;
         QList<R> out;
-        const size_t n = array.size();
-        out.reserve(qsizetype(n));
-        for (size_t k = 0; k < n; ++k) {
-            const wire::JView element = array.element(k);
+        wire::ViewTree::forEachElement(text, [&](const wire::JView& element) {
             requireObject(element, "");
             out.append(readView<R>(element));
-        }
+        });
         return out;
     } catch (...) {
         return std::nullopt;
