@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <optional>
 
 class TypeRegistryImpl;
@@ -36,6 +37,13 @@ public:
     }
     // Back to an earlier position, to read the same bytes another way.
     void rewind(qint64 position) { pos_ = position; }
+
+    // How records are being read (see readRecord): by no rule yet, in stored
+    // order inside an outer record that is read again on a fault, or through
+    // the field table.
+    enum class RecordMode { Free, InOrder, Taken };
+    RecordMode recordMode() const { return recordMode_; }
+    RecordMode setRecordMode(RecordMode mode) { return std::exchange(recordMode_, mode); }
     const TypeRegistryImpl* registry() const { return registry_; }
 
     // One level of value nesting for as long as it lives; a damaged file
@@ -136,6 +144,7 @@ private:
     qint64 limit_;
     const TypeRegistryImpl* registry_;
     int depth_ = 0;
+    RecordMode recordMode_ = RecordMode::Free;
     // The short texts of one box repeat from record to record; made at the
     // first text read.
     std::unique_ptr<TextCache> texts_;

@@ -30,7 +30,8 @@
 // place. That serves a record stored the way the writers store it: ascending
 // numbers, each once, every value of its member's kind. A record stored any
 // other way is read again from its start through RecordFields (FieldsTaken),
-// so the result, or the error, is always the one RecordFields gives.
+// nested records and all, so the result, or the error, is always the one
+// RecordFields gives.
 
 // A list of records: null stays null; a null element or one of another
 // class is an error.
@@ -209,16 +210,40 @@ private:
     int asked_ = -1;
 };
 
+namespace crenn_detail {
+struct ModeScope {
+    ModeScope(BinaryReader& reader, BinaryReader::RecordMode mode)
+        : reader(reader), before(reader.setRecordMode(mode)) {}
+    ~ModeScope() { reader.setRecordMode(before); }
+    BinaryReader& reader;
+    BinaryReader::RecordMode before;
+};
+} // namespace crenn_detail
+
+// A fault found inside nested records reads the outermost record again, and
+// everything in it through the field table: a damaged file costs two reads of
+// its bytes at most, however deep its records nest.
 template <typename R, typename Read> R readRecord(BinaryReader& reader, Read&& read) {
-    const qint64 start = reader.usedBytes();
-    try {
+    using Mode = BinaryReader::RecordMode;
+    if (reader.recordMode() == Mode::InOrder) {
         FieldsInOrder fields(reader);
         R record = read(fields);
         fields.done();
         return record;
-    } catch (const FieldsInOrder::Unordered&) {
-        reader.rewind(start);
     }
+    if (reader.recordMode() == Mode::Free) {
+        const qint64 start = reader.usedBytes();
+        try {
+            crenn_detail::ModeScope inOrder(reader, Mode::InOrder);
+            FieldsInOrder fields(reader);
+            R record = read(fields);
+            fields.done();
+            return record;
+        } catch (const FieldsInOrder::Unordered&) {
+            reader.rewind(start);
+        }
+    }
+    crenn_detail::ModeScope taken(reader, Mode::Taken);
     FieldsTaken fields(reader);
     return read(fields);
 }

@@ -19,8 +19,7 @@ public:
     static constexpr size_t kMaxKeyBytes = 64; // longer texts are never shared
     static constexpr size_t kSlots = 2048;
 
-    TextCache();
-    ~TextCache();
+    TextCache() : slots_(new Slot[kSlots]) {}
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 

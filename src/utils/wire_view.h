@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -102,6 +104,18 @@ private:
     void skipSpace();
     static QString decode(const char16_t* s, uint32_t len);
     bool sameKey(const Node& a, const Node& b) const;
+    // An 8-bit fingerprint of a key from its length and its first and last
+    // characters; a key written in the code (ASCII) and the same key in the text
+    // give the same one.
+    template <typename C> static uint8_t keyHash(const C* s, size_t n) {
+        if (n == 0) return 0;
+        auto unit = [](C c) -> uint32_t {
+            if constexpr (std::is_same_v<C, char>) return uchar(c);
+            else return c;
+        };
+        const uint32_t first = unit(s[0]), last = unit(s[n - 1]);
+        return uint8_t(n * 31 + first * 7 + last * 3 + (last >> 8));
+    }
 
     // Short texts repeat throughout a catalogue; they share one QString.
     mutable TextCache texts_;
@@ -114,12 +128,109 @@ private:
     std::vector<uint32_t> stack_;
 };
 
+// The accessors are inline: the readers of a catalogue call them millions of
+// times, and with the key a literal its length and fingerprint fold away.
+
+inline Json::value_t JView::type() const { return tree_->nodes_[index_].type; }
+
+inline bool JView::is_number() const {
+    const auto t = type();
+    return t == Json::value_t::number_integer || t == Json::value_t::number_unsigned ||
+           t == Json::value_t::number_float;
+}
+
+inline bool JView::is_number_integer() const {
+    const auto t = type();
+    return t == Json::value_t::number_integer || t == Json::value_t::number_unsigned;
+}
+
+inline size_t JView::size() const { return tree_->nodes_[index_].v.span.len; }
+
+inline JView JView::element(size_t k) const { return JView(tree_, tree_->kids_[tree_->nodes_[index_].v.span.pos + k]); }
+
+inline std::optional<JView> JView::find(const char* key) const {
+    const auto& n = tree_->nodes_[index_];
+    const size_t keyLen = std::strlen(key);
+    if (keyLen > UINT8_MAX) return std::nullopt; // no member has such a key
+    const uint8_t hash = ViewTree::keyHash(key, keyLen);
+    const uint32_t count = n.v.span.len;
+    const uint32_t* kids = tree_->kids_.data() + n.v.span.pos;
+    auto matches = [&](uint32_t child) {
+        const auto& c = tree_->nodes_[child];
+        if (c.keyHash != hash || c.keyLen != keyLen) return false;
+        const char16_t* s = tree_->text_ + c.keyPos;
+        for (size_t i = 0; i < keyLen; ++i)
+            if (s[i] != char16_t(uchar(key[i]))) return false;
+        return true;
+    };
+    if (n.flag) {
+        // From the last member back: of a repeated key the last value
+        // counts, as it does when wire::parse builds the object.
+        for (uint32_t k = count; k-- > 0;)
+            if (matches(kids[k])) return JView(tree_, kids[k]);
+        return std::nullopt;
+    }
+    // Every key stands once: the first match is the only one.
+    uint32_t k = hint_ < count ? hint_ : 0;
+    for (uint32_t seen = 0; seen < count; ++seen) {
+        if (matches(kids[k])) {
+            hint_ = k + 1;
+            return JView(tree_, kids[k]);
+        }
+        if (++k == count) k = 0;
+    }
+    return std::nullopt;
+}
+
+inline QString JView::string() const {
+    const auto& n = tree_->nodes_[index_];
+    const char16_t* s = tree_->text_ + n.v.span.pos;
+    if (n.flag) return ViewTree::decode(s, n.v.span.len);
+    return tree_->texts_.text(s, qsizetype(n.v.span.len));
+}
+
+[[noreturn]] inline void fallback() { throw ViewFallback{}; }
+
 // The same kind rules as the Json readers; any breach throws ViewFallback.
-std::optional<QString> text(const JView& object, const char* key);
-std::optional<qint64> integer(const JView& object, const char* key);
-std::optional<double> real(const JView& object, const char* key);
-std::optional<JView> object(const JView& object, const char* key);
-std::optional<JView> list(const JView& object, const char* key);
-std::optional<JView> member(const JView& object, const char* key); // absent or null: nullopt
+// member(): absent or null gives nullopt.
+inline std::optional<JView> member(const JView& object, const char* key) {
+    if (!object.is_object()) return std::nullopt;
+    auto v = object.find(key);
+    if (!v || v->is_null()) return std::nullopt;
+    return v;
+}
+
+inline std::optional<QString> text(const JView& object, const char* key) {
+    auto v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) fallback();
+    return v->string();
+}
+
+inline std::optional<qint64> integer(const JView& object, const char* key) {
+    auto v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_integer()) fallback();
+    return v->integer();
+}
+
+inline std::optional<double> real(const JView& object, const char* key) {
+    auto v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) fallback();
+    return v->real();
+}
+
+inline std::optional<JView> object(const JView& obj, const char* key) {
+    auto v = member(obj, key);
+    if (v && !v->is_object()) fallback();
+    return v;
+}
+
+inline std::optional<JView> list(const JView& obj, const char* key) {
+    auto v = member(obj, key);
+    if (v && !v->is_array()) fallback();
+    return v;
+}
 
 } // namespace wire

@@ -362,7 +362,12 @@ TEST_F(Catalogue, CatalogueTextReadsAsThroughJson) {
           << R"([{"itemList":null,"groupName":"n"}])" << R"([{"itemList":[{"itemId":"1"}]},{"itemList":[]}])"
           << R"([{"itemList":[{"x":tru}]}])" << R"([{"itemList":[{"x":1.}]}])" << R"([{"itemList":[{"x":"\x"}]}])"
           << QStringLiteral(u"\uFEFF[]") << R"([{"it\u0065mList":[{"itemId":"1"}]}])" << "[1e999]"
-          << QStringLiteral(u"[{\"groupName\":\"tab\tinside\"}]");
+          << QStringLiteral(u"[{\"groupName\":\"tab\tinside\"}]")
+          // Groups are read one by one as the text is parsed: a fault after a
+          // group that reads well still fails the whole text.
+          << R"([{"groupName":"a"},{"itemList":[{"x":tru}]}])" << R"([{"groupName":"a"},5])"
+          << R"([{"groupName":"a"}] x)" << R"([{"groupName":"a"},])" << R"([{"groupName":"a"} {"groupName":"b"}])"
+          << R"([{"groupName":"a"},{"itemList":[{"itemName":5}]}])" << R"( [ {"groupName":"a"} , {"groupName":"b"} ] )";
     // Every member the JSON or the box holds.
     auto describe = [](const QList<ProductResponseModel>& groups) {
         Json all = Json::array();

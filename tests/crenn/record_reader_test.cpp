@@ -1,116 +1,12 @@
 #include "crenn_test_support.h"
 
-#include "crenn/record_reader.h"
+#include "probe_records.h"
 
 #include <variant>
 
 namespace {
 
-// A small record family read through readRecord, and the same family read
-// through RecordFields alone: whatever the bytes, both must give the same
-// record, or the same error, and consume the same bytes.
-struct Part {
-    std::optional<QString> name;
-    std::optional<qint64> qty;
-};
-
-struct Probe {
-    std::optional<QString> name;
-    std::optional<qint64> count;
-    std::optional<double> price;
-    std::optional<Part> part;
-    std::optional<QList<Part>> parts;
-    QString raw; // any value but a list, as a text
-    std::optional<bool> flag;
-};
-
-QString rawText(const CrennValue& value) {
-    if (value.list()) throw CrennTypeError("A list is not taken here.");
-    return value.isNull() ? QStringLiteral("null") : value.typeName();
-}
-
-template <typename F> Part readPart(F& f) {
-    Part p;
-    f.get(0, p.name);
-    f.get(1, p.qty);
-    return p;
-}
-
-template <typename F> Probe readProbe(F& f) {
-    Probe p;
-    f.get(0, p.name);
-    f.get(1, p.count);
-    f.get(2, p.price);
-    f.get(3, p.part);
-    f.get(4, p.parts);
-    f.get(5, p.raw, [](const CrennValue& v) { return rawText(v); }); // number 6 is not read
-    f.get(7, p.flag);
-    return p;
-}
-
-template <typename F, typename R, typename Read> R readWith(BinaryReader& r, Read read) {
-    F fields(r);
-    R record = read(fields);
-    fields.done();
-    return record;
-}
-
-template <bool InOrder> class PartAdapter : public TypeAdapterOf<Part> {
-public:
-    int typeId() const override { return 1; }
-    Part readValue(BinaryReader& r) const override {
-        if constexpr (InOrder)
-            return readRecord<Part>(r, [](auto& f) { return readPart(f); });
-        else
-            return readWith<FieldsTaken, Part>(r, [](auto& f) { return readPart(f); });
-    }
-    void writeValue(BinaryWriter& w, const Part& p) const override {
-        w.writeByte(2);
-        w.writeByte(0);
-        w.write(CrennValue(p.name));
-        w.writeByte(1);
-        w.write(CrennValue(p.qty));
-    }
-};
-
-template <bool InOrder> class ProbeAdapter : public TypeAdapterOf<Probe> {
-public:
-    int typeId() const override { return 2; }
-    Probe readValue(BinaryReader& r) const override {
-        if constexpr (InOrder)
-            return readRecord<Probe>(r, [](auto& f) { return readProbe(f); });
-        else
-            return readWith<FieldsTaken, Probe>(r, [](auto& f) { return readProbe(f); });
-    }
-    void writeValue(BinaryWriter&, const Probe&) const override {}
-};
-
-QString describe(const std::optional<Part>& p) {
-    if (!p) return QStringLiteral("-");
-    return p->name.value_or("-") + "/" + (p->qty ? QString::number(*p->qty) : "-");
-}
-
-// The record the registry's adapters read from the bytes, or the error.
-QString readBack(const TypeRegistryImpl& registry, const QByteArray& bytes) {
-    BinaryReader r(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &registry);
-    QString out;
-    const QString error = errorOf([&] {
-        const Probe p = *r.read().as<Probe>();
-        QStringList parts;
-        if (p.parts)
-            for (const Part& part : *p.parts)
-                parts << describe(part);
-        out = QStringList{p.name.value_or("-"),
-                          p.count ? QString::number(*p.count) : "-",
-                          p.price ? QString::number(*p.price) : "-",
-                          describe(p.part),
-                          p.parts ? "[" + parts.join(",") + "]" : "-",
-                          p.raw,
-                          p.flag ? (*p.flag ? "true" : "false") : "-"}
-                  .join(" | ");
-    });
-    return (error.isEmpty() ? out : "error: " + error) + " @" + QString::number(r.usedBytes());
-}
+using namespace probe;
 
 // A field's value: one to encode, or raw bytes in hex.
 using Value = std::variant<CrennValue, const char*>;
@@ -148,10 +44,7 @@ CrennValue part(const char* name, std::optional<qint64> qty = std::nullopt) {
 
 TEST(RecordReader, ReadsWhatRecordFieldsReadsWhateverTheBytes) {
     TypeRegistryImpl fast, slow;
-    fast.registerAdapter(std::make_shared<PartAdapter<true>>());
-    fast.registerAdapter(std::make_shared<ProbeAdapter<true>>());
-    slow.registerAdapter(std::make_shared<PartAdapter<false>>());
-    slow.registerAdapter(std::make_shared<ProbeAdapter<false>>());
+    registerProbes(fast, slow);
 
     const CrennValue parts(CrennList{part("x", 1), part("y")});
     const char* badUtf8 = "04 02 00 00 00 C3 28";
@@ -206,4 +99,19 @@ TEST(RecordReader, ReadsWhatRecordFieldsReadsWhateverTheBytes) {
     EXPECT_FALSE(readBack(fast, probeBytes(fast, {{6, nestedLists(254)}})).startsWith("error"));
     EXPECT_TRUE(readBack(fast, probeBytes(fast, {{6, nestedLists(255)}}))
                     .startsWith("error: Value nested too deeply."));
+}
+
+TEST(RecordReader, AFaultDeepInsideCostsOneMoreRead) {
+    TypeRegistryImpl fast, slow;
+    registerProbes(fast, slow);
+    // Probes nested in a field nobody reads, each with its fields out of
+    // order after the nested one.
+    QByteArray bytes = unhex("22 00");
+    const int depth = 40;
+    for (int k = 0; k < depth; ++k) bytes = unhex("22 02 06") + bytes + unhex("00 04 01 00 00 00 78");
+    probeReads = 0;
+    EXPECT_EQ(readBack(fast, bytes), readBack(slow, bytes));
+    // The field-table read alone reads each probe once; the other way at
+    // most twice more.
+    EXPECT_LE(probeReads, 3 * (depth + 1));
 }
