@@ -94,6 +94,7 @@ void BM_CatalogueFromJson(benchmark::State& state) {
         benchmark::DoNotOptimize(groups);
     }
     state.counters["items"] = kItems;
+    state.counters["utf8_MB"] = double(text().toUtf8().size()) / 1e6;
 }
 BENCHMARK(BM_CatalogueFromJson)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

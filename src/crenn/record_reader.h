@@ -105,6 +105,15 @@ public:
         BinaryReader::Nesting nesting(reader_);
         if constexpr (std::is_same_v<T, QString>) {
             if (!reader_.readTextOrNull(member)) throw Unordered{};
+        } else if constexpr (isRecord<T>()) {
+            // Built in the member: a record is not moved twice.
+            const int tag = reader_.peekByte();
+            if (tag == 0) {
+                reader_.skip(1);
+                member.reset();
+            } else {
+                member.emplace(readRecordValue<T>(tag));
+            }
         } else {
             member = readOne<T>();
         }
@@ -173,7 +182,8 @@ private:
         } else if constexpr (std::is_same_v<T, bool>) {
             expect(tag, 3);
             return reader_.readBool();
-        } else if constexpr (crenn_detail::IsQList<T>::value) {
+        } else {
+            static_assert(crenn_detail::IsQList<T>::value, "a member is a text, a number, a flag or a list");
             expect(tag, 10);
             const qint64 at = reader_.usedBytes();
             const qint64 count = reader_.readWord();
@@ -181,22 +191,30 @@ private:
                 reader_.rewind(at);
                 throw Unordered{};
             }
+            using Element = typename crenn_detail::IsQList<T>::Element;
+            static_assert(isRecord<Element>(), "a list member holds records");
             T out;
             out.reserve(qsizetype(count));
             for (qint64 k = 0; k < count; ++k) {
                 BinaryReader::Nesting nesting(reader_);
-                auto element = readOne<typename crenn_detail::IsQList<T>::Element>();
-                if (!element) throw Unordered{};
-                out.append(std::move(*element));
+                // A null element (tag 0) has no adapter: read again the other way.
+                out.emplace_back(readRecordValue<Element>(reader_.peekByte()));
             }
             return out;
-        } else {
-            const TypeRegistryImpl* registry = reader_.registry();
-            const ResolvedAdapter* resolved = registry ? registry->findAdapterForTypeId(tag) : nullptr;
-            if (!resolved || resolved->adapter->valueType() != typeid(T)) throw Unordered{};
-            reader_.skip(1);
-            return static_cast<const TypeAdapterOf<T>&>(*resolved->adapter).readValue(reader_);
         }
+    }
+    template <typename T> static constexpr bool isRecord() {
+        return !std::is_same_v<T, QString> && !std::is_same_v<T, double> && !std::is_same_v<T, qint64> &&
+               !std::is_same_v<T, bool> && !crenn_detail::IsQList<T>::value;
+    }
+    // The record whose tag is next, read by its adapter when that is the
+    // adapter of R.
+    template <typename R> R readRecordValue(int tag) {
+        const TypeRegistryImpl* registry = reader_.registry();
+        const ResolvedAdapter* resolved = registry ? registry->findAdapterForTypeId(tag) : nullptr;
+        if (!resolved || resolved->adapter->valueType() != typeid(R)) throw Unordered{};
+        reader_.skip(1);
+        return static_cast<const TypeAdapterOf<R>&>(*resolved->adapter).readValue(reader_);
     }
     void expect(int tag, int wanted) {
         if (tag != wanted) throw Unordered{};

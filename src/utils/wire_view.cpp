@@ -9,29 +9,15 @@ namespace wire {
 namespace {
 // Nesting deeper than this is left to wire::parse, which has no recursion.
 constexpr int kMaxDepth = 200;
-
 } // namespace
 
 ViewTree::ViewTree(const QString& text)
     : text_(reinterpret_cast<const char16_t*>(text.constData())), size_(uint32_t(text.size())) {
     if (text.size() >= qsizetype(UINT32_MAX)) fallback();
-    // Wire JSON has a node for every 15 to 20 chars or so: reserving for one
-    // in 12 rarely regrows, and pages of it never used are never touched.
-    nodes_.reserve(size_ / 12 + 1);
-    kids_.reserve(size_ / 12 + 1);
-    skipSpace();
-    parseValue(0);
-    skipSpace();
-    if (at_ != size_) fallback();
-}
-
-ViewTree::ViewTree(const QString& text, Deferred)
-    : text_(reinterpret_cast<const char16_t*>(text.constData())), size_(uint32_t(text.size())) {
-    if (text.size() >= qsizetype(UINT32_MAX)) fallback();
 }
 
 void ViewTree::forEachElement(const QString& text, const std::function<void(const JView&)>& fn) {
-    ViewTree tree(text, Deferred{});
+    ViewTree tree(text);
     tree.skipSpace();
     if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != u'[') fallback();
     ++tree.at_;
@@ -380,7 +366,5 @@ Json JView::toJson() const {
     default: fallback();
     }
 }
-
-// ---- kind readers
 
 } // namespace wire

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "utils/wire_json.h"
 #include "utils/text_cache.h"
+#include "utils/wire_json.h"
 
 #include <QString>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // A read-only JSON tree laid over the UTF-16 text it was parsed from: no
@@ -62,20 +62,15 @@ private:
 
 class ViewTree {
 public:
-    // Parses the whole text; ViewFallback when it is not plainly readable.
-    explicit ViewTree(const QString& text);
-    JView root() const { return JView(this, 0); }
-
     // Reads the text of a JSON array element by element: each element is
     // parsed into a tree of its own just before fn reads it, so that the part
     // of the text being read, and its tree, are still in the processor's
-    // cache. ViewFallback as for the whole text, but possibly after fn has
-    // read the elements before the fault.
+    // cache. ViewFallback when the text is not plainly readable, possibly
+    // after fn has read the elements before the fault.
     static void forEachElement(const QString& text, const std::function<void(const JView&)>& fn);
 
 private:
-    struct Deferred {};
-    ViewTree(const QString& text, Deferred);
+    explicit ViewTree(const QString& text);
 
     friend class JView;
     // 16 bytes: the tree of a large catalogue has millions of nodes.
