@@ -170,10 +170,7 @@ private:
             reader_.skip(1);
             return std::nullopt;
         }
-        if constexpr (std::is_same_v<T, QString>) {
-            expect(tag, 4);
-            return reader_.readString();
-        } else if constexpr (std::is_same_v<T, double>) {
+        if constexpr (std::is_same_v<T, double>) {
             expect(tag, 2);
             return reader_.readDouble();
         } else if constexpr (std::is_same_v<T, qint64>) {
@@ -183,14 +180,10 @@ private:
             expect(tag, 3);
             return reader_.readBool();
         } else {
-            static_assert(crenn_detail::IsQList<T>::value, "a member is a text, a number, a flag or a list");
+            static_assert(crenn_detail::IsQList<T>::value, "texts and records are read by get()");
             expect(tag, 10);
-            const qint64 at = reader_.usedBytes();
             const qint64 count = reader_.readWord();
-            if (count > reader_.availableBytes()) {
-                reader_.rewind(at);
-                throw Unordered{};
-            }
+            if (count > reader_.availableBytes()) throw Unordered{}; // the field table gives the error
             using Element = typename crenn_detail::IsQList<T>::Element;
             static_assert(isRecord<Element>(), "a list member holds records");
             T out;
