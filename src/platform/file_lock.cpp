@@ -20,7 +20,10 @@ HANDLE osHandle(const QFile& file) { return reinterpret_cast<HANDLE>(_get_osfhan
 } // namespace
 
 bool ExclusiveFileLock::open(QString* error) {
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
+    // Never emptied on opening: a lock file holds nothing, and where locks
+    // are enforced on the bytes (Windows) emptying one that another process
+    // holds would fail before the lock could tell who holds it.
+    if (file_.open(QIODevice::ReadWrite)) return true;
     if (error) *error = "Cannot open " + file_.fileName() + ": " + file_.errorString();
     return false;
 }

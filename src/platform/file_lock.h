@@ -21,7 +21,7 @@ public:
 
     QString path() const { return file_.fileName(); }
 
-    // Creates the file (or empties it) and locks it. False, with the reason in
+    // Creates the file when missing and locks it. False, with the reason in
     // *error, when another holds it or the file cannot be opened.
     bool tryLock(QString* error);
     bool isLocked() const { return locked_; }
