@@ -3,15 +3,31 @@
 #include "common/services/installation_settings.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <memory>
 
 namespace {
+// Tells the cashier that another till already runs on this user's store: on
+// the console, and in a message box when there is a screen to show it on.
+void refuseSecondTill(const AnotherTillRunningError& e) {
+    std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    QMessageBox box(QMessageBox::Warning, QString(), e.text(), QMessageBox::Ok);
+    box.setLayoutDirection(e.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    box.exec();
+}
+
 // Runs the start-up; a failure ends the program before any window is shown.
 QCoro::Task<> launch(std::unique_ptr<QorvelPos>* root, bool* failed) {
     try {
         root->reset(co_await startApplication());
         (*root)->showMaximized();
+    } catch (const AnotherTillRunningError& e) {
+        refuseSecondTill(e);
+        *failed = true;
+        QCoreApplication::exit(1);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "start-up failed: %s\n", e.what());
         *failed = true;

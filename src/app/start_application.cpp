@@ -3,17 +3,68 @@
 #include "app/qorvel_pos.h"
 #include "common/controllers/common_controller.h"
 #include "common/crenn/store_startup.h"
+#include "platform/file_lock.h"
 #include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/languages/app_locale.h"
+#include "utils/languages/languages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <memory>
 #include <stdexcept>
+
+namespace {
+constexpr const char* kAnotherTillRunningKey = "another_till_running_label";
+
+bool isEnglish(const QString& locale) { return locale.section(QLatin1Char('_'), 0, 0) == QLatin1String("en"); }
+
+// The lock of the store home this process runs on: held to the end of the
+// process (a later start-up in the same process on another home moves it).
+// The file stays in place, so no other till can ever lock a second file of
+// that name.
+std::unique_ptr<ExclusiveFileLock>& heldTillLock() {
+    static std::unique_ptr<ExclusiveFileLock> held;
+    return held;
+}
+
+// Makes this process the only till on the store home, before any box of it
+// can be opened: two tills on one store would each believe what they last
+// read of every box they share.
+void lockStoreHome(const QString& home) {
+    const QString path = tillLockPathIn(home);
+    auto& held = heldTillLock();
+    if (held && held->path() == path) return;
+    held.reset();
+    if (!QDir().mkpath(home)) throw std::runtime_error("cannot create the store folder " + home.toStdString());
+    auto lock = std::make_unique<ExclusiveFileLock>(path);
+    QString error;
+    if (!lock->tryLock(&error)) {
+        if (!lock->heldByAnother()) throw std::runtime_error(error.toStdString());
+        const QString locale = AppLocale::deviceLocale();
+        throw AnotherTillRunningError(anotherTillRunningText(locale), !isEnglish(locale));
+    }
+    held = std::move(lock);
+}
+} // namespace
 
 QString storeHomeIn(const QString& documentsDir) {
     return QDir::toNativeSeparators(QDir(documentsDir).filePath(QStringLiteral("offline_database.crenn")));
+}
+
+QString tillLockPathIn(const QString& storeHome) {
+    // Box files end in ".crenn", ".crennc" or ".lock": this name is no box's.
+    return QDir(storeHome).filePath(QStringLiteral("till.instance"));
+}
+
+QString anotherTillRunningText(const QString& locale) {
+    Translator translator;
+    translator.setTables(Languages::keys());
+    translator.setLocale(isEnglish(locale) ? QStringLiteral("en_EN") : QStringLiteral("ar_SA"));
+    return translator.text(QString::fromLatin1(kAnotherTillRunningKey));
 }
 
 QCoro::Task<QorvelPos*> startApplication(StartOptions options) {
@@ -37,8 +88,10 @@ QCoro::Task<QorvelPos*> startApplication(StartOptions options) {
     if (documents.isEmpty()) throw std::runtime_error("the user's documents folder is unknown");
     const QString home = storeHomeIn(QDir(documents).absolutePath());
 
-    // 4. The box store.
+    // 4. The box store, for this till alone: its home is locked before any
+    // box can open.
     step("box store");
+    lockStoreHome(home);
     co_await startBoxStore(home);
 
     // 5. The core controller's first lookup starts its on-init routine, which

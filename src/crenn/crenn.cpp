@@ -15,11 +15,14 @@ void CrennImpl::init(const QString& path) {
 }
 
 QString CrennImpl::checkedName(const QString& name) {
-    // Box names become file names; only plain names can never leave the store home.
-    static const QRegularExpression plain(QStringLiteral("^[a-z0-9_.-]+$"));
+    // Box names become file names; only plain names can never leave the store
+    // home. A name that starts with "." (".", ".." among them) would make a
+    // hidden file, or one named by dots alone.
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9_-][a-z0-9_.-]*$"));
     const QString lower = name.toLower();
     if (!plain.match(lower).hasMatch())
-        throw CrennError("Box name \"" + name + "\" is not allowed: use only a-z, 0-9, \"_\", \".\" and \"-\".");
+        throw CrennError("Box name \"" + name +
+                         "\" is not allowed: use only a-z, 0-9, \"_\", \".\" and \"-\", and do not start with \".\".");
     return lower;
 }
 

@@ -4,6 +4,7 @@
 #include "crenn/binary_writer.h"
 #include "crenn/crenn_error.h"
 #include "crenn/keystore.h"
+#include "platform/file_lock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,6 +12,25 @@
 #include <algorithm>
 #include <filesystem>
 #include <qcorotimer.h>
+
+namespace {
+// Writes all n bytes, or fails with the file system's reason. A write that
+// stops part way (a full disk, a size limit) is carried on, so that the
+// reason the system gives for the rest is what is reported.
+bool writeFully(QFile& file, const char* bytes, qint64 n, QString* reason) {
+    qint64 done = 0;
+    while (done < n) {
+        const qint64 written = file.write(bytes + done, n - done);
+        if (written <= 0) {
+            *reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                           : QStringLiteral("nothing more could be written");
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+} // namespace
 
 qint64 FrameHelper::framesFromBytes(const uint8_t* bytes, qint64 size, Keystore& keystore,
                                     const TypeRegistryImpl* registry) {
@@ -72,15 +92,17 @@ void BufferedFileWriter::write(const char* bytes, qint64 n) {
 
 void BufferedFileWriter::flush() {
     if (pending_.isEmpty()) return;
-    if (file_.write(pending_) != pending_.size()) throw CrennFileError(file_.fileName() + ": " + file_.errorString());
+    QString reason;
+    if (!writeFully(file_, pending_.constData(), pending_.size(), &reason))
+        throw CrennFileError("Cannot write " + file_.fileName() + ": " + reason);
     pending_.clear();
 }
 
-StorageBackendVm::StorageBackendVm(QString path, QString lockPath, bool crashRecovery)
-    : path_(std::move(path)), lockPath_(std::move(lockPath)), crashRecovery_(crashRecovery), readFile_(path_),
-      writeFile_(path_) {}
+StorageBackendVm::StorageBackendVm(QString path, std::unique_ptr<ExclusiveFileLock> lock, bool crashRecovery)
+    : path_(std::move(path)), lockPath_(lock->path()), crashRecovery_(crashRecovery), readFile_(path_),
+      writeFile_(path_), lock_(std::move(lock)) {}
 
-StorageBackendVm::~StorageBackendVm() { closeHandles(); }
+StorageBackendVm::~StorageBackendVm() { closeNow(); }
 
 void StorageBackendVm::fail(const QFile& file, const QString& what) {
     throw CrennFileError(what + " " + file.fileName() + ": " + file.errorString());
@@ -101,11 +123,6 @@ void StorageBackendVm::open() {
 
 void StorageBackendVm::initialize(const TypeRegistryImpl* registry, Keystore& keystore) {
     registry_ = registry;
-    auto lock = std::make_unique<ExclusiveFileLock>(lockPath_);
-    QString error;
-    if (!lock->open(&error) || !lock->tryLock(&error)) throw CrennFileError(error);
-    lock_ = std::move(lock);
-
     const qint64 damagedAt = FrameIoHelper::framesFromFile(path_, keystore, registry);
     if (damagedAt != -1 && crashRecovery_) {
         qInfo().noquote() << "Recovering corrupted box.";
@@ -120,13 +137,17 @@ QCoro::Task<> StorageBackendVm::writeFrames(std::vector<FramePtr> frames) {
         BinaryWriter writer(registry_, 4096);
         for (const FramePtr& frame : frames) frame->length = writer.writeFrame(*frame);
         const QByteArrayView bytes = writer.toBytes();
-        bool ok = writeFile_.seek(writeOffset_) && writeFile_.write(bytes.data(), bytes.size()) == bytes.size();
+        QString reason;
+        bool ok = writeFile_.seek(writeOffset_);
+        if (!ok) reason = writeFile_.errorString();
+        else ok = writeFully(writeFile_, bytes.data(), bytes.size(), &reason);
         if (!ok) {
-            const QString error = writeFile_.fileName() + ": " + writeFile_.errorString();
             // Whatever part of the batch reached the file is cut off again.
+            // Should even that fail, the next batch still starts at the write
+            // offset, and the next opening cuts off what lies behind it.
             writeFile_.resize(writeOffset_);
             writeFile_.seek(writeOffset_);
-            throw CrennFileError(error);
+            throw CrennFileError("Cannot write " + writeFile_.fileName() + ": " + reason);
         }
         for (const FramePtr& frame : frames) {
             frame->offset = writeOffset_;
@@ -172,7 +193,8 @@ void StorageBackendVm::compactNow(std::vector<FramePtr> frames) {
     compactPath += QStringLiteral(".crennc");
 
     QFile out(compactPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(out, "Cannot open");
+    // Unbuffered: the writer below hands over large blocks and learns at once when one fails.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) fail(out, "Cannot open");
     try {
         if (!readFile_.seek(0)) fail(readFile_, "Cannot seek");
         BufferedFileReader reader(readFile_);
@@ -192,7 +214,6 @@ void StorageBackendVm::compactNow(std::vector<FramePtr> frames) {
             reader.skip(frame->length);
         }
         writer.flush();
-        if (!out.flush()) fail(out, "Cannot write");
         out.close();
     } catch (...) {
         // The box stays on its own file; the half-written copy goes away.
@@ -237,10 +258,8 @@ void StorageBackendVm::closeNow() {
     closed_ = true;
     closeHandles();
     if (lock_) {
-        const bool held = lock_->isLocked();
-        lock_->unlock();
+        lock_->unlockAndRemove();
         lock_.reset();
-        if (held) QFile::remove(lockPath_);
     }
 }
 
@@ -256,10 +275,23 @@ std::unique_ptr<StorageBackendVm> BackendManager::open(const QString& name, cons
     if (!path) throw CrennError("You need to initialize Crenn or provide a path to store the box.");
     QString home = *path;
     if (home.endsWith(separator()) || home.endsWith(QLatin1Char('/'))) home.chop(1);
-    if (!QDir().mkpath(home)) throw CrennFileError("Cannot create folder " + home);
-    const QString boxFile = findCrennFileAndCleanUp(name, home);
-    const QString lockFile = home + separator() + name + ".lock";
-    auto backend = std::make_unique<StorageBackendVm>(boxFile, lockFile, crashRecovery);
+    std::error_code madeError;
+    std::filesystem::create_directories(std::filesystem::path(home.toStdU16String()), madeError);
+    if (madeError)
+        throw CrennFileError("Cannot create folder " + home + ": " + QString::fromStdString(madeError.message()));
+
+    auto lock = std::make_unique<ExclusiveFileLock>(home + separator() + name + ".lock");
+    QString error;
+    if (!lock->tryLock(&error)) throw CrennFileError(error);
+    QString boxFile;
+    try {
+        boxFile = findCrennFileAndCleanUp(name, home);
+    } catch (...) {
+        lock->unlockAndRemove();
+        throw;
+    }
+    // From here the backend owns the lock and gives it up when it goes.
+    auto backend = std::make_unique<StorageBackendVm>(boxFile, std::move(lock), crashRecovery);
     backend->open();
     return backend;
 }
@@ -268,13 +300,16 @@ QString BackendManager::findCrennFileAndCleanUp(const QString& name, const QStri
     const QString boxFile = path + separator() + name + ".crenn";
     const QString compactFile = path + separator() + name + ".crennc";
     if (QFileInfo::exists(boxFile)) {
-        if (QFileInfo::exists(compactFile) && !QFile::remove(compactFile))
-            throw CrennFileError("Cannot delete " + compactFile);
+        QFile leftover(compactFile);
+        if (leftover.exists() && !leftover.remove())
+            throw CrennFileError("Cannot delete " + compactFile + ": " + leftover.errorString());
         return boxFile;
     }
     if (QFileInfo::exists(compactFile)) {
         qInfo().noquote() << "Restoring compacted file.";
-        if (!QFile::rename(compactFile, boxFile)) throw CrennFileError("Cannot rename " + compactFile);
+        QFile compacted(compactFile);
+        if (!compacted.rename(boxFile))
+            throw CrennFileError("Cannot rename " + compactFile + ": " + compacted.errorString());
         return boxFile;
     }
     QFile file(boxFile);

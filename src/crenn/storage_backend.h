@@ -2,7 +2,6 @@
 
 #include "crenn/frame.h"
 #include "crenn/read_write_sync.h"
-#include "platform/file_lock.h"
 
 #include <QFile>
 #include <QString>
@@ -11,6 +10,7 @@
 #include <qcorotask.h>
 #include <vector>
 
+class ExclusiveFileLock;
 class Keystore;
 class TypeRegistryImpl;
 
@@ -61,7 +61,9 @@ private:
 // that writes at the write offset, and the locked lock file.
 class StorageBackendVm {
 public:
-    StorageBackendVm(QString path, QString lockPath, bool crashRecovery);
+    // The lock is the box's lock file, already locked by this process.
+    StorageBackendVm(QString path, std::unique_ptr<ExclusiveFileLock> lock, bool crashRecovery);
+    // Closes at once, as closeNow().
     ~StorageBackendVm();
 
     const QString& path() const { return path_; }
@@ -72,7 +74,7 @@ public:
 
     // New read and write handles; the write offset is the file length.
     void open();
-    // Locks the lock file and reads the box file into the keystore, cutting off a damaged tail.
+    // Reads the box file into the keystore, cutting off a damaged tail.
     void initialize(const TypeRegistryImpl* registry, Keystore& keystore);
 
     // Encodes the frames and appends them with one write, in a write turn.
@@ -81,8 +83,8 @@ public:
     QCoro::Task<> compact(Keystore& keystore);
     QCoro::Task<> clear();
     QCoro::Task<> close();
-    // Closes the handles at once (a failed opening); the lock file is deleted
-    // only when this backend had locked it.
+    // Closes the handles at once (a failed opening) and gives up the lock,
+    // deleting the lock file.
     void closeNow();
     ReadWriteSync& sync() { return sync_; }
 
@@ -104,7 +106,9 @@ private:
     ReadWriteSync sync_;
 };
 
-// Makes the file backends of boxes in a store home.
+// Makes the file backends of boxes in a store home. A box's lock file is
+// locked before any other file of the box is touched, so a box that another
+// process holds is neither cleaned up, nor opened, nor measured here.
 class BackendManager {
 public:
     static BackendManager select() { return BackendManager(); }

@@ -38,10 +38,17 @@ TEST_F(StoreTest, OpensByLowerCaseNameAndSharesOpens) {
 }
 
 TEST_F(StoreTest, RefusesNamesAndKeysThatCannotBeStored) {
-    for (const char* name : {"../evil", "a/b", "", "box name", "caf\xC3\xA9"}) {
-        EXPECT_FALSE(errorOf([&] { runTask(store->openBox(QString::fromUtf8(name))); }).isEmpty()) << name;
+    for (const char* name : {"../evil", "a/b", "", "box name", "caf\xC3\xA9", ".", "..", "...", ".hidden", ".A"}) {
+        EXPECT_TRUE(errorOf([&] { runTask(store->openBox(QString::fromUtf8(name))); }).startsWith("Box name"))
+            << name;
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 0);
+    // Dots inside a name stay plain.
+    for (const char* name : {"a.b", "v1.2-x_", "x.."}) {
+        auto plain = runTask(store->openBox(QString::fromLatin1(name)));
+        EXPECT_TRUE(QFileInfo::exists(boxPath(QString::fromLatin1(name)))) << name;
+        runTask(plain->close());
+    }
 
     auto box = runTask(store->openBox("keys"));
     const QByteArray before = readAll(boxPath("keys"));

@@ -3,14 +3,21 @@
 #include "crenn/crc32.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -158,6 +165,89 @@ TEST(CrennReliability, IntactButUndecodableFrameFailsTheOpenAndChangesNothing) {
     }
 }
 
+#ifdef Q_OS_UNIX
+// While it lives, no file of this process grows past limit bytes: a write that
+// crosses it stops part way and the rest fails, as on a disk that fills up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 limit) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(CrennReliability, AWriteTheFileSystemRefusesSaysWhyAndLeavesTheBoxAsItWas) {
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    // Room left in the file: none, or less than the batch needs.
+    for (qint64 room : {0, 10}) {
+        SCOPED_TRACE(room);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/full.crenn";
+        withBox(dir.path(), "full", [&](auto box) {
+            runTask(box->put(1, CrennValue("old")));
+            const QByteArray before = readAll(path);
+            QString error;
+            {
+                FileSizeLimit limit(before.size() + room);
+                error = errorOf([&] { runTask(box->putAll({{1, CrennValue("new")}, {2, CrennValue(QString(200, 'x'))}})); });
+            }
+            EXPECT_EQ(error, "Cannot write " + path + ": " + tooLarge);
+            EXPECT_EQ(readAll(path), before);
+            EXPECT_EQ(box->get(1)->template as<QString>(), "old");
+            EXPECT_FALSE(box->containsKey(2));
+            runTask(box->put(3, CrennValue("later")));
+        });
+        withBox(dir.path(), "full", [&](auto box) {
+            EXPECT_EQ(box->length(), 2);
+            EXPECT_EQ(box->get(1)->template as<QString>(), "old");
+            EXPECT_EQ(box->get(3)->template as<QString>(), "later");
+        });
+    }
+}
+
+TEST(CrennReliability, ACompactionTheFileSystemRefusesSaysWhyAndKeepsTheBoxFile) {
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/squeeze.crenn";
+    withBox(dir.path(), "squeeze", [&](auto box) {
+        for (int k = 0; k < 4; ++k) runTask(box->put(k, CrennValue(QString(50, QChar('a' + k)))));
+        runTask(box->put(0, CrennValue("zero")));
+        const QByteArray before = readAll(path);
+        QString error;
+        {
+            FileSizeLimit limit(100); // less than the live frames
+            error = errorOf([&] { runTask(box->compact()); });
+        }
+        EXPECT_EQ(error, "Cannot write " + dir.path() + "/squeeze.crennc: " + tooLarge);
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/squeeze.crennc"));
+        EXPECT_EQ(readAll(path), before);
+        runTask(box->put(4, CrennValue("after")));
+        runTask(box->compact());
+    });
+    withBox(dir.path(), "squeeze", [&](auto box) {
+        EXPECT_EQ(box->length(), 5);
+        EXPECT_EQ(box->get(0)->template as<QString>(), "zero");
+        EXPECT_EQ(box->get(3)->template as<QString>(), QString(50, 'd'));
+        EXPECT_EQ(box->get(4)->template as<QString>(), "after");
+    });
+}
+#endif
+
+// Open-write-close cycles of each process in the lock test, and the time they may take.
+constexpr int kCycles = 150;
+constexpr qint64 kCycleBudgetMs = 60000;
+
 // The other half of the tests below: this program started again with
 // CRENN_CHILD set, in its own process.
 TEST(CrennChild, Run) {
@@ -175,6 +265,31 @@ TEST(CrennChild, Run) {
         return;
     }
     const qint64 round = qEnvironmentVariableIntValue("CRENN_CHILD_ROUND");
+    if (mode == "cycle") {
+        // Opens, updates and closes one box again and again while other
+        // processes do the same; "ack" tells that an update was reported done.
+        QElapsedTimer clock;
+        clock.start();
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            std::shared_ptr<BoxImpl<CrennValue>> box;
+            while (!box) {
+                try {
+                    box = runTask(store.openBox("race"));
+                } catch (const CrennFileError&) {
+                    // Another process holds the box; it is given back within a few milliseconds.
+                    if (clock.elapsed() > kCycleBudgetMs) return;
+                    QThread::yieldCurrentThread();
+                }
+            }
+            const qint64 count = box->get("count") ? *box->get("count")->as<qint64>() : 0;
+            runTask(box->putAll({{CrennKey("count"), CrennValue(count + 1)},
+                                 {CrennKey(QString("p%1c%2").arg(round).arg(cycle)), CrennValue(cycle)}}));
+            runTask(box->close());
+            std::printf("ack %d\n", cycle);
+            std::fflush(stdout);
+        }
+        return;
+    }
     auto box = runTask(store.openBox("crash"));
     for (qint64 batch = 0;; ++batch) {
         std::vector<std::pair<CrennKey, CrennValue>> entries;
@@ -230,6 +345,43 @@ TEST(CrennReliability, AnotherProcessCannotOpenALockedBox) {
     auto box = runTask(store.openBox("shared"));
     EXPECT_TRUE(box->isOpen());
     runTask(box->close());
+}
+
+// Several processes that open, update and close one box at once never hold
+// it together: no update reported done is lost, and a counter that each
+// update reads and raises counts every one of them.
+TEST(CrennReliability, ProcessesTakingTurnsOnOneBoxLoseNoUpdate) {
+    QTemporaryDir dir;
+    constexpr int kProcesses = 4;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        children.emplace_back(startChild("cycle", dir.path(), p));
+        ASSERT_TRUE(children.back()->waitForStarted(5000));
+    }
+    std::vector<int> acked(kProcesses, 0);
+    for (int p = 0; p < kProcesses; ++p) {
+        QProcess& child = *children[size_t(p)];
+        ASSERT_TRUE(child.waitForFinished(int(kCycleBudgetMs) + 30000));
+        const QByteArray output = child.readAllStandardOutput();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << child.readAllStandardError().toStdString();
+        for (const QByteArray& line : output.split('\n'))
+            if (line.startsWith("ack ")) acked[size_t(p)] = line.mid(4).toInt() + 1;
+    }
+    int total = 0;
+    int lost = 0;
+    withBox(dir.path(), "race", [&](auto box) {
+        for (int p = 0; p < kProcesses; ++p) {
+            EXPECT_GT(acked[size_t(p)], 0) << "process " << p;
+            total += acked[size_t(p)];
+            for (int cycle = 0; cycle < acked[size_t(p)]; ++cycle) {
+                auto stored = box->get(CrennKey(QString("p%1c%2").arg(p).arg(cycle)));
+                if (!stored || stored->template as<qint64>() != cycle) ++lost;
+            }
+        }
+        EXPECT_EQ(lost, 0) << "of " << total << " updates";
+        EXPECT_EQ(box->get("count")->template as<qint64>(), total);
+    });
 }
 
 TEST(CrennReliability, BatchesReportedCompleteSurviveSigkill) {

@@ -9,6 +9,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/customerscreen/controllers/customer_screen_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "platform/file_lock.h"
 #include "platform/navigator.h"
 #include "utils/theme_settings/app_theme.h"
 
@@ -35,10 +36,11 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrderAndOpensTheInitialRouteInArabic) {
               (QStringList{"view", "register core controller", "documents folder", "box store",
                            "core controller", "record adapters", "root", "form factor", "initial route"}));
     // The store's home is set before the adapters are registered; its folder
-    // is made only when a box opens.
+    // holds only the till's lock until a box opens.
     const QString home = QDir::toNativeSeparators(dir.filePath("Documents") + "/offline_database.crenn");
     EXPECT_EQ(homeAtAdapters, home);
-    EXPECT_FALSE(QDir(home).exists());
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"till.instance"});
     EXPECT_TRUE(commonBeforeAdapters);
     EXPECT_FALSE(languageBeforeRoot);
 
@@ -78,6 +80,55 @@ TEST_F(ShellTest, StartingAgainUsesTheSameStoreFolder) {
     stop();
     start();
     EXPECT_EQ(boxStoreHome(), first);
+}
+
+TEST_F(ShellTest, ASecondTillOnTheSameStoreIsRefusedBeforeAnythingIsOpened) {
+    // Another till runs on this user's store.
+    const QString home = storeHomeIn(dir.filePath("Documents"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    auto other = std::make_unique<ExclusiveFileLock>(tillLockPathIn(home));
+    ASSERT_TRUE(other->tryLock(nullptr));
+
+    QStringList steps;
+    StartOptions options;
+    options.documentsDir = dir.filePath("Documents");
+    options.onStep = [&](const QString& step) { steps << step; };
+    QString refusal;
+    try {
+        delete runTask(startApplication(options));
+    } catch (const AnotherTillRunningError& e) {
+        refusal = e.text();
+    }
+    EXPECT_EQ(refusal, anotherTillRunningText(AppLocale::deviceLocale()));
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(steps.last(), "box store");
+    EXPECT_FALSE(Registry::instance().isCreated<CommonController>());
+    EXPECT_TRUE(boxStoreHome() != home);
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"till.instance"});
+
+    // Once the other till has ended, this one starts and keeps the store for itself.
+    other.reset();
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(boxStoreHome(), home);
+    ExclusiveFileLock third(tillLockPathIn(home));
+    EXPECT_FALSE(third.tryLock(nullptr));
+    EXPECT_TRUE(third.heldByAnother());
+}
+
+TEST(StartUpRefusal, TheSecondTillMessageIsInTheDeviceLanguage) {
+    const auto tables = Languages::keys();
+    const QString english = tables["en_EN"].value("another_till_running_label");
+    const QString arabic = tables["ar_SA"].value("another_till_running_label");
+    ASSERT_FALSE(english.isEmpty());
+    ASSERT_FALSE(arabic.isEmpty());
+    struct Case {
+        const char* locale;
+        QString text;
+    };
+    for (const Case& c : {Case{"en_US", english}, Case{"en_GB", english}, Case{"ar_SA", arabic},
+                          Case{"ar_EG", arabic}, Case{"fr_FR", arabic}, Case{"C", arabic}})
+        EXPECT_EQ(anotherTillRunningText(c.locale), c.text) << c.locale;
 }
 
 TEST_F(ShellTest, FormFactorIsDecidedFromTheShortestSideBeforeTheFirstScreen) {
