@@ -221,7 +221,8 @@ TEST_F(AuthTest, ASignInThatEndsEarlyLeavesNoSession) {
     const std::vector<Case> cases = {
         {"kiosk cashier",
          [&] { userInfo("kiosk1")["cashierDetails"]["currentShift"] = userInfo("cashier2")["cashierDetails"]["currentShift"]; },
-         {title + " / " + tr("user_name_password_incorrect_label") + " / 120"}},
+         // The password was right: the refusal says so, not "incorrect".
+         {title + " / " + tr("kiosk_user_cannot_sign_in_label") + " / 120"}},
         {"body status 500",
          [&] {
              backend->route("POST", "api/user/auth/get/by-username", [](const TestBackend::Request&) {

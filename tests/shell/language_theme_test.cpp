@@ -144,6 +144,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "no_files_to_sync"
          << "select_item_label"
          << "travel_limit_error";
+    // The refusal of a kiosk cashier who typed the right password.
+    keys << "kiosk_user_cannot_sign_in_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

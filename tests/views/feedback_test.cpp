@@ -89,6 +89,60 @@ TEST_F(FeedbackTest, AnEmptyToastClearsALongToastAndTheCloseIconDismisses) {
     }
 }
 
+// A toast leaves the screen (not only the host's list) when its own duration
+// ends, each toast by its own duration, and an empty toast takes a long one
+// off the screen at once.
+TEST_F(FeedbackTest, EveryToastLeavesTheScreenWhenItsDurationEnds) {
+    const auto onScreen = [](const QPointer<QWidget>& w) { return w && w->isVisible(); };
+    for (const int durationMs : {150, 600}) {
+        SCOPED_TRACE(durationMs);
+        QElapsedTimer clock;
+        clock.start();
+        feedback->showOKtoast({.text = "Wrong", .title = "Error", .type = ToastType::FAILED, .durationMs = durationMs, .isEmpty = false});
+        QPointer<QWidget> toast = shownToast();
+        ASSERT_TRUE(onScreen(toast));
+        ASSERT_TRUE(waitUntil([&] { return !onScreen(toast); }, durationMs + 3000));
+        EXPECT_GE(clock.elapsed(), durationMs);
+        EXPECT_TRUE(waitUntil([&] { return toast.isNull(); }, 2000)); // and is gone for good
+    }
+
+    feedback->showOKtoast({.text = "Wrong", .title = "Error", .type = ToastType::FAILED, .durationMs = 120000, .isEmpty = false});
+    QPointer<QWidget> longToast = shownToast();
+    ASSERT_TRUE(onScreen(longToast));
+    QElapsedTimer clock;
+    clock.start();
+    feedback->showOKtoast({.text = {}, .title = {}, .type = ToastType::SUCCESS, .durationMs = 4000, .isEmpty = true});
+    EXPECT_TRUE(waitUntil([&] { return !onScreen(longToast); }, 3000));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(window.findChildren<QWidget*>("OkToast").isEmpty() ||
+                waitUntil([&] { return window.findChildren<QWidget*>("OkToast").isEmpty(); }, 2000));
+}
+
+// On a phone-wide window the toast's text wraps and the toast grows: the
+// cashier reads the whole message, in both languages.
+TEST_F(FeedbackTest, AToastOnAPhoneShowsItsWholeText) {
+    window.resize(360, 740);
+    ViewMetrics::setWindowSizeOverride(window.size());
+    for (const QString locale : {"ar_SA", "en_US"}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        feedback->showOKtoast({.text = trKey("user_name_password_incorrect_label"), .title = trKey("error_label"),
+                               .type = ToastType::FAILED, .durationMs = 120000, .isEmpty = false});
+        BoxView* toast = shownToast();
+        ASSERT_TRUE(toast);
+        QCoreApplication::processEvents();
+        auto* text = toast->findChild<TextView*>("toastText");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), trKey("user_name_password_incorrect_label"));
+        EXPECT_FALSE(text->isCut());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_GE(toast->height(), 80);
+        EXPECT_GE(toast->geometry().left(), 0);
+        EXPECT_LE(toast->geometry().right(), window.width() - 1);
+        EXPECT_EQ(toast->geometry().bottom() + 1, window.height() - 30);
+    }
+}
+
 TEST_F(FeedbackTest, TwoButtonDialogLabelsButtonsAndBarrier) {
     int oks = 0;
     feedback->showAlert({.title = "Close day", .text = "Sure?", .onOk = [&] { ++oks; }, .okText = "ok"});

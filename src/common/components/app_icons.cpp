@@ -1,6 +1,8 @@
 #include "common/components/app_icons.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -57,6 +59,21 @@ QPixmap icon(const QString& name, int size, const QColor& color) {
     return pm;
 }
 
+bool pointsAlongTheLine(const QString& name) {
+    static const QStringList pointing{kArrowBack, QStringLiteral("arrow_forward"), QStringLiteral("chevron_left"),
+                                      QStringLiteral("chevron_right")};
+    return pointing.contains(name);
+}
+
+QPixmap icon(const QString& name, int size, const QColor& color, Qt::LayoutDirection direction) {
+    QPixmap pm = icon(name, size, color);
+    if (pm.isNull() || direction != Qt::RightToLeft || !pointsAlongTheLine(name)) return pm;
+    const qreal dpr = pm.devicePixelRatio();
+    QPixmap mirrored = QPixmap::fromImage(pm.toImage().mirrored(true, false));
+    mirrored.setDevicePixelRatio(dpr);
+    return mirrored;
+}
+
 QPixmap asset(const QString& assetName, const QSize& size, const QColor& tintColor) {
     QPixmap source(assetPath(assetName));
     if (source.isNull() || size.isEmpty()) return {};
@@ -72,6 +89,17 @@ IconView::IconView(const QString& name, int size, const QColor& color, QWidget* 
     : QLabel(parent), name_(name), size_(size), color_(color) {
     setFixedSize(size, size);
     setAlignment(Qt::AlignCenter);
-    setPixmap(AppIcons::icon(name, size, color));
+    render();
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void IconView::render() {
+    mirrored_ = layoutDirection() == Qt::RightToLeft && AppIcons::pointsAlongTheLine(name_);
+    setPixmap(AppIcons::icon(name_, size_, color_, layoutDirection()));
+}
+
+void IconView::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A glyph that points follows the direction it is placed in.
+    if (event->type() == QEvent::LayoutDirectionChange && AppIcons::pointsAlongTheLine(name_)) render();
 }

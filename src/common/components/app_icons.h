@@ -15,6 +15,7 @@ inline const QString kCloseRounded = QStringLiteral("close_rounded");
 inline const QString kNoInternet = QStringLiteral("wifi_no_internet");
 inline const QString kTimerOutlined = QStringLiteral("timer_outlined");
 inline const QString kArrowDropDown = QStringLiteral("arrow_drop_down");
+inline const QString kArrowBack = QStringLiteral("arrow_back");
 
 // Picture assets named by their path in the application.
 inline const QString kNotificationAsset = QStringLiteral("assets/icons/notification.png");
@@ -25,12 +26,18 @@ inline const QString kLogoBlueAsset = QStringLiteral("assets/images/3.0x/qorvel 
 QString assetPath(const QString& assetName);
 // A glyph at size by size, in color; an empty picture when there is no such glyph.
 QPixmap icon(const QString& name, int size, const QColor& color);
+// Glyphs that point along the line (back arrows, chevrons): they are drawn
+// for left to right and mirrored in a right-to-left layout.
+bool pointsAlongTheLine(const QString& name);
+// The glyph as a layout of that direction shows it.
+QPixmap icon(const QString& name, int size, const QColor& color, Qt::LayoutDirection direction);
 // An asset picture scaled to size (keeping its aspect inside it), tinted with
 // color when one is given.
 QPixmap asset(const QString& assetName, const QSize& size, const QColor& tint = QColor());
 } // namespace AppIcons
 
-// A glyph of a fixed size and colour.
+// A glyph of a fixed size and colour; one that points along the line follows
+// the widget's layout direction.
 class IconView : public QLabel {
     Q_OBJECT
 public:
@@ -38,8 +45,16 @@ public:
     QString iconName() const { return name_; }
     int iconSize() const { return size_; }
     QColor iconColor() const { return color_; }
+    // True while the glyph is drawn mirrored.
+    bool isMirrored() const { return mirrored_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
+    void render();
+
+    bool mirrored_ = false;
     QString name_;
     int size_;
     QColor color_;

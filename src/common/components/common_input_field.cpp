@@ -71,6 +71,28 @@ void styleEditor(QWidget* editor, const ThemeTextStyle& text, const ThemeTextSty
     editor->setAutoFillBackground(false);
 }
 
+// A one-line editor whose typed text starts where its hint does: at the start
+// of the layout's reading direction, whatever the script of the text. (Left to
+// itself a line edit aligns each text by its own direction, so Latin typed in
+// an Arabic field would sit at the far end from the Arabic hint.)
+class FieldLineEdit : public QLineEdit {
+public:
+    explicit FieldLineEdit(QWidget* parent) : QLineEdit(parent) { alignToStart(); }
+
+protected:
+    void changeEvent(QEvent* e) override {
+        QLineEdit::changeEvent(e);
+        // Only a start alignment follows the direction; a caller's own stays.
+        if (e->type() == QEvent::LayoutDirectionChange && (alignment() & Qt::AlignAbsolute)) alignToStart();
+    }
+
+private:
+    void alignToStart() {
+        const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        setAlignment(Qt::AlignAbsolute | start | Qt::AlignVCenter);
+    }
+};
+
 // Enter in a several-line editor performs the field's action.
 class MultiLineEdit : public QPlainTextEdit {
 public:
@@ -95,8 +117,8 @@ InputTextNoIcon::InputTextNoIcon(const QString& hint) : InputTextNoIcon(hint, Pa
 InputText::InputText(const QString& hint, const Params& p, QWidget* parent) : BoxView(parent), hint_(hint) {
     const int w = std::clamp(p.width.value_or(ViewMetrics::windowWidth()), kBounds.minWidth, kBounds.maxWidth);
     const int h = std::clamp(p.height, kBounds.minHeight, kBounds.maxHeight);
-    setBoxSize(w, h);
     setMargin(p.margin);
+    setBoxWidthBounds(w, kBounds.minWidth, h);
     setRadius(10);
     setShadows(inputShadow());
     if (p.color) setFill(*p.color);
@@ -135,6 +157,28 @@ InputText::InputText(const QString& hint, const Params& p, QWidget* parent) : Bo
     bind(p.controller, p.onChangeFunction, p.inputFormatters);
 }
 
+void InputText::setBoxWidthBounds(int width, int minWidth, int height) {
+    // The box's width is what it asks for, never more; in a narrower slot it
+    // gives way (down to its least width), as a sized box does in a narrow
+    // column, so a phone-wide window never cuts a field off.
+    preferredWidth_ = width;
+    setBoxSize(-1, height);
+    const Spacing m = margin();
+    setMinimumWidth(minWidth + m.left + m.right);
+    setMaximumWidth(width + m.left + m.right);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    resize(width + m.left + m.right, height + m.top + m.bottom);
+}
+
+QSize InputText::sizeHint() const {
+    const Spacing m = margin();
+    return {preferredWidth_ + m.left + m.right, BoxView::sizeHint().height()};
+}
+
+QSize InputText::minimumSizeHint() const {
+    return {minimumWidth(), BoxView::minimumSizeHint().height()};
+}
+
 QWidget* InputText::editor() const { return line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(multi_); }
 
 void InputText::buildEditor(int maxLine, int maxLength, InputKind kind, EnterAction action, bool enabled) {
@@ -144,11 +188,10 @@ void InputText::buildEditor(int maxLine, int maxLength, InputKind kind, EnterAct
         else editor()->clearFocus();
     };
     if (maxLine <= 1) {
-        line_ = new QLineEdit(body());
+        line_ = new FieldLineEdit(body());
         line_->setFrame(false);
         line_->setMaxLength(maxLength);
         line_->setPlaceholderText(hint_);
-        line_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         line_->setInputMethodHints(hintsFor(kind));
         line_->setReadOnly(!enabled);
         connect(line_, &QLineEdit::returnPressed, this, finish);
@@ -210,8 +253,8 @@ InputTextNoIcon::InputTextNoIcon(const QString& hint, const Params& p, QWidget* 
     hint_ = hint;
     const int w = std::clamp(p.width.value_or(ViewMetrics::windowWidth()), p.constraints.minWidth, p.constraints.maxWidth);
     const int h = std::clamp(p.height, p.constraints.minHeight, p.constraints.maxHeight);
-    setBoxSize(w, h);
     setMargin(p.margin);
+    setBoxWidthBounds(w, p.constraints.minWidth, h);
     setPadding(p.padding);
     if (p.decoration) {
         setFill(p.decoration->color);

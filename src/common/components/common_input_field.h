@@ -63,8 +63,10 @@ const ShadowList& inputShadow();
 
 // The common input field: a rounded, shadowed box around a text field
 // without a border, with an icon at its start (or a spacer in phone mode)
-// and an optional view at its end. Width held between 50 and 380, height
-// between 30 and 50; at most maxLength characters, refused without a message.
+// and an optional view at its end; start and end follow the layout direction,
+// and typed text starts where the hint does. Width held between 50 and 380
+// (a narrower slot narrows it), height between 30 and 50; at most maxLength
+// characters, refused without a message.
 class InputText : public BoxView {
     Q_OBJECT
 public:
@@ -101,13 +103,18 @@ public:
     QWidget* prefix() const { return prefix_; }
     int maxLength() const { return maxLength_; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     friend class InputTextNoIcon;
     InputText(QWidget* parent);
+    void setBoxWidthBounds(int width, int minWidth, int height);
     void buildEditor(int maxLine, int maxLength, InputKind kind, EnterAction action, bool enabled);
     void bind(TextHolder* holder, std::function<void(const QString&)> onChange, QList<InputFormatter> formatters);
 
     QString hint_;
+    int preferredWidth_ = 0;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* multi_ = nullptr;
     QWidget* prefix_ = nullptr;

@@ -76,15 +76,19 @@ private:
 };
 
 // The coloured toast: icon, title and text, with a close icon in the top
-// corner at the end of the reading direction.
+// corner at the end of the reading direction. It is 80 high; a title or text
+// too long for its width wraps and the toast grows to show it whole, since
+// the end of a message ("... is incorrect") is often what matters.
 class OkToastView : public BoxView {
 public:
+    static constexpr int kHeight = 80;
+    static constexpr int kTitleLines = 2;
+    static constexpr int kTextLines = 4;
+
     OkToastView(const OkToast& toast, int width, std::function<void(QWidget*)> dismiss) {
         setObjectName(QStringLiteral("OkToast"));
         const bool rtl = layoutIsRightToLeft();
         setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        setBoxSize(width, 80);
-        setFixedSize(width, 80);
         setPadding(Spacing::all(15));
         setRadius(8);
         setShadows({});
@@ -97,11 +101,21 @@ public:
         auto* column = new QVBoxLayout();
         column->setSpacing(0);
         column->addStretch();
-        column->addWidget(plainText(toast.title, 16, 700, AppColors::white(), 1, body()));
+        auto* title = plainText(toast.title, 16, 700, AppColors::white(), kTitleLines, body());
+        title->setObjectName(QStringLiteral("toastTitle"));
+        column->addWidget(title);
         column->addSpacing(5);
-        column->addWidget(plainText(toast.text, 14, 500, AppColors::white(), 1, body()));
+        auto* text = plainText(toast.text, 14, 500, AppColors::white(), kTextLines, body());
+        text->setObjectName(QStringLiteral("toastText"));
+        column->addWidget(text);
         column->addStretch();
         row->addLayout(column, 1);
+        // Padding on both sides, the icon and the gap leave the texts' width.
+        const int textWidth = qMax(1, width - 2 * 15 - 40 - 10);
+        const int needed = 2 * 15 + title->heightForWidth(textWidth) + 5 + text->heightForWidth(textWidth);
+        const int height = qMax(kHeight, needed);
+        setBoxSize(width, height);
+        setFixedSize(width, height);
         close_ = new TapPicture(AppIcons::icon(AppIcons::kCloseRounded, 18, AppColors::white()),
                                 [this, dismiss] { dismiss(this); }, this);
         close_->setObjectName(QStringLiteral("toastClose"));

@@ -168,6 +168,9 @@ QCoro::Task<> AuthController::login(LoginRequestModal request, LoginCompletion c
     if (!completion) completion = [](bool, QString, bool) {};
 
     try {
+        // An earlier attempt's refusal ("incorrect", two minutes long) does
+        // not speak for this one: it goes as this attempt starts.
+        showOKtoast(QStringLiteral(""), {.isEmpty = true});
         isLoading = true;
         update({QStringLiteral("login"), QStringLiteral("finger-auth")});
         const Json tokenBody = request.toJson();
@@ -337,7 +340,8 @@ QCoro::Task<> AuthController::continueAfterUserInfo(LoginRequestModal request, L
     if (user.cashierDetails) {
         loginUserName = textOrEmpty(user.userName);
         if (user.cashierDetails->cashierType == QStringLiteral("KSK")) {
-            failedToast(trKey(QStringLiteral("user_name_password_incorrect_label")), kLongToast);
+            // The password was right: say why this user is turned away.
+            failedToast(trKey(QStringLiteral("kiosk_user_cannot_sign_in_label")), kLongToast);
             dropUnfinishedSession();
             co_return;
         }

@@ -3,12 +3,15 @@
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
 #include "common/components/texts.h"
+#include "common/controllers/language_controller.h"
 #include "platform/navigation.h"
+#include "platform/registry.h"
 #include "platform/translator.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,13 +48,41 @@ LinkText::LinkText(const QString& text, const QString& icon, std::function<void(
     setOnTap(std::move(onTap));
 }
 
+QWidget* brandHeader(const QSize& logoBox, int captionSize) {
+    auto* brand = new QWidget();
+    brand->setObjectName(QStringLiteral("brandHeader"));
+    auto* column = new QVBoxLayout(brand);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* logo = new QLabel();
+    logo->setObjectName(QStringLiteral("brandLogo"));
+    logo->setPixmap(AppIcons::asset(AppIcons::kLogoBlueAsset, logoBox));
+    logo->setAlignment(Qt::AlignCenter);
+    column->addWidget(logo, 0, Qt::AlignHCenter);
+    auto* caption = new BodyText({.text = trKey(QStringLiteral("pos_label")), .padding = 0,
+                                  .textAlign = TextAlign::Center, .color = AppColors::mainBlue(), .maxLine = 1,
+                                  .fontSize = captionSize});
+    caption->setObjectName(QStringLiteral("brandCaption"));
+    column->addWidget(caption);
+    // The caption is the one text of the header: it follows a switch of language.
+    auto& registry = Registry::instance();
+    if (registry.isRegistered<LanguageController>()) {
+        QPointer<BodyText> guard(caption);
+        onUpdate(registry.find<LanguageController>(), {QStringLiteral("language")}, caption, [guard] {
+            if (guard) guard->setText(trKey(QStringLiteral("pos_label")));
+        });
+    }
+    return brand;
+}
+
 QWidget* resetScreenHeader() {
     auto* header = new QWidget();
     auto* layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* back = new BoxView();
     back->setObjectName(QStringLiteral("backButton"));
-    back->bodyLayout()->addWidget(new IconView(QStringLiteral("arrow_back"), 24, AppColors::slate()));
+    // The arrow points to the start of the reading direction: right in Arabic.
+    back->bodyLayout()->addWidget(new IconView(AppIcons::kArrowBack, 24, AppColors::slate()));
     back->setPadding(Spacing::all(6));
     back->setCursor(Qt::PointingHandCursor);
     back->setOnTap([] {
@@ -59,17 +90,9 @@ QWidget* resetScreenHeader() {
     });
     layout->addWidget(back, 0, Qt::AlignTop);
     layout->addStretch();
-    auto* brand = new QWidget();
-    auto* bl = new QVBoxLayout(brand);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
-    auto* logo = new QLabel();
-    logo->setPixmap(AppIcons::asset(AppIcons::kLogoBlueAsset, QSize(140, 50)));
-    bl->addWidget(logo);
-    bl->addWidget(new BodyText({.text = trKey(QStringLiteral("pos_label")), .padding = 0, .textAlign = TextAlign::End,
-                                .color = AppColors::mainBlue(), .maxLine = 1, .fontSize = 12}));
-    layout->addWidget(brand);
+    layout->addWidget(brandHeader(QSize(140, 50), 12));
     layout->addStretch();
+    // As wide as the back button, so the brand stands in the middle.
     layout->addSpacing(36);
     return header;
 }

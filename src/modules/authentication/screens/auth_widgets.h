@@ -2,6 +2,7 @@
 
 #include "common/components/box_view.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <qcorotask.h>
@@ -21,6 +22,10 @@ public:
 private:
     TextView* label_ = nullptr;
 };
+
+// The logo (scaled into logoBox) with the name of the till centred under it;
+// the name follows a switch of language.
+QWidget* brandHeader(const QSize& logoBox, int captionSize);
 
 // The top of the reset screens: a back button that closes the screen, and
 // the logo with the name of the till.

@@ -106,8 +106,14 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent) : QWidget(parent) {
     p.controller = userText_;
     p.maxLength = 40;
     p.color = AppColors::white();
+    p.action = EnterAction::Done;
     auto* user = new InputText(tk("user_name_label"), p);
     user->setObjectName(QStringLiteral("forgotUserField"));
+    // Enter sends the name, as the button does.
+    connect(user->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!auth_ || auth_->isLoading) return;
+        submit();
+    });
     layout->addWidget(user, 0, Qt::AlignHCenter);
     buttonSlot_ = newSlot();
     layout->addWidget(buttonSlot_, 0, Qt::AlignHCenter);
@@ -141,6 +147,11 @@ void ForgotPasswordScreen::submit() {
 }
 
 // ---------------------------------------------------------------- code
+
+QString ForgotOTPScreen::resendClock(qint64 secondsLeft) {
+    const qint64 seconds = qMax<qint64>(0, secondsLeft);
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 
 qint64& ForgotOTPScreen::resendDelayMs() {
     static qint64 ms = 30000;
@@ -221,10 +232,7 @@ void ForgotOTPScreen::refreshResend() {
     }
     const qint64 left = QDateTime::currentDateTime().msecsTo(resendTime_);
     if (left > 0) {
-        const qint64 seconds = (left + 999) / 1000;
-        const qint64 minutes = seconds / 60;
-        const QString clock = minutes > 0 ? QStringLiteral("0%1:%2").arg(minutes).arg(seconds % 60)
-                                          : QStringLiteral("00:%1").arg(seconds);
+        const QString clock = resendClock((left + 999) / 1000);
         auto* countdown = new BodyText({.text = tk("resend_in_x_sec") + QStringLiteral(" ") + clock, .padding = 0,
                                         .textAlign = TextAlign::Center, .color = AppColors::muted(), .maxLine = 1,
                                         .fontSize = 13});

@@ -36,6 +36,8 @@ public:
     explicit ForgotOTPScreen(QWidget* parent = nullptr);
     // The wait before a resend is offered; tests shorten it.
     static qint64& resendDelayMs();
+    // The time left before a resend, as minutes and seconds of two digits each.
+    static QString resendClock(qint64 secondsLeft);
 
     // The code the screen sends: the field's text when it holds six digits,
     // otherwise none.

@@ -194,27 +194,18 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 24, 16, 24);
     outer->setSpacing(12);
-    // The header: the logo with the name of the till under its right edge.
-    auto* header = new QWidget();
-    auto* hl = new QVBoxLayout(header);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setSpacing(0);
-    auto* logo = new QLabel();
-    logo->setPixmap(AppIcons::asset(AppIcons::kLogoBlueAsset, QSize(170, 60)));
-    hl->addWidget(logo, 0, Qt::AlignHCenter);
-    auto* pos = new BodyText({.text = tk("pos_label"), .padding = 0, .textAlign = TextAlign::End,
-                              .color = AppColors::mainBlue(), .maxLine = 1, .fontSize = 14});
-    pos->setLayoutDirection(Qt::LeftToRight);
-    hl->addWidget(pos);
-    header->setFixedWidth(170);
-    outer->addWidget(header, 0, Qt::AlignHCenter);
+    // The header: the logo with the name of the till under it.
+    outer->addWidget(brandHeader(QSize(170, 60), 14), 0, Qt::AlignHCenter);
 
+    // The card takes the window's width up to 460, so a phone-wide window
+    // shows all of it.
     auto* card = new BoxView();
+    card->setObjectName(QStringLiteral("loginCard"));
     card->setFill(AppColors::white());
     card->setRadius(16);
     card->setPadding(Spacing::all(16));
     card->setMaximumWidth(460);
-    card->setMinimumWidth(qMin(420, ViewMetrics::windowWidth() - 32));
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     scroll_ = new QScrollArea();
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -231,6 +222,18 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     if (registry.isRegistered<LanguageController>())
         onUpdate(registry.find<LanguageController>(), {QStringLiteral("language")}, this, [this] { scheduleRebuild(); });
     rebuild();
+}
+
+void LoginScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The screen opens with the keyboard in the user name field.
+    QPointer<LoginScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible() || !self->userField_) return;
+        QWidget* focused = self->window()->focusWidget();
+        if (focused && self->isAncestorOf(focused)) return;
+        self->userField_->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void LoginScreen::mousePressEvent(QMouseEvent* event) {
@@ -254,6 +257,10 @@ void LoginScreen::scheduleRebuild() {
 }
 
 void LoginScreen::rebuild() {
+    // A field that has the keyboard keeps it across the rebuild.
+    QWidget* focused = window()->focusWidget();
+    const bool userHadFocus = userField_ && focused == userField_;
+    const bool passwordHadFocus = passwordField_ && focused == passwordField_;
     buttonSlot_ = nullptr;
     if (content_) {
         content_->hide();
@@ -296,6 +303,8 @@ void LoginScreen::rebuild() {
     layout->addStretch();
     scroll_->setWidget(content_);
     refreshLoginButton();
+    if (userHadFocus && userField_) userField_->setFocus(Qt::OtherFocusReason);
+    if (passwordHadFocus && passwordField_) passwordField_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* LoginScreen::buildStrip() {
@@ -338,6 +347,7 @@ QWidget* LoginScreen::buildForm() {
     up.inputFormatters = {noWhiteSpace()};
     auto* user = new InputText(tk("user_name_label"), up);
     user->setObjectName(QStringLiteral("userNameField"));
+    userField_ = user->lineEdit();
     layout->addWidget(user, 0, Qt::AlignHCenter);
     // The form's new-user link shows only with one to three saved users and
     // both fields filled; a user whose name is typed again loses the stored
@@ -356,6 +366,7 @@ QWidget* LoginScreen::buildForm() {
                                                 }
                                             }});
     password->setObjectName(QStringLiteral("passwordField"));
+    passwordField_ = password->lineEdit();
     layout->addWidget(password, 0, Qt::AlignHCenter);
 
     auto* links = new QHBoxLayout();

@@ -11,6 +11,7 @@ class QVBoxLayout;
 class TextHolder;
 class PasswordInputText;
 class InputText;
+class QLineEdit;
 
 // The splash of "/initial": the logo over a small activity indicator; after
 // one second it gives its place to the sign-in screen unless that is already
@@ -36,6 +37,7 @@ public:
     static QCoro::Task<> loginbuttonPress(AuthController* auth, std::function<bool()> desktop);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -52,6 +54,8 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* buttonSlot_ = nullptr;
+    QPointer<QLineEdit> userField_;
+    QPointer<QLineEdit> passwordField_;
     TextHolder* userText_ = nullptr;
     TextHolder* passwordText_ = nullptr;
     bool rebuildQueued_ = false;

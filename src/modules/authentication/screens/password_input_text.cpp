@@ -66,11 +66,10 @@ PasswordInputText::PasswordInputText(TextHolder* text, const QString& hint, cons
     input_ = new InputText(hint, p, this);
     layout->addWidget(input_);
     setMaximumWidth(380);
-    // Written left to right whatever the language.
-    input_->setLayoutDirection(Qt::LeftToRight);
+    // The lock stands at the start and the eye at the end of the reading
+    // direction, and what is typed starts where the hint does, as in every
+    // other field.
     if (QLineEdit* line = lineEdit()) {
-        line->setLayoutDirection(Qt::LeftToRight);
-        line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         if (params.onSubmit) connect(line, &QLineEdit::returnPressed, this, params.onSubmit);
     }
     // A newly shown field always starts hidden.

@@ -11,7 +11,7 @@ class IconView;
 // is typed stays hidden while the shared flag obscurePassword of the common
 // controller is set; each new field sets it again, and a tap on any eye
 // flips it for every password field on screen. One line, at most 40
-// characters, always left to right.
+// characters; the icons follow the reading direction like any field's.
 class PasswordInputText : public QWidget {
     Q_OBJECT
 public:
