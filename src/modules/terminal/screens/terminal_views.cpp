@@ -356,7 +356,7 @@ void MobileTerminal::rebuild() {
     QPointer<TerminalController> t = terminal_;
     const QString name = isEnglish() ? (request.terminalName.isEmpty() ? QStringLiteral(" ") : request.terminalName)
                                      : terminal_->terminalNameArabic;
-    content_->addWidget(new BodyText({.text = name, .maxLine = 1, .fontSize = 16}));
+    content_->addWidget(new BodyText({.text = name, .maxLine = 2, .fontSize = 16}));
     auto* row = new QHBoxLayout();
     // The typed amount lives in the page's holder, so it survives the strip
     // being rebuilt (another counter chosen).
