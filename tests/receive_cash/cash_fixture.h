@@ -14,7 +14,10 @@
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/languages/languages.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -57,6 +60,10 @@ protected:
         InstallationSettings::instance().baseUrl = backend->baseUrl();
         InstallationSettings::instance().socketUrl = backend->socketBaseUrl() + QStringLiteral("notification/");
         Registry::instance().reset();
+        // The real tables, so screens show what a cashier reads.
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
+        useLanguage(QStringLiteral("ar_SA"));
         setReceiveCashRequestPopup([this]() -> QCoro::Task<> {
             if (current) ++current->popups;
             co_return;
@@ -97,7 +104,13 @@ protected:
         Feedback::setInstance(nullptr);
         Navigation::setInstance(nullptr);
         setReceiveCashRequestPopup({});
+        useLanguage(QStringLiteral("ar_SA"));
         backend.reset();
+    }
+
+    static void useLanguage(const QString& locale) {
+        Translator::instance().setLocale(locale);
+        QApplication::setLayoutDirection(locale.startsWith(QStringLiteral("ar")) ? Qt::RightToLeft : Qt::LeftToRight);
     }
 
     // Makes till t the current one: its registry, session, feedback and navigation.

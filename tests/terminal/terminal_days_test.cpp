@@ -7,12 +7,16 @@
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
 #include "common/components/app_fonts.h"
+#include "common/components/common_input_field.h"
 #include "common/components/view_metrics.h"
+#include "support/narrow_layout.h"
+#include "support/typing.h"
 #include "utils/languages/app_locale.h"
 #include "utils/languages/languages.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 
 namespace {
 
@@ -60,6 +64,39 @@ protected:
         const auto requests = backend->requestsTo(QString::fromLatin1(path));
         return requests.isEmpty() ? Json() : Json::parse(requests.last().json().dump());
     }
+
+    static void useLanguage(const QString& locale) {
+        Translator::instance().setLocale(locale);
+        QApplication::setLayoutDirection(locale.startsWith("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+    // Lets rebuilt views go: the pieces they replaced are deleted later.
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The mobile counter page in a phone's window, with the closed counter 1
+    // chosen for opening.
+    std::unique_ptr<MobileTerminal> phonePage() {
+        common->isMobile = true;
+        ViewMetrics::setWindowSizeOverride(QSize(360, 740));
+        auto page = std::make_unique<MobileTerminal>();
+        page->setAutoFillBackground(true);
+        page->resize(360, 740);
+        page->show();
+        terminal->onMobileCounterTap(counter(1));
+        settle();
+        return page;
+    }
+    static QLineEdit* amountField(QWidget* page) {
+        auto* field = page->findChild<InputTextNoIcon*>("openingAmount");
+        return field ? field->lineEdit() : nullptr;
+    }
+    static void pressOpen(QWidget* page) {
+        QWidget* button = page->findChild<QWidget*>("openTerminalButton");
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    qsizetype openings() const { return backend->requestsTo("api/auth/erp/inventory/pos/opening-day").size(); }
 
     CommonController* common = nullptr;
     TerminalController* terminal = nullptr;
@@ -349,6 +386,124 @@ TEST_F(TerminalDaysTest, TheDesktopCounterViewRendersInBothLanguages) {
     EXPECT_EQ(counterGridColumns({1280, 720}), 4);
     EXPECT_EQ(counterGridColumns({900, 1000}), 2);
     EXPECT_EQ(counterGridColumns({1100, 1200}), 4);
+}
+
+TEST_F(TerminalDaysTest, TheMobileOpeningSendsTheTypedAmountWithItsDecimals) {
+    signedIn("cashier1");
+    runTask(terminal->getTerminalList());
+    struct Case {
+        const char* locale;
+        QString typed;
+        bool enter; // Enter in the field in place of the button
+        const char* sent;
+    };
+    const QList<Case> cases{
+        {"en_EN", "250.75", false, "250.75"},
+        {"ar_SA", QString::fromUtf8("٢٥٠٫٧٥"), true, "250.75"},
+        {"en_EN", "250.755", true, "250.75"},   // a third decimal is refused as it is typed
+        {"ar_SA", "1.2.5", false, "1.25"},      // and so is a second separator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        useLanguage(c.locale);
+        const qsizetype before = openings();
+        auto page = phonePage();
+        QLineEdit* field = amountField(page.get());
+        ASSERT_TRUE(field);
+        field->setFocus();
+        typeText(field, c.typed);
+        if (c.enter) QTest::keyClick(field, Qt::Key_Return);
+        else pressOpen(page.get());
+        ASSERT_TRUE(waitUntil([&] { return openings() == before + 1 && !terminal->isOpening; }));
+        EXPECT_EQ(lastBody("api/auth/erp/inventory/pos/opening-day")["openingbalance"], c.sent);
+    }
+    useLanguage("ar_SA");
+}
+
+TEST_F(TerminalDaysTest, TheMobileOpeningRefusesAnEmptyFieldWhateverItsHistory) {
+    signedIn("cashier1");
+    runTask(terminal->getTerminalList());
+    auto page = phonePage();
+    QLineEdit* field = amountField(page.get());
+    ASSERT_TRUE(field);
+    const QString refusal = tr("error_label") + " / " + tr("enter_amount_label") + " / 4";
+
+    // Never typed in: the request's own "0.00" is not an amount the cashier gave.
+    EXPECT_EQ(terminal->openTerminalRequest.openingbalance, "0.00");
+    pressOpen(page.get());
+    EXPECT_EQ(failedToasts(), QStringList{refusal});
+
+    // Typed and deleted again, then Enter.
+    field->setFocus();
+    typeText(field, "250");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(failedToasts(), (QStringList{refusal, refusal}));
+
+    // A value left behind by an earlier change is not what the empty field says.
+    terminal->openTerminalRequest.openingbalance = "500";
+    pressOpen(page.get());
+    EXPECT_EQ(failedToasts().size(), 3);
+    settle();
+    EXPECT_EQ(openings(), 0);
+
+    // Choosing the counter again rebuilds the strip; the typed amount stays
+    // in the field and is what is sent.
+    typeText(field, "80.5");
+    terminal->onMobileCounterTap(counter(1));
+    settle();
+    field = amountField(page.get());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "80.5");
+    pressOpen(page.get());
+    ASSERT_TRUE(waitUntil([&] { return openings() == 1 && !terminal->isOpening; }));
+    EXPECT_EQ(lastBody("api/auth/erp/inventory/pos/opening-day")["openingbalance"], "80.50");
+}
+
+TEST_F(TerminalDaysTest, TheCounterPageNamesTheMerchantInTheInterfaceLanguage) {
+    signedIn("cashier1");
+    runTask(terminal->getTerminalList());
+    auto header = [&] {
+        auto page = phonePage();
+        auto* text = page->findChild<TextView*>("merchantName");
+        return text ? text->text() : QString("(none)");
+    };
+    useLanguage("ar_SA");
+    EXPECT_EQ(header(), QString::fromUtf8("مشويات الصقر - العليا"));
+    useLanguage("en_EN");
+    EXPECT_EQ(header(), "Falcon Grill - Olaya");
+    auth->merchantNameArabic.clear();
+    useLanguage("ar_SA");
+    EXPECT_EQ(header(), "Falcon Grill - Olaya");
+}
+
+TEST_F(TerminalDaysTest, TheCounterAndCloseDayPagesFitAPhoneInBothLanguages) {
+    signedIn("cashier2");
+    runTask(terminal->getTerminalList());
+    runTask(terminal->getCloseTerminalReport());
+    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
+    QDir().mkpath(dir);
+    for (const QString locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        {
+            auto page = phonePage();
+            typeText(amountField(page.get()), "1250.50");
+            settle();
+            EXPECT_EQ(page->findChildren<CounterTile*>().size(), 2);
+            EXPECT_EQ(narrowLayoutFaults(page.get()), QStringList());
+            EXPECT_TRUE(page->grab().save(dir + "/terminal_mobile_" + locale.left(2) + ".png"));
+        }
+        CloseTerminalMobile close;
+        close.setAutoFillBackground(true);
+        close.resize(360, 740);
+        close.show();
+        settle();
+        ASSERT_TRUE(close.findChild<SalesDetailGridView*>());
+        EXPECT_EQ(narrowLayoutFaults(&close), QStringList());
+        EXPECT_TRUE(close.grab().save(dir + "/close_terminal_mobile_" + locale.left(2) + ".png"));
+    }
+    useLanguage("ar_SA");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "modules/receivecash/controllers/receive_cash_controller.h"
 
+#include "common/components/amount_input.h"
 #include "common/controllers/language_controller.h"
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
@@ -181,7 +182,8 @@ void ReceiveCashController::setAmountFromText(const QString& text) {
         amount = 0;
     } else {
         bool ok = false;
-        const double value = text.toDouble(&ok);
+        // Arabic-Indic digits and the Arabic separator read like Latin ones.
+        const double value = amount_input::toLatin(text).toDouble(&ok);
         if (ok) amount = round2(value);
     }
     // The mobile field lives in the amount section: "total-amount" redraws the

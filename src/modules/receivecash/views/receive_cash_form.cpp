@@ -44,10 +44,13 @@ namespace receive_cash_form {
 
 QWidget* terminals(ReceiveCashController* cash, bool desktop, QWidget* parent) {
     auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
+    // Side by side on the desktop; one above the other on a phone, where the
+    // names need the whole width.
+    QBoxLayout* row = desktop ? static_cast<QBoxLayout*>(new QHBoxLayout(box)) : new QVBoxLayout(box);
+    if (!desktop) row->setContentsMargins(0, 0, 0, 0);
     auto* own = new QVBoxLayout();
     own->addWidget(new TitleText({.text = trKey(QStringLiteral("credit_terminal")), .fontSize = 14}, box));
-    own->addWidget(new BodyText({.text = cash->ownTerminalLabel(), .maxLine = 1}, box));
+    own->addWidget(new BodyText({.text = cash->ownTerminalLabel(), .maxLine = desktop ? 1 : 2}, box));
     auto* other = new QVBoxLayout();
     other->addWidget(new TitleText({.text = trKey(QStringLiteral("debit_terminal")), .fontSize = 14}, box));
     QPointer<ReceiveCashController> guard(cash);
@@ -67,6 +70,11 @@ QWidget* terminals(ReceiveCashController* cash, bool desktop, QWidget* parent) {
             if (guard && at >= 0) guard->setTerminalData(ids.at(at));
         });
         chooser->setObjectName(QStringLiteral("terminalChooser"));
+        if (!desktop) {
+            // The chosen terminal's name takes the row rather than being cut.
+            chooser->setMinimumWidth(0);
+            chooser->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
         return chooser;
     }, box));
     row->addLayout(own, 1);
@@ -80,9 +88,11 @@ QWidget* totalRow(ReceiveCashController* cash, QWidget* parent) {
     row->addWidget(new TitleText({.text = trKey(QStringLiteral("total_label")), .fontSize = 16}, box));
     QPointer<ReceiveCashController> guard(cash);
     auto* total = new RebuildRegion(cash, {QStringLiteral("total-amount")}, [guard]() -> QWidget* {
-        auto* t = new TitleText({.text = plainNum(guard ? guard->amount : 0.0), .color = AppColors::mainBlue(),
+        auto* t = new TitleText({.text = fmt2(guard ? guard->amount : 0.0), .color = AppColors::mainBlue(),
                                  .fontSize = 20});
         t->setObjectName(QStringLiteral("totalAmount"));
+        // A sum is never broken over two lines.
+        t->setMinimumWidth(t->sizeHint().width());
         return t;
     }, box);
     row->addWidget(total, 1);

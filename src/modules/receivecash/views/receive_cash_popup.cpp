@@ -15,6 +15,7 @@
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/number_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -22,13 +23,20 @@
 
 namespace {
 
+// The amount with two decimals; a text that is no number is shown as it came.
+QString shownAmount(const std::optional<QString>& amount) {
+    bool ok = false;
+    const double value = amount.value_or(QString()).toDouble(&ok);
+    return ok ? fmt2(value) : amount.value_or(QString());
+}
+
 // name " - " cashier " ( " amount " )", the name in the interface language.
 QString entryLine(const ReceiveCashRequestSocketModel& e) {
     const QString english = e.fromTerminalName.value_or(e.fromTerminalNameArabic.value_or(QString()));
     const QString arabic = e.fromTerminalNameArabic.value_or(e.fromTerminalName.value_or(QString()));
     const QString name = receiveCashIsEnglish() ? english : arabic;
     return name + QStringLiteral(" - ") + e.cashierName.value_or(QString()) + QStringLiteral(" ( ") +
-           e.amount.value_or(QString()) + QStringLiteral(" )");
+           shownAmount(e.amount) + QStringLiteral(" )");
 }
 
 QWidget* line(const QString& text, QWidget* parent) {

@@ -68,7 +68,7 @@ QWidget* ReceiveCash::buildForm() {
         const auto notes = cash->currencyListResponse.data.value_or(QList<CurrencyListResponseModal>{});
         for (int i = 0; i < notes.size(); ++i) {
             const double value = notes.at(i).noteValue.value_or(0.0);
-            auto* note = new SecondaryColoredButton({.height = 50, .text = plainNum(value),
+            auto* note = new SecondaryColoredButton({.height = 50, .text = fmt2(value),
                                                      .color = AppColors::mainBlue(),
                                                      .onClick = [cash, value] {
                                                          if (cash) cash->amountUpdate(value);

@@ -1,10 +1,13 @@
 #include "modules/receivecash/views/receivecash_ui_mobile.h"
 
+#include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
+#include "common/components/common_input_field.h"
 #include "common/components/common_card.h"
 #include "common/components/common_loading.h"
 #include "common/components/texts.h"
 #include "common/components/view_metrics.h"
+#include "common/services/feedback_routines.h"
 #include "common/screens/no_internet_screen.h"
 #include "modules/receivecash/controllers/receive_cash_controller.h"
 #include "modules/receivecash/views/rebuild_region.h"
@@ -12,19 +15,15 @@
 #include "modules/receivecash/views/recieve_cash_requests_tile.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/number_text.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScrollArea>
-
-QString ReceiveCashMobile::acceptedAmountText(const QString& typed) {
-    static const QRegularExpression form(QStringLiteral("(^-?\\d*\\.?\\d*)"));
-    return form.match(typed).captured(1);
-}
 
 ReceiveCashMobile::ReceiveCashMobile(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ReceiveCashMobile"));
     cash_ = Registry::instance().put<ReceiveCashController>(new ReceiveCashController());
+    typed_ = new TextHolder(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<ReceiveCashMobile> self(this);
@@ -75,16 +74,31 @@ QWidget* ReceiveCashMobile::buildPanel() {
         auto* section = new QWidget();
         auto* v = new QVBoxLayout(section);
         v->addWidget(receive_cash_form::totalRow(cash, section));
-        auto* field = new QLineEdit(section);
-        field->setObjectName(QStringLiteral("amountField"));
-        field->setPlaceholderText(trKey(QStringLiteral("received-amount")));
-        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        field->setText(self->typed_);
-        QObject::connect(field, &QLineEdit::textEdited, field, [cash, self, field](const QString& typed) {
-            const QString kept = acceptedAmountText(typed);
-            if (kept != typed) field->setText(kept);
-            if (self) self->typed_ = kept;
-            if (cash) cash->setAmountFromText(kept);
+        // The text lives in the page's holder, so it is shown again when the
+        // section is rebuilt.
+        auto* field = new InputTextNoIcon(trKey(QStringLiteral("received-amount")),
+                                          {.onChangeFunction = [cash](const QString& typed) {
+                                               if (cash) cash->setAmountFromText(typed);
+                                           },
+                                           .width = int(ViewMetrics::windowWidth() * 0.6), .height = 40,
+                                           .controller = self->typed_, .maxLength = 12,
+                                           .inputFormatters = {amount_input::formatter()},
+                                           .keyboardType = InputKind::Decimal},
+                                          section);
+        field->lineEdit()->setObjectName(QStringLiteral("amountField"));
+        // Enter asks for what the field shows, like the request button.
+        QPointer<InputTextNoIcon> typed(field);
+        amount_input::submitOnEnter(field, [cash, typed] {
+            if (!cash || !typed) return;
+            const std::optional<double> amount = amount_input::parseAmount(typed->text());
+            if (!amount || !(round2(*amount) > 0)) {
+                showOKtoast(trKey(QStringLiteral("enter_amount_label")),
+                            {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+                return;
+            }
+            cash->setAmountFromText(typed->text());
+            auto running = cash->receiveCashApi();
+            Q_UNUSED(running);
         });
         v->addWidget(field);
         // Typing redraws only the button, so the field keeps its focus.
@@ -94,7 +108,13 @@ QWidget* ReceiveCashMobile::buildPanel() {
         }, section), 0, Qt::AlignHCenter);
         return section;
     }, form));
-    column->addWidget(new CardView({.padding = Spacing::all(10), .height = std::nullopt, .child = form}));
+    // The card is as tall as the form (a card's own default is a window-high box).
+    auto* card = new CardView({.padding = Spacing::all(10), .child = form});
+    card->setBoxSize(-1, -1);
+    card->setMinimumHeight(0);
+    card->setMaximumHeight(QWIDGETSIZE_MAX);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    column->addWidget(card);
     column->addSpacing(20);
     column->addWidget(new RecieveCashRequestsTile(cash_->receivedRequestList, cash_->sentRequestList));
     column->addStretch();

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class ReceiveCashController;
-class QLineEdit;
+class TextHolder;
 
 // The mobile receive-cash page ("/receive-cash"): the form over the received
 // and sent requests.
@@ -16,12 +16,10 @@ class ReceiveCashMobile : public QWidget {
 public:
     explicit ReceiveCashMobile(QWidget* parent = nullptr);
 
-    // Keeps of a typed text its leading part of the form "-?digits.digits".
-    static QString acceptedAmountText(const QString& typed);
-
 private:
     QWidget* buildPanel();
     QPointer<ReceiveCashController> cash_;
     QList<terminal_list_model::Data> terminals_;
-    QString typed_;
+    // The amount as typed.
+    TextHolder* typed_;
 };

@@ -59,7 +59,7 @@ QWidget* rowLine(const RecieveCashRequestsResponseModel& row, const QString& who
     right->addWidget(new BodyText({.text = RecieveCashRequestsTile::shortDate(row.modDate), .textAlign = TextAlign::End,
                                    .fontSize = 11},
                                   line));
-    right->addWidget(new BodyText({.text = plainNum(row.amount), .textAlign = TextAlign::End,
+    right->addWidget(new BodyText({.text = fmt2(row.amount), .textAlign = TextAlign::End,
                                    .color = AppColors::mainBlue()},
                                   line));
     h->addLayout(left, 1);

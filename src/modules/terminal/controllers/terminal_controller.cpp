@@ -1,4 +1,5 @@
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "common/components/amount_input.h"
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
@@ -434,16 +435,15 @@ void TerminalController::resetOpeningBalance() {
 
 QCoro::Task<> TerminalController::openTerminal() {
     if (isOpening) co_return;
-    // The amount is taken with two decimals; an empty or unreadable one is refused.
-    bool ok = false;
-    const QString typed = openTerminalRequest.openingbalance.trimmed();
-    const double amount = typed.toDouble(&ok);
-    if (typed.isEmpty() || !ok || amount < 0) {
+    // The amount is sent with two decimals; an empty or unreadable one is
+    // refused, never sent as 0.
+    const std::optional<double> amount = amount_input::parseAmount(openTerminalRequest.openingbalance.trimmed());
+    if (!amount) {
         failedToast(trKey(QStringLiteral("error_label")), trKey(QStringLiteral("enter_amount_label")));
         co_return;
     }
     QPointer<TerminalController> self(this);
-    openTerminalRequest.openingbalance = fmt2(amount);
+    openTerminalRequest.openingbalance = fmt2(*amount);
     openTerminalRequest.openingUser = authController ? authController->userId : QString();
     openTerminalRequest.userType = authController ? authController->userType : QString();
     openTerminalRequest.posNoteDenomination.clear();

@@ -79,6 +79,15 @@ QWidget* card(QWidget* child, std::optional<int> height = {}, std::optional<int>
                          .child = child});
 }
 
+// A card as tall as what it holds (a card's own default is a window-high box).
+QWidget* sizedByContent(CardView* card) {
+    card->setBoxSize(-1, -1);
+    card->setMinimumHeight(0);
+    card->setMaximumHeight(QWIDGETSIZE_MAX);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return card;
+}
+
 QScrollArea* scrolling(QWidget* inner) {
     auto* area = new QScrollArea();
     area->setWidgetResizable(true);
@@ -89,8 +98,9 @@ QScrollArea* scrolling(QWidget* inner) {
     return area;
 }
 
-// The printout laid out at the paper's width inside a box of no height, so it
-// takes no room on screen; the capture renders it whole.
+// The printout laid out at the paper's width inside a box of no size, so it
+// takes no room on screen (nor widens a phone's page to the paper's width);
+// the capture renders it whole.
 QWidget* offscreenPrintout(TerminalController* terminal, QPointer<QWidget>& printout) {
     CommonController* common = registered<CommonController>();
     const int paper = common ? common->paperWidth : 370;
@@ -98,7 +108,7 @@ QWidget* offscreenPrintout(TerminalController* terminal, QPointer<QWidget>& prin
     const bool english = auth && auth->merchantDetailsModel.setting &&
                          auth->merchantDetailsModel.setting->printLanguage == QStringLiteral("EN");
     auto* holder = new QWidget();
-    holder->setFixedSize(paper, 0);
+    holder->setFixedSize(0, 0);
     QWidget* layout = english ? static_cast<QWidget*>(new CloseTerminalReportEnglish(paper, PrintTextStyles::standard(), holder))
                               : new CloseTerminalReportArabic(paper, PrintTextStyles::standard(), holder);
     layout->resize(paper, layout->sizeHint().height());
@@ -221,14 +231,17 @@ SalesDetailGridView::SalesDetailGridView(const std::optional<QList<SaleDetails>>
         names_ << name;
         auto* tile = new QWidget();
         auto* c = new QVBoxLayout(tile);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(2);
         c->addWidget(text(name, 15));
         c->addWidget(text(trKey(QStringLiteral("sale_count_label")) + QStringLiteral(": ") +
                               QString::number(row.saleCount.value_or(0)),
                           13, AppColors::muted()));
         c->addWidget(text(trKey(QStringLiteral("sale_volume_label")) + QStringLiteral(": ") + money(row.saleValue), 13,
                           AppColors::confirmGreen()));
-        auto* framed = new CardView({.margin = Spacing::all(5), .padding = Spacing::all(6), .height = mobile ? 110 : 100,
-                                     .child = tile});
+        // On a phone's narrow tiles the texts wrap, so the tile takes their height.
+        auto* framed = new CardView({.margin = Spacing::all(5), .padding = Spacing::all(6), .height = 100, .child = tile});
+        if (mobile) sizedByContent(framed);
         grid->addWidget(framed, i / columns, i % columns);
     }
     for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
@@ -403,6 +416,14 @@ CloseTerminalMobile::CloseTerminalMobile(QWidget* parent) : QWidget(parent) {
     rebuild();
 }
 
+namespace {
+// A card of the phone's page: as tall as what it holds, the page's stretch
+// takes the room left below.
+QWidget* mobileCard(QWidget* child) {
+    return sizedByContent(new CardView({.margin = Spacing::all(8), .padding = Spacing::all(12), .child = child}));
+}
+} // namespace
+
 void CloseTerminalMobile::rebuild() {
     clearLayout(content_);
     printout_ = nullptr;
@@ -411,7 +432,7 @@ void CloseTerminalMobile::rebuild() {
         content_->addWidget(new LodingScreen(15));
         return;
     }
-    content_->addWidget(card(new OpeningBalanceLabels(terminal_->openingBalanceText, terminal_->closingBalanceText, true)));
+    content_->addWidget(mobileCard(new OpeningBalanceLabels(terminal_->openingBalanceText, terminal_->closingBalanceText, true)));
     content_->addWidget(offscreenPrintout(terminal_, printout_));
     const auto& report = terminal_->closeTerminalReport.data;
     const close_terminal_report_model::Data data = report && report->data ? *report->data : close_terminal_report_model::Data{};
@@ -423,13 +444,13 @@ void CloseTerminalMobile::rebuild() {
     s->addWidget(new SalesDetailGridViewMultiple(data.saleDetailsSplit, data.orderBankPgSplitWiseArr, true));
     s->addWidget(heading("delivery_details"));
     s->addWidget(new OrderDeliveryCompWiseArrayTile(data.orderDelCompWiseArr));
-    content_->addWidget(card(sales));
+    content_->addWidget(mobileCard(sales));
     auto* returns = new QWidget();
     auto* r = new QVBoxLayout(returns);
     r->addWidget(heading("sales_return_label"));
     r->addWidget(new SalesReturnListView(data.saleReturnDetails, true));
     r->addWidget(heading("cash_transfer"));
     r->addWidget(new CashTransferListView(data.cashTransferDetails));
-    content_->addWidget(card(returns));
+    content_->addWidget(mobileCard(returns));
     content_->addStretch();
 }

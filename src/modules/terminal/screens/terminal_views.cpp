@@ -1,5 +1,6 @@
 #include "modules/terminal/screens/terminal_views.h"
 
+#include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
@@ -47,6 +48,14 @@ bool isEnglish() { return trKey(QStringLiteral("01_rtl")) == QStringLiteral("lef
 QString counterName(const TerminalListModel& c) {
     if (isEnglish()) return c.terminalName.value_or(QString());
     return c.globalposTerminalMaster ? c.globalposTerminalMaster->terminalName.value_or(QString()) : QString();
+}
+
+// The merchant's name in the interface language: the Arabic display name in
+// Arabic (the English one when there is none), the English one otherwise.
+QString merchantDisplayName(const AuthController* auth) {
+    if (!auth) return {};
+    if (!isEnglish() && !auth->merchantNameArabic.isEmpty()) return auth->merchantNameArabic;
+    return auth->merchantName;
 }
 
 QCoro::Task<> guardedAction(QCoro::Task<> task) {
@@ -313,10 +322,13 @@ MobileTerminal::MobileTerminal(QWidget* parent) : QWidget(parent) {
     auto& registry = Registry::instance();
     terminal_ = registry.put<TerminalController>(new TerminalController());
     auth_ = findOrMake<AuthController>();
+    amountText_ = new TextHolder(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new BodyText({.text = auth_ ? auth_->merchantName : QString(), .padding = 12,
-                                   .color = AppColors::mainBlue(), .maxLine = 1, .fontSize = 18}));
+    auto* header = new BodyText({.text = merchantDisplayName(auth_), .padding = 12, .color = AppColors::mainBlue(),
+                                 .maxLine = 2, .fontSize = 18});
+    header->setObjectName(QStringLiteral("merchantName"));
+    outer->addWidget(header);
     auto* panelBody = new QWidget();
     content_ = new QVBoxLayout(panelBody);
     content_->setContentsMargins(12, 16, 12, 12);
@@ -344,21 +356,34 @@ void MobileTerminal::rebuild() {
     QPointer<TerminalController> t = terminal_;
     const QString name = isEnglish() ? (request.terminalName.isEmpty() ? QStringLiteral(" ") : request.terminalName)
                                      : terminal_->terminalNameArabic;
-    content_->addWidget(new BodyText({.text = name, .maxLine = 1, .fontSize = 16}));
+    content_->addWidget(new BodyText({.text = name, .maxLine = 2, .fontSize = 16}));
     auto* row = new QHBoxLayout();
+    // The typed amount lives in the page's holder, so it survives the strip
+    // being rebuilt (another counter chosen).
     auto* field = new InputTextNoIcon(trKey(QStringLiteral("opening_balance_label")),
                                       {.onChangeFunction = [t](const QString& text) {
                                            if (t) t->openTerminalRequest.openingbalance = text;
                                        },
-                                       .width = int(ViewMetrics::windowWidth() * 0.55), .height = 40, .maxLength = 12,
-                                       .inputFormatters = {InputFormatters::digitsOnly()},
-                                       .keyboardType = InputKind::Number});
+                                       .width = int(ViewMetrics::windowWidth() * 0.55), .height = 40,
+                                       .controller = amountText_, .maxLength = 12,
+                                       .inputFormatters = {amount_input::formatter()},
+                                       .keyboardType = InputKind::Decimal});
+    field->setObjectName(QStringLiteral("openingAmount"));
+    QPointer<InputTextNoIcon> typed(field);
+    // The amount sent is what the field shows when the cashier presses open,
+    // whatever was typed and deleted before; an empty field is refused.
+    auto open = [t, typed] {
+        if (!t || !typed) return;
+        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        if (!t->isOpening) t->openTerminalRequest.openingbalance = typed->text();
+        runDetached(t->openTerminal());
+    };
+    amount_input::submitOnEnter(field, open);
     row->addWidget(field);
-    row->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("open_terminal_label")),
-                                        .padding = Spacing::h(12), .color = AppColors::confirmGreen(),
-                                        .textColor = AppColors::white(), .onClick = [t] {
-                                            if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
-                                            if (t) runDetached(t->openTerminal());
-                                        }}));
+    auto* openButton = new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("open_terminal_label")),
+                                            .padding = Spacing::h(12), .color = AppColors::confirmGreen(),
+                                            .textColor = AppColors::white(), .onClick = open});
+    openButton->setObjectName(QStringLiteral("openTerminalButton"));
+    row->addWidget(openButton);
     content_->addLayout(row);
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AuthController;
+class TextHolder;
 class TerminalController;
 class QGridLayout;
 class QVBoxLayout;
@@ -108,4 +109,6 @@ private:
     QPointer<TerminalController> terminal_;
     QPointer<AuthController> auth_;
     QVBoxLayout* content_;
+    // The opening amount as typed.
+    TextHolder* amountText_;
 };

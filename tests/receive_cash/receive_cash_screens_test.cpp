@@ -1,0 +1,140 @@
+#include "cash_fixture.h"
+
+#include "common/components/text_view.h"
+#include "common/components/view_metrics.h"
+#include "modules/receivecash/views/receive_cash_popup.h"
+#include "modules/receivecash/views/receivecash_screen.h"
+#include "modules/receivecash/views/receivecash_ui_mobile.h"
+#include "support/narrow_layout.h"
+#include "support/typing.h"
+#include "utils/languages/languages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+
+namespace {
+using Json = TestBackend::Json;
+constexpr const char* kRequest = "api/auth/erp/inventory/pos/cash-transfer";
+
+// Lets rebuilt regions go: the content they replaced is deleted later.
+void flushRebuilds() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString galleryDir() {
+    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Texts on screen that are translation keys rather than their translations.
+QStringList rawKeysShown(QWidget* screen) {
+    const auto keys = Languages::keys().value(QStringLiteral("en_EN"));
+    QStringList raw;
+    for (TextView* text : screen->findChildren<TextView*>())
+        if (text->isVisibleTo(screen) && keys.contains(text->text())) raw << text->text();
+    for (QLineEdit* field : screen->findChildren<QLineEdit*>())
+        if (field->isVisibleTo(screen) && keys.contains(field->placeholderText())) raw << field->placeholderText();
+    return raw;
+}
+
+QString shownText(QWidget* screen, const char* name) {
+    auto* text = screen->findChild<TextView*>(QString::fromLatin1(name));
+    return text ? text->text() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+class ReceiveCashScreensTest : public CashTransferTest {
+protected:
+    void TearDown() override {
+        ViewMetrics::setWindowSizeOverride(QSize());
+        CashTransferTest::TearDown();
+    }
+
+    // Till A's mobile page in a phone's window, with counter 2 chosen as the giver.
+    std::unique_ptr<ReceiveCashMobile> phonePage() {
+        activate(a);
+        ViewMetrics::setWindowSizeOverride(QSize(360, 740));
+        auto page = std::make_unique<ReceiveCashMobile>();
+        page->setAutoFillBackground(true);
+        page->resize(360, 740);
+        page->show();
+        EXPECT_TRUE(waitUntil([&] { return !a.cash()->isLoading && !a.cash()->terminalList.isEmpty(); }));
+        a.cash()->setTerminalData(QStringLiteral("2"));
+        flushRebuilds();
+        return page;
+    }
+    QStringList failedToasts() const { return toasts(a, ToastType::FAILED); }
+    qsizetype requests() const { return backend->requestsTo(QString::fromLatin1(kRequest)).size(); }
+};
+
+TEST_F(ReceiveCashScreensTest, TheMobileAmountTakesTypedDecimalsAndEnterAsksForIt) {
+    auto page = phonePage();
+    QLineEdit* field = page->findChild<QLineEdit*>("amountField");
+    ASSERT_TRUE(field);
+    const QString refusal = trKey("error_label") + " / " + trKey("enter_amount_label");
+
+    // Enter on an empty field asks for nothing.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(failedToasts(), QStringList{refusal});
+    EXPECT_EQ(requests(), 0);
+
+    // Arabic-Indic digits and the Arabic separator; a third decimal is refused.
+    typeText(field, QString::fromUtf8("٧٥٫٥٠٣"));
+    flushRebuilds();
+    EXPECT_EQ(field->text(), QString::fromUtf8("٧٥٫٥٠"));
+    EXPECT_EQ(a.cash()->amount, 75.5);
+    EXPECT_EQ(shownText(page.get(), "totalAmount"), "75.50");
+    ASSERT_TRUE(page->findChild<QWidget*>("requestButton"));
+
+    QTest::keyClick(field, Qt::Key_Enter);
+    ASSERT_TRUE(waitUntil([&] { return requests() == 1 && !a.cash()->isLoading; }));
+    EXPECT_EQ(lastBody(kRequest)["amount"], 75.5);
+    EXPECT_EQ(failedToasts(), QStringList{refusal});
+}
+
+TEST_F(ReceiveCashScreensTest, TheScreensShowTranslatedTextsAndTwoDecimalsAndTheMobileOneFitsAPhone) {
+    // One request sent by A, so the request panel has a row.
+    activate(a);
+    ReceiveCashController* cash = Registry::instance().put<ReceiveCashController>(new ReceiveCashController());
+    runTask(cash->getTerminalList());
+    cash->setTerminalData(QStringLiteral("2"));
+    cash->amountUpdate(150);
+    runTask(cash->receiveCashApi());
+    ASSERT_TRUE(waitUntil([&] { return cash->sentRequestList.size() == 1; }));
+
+    for (const QString locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        const QString lang = locale.left(2);
+        {
+            auto page = phonePage();
+            typeText(page->findChild<QLineEdit*>("amountField"), "1250.5");
+            flushRebuilds();
+            EXPECT_EQ(shownText(page.get(), "totalAmount"), "1250.50");
+            EXPECT_EQ(page->findChild<TextView*>("totalAmount")->shownLines(), 1);
+            EXPECT_EQ(rawKeysShown(page.get()), QStringList());
+            EXPECT_EQ(narrowLayoutFaults(page.get()), QStringList());
+            EXPECT_TRUE(page->grab().save(galleryDir() + "/receive_cash_mobile_" + lang + ".png"));
+        }
+        ViewMetrics::setWindowSizeOverride(QSize(1366, 768));
+        ReceiveCash screen;
+        screen.setAutoFillBackground(true);
+        screen.resize(1366, 608);
+        screen.show();
+        ASSERT_TRUE(waitUntil([&] { return !a.cash()->isLoading && !a.cash()->terminalList.isEmpty(); }));
+        a.cash()->setTerminalData(QStringLiteral("2"));
+        a.cash()->amountReset();
+        a.cash()->amountUpdate(100);
+        flushRebuilds();
+        EXPECT_EQ(shownText(&screen, "totalAmount"), "100.00");
+        EXPECT_EQ(rawKeysShown(&screen), QStringList());
+        QStringList shown;
+        for (TextView* text : screen.findChildren<TextView*>()) shown << text->text();
+        EXPECT_TRUE(shown.contains("150.00")) << shown.join(" | ").toStdString(); // the sent request's amount
+        EXPECT_TRUE(screen.grab().save(galleryDir() + "/receive_cash_desktop_" + lang + ".png"));
+    }
+}

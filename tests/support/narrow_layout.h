@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/components/text_view.h"
+
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QWidget>
+
+// What keeps a page from fitting its window's width: a shown widget that
+// reaches past the window's sides, a scroll area that scrolls sideways, or a
+// text cut with an ellipsis. Widgets that take no room (a part of zero width
+// or height, like a printout laid out off screen) are passed over.
+inline QStringList narrowLayoutFaults(QWidget* window) {
+    auto takesRoom = [window](QWidget* w) {
+        for (QWidget* p = w; p && p != window; p = p->parentWidget())
+            if (p->width() <= 0 || p->height() <= 0) return false;
+        return true;
+    };
+    auto name = [](QWidget* w) {
+        QString n = QString::fromLatin1(w->metaObject()->className());
+        if (!w->objectName().isEmpty()) n += QLatin1Char('#') + w->objectName();
+        if (auto* text = qobject_cast<TextView*>(w)) n += QStringLiteral(" \"") + text->text() + QLatin1Char('"');
+        return n;
+    };
+    QStringList faults;
+    const int width = window->width();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !takesRoom(w)) continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (r.left() < 0 || r.right() >= width)
+            faults << QStringLiteral("%1 spans %2..%3").arg(name(w)).arg(r.left()).arg(r.right());
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->horizontalScrollBar()->isVisible())
+            faults << name(w) + QStringLiteral(" scrolls sideways");
+        if (auto* text = qobject_cast<TextView*>(w); text && text->isCut()) faults << name(w) + QStringLiteral(" is cut");
+    }
+    return faults;
+}
