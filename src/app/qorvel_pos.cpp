@@ -65,6 +65,8 @@ QCoro::Task<> QorvelPos::onInit() {
     QPointer<QorvelPos> self(this);
     common->firstViewSize = [self] { return self ? self->size() : QSize(); };
     co_await common->updateOrrientaion();
+    if (!self) co_return;
+    AppPages::followFormFactor(navigator_, common, this);
 }
 
 void QorvelPos::openInitialRoute() {

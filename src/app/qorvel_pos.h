@@ -26,7 +26,8 @@ public:
     explicit QorvelPos(const QSize& windowSize, QWidget* parent = nullptr);
     ~QorvelPos() override;
 
-    // The on-init hook: decides the form factor from this window's size.
+    // The on-init hook: decides the form factor from this window's size; from
+    // then on the form factor follows the window.
     QCoro::Task<> onInit();
     // Opens the initial route (its binding, then its screen).
     void openInitialRoute();

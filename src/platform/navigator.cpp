@@ -18,7 +18,7 @@ void Navigator::setRoutes(const QList<RouteDef>& routes) {
 void Navigator::addRoutes(const QList<RouteDef>& routes, const QString& prefix) {
     for (const auto& r : routes) {
         const QString full = prefix + r.name;
-        routes_[full] = Page{r.screen, r.binding};
+        routes_[full] = Page{r.screen, r.binding, r.desktopScreen};
         addRoutes(r.children, full);
     }
 }
@@ -45,8 +45,8 @@ bool Navigator::push(const QString& name, const QVariant& arguments) {
     // built, belong to this route.
     Registry::instance().setCurrentOwner(entry.id);
     if (it->second.binding) it->second.binding();
-    if (host_ && it->second.screen) {
-        QWidget* screen = it->second.screen(arguments);
+    if (host_) {
+        QWidget* screen = buildScreen(it->second, entry);
         if (screen) {
             entry.screen = screen;
             host_->addWidget(screen);
@@ -54,6 +54,42 @@ bool Navigator::push(const QString& name, const QVariant& arguments) {
     }
     stack_.append(entry);
     return true;
+}
+
+QWidget* Navigator::buildScreen(const Page& page, Entry& entry) {
+    entry.mobilePage = mobileLayout();
+    const auto& builder = !entry.mobilePage && page.desktopScreen ? page.desktopScreen : page.screen;
+    QWidget* screen = builder ? builder(entry.arguments) : nullptr;
+    // A page never holds the window at the size it was built for: the window
+    // may be made smaller than the page, and the layout follows the window.
+    if (screen) screen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    return screen;
+}
+
+void Navigator::followLayout(Entry& entry) {
+    auto it = routes_.find(entry.name);
+    if (!host_ || it == routes_.end() || !it->second.desktopScreen) return;
+    if (entry.mobilePage == mobileLayout()) return;
+    // The old page goes before the new one is built: a page may mark its
+    // controller while it is shown and clear the mark when it goes.
+    if (QWidget* old = entry.screen.data()) {
+        host_->removeWidget(old);
+        delete old;
+    }
+    // What the new page registers belongs to the route, as at its opening.
+    Registry::instance().setCurrentOwner(entry.id);
+    QWidget* screen = buildScreen(it->second, entry);
+    entry.screen = screen;
+    if (screen) host_->addWidget(screen);
+}
+
+void Navigator::relayout() {
+    if (stack_.isEmpty()) return;
+    Entry& top = stack_.last();
+    const QPointer<QWidget> before = top.screen;
+    followLayout(top);
+    // The same route stays current; only its page changed.
+    if (top.screen != before && top.screen && host_) host_->setCurrentWidget(top.screen);
 }
 
 void Navigator::removeEntry(const Entry& entry) {
@@ -65,6 +101,7 @@ void Navigator::removeEntry(const Entry& entry) {
 }
 
 void Navigator::showTop() {
+    if (!stack_.isEmpty()) followLayout(stack_.last());
     Registry::instance().setCurrentOwner(stack_.isEmpty() ? 0 : stack_.last().id);
     if (host_ && !stack_.isEmpty() && stack_.last().screen) host_->setCurrentWidget(stack_.last().screen);
     emit routeChanged(currentRoute());

@@ -11,12 +11,15 @@
 
 // One page of the route table: its screen, the binding that registers the
 // route's controllers before the screen is built, and its child pages. A child
-// is addressed by the parent's name followed by its own.
+// is addressed by the parent's name followed by its own. A route that has a
+// page of its own for the desktop layout names it in desktopScreen; screen is
+// then the mobile page.
 struct RouteDef {
     QString name;
     std::function<QWidget*(const QVariant& arguments)> screen;
     std::function<void()> binding;
     QList<RouteDef> children;
+    std::function<QWidget*(const QVariant& arguments)> desktopScreen = {};
 };
 
 // Named-route navigation over a stacked widget. Without a stacked widget it
@@ -37,6 +40,14 @@ public:
     // (an open dialog).
     void setBackInterceptor(std::function<bool()> interceptor) { backInterceptor_ = std::move(interceptor); }
 
+    // Where the form factor is read; without one every route shows its
+    // mobile page.
+    void setMobileLayoutQuery(std::function<bool()> isMobile) { isMobile_ = std::move(isMobile); }
+    // The form factor has changed: the current route, when it has a page for
+    // each layout, is shown again in the page of the layout now in force. A
+    // route beneath it follows when it comes back on top.
+    void relayout();
+
     bool to(const QString& name, const QVariant& arguments = {}) override;
     bool off(const QString& name, const QVariant& arguments = {}) override;
     bool offAll(const QString& name, const QVariant& arguments = {}) override;
@@ -54,22 +65,30 @@ private:
     struct Page {
         std::function<QWidget*(const QVariant&)> screen;
         std::function<void()> binding;
+        std::function<QWidget*(const QVariant&)> desktopScreen;
     };
     struct Entry {
         int id = 0;
         QString name;
         QVariant arguments;
         QPointer<QWidget> screen;
+        // The layout its screen was built for.
+        bool mobilePage = true;
     };
 
     void addRoutes(const QList<RouteDef>& routes, const QString& prefix);
     bool push(const QString& name, const QVariant& arguments);
     void removeEntry(const Entry& entry);
     void showTop();
+    bool mobileLayout() const { return !isMobile_ || isMobile_(); }
+    QWidget* buildScreen(const Page& page, Entry& entry);
+    // Builds the entry's screen again when it was built for the other layout.
+    void followLayout(Entry& entry);
 
     std::map<QString, Page> routes_;
     QList<Entry> stack_;
     QPointer<QStackedWidget> host_;
     std::function<bool()> backInterceptor_;
+    std::function<bool()> isMobile_;
     int nextId_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "routes/app_pages.h"
 
+#include "common/controllers/common_controller.h"
 #include "common/screens/no_internet_screen.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
@@ -12,6 +13,8 @@
 #include "platform/registry.h"
 #include "routes/app_routes.h"
 #include "routes/state_binding.h"
+
+#include <QPointer>
 
 namespace {
 // Every screen is a placeholder until its subsystem builds it.
@@ -69,16 +72,25 @@ QList<RouteDef> AppPages::routes() {
         {terminal,
          page<MobileTerminal>(),
          binding<HomeBinding>(),
-         {{closeTerminal, page<CloseTerminalMobile>(), binding<HomeBinding>(), {}}}},
+         {{closeTerminal, page<CloseTerminalMobile>(), binding<HomeBinding>(), {}, page<CloseTerminalScreen>()}},
+         page<Terminal>()},
         {mobileReservation, screen("ReservationMobileHome"), binding<HomeBinding>(), {}},
         {paymentsList, screen("PaymentMobile"), binding<PaymentBinding>(), {}},
         {initial, [](const QVariant&) -> QWidget* { return new InitialLoadingScreen(); }, binding<GeneralBinding>(), {}},
         {switchLoadingScreen, screen("SwitchUserLoadingScreen"), binding<GeneralBinding>(), {}},
-        {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}},
+        {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}, page<Terminal>()},
         {syncScreenMobile, screen("OfflineSyncMobile"), nullptr, {}},
         {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}},
         {noInternet, noInternetScreen(), nullptr, {}},
         {switchUser, screen("SwitchUserAlert"), nullptr, {}},
         {liveOrderPending, screen("LiveOrderHomeMobileView"), binding<HomeBinding>(), {}},
     };
+}
+
+void AppPages::followFormFactor(Navigator* navigator, CommonController* common, QObject* window) {
+    if (!navigator || !common) return;
+    QPointer<CommonController> c(common);
+    navigator->setMobileLayoutQuery([c] { return c ? c->isMobile : true; });
+    common->followWindow(window);
+    onUpdate(common, {QStringLiteral("layout-switch")}, navigator, [navigator] { navigator->relayout(); });
 }

@@ -4,7 +4,12 @@
 
 // The application's table of named pages: for each route its screen, the
 // binding that registers the route's controllers and its child routes.
+class CommonController;
+
 class AppPages {
 public:
     static QList<RouteDef> routes();
+    // The form factor follows the window's size, and the navigator shows
+    // each route in the page of the layout in force.
+    static void followFormFactor(Navigator* navigator, CommonController* common, QObject* window);
 };

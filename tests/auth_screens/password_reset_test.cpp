@@ -139,7 +139,7 @@ TEST_F(ResetTest, PasswordChangeSignsOutAndUpdatesTheSavedPassword) {
     ASSERT_TRUE(click("loginButton"));
     ASSERT_TRUE(waitForDialog("save_user_info_label"));
     feedback.lastAlert().onOk(); // saved on this PC
-    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home; }));
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
     ASSERT_TRUE(waitUntil([&] { return credentials->value(AuthController::savedPasswordKey("cashier1")).has_value(); }));
 
     ChangePasswordRequestModel wrong;

@@ -10,8 +10,8 @@
 namespace {
 
 // The splash gives its place to the sign-in screen; a cashier types a name
-// and password and lands on the home page's counter view (no open day).
-TEST_F(ScreensTest, PasswordSignInFromTheFormLandsOnTheHomePage) {
+// and password and lands on the counter list (no open day).
+TEST_F(ScreensTest, PasswordSignInFromTheFormLandsOnTheCounterList) {
     startTill();
     EXPECT_EQ(navigator.stack(), QStringList{Routes::login});
     ASSERT_TRUE(find("loginForm"));
@@ -34,8 +34,8 @@ TEST_F(ScreensTest, PasswordSignInFromTheFormLandsOnTheHomePage) {
     EXPECT_EQ(sent[0]["password"], "Cashier@123");
     EXPECT_EQ(sent[0]["languageId"], "3");
     feedback.lastAlert().onCancel();
-    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home; }));
-    EXPECT_EQ(navigator.stack(), (QStringList{Routes::login, Routes::home}));
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
+    EXPECT_EQ(navigator.stack(), (QStringList{Routes::login, Routes::mobHome}));
     EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), QString("TERMINAL"));
     EXPECT_FALSE(auth->isLoading);
 }
@@ -124,7 +124,7 @@ TEST_F(ScreensTest, TheFifthSavedUserIsRefused) {
     ASSERT_TRUE(click("loginButton"));
     ASSERT_TRUE(waitForDialog("save_user_info_label")); // a first sign-in anywhere always asks
     feedback.lastAlert().onOk();
-    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home; }));
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
     QTest::qWait(100);
     const Json list = Json::parse(SettingsStore::instance().string("SAVEDUSER").value_or("").toStdString());
     ASSERT_EQ(list.size(), 4u);

@@ -145,11 +145,49 @@ TEST_F(ShellTest, FormFactorIsDecidedFromTheShortestSideBeforeTheFirstScreen) {
         });
         ASSERT_TRUE(atFirstScreen.has_value());
         EXPECT_EQ(*atFirstScreen, c.mobile) << c.size.width() << "x" << c.size.height();
-        // Resizing later does not change it.
-        root->resize(300, 300);
-        EXPECT_EQ(Registry::instance().find<CommonController>()->isMobile, c.mobile);
         stop();
     }
+}
+
+// After the start the form factor follows the window: a resize is applied
+// once the window has kept its size for a moment, a change is announced once,
+// and the same rule decides (550 and less is mobile).
+TEST_F(ShellTest, TheFormFactorFollowsTheWindowOnceAResizeSettles) {
+    start(QSize(1024, 768));
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+    auto* common = Registry::instance().find<CommonController>();
+    ASSERT_FALSE(common->isMobile);
+    int switches = 0;
+    QObject::connect(common, &Controller::updated, root, [&](const QStringList& tags) {
+        if (tags.contains("layout-switch")) ++switches;
+    });
+    const auto resize = [&](QSize size) {
+        root->resize(size);
+        EXPECT_EQ(root->size(), size);
+    };
+    // A window whose edge is being dragged: nothing changes until it rests.
+    common->layoutSettleMs = 60 * 60 * 1000;
+    resize({500, 800});
+    resize({1024, 700});
+    resize({550, 900});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(common->isLayoutPending());
+    EXPECT_FALSE(common->isMobile);
+    EXPECT_EQ(switches, 0);
+    common->settleLayout();
+    EXPECT_TRUE(common->isMobile);
+    EXPECT_EQ(switches, 1);
+
+    // The settling time runs on the event loop.
+    common->layoutSettleMs = CommonController::kLayoutSettleMs;
+    resize({540, 900}); // the same side: nothing to announce
+    ASSERT_TRUE(waitUntil([&] { return !common->isLayoutPending(); }));
+    EXPECT_EQ(switches, 1);
+    resize({551, 900});
+    ASSERT_TRUE(waitUntil([&] { return !common->isLayoutPending(); }));
+    EXPECT_FALSE(common->isMobile);
+    EXPECT_EQ(switches, 2);
 }
 
 TEST_F(ShellTest, LanguageAndThemeChoicesAreRememberedAcrossARestart) {

@@ -1,5 +1,7 @@
 #include "common/components/box_shadow.h"
 
+#include <QCache>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -62,30 +64,100 @@ void boxBlurAlpha(QImage& img, int radius) {
 }
 } // namespace
 
+namespace {
+struct ShadowKey {
+    int width = 0;
+    int height = 0;
+    CornerRadii radii;
+    QRgb color = 0;
+    int pass = 0;
+    bool operator==(const ShadowKey&) const = default;
+};
+
+size_t qHash(const ShadowKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.width, k.height, k.radii.topLeft, k.radii.topRight, k.radii.bottomRight,
+                      k.radii.bottomLeft, k.color, k.pass);
+}
+
+// The cache counts in KiB so that its bound fits QCache's int cost.
+struct ShadowCache {
+    QMutex mutex;
+    QCache<ShadowKey, QImage> images{int(kShadowCacheBytes / 1024)};
+};
+ShadowCache& shadowCache() {
+    static ShadowCache cache;
+    return cache;
+}
+
+int blurPass(qreal blur) { return std::max(0, int(std::lround(blur / 2 / 3))); }
+
+QImage renderShadow(QSize shape, const CornerRadii& radii, const QColor& color, int pass, int pad) {
+    QImage mask(shape + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    {
+        QPainter mp(&mask);
+        mp.setRenderHint(QPainter::Antialiasing);
+        mp.fillPath(roundedBoxPath(QRectF(pad, pad, shape.width(), shape.height()), radii), Qt::black);
+    }
+    boxBlurAlpha(mask, pass);
+    // Tint the mask with the shadow's colour.
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter tp(&tinted);
+        tp.drawImage(0, 0, mask);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tp.fillRect(tinted.rect(), color);
+    }
+    return tinted;
+}
+} // namespace
+
+QImage boxShadowImage(QSize shape, const CornerRadii& radii, const QColor& color, qreal blur, int* padOut) {
+    const int pass = blurPass(blur);
+    const int pad = pass * 3 + 2;
+    if (padOut) *padOut = pad;
+    if (shape.isEmpty()) return {};
+    const ShadowKey key{shape.width(), shape.height(), radii, color.rgba(), pass};
+    ShadowCache& cache = shadowCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        if (const QImage* hit = cache.images.object(key)) return *hit;
+    }
+    const QImage image = renderShadow(shape, radii, color, pass, pad);
+    const qint64 kib = std::max<qint64>(1, image.sizeInBytes() / 1024);
+    QMutexLocker lock(&cache.mutex);
+    // An image larger than the whole cache is drawn but not kept.
+    if (kib <= cache.images.maxCost()) cache.images.insert(key, new QImage(image), int(kib));
+    return image;
+}
+
+qint64 shadowCacheBytes() {
+    ShadowCache& cache = shadowCache();
+    QMutexLocker lock(&cache.mutex);
+    return qint64(cache.images.totalCost()) * 1024;
+}
+
+int shadowCacheCount() {
+    ShadowCache& cache = shadowCache();
+    QMutexLocker lock(&cache.mutex);
+    return int(cache.images.count());
+}
+
+void clearShadowCache() {
+    ShadowCache& cache = shadowCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.images.clear();
+}
+
 void paintBoxShadows(QPainter& painter, const QRectF& box, const CornerRadii& radii, const ShadowList& shadows) {
     for (const BoxShadow& s : shadows) {
         if (s.color.alpha() == 0) continue;
         const QRectF shape = box.adjusted(-s.spread, -s.spread, s.spread, s.spread).translated(s.offset);
         if (shape.isEmpty()) continue;
-        const int pass = std::max(0, int(std::lround(s.blur / 2 / 3)));
-        const int pad = pass * 3 + 2;
-        QImage mask(shape.size().toSize() + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
-        mask.fill(Qt::transparent);
-        {
-            QPainter mp(&mask);
-            mp.setRenderHint(QPainter::Antialiasing);
-            mp.fillPath(roundedBoxPath(QRectF(pad, pad, shape.width(), shape.height()), radii), Qt::black);
-        }
-        boxBlurAlpha(mask, pass);
-        // Tint the mask with the shadow's colour.
-        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        {
-            QPainter tp(&tinted);
-            tp.drawImage(0, 0, mask);
-            tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tp.fillRect(tinted.rect(), s.color);
-        }
-        painter.drawImage(shape.topLeft() - QPointF(pad, pad), tinted);
+        int pad = 0;
+        const QImage image = boxShadowImage(shape.size().toSize(), radii, s.color, s.blur, &pad);
+        if (image.isNull()) continue;
+        painter.drawImage(shape.topLeft() - QPointF(pad, pad), image);
     }
 }

@@ -37,5 +37,17 @@ struct CornerRadii {
 QPainterPath roundedBoxPath(const QRectF& box, const CornerRadii& radii);
 
 // Paints the shadows of a box (blurred, spread and offset), under where the
-// box itself will be drawn.
+// box itself will be drawn. Each shadow comes from the image cache below.
 void paintBoxShadows(QPainter& painter, const QRectF& box, const CornerRadii& radii, const ShadowList& shadows);
+
+// The blurred image of one shadow of a shape (the box grown by the spread),
+// in its colour, with pad pixels of blur around the shape. Images are kept in
+// a cache keyed by size, corners, colour and blur, bounded by
+// kShadowCacheBytes (the least recently used go first), so a box that
+// repaints draws its shadows without blurring again.
+QImage boxShadowImage(QSize shape, const CornerRadii& radii, const QColor& color, qreal blur, int* pad = nullptr);
+inline constexpr qint64 kShadowCacheBytes = 24 * 1024 * 1024;
+// What the cache holds now (tests and benchmarks).
+qint64 shadowCacheBytes();
+int shadowCacheCount();
+void clearShadowCache();

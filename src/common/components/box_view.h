@@ -43,6 +43,7 @@ public:
     // Paints the shadows over the fill, as an unfilled box with shadows does
     // when it lies on a filled surface.
     void setShadowsOverFill(bool over) { shadowsOverFill_ = over; update(); }
+    bool shadowsOverFill() const { return shadowsOverFill_; }
 
     QColor fill() const;
     CornerRadii radii() const { return radii_; }

@@ -1,11 +1,59 @@
 #include "common/components/common_loading.h"
 
+#include "common/components/box_view.h"
 #include "utils/theme_settings/app_theme.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+
+namespace {
+// A view that draws nothing of its own: what shows through it is what lies
+// under it.
+bool isBareContainer(const QWidget* w) {
+    const QMetaObject* m = w->metaObject();
+    const bool bare = m == &QWidget::staticMetaObject || m == &QStackedWidget::staticMetaObject ||
+                      m == &LodingScreen::staticMetaObject;
+    return bare && !w->autoFillBackground() && !w->testAttribute(Qt::WA_StyledBackground);
+}
+
+// The one colour of the surface under a view, when it is known: the fill of
+// the box it sits in, or a plain view that fills its background. Anything
+// else (a picture, a gradient, a view that paints itself) gives none.
+std::optional<QColor> surfaceUnder(const QWidget* view) {
+    for (const QWidget* w = view->parentWidget(); w; w = w->parentWidget()) {
+        const QRect area(view->mapTo(w, QPoint(0, 0)), view->size());
+        if (const auto* box = qobject_cast<const BoxView*>(w)) {
+            const QColor fill = box->fill();
+            if (fill.alpha() == 0 && box->shadows().isEmpty() && box->borderWidth() == 0) continue;
+            // Only the plain middle of the box: away from its corners,
+            // border and inner shadows.
+            const qreal corner = std::max({box->radii().topLeft, box->radii().topRight, box->radii().bottomLeft,
+                                           box->radii().bottomRight});
+            qreal shade = 0;
+            if (box->shadowsOverFill())
+                for (const BoxShadow& s : box->shadows())
+                    shade = std::max(shade, s.blur + s.spread + std::max(std::abs(s.offset.x()), std::abs(s.offset.y())));
+            const int inset = int(std::ceil(corner + shade)) + box->borderWidth();
+            const QRect plain = box->boxRect().adjusted(inset, inset, -inset, -inset);
+            if (fill.alpha() == 255 && !box->rippleActive() && plain.contains(area)) return fill;
+            return std::nullopt;
+        }
+        if (w->autoFillBackground() && !w->testAttribute(Qt::WA_StyledBackground)) {
+            const QBrush brush = w->palette().brush(w->backgroundRole());
+            if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255) return brush.color();
+            return std::nullopt;
+        }
+        if (!isBareContainer(w)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+} // namespace
 
 ActivityIndicator::ActivityIndicator(int radius, std::optional<QColor> color, QWidget* parent)
     : QWidget(parent), radius_(radius), color_(color) {
@@ -34,8 +82,35 @@ QColor ActivityIndicator::color() const {
 
 bool ActivityIndicator::isAnimating() const { return timer_->isActive(); }
 
+bool ActivityIndicator::paintsOwnBackground() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
+
+void ActivityIndicator::updateOwnBackground() {
+    setAttribute(Qt::WA_OpaquePaintEvent, surfaceUnder(this).has_value());
+}
+
+void ActivityIndicator::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateOwnBackground();
+}
+
+bool ActivityIndicator::event(QEvent* event) {
+    // Placed somewhere else: the surface under it may be another.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Move) updateOwnBackground();
+    return QWidget::event(event);
+}
+
 void ActivityIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (paintsOwnBackground()) {
+        const std::optional<QColor> surface = surfaceUnder(this);
+        if (!surface) {
+            // The surface changed under it: let the views below paint again.
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
+            if (QWidget* parent = parentWidget()) parent->update(geometry());
+            return;
+        }
+        p.fillRect(rect(), *surface);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(width() / 2.0, height() / 2.0);
     const qreal r = radius_;

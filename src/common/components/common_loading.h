@@ -8,7 +8,9 @@
 class QTimer;
 
 // The toolkit's activity indicator: a ring of twelve ticks whose brightest
-// tick turns once a second.
+// tick turns once a second. Lying on a surface of one known colour (the box
+// it sits in, or a view that fills its background) it paints that colour
+// itself, so each turn repaints its own square and nothing under it.
 class ActivityIndicator : public QWidget {
     Q_OBJECT
 public:
@@ -19,11 +21,16 @@ public:
     int radius() const { return radius_; }
     QColor color() const;
     bool isAnimating() const;
+    // Paints its own background (see above).
+    bool paintsOwnBackground() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void updateOwnBackground();
     int radius_;
     std::optional<QColor> color_;
     std::function<QColor()> source_;

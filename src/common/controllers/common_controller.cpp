@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 
 CommonController::CommonController(QObject* parent) : Controller(parent) {
@@ -25,9 +26,12 @@ CommonController::CommonController(QObject* parent) : Controller(parent) {
     debounce_.setSingleShot(true);
     debounce_.setTimerType(Qt::PreciseTimer);
     connect(&debounce_, &QTimer::timeout, this, [this] { handleConnectivity(pendingEvent_); });
+    layoutTimer_.setSingleShot(true);
+    connect(&layoutTimer_, &QTimer::timeout, this, [this] { applyWindowSize(pendingWindowSize_); });
 }
 
 CommonController::~CommonController() {
+    if (window_) window_->removeEventFilter(this);
     QObject::disconnect(connectivitySubscription);
     setAppIsOnlineQuery({});
     setAppIsMobileQuery({});
@@ -74,17 +78,55 @@ QCoro::Task<> CommonController::printImage(QImage image, QByteArray image2forSun
 void CommonController::onClose() {
     QObject::disconnect(connectivitySubscription);
     debounce_.stop();
+    layoutTimer_.stop();
+    if (window_) window_->removeEventFilter(this);
+    window_ = nullptr;
+}
+
+bool CommonController::isMobileSize(QSize size) {
+    // No usable size counts as the small layout.
+    return !(size.isValid() && !size.isEmpty() && std::min(size.width(), size.height()) > kMobileMaxShortestSide);
 }
 
 QCoro::Task<> CommonController::updateOrrientaion() {
     const QSize size = firstViewSize ? firstViewSize() : QSize();
     // A desktop window has no orientation to lock; only the layout follows.
-    if (size.isValid() && !size.isEmpty() && std::min(size.width(), size.height()) > kMobileMaxShortestSide)
-        isMobile = false;
-    else
-        isMobile = true;
+    const bool wasMobile = isMobile;
+    isMobile = isMobileSize(size);
     update();
+    if (isMobile != wasMobile) update({QStringLiteral("layout-switch")});
     co_return;
+}
+
+void CommonController::followWindow(QObject* window) {
+    if (window_ == window) return;
+    if (window_) window_->removeEventFilter(this);
+    layoutTimer_.stop();
+    window_ = window;
+    if (window_) window_->installEventFilter(this);
+}
+
+bool CommonController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Resize) {
+        // A window dragged to a new size sends many resizes: only the size it
+        // comes to rest at decides.
+        pendingWindowSize_ = static_cast<QResizeEvent*>(event)->size();
+        layoutTimer_.start(layoutSettleMs);
+    }
+    return Controller::eventFilter(watched, event);
+}
+
+void CommonController::settleLayout() {
+    if (!layoutTimer_.isActive()) return;
+    layoutTimer_.stop();
+    applyWindowSize(pendingWindowSize_);
+}
+
+void CommonController::applyWindowSize(QSize size) {
+    const bool mobile = isMobileSize(size);
+    if (mobile == isMobile) return;
+    isMobile = mobile;
+    update({QStringLiteral("layout-switch")});
 }
 
 void CommonController::checkconnectivityStatus() {

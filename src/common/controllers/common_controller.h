@@ -26,6 +26,8 @@ class CommonController : public Controller {
 public:
     static constexpr const char* kAppVersion = "3.7.5";
     static constexpr int kMobileMaxShortestSide = 550;
+    // How long a window size must hold before the layout follows it.
+    static constexpr int kLayoutSettleMs = 200;
     static constexpr qint64 kBackPressWindowMs = 2000;
 
     explicit CommonController(QObject* parent = nullptr);
@@ -36,6 +38,16 @@ public:
 
     // Decides the form factor from the first view's size; announces a general update.
     QCoro::Task<> updateOrrientaion();
+    // The one rule of the form factor: mobile unless the shortest side is over 550.
+    static bool isMobileSize(QSize size);
+    // From now on the form factor follows this window's size: once a resize
+    // has held for layoutSettleMs, isMobile is decided again and a change is
+    // announced with "layout-switch". Every screen and road reads isMobile.
+    void followWindow(QObject* window);
+    // A resize that has not settled yet.
+    bool isLayoutPending() const { return layoutTimer_.isActive(); }
+    // Applies a resize that has not settled yet at once.
+    void settleLayout();
     // Starts the debounced connectivity watch.
     void checkconnectivityStatus();
     // True when the application is closing; false when the press was only recorded.
@@ -102,11 +114,20 @@ public:
     std::function<bool(const QUrl&)> urlLauncher;
     QPointer<Connectivity> connectivity; // null: Connectivity::instance()
     int connectivityDebounceMs = 2000;
+    int layoutSettleMs = kLayoutSettleMs;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyWindowSize(QSize size);
+
     void onConnectivityEvent(const QList<ConnectivityKind>& kinds);
     void handleConnectivity(const QList<ConnectivityKind>& kinds);
 
     QTimer debounce_;
     QList<ConnectivityKind> pendingEvent_;
+    QPointer<QObject> window_;
+    QTimer layoutTimer_;
+    QSize pendingWindowSize_;
 };

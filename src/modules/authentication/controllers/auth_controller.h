@@ -103,10 +103,10 @@ public:
     // the saved user in with the stored password. Ends silently when this PC
     // cannot verify or the verification does not succeed.
     QCoro::Task<> fingerAuthenticationCheck(LoginRequestModal savedUser, bool switchUserLogin = false);
-    // Where a signed-in cashier lands: sales or the home page with an open
-    // day (sales needs permission 368), else the home page's counter view.
-    // desktop chooses the home page over the mobile pages.
-    QCoro::Task<> landAfterSignIn(bool openDay, bool desktop);
+    // Where a signed-in cashier lands: with an open day, sales on the mobile
+    // layout or the home page on the desktop (which needs permission 368);
+    // without one, the counter list in the page of the layout in force.
+    QCoro::Task<> landAfterSignIn(bool openDay);
 
     // Password reset by a code sent by SMS, and the change of a signed-in
     // user's password. Each ignores a second call while its own runs.

@@ -208,17 +208,17 @@ QCoro::Task<> AuthController::fingerAuthenticationCheck(LoginRequestModal savedU
         *result = std::make_pair(ok, openDay);
         if (!self || !ok) return;
         launch(self->forgotAccount(), QStringLiteral("forgetting the account"));
-        // The fingerprint road chooses its landing by the layout flag.
-        launch(self->landAfterSignIn(openDay, !mobileLayout()), QStringLiteral("landing after the sign-in"));
+        launch(self->landAfterSignIn(openDay), QStringLiteral("landing after the sign-in"));
     };
     co_await login(request, completion);
 }
 
 // ---------------------------------------------------------------- landing
 
-QCoro::Task<> AuthController::landAfterSignIn(bool openDay, bool desktop) {
+QCoro::Task<> AuthController::landAfterSignIn(bool openDay) {
     auto& registry = Registry::instance();
     Navigation* n = nav();
+    const bool desktop = !mobileLayout();
     if (openDay) {
         if (!registry.isRegistered<HomeController>()) registry.lazyPut<HomeController>(true);
         if (!registry.isRegistered<SalesController>()) registry.lazyPut<SalesController>();
@@ -244,14 +244,14 @@ QCoro::Task<> AuthController::landAfterSignIn(bool openDay, bool desktop) {
         QPointer<TerminalController> terminal = registry.find<TerminalController>();
         if (terminal) co_await terminal->getTerminalList();
         n = nav();
-        if (desktop) {
+        if (!mobileLayout()) {
             if (!registry.isRegistered<HomeController>()) registry.lazyPut<HomeController>(true);
             if (HomeController* home = registry.find<HomeController>())
                 home->moduleCode.set(QStringLiteral("TERMINAL"));
-            if (n) n->to(Routes::home);
-        } else if (n) {
-            n->to(Routes::mobHome);
         }
+        // The counter list has a page of its own in each layout, with the
+        // sign-out at hand; the page follows the form factor.
+        if (n) n->to(Routes::mobHome);
     }
     isLoading = false;
     update({QStringLiteral("login"), QStringLiteral("finger-auth")});

@@ -242,11 +242,6 @@ void LoginScreen::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-bool LoginScreen::desktopProportions() const {
-    const QWidget* w = window();
-    return w->width() >= w->height();
-}
-
 void LoginScreen::scheduleRebuild() {
     if (rebuildQueued_) return;
     rebuildQueued_ = true;
@@ -358,12 +353,7 @@ QWidget* LoginScreen::buildForm() {
     auto* password = new PasswordInputText(passwordText_, tk("password_label"),
                                            {.inputFormatters = {noWhiteSpace()}, .onSubmit = [this] {
                                                 // Enter signs in without the online test of the button.
-                                                if (auth_) {
-                                                    QPointer<LoginScreen> self(this);
-                                                    startDetached(loginbuttonPress(auth_, [self] {
-                                                        return self ? self->desktopProportions() : true;
-                                                    }));
-                                                }
+                                                if (auth_) startDetached(loginbuttonPress(auth_));
                                             }});
     password->setObjectName(QStringLiteral("passwordField"));
     passwordField_ = password->lineEdit();
@@ -447,11 +437,10 @@ void LoginScreen::pressLogin() {
         showOKtoast(tk("you_are_offline_label"), {.title = tk("error_label"), .toastType = ToastType::FAILED});
         return;
     }
-    QPointer<LoginScreen> self(this);
-    startDetached(loginbuttonPress(auth_, [self] { return self ? self->desktopProportions() : true; }));
+    startDetached(loginbuttonPress(auth_));
 }
 
-QCoro::Task<> LoginScreen::loginbuttonPress(AuthController* authPtr, std::function<bool()> desktop) {
+QCoro::Task<> LoginScreen::loginbuttonPress(AuthController* authPtr) {
     QPointer<AuthController> auth(authPtr);
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     if (!auth) co_return;
@@ -480,9 +469,9 @@ QCoro::Task<> LoginScreen::loginbuttonPress(AuthController* authPtr, std::functi
         co_await showVPActiveWarning();
         co_return;
     }
-    const LoginCompletion completion = [auth, desktop](bool ok, QString, bool openDay) {
+    const LoginCompletion completion = [auth](bool ok, QString, bool openDay) {
         if (!auth || !ok) return;
-        startDetached(auth->landAfterSignIn(openDay, desktop ? desktop() : true));
+        startDetached(auth->landAfterSignIn(openDay));
     };
     co_await auth->login(request, completion);
 }

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <qcorotask.h>
 
 class AuthController;
@@ -32,9 +31,9 @@ class LoginScreen : public QWidget {
 public:
     explicit LoginScreen(QWidget* parent = nullptr);
 
-    // The login action. desktop is asked when the sign-in has succeeded: the
-    // landing is chosen by the window's proportions at that moment.
-    static QCoro::Task<> loginbuttonPress(AuthController* auth, std::function<bool()> desktop);
+    // The login action; the landing follows the form factor in force when
+    // the sign-in has succeeded.
+    static QCoro::Task<> loginbuttonPress(AuthController* auth);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,7 +47,6 @@ private:
     QWidget* buildForm();
     QWidget* buildFastLoginTile();
     void pressLogin();
-    bool desktopProportions() const;
 
     QPointer<AuthController> auth_;
     QScrollArea* scroll_ = nullptr;

@@ -113,6 +113,14 @@ void setHomeModule(const QString& code) {
     if (HomeController* home = Registry::instance().find<HomeController>()) home->moduleCode.set(code);
 }
 
+// Desktop: the home page shows the module. The counter view also has a page
+// of its own, from which the home page is opened.
+void showHomeModule(const QString& code) {
+    setHomeModule(code);
+    Navigation* n = nav();
+    if (n && n->currentRoute() != Routes::home) n->to(Routes::home);
+}
+
 // Starts a new counter order and then the catalogue load; with toSales the
 // mobile sales page opens once the order is started.
 QCoro::Task<> startSales(bool toSales) {
@@ -355,7 +363,7 @@ void TerminalController::onCounterTap(const TerminalListModel& counter) {
         adoptCounter(counter);
         clearReservationHandOver(sales);
         detach(startSales(false), QStringLiteral("starting sales"));
-        setHomeModule(QStringLiteral("SALE"));
+        showHomeModule(QStringLiteral("SALE"));
     }
     update({QStringLiteral("terminal"), QStringLiteral("sales-hide")});
 }
@@ -497,10 +505,12 @@ QCoro::Task<> TerminalController::openTerminal() {
             co_await updateLocalDataTerminal();
             if (!self) co_return;
             if (authController && authController->permissionCodes.contains(369)) {
-                setHomeModule(QStringLiteral("SALE"));
-                const bool mobile = isMobileLayout();
-                if (mobile)
+                if (isMobileLayout()) {
+                    setHomeModule(QStringLiteral("SALE"));
                     if (Navigation* n = nav()) n->to(Routes::sales);
+                } else {
+                    showHomeModule(QStringLiteral("SALE"));
+                }
                 detach(startSales(false), QStringLiteral("starting sales"));
             } else {
                 failedToast(trKey(QStringLiteral("permission_required_label")), trKey(QStringLiteral("contact_admin_label")));
@@ -664,9 +674,13 @@ QCoro::Task<> TerminalController::confirmCloseTerminal() {
     if (!self || !closed) co_return;
     currentShift.reset();
     detach(getTerminalList(), QStringLiteral("reloading the counters"));
+    Navigation* n = nav();
     if (isMobileLayout()) {
-        if (Navigation* n = nav()) n->to(Routes::terminal);
-    } else {
-        setHomeModule(QStringLiteral("TERMINAL"));
+        if (n) n->to(Routes::terminal);
+        co_return;
     }
+    setHomeModule(QStringLiteral("TERMINAL"));
+    // Closed from the close page rather than the home page: the counters
+    // have a page of their own.
+    if (n && n->currentRoute() != Routes::home) n->to(Routes::terminal);
 }

@@ -12,6 +12,7 @@
 #include "platform/toast_host.h"
 #include "common/screens/no_internet_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/feedback.h"
 #include "platform/registry.h"
@@ -74,6 +75,26 @@ QWidget* badge(const QString& text, const QColor& color, bool plain) {
     if (plain) return new BodyText({.text = text, .textAlign = TextAlign::Center, .color = color, .maxLine = 1, .fontSize = 13});
     return new SecondaryButton({.height = 26, .radius = 13, .text = text, .padding = Spacing::h(14), .color = color,
                                 .textColor = AppColors::white(), .onClick = {}});
+}
+
+// The sign-out of the close-day screen: its confirmation, then the sign-out.
+// A cashier without an open day leaves the till from the counter list.
+QWidget* signOutButton() {
+    auto* button = new SecondaryButton({.height = 36, .radius = 8, .text = trKey(QStringLiteral("sign_out_label")),
+                                        .padding = Spacing::h(12), .color = AppColors::dangerRed(),
+                                        .textColor = AppColors::white(), .onClick = [] { CloseTerminalAlert::show(true); }});
+    button->setObjectName(QStringLiteral("signOutButton"));
+    return button;
+}
+
+// The title of a counter list with the sign-out at its end.
+QLayout* titleRow(QWidget* title) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    if (title) row->addWidget(title, 1);
+    else row->addStretch(1);
+    row->addWidget(signOutButton(), 0, Qt::AlignVCenter);
+    return row;
 }
 
 QWidget* scrolling(QWidget* inner) {
@@ -180,13 +201,14 @@ void CounterList::rebuild() {
     }
     if (terminal_->terminalListResponse.isError) {
         QPointer<TerminalController> t = terminal_;
+        content_->addLayout(titleRow(nullptr));
         content_->addWidget(new NoInternetScreen([t] {
             if (t) runDetached(t->getTerminalList());
         }));
         return;
     }
-    content_->addWidget(new BodyText({.text = trKey(QStringLiteral("terminal_list_label")), .color = AppColors::mainBlue(),
-                                      .maxLine = 1, .fontSize = 20}));
+    content_->addLayout(titleRow(new BodyText({.text = trKey(QStringLiteral("terminal_list_label")),
+                                               .color = AppColors::mainBlue(), .maxLine = 1, .fontSize = 20})));
     auto* gridHost = new QWidget();
     auto* grid = new QGridLayout(gridHost);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -345,7 +367,7 @@ void MobileTerminal::rebuild() {
         content_->addWidget(new LodingScreen(15));
         return;
     }
-    content_->addWidget(new BodyText({.text = trKey(QStringLiteral("counter_list")), .maxLine = 1, .fontSize = 18}));
+    content_->addLayout(titleRow(new BodyText({.text = trKey(QStringLiteral("counter_list")), .maxLine = 1, .fontSize = 18})));
     auto* gridHost = new QWidget();
     auto* grid = new QGridLayout(gridHost);
     grid->setContentsMargins(0, 0, 0, 0);

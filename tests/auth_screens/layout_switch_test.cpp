@@ -1,0 +1,207 @@
+#include "screens_fixture.h"
+
+#include "common/components/common_button.h"
+#include "common/components/widget_feedback.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "modules/terminal/screens/close_terminal_views.h"
+#include "modules/terminal/screens/terminal_views.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
+
+namespace {
+
+// The till in a window whose size the cashier changes: the form factor
+// follows the window as the application sets it up.
+class LayoutSwitchTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        common = Registry::instance().find<CommonController>();
+        ViewMetrics::setWindowSizeOverride(QSize());
+        ViewMetrics::setWindow(&stack);
+        AppPages::followFormFactor(&navigator, common, &stack);
+    }
+    void TearDown() override {
+        ViewMetrics::setWindow(nullptr);
+        ScreensTest::TearDown();
+    }
+
+    // Resizes the window as a cashier would and waits until the layout has
+    // followed.
+    void resizeTo(QSize size) {
+        stack.resize(size);
+        // No page holds the window wider than the cashier makes it.
+        ASSERT_TRUE(waitUntil([&] { return stack.size() == size; }, 1000))
+            << stack.width() << "x" << stack.height() << " on " << screenName().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !common->isLayoutPending(); }));
+        QCoreApplication::processEvents();
+    }
+
+    void signIn(const QString& user) {
+        type("userNameField", user);
+        type("passwordField", "Cashier@123");
+        ASSERT_TRUE(click("loginButton"));
+        ASSERT_TRUE(waitForDialog("save_user_info_label"));
+        feedback.lastAlert().onCancel();
+    }
+
+    QString screenName() const { return screen() ? screen()->objectName() : QString(); }
+
+    // Every text the current page shows.
+    QStringList pageTexts() const {
+        QStringList out;
+        if (!screen()) return out;
+        for (TextView* t : screen()->findChildren<TextView*>())
+            if (t->isVisible()) out << t->text();
+        return out;
+    }
+
+    static void tap(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QCoreApplication::processEvents();
+    }
+
+    // The button of the current page that shows this text.
+    SecondaryButton* button(const QString& text) const {
+        if (!screen()) return nullptr;
+        for (SecondaryButton* b : screen()->findChildren<SecondaryButton*>())
+            if (b->isVisible() && b->label() && b->label()->text() == text) return b;
+        return nullptr;
+    }
+
+    // The first tile of a closed counter.
+    CounterTile* closedTile() const {
+        if (!screen()) return nullptr;
+        for (CounterTile* tile : screen()->findChildren<CounterTile*>())
+            for (TextView* t : tile->findChildren<TextView*>())
+                if (t->text() == tr("closed_label")) return tile;
+        return nullptr;
+    }
+
+    CommonController* common = nullptr;
+};
+
+// Signed in on a narrow window of a till that started wide: the counter list
+// is the mobile page, and opening a day there goes on to sales instead of
+// leaving the cashier waiting on the counter page.
+TEST_F(LayoutSwitchTest, ADayOpenedInTheNarrowCounterViewGoesOnToSales) {
+    ASSERT_FALSE(common->isMobile);
+    startTill();
+    resizeTo({500, 800});
+    EXPECT_TRUE(common->isMobile);
+    signIn("cashier1");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
+    ASSERT_TRUE(waitUntil([&] { return closedTile() != nullptr; }));
+    EXPECT_EQ(screenName(), "MobileTerminal");
+    tap(closedTile());
+    ASSERT_TRUE(waitUntil([&] { return screen()->findChild<QLineEdit*>() != nullptr; }));
+    QLineEdit* amount = screen()->findChild<QLineEdit*>();
+    amount->setFocus();
+    QTest::keyClicks(amount, "250");
+    SecondaryButton* open = button(tr("open_terminal_label"));
+    ASSERT_TRUE(open);
+    tap(open);
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::sales; }));
+    EXPECT_EQ(backend->requestsTo("api/auth/erp/inventory/pos/opening-day").size(), 1);
+    EXPECT_FALSE(Registry::instance().find<TerminalController>()->isLoading);
+}
+
+// The counter list is shown again in the page of the layout in force when the
+// window crosses the line, in both languages; the route and the stack stay.
+TEST_F(LayoutSwitchTest, TheCounterListFollowsTheWindowBothWays) {
+    resizeTo({500, 800});
+    startTill();
+    signIn("cashier1");
+    ASSERT_TRUE(waitUntil([&] { return screenName() == "MobileTerminal" && closedTile(); }));
+    const QStringList stackBefore = navigator.stack();
+    int switches = 0;
+    QObject::connect(common, &Controller::updated, &stack, [&](const QStringList& tags) {
+        if (tags.contains("layout-switch")) ++switches;
+    });
+    for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        // A few sizes in a row, as when the window's edge is dragged: the
+        // layout follows only the size it comes to rest at.
+        switches = 0;
+        stack.resize(900, 800);
+        stack.resize(520, 800);
+        resizeTo({1366, 768});
+        EXPECT_EQ(switches, 1);
+        EXPECT_FALSE(common->isMobile);
+        EXPECT_EQ(navigator.currentRoute(), Routes::mobHome);
+        EXPECT_EQ(navigator.stack(), stackBefore);
+        EXPECT_EQ(screenName(), "Terminal");
+        EXPECT_EQ(navigator.currentScreen(), stack.currentWidget());
+        ASSERT_TRUE(waitUntil([&] { return closedTile() != nullptr; }));
+        EXPECT_TRUE(screen()->findChild<CounterList*>()->isVisible());
+        EXPECT_TRUE(pageTexts().contains(tr("terminal_list_label")));
+        EXPECT_TRUE(button(tr("sign_out_label")));
+
+        resizeTo({500, 800});
+        EXPECT_EQ(switches, 2);
+        EXPECT_TRUE(common->isMobile);
+        EXPECT_EQ(screenName(), "MobileTerminal");
+        EXPECT_EQ(navigator.currentScreen(), stack.currentWidget());
+        EXPECT_EQ(navigator.stack(), stackBefore);
+        ASSERT_TRUE(waitUntil([&] { return closedTile() != nullptr; }));
+        EXPECT_TRUE(pageTexts().contains(tr("counter_list")));
+        EXPECT_TRUE(button(tr("sign_out_label")));
+    }
+}
+
+// A desktop cashier without an open day lands on the counter list, not on
+// an empty page, and leaves the till by its sign-out.
+TEST_F(LayoutSwitchTest, TheDesktopLandingWithoutADayShowsTheCountersAndSignsOut) {
+    startTill();
+    signIn("cashier1");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
+    EXPECT_EQ(screenName(), "Terminal");
+    EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), QString("TERMINAL"));
+    ASSERT_TRUE(waitUntil([&] { return closedTile() != nullptr; }));
+    EXPECT_TRUE(pageTexts().contains(tr("terminal_list_label")));
+
+    // The sign-out asks first, as on the close-day screen.
+    ToastHost toasts(&stack);
+    DialogHost dialogs(&stack);
+    WidgetFeedback widgets(&stack, &toasts, &dialogs);
+    struct UseFeedback {
+        Feedback* before = Feedback::instance();
+        explicit UseFeedback(Feedback* f) { Feedback::setInstance(f); }
+        ~UseFeedback() { Feedback::setInstance(before); }
+    } use(&widgets);
+    SecondaryButton* signOut = button(tr("sign_out_label"));
+    ASSERT_TRUE(signOut);
+    tap(signOut);
+    ASSERT_TRUE(waitUntil([&] { return stack.findChild<CloseTerminalAlert*>() != nullptr; }));
+    CloseTerminalAlert* confirm = stack.findChild<CloseTerminalAlert*>();
+    SecondaryButton* yes = nullptr;
+    for (SecondaryButton* b : confirm->findChildren<SecondaryButton*>())
+        if (b->label()->text() == tr("yes_label")) yes = b;
+    ASSERT_TRUE(yes);
+    ASSERT_TRUE(waitUntil([&] { return yes->isVisible(); }));
+    tap(yes);
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::login; }));
+    EXPECT_TRUE(auth->accessToken().isEmpty());
+}
+
+// Opening a day in the desktop counter view goes on to the home page on sales.
+TEST_F(LayoutSwitchTest, ADayOpenedInTheDesktopCounterViewGoesToTheHomePage) {
+    startTill();
+    resizeTo({500, 800});
+    signIn("cashier1");
+    ASSERT_TRUE(waitUntil([&] { return screenName() == "MobileTerminal" && closedTile(); }));
+    resizeTo({1366, 768});
+    ASSERT_TRUE(waitUntil([&] { return screenName() == "Terminal" && closedTile(); }));
+    tap(closedTile());
+    auto* terminal = Registry::instance().find<TerminalController>();
+    ASSERT_TRUE(waitUntil([&] { return screen()->findChild<Cashpicker*>() != nullptr; }));
+    runTask(terminal->balanceUpdate(100));
+    runTask(terminal->openTerminal());
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home; }));
+    EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), QString("SALE"));
+    EXPECT_EQ(navigator.stack(), (QStringList{Routes::login, Routes::mobHome, Routes::home}));
+}
+
+} // namespace
