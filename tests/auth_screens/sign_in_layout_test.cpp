@@ -280,7 +280,8 @@ TEST_F(SignInLayoutTest, AWrongPasswordToastGoesWithTheNextSignIn) {
     EXPECT_TRUE(waitUntil([&] { return !wrong || !wrong->isVisible(); }, 3000));
     QWidget* cancel = stack.findChild<QWidget*>("cancelButton");
     QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
-    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home; }));
+    // Without an open day the cashier lands on the counter list.
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
     EXPECT_TRUE(toasts->toasts().isEmpty());
     Feedback::setInstance(&feedback);
 }
