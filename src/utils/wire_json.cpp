@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <charconv>
+#include <cstring>
 
 namespace wire {
 
@@ -13,9 +14,43 @@ namespace {
 }
 } // namespace
 
+bool nestingWithin(std::string_view text, int limit) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    int depth = 0;
+    while (p < end) {
+        switch (*p++) {
+        case '"':
+            // To the closing quote: the first one after an even run of backslashes.
+            while (true) {
+                const char* quote = static_cast<const char*>(std::memchr(p, '"', size_t(end - p)));
+                if (!quote) return true; // an open text: malformed, nothing nests inside it
+                const char* k = quote;
+                while (k > p && k[-1] == '\\') --k;
+                p = quote + 1;
+                if ((quote - k) % 2 == 0) break;
+            }
+            break;
+        case '[':
+        case '{':
+            if (++depth > limit) return false;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 Json parse(const QString& text) { return parse(text.toUtf8()); }
 
 Json parse(const QByteArray& bytes) {
+    if (!nestingWithin(std::string_view(bytes.constData(), size_t(bytes.size()))))
+        throw NestingError("JSON nested deeper than " + std::to_string(kMaxNesting) + " levels");
     try {
         return Json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const nlohmann::json::exception& e) {

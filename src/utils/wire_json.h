@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // Wire JSON keeps the key order of the writer and the difference between 12
 // and 12.0, which the backend's formats and the stored files depend on.
@@ -18,9 +19,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A text whose lists and objects nest deeper than wire::kMaxNesting.
+class NestingError : public WireError {
+public:
+    using WireError::WireError;
+};
+
 namespace wire {
 
-// Parses JSON text; WireError on malformed input.
+// The deepest nesting of lists and objects that a text may have. A tree is
+// copied and freed member by member, one call per level: a text nested
+// thousands of levels deep would exhaust the stack. No format of the backend
+// or of the stored files comes near this depth.
+constexpr int kMaxNesting = 64;
+
+// Whether no list or object of a JSON text lies deeper than limit levels
+// (a top-level list is level 1). One pass over the bytes, texts and their
+// escapes respected; exact for well-formed JSON. Malformed text may pass,
+// and is then refused by the parser at its first fault, before it is deeper.
+bool nestingWithin(std::string_view text, int limit = kMaxNesting);
+
+// Parses JSON text; WireError on malformed input, NestingError (before any
+// tree is built) when it nests deeper than kMaxNesting. Every text that comes
+// from the network (REST replies, notification socket and payment-terminal
+// agent messages, the catalogue) is parsed here and nowhere else.
 Json parse(const QString& text);
 Json parse(const QByteArray& bytes);
 // Writes compact JSON as UTF-8 text, keys in their order.

@@ -6,11 +6,6 @@
 
 namespace wire {
 
-namespace {
-// Nesting deeper than this is left to wire::parse, which has no recursion.
-constexpr int kMaxDepth = 200;
-} // namespace
-
 ViewTree::ViewTree(const QString& text)
     : text_(reinterpret_cast<const char16_t*>(text.constData())), size_(uint32_t(text.size())) {
     if (text.size() >= qsizetype(UINT32_MAX)) fallback();
@@ -196,7 +191,7 @@ void ViewTree::parseNumber(Node& n) {
 }
 
 uint32_t ViewTree::parseValue(int depth) {
-    if (depth > kMaxDepth || at_ >= size_) fallback();
+    if (at_ >= size_) fallback();
     const uint32_t index = uint32_t(nodes_.size());
     nodes_.emplace_back();
     const char16_t c = text_[at_];
@@ -207,6 +202,9 @@ uint32_t ViewTree::parseValue(int depth) {
     switch (c) {
     case u'{':
     case u'[': {
+        // The top-level list is the first level: a deeper text is left to
+        // wire::parse, which refuses it.
+        if (depth >= kMaxNesting) fallback();
         const bool isObject = c == u'{';
         nodes_[index].type = isObject ? Json::value_t::object : Json::value_t::array;
         ++at_;

@@ -396,4 +396,20 @@ TEST_F(Catalogue, CatalogueTextReadsAsThroughJson) {
     }
 }
 
+TEST_F(Catalogue, ACatalogueNestedPastTheBoundIsRefused) {
+    // Six levels lead to a unit's opening stock, which is kept as it came.
+    auto catalogue = [](int levels) {
+        return QString::fromUtf8(R"([{"groupName":"g","itemList":[{"itemId":"1","selectedUnits":[{"id":1,"openingStockQuantity":)" +
+                                 QByteArray(levels, '[') + "5" + QByteArray(levels, ']') + "}]}]}]");
+    };
+    const auto groups = productsFromJson(catalogue(58));
+    ASSERT_EQ(groups.size(), 1);
+    const Json& kept = (*(*groups[0].itemList)[0].selectedUnits)[0].openingStockQuantity;
+    EXPECT_EQ(kept.dump(), std::string(58, '[') + "5" + std::string(58, ']'));
+    for (int levels : {59, 300, 100000}) {
+        EXPECT_THROW(productsFromJson(catalogue(levels)), NestingError) << levels;
+        EXPECT_THROW(mj::listFromText<ProductResponseModel>(catalogue(levels), "products"), NestingError) << levels;
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 
 #include <QTcpServer>
+#include <qcorotimer.h>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -66,6 +67,7 @@ protected:
     }
     void TearDown() override {
         DioServices::resetTimeouts();
+        DioServices::setMaxReplyBytes(DioServices::kDefaultMaxReplyBytes);
         setAppIsOnlineQuery({});
         setNetworkInterfaceNamesSource({});
         Feedback::setInstance(nullptr);
@@ -134,6 +136,37 @@ TEST_F(DioServicesTest, A401RenewsOnceAndRepeatsWithTheNewToken) {
         EXPECT_EQ(credentials->value("REFRESHTOKEN"), QString("refresh-%1").arg(before + 1));
         session.access = "stale";
     }
+    EXPECT_EQ(session.logouts, 0);
+}
+
+TEST_F(DioServicesTest, A401ForATokenRenewedMeanwhileRepeatsWithoutASecondRenewal) {
+    session.access = "stale";
+    // Answered only when released: its 401 comes back after the other call's
+    // renewal has finished.
+    backend->route("*", "test/late-protected", [this](const Request& r) {
+        Reply reply = bearerAccepted(r) ? Reply::ok(object({{"bearer", r.bearer().toStdString()}}))
+                                        : Reply::json(object({{"message", "Unauthorized"}}), 401);
+        reply.held = !bearerAccepted(r);
+        return reply;
+    });
+    auto both = [this]() -> QCoro::Task<QList<int>> {
+        auto late = DioServices().get("test/late-protected");
+        const int first = (co_await DioServices().post(Json::object(), "test/protected")).statusCode();
+        while (backend->requestsTo("test/late-protected").isEmpty()) co_await QCoro::sleepFor(5ms);
+        backend->releaseHeld();
+        const int second = (co_await std::move(late)).statusCode();
+        QList<int> statuses;
+        statuses << first << second;
+        co_return statuses;
+    };
+    EXPECT_EQ(runTask(both()), (QList<int>{200, 200}));
+    EXPECT_EQ(renewals(), 1);
+    EXPECT_EQ(backend->requestsTo("user/v1/refresh-token").size(), 1);
+    const auto late = backend->requestsTo("test/late-protected");
+    ASSERT_EQ(late.size(), 2);
+    EXPECT_EQ(late[0].bearer(), "stale");
+    EXPECT_EQ(late[1].bearer(), "access-1");
+    EXPECT_EQ(session.access, "access-1");
     EXPECT_EQ(session.logouts, 0);
 }
 
@@ -240,6 +273,16 @@ TEST_F(DioServicesTest, HttpStatusesComeBackAsResponses) {
         return r;
     });
     EXPECT_EQ(get("/test/plain").data(), Json("plain words"));
+    // Bytes that are not UTF-8 are replaced, so that the text can be written again.
+    backend->route("GET", "test/latin1", [](const Request&) {
+        Reply r;
+        r.body = "caf\xe9 \xff";
+        r.contentType = "text/plain";
+        return r;
+    });
+    const DioResult latin1 = get("test/latin1");
+    EXPECT_EQ(latin1.data(), Json("caf\uFFFD \uFFFD"));
+    EXPECT_EQ(wire::dump(latin1.data()), QString::fromUtf8("\"caf\uFFFD \uFFFD\""));
     EXPECT_TRUE(feedback.calls().isEmpty());
 }
 
@@ -338,6 +381,60 @@ TEST_F(DioServicesTest, ProgressReachesTheCaller) {
     }));
     EXPECT_EQ(r.statusCode(), 200);
     EXPECT_GT(last, 200000);
+}
+
+TEST_F(DioServicesTest, RepliesPastTheSizeBoundEndWithAnErrorWhateverTheirFraming) {
+    EXPECT_EQ(DioServices::maxReplyBytes(), 64 * 1024 * 1024);
+    DioServices::setMaxReplyBytes(64 * 1024);
+    for (const char* framing : {"length", "chunked", "close"}) {
+        for (const qint64 bytes : {qint64(60 * 1024), qint64(64 * 1024), qint64(64 * 1024 + 1), qint64(2 * 1024 * 1024)}) {
+            const QString path = QString("hostile/large?bytes=%1&framing=%2").arg(bytes).arg(framing);
+            const bool within = bytes <= 64 * 1024;
+            for (const DioResult& r : {post(path), get(path)}) {
+                EXPECT_EQ(r.statusCode(), within ? 200 : 500) << framing << " " << bytes;
+                EXPECT_EQ(r.isError(), !within) << framing << " " << bytes;
+                if (within) {
+                    // The body less its envelope.
+                    EXPECT_EQ(r.data()["data"].get<std::string>().size(), size_t(bytes) - 48) << framing;
+                }
+            }
+        }
+    }
+    // A reply that announces more than the bound ends at once, before its
+    // body: it would otherwise wait out the receive time-out (503).
+    backend->route("*", "test/announces-a-lot", [](const Request&) {
+        Reply r = Reply::ok(Json("small"));
+        r.announcedLength = qint64(1) << 40;
+        return r;
+    });
+    EXPECT_EQ(post("test/announces-a-lot").statusCode(), 500);
+    EXPECT_TRUE(feedback.calls().isEmpty());
+    EXPECT_EQ(session.logouts, 0);
+}
+
+TEST_F(DioServicesTest, TheReceiveTimeOutBoundsAReplyThatTricklesIn) {
+    // A byte every 20 ms never leaves the line quiet for 400 ms, but the
+    // whole reply takes about a second.
+    DioServices::setTimeouts(5s, 400ms);
+    EXPECT_EQ(post("hostile/trickle?bytes=60&ms=20").statusCode(), 503);
+    EXPECT_EQ(get("hostile/trickle?bytes=60&ms=20").statusCode(), 500);
+    EXPECT_TRUE(feedback.calls().isEmpty());
+}
+
+TEST_F(DioServicesTest, RepliesNestedPastTheBoundEndWithAnError) {
+    // The envelope is the first level.
+    struct Case {
+        int levels;
+        int status;
+    } cases[] = {{63, 200}, {64, 500}, {100000, 500}};
+    for (const Case& c : cases) {
+        const QString path = QString("hostile/deep?levels=%1").arg(c.levels);
+        for (const DioResult& r : {post(path), get(path), runTask(DioServices().postWithoutToken(Json::object(), path))}) {
+            EXPECT_EQ(r.statusCode(), c.status) << c.levels;
+            EXPECT_EQ(r.isError(), c.status == 500) << c.levels;
+        }
+    }
+    EXPECT_TRUE(feedback.calls().isEmpty());
 }
 
 TEST_F(DioServicesTest, SellerAddressAndZatcaDevicesFromTheBackend) {

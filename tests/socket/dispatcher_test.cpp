@@ -306,3 +306,43 @@ TEST_F(SocketTest, AFailingHandlerIsLoggedAndTheStreamGoesOn) {
     EXPECT_TRUE(consoleLines().contains("Socket message ORDER-CANCEL not handled: board failed"))
         << consoleLines().join("\n").toStdString();
 }
+
+TEST_F(SocketTest, MessagesNestedTooDeepOrTooLongAreRefusedUnread) {
+    home->isLiveOrderBoardOpen = true;
+    // The message object is the first level.
+    auto order = [](int n, const QByteArray& member) {
+        return QString::fromUtf8(R"({"msgFor":"ORDER-CANCEL","n":)" + QByteArray::number(n) + R"(,"m":)" + member + "}");
+    };
+    // Pads a message to exactly bytes bytes of UTF-8 with a text of one- or two-byte letters.
+    auto padded = [](int n, qsizetype bytes, bool arabic) {
+        const QString head = QStringLiteral(R"({"msgFor":"ORDER-CANCEL","n":%1,"m":")").arg(n);
+        const qsizetype room = bytes - head.toUtf8().size() - 2;
+        return head + (arabic ? QString(room / 2, QChar(0x0639)) + QString(room % 2, u'x') : QString(room, u'x')) + "\"}";
+    };
+    ASSERT_EQ(kMaxSocketMessageBytes, 1024 * 1024);
+    struct Case {
+        const char* name;
+        QString text;
+        bool handled;
+    } cases[] = {
+        {"64 levels", order(1, deeplyNestedJson(63)), true},
+        {"65 levels", order(2, deeplyNestedJson(64)), false},
+        {"100,000 levels", order(3, deeplyNestedJson(100000)), false},
+        {"1 MB", padded(4, kMaxSocketMessageBytes, false), true},
+        {"1 MB and a byte", padded(5, kMaxSocketMessageBytes + 1, false), false},
+        {"1 MB of Arabic", padded(6, kMaxSocketMessageBytes, true), true},
+        // Fewer UTF-16 units than the bound, more UTF-8 bytes.
+        {"1 MB and a byte of Arabic", padded(7, kMaxSocketMessageBytes + 1, true), false},
+    };
+    for (const Case& c : cases) {
+        events().clear();
+        home->hasNewActivity = false;
+        dispatch(c.text);
+        EXPECT_EQ(events().size(), c.handled ? 2 : 0) << c.name;
+        EXPECT_EQ(home->hasNewActivity, c.handled) << c.name;
+    }
+    // The payment-terminal agent's messages go the same way.
+    dispatch(QString::fromUtf8(R"({"EventName":"TERMINAL_RESPONSE","JsonResult":)" + deeplyNestedJson(100000) + "}"));
+    EXPECT_FALSE(home->isTerminalResponse());
+    EXPECT_FALSE(home->swipeCardResponse);
+}

@@ -1,5 +1,6 @@
 #include "socket_fixture.h"
 
+#include "common/services/dio_services.h"
 #include "common/services/notification_socket.h"
 
 #include <QElapsedTimer>
@@ -127,4 +128,30 @@ TEST_F(SocketTest, TheStreamDropsConsecutiveDuplicatesFromTheSocket) {
     EXPECT_EQ(events().filter("update"), (QStringList{"updateCancelledLiveOrderDetailsFromSocketData 1",
                                                       "updateCancelledLiveOrderDetailsFromSocketData 2",
                                                       "updateCancelledLiveOrderDetailsFromSocketData 1"}));
+}
+
+TEST_F(SocketTest, AnOversizeMessageEndsTheChannelUnreadAndTheChannelComesBack) {
+    InstallationSettings::instance().baseUrl = backend->baseUrl();
+    NotificationSocket* socket = auth->notificationSocket();
+    socket->setBackoff(50ms, 50ms);
+    qsizetype longest = 0;
+    QObject::connect(home->socketMessages(), &SocketMessageStream::textAdded, home,
+                     [&](const QString& text) { longest = std::max(longest, text.size()); });
+    home->isLiveOrderBoardOpen = true;
+    runTask(auth->connectSocket());
+    ASSERT_TRUE(waitUntil([&] { return socket->isOpen() && backend->socketPaths() == QStringList{kPath}; }));
+
+    // Two megabytes: the channel ends (close code 1009) without handing the text on.
+    const DioResult pushed = runTask(DioServices().postWithoutToken(Json::object(), "hostile/socket?kind=oversize"));
+    ASSERT_EQ(pushed.data()["data"]["reached"], 1);
+    ASSERT_TRUE(waitUntil([&] { return backend->socketConnectionCount() == 2 && socket->isOpen(); }));
+    EXPECT_EQ(longest, 0);
+
+    // A deep message arrives (it is short) and is refused by the dispatcher.
+    ASSERT_EQ(runTask(DioServices().postWithoutToken(Json::object(), "hostile/socket?kind=deep")).data()["data"]["reached"], 1);
+    ASSERT_TRUE(waitUntil([&] { return longest > 0; }));
+    backend->push(QStringLiteral(R"({"msgFor":"ORDER-CANCEL","n":1})"));
+    ASSERT_TRUE(waitUntil([&] { return events().size() == 2; }));
+    EXPECT_EQ(events(), (QStringList{"updateCancelledLiveOrderDetailsFromSocketData 1", "sound"}));
+    EXPECT_EQ(backend->socketConnectionCount(), 2);
 }

@@ -35,3 +35,50 @@ TEST(WireJson, KindRules) {
 
     EXPECT_THROW(wire::parse(QByteArray("{bad")), WireError);
 }
+
+namespace {
+QByteArray nested(int levels, const QByteArray& open = "[", const QByteArray& close = "]",
+                  const QByteArray& inner = "0") {
+    QByteArray out;
+    for (int i = 0; i < levels; ++i) out += open;
+    out += inner;
+    for (int i = 0; i < levels; ++i) out += close;
+    return out;
+}
+} // namespace
+
+TEST(WireJson, NestingPastTheBoundIsRefusedBeforeAnyTreeIsBuilt) {
+    ASSERT_EQ(wire::kMaxNesting, 64);
+    struct Case {
+        const char* name;
+        QByteArray text;
+        bool accepted;
+    } cases[] = {
+        {"64 lists", nested(64), true},
+        {"65 lists", nested(65), false},
+        {"64 objects", nested(64, R"({"a":)", "}"), true},
+        {"65 objects", nested(65, R"({"a":)", "}"), false},
+        {"objects and lists mixed, 64", nested(32, R"({"a":[)", "]}"), true},
+        {"objects and lists mixed, 65", nested(32, R"({"a":[)", "]}", "[]"), false},
+        {"brackets inside texts do not count", "[\"" + QByteArray(200, '[') + "{{\"]", true},
+        {"an escaped quote does not end a text", R"(["\")" + QByteArray(200, '[') + "\"]", true},
+        {"an escaped backslash does end it", R"(["\\",)" + nested(65) + "]", false},
+        {"siblings do not add up", "[" + nested(63) + "," + nested(63) + "]", true},
+        // The faults that crashed: a deep member of a growing object is copied
+        // when the object grows, and a deep socket message was copied whole.
+        {"a deep member before more members", R"({"a":)" + nested(100000) + R"(,"b":1,"c":2,"d":3})", false},
+        {"100,000 levels (200 KB)", nested(100000), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wire::nestingWithin(std::string_view(c.text.constData(), size_t(c.text.size()))), c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_NO_THROW(wire::parse(c.text)) << c.name;
+        } else {
+            EXPECT_THROW(wire::parse(c.text), NestingError) << c.name;
+            EXPECT_THROW(wire::parse(QString::fromUtf8(c.text)), NestingError) << c.name;
+        }
+    }
+    // Malformed text is still malformed, whatever its brackets.
+    EXPECT_THROW(wire::parse(QByteArray("]]]]" + nested(10))), WireError);
+    EXPECT_THROW(wire::parse(QByteArray(R"(["open text)" + QByteArray(100, '['))), WireError);
+}

@@ -12,6 +12,7 @@ void registerOrderListRoutes(TestBackend& backend);
 void registerTerminalRoutes(TestBackend& backend);
 void registerCashTransferRoutes(TestBackend& backend);
 void registerPasswordRoutes(TestBackend& backend);
+void registerHostileRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -25,4 +26,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerTerminalRoutes(backend);
     registerCashTransferRoutes(backend);
     registerPasswordRoutes(backend);
+    registerHostileRoutes(backend);
 }

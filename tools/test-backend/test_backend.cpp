@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <utility>
 
 namespace {
 QByteArray reasonPhrase(int status) {
@@ -178,20 +179,42 @@ void TestBackend::processBuffer(QTcpSocket* socket) {
         it->busy = true;
         return;
     }
+    if (reply.held) {
+        it->busy = true;
+        it->held = reply;
+        return;
+    }
     if (reply.delayMs > 0) {
         it->busy = true;
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
-            if (!guard) return;
-            send(guard, reply);
-            auto c = connections_.find(guard);
-            if (c != connections_.end()) c->busy = false;
-            processBuffer(guard);
+            if (guard) send(guard, reply);
         });
         return;
     }
+    it->busy = true;
     send(socket, reply);
+}
+
+int TestBackend::releaseHeld() {
+    QList<QPair<QTcpSocket*, Reply>> waiting;
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        if (it->held) waiting.append({it.key(), *std::exchange(it->held, std::nullopt)});
+    }
+    for (const auto& w : waiting) send(w.first, w.second);
+    return int(waiting.size());
+}
+
+// The reply has gone out: the next request of the connection is answered.
+void TestBackend::sendDone(QTcpSocket* socket) {
+    auto c = connections_.find(socket);
+    if (c == connections_.end()) return;
+    c->busy = false;
     processBuffer(socket);
+}
+
+QByteArray deeplyNestedJson(int levels) {
+    return QByteArray(levels, '[') + '0' + QByteArray(levels, ']');
 }
 
 TestBackend::Reply TestBackend::dispatch(const Request& request) {
@@ -205,11 +228,16 @@ TestBackend::Reply TestBackend::dispatch(const Request& request) {
 }
 
 void TestBackend::send(QTcpSocket* socket, const Reply& reply) {
+    using Framing = Reply::Framing;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (reply.framing == Framing::Length)
+        out += "Content-Length: " +
+               QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) + "\r\n";
+    else if (reply.framing == Framing::Chunked)
+        out += "Transfer-Encoding: chunked\r\n";
     for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
-    out += "Connection: keep-alive\r\n\r\n";
+    out += reply.framing == Framing::Close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
     if (reply.cutOff) {
         out += reply.body.left(reply.body.size() / 2);
         socket->write(out);
@@ -217,8 +245,37 @@ void TestBackend::send(QTcpSocket* socket, const Reply& reply) {
         socket->disconnectFromHost();
         return;
     }
-    out += reply.body;
+    // A piece of the body as the framing wants it on the wire.
+    auto piece = [framing = reply.framing](const QByteArray& bytes) {
+        if (framing != Framing::Chunked || bytes.isEmpty()) return bytes;
+        return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+    };
+    auto finish = [this, framing = reply.framing](QTcpSocket* s) {
+        if (framing == Framing::Chunked) s->write("0\r\n\r\n");
+        if (framing == Framing::Close) {
+            s->disconnectFromHost();
+            return;
+        }
+        sendDone(s);
+    };
+    if (reply.trickleMs <= 0) {
+        socket->write(out + piece(reply.body));
+        finish(socket);
+        return;
+    }
     socket->write(out);
+    auto* timer = new QTimer(socket);
+    QPointer<QTcpSocket> guard(socket);
+    connect(timer, &QTimer::timeout, socket, [guard, timer, body = reply.body, piece, finish, at = qsizetype(0)]() mutable {
+        if (!guard) return;
+        if (at < body.size()) {
+            guard->write(piece(body.mid(at++, 1)));
+            return;
+        }
+        timer->deleteLater();
+        finish(guard);
+    });
+    timer->start(reply.trickleMs);
 }
 
 void TestBackend::onSocketConnection() {

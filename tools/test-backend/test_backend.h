@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <functional>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 class QTcpServer;
@@ -45,6 +46,13 @@ public:
         int delayMs = 0;      // answer late (for time-out tests)
         bool never = false;   // never answer
         bool cutOff = false;  // send the head and part of the body, then close the connection
+        bool held = false;    // answer only when releaseHeld() is called
+        // How the end of the body is shown: its length in "Content-Length",
+        // the chunked transfer coding, or the end of the connection.
+        enum class Framing { Length, Chunked, Close };
+        Framing framing = Framing::Length;
+        qint64 announcedLength = -1; // a "Content-Length" other than the body's (-1: the body's)
+        int trickleMs = 0;           // send the body one byte every trickleMs
         QList<QPair<QByteArray, QByteArray>> headers; // extra response headers ("Location", ...)
 
         static Reply json(const Json& value, int status = 200);
@@ -81,6 +89,8 @@ public:
     const QList<Request>& requests() const { return log_; }
     QList<Request> requestsTo(const QString& path) const;
     void clearLog() { log_.clear(); }
+    // Sends the replies that wait for it (Reply::held); the number sent.
+    int releaseHeld();
 
     // WebSocket side.
     QStringList socketPaths() const;                 // request path of each connected client
@@ -102,10 +112,12 @@ private:
     struct Connection {
         QByteArray buffer;
         bool busy = false;
+        std::optional<Reply> held;
     };
     void onHttpConnection();
     void processBuffer(QTcpSocket* socket);
     void send(QTcpSocket* socket, const Reply& reply);
+    void sendDone(QTcpSocket* socket);
     Reply dispatch(const Request& request);
     void onSocketConnection();
 
@@ -123,3 +135,6 @@ private:
 
 // Registers every endpoint family of the double.
 void registerAllRoutes(TestBackend& backend);
+
+// A JSON text of levels nested lists around 0 ("[[0]]" for 2).
+QByteArray deeplyNestedJson(int levels);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <optional>
+#include <utility>
 #include <qcorosignal.h>
 
 namespace {
@@ -25,6 +26,10 @@ constexpr auto kDefaultConnectTimeout = std::chrono::milliseconds(60s);
 constexpr auto kDefaultReceiveTimeout = std::chrono::milliseconds(200s);
 std::chrono::milliseconds gConnectTimeout = kDefaultConnectTimeout;
 std::chrono::milliseconds gReceiveTimeout = kDefaultReceiveTimeout;
+qint64 gMaxReplyBytes = DioServices::kDefaultMaxReplyBytes;
+// What the network layer may hold for a reply before we read it: with the
+// reply read as it arrives, a large reply never sits in memory twice.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 const QString kRefreshPath = QStringLiteral("user/v1/refresh-token");
 const QString kDeviceCheckPath = QStringLiteral("api/user/auth/device/check");
@@ -41,11 +46,13 @@ QNetworkAccessManager* nam() {
     return manager;
 }
 
-enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Unknown, Other };
+// Refused: a reply past a bound of size or nesting, ended by us.
+enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Unknown, Refused, Other };
 
 struct Attempt {
     std::optional<DioResponse> response;
     Failure failure = Failure::None;
+    QString bearer; // the access token the request carried
 };
 
 QUrl urlFor(const QString& path) {
@@ -62,12 +69,6 @@ QString normalisedPath(const QString& path) {
     return p;
 }
 
-Json decodeBody(const QByteArray& body) {
-    if (body.isEmpty()) return Json();
-    Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (parsed.is_discarded()) return Json(body.toStdString());
-    return parsed;
-}
 
 // Network-layer (1-99) and proxy (101-199) errors are failures of the
 // transfer, even when a status line had arrived (a reply cut off midway).
@@ -107,34 +108,41 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
+    QString bearer;
     if (withToken) {
         Session* session = Session::instance();
-        const QString token = session ? session->accessToken() : QString();
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        bearer = session ? session->accessToken() : QString();
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
     }
 
     QNetworkReply* reply = method == "GET" ? nam()->get(request) : nam()->post(request, body);
+    reply->setReadBufferSize(kReadBufferBytes);
 
-    Failure timedOut = Failure::None;
+    Failure ended = Failure::None; // set when we end the reply ourselves
+    QString refusal;
+    const qint64 maxBytes = gMaxReplyBytes;
+    QByteArray received;
     bool connected = false;
     QTimer connectTimer;
     QTimer receiveTimer;
     connectTimer.setSingleShot(true);
     receiveTimer.setSingleShot(true);
+    auto endWith = [&](Failure failure, QString why = {}) {
+        if (ended != Failure::None) return;
+        ended = failure;
+        refusal = std::move(why);
+        reply->abort();
+    };
+    // The receive time-out runs once, from the request being sent to the
+    // reply's last byte: a reply that trickles in is bounded too.
     auto markConnected = [&] {
         if (connected) return;
         connected = true;
         connectTimer.stop();
         receiveTimer.start(gReceiveTimeout);
     };
-    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
-        timedOut = Failure::ConnectTimeout;
-        reply->abort();
-    });
-    QObject::connect(&receiveTimer, &QTimer::timeout, reply, [&] {
-        timedOut = Failure::ReceiveTimeout;
-        reply->abort();
-    });
+    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] { endWith(Failure::ConnectTimeout); });
+    QObject::connect(&receiveTimer, &QTimer::timeout, reply, [&] { endWith(Failure::ReceiveTimeout); });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, markConnected);
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
         if (sent > 0) markConnected();
@@ -144,41 +152,62 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return;
         markConnected();
-        receiveTimer.start(gReceiveTimeout);
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid()) return;
+        if (length.toLongLong() > maxBytes)
+            endWith(Failure::Refused, QStringLiteral("the reply announces %1 bytes").arg(length.toLongLong()));
+        else if (received.isEmpty())
+            received.reserve(qsizetype(length.toLongLong())); // grown once, not doubled as it arrives
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        if (received > 0) {
-            markConnected();
-            receiveTimer.start(gReceiveTimeout);
+    // Read as it arrives, so that the bound is checked on what has come so
+    // far, whether or not the reply announced its length.
+    auto readArrived = [&] {
+        if (ended != Failure::None) return;
+        received += reply->readAll();
+        if (received.size() > maxBytes) {
+            received = QByteArray();
+            endWith(Failure::Refused, QStringLiteral("the reply passes %1 bytes").arg(maxBytes));
         }
-        if (progress) progress(received, total);
+    };
+    QObject::connect(reply, &QIODevice::readyRead, reply, readArrived);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 receivedSoFar, qint64 total) {
+        if (receivedSoFar > 0) markConnected();
+        if (progress && ended == Failure::None) progress(receivedSoFar, total);
     });
     connectTimer.start(gConnectTimeout);
 
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     connectTimer.stop();
     receiveTimer.stop();
+    if (ended == Failure::None) readArrived();
     reply->disconnect();
     reply->deleteLater();
 
     Attempt attempt;
+    attempt.bearer = bearer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut != Failure::None) {
-        attempt.failure = timedOut;
+    if (ended != Failure::None) {
+        attempt.failure = ended;
     } else if (isTransportError(reply->error()) || !status.isValid()) {
         attempt.failure = classify(reply, connected);
     } else {
         DioResponse r;
         r.statusCode = status.toInt();
         r.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        r.data = decodeBody(reply->readAll());
-        r.method = method;
-        r.path = path;
-        attempt.response = std::move(r);
+        if (std::optional<Json> data = DioServices::decodeReply(std::exchange(received, QByteArray()))) {
+            r.data = std::move(*data);
+            r.method = method;
+            r.path = path;
+            attempt.response = std::move(r);
+        } else {
+            attempt.failure = Failure::Refused;
+            refusal = QStringLiteral("the reply is nested deeper than %1 levels").arg(wire::kMaxNesting);
+        }
     }
     if (attempt.failure != Failure::None) {
         const QString why = attempt.failure == Failure::ReceiveTimeout   ? QStringLiteral("no reply in time")
                             : attempt.failure == Failure::ConnectTimeout ? QStringLiteral("no connection in time")
+                            : attempt.failure == Failure::Refused        ? QStringLiteral("refused: ") + refusal
                                                                          : reply->errorString();
         qWarning("REST client: %s %s failed in transport: %s", method.constData(), qPrintable(normalisedPath(path)),
                  qPrintable(why));
@@ -298,6 +327,22 @@ void DioServices::setTimeouts(std::chrono::milliseconds connect, std::chrono::mi
 }
 
 void DioServices::resetTimeouts() { setTimeouts(kDefaultConnectTimeout, kDefaultReceiveTimeout); }
+void DioServices::setMaxReplyBytes(qint64 bytes) { gMaxReplyBytes = bytes; }
+
+std::optional<Json> DioServices::decodeReply(const QByteArray& body) {
+    if (body.size() > gMaxReplyBytes) return std::nullopt;
+    if (body.isEmpty()) return Json();
+    try {
+        return wire::parse(body);
+    } catch (const NestingError&) {
+        return std::nullopt;
+    } catch (const WireError&) {
+        // As a text, with bytes that are not UTF-8 replaced: a JSON text must
+        // hold UTF-8, or writing it out again would fail.
+        return Json(QString::fromUtf8(body).toStdString());
+    }
+}
+qint64 DioServices::maxReplyBytes() { return gMaxReplyBytes; }
 std::chrono::milliseconds DioServices::connectTimeout() { return gConnectTimeout; }
 std::chrono::milliseconds DioServices::receiveTimeout() { return gReceiveTimeout; }
 
@@ -330,8 +375,15 @@ QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, Q
     Attempt attempt = co_await transfer(method, path, body, true, progress);
     bool renewed = true;
     if (attempt.response && attempt.response->statusCode == 401) {
-        const Renewal renewal = co_await sharedRenewal();
-        renewed = renewal.ok;
+        // A token renewed since this request was sent (by another call's
+        // renewal, finished before this 401 came back) is used as it is:
+        // renewing again would only replace a pair that is still good.
+        Session* session = Session::instance();
+        const QString current = session ? session->accessToken() : QString();
+        if (current.isEmpty() || current == attempt.bearer) {
+            const Renewal renewal = co_await sharedRenewal();
+            renewed = renewal.ok;
+        }
         // One repeat, and only with a renewed token; a failed renewal has
         // already signed the user out.
         if (renewed) attempt = co_await transfer(method, path, body, true, progress);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <qcorotask.h>
 #include <variant>
 
@@ -71,12 +72,23 @@ public:
     // The failed toast "common_no_internet", shown for 120 seconds.
     static void showNoInternetDialog();
 
-    // Time-outs: connecting (60 s) and waiting between pieces of the reply
-    // (200 s). Tests shorten them; resetTimeouts restores the defaults.
+    // Time-outs: connecting (60 s), and receiving the whole reply once the
+    // request is sent (200 s). Tests shorten them; resetTimeouts restores
+    // the defaults. A reply that takes longer ends as a receive time-out.
     static void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
     static void resetTimeouts();
     static std::chrono::milliseconds connectTimeout();
     static std::chrono::milliseconds receiveTimeout();
+
+    // A reply body longer than this (announced or received), or one nested
+    // deeper than wire::kMaxNesting, ends the call with an APIErrorResponse
+    // of 500. Tests lower it; the default is 64 MB.
+    static constexpr qint64 kDefaultMaxReplyBytes = qint64(64) * 1024 * 1024;
+    static void setMaxReplyBytes(qint64 bytes);
+    static qint64 maxReplyBytes();
+    // A reply body as DioResponse::data: JSON decoded, any other text as a
+    // JSON text, no body as null; nullopt when it passes a bound.
+    static std::optional<Json> decodeReply(const QByteArray& body);
 
 private:
     enum class Kind { Post, Get, Plain };

@@ -1,6 +1,7 @@
 #include "common/services/notification_socket.h"
 
 #include "common/services/installation_settings.h"
+#include "common/services/socket_message_stream.h"
 
 #include <QDebug>
 #include <QWebSocket>
@@ -78,6 +79,10 @@ void NotificationSocket::connectSocket() {
     }
 
     auto* channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // A longer message ends the channel (close code 1009) before it is kept
+    // in memory; the channel then reconnects like after any other end.
+    channel->setMaxAllowedIncomingMessageSize(quint64(kMaxSocketMessageBytes));
+    channel->setMaxAllowedIncomingFrameSize(quint64(kMaxSocketMessageBytes));
     channel_ = channel;
     channelUrl_ = url;
     connect(channel, &QWebSocket::textMessageReceived, this, [this, channel](const QString& text) {

@@ -17,6 +17,7 @@ class QWebSocket;
 // duplicate filter. While the merchant id is set the client reconnects after
 // a back-off that starts at 1 s, doubles after each attempt that failed to
 // open, stops growing at 30 s and starts over once a connection has opened.
+// A message longer than kMaxSocketMessageBytes ends the channel unread.
 class NotificationSocket : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,10 @@
 #include <functional>
 #include <optional>
 
+// The longest text, in UTF-8 bytes, that a writer of the stream takes from its
+// peer; the dispatcher refuses a longer one unread.
+constexpr qsizetype kMaxSocketMessageBytes = 1024 * 1024;
+
 // One stream of incoming socket texts, written by the notification socket and
 // by the payment-terminal agent's link. It keeps its latest text: a listener
 // that joins later first receives that text.

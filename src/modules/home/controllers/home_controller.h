@@ -63,8 +63,10 @@ public:
     std::optional<SwipeCardResponseModel> swipeCardResponse;
 
 private:
-    QCoro::Task<> dispatch(const Json& message, const QString& text);
-    QCoro::Task<> dispatchAgentMessage(const Json& message);
+    // The message is moved in: the task keeps it while it waits, and a copy
+    // would only cost time.
+    QCoro::Task<> dispatch(Json message, QString text);
+    QCoro::Task<> dispatchAgentMessage(Json message);
 
     SocketMessageStream* socketMessages_ = nullptr;
     std::optional<QString> lastStreamText_;

@@ -7,6 +7,7 @@
 #include "common/services/feedback_routines.h"
 #include "common/services/notification_sound.h"
 #include "common/services/shared_preferences.h"
+#include "common/services/socket_message_stream.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
@@ -124,17 +125,26 @@ BatchKind batchKind(const QString& kind) {
 } // namespace
 
 QCoro::Task<> HomeController::socketMessage(QString text) {
+    // UTF-8 never takes fewer bytes than UTF-16 takes units: a text that is
+    // too long already is refused before it is converted.
+    QByteArray bytes;
+    if (text.size() <= kMaxSocketMessageBytes) bytes = text.toUtf8();
+    if (text.size() > kMaxSocketMessageBytes || bytes.size() > kMaxSocketMessageBytes) {
+        qWarning("Socket message refused: longer than %lld bytes", qint64(kMaxSocketMessageBytes));
+        co_return;
+    }
     Json message;
     try {
-        message = wire::parse(text);
+        message = wire::parse(bytes);
     } catch (const std::exception& e) {
         qWarning("Socket message is not JSON: %s", e.what());
         co_return;
     }
+    bytes = QByteArray();
     if (!message.is_object()) co_return;
     const QString kind = kindForConsole(message);
     try {
-        co_await dispatch(message, text);
+        co_await dispatch(std::move(message), std::move(text));
     } catch (const std::exception& e) {
         qWarning("Socket message %s not handled: %s", qPrintable(kind), e.what());
     } catch (...) {
@@ -142,10 +152,7 @@ QCoro::Task<> HomeController::socketMessage(QString text) {
     }
 }
 
-QCoro::Task<> HomeController::dispatch(const Json& messageRef, const QString& textRef) {
-    // Copies: the caller's frame may end while this one waits.
-    const Json message = messageRef;
-    const QString text = textRef;
+QCoro::Task<> HomeController::dispatch(Json message, QString text) {
     QPointer<HomeController> self(this);
 
     QPointer<AuthController> auth = ensureRegistered<AuthController>();
@@ -153,7 +160,7 @@ QCoro::Task<> HomeController::dispatch(const Json& messageRef, const QString& te
     QPointer<TerminalController> terminal = ensureRegistered<TerminalController>();
 
     if (!message.contains("msgFor")) {
-        co_await dispatchAgentMessage(message);
+        co_await dispatchAgentMessage(std::move(message));
         co_return;
     }
 
@@ -330,8 +337,7 @@ QCoro::Task<> HomeController::dispatch(const Json& messageRef, const QString& te
     update({QStringLiteral("new-self-order")});
 }
 
-QCoro::Task<> HomeController::dispatchAgentMessage(const Json& messageRef) {
-    const Json message = messageRef;
+QCoro::Task<> HomeController::dispatchAgentMessage(Json message) {
     const std::optional<QString> event = wire::text(message, "EventName");
     if (event == QStringLiteral("TERMINAL_STATUS")) {
         const std::optional<QString> status = wire::text(message, "TerminalStatus");
