@@ -94,6 +94,8 @@ protected:
     }
 
     void TearDown() override {
+        // A call still running would answer into the next test's till.
+        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
         for (Till* t : {&a, &b}) {
             activate(*t);
             Registry::instance().reset();

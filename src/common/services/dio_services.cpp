@@ -27,6 +27,7 @@ constexpr auto kDefaultReceiveTimeout = std::chrono::milliseconds(200s);
 std::chrono::milliseconds gConnectTimeout = kDefaultConnectTimeout;
 std::chrono::milliseconds gReceiveTimeout = kDefaultReceiveTimeout;
 qint64 gMaxReplyBytes = DioServices::kDefaultMaxReplyBytes;
+int gTransfersInFlight = 0;
 // What the network layer may hold for a reply before we read it: with the
 // reply read as it arrives, a large reply never sits in memory twice.
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
@@ -104,6 +105,10 @@ Failure classify(QNetworkReply* reply, bool connected) {
 // One request, one reply: the bearer is read here, right before sending.
 QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, bool withToken,
                               DioServices::Progress progress) {
+    ++gTransfersInFlight;
+    struct InFlight {
+        ~InFlight() { --gTransfersInFlight; }
+    } inFlight;
     QNetworkRequest request(urlFor(path));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -343,6 +348,7 @@ std::optional<Json> DioServices::decodeReply(const QByteArray& body) {
     }
 }
 qint64 DioServices::maxReplyBytes() { return gMaxReplyBytes; }
+int DioServices::transfersInFlight() { return gTransfersInFlight; }
 std::chrono::milliseconds DioServices::connectTimeout() { return gConnectTimeout; }
 std::chrono::milliseconds DioServices::receiveTimeout() { return gReceiveTimeout; }
 

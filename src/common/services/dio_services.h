@@ -89,6 +89,10 @@ public:
     // A reply body as DioResponse::data: JSON decoded, any other text as a
     // JSON text, no body as null; nullopt when it passes a bound.
     static std::optional<Json> decodeReply(const QByteArray& body);
+    // Requests sent and not yet answered, ended or timed out: what a
+    // shutdown (or a test's clean-up) waits for before it drops the
+    // controllers whose calls are still running.
+    static int transfersInFlight();
 
 private:
     enum class Kind { Post, Get, Plain };
