@@ -85,7 +85,10 @@ QWidget* terminals(ReceiveCashController* cash, bool desktop, QWidget* parent) {
 QWidget* totalRow(ReceiveCashController* cash, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
-    row->addWidget(new TitleText({.text = trKey(QStringLiteral("total_label")), .fontSize = 16}, box));
+    auto* label = new TitleText({.text = trKey(QStringLiteral("total_label")), .fontSize = 16}, box);
+    // A one-word label is never broken inside its word.
+    label->setMinimumWidth(label->sizeHint().width());
+    row->addWidget(label);
     QPointer<ReceiveCashController> guard(cash);
     auto* total = new RebuildRegion(cash, {QStringLiteral("total-amount")}, [guard]() -> QWidget* {
         auto* t = new TitleText({.text = fmt2(guard ? guard->amount : 0.0), .color = AppColors::mainBlue(),
