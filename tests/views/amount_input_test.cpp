@@ -75,7 +75,7 @@ TEST_F(ViewsTest, EnterInAnAmountFieldSubmitsInPlaceOfMovingOn) {
     layout->addWidget(field);
     layout->addWidget(next);
     int submits = 0;
-    amount_input::submitOnEnter(field, [&] { ++submits; });
+    field->setOnSubmit([&] { ++submits; });
     settle(&page);
     page.activateWindow();
     field->lineEdit()->setFocus();

@@ -2,8 +2,6 @@
 
 #include "common/components/common_input_field.h"
 
-#include <QLineEdit>
-
 namespace amount_input {
 
 namespace {
@@ -75,17 +73,6 @@ InputFormatter formatter() {
     return [](const QString& oldValue, const QString& newValue) {
         return isAmountInProgress(newValue) ? newValue : oldValue;
     };
-}
-
-void submitOnEnter(InputText* field, std::function<void()> submit) {
-    if (!field) return;
-    if (QLineEdit* line = field->lineEdit()) {
-        // The field's own Enter action (moving on or ending the editing) gives way.
-        QObject::disconnect(line, SIGNAL(returnPressed()), field, nullptr);
-        QObject::connect(line, &QLineEdit::returnPressed, field, [submit = std::move(submit)] {
-            if (submit) submit();
-        });
-    }
 }
 
 } // namespace amount_input

@@ -8,8 +8,6 @@
 // (Latin, or Arabic-Indic as an Arabic keyboard gives them), at most one
 // decimal separator ("." or the Arabic "٫") and at most two decimals. The
 // field keeps the text as typed; parseAmount reads its value.
-class InputText;
-
 namespace amount_input {
 
 // The text with Arabic-Indic digits made Latin and the Arabic decimal
@@ -28,9 +26,5 @@ std::optional<double> parseAmount(const QString& text);
 // The input filter of an amount field (an InputFormatter): a change that
 // leaves the field out of the amount form is refused (the text stays as it was).
 std::function<QString(const QString& oldValue, const QString& newValue)> formatter();
-
-// Enter in the field runs submit (what the field's button does) in place of
-// the field's own Enter action.
-void submitOnEnter(InputText* field, std::function<void()> submit);
 
 } // namespace amount_input

@@ -184,6 +184,10 @@ QWidget* InputText::editor() const { return line_ ? static_cast<QWidget*>(line_)
 void InputText::buildEditor(int maxLine, int maxLength, InputKind kind, EnterAction action, bool enabled) {
     maxLength_ = maxLength;
     auto finish = [this, action] {
+        if (onSubmit_) {
+            onSubmit_();
+            return;
+        }
         if (action == EnterAction::Next) moveFocusForward(editor());
         else editor()->clearFocus();
     };

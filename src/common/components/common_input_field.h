@@ -102,6 +102,9 @@ public:
     QWidget* editor() const;
     QWidget* prefix() const { return prefix_; }
     int maxLength() const { return maxLength_; }
+    // Enter in the field runs submit (what the field's button does) in place
+    // of the field's own Enter action; an empty function restores that action.
+    void setOnSubmit(std::function<void()> submit) { onSubmit_ = std::move(submit); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -121,6 +124,7 @@ private:
     TextHolder* ownHolder_ = nullptr;
     int maxLength_ = 40;
     QString lastText_;
+    std::function<void()> onSubmit_;
 };
 
 // The field without an icon: one line, centred in a white box of radius 8,

@@ -106,11 +106,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent) : QWidget(parent) {
     p.controller = userText_;
     p.maxLength = 40;
     p.color = AppColors::white();
-    p.action = EnterAction::Done;
     auto* user = new InputText(tk("user_name_label"), p);
     user->setObjectName(QStringLiteral("forgotUserField"));
     // Enter sends the name, as the button does.
-    connect(user->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    user->setOnSubmit([this] {
         if (!auth_ || auth_->isLoading) return;
         submit();
     });

@@ -88,7 +88,7 @@ QWidget* ReceiveCashMobile::buildPanel() {
         field->lineEdit()->setObjectName(QStringLiteral("amountField"));
         // Enter asks for what the field shows, like the request button.
         QPointer<InputTextNoIcon> typed(field);
-        amount_input::submitOnEnter(field, [cash, typed] {
+        field->setOnSubmit([cash, typed] {
             if (!cash || !typed) return;
             const std::optional<double> amount = amount_input::parseAmount(typed->text());
             if (!amount || !(round2(*amount) > 0)) {

@@ -400,7 +400,7 @@ void MobileTerminal::rebuild() {
         if (!t->isOpening) t->openTerminalRequest.openingbalance = typed->text();
         runDetached(t->openTerminal());
     };
-    amount_input::submitOnEnter(field, open);
+    field->setOnSubmit(open);
     row->addWidget(field);
     auto* openButton = new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("open_terminal_label")),
                                             .padding = Spacing::h(12), .color = AppColors::confirmGreen(),
