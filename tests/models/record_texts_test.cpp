@@ -19,7 +19,8 @@
 
 namespace {
 
-const char* const kWarehouse = R"({"warehouseId":7,"addDate":"a1","modDate":"a2","companyCode":"cc","branchCode":"bc",
+const char* const kWarehouse =
+    R"({"warehouseId":7,"addDate":"a1","modDate":"a2","companyCode":"cc","branchCode":"bc",
     "addUser":"au","warehouseName":"wn","warehouseAddress1":"w1","warehouseAddress2":"w2","warehouseSelType":"st",
     "latitude":"24.6","longitude":46.7,"contactNumber":"cn","contactPerson":"cp","contactEmail":"ce","status":"s",
     "globalwarehouseDetails":"g","branchName":"bn","bid":"b"})";
@@ -29,10 +30,13 @@ const char* const kShift = R"({"posShiftManagementId":"S1","openingDate":"d1","c
     "openingbalance":100,"closingBalance":2.5,"currentBalance":3.25,"openingStatus":"O","openingUser":"U",
     "closingUser":"V","currencyDenomination":"x","cashierDetails":{"cashierId":"C","warehouse":{"warehouseId":1}},
     "userType":"CA","languageId":3,"bid":"b","posTerrminalId":4,"terminalName":"T","terminalNameAr":"ت"})";
-const char* const kCounter = R"({"terminalName":"T","openClose":"O","currentShift":{"posShiftManagementId":"S2",
+const char* const kCounter =
+    R"({"terminalName":"T","openClose":"O","currentShift":{"posShiftManagementId":"S2",
     "posTerrminalId":9},"globalposTerminalMaster":{"terminalName":"ع"},"posTerminalId":4})";
 
-std::string hex(QByteArrayView bytes) { return QByteArray(bytes.data(), bytes.size()).toHex().toStdString(); }
+std::string hex(QByteArrayView bytes) {
+    return QByteArray(bytes.data(), bytes.size()).toHex().toStdString();
+}
 
 template <typename R> std::string jsonText(const char* input) {
     try {
@@ -85,54 +89,93 @@ void check(const std::vector<Case>& cases) {
 
 TEST(RecordTexts, CounterAndShiftRecords) {
     check({
-        {"Warehouse json", [] { return jsonText<Warehouse>(kWarehouse); }, R"({"warehouseId":7,"addDate":"a1","modDate":"a2","companyCode":"cc","branchCode":"bc","addUser":"au","warehouseName":"wn","warehouseAddress1":"w1","warehouseAddress2":"w2","warehouseSelType":"st","latitude":"24.6","longitude":46.7,"contactNumber":"cn","contactPerson":"cp","contactEmail":"ce","status":"s","globalwarehouseDetails":"g","branchName":"bn","bid":"b"})"},
-        {"Warehouse box", [] { return boxBytes<Warehouse>(kWarehouse); }, R"(2e1300010000000000001c4001040200000061310204020000006132030402000000636304040200000062630504020000006175060402000000776e0704020000007731080402000000773209040200000073740a040400000032342e360b029a999999995947400c0402000000636e0d040200000063700e040200000063650f04010000007310040100000067110402000000626e12040100000062)"},
-        {"Warehouse empty", [] { return jsonText<Warehouse>("{}"); }, R"({"warehouseId":null,"addDate":null,"modDate":null,"companyCode":null,"branchCode":null,"addUser":null,"warehouseName":null,"warehouseAddress1":null,"warehouseAddress2":null,"warehouseSelType":null,"latitude":null,"longitude":null,"contactNumber":null,"contactPerson":null,"contactEmail":null,"status":null,"globalwarehouseDetails":null,"branchName":null,"bid":null})"},
-        {"Warehouse empty box", [] { return boxBytes<Warehouse>("{}"); }, R"(2e1300000100020003000400050006000700080009000a000b000c000d000e000f00100011001200)"},
-        {"CashierData json", [] { return jsonText<CashierData>(kCashier); }, R"({"discountPermission":"Y","maxDiscountAmount":5.0,"cashierId":"C","warehouse":{"warehouseId":7,"addDate":null,"modDate":null,"companyCode":null,"branchCode":null,"addUser":null,"warehouseName":null,"warehouseAddress1":null,"warehouseAddress2":null,"warehouseSelType":null,"latitude":[1],"longitude":true,"contactNumber":null,"contactPerson":null,"contactEmail":null,"status":null,"globalwarehouseDetails":null,"branchName":null,"bid":"b"},"userId":"U","cashierName":"N"})"},
-        {"CashierData box", [] { return boxBytes<CashierData>(kCashier); }, R"(2d06000401000000590102000000000000144002040100000043032e1300010000000000001c400100020003000400050006000700080009000a000b03010c000d000e000f001000110012040100000062040401000000550504010000004e)"},
-        {"CashierData empty", [] { return jsonText<CashierData>(R"({"warehouse":null})"); }, R"({"discountPermission":null,"maxDiscountAmount":null,"cashierId":null,"userId":null,"cashierName":null})"},
-        {"CurrentShift json", [] { return jsonText<CurrentShift>(kShift); }, R"({"posShiftManagementId":"S1","openingDate":"d1","closingDate":"d2","openingbalance":100.0,"closingBalance":2.5,"currentBalance":3.25,"openingStatus":"O","openingUser":"U","closingUser":"V","currencyDenomination":"x","cashierDetails":{"discountPermission":null,"maxDiscountAmount":null,"cashierId":"C","warehouse":{"warehouseId":1,"addDate":null,"modDate":null,"companyCode":null,"branchCode":null,"addUser":null,"warehouseName":null,"warehouseAddress1":null,"warehouseAddress2":null,"warehouseSelType":null,"latitude":null,"longitude":null,"contactNumber":null,"contactPerson":null,"contactEmail":null,"status":null,"globalwarehouseDetails":null,"branchName":null,"bid":null},"userId":null,"cashierName":null},"userType":"CA","languageId":3,"bid":"b"})"},
-        {"CurrentShift box", [] { return boxBytes<CurrentShift>(kShift); }, R"(2c11000402000000533101040200000064310204020000006432030200000000000059400402000000000000044005020000000000000a400604010000004f0704010000005508040100000056090401000000780a2d060000010002040100000043032e130001000000000000f03f0100020003000400050006000700080009000a000b000c000d000e000f00100011001200040005000b040200000043410c0100000000000008400d0401000000620e0100000000000010400f040100000054100402000000d8aa)"},
-        {"CurrentShift empty box", [] { return boxBytes<CurrentShift>("{}"); }, R"(2c1100000100020003000400050006000700080009000a000b000c000d000e000f001000)"},
-        {"Master json", [] { return jsonText<GlobalposTerminalMaster>(R"({"terminalName":"م"})"); }, R"({"terminalName":"م"})"},
-        {"Master box", [] { return boxBytes<GlobalposTerminalMaster>(R"({"terminalName":"م"})"); }, R"(2f01000402000000d985)"},
-        {"Counter json", [] { return jsonText<TerminalListModel>(kCounter); }, R"({"terminalName":"T","openClose":"O","currentShift":{"posShiftManagementId":"S2","openingDate":null,"closingDate":null,"openingbalance":null,"closingBalance":null,"currentBalance":null,"openingStatus":null,"openingUser":null,"closingUser":null,"currencyDenomination":null,"userType":null,"languageId":null,"bid":null},"globalposTerminalMaster":{"terminalName":"ع"},"posTerminalId":4})"},
-        {"Counter box", [] { return boxBytes<TerminalListModel>(kCounter); }, R"(2b05000401000000540104010000004f022c1100040200000053320100020003000400050006000700080009000a000b000c000d000e0100000000000022400f001000032f01000402000000d8b904010000000000001040)"},
-        {"Counter empty", [] { return jsonText<TerminalListModel>("{}"); }, R"({"terminalName":null,"openClose":null,"posTerminalId":null})"},
-        {"Counter empty box", [] { return boxBytes<TerminalListModel>("{}"); }, R"(2b0500000100020003000400)"},
-        {"Default json", [] { return jsonText<DefaultTerminalDetails>(kCounter); }, R"({"terminalName":"T","openClose":"O","currentShift":{"posShiftManagementId":"S2","openingDate":null,"closingDate":null,"openingbalance":null,"closingBalance":null,"currentBalance":null,"openingStatus":null,"openingUser":null,"closingUser":null,"currencyDenomination":null,"userType":null,"languageId":null,"bid":null},"posTerrminalId":null})"},
-        {"List data json", [] { return jsonText<terminal_list_model::Data>(kCounter); }, R"({"terminalName":"T","openClose":"O","currentShift":{"posShiftManagementId":"S2","openingDate":null,"closingDate":null,"openingbalance":null,"closingBalance":null,"currentBalance":null,"openingStatus":null,"openingUser":null,"closingUser":null,"currencyDenomination":null,"userType":null,"languageId":null,"bid":null},"globalposTerminalMaster":{"terminalName":"ع"},"posTerminalId":4})"},
+        {"Warehouse json", [] { return jsonText<Warehouse>(kWarehouse); },
+         R"({"warehouseId":7,"addDate":"a1","modDate":"a2","companyCode":"cc","branchCode":"bc","addUser":"au","warehouseName":"wn","warehouseAddress1":"w1","warehouseAddress2":"w2","warehouseSelType":"st","latitude":"24.6","longitude":46.7,"contactNumber":"cn","contactPerson":"cp","contactEmail":"ce","status":"s","globalwarehouseDetails":"g","branchName":"bn","bid":"b"})"},
+        {"Warehouse box", [] { return boxBytes<Warehouse>(kWarehouse); },
+         R"(2e1300010000000000001c4001040200000061310204020000006132030402000000636304040200000062630504020000006175060402000000776e0704020000007731080402000000773209040200000073740a040400000032342e360b029a999999995947400c0402000000636e0d040200000063700e040200000063650f04010000007310040100000067110402000000626e12040100000062)"},
+        {"Warehouse empty", [] { return jsonText<Warehouse>("{}"); },
+         R"({"warehouseId":null,"addDate":null,"modDate":null,"companyCode":null,"branchCode":null,"addUser":null,"warehouseName":null,"warehouseAddress1":null,"warehouseAddress2":null,"warehouseSelType":null,"latitude":null,"longitude":null,"contactNumber":null,"contactPerson":null,"contactEmail":null,"status":null,"globalwarehouseDetails":null,"branchName":null,"bid":null})"},
+        {"Warehouse empty box", [] { return boxBytes<Warehouse>("{}"); },
+         R"(2e1300000100020003000400050006000700080009000a000b000c000d000e000f00100011001200)"},
+        {"CashierData json", [] { return jsonText<CashierData>(kCashier); },
+         R"({"discountPermission":"Y","maxDiscountAmount":5.0,"cashierId":"C","warehouse":{"warehouseId":7,"addDate":null,"modDate":null,"companyCode":null,"branchCode":null,"addUser":null,"warehouseName":null,"warehouseAddress1":null,"warehouseAddress2":null,"warehouseSelType":null,"latitude":[1],"longitude":true,"contactNumber":null,"contactPerson":null,"contactEmail":null,"status":null,"globalwarehouseDetails":null,"branchName":null,"bid":"b"},"userId":"U","cashierName":"N"})"},
+        {"CashierData box", [] { return boxBytes<CashierData>(kCashier); },
+         R"(2d06000401000000590102000000000000144002040100000043032e1300010000000000001c400100020003000400050006000700080009000a000b03010c000d000e000f001000110012040100000062040401000000550504010000004e)"},
+        {"CashierData empty", [] { return jsonText<CashierData>(R"({"warehouse":null})"); },
+         R"({"discountPermission":null,"maxDiscountAmount":null,"cashierId":null,"userId":null,"cashierName":null})"},
+        {"CurrentShift json", [] { return jsonText<CurrentShift>(kShift); },
+         R"({"posShiftManagementId":"S1","openingDate":"d1","closingDate":"d2","openingbalance":100.0,"closingBalance":2.5,"currentBalance":3.25,"openingStatus":"O","openingUser":"U","closingUser":"V","currencyDenomination":"x","cashierDetails":{"discountPermission":null,"maxDiscountAmount":null,"cashierId":"C","warehouse":{"warehouseId":1,"addDate":null,"modDate":null,"companyCode":null,"branchCode":null,"addUser":null,"warehouseName":null,"warehouseAddress1":null,"warehouseAddress2":null,"warehouseSelType":null,"latitude":null,"longitude":null,"contactNumber":null,"contactPerson":null,"contactEmail":null,"status":null,"globalwarehouseDetails":null,"branchName":null,"bid":null},"userId":null,"cashierName":null},"userType":"CA","languageId":3,"bid":"b"})"},
+        {"CurrentShift box", [] { return boxBytes<CurrentShift>(kShift); },
+         R"(2c11000402000000533101040200000064310204020000006432030200000000000059400402000000000000044005020000000000000a400604010000004f0704010000005508040100000056090401000000780a2d060000010002040100000043032e130001000000000000f03f0100020003000400050006000700080009000a000b000c000d000e000f00100011001200040005000b040200000043410c0100000000000008400d0401000000620e0100000000000010400f040100000054100402000000d8aa)"},
+        {"CurrentShift empty box", [] { return boxBytes<CurrentShift>("{}"); },
+         R"(2c1100000100020003000400050006000700080009000a000b000c000d000e000f001000)"},
+        {"Master json", [] { return jsonText<GlobalposTerminalMaster>(R"({"terminalName":"م"})"); },
+         R"({"terminalName":"م"})"},
+        {"Master box", [] { return boxBytes<GlobalposTerminalMaster>(R"({"terminalName":"م"})"); },
+         R"(2f01000402000000d985)"},
+        {"Counter json", [] { return jsonText<TerminalListModel>(kCounter); },
+         R"({"terminalName":"T","openClose":"O","currentShift":{"posShiftManagementId":"S2","openingDate":null,"closingDate":null,"openingbalance":null,"closingBalance":null,"currentBalance":null,"openingStatus":null,"openingUser":null,"closingUser":null,"currencyDenomination":null,"userType":null,"languageId":null,"bid":null},"globalposTerminalMaster":{"terminalName":"ع"},"posTerminalId":4})"},
+        {"Counter box", [] { return boxBytes<TerminalListModel>(kCounter); },
+         R"(2b05000401000000540104010000004f022c1100040200000053320100020003000400050006000700080009000a000b000c000d000e0100000000000022400f001000032f01000402000000d8b904010000000000001040)"},
+        {"Counter empty", [] { return jsonText<TerminalListModel>("{}"); },
+         R"({"terminalName":null,"openClose":null,"posTerminalId":null})"},
+        {"Counter empty box", [] { return boxBytes<TerminalListModel>("{}"); },
+         R"(2b0500000100020003000400)"},
+        {"Default json",
+         [] { return jsonText<DefaultTerminalDetails>(kCounter); }, R"({"terminalName":"T","openClose":"O","currentShift":{"posShiftManagementId":"S2","openingDate":null,"closingDate":null,"openingbalance":null,"closingBalance":null,"currentBalance":null,"openingStatus":null,"openingUser":null,"closingUser":null,"currencyDenomination":null,"userType":null,"languageId":null,"bid":null},"posTerrminalId":null})"},
+        {"List data json", [] { return jsonText<terminal_list_model::Data>(kCounter); },
+         R"({"terminalName":"T","openClose":"O","currentShift":{"posShiftManagementId":"S2","openingDate":null,"closingDate":null,"openingbalance":null,"closingBalance":null,"currentBalance":null,"openingStatus":null,"openingUser":null,"closingUser":null,"currencyDenomination":null,"userType":null,"languageId":null,"bid":null},"globalposTerminalMaster":{"terminalName":"ع"},"posTerminalId":4})"},
         {"List reply json",
          [] {
              return jsonText<terminal_list_model::TerminalListModel>(
                  R"({"responseCode":200,"data":[{"terminalName":"A"},{"posTerminalId":2}],"message":"ok","statusCode":1})");
          },
          R"({"responseCode":200,"data":[{"terminalName":"A","openClose":null,"posTerminalId":null},{"terminalName":null,"openClose":null,"posTerminalId":2}],"message":"ok","statusCode":1})"},
-        {"List reply empty", [] { return jsonText<terminal_list_model::TerminalListModel>("{}"); }, R"({"responseCode":null,"message":null,"statusCode":null})"},
+        {"List reply empty", [] { return jsonText<terminal_list_model::TerminalListModel>("{}"); },
+         R"({"responseCode":null,"message":null,"statusCode":null})"},
     });
 }
 
 TEST(RecordTexts, CounterAndShiftErrors) {
     check({
-        {"Warehouse not object", [] { return errorText<Warehouse>("[1]"); }, R"(error: expected an object, got array)"},
-        {"Warehouse id text", [] { return errorText<Warehouse>(R"({"warehouseId":"7"})"); }, R"(error: "warehouseId": expected an integer, got string)"},
-        {"Warehouse id real", [] { return errorText<Warehouse>(R"({"warehouseId":7.5})"); }, R"(error: "warehouseId": expected an integer, got number)"},
-        {"Warehouse name number", [] { return errorText<Warehouse>(R"({"warehouseName":3})"); }, R"(error: "warehouseName": expected a text, got number)"},
-        {"Cashier max text", [] { return errorText<CashierData>(R"({"maxDiscountAmount":"5"})"); }, R"(error: "maxDiscountAmount": expected a number, got string)"},
-        {"Cashier warehouse list", [] { return errorText<CashierData>(R"({"warehouse":[]})"); }, R"(error: "warehouse": expected an object, got array)"},
-        {"Shift first of two", [] { return errorText<CurrentShift>(R"({"bid":1,"openingDate":2})"); }, R"(error: "openingDate": expected a text, got number)"},
-        {"Shift nested", [] { return errorText<CurrentShift>(R"({"cashierDetails":{"cashierId":1}})"); }, R"(error: "cashierId": expected a text, got number)"},
-        {"Counter shift text", [] { return errorText<TerminalListModel>(R"({"currentShift":"x"})"); }, R"(error: "currentShift": expected an object, got string)"},
-        {"Master not object", [] { return errorText<GlobalposTerminalMaster>("3"); }, R"(error: expected an object, got number)"},
-        {"Details warehouse lat", [] { return errorText<CashierDetails>(R"({"warehouse":{"latitude":"x"}})"); }, R"(error: "latitude": expected a number, got string)"},
-        {"Details checked", [] { return errorText<CashierDetails>(R"({"voucherSeriesCode":"1"})"); }, R"(error: "voucherSeriesCode": expected an integer, got string)"},
-        {"Details default", [] { return errorText<CashierDetails>(R"({"defaultTerminalDetails":{"openClose":1}})"); },
+        {"Warehouse not object", [] { return errorText<Warehouse>("[1]"); },
+         R"(error: expected an object, got array)"},
+        {"Warehouse id text", [] { return errorText<Warehouse>(R"({"warehouseId":"7"})"); },
+         R"(error: "warehouseId": expected an integer, got string)"},
+        {"Warehouse id real", [] { return errorText<Warehouse>(R"({"warehouseId":7.5})"); },
+         R"(error: "warehouseId": expected an integer, got number)"},
+        {"Warehouse name number", [] { return errorText<Warehouse>(R"({"warehouseName":3})"); },
+         R"(error: "warehouseName": expected a text, got number)"},
+        {"Cashier max text", [] { return errorText<CashierData>(R"({"maxDiscountAmount":"5"})"); },
+         R"(error: "maxDiscountAmount": expected a number, got string)"},
+        {"Cashier warehouse list", [] { return errorText<CashierData>(R"({"warehouse":[]})"); },
+         R"(error: "warehouse": expected an object, got array)"},
+        {"Shift first of two", [] { return errorText<CurrentShift>(R"({"bid":1,"openingDate":2})"); },
+         R"(error: "openingDate": expected a text, got number)"},
+        {"Shift nested", [] { return errorText<CurrentShift>(R"({"cashierDetails":{"cashierId":1}})"); },
+         R"(error: "cashierId": expected a text, got number)"},
+        {"Counter shift text", [] { return errorText<TerminalListModel>(R"({"currentShift":"x"})"); },
+         R"(error: "currentShift": expected an object, got string)"},
+        {"Master not object", [] { return errorText<GlobalposTerminalMaster>("3"); },
+         R"(error: expected an object, got number)"},
+        {"Details warehouse lat",
+         [] { return errorText<CashierDetails>(R"({"warehouse":{"latitude":"x"}})"); },
+         R"(error: "latitude": expected a number, got string)"},
+        {"Details checked", [] { return errorText<CashierDetails>(R"({"voucherSeriesCode":"1"})"); },
+         R"(error: "voucherSeriesCode": expected an integer, got string)"},
+        {"Details default",
+         [] { return errorText<CashierDetails>(R"({"defaultTerminalDetails":{"openClose":1}})"); },
          R"(error: "openClose": expected a text, got number)"},
-        {"Details read", [] { return errorText<CashierDetails>(kCashier); }, R"(error: "latitude": expected a number, got array)"},
-        {"Short warehouse", [] { return errorText<open_terminal::Warehouse>(R"({"bid":2})"); }, R"(error: "bid": expected a text, got number)"},
-        {"List reply row", [] { return errorText<terminal_list_model::TerminalListModel>(R"({"data":[1]})"); }, R"(error: expected an object, got number)"},
-        {"List reply data", [] { return errorText<terminal_list_model::TerminalListModel>(R"({"data":{}})"); }, R"(error: "data": expected a list, got object)"},
+        {"Details read", [] { return errorText<CashierDetails>(kCashier); },
+         R"(error: "latitude": expected a number, got array)"},
+        {"Short warehouse", [] { return errorText<open_terminal::Warehouse>(R"({"bid":2})"); },
+         R"(error: "bid": expected a text, got number)"},
+        {"List reply row",
+         [] { return errorText<terminal_list_model::TerminalListModel>(R"({"data":[1]})"); },
+         R"(error: expected an object, got number)"},
+        {"List reply data",
+         [] { return errorText<terminal_list_model::TerminalListModel>(R"({"data":{}})"); },
+         R"(error: "data": expected a list, got object)"},
     });
 }
 
@@ -143,17 +186,25 @@ const char* const kFromTerminal = R"({"posTerminalId":1,"companyCode":"c","branc
 
 TEST(RecordTexts, CashTransferRecords) {
     using receive_cash_response_data::FromTerminal;
-    const std::string reply = std::string(R"({"requestId":"R","companyCode":"c","branchCode":"b","fromTerminal":)") +
-                              kFromTerminal + R"(,"amount":12,"posShiftId":"p","status":"s","voucherNo":"v",
+    const std::string reply =
+        std::string(R"({"requestId":"R","companyCode":"c","branchCode":"b","fromTerminal":)") +
+        kFromTerminal + R"(,"amount":12,"posShiftId":"p","status":"s","voucherNo":"v",
         "addUser":"u","addDate":"a1","modDate":"a2","bid":"x"})";
     check({
-        {"Terminal json", [] { return jsonText<FromTerminal>(kFromTerminal); }, R"({"posTerminalId":1,"companyCode":"c","branchCode":"b","addUser":"u","terminalName":"t","status":"s","openClose":"O","voucherSeriesCode":5,"terminalCashAccount":"ca","terminalBankAccount":"ba","terminalCreditAccount":"cr","autoPostingFlag":"Y","terminalDescription":"d","addDate":"a1","modDate":"a2","bid":"x"})"},
-        {"Terminal empty", [] { return jsonText<FromTerminal>("{}"); }, R"({"posTerminalId":null,"companyCode":null,"branchCode":null,"addUser":null,"terminalName":null,"status":null,"openClose":null,"voucherSeriesCode":null,"terminalCashAccount":null,"terminalBankAccount":null,"terminalCreditAccount":null,"autoPostingFlag":null,"terminalDescription":null,"addDate":null,"modDate":null,"bid":null})"},
-        {"Reply json", [&] { return jsonText<ReceiveCashResponse>(reply.c_str()); }, R"({"requestId":"R","companyCode":"c","branchCode":"b","fromTerminal":{"posTerminalId":1,"companyCode":"c","branchCode":"b","addUser":"u","terminalName":"t","status":"s","openClose":"O","voucherSeriesCode":5,"terminalCashAccount":"ca","terminalBankAccount":"ba","terminalCreditAccount":"cr","autoPostingFlag":"Y","terminalDescription":"d","addDate":"a1","modDate":"a2","bid":"x"},"amount":12.0,"posShiftId":"p","status":"s","voucherNo":"v","addUser":"u","addDate":"a1","modDate":"a2","bid":"x"})"},
-        {"Reply empty", [] { return jsonText<ReceiveCashResponse>("{}"); }, R"({"requestId":null,"companyCode":null,"branchCode":null,"amount":null,"posShiftId":null,"status":null,"voucherNo":null,"addUser":null,"addDate":null,"modDate":null,"bid":null})"},
-        {"Reply not object", [] { return errorText<ReceiveCashResponse>("null"); }, R"(error: the cash request reply must be an object)"},
-        {"Reply terminal", [] { return errorText<ReceiveCashResponse>(R"({"toTerminal":3})"); }, R"(error: "toTerminal": expected an object, got number)"},
-        {"Reply amount", [] { return errorText<ReceiveCashResponse>(R"({"amount":"3"})"); }, R"(error: "amount": expected a number, got string)"},
+        {"Terminal json", [] { return jsonText<FromTerminal>(kFromTerminal); },
+         R"({"posTerminalId":1,"companyCode":"c","branchCode":"b","addUser":"u","terminalName":"t","status":"s","openClose":"O","voucherSeriesCode":5,"terminalCashAccount":"ca","terminalBankAccount":"ba","terminalCreditAccount":"cr","autoPostingFlag":"Y","terminalDescription":"d","addDate":"a1","modDate":"a2","bid":"x"})"},
+        {"Terminal empty", [] { return jsonText<FromTerminal>("{}"); },
+         R"({"posTerminalId":null,"companyCode":null,"branchCode":null,"addUser":null,"terminalName":null,"status":null,"openClose":null,"voucherSeriesCode":null,"terminalCashAccount":null,"terminalBankAccount":null,"terminalCreditAccount":null,"autoPostingFlag":null,"terminalDescription":null,"addDate":null,"modDate":null,"bid":null})"},
+        {"Reply json", [&] { return jsonText<ReceiveCashResponse>(reply.c_str()); },
+         R"({"requestId":"R","companyCode":"c","branchCode":"b","fromTerminal":{"posTerminalId":1,"companyCode":"c","branchCode":"b","addUser":"u","terminalName":"t","status":"s","openClose":"O","voucherSeriesCode":5,"terminalCashAccount":"ca","terminalBankAccount":"ba","terminalCreditAccount":"cr","autoPostingFlag":"Y","terminalDescription":"d","addDate":"a1","modDate":"a2","bid":"x"},"amount":12.0,"posShiftId":"p","status":"s","voucherNo":"v","addUser":"u","addDate":"a1","modDate":"a2","bid":"x"})"},
+        {"Reply empty", [] { return jsonText<ReceiveCashResponse>("{}"); },
+         R"({"requestId":null,"companyCode":null,"branchCode":null,"amount":null,"posShiftId":null,"status":null,"voucherNo":null,"addUser":null,"addDate":null,"modDate":null,"bid":null})"},
+        {"Reply not object", [] { return errorText<ReceiveCashResponse>("null"); },
+         R"(error: the cash request reply must be an object)"},
+        {"Reply terminal", [] { return errorText<ReceiveCashResponse>(R"({"toTerminal":3})"); },
+         R"(error: "toTerminal": expected an object, got number)"},
+        {"Reply amount", [] { return errorText<ReceiveCashResponse>(R"({"amount":"3"})"); },
+         R"(error: "amount": expected a number, got string)"},
         {"Socket json",
          [] {
              return jsonText<ReceiveCashRequestSocketModel>(
@@ -162,11 +213,15 @@ TEST(RecordTexts, CashTransferRecords) {
                  "toTerminalName":"t","toTerminalNameArabic":"ت","amount":"5"})");
          },
          R"({"msgFor":"m","deviceId":"d","requestId":"R","isAccept":true,"fromTerminalId":"1","cashierName":"c","fromTerminalName":"f","fromTerminalNameArabic":"ف","toTerminalId":"2","toTerminalName":"t","toTerminalNameArabic":"ت","amount":"5"})"},
-        {"Socket least", [] { return jsonText<ReceiveCashRequestSocketModel>(R"({"requestId":"R"})"); }, R"({"msgFor":null,"deviceId":null,"requestId":"R","isAccept":null,"fromTerminalId":null,"cashierName":null,"fromTerminalName":null,"fromTerminalNameArabic":null,"toTerminalId":null,"toTerminalName":null,"toTerminalNameArabic":null,"amount":null})"},
-        {"Socket no id", [] { return errorText<ReceiveCashRequestSocketModel>(R"({"requestId":null})"); }, R"(error: requestId is missing)"},
-        {"Socket accept", [] { return errorText<ReceiveCashRequestSocketModel>(R"({"requestId":"R","isAccept":"Y"})"); },
+        {"Socket least", [] { return jsonText<ReceiveCashRequestSocketModel>(R"({"requestId":"R"})"); },
+         R"({"msgFor":null,"deviceId":null,"requestId":"R","isAccept":null,"fromTerminalId":null,"cashierName":null,"fromTerminalName":null,"fromTerminalNameArabic":null,"toTerminalId":null,"toTerminalName":null,"toTerminalNameArabic":null,"amount":null})"},
+        {"Socket no id", [] { return errorText<ReceiveCashRequestSocketModel>(R"({"requestId":null})"); },
+         R"(error: requestId is missing)"},
+        {"Socket accept",
+         [] { return errorText<ReceiveCashRequestSocketModel>(R"({"requestId":"R","isAccept":"Y"})"); },
          R"(error: "isAccept": expected a bool, got string)"},
-        {"Row terminal", [] { return errorText<RecieveCashRequestsResponseModel>(R"({"fromTerminal":{"bid":1}})"); },
+        {"Row terminal",
+         [] { return errorText<RecieveCashRequestsResponseModel>(R"({"fromTerminal":{"bid":1}})"); },
          R"(error: "bid": expected a text, got number)"},
         {"Row master",
          [] {
@@ -174,9 +229,13 @@ TEST(RecordTexts, CashTransferRecords) {
                  R"({"fromTerminal":{"globalposTerminalMaster":{"terminalName":2}}})");
          },
          R"(error: "terminalName": expected a text, got number)"},
-        {"Row not object", [] { return errorText<RecieveCashRequestsResponseModel>("[]"); }, R"(error: a request row must be an object)"},
+        {"Row not object", [] { return errorText<RecieveCashRequestsResponseModel>("[]"); },
+         R"(error: a request row must be an object)"},
         {"Row terminal not object",
-         [] { return errorText<RecieveCashRequestsResponseModel>(R"({"toTerminal":{"posTerminalId":"1"}})"); }, R"(error: "posTerminalId": expected an integer, got string)"},
+         [] {
+             return errorText<RecieveCashRequestsResponseModel>(R"({"toTerminal":{"posTerminalId":"1"}})");
+         },
+         R"(error: "posTerminalId": expected an integer, got string)"},
     });
 }
 

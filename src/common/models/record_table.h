@@ -7,8 +7,8 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <vector>
 
 // One table of members per record: each row names the member, its JSON key,
@@ -17,12 +17,13 @@
 //
 //   const rt::Table<Item>& Item::fields() {
 //       using F = rt::Row<Item>;
-//       static const rt::Table<Item> table(rt::notObject(""), {
+//       static const rt::Field<Item> rows[] = {
 //           F::text("name", 0, &Item::name),          // key, box number, member
 //           F::real("price", 1, &Item::price),        // any JSON number
 //           F::record<&Item::unit>("unit", 2, rt::Omit),
 //           F::checkText("code"),                     // kind checked, not kept
-//       });
+//       };
+//       static const rt::Table<Item> table(rt::notObject(""), rows);
 //       return table;
 //   }
 //   Item Item::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
@@ -48,6 +49,7 @@ enum : unsigned {
     Omit = 1u,      // an unset nested record or list leaves its key out of the JSON (else null)
     ReadOnly = 2u,  // read from JSON, never written to it
     WriteOnly = 4u, // written to JSON, never read from it
+    Dropped = 8u,   // no member: the JSON value's kind is checked, the value dropped
 };
 
 // A member kept as the backend sent it, and how it is stored in the box.
@@ -90,8 +92,12 @@ struct NotObject {
     const char* text;
     bool fixed;
 };
-constexpr NotObject notObject(const char* prefix) { return {prefix, false}; }
-constexpr NotObject notObjectText(const char* text) { return {text, true}; }
+constexpr NotObject notObject(const char* prefix) {
+    return {prefix, false};
+}
+constexpr NotObject notObjectText(const char* text) {
+    return {text, true};
+}
 
 class TableBase {
 public:
@@ -108,17 +114,19 @@ protected:
 
 template <typename R> class Table : public TableBase {
 public:
-    Table(NotObject notObject, std::initializer_list<Field<R>> rows) : TableBase(notObject), rows_(rows) {
+    // rows: a static array that outlives the table.
+    Table(NotObject notObject, std::span<const Field<R>> rows) : TableBase(notObject), rows_(rows) {
         std::vector<int> numbers;
         numbers.reserve(rows_.size());
-        for (const Field<R>& f : rows_) numbers.push_back(f.number);
+        for (const Field<R>& f : rows_)
+            numbers.push_back(f.number);
         index(numbers);
     }
-    const std::vector<Field<R>>& rows() const { return rows_; }
+    std::span<const Field<R>> rows() const { return rows_; }
     const std::vector<uint16_t>& stored() const { return byNumber_; }
 
 private:
-    std::vector<Field<R>> rows_;
+    std::span<const Field<R>> rows_;
 };
 
 namespace detail {
@@ -138,12 +146,19 @@ template <auto M> struct NestedOps {
     using R = Owner<M>;
     using C = Inner<M>;
     static void fromJson(R& r, const Json& object, const char* key) {
-        if (const Json* v = wire::object(object, key)) r.*M = C::fromJson(*v);
-        else r.*M = std::nullopt;
+        if (const Json* v = wire::object(object, key))
+            r.*M = C::fromJson(*v);
+        else
+            r.*M = std::nullopt;
     }
     static void toJson(const R& r, Json& object, const char* key, unsigned flags) {
-        if (r.*M) object[key] = (r.*M)->toJson();
-        else if (!(flags & Omit)) object[key] = Json();
+        // A record that is only ever read has no JSON form.
+        if constexpr (requires(const C& c) { c.toJson(); }) {
+            if (r.*M)
+                object[key] = (r.*M)->toJson();
+            else if (!(flags & Omit))
+                object[key] = Json();
+        }
     }
     static void write(BinaryWriter& w, const R& r) { w.write(CrennValue::of(r.*M)); }
     static void readTaken(R& r, FieldsTaken& f, int n) { f.get(n, r.*M); }
@@ -163,16 +178,20 @@ template <auto M> struct ListOps {
         }
         L out;
         out.reserve(qsizetype(v->size()));
-        for (const Json& element : *v) out.append(C::fromJson(element));
+        for (const Json& element : *v)
+            out.append(C::fromJson(element));
         r.*M = std::move(out);
     }
     static void toJson(const R& r, Json& object, const char* key, unsigned flags) {
-        if (r.*M) {
-            Json rows = Json::array();
-            for (const C& element : *(r.*M)) rows.push_back(element.toJson());
-            object[key] = std::move(rows);
-        } else if (!(flags & Omit)) {
-            object[key] = Json();
+        if constexpr (requires(const C& c) { c.toJson(); }) {
+            if (r.*M) {
+                Json rows = Json::array();
+                for (const C& element : *(r.*M))
+                    rows.push_back(element.toJson());
+                object[key] = std::move(rows);
+            } else if (!(flags & Omit)) {
+                object[key] = Json();
+            }
         }
     }
     static void write(BinaryWriter& w, const R& r) {
@@ -182,7 +201,8 @@ template <auto M> struct ListOps {
         }
         CrennList out;
         out.reserve(size_t((r.*M)->size()));
-        for (const C& element : *(r.*M)) out.push_back(CrennValue::of(element));
+        for (const C& element : *(r.*M))
+            out.push_back(CrennValue::of(element));
         w.write(CrennValue(std::move(out)));
     }
     static void readTaken(R& r, FieldsTaken& f, int n) { f.get(n, r.*M); }
@@ -233,14 +253,36 @@ template <typename R> struct Row {
         return F{key, number, Rule::Ops, flags, {}, &ops, nullptr};
     }
     // JSON members whose kind is checked and whose value is dropped.
-    static constexpr F checkText(const char* key) { return F{key, -1, Rule::Text, ReadOnly, {}, nullptr, nullptr}; }
-    static constexpr F checkInt(const char* key) { return F{key, -1, Rule::Int, ReadOnly, {}, nullptr, nullptr}; }
-    static constexpr F checkReal(const char* key) { return F{key, -1, Rule::Real, ReadOnly, {}, nullptr, nullptr}; }
+    static constexpr F checkText(const char* key) {
+        return F{key, -1, Rule::Text, ReadOnly | Dropped, {}, nullptr, nullptr};
+    }
+    static constexpr F checkInt(const char* key) {
+        return F{key, -1, Rule::Int, ReadOnly | Dropped, {}, nullptr, nullptr};
+    }
+    static constexpr F checkReal(const char* key) {
+        return F{key, -1, Rule::Real, ReadOnly | Dropped, {}, nullptr, nullptr};
+    }
+    // A nested object read by C::fromJson for its errors and dropped.
+    template <typename C> static constexpr F checkRecord(const char* key) {
+        return F{key, -1, Rule::Ops, ReadOnly | Dropped, {}, &CheckOps<C>::ops, nullptr};
+    }
+
+private:
+    template <typename C> struct CheckOps {
+        static void fromJson(R&, const Json& object, const char* key) {
+            if (const Json* v = wire::object(object, key)) (void)C::fromJson(*v);
+        }
+        static constexpr Ops<R> ops{&fromJson, nullptr, nullptr, nullptr, nullptr};
+    };
 };
 
 namespace detail {
-inline Json text(const OptText& v) { return v ? Json(wire::toStd(*v)) : Json(nullptr); }
-template <typename T> Json scalar(const std::optional<T>& v) { return v ? Json(*v) : Json(nullptr); }
+inline Json text(const OptText& v) {
+    return v ? Json(wire::toStd(*v)) : Json(nullptr);
+}
+template <typename T> Json scalar(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
 } // namespace detail
 
 template <typename R> void readJson(const Table<R>& table, R& r, const Json& json) {
@@ -249,22 +291,22 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
         switch (f.rule) {
         case Rule::Text: {
             OptText v = wire::text(json, f.key);
-            if (f.m.text) r.*f.m.text = std::move(v);
+            if (!(f.flags & Dropped)) r.*f.m.text = std::move(v);
             break;
         }
         case Rule::Int: {
             OptInt v = wire::integer(json, f.key);
-            if (f.m.integer) r.*f.m.integer = v;
+            if (!(f.flags & Dropped)) r.*f.m.integer = v;
             break;
         }
         case Rule::Real: {
             OptReal v = wire::real(json, f.key);
-            if (f.m.real) r.*f.m.real = v;
+            if (!(f.flags & Dropped)) r.*f.m.real = v;
             break;
         }
         case Rule::Bool: {
             OptBool v = wire::boolean(json, f.key);
-            if (f.m.boolean) r.*f.m.boolean = v;
+            if (!(f.flags & Dropped)) r.*f.m.boolean = v;
             break;
         }
         case Rule::Raw: {
@@ -290,12 +332,24 @@ template <typename R> void writeJson(const Table<R>& table, const R& r, Json& o)
     for (const Field<R>& f : table.rows()) {
         if (!f.key || (f.flags & ReadOnly)) continue;
         switch (f.rule) {
-        case Rule::Text: o[f.key] = detail::text(r.*f.m.text); break;
-        case Rule::Int: o[f.key] = detail::scalar(r.*f.m.integer); break;
-        case Rule::Real: o[f.key] = detail::scalar(r.*f.m.real); break;
-        case Rule::Bool: o[f.key] = detail::scalar(r.*f.m.boolean); break;
-        case Rule::Raw: o[f.key] = r.*f.m.raw; break;
-        case Rule::Ops: f.ops->toJson(r, o, f.key, f.flags); break;
+        case Rule::Text:
+            o[f.key] = detail::text(r.*f.m.text);
+            break;
+        case Rule::Int:
+            o[f.key] = detail::scalar(r.*f.m.integer);
+            break;
+        case Rule::Real:
+            o[f.key] = detail::scalar(r.*f.m.real);
+            break;
+        case Rule::Bool:
+            o[f.key] = detail::scalar(r.*f.m.boolean);
+            break;
+        case Rule::Raw:
+            o[f.key] = r.*f.m.raw;
+            break;
+        case Rule::Ops:
+            f.ops->toJson(r, o, f.key, f.flags);
+            break;
         }
     }
 }
@@ -313,12 +367,24 @@ template <typename R> void write(const Table<R>& table, BinaryWriter& w, const R
         const Field<R>& f = table.rows()[k];
         w.writeByte(f.number);
         switch (f.rule) {
-        case Rule::Text: w.write(CrennValue(r.*f.m.text)); break;
-        case Rule::Int: w.write(CrennValue(r.*f.m.integer)); break;
-        case Rule::Real: w.write(CrennValue(r.*f.m.real)); break;
-        case Rule::Bool: w.write(CrennValue(r.*f.m.boolean)); break;
-        case Rule::Raw: w.write(f.box->store(r.*f.m.raw)); break;
-        case Rule::Ops: f.ops->write(w, r); break;
+        case Rule::Text:
+            w.write(CrennValue(r.*f.m.text));
+            break;
+        case Rule::Int:
+            w.write(CrennValue(r.*f.m.integer));
+            break;
+        case Rule::Real:
+            w.write(CrennValue(r.*f.m.real));
+            break;
+        case Rule::Bool:
+            w.write(CrennValue(r.*f.m.boolean));
+            break;
+        case Rule::Raw:
+            w.write(f.box->store(r.*f.m.raw));
+            break;
+        case Rule::Ops:
+            f.ops->write(w, r);
+            break;
         }
     }
 }
@@ -327,14 +393,26 @@ template <typename R, typename Fields> void readFields(const Table<R>& table, R&
     for (uint16_t k : table.stored()) {
         const Field<R>& f = table.rows()[k];
         switch (f.rule) {
-        case Rule::Text: fields.get(f.number, r.*f.m.text); break;
-        case Rule::Int: fields.get(f.number, r.*f.m.integer); break;
-        case Rule::Real: fields.get(f.number, r.*f.m.real); break;
-        case Rule::Bool: fields.get(f.number, r.*f.m.boolean); break;
-        case Rule::Raw: fields.get(f.number, r.*f.m.raw, f.box->load); break;
+        case Rule::Text:
+            fields.get(f.number, r.*f.m.text);
+            break;
+        case Rule::Int:
+            fields.get(f.number, r.*f.m.integer);
+            break;
+        case Rule::Real:
+            fields.get(f.number, r.*f.m.real);
+            break;
+        case Rule::Bool:
+            fields.get(f.number, r.*f.m.boolean);
+            break;
+        case Rule::Raw:
+            fields.get(f.number, r.*f.m.raw, f.box->load);
+            break;
         case Rule::Ops:
-            if constexpr (std::is_same_v<Fields, FieldsInOrder>) f.ops->readInOrder(r, fields, f.number);
-            else f.ops->readTaken(r, fields, f.number);
+            if constexpr (std::is_same_v<Fields, FieldsInOrder>)
+                f.ops->readInOrder(r, fields, f.number);
+            else
+                f.ops->readTaken(r, fields, f.number);
             break;
         }
     }
@@ -353,7 +431,9 @@ template <typename R, int Id> class TableAdapter : public TypeAdapterOf<R> {
 public:
     int typeId() const override { return Id; }
     R readValue(BinaryReader& reader) const override { return rt::read(R::fields(), reader); }
-    void writeValue(BinaryWriter& writer, const R& value) const override { rt::write(R::fields(), writer, value); }
+    void writeValue(BinaryWriter& writer, const R& value) const override {
+        rt::write(R::fields(), writer, value);
+    }
 };
 
 } // namespace rt
