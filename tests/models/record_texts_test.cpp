@@ -217,6 +217,8 @@ TEST(RecordTexts, CashTransferRecords) {
          R"({"msgFor":null,"deviceId":null,"requestId":"R","isAccept":null,"fromTerminalId":null,"cashierName":null,"fromTerminalName":null,"fromTerminalNameArabic":null,"toTerminalId":null,"toTerminalName":null,"toTerminalNameArabic":null,"amount":null})"},
         {"Socket no id", [] { return errorText<ReceiveCashRequestSocketModel>(R"({"requestId":null})"); },
          R"(error: requestId is missing)"},
+        {"Socket not object", [] { return errorText<ReceiveCashRequestSocketModel>("[1]"); },
+         R"(error: requestId is missing)"},
         {"Socket accept",
          [] { return errorText<ReceiveCashRequestSocketModel>(R"({"requestId":"R","isAccept":"Y"})"); },
          R"(error: "isAccept": expected a bool, got string)"},

@@ -30,7 +30,7 @@ Json loadScalar(const CrennValue& value) {
 const RawBox scalarBox{&storeScalar, &loadScalar};
 
 void TableBase::requireObject(const Json& json) const {
-    if (json.is_object()) return;
+    if (json.is_object() || !notObject_.text) return;
     if (notObject_.fixed) throw WireError(notObject_.text);
     throw WireError(std::string(notObject_.text) + "expected an object, got " + json.type_name());
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // One table of members per record: each row names the member, its JSON key,
@@ -42,7 +43,7 @@ using OptInt = std::optional<qint64>;
 using OptReal = std::optional<double>;
 using OptBool = std::optional<bool>;
 
-enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops };
+enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainReal };
 
 // Row flags.
 enum : unsigned {
@@ -50,6 +51,7 @@ enum : unsigned {
     ReadOnly = 2u,  // read from JSON, never written to it
     WriteOnly = 4u, // written to JSON, never read from it
     Dropped = 8u,   // no member: the JSON value's kind is checked, the value dropped
+    Required = 16u, // a plain text that must be present: "<key> is missing" when absent or null
 };
 
 // A member kept as the backend sent it, and how it is stored in the box.
@@ -81,6 +83,8 @@ template <typename R> struct Field {
         OptReal R::*real;
         OptBool R::*boolean;
         Json R::*raw;
+        QString R::*plainText;
+        double R::*plainReal;
     } m;
     const Ops<R>* ops;
     const RawBox* box;
@@ -97,6 +101,10 @@ constexpr NotObject notObject(const char* prefix) {
 }
 constexpr NotObject notObjectText(const char* text) {
     return {text, true};
+}
+// Not checked: a value that is not an object reads as one without members.
+constexpr NotObject anyValue() {
+    return {nullptr, false};
 }
 
 class TableBase {
@@ -119,7 +127,7 @@ public:
         std::vector<int> numbers;
         numbers.reserve(rows_.size());
         for (const Field<R>& f : rows_)
-            numbers.push_back(f.number);
+            numbers.push_back(f.rule == Rule::PlainText || f.rule == Rule::PlainReal ? -1 : f.number);
         index(numbers);
     }
     std::span<const Field<R>> rows() const { return rows_; }
@@ -236,6 +244,18 @@ template <typename R> struct Row {
         f.m.boolean = m;
         return f;
     }
+    // A member that is never unset: absent or null reads as "" (or 0.0).
+    // Such members are JSON only.
+    static constexpr F plainText(const char* key, QString R::*m, unsigned flags = 0) {
+        F f{key, -1, Rule::PlainText, flags, {}, nullptr, nullptr};
+        f.m.plainText = m;
+        return f;
+    }
+    static constexpr F plainReal(const char* key, double R::*m, unsigned flags = 0) {
+        F f{key, -1, Rule::PlainReal, flags, {}, nullptr, nullptr};
+        f.m.plainReal = m;
+        return f;
+    }
     // Kept as it came (null when absent); stored through box.
     static constexpr F raw(const char* key, int number, Json R::*m, const RawBox& box, unsigned flags = 0) {
         F f{key, number, Rule::Raw, flags, {}, nullptr, &box};
@@ -317,6 +337,15 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
         case Rule::Ops:
             f.ops->fromJson(r, json, f.key);
             break;
+        case Rule::PlainText: {
+            OptText v = wire::text(json, f.key);
+            if (!v && (f.flags & Required)) throw WireError(std::string(f.key) + " is missing");
+            r.*f.m.plainText = v ? std::move(*v) : QString();
+            break;
+        }
+        case Rule::PlainReal:
+            r.*f.m.plainReal = wire::real(json, f.key).value_or(0.0);
+            break;
         }
     }
 }
@@ -349,6 +378,12 @@ template <typename R> void writeJson(const Table<R>& table, const R& r, Json& o)
             break;
         case Rule::Ops:
             f.ops->toJson(r, o, f.key, f.flags);
+            break;
+        case Rule::PlainText:
+            o[f.key] = wire::toStd(r.*f.m.plainText);
+            break;
+        case Rule::PlainReal:
+            o[f.key] = r.*f.m.plainReal;
             break;
         }
     }
@@ -385,6 +420,9 @@ template <typename R> void write(const Table<R>& table, BinaryWriter& w, const R
         case Rule::Ops:
             f.ops->write(w, r);
             break;
+        case Rule::PlainText:
+        case Rule::PlainReal:
+            break; // never stored: the table gives them no number
         }
     }
 }
@@ -413,6 +451,9 @@ template <typename R, typename Fields> void readFields(const Table<R>& table, R&
                 f.ops->readInOrder(r, fields, f.number);
             else
                 f.ops->readTaken(r, fields, f.number);
+            break;
+        case Rule::PlainText:
+        case Rule::PlainReal:
             break;
         }
     }
