@@ -4,6 +4,8 @@
 #include "crenn/binary_reader.h"
 #include "crenn/binary_writer.h"
 #include "crenn/crenn.h"
+#include "modules/authentication/models/auth_requests.h"
+#include "modules/authentication/models/user_data.h"
 #include "modules/receivecash/models/receive_cash_request_socket_model.h"
 #include "modules/receivecash/models/receive_cash_response_data.h"
 #include "modules/receivecash/models/recieve_cash_requests_model.h"
@@ -239,6 +241,145 @@ TEST(RecordTexts, CashTransferRecords) {
          },
          R"(error: "posTerminalId": expected an integer, got string)"},
     });
+}
+
+// A request body: every member filled with its own name.
+template <typename R> std::string requestText(R request) {
+    return wire::dump(request.toJson()).toStdString();
+}
+
+const char* const kMerchant =
+    R"({"merchantId":"M","head":{"merchantId":"H"},"merchantCategory":{"categoryType":"STORE"},
+    "setting":{"printLanguage":"EN","retunDays":3,"showSuccessQrInPos":null,"posCancelSuperPermission":"Y"},
+    "globalMerchant":{"merchantName":"g"},"merchantName":"n","displayName":"d","headFlag":"Y","logoUrl":"l",
+    "imgUrl":"i","tinNo":"t","merchantAddressList":[{"address_1":"a1","address_2":"a2","merchAddressId":4,
+    "latitude":1}],"merchantSettings":{"useItems":"Y"},"customerDetails":{"custId":"c"},
+    "currencyDetails":{"defaultCurrency":{"currencyNoteDetails":[{"currencyType":"N","noteValue":5,
+    "imageUrl":"u","currencyColor":"red"},{"noteValue":"x","currencyType":"C"}]}},"merchantIdEncStr":"e"})";
+
+TEST(RecordTexts, SignInRecords) {
+    using generate_token_model::Data;
+    check({
+        {"Login json",
+         [] {
+             return jsonText<LoginRequestModal>(R"({"grant_type":"password","username":"u","password":"p",
+                 "encPassword":"x","encUserName":"y","fingerEnabled":"Y","languageId":"3","rememberMe":"N"})");
+         },
+         R"({"grant_type":"password","username":"u","password":"p","encPassword":null,"encUserName":null,"fingerEnabled":"Y","languageId":"3","rememberMe":"N"})"},
+        {"Login request",
+         [] {
+             return requestText(LoginRequestModal{"g", "u", "p", "eu", "ep", "Y", "1", "N"});
+         },
+         R"({"grant_type":"g","username":"u","password":"p","encPassword":"ep","encUserName":"eu","fingerEnabled":"Y","languageId":"1","rememberMe":"N"})"},
+        {"Login two faults",
+         [] { return errorText<LoginRequestModal>(R"({"fingerEnabled":1,"languageId":2})"); },
+         R"(error: "languageId": expected a text, got number)"},
+        {"User info request", [] { return requestText(UserInfoRequestModel{"u"}); }, R"({"username":"u"})"},
+        {"Token request",
+         [] {
+             return requestText(TokenRequestModal{"r", "refresh_token"});
+         },
+         R"({"grant_type":"refresh_token","refresh_token":"r"})"},
+        {"Device request",
+         [] {
+             return requestText(DeviceRequestModel{"m", "t", "f", "d", "w", "i", "u"});
+         },
+         R"({"merchantUserId":"m","userType":"t","fcmKeyMob":"f","deviceId":"d","deviceType":"w","imeiNo":"i","udid":"u"})"},
+        {"Token data json",
+         [] {
+             return jsonText<Data>(
+                 R"({"access_token":"a","token_type":"b","refresh_token":"r","expires_in":"9",
+                 "userType":"t","userId":"i","userName":"n"})");
+         },
+         R"({"access_token":"a","token_type":"b","refresh_token":"r","expires_in":"9","userType":"t","userId":"i","userName":"n"})"},
+        {"Token reply json",
+         [] {
+             return jsonText<GenerateTokenResponse>(
+                 R"({"responseCode":1,"data":{"access_token":"a"},"message":"m","statusCode":200})");
+         },
+         R"({"responseCode":1,"data":{"access_token":"a","token_type":null,"refresh_token":null,"expires_in":null,"userType":null,"userId":null,"userName":null},"message":"m","statusCode":200})"},
+        {"Token reply empty", [] { return jsonText<GenerateTokenResponse>("{}"); },
+         R"({"responseCode":null,"message":null,"statusCode":null})"},
+        {"Token reply data", [] { return errorText<GenerateTokenResponse>(R"({"data":{"expires_in":9}})"); },
+         R"(error: "expires_in": expected a text, got number)"},
+        {"Merchant json", [] { return jsonText<MerchantDetails>(kMerchant); },
+         R"({"merchantId":"M","setting":{"printLanguage":"EN"},"merchantName":"n","displayName":"d","countryCode":null,"merchantMobile":null,"merchantEmail":null,"merchantDesc":null,"multiLocationFlag":null,"headFlag":"Y","codFlag":null,"stdCode":null,"landPhoneNo":null,"rating":null,"rateCount":null,"reviewCount":null,"status":null,"verificationStatus":null,"logoUrl":"l","imgUrl":"i","latitude":null,"longitude":null,"languagePreference":null,"payableAmount":null,"merchantCommission":null,"lastActivity":null,"customerName":null,"tinNo":"t","crNum":null,"referalCode":null,"kycStatus":null,"addDate":null,"modDate":null,"listInMall":null,"reservationAvailability":null,"homeDelivery":null,"minDeliveryAmount":null,"deliveryCharge":null,"minDeliveryTime":null,"branchNo":null,"merchantAddressList":[{"address_1":"a1","address_2":"a2"}],"maxMerchDescDisplay":null,"verificationRemarks":null,"bid":null})"},
+        {"Merchant empty", [] { return jsonText<MerchantDetails>("{}"); },
+         R"({"merchantId":null,"setting":null,"merchantName":null,"displayName":null,"countryCode":null,"merchantMobile":null,"merchantEmail":null,"merchantDesc":null,"multiLocationFlag":null,"headFlag":null,"codFlag":null,"stdCode":null,"landPhoneNo":null,"rating":null,"rateCount":null,"reviewCount":null,"status":null,"verificationStatus":null,"logoUrl":null,"imgUrl":null,"latitude":null,"longitude":null,"languagePreference":null,"payableAmount":null,"merchantCommission":null,"lastActivity":null,"customerName":null,"tinNo":null,"crNum":null,"referalCode":null,"kycStatus":null,"addDate":null,"modDate":null,"listInMall":null,"reservationAvailability":null,"homeDelivery":null,"minDeliveryAmount":null,"deliveryCharge":null,"minDeliveryTime":null,"branchNo":null,"merchantAddressList":null,"maxMerchDescDisplay":null,"verificationRemarks":null,"bid":null})"},
+        {"Merchant two faults",
+         [] { return errorText<MerchantDetails>(R"({"tinNo":1,"head":{"merchantId":2}})"); },
+         R"(error: "merchantId": expected a text, got number)"},
+        {"Merchant address",
+         [] { return errorText<MerchantDetails>(R"({"merchantAddressList":[{"place":1}]})"); },
+         R"(error: "place": expected a text, got number)"},
+        {"Merchant address list", [] { return errorText<MerchantDetails>(R"({"merchantAddressList":[2]})"); },
+         R"(error: expected an object, got number)"},
+        {"Setting json", [] { return jsonText<Setting>(R"({"printLanguage":"BT","exchangeDays":2})"); },
+         R"({"printLanguage":"BT"})"},
+        {"Setting checked", [] { return errorText<Setting>(R"({"exchangeDays":"2"})"); },
+         R"(error: "exchangeDays": expected an integer, got string)"},
+        {"Note json",
+         [] {
+             return jsonText<CurrencyListResponseModal>(
+                 R"({"currencyType":"N","noteValue":5,"imageUrl":"u"})");
+         },
+         R"({"currencyType":"N","noteValue":5.0,"imageUrl":"u"})"},
+        {"Note bad",
+         [] { return jsonText<CurrencyListResponseModal>(R"({"currencyType":"N","noteValue":"5"})"); },
+         R"({"currencyType":"N","noteValue":null,"imageUrl":null})"},
+        {"Note not object", [] { return jsonText<CurrencyListResponseModal>("7"); },
+         R"({"currencyType":null,"noteValue":null,"imageUrl":null})"},
+        {"User info menu",
+         [] { return errorText<UserInfoResponseModel>(R"({"menuList":[{"menuCode":"1"}]})"); },
+         R"(error: "menuCode": expected an integer, got string)"},
+        {"User info cashier",
+         [] {
+             return errorText<UserInfoResponseModel>(R"({"userId":"u","cashierDetails":{"cashierId":1}})");
+         },
+         R"(error: "cashierId": expected a text, got number)"},
+        {"User info not object", [] { return errorText<UserInfoResponseModel>("[]"); },
+         R"(error: expected an object, got array)"},
+    });
+}
+
+// What the records read from the user information: a digest of the members
+// a cashier's screens use.
+TEST(RecordTexts, SignInReadsTheMerchant) {
+    const MerchantDetails m = MerchantDetails::fromJson(Json::parse(kMerchant));
+    ASSERT_TRUE(m.head && m.merchantCategory && m.setting && m.globalMerchant && m.merchantSettings &&
+                m.customerDetails && m.currencyDetails && m.currencyDetails->defaultCurrency);
+    EXPECT_EQ(m.head->merchantId, QString("H"));
+    EXPECT_EQ(m.merchantCategory->categoryType, QString("STORE"));
+    EXPECT_EQ(m.setting->retunDays, 3);
+    EXPECT_EQ(m.setting->showSuccessQrInPos, QString("D"));
+    EXPECT_EQ(m.setting->showDescriptionInPos, QString("D"));
+    EXPECT_EQ(m.setting->posReturnSuperPermission, QString("N"));
+    EXPECT_EQ(m.setting->posCancelSuperPermission, QString("Y"));
+    EXPECT_EQ(m.globalMerchant->merchantName, QString("g"));
+    EXPECT_EQ(m.merchantSettings->useItems, QString("Y"));
+    EXPECT_EQ(m.customerDetails->custId, QString("c"));
+    EXPECT_EQ(m.merchantIdEncStr, QString("e"));
+    const auto& notes = m.currencyDetails->defaultCurrency->currencyNoteDetails;
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->size(), 2);
+    EXPECT_EQ((*notes)[0].currencyColor, QString("red"));
+    EXPECT_EQ((*notes)[0].noteValue, 5.0);
+    EXPECT_EQ((*notes)[1].currencyType, QString("C")); // read before the fault
+    EXPECT_FALSE((*notes)[1].noteValue);
+    EXPECT_EQ((*notes)[1].currencyColor, QString("#"));
+    ASSERT_TRUE(m.merchantAddressList);
+    EXPECT_EQ((*m.merchantAddressList)[0].addDate, std::nullopt);
+
+    const UserInfoResponseModel u = UserInfoResponseModel::fromJson(Json::parse(
+        R"({"userId":"u","userName":"n","userType":"t","merchantUserDeviceDetails":{"deviceId":"d"},
+        "cashierDetails":{"cashierId":"c"},"menuList":[{"menuCode":7}],"jahizDeliveryCompanyId":3})"));
+    EXPECT_EQ(u.userId, QString("u"));
+    EXPECT_EQ(u.userName, QString("n"));
+    EXPECT_EQ(u.userType, QString("t"));
+    EXPECT_EQ(u.merchantUserDeviceDetails->deviceId, QString("d"));
+    EXPECT_EQ(u.cashierDetails->cashierId, QString("c"));
+    EXPECT_EQ(u.menuList->at(0).menuCode, 7);
+    EXPECT_EQ(u.jahizDeliveryCompanyId, 3);
 }
 
 } // namespace
