@@ -5,6 +5,7 @@
 #include "crenn/binary_writer.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/models/auth_requests.h"
+#include "modules/authentication/models/password_requests.h"
 #include "modules/authentication/models/user_data.h"
 #include "modules/receivecash/models/receive_cash_request_socket_model.h"
 #include "modules/receivecash/models/receive_cash_response_data.h"
@@ -337,6 +338,26 @@ TEST(RecordTexts, SignInRecords) {
              return errorText<UserInfoResponseModel>(R"({"userId":"u","cashierDetails":{"cashierId":1}})");
          },
          R"(error: "cashierId": expected a text, got number)"},
+        {"Reset code request", [] { return requestText(ForgotRequestModel{"u"}); }, R"({"userName":"u"})"},
+        {"Reset code reply",
+         [] {
+             return jsonText<SendOtpResponseModel>(
+                 R"({"smsTxnNo":12,"responseStatus":"OK","responseCode":1.5,"responseMsg":true})");
+         },
+         R"({"smsTxnNo":"12","responseStatus":"OK","responseCode":"1.5","responseMsg":null})"},
+        {"Reset code reply not object", [] { return jsonText<SendOtpResponseModel>("[]"); },
+         R"({"smsTxnNo":null,"responseStatus":null,"responseCode":null,"responseMsg":null})"},
+        {"New password request",
+         [] {
+             return requestText(SetNewPasswordRequestModel{"u", "p", "s", "o"});
+         },
+         R"({"userName":"u","password":"p","smsTxnNo":"s","otp":"o"})"},
+        {"Resend request", [] { return requestText(ReSendOtpRequestModel{"s"}); }, R"({"smsTxnNo":"s"})"},
+        {"Change password request",
+         [] {
+             return requestText(ChangePasswordRequestModel{"u", "n", "o"});
+         },
+         R"({"userId":"u","userPassword":"n","oldPassword":"o"})"},
         {"User info not object", [] { return errorText<UserInfoResponseModel>("[]"); },
          R"(error: expected an object, got array)"},
     });

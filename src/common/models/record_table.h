@@ -43,7 +43,7 @@ using OptInt = std::optional<qint64>;
 using OptReal = std::optional<double>;
 using OptBool = std::optional<bool>;
 
-enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainReal };
+enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainReal, Null };
 
 // Row flags.
 enum : unsigned {
@@ -88,6 +88,7 @@ template <typename R> struct Field {
     } m;
     const Ops<R>* ops;
     const RawBox* box;
+    const char* fallback = nullptr; // a text member's value when absent or null
 };
 
 // What a JSON value that is not an object fails with: prefix + "expected an
@@ -127,7 +128,9 @@ public:
         std::vector<int> numbers;
         numbers.reserve(rows_.size());
         for (const Field<R>& f : rows_)
-            numbers.push_back(f.rule == Rule::PlainText || f.rule == Rule::PlainReal ? -1 : f.number);
+            numbers.push_back(f.rule == Rule::PlainText || f.rule == Rule::PlainReal || f.rule == Rule::Null
+                                  ? -1
+                                  : f.number);
         index(numbers);
     }
     std::span<const Field<R>> rows() const { return rows_; }
@@ -228,6 +231,13 @@ template <typename R> struct Row {
         f.m.text = m;
         return f;
     }
+    // A text that reads as fallback when absent or null.
+    static constexpr F textOr(const char* key, int number, OptText R::*m, const char* fallback,
+                              unsigned flags = 0) {
+        F f = text(key, number, m, flags);
+        f.fallback = fallback;
+        return f;
+    }
     static constexpr F integer(const char* key, int number, OptInt R::*m, unsigned flags = 0) {
         F f{key, number, Rule::Int, flags, {}, nullptr, nullptr};
         f.m.integer = m;
@@ -282,6 +292,10 @@ template <typename R> struct Row {
     static constexpr F checkReal(const char* key) {
         return F{key, -1, Rule::Real, ReadOnly | Dropped, {}, nullptr, nullptr};
     }
+    // A key the JSON form always writes as null.
+    static constexpr F null(const char* key) {
+        return F{key, -1, Rule::Null, WriteOnly, {}, nullptr, nullptr};
+    }
     // A nested object read by C::fromJson for its errors and dropped.
     template <typename C> static constexpr F checkRecord(const char* key) {
         return F{key, -1, Rule::Ops, ReadOnly | Dropped, {}, &CheckOps<C>::ops, nullptr};
@@ -311,6 +325,7 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
         switch (f.rule) {
         case Rule::Text: {
             OptText v = wire::text(json, f.key);
+            if (!v && f.fallback) v = QString::fromUtf8(f.fallback);
             if (!(f.flags & Dropped)) r.*f.m.text = std::move(v);
             break;
         }
@@ -345,6 +360,8 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
         }
         case Rule::PlainReal:
             r.*f.m.plainReal = wire::real(json, f.key).value_or(0.0);
+            break;
+        case Rule::Null:
             break;
         }
     }
@@ -385,6 +402,9 @@ template <typename R> void writeJson(const Table<R>& table, const R& r, Json& o)
         case Rule::PlainReal:
             o[f.key] = r.*f.m.plainReal;
             break;
+        case Rule::Null:
+            o[f.key] = Json();
+            break;
         }
     }
 }
@@ -422,6 +442,7 @@ template <typename R> void write(const Table<R>& table, BinaryWriter& w, const R
             break;
         case Rule::PlainText:
         case Rule::PlainReal:
+        case Rule::Null:
             break; // never stored: the table gives them no number
         }
     }
@@ -454,6 +475,7 @@ template <typename R, typename Fields> void readFields(const Table<R>& table, R&
             break;
         case Rule::PlainText:
         case Rule::PlainReal:
+        case Rule::Null:
             break;
         }
     }
