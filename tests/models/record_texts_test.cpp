@@ -1,6 +1,7 @@
 // Every record's JSON text, error texts and box bytes, fixed: a change to how
 // records are read or written shows here before it reaches a stored file or
 // the backend.
+#include "common/models/account_setup_model.h"
 #include "crenn/binary_reader.h"
 #include "crenn/binary_writer.h"
 #include "crenn/crenn.h"
@@ -401,6 +402,32 @@ TEST(RecordTexts, SignInReadsTheMerchant) {
     EXPECT_EQ(u.cashierDetails->cashierId, QString("c"));
     EXPECT_EQ(u.menuList->at(0).menuCode, 7);
     EXPECT_EQ(u.jahizDeliveryCompanyId, 3);
+}
+
+TEST(RecordTexts, AccountSetUpRecords) {
+    check({
+        {"Set-up json",
+         [] {
+             return jsonText<AccountSetupModel>(R"({"cashAccount":{"accountCode":"1","globalAccounts":{"id":2,
+                 "accountName":"n","accountAlias":"a","accountDesc":"d","languageId":3,"bid":"b"},"status":"A"},
+                 "dataFlag":4,"posSalesReturnBankAccount":{"bid":"x"},"posSaleReturnVoucherSeriesId":null})");
+         },
+         R"({"dataFlag":4,"posSaleReturnVoucherSeriesId":null,"cashAccount":{"accountCode":"1","companyCode":null,"branchCode":null,"accountName":null,"accountAlias":null,"accountDesc":null,"accountType":null,"addDate":null,"modDate":null,"basicAccountCode":null,"accBalType":null,"accountSelectionType":null,"status":"A","globalAccounts":{"id":2,"accountName":"n","accountAlias":"a","accountDesc":"d","languageId":3,"bid":"b"},"bid":null},"posSalesReturnBankAccount":{"accountCode":null,"companyCode":null,"branchCode":null,"accountName":null,"accountAlias":null,"accountDesc":null,"accountType":null,"addDate":null,"modDate":null,"basicAccountCode":null,"accBalType":null,"accountSelectionType":null,"status":null,"bid":"x"}})"},
+        {"Set-up empty", [] { return jsonText<AccountSetupModel>("{}"); },
+         R"({"dataFlag":null,"posSaleReturnVoucherSeriesId":null})"},
+        {"Set-up not object", [] { return errorText<AccountSetupModel>("1"); },
+         R"(error: AccountSetupModel: expected an object, got number)"},
+        {"Set-up account kind", [] { return errorText<AccountSetupModel>(R"({"cashAccount":[1]})"); },
+         R"(error: "cashAccount": expected an object, got array)"},
+        {"Account not object", [] { return errorText<BankAccount>("[]"); },
+         R"(error: BankAccount: expected an object, got array)"},
+        {"Account names not object", [] { return errorText<account_setup::GlobalAccounts>("true"); },
+         R"(error: GlobalAccounts: expected an object, got boolean)"},
+        {"Account two faults", [] { return errorText<BankAccount>(R"({"bid":1,"status":2})"); },
+         R"(error: "status": expected a text, got number)"},
+        {"Set-up request", [] { return requestText(AccountSetupRequestModel{"c"}); },
+         R"({"companyCode":"c","operFlag":"POSRET","languageId":"3"})"},
+    });
 }
 
 } // namespace
