@@ -18,13 +18,8 @@ const rt::Table<GlobalAccounts>& GlobalAccounts::fields() {
     return table;
 }
 
-GlobalAccounts GlobalAccounts::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json GlobalAccounts::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+GlobalAccounts GlobalAccounts::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json GlobalAccounts::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace account_setup
 
@@ -52,13 +47,8 @@ const rt::Table<BankAccount>& BankAccount::fields() {
     return table;
 }
 
-BankAccount BankAccount::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json BankAccount::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+BankAccount BankAccount::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json BankAccount::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<AccountSetupModel>& AccountSetupModel::fields() {
     using F = rt::Row<AccountSetupModel>;
@@ -85,13 +75,8 @@ const rt::Table<AccountSetupModel>& AccountSetupModel::fields() {
     return table;
 }
 
-AccountSetupModel AccountSetupModel::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json AccountSetupModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+AccountSetupModel AccountSetupModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json AccountSetupModel::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<AccountSetupRequestModel>& AccountSetupRequestModel::fields() {
     using F = rt::Row<AccountSetupRequestModel>;
@@ -105,6 +90,4 @@ const rt::Table<AccountSetupRequestModel>& AccountSetupRequestModel::fields() {
     return table;
 }
 
-Json AccountSetupRequestModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json AccountSetupRequestModel::toJson() const { return rt::toJson(fields(), *this); }

@@ -25,13 +25,9 @@ const rt::Table<LoginRequestModal>& LoginRequestModal::fields() {
     return table;
 }
 
-Json LoginRequestModal::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json LoginRequestModal::toJson() const { return rt::toJson(fields(), *this); }
 
-LoginRequestModal LoginRequestModal::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+LoginRequestModal LoginRequestModal::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 const rt::Table<UserInfoRequestModel>& UserInfoRequestModel::fields() {
     using F = rt::Row<UserInfoRequestModel>;
@@ -42,9 +38,7 @@ const rt::Table<UserInfoRequestModel>& UserInfoRequestModel::fields() {
     return table;
 }
 
-Json UserInfoRequestModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json UserInfoRequestModel::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<TokenRequestModal>& TokenRequestModal::fields() {
     using F = rt::Row<TokenRequestModal>;
@@ -56,9 +50,7 @@ const rt::Table<TokenRequestModal>& TokenRequestModal::fields() {
     return table;
 }
 
-Json TokenRequestModal::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json TokenRequestModal::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<DeviceRequestModel>& DeviceRequestModel::fields() {
     using F = rt::Row<DeviceRequestModel>;
@@ -76,9 +68,7 @@ const rt::Table<DeviceRequestModel>& DeviceRequestModel::fields() {
     return table;
 }
 
-Json DeviceRequestModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json DeviceRequestModel::toJson() const { return rt::toJson(fields(), *this); }
 
 namespace generate_token_model {
 
@@ -94,13 +84,8 @@ const rt::Table<Data>& Data::fields() {
     return table;
 }
 
-Data Data::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json Data::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Data Data::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json Data::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace generate_token_model
 
@@ -121,6 +106,4 @@ GenerateTokenResponse GenerateTokenResponse::fromJson(const Json& json) {
     return rt::fromJson(fields(), json);
 }
 
-Json GenerateTokenResponse::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json GenerateTokenResponse::toJson() const { return rt::toJson(fields(), *this); }

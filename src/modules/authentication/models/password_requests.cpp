@@ -26,9 +26,7 @@ const rt::Table<ForgotRequestModel>& ForgotRequestModel::fields() {
     return table;
 }
 
-Json ForgotRequestModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json ForgotRequestModel::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<SendOtpResponseModel>& SendOtpResponseModel::fields() {
     using F = rt::Row<SendOtpResponseModel>;
@@ -52,9 +50,7 @@ SendOtpResponseModel SendOtpResponseModel::fromJson(const Json& json) {
     return m;
 }
 
-Json SendOtpResponseModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json SendOtpResponseModel::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<SetNewPasswordRequestModel>& SetNewPasswordRequestModel::fields() {
     using F = rt::Row<SetNewPasswordRequestModel>;
@@ -69,9 +65,7 @@ const rt::Table<SetNewPasswordRequestModel>& SetNewPasswordRequestModel::fields(
     return table;
 }
 
-Json SetNewPasswordRequestModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json SetNewPasswordRequestModel::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<ReSendOtpRequestModel>& ReSendOtpRequestModel::fields() {
     using F = rt::Row<ReSendOtpRequestModel>;
@@ -82,9 +76,7 @@ const rt::Table<ReSendOtpRequestModel>& ReSendOtpRequestModel::fields() {
     return table;
 }
 
-Json ReSendOtpRequestModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json ReSendOtpRequestModel::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<ChangePasswordRequestModel>& ChangePasswordRequestModel::fields() {
     using F = rt::Row<ChangePasswordRequestModel>;
@@ -98,6 +90,4 @@ const rt::Table<ChangePasswordRequestModel>& ChangePasswordRequestModel::fields(
     return table;
 }
 
-Json ChangePasswordRequestModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json ChangePasswordRequestModel::toJson() const { return rt::toJson(fields(), *this); }

@@ -37,13 +37,8 @@ const rt::Table<Setting>& Setting::fields() {
     return table;
 }
 
-Setting Setting::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json Setting::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Setting Setting::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json Setting::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<Head>& Head::fields() {
     using F = rt::Row<Head>;
@@ -55,9 +50,7 @@ const rt::Table<Head>& Head::fields() {
     return table;
 }
 
-Head Head::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+Head Head::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 const rt::Table<MerchantCategory>& MerchantCategory::fields() {
     using F = rt::Row<MerchantCategory>;
@@ -68,9 +61,7 @@ const rt::Table<MerchantCategory>& MerchantCategory::fields() {
     return table;
 }
 
-MerchantCategory MerchantCategory::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+MerchantCategory MerchantCategory::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 const rt::Table<GlobalMerchant>& GlobalMerchant::fields() {
     using F = rt::Row<GlobalMerchant>;
@@ -82,9 +73,7 @@ const rt::Table<GlobalMerchant>& GlobalMerchant::fields() {
     return table;
 }
 
-GlobalMerchant GlobalMerchant::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+GlobalMerchant GlobalMerchant::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 const rt::Table<CustomerDetails>& CustomerDetails::fields() {
     using F = rt::Row<CustomerDetails>;
@@ -95,9 +84,7 @@ const rt::Table<CustomerDetails>& CustomerDetails::fields() {
     return table;
 }
 
-CustomerDetails CustomerDetails::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+CustomerDetails CustomerDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 const rt::Table<MerchantAddressList>& MerchantAddressList::fields() {
     using F = rt::Row<MerchantAddressList>;
@@ -124,13 +111,8 @@ const rt::Table<MerchantAddressList>& MerchantAddressList::fields() {
     return table;
 }
 
-MerchantAddressList MerchantAddressList::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json MerchantAddressList::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+MerchantAddressList MerchantAddressList::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json MerchantAddressList::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<CurrencyListResponseModal>& CurrencyListResponseModal::fields() {
     using F = rt::Row<CurrencyListResponseModal>;
@@ -157,9 +139,7 @@ CurrencyListResponseModal CurrencyListResponseModal::fromJson(const Json& json) 
     return c;
 }
 
-Json CurrencyListResponseModal::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json CurrencyListResponseModal::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<DefaultCurrency>& DefaultCurrency::fields() {
     using F = rt::Row<DefaultCurrency>;
@@ -170,9 +150,7 @@ const rt::Table<DefaultCurrency>& DefaultCurrency::fields() {
     return table;
 }
 
-DefaultCurrency DefaultCurrency::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+DefaultCurrency DefaultCurrency::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 const rt::Table<CurrencyDetails>& CurrencyDetails::fields() {
     using F = rt::Row<CurrencyDetails>;
@@ -183,9 +161,7 @@ const rt::Table<CurrencyDetails>& CurrencyDetails::fields() {
     return table;
 }
 
-CurrencyDetails CurrencyDetails::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+CurrencyDetails CurrencyDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 const rt::Table<MerchantDetails>& MerchantDetails::fields() {
     using F = rt::Row<MerchantDetails>;
@@ -249,13 +225,8 @@ const rt::Table<MerchantDetails>& MerchantDetails::fields() {
     return table;
 }
 
-MerchantDetails MerchantDetails::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json MerchantDetails::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+MerchantDetails MerchantDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json MerchantDetails::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<MerchantUserDeviceDetails>& MerchantUserDeviceDetails::fields() {
     using F = rt::Row<MerchantUserDeviceDetails>;
@@ -279,9 +250,7 @@ const rt::Table<MenuList>& MenuList::fields() {
     return table;
 }
 
-MenuList MenuList::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+MenuList MenuList::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 const rt::Table<UserInfoResponseModel>& UserInfoResponseModel::fields() {
     using F = rt::Row<UserInfoResponseModel>;

@@ -27,6 +27,4 @@ ReceiveCashRequestSocketModel ReceiveCashRequestSocketModel::fromJson(const Json
     return rt::fromJson(fields(), json);
 }
 
-Json ReceiveCashRequestSocketModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json ReceiveCashRequestSocketModel::toJson() const { return rt::toJson(fields(), *this); }

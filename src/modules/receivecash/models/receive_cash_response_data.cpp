@@ -28,13 +28,8 @@ const rt::Table<FromTerminal>& FromTerminal::fields() {
     return table;
 }
 
-FromTerminal FromTerminal::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json FromTerminal::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+FromTerminal FromTerminal::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json FromTerminal::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace receive_cash_response_data
 
@@ -60,10 +55,5 @@ const rt::Table<ReceiveCashResponse>& ReceiveCashResponse::fields() {
     return table;
 }
 
-ReceiveCashResponse ReceiveCashResponse::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json ReceiveCashResponse::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+ReceiveCashResponse ReceiveCashResponse::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json ReceiveCashResponse::toJson() const { return rt::toJson(fields(), *this); }

@@ -45,9 +45,7 @@ const rt::Table<FromTerminal>& FromTerminal::fields() {
     return table;
 }
 
-FromTerminal FromTerminal::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+FromTerminal FromTerminal::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 QString FromTerminal::arabicOrName() const {
     if (globalposTerminalMaster && globalposTerminalMaster->terminalName)
@@ -93,9 +91,7 @@ const rt::Table<Row>& Row::fields() {
     return table;
 }
 
-Row Row::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+Row Row::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 std::optional<QDateTime> parseCashTransferDate(const QString& text) {
     static const QRegularExpression form(
         QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4}) (\\d{2}):(\\d{2}) ([+-])(\\d{2}):?(\\d{2})$"));

@@ -33,12 +33,8 @@ const rt::Table<Warehouse>& Warehouse::fields() {
     static const rt::Table<Warehouse> table(kNotObject, rows);
     return table;
 }
-Warehouse Warehouse::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-Json Warehouse::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Warehouse Warehouse::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json Warehouse::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<CashierData>& CashierData::fields() {
     using F = rt::Row<CashierData>;
@@ -53,12 +49,8 @@ const rt::Table<CashierData>& CashierData::fields() {
     static const rt::Table<CashierData> table(kNotObject, rows);
     return table;
 }
-CashierData CashierData::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-Json CashierData::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+CashierData CashierData::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json CashierData::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<CurrentShift>& CurrentShift::fields() {
     using F = rt::Row<CurrentShift>;
@@ -85,12 +77,8 @@ const rt::Table<CurrentShift>& CurrentShift::fields() {
     static const rt::Table<CurrentShift> table(kNotObject, rows);
     return table;
 }
-CurrentShift CurrentShift::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-Json CurrentShift::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+CurrentShift CurrentShift::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json CurrentShift::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<GlobalposTerminalMaster>& GlobalposTerminalMaster::fields() {
     using F = rt::Row<GlobalposTerminalMaster>;
@@ -103,9 +91,7 @@ const rt::Table<GlobalposTerminalMaster>& GlobalposTerminalMaster::fields() {
 GlobalposTerminalMaster GlobalposTerminalMaster::fromJson(const Json& json) {
     return rt::fromJson(fields(), json);
 }
-Json GlobalposTerminalMaster::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json GlobalposTerminalMaster::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<TerminalListModel>& TerminalListModel::fields() {
     using F = rt::Row<TerminalListModel>;
@@ -119,12 +105,8 @@ const rt::Table<TerminalListModel>& TerminalListModel::fields() {
     static const rt::Table<TerminalListModel> table(kNotObject, rows);
     return table;
 }
-TerminalListModel TerminalListModel::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-Json TerminalListModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+TerminalListModel TerminalListModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json TerminalListModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<TerminalListModel> terminalListFromJson(const QString& text) {
     const Json array = wire::parse(text);
@@ -149,9 +131,7 @@ const rt::Table<DefaultTerminalDetails>& DefaultTerminalDetails::fields() {
 DefaultTerminalDetails DefaultTerminalDetails::fromJson(const Json& json) {
     return rt::fromJson(fields(), json);
 }
-Json DefaultTerminalDetails::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json DefaultTerminalDetails::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<open_terminal::Warehouse>& open_terminal::Warehouse::fields() {
     using F = rt::Row<Warehouse>;
@@ -212,9 +192,7 @@ const rt::Table<CashierDetails>& CashierDetails::fields() {
     static const rt::Table<CashierDetails> table(kNotObject, rows);
     return table;
 }
-CashierDetails CashierDetails::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
+CashierDetails CashierDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 namespace terminal_list_model {
 
@@ -229,9 +207,7 @@ const rt::Table<GlobalposTerminalMaster>& GlobalposTerminalMaster::fields() {
 GlobalposTerminalMaster GlobalposTerminalMaster::fromJson(const Json& json) {
     return rt::fromJson(fields(), json);
 }
-Json GlobalposTerminalMaster::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Json GlobalposTerminalMaster::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<Data>& Data::fields() {
     using F = rt::Row<Data>;
@@ -245,12 +221,8 @@ const rt::Table<Data>& Data::fields() {
     static const rt::Table<Data> table(kNotObject, rows);
     return table;
 }
-Data Data::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-Json Data::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+Data Data::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json Data::toJson() const { return rt::toJson(fields(), *this); }
 
 const rt::Table<TerminalListModel>& TerminalListModel::fields() {
     using F = rt::Row<TerminalListModel>;
@@ -263,11 +235,7 @@ const rt::Table<TerminalListModel>& TerminalListModel::fields() {
     static const rt::Table<TerminalListModel> table(kNotObject, rows);
     return table;
 }
-TerminalListModel TerminalListModel::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-Json TerminalListModel::toJson() const {
-    return rt::toJson(fields(), *this);
-}
+TerminalListModel TerminalListModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json TerminalListModel::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace terminal_list_model
