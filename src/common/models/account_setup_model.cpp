@@ -1,128 +1,93 @@
 #include "common/models/account_setup_model.h"
 
-using namespace mj;
+#include "common/models/record_table.h"
 
 namespace account_setup {
 
-GlobalAccounts GlobalAccounts::fromJson(const Json& j) {
-    requireObject(j, "GlobalAccounts");
-    GlobalAccounts g;
-    g.id = wire::integer(j, "id");
-    g.accountName = wire::text(j, "accountName");
-    g.accountAlias = wire::text(j, "accountAlias");
-    g.accountDesc = wire::text(j, "accountDesc");
-    g.languageId = wire::integer(j, "languageId");
-    g.bid = wire::text(j, "bid");
-    return g;
+const rt::Table<GlobalAccounts>& GlobalAccounts::fields() {
+    using F = rt::Row<GlobalAccounts>;
+    static const rt::Field<GlobalAccounts> rows[] = {
+        F::integer("id", -1, &GlobalAccounts::id),
+        F::text("accountName", -1, &GlobalAccounts::accountName),
+        F::text("accountAlias", -1, &GlobalAccounts::accountAlias),
+        F::text("accountDesc", -1, &GlobalAccounts::accountDesc),
+        F::integer("languageId", -1, &GlobalAccounts::languageId),
+        F::text("bid", -1, &GlobalAccounts::bid),
+    };
+    static const rt::Table<GlobalAccounts> table(rt::notObject("GlobalAccounts: "), rows);
+    return table;
 }
 
-Json GlobalAccounts::toJson() const {
-    Json j = Json::object();
-    j["id"] = n(id);
-    j["accountName"] = t(accountName);
-    j["accountAlias"] = t(accountAlias);
-    j["accountDesc"] = t(accountDesc);
-    j["languageId"] = n(languageId);
-    j["bid"] = t(bid);
-    return j;
-}
+GlobalAccounts GlobalAccounts::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json GlobalAccounts::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace account_setup
 
-BankAccount BankAccount::fromJson(const Json& j) {
-    requireObject(j, "BankAccount");
-    BankAccount a;
-    a.accountCode = wire::text(j, "accountCode");
-    a.companyCode = wire::text(j, "companyCode");
-    a.branchCode = wire::text(j, "branchCode");
-    a.accountName = wire::text(j, "accountName");
-    a.accountAlias = wire::text(j, "accountAlias");
-    a.accountDesc = wire::text(j, "accountDesc");
-    a.accountType = wire::text(j, "accountType");
-    a.addDate = wire::text(j, "addDate");
-    a.modDate = wire::text(j, "modDate");
-    a.basicAccountCode = wire::text(j, "basicAccountCode");
-    a.accBalType = wire::text(j, "accBalType");
-    a.accountSelectionType = wire::text(j, "accountSelectionType");
-    a.status = wire::text(j, "status");
-    a.globalAccounts = objectOf<account_setup::GlobalAccounts>(j, "globalAccounts");
-    a.bid = wire::text(j, "bid");
-    return a;
+const rt::Table<BankAccount>& BankAccount::fields() {
+    using F = rt::Row<BankAccount>;
+    using R = BankAccount;
+    static const rt::Field<R> rows[] = {
+        F::text("accountCode", -1, &R::accountCode),
+        F::text("companyCode", -1, &R::companyCode),
+        F::text("branchCode", -1, &R::branchCode),
+        F::text("accountName", -1, &R::accountName),
+        F::text("accountAlias", -1, &R::accountAlias),
+        F::text("accountDesc", -1, &R::accountDesc),
+        F::text("accountType", -1, &R::accountType),
+        F::text("addDate", -1, &R::addDate),
+        F::text("modDate", -1, &R::modDate),
+        F::text("basicAccountCode", -1, &R::basicAccountCode),
+        F::text("accBalType", -1, &R::accBalType),
+        F::text("accountSelectionType", -1, &R::accountSelectionType),
+        F::text("status", -1, &R::status),
+        F::record<&R::globalAccounts>("globalAccounts", -1, rt::Omit),
+        F::text("bid", -1, &R::bid),
+    };
+    static const rt::Table<R> table(rt::notObject("BankAccount: "), rows);
+    return table;
 }
 
-Json BankAccount::toJson() const {
-    Json j = Json::object();
-    j["accountCode"] = t(accountCode);
-    j["companyCode"] = t(companyCode);
-    j["branchCode"] = t(branchCode);
-    j["accountName"] = t(accountName);
-    j["accountAlias"] = t(accountAlias);
-    j["accountDesc"] = t(accountDesc);
-    j["accountType"] = t(accountType);
-    j["addDate"] = t(addDate);
-    j["modDate"] = t(modDate);
-    j["basicAccountCode"] = t(basicAccountCode);
-    j["accBalType"] = t(accBalType);
-    j["accountSelectionType"] = t(accountSelectionType);
-    j["status"] = t(status);
-    if (globalAccounts) j["globalAccounts"] = globalAccounts->toJson();
-    j["bid"] = t(bid);
-    return j;
+BankAccount BankAccount::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json BankAccount::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<AccountSetupModel>& AccountSetupModel::fields() {
+    using F = rt::Row<AccountSetupModel>;
+    using R = AccountSetupModel;
+    static const rt::Field<R> rows[] = {
+        F::record<&R::bankAccount>("bankAccount", -1, rt::Omit),
+        F::record<&R::cashOperativeAccount>("cashOperativeAccount", -1, rt::Omit),
+        F::record<&R::posBankSaleReturnAccount>("posBankSaleReturnAccount", -1, rt::Omit),
+        F::record<&R::walletOperativeAccount>("walletOperativeAccount", -1, rt::Omit),
+        F::integer("dataFlag", -1, &R::dataFlag),
+        F::record<&R::creditOperativeAccount>("creditOperativeAccount", -1, rt::Omit),
+        F::integer("posSaleReturnVoucherSeriesId", -1, &R::posSaleReturnVoucherSeriesId),
+        F::record<&R::cashAccount>("cashAccount", -1, rt::Omit),
+        F::record<&R::posCashSaleReturnAccount>("posCashSaleReturnAccount", -1, rt::Omit),
+        F::record<&R::posSaleDiscountAccount>("posSaleDiscountAccount", -1, rt::Omit),
+        F::record<&R::walletAccount>("walletAccount", -1, rt::Omit),
+        F::record<&R::posCreditSaleReturnAccount>("posCreditSaleReturnAccount", -1, rt::Omit),
+        F::record<&R::posWalletSaleReturnAccount>("posWalletSaleReturnAccount", -1, rt::Omit),
+        F::record<&R::bankOperativeAccount>("bankOperativeAccount", -1, rt::Omit),
+        F::record<&R::posSalesReturnCashAccount>("posSalesReturnCashAccount", -1, rt::Omit),
+        F::record<&R::posSalesReturnBankAccount>("posSalesReturnBankAccount", -1, rt::Omit),
+    };
+    static const rt::Table<R> table(rt::notObject("AccountSetupModel: "), rows);
+    return table;
 }
 
-namespace {
-// The members in declaration order: an account, or one of the two integers.
-struct Member {
-    const char* key;
-    std::optional<BankAccount> AccountSetupModel::*account;
-    OptInt AccountSetupModel::*integer;
-};
-const Member kMembers[] = {
-    {"bankAccount", &AccountSetupModel::bankAccount, nullptr},
-    {"cashOperativeAccount", &AccountSetupModel::cashOperativeAccount, nullptr},
-    {"posBankSaleReturnAccount", &AccountSetupModel::posBankSaleReturnAccount, nullptr},
-    {"walletOperativeAccount", &AccountSetupModel::walletOperativeAccount, nullptr},
-    {"dataFlag", nullptr, &AccountSetupModel::dataFlag},
-    {"creditOperativeAccount", &AccountSetupModel::creditOperativeAccount, nullptr},
-    {"posSaleReturnVoucherSeriesId", nullptr, &AccountSetupModel::posSaleReturnVoucherSeriesId},
-    {"cashAccount", &AccountSetupModel::cashAccount, nullptr},
-    {"posCashSaleReturnAccount", &AccountSetupModel::posCashSaleReturnAccount, nullptr},
-    {"posSaleDiscountAccount", &AccountSetupModel::posSaleDiscountAccount, nullptr},
-    {"walletAccount", &AccountSetupModel::walletAccount, nullptr},
-    {"posCreditSaleReturnAccount", &AccountSetupModel::posCreditSaleReturnAccount, nullptr},
-    {"posWalletSaleReturnAccount", &AccountSetupModel::posWalletSaleReturnAccount, nullptr},
-    {"bankOperativeAccount", &AccountSetupModel::bankOperativeAccount, nullptr},
-    {"posSalesReturnCashAccount", &AccountSetupModel::posSalesReturnCashAccount, nullptr},
-    {"posSalesReturnBankAccount", &AccountSetupModel::posSalesReturnBankAccount, nullptr},
-};
-} // namespace
+AccountSetupModel AccountSetupModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json AccountSetupModel::toJson() const { return rt::toJson(fields(), *this); }
 
-AccountSetupModel AccountSetupModel::fromJson(const Json& j) {
-    requireObject(j, "AccountSetupModel");
-    AccountSetupModel m;
-    for (const Member& member : kMembers) {
-        if (member.account) m.*member.account = objectOf<BankAccount>(j, member.key);
-        else m.*member.integer = wire::integer(j, member.key);
-    }
-    return m;
+const rt::Table<AccountSetupRequestModel>& AccountSetupRequestModel::fields() {
+    using F = rt::Row<AccountSetupRequestModel>;
+    using R = AccountSetupRequestModel;
+    static const rt::Field<R> rows[] = {
+        F::text("companyCode", -1, &R::companyCode),
+        F::text("operFlag", -1, &R::operFlag),
+        F::text("languageId", -1, &R::languageId),
+    };
+    static const rt::Table<R> table(rt::notObject("AccountSetupRequestModel: "), rows);
+    return table;
 }
 
-Json AccountSetupModel::toJson() const {
-    Json j = Json::object();
-    for (const Member& member : kMembers) {
-        if (member.account) {
-            if (const auto& account = this->*member.account) j[member.key] = account->toJson();
-        } else {
-            j[member.key] = n(this->*member.integer);
-        }
-    }
-    return j;
-}
-
-Json AccountSetupRequestModel::toJson() const {
-    Json j = Json::object();
-    j["companyCode"] = t(companyCode);
-    j["operFlag"] = t(operFlag);
-    j["languageId"] = t(languageId);
-    return j;
-}
+Json AccountSetupRequestModel::toJson() const { return rt::toJson(fields(), *this); }

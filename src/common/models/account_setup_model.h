@@ -2,6 +2,10 @@
 
 #include "modules/sales/models/model_codec.h"
 
+namespace rt {
+template <typename R> class Table;
+}
+
 // The ledger accounts the back office assigns to the counter's operations.
 // JSON only; the returns screens use the two refund accounts.
 namespace account_setup {
@@ -15,6 +19,7 @@ struct GlobalAccounts {
     OptInt languageId;
     OptText bid;
 
+    static const rt::Table<GlobalAccounts>& fields();
     static GlobalAccounts fromJson(const Json& json);
     Json toJson() const;
 };
@@ -38,6 +43,7 @@ struct BankAccount {
     std::optional<account_setup::GlobalAccounts> globalAccounts;
     OptText bid;
 
+    static const rt::Table<BankAccount>& fields();
     static BankAccount fromJson(const Json& json);
     Json toJson() const;
 };
@@ -60,6 +66,7 @@ struct AccountSetupModel {
     std::optional<BankAccount> posSalesReturnCashAccount; // refund account of a cash return
     std::optional<BankAccount> posSalesReturnBankAccount; // refund account of a bank return
 
+    static const rt::Table<AccountSetupModel>& fields();
     static AccountSetupModel fromJson(const Json& json);
     Json toJson() const;
 };
@@ -71,5 +78,6 @@ struct AccountSetupRequestModel {
     OptText operFlag = QStringLiteral("POSRET");
     OptText languageId = QStringLiteral("3");
 
+    static const rt::Table<AccountSetupRequestModel>& fields();
     Json toJson() const;
 };

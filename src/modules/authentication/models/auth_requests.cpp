@@ -1,99 +1,109 @@
 #include "modules/authentication/models/auth_requests.h"
 
+#include "common/models/record_table.h"
+
 namespace {
-Json j(const OptText& v) { return v ? Json(wire::toStd(*v)) : Json(nullptr); }
-Json j(const OptInt& v) { return v ? Json(*v) : Json(nullptr); }
-void requireObject(const Json& json) {
-    if (!json.is_object()) throw WireError(std::string("expected an object, got ") + json.type_name());
-}
+constexpr rt::NotObject kNotObject = rt::notObject("");
 } // namespace
 
-Json LoginRequestModal::toJson() const {
-    Json o = Json::object();
-    o["grant_type"] = j(grantType);
-    o["username"] = j(username);
-    o["password"] = j(password);
-    o["encPassword"] = j(encPassword);
-    o["encUserName"] = j(encUserName);
-    o["fingerEnabled"] = j(fingerEnabled);
-    o["languageId"] = j(languageId);
-    o["rememberMe"] = j(rememberMe);
-    return o;
+const rt::Table<LoginRequestModal>& LoginRequestModal::fields() {
+    using F = rt::Row<LoginRequestModal>;
+    using R = LoginRequestModal;
+    // A saved user is read with the language before the fingerprint flag.
+    static const rt::Field<R> rows[] = {
+        F::text("grant_type", -1, &R::grantType),
+        F::text("username", -1, &R::username),
+        F::text("password", -1, &R::password),
+        F::text("encPassword", -1, &R::encPassword, rt::WriteOnly),
+        F::text("encUserName", -1, &R::encUserName, rt::WriteOnly),
+        F::text("fingerEnabled", -1, &R::fingerEnabled, rt::WriteOnly),
+        F::text("languageId", -1, &R::languageId),
+        F::text("fingerEnabled", -1, &R::fingerEnabled, rt::ReadOnly),
+        F::text("rememberMe", -1, &R::rememberMe),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
-LoginRequestModal LoginRequestModal::fromJson(const Json& json) {
-    requireObject(json);
-    LoginRequestModal m;
-    m.grantType = wire::text(json, "grant_type");
-    m.username = wire::text(json, "username");
-    m.password = wire::text(json, "password");
-    m.languageId = wire::text(json, "languageId");
-    m.fingerEnabled = wire::text(json, "fingerEnabled");
-    m.rememberMe = wire::text(json, "rememberMe");
-    return m;
+Json LoginRequestModal::toJson() const { return rt::toJson(fields(), *this); }
+
+LoginRequestModal LoginRequestModal::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+
+const rt::Table<UserInfoRequestModel>& UserInfoRequestModel::fields() {
+    using F = rt::Row<UserInfoRequestModel>;
+    static const rt::Field<UserInfoRequestModel> rows[] = {
+        F::text("username", -1, &UserInfoRequestModel::userName),
+    };
+    static const rt::Table<UserInfoRequestModel> table(kNotObject, rows);
+    return table;
 }
 
-Json UserInfoRequestModel::toJson() const { return Json{{"username", j(userName)}}; }
+Json UserInfoRequestModel::toJson() const { return rt::toJson(fields(), *this); }
 
-Json TokenRequestModal::toJson() const {
-    Json o = Json::object();
-    o["grant_type"] = j(grantType);
-    o["refresh_token"] = j(refreshToken);
-    return o;
+const rt::Table<TokenRequestModal>& TokenRequestModal::fields() {
+    using F = rt::Row<TokenRequestModal>;
+    static const rt::Field<TokenRequestModal> rows[] = {
+        F::text("grant_type", -1, &TokenRequestModal::grantType),
+        F::text("refresh_token", -1, &TokenRequestModal::refreshToken),
+    };
+    static const rt::Table<TokenRequestModal> table(kNotObject, rows);
+    return table;
 }
 
-Json DeviceRequestModel::toJson() const {
-    Json o = Json::object();
-    o["merchantUserId"] = j(merchantUserId);
-    o["userType"] = j(userType);
-    o["fcmKeyMob"] = j(fcmKeyMob);
-    o["deviceId"] = j(deviceId);
-    o["deviceType"] = j(deviceType);
-    o["imeiNo"] = j(imeiNo);
-    o["udid"] = j(udid);
-    return o;
+Json TokenRequestModal::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<DeviceRequestModel>& DeviceRequestModel::fields() {
+    using F = rt::Row<DeviceRequestModel>;
+    using R = DeviceRequestModel;
+    static const rt::Field<R> rows[] = {
+        F::text("merchantUserId", -1, &R::merchantUserId),
+        F::text("userType", -1, &R::userType),
+        F::text("fcmKeyMob", -1, &R::fcmKeyMob),
+        F::text("deviceId", -1, &R::deviceId),
+        F::text("deviceType", -1, &R::deviceType),
+        F::text("imeiNo", -1, &R::imeiNo),
+        F::text("udid", -1, &R::udid),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
-generate_token_model::Data generate_token_model::Data::fromJson(const Json& json) {
-    requireObject(json);
-    Data d;
-    d.accessToken = wire::text(json, "access_token");
-    d.tokenType = wire::text(json, "token_type");
-    d.refreshToken = wire::text(json, "refresh_token");
-    d.expiresIn = wire::text(json, "expires_in");
-    d.userType = wire::text(json, "userType");
-    d.userId = wire::text(json, "userId");
-    d.userName = wire::text(json, "userName");
-    return d;
+Json DeviceRequestModel::toJson() const { return rt::toJson(fields(), *this); }
+
+namespace generate_token_model {
+
+const rt::Table<Data>& Data::fields() {
+    using F = rt::Row<Data>;
+    static const rt::Field<Data> rows[] = {
+        F::text("access_token", -1, &Data::accessToken),   F::text("token_type", -1, &Data::tokenType),
+        F::text("refresh_token", -1, &Data::refreshToken), F::text("expires_in", -1, &Data::expiresIn),
+        F::text("userType", -1, &Data::userType),          F::text("userId", -1, &Data::userId),
+        F::text("userName", -1, &Data::userName),
+    };
+    static const rt::Table<Data> table(kNotObject, rows);
+    return table;
 }
 
-Json generate_token_model::Data::toJson() const {
-    Json o = Json::object();
-    o["access_token"] = j(accessToken);
-    o["token_type"] = j(tokenType);
-    o["refresh_token"] = j(refreshToken);
-    o["expires_in"] = j(expiresIn);
-    o["userType"] = j(userType);
-    o["userId"] = j(userId);
-    o["userName"] = j(userName);
-    return o;
+Data Data::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json Data::toJson() const { return rt::toJson(fields(), *this); }
+
+} // namespace generate_token_model
+
+const rt::Table<GenerateTokenResponse>& GenerateTokenResponse::fields() {
+    using F = rt::Row<GenerateTokenResponse>;
+    using R = GenerateTokenResponse;
+    static const rt::Field<R> rows[] = {
+        F::integer("responseCode", -1, &R::responseCode),
+        F::record<&R::data>("data", -1, rt::Omit),
+        F::text("message", -1, &R::message),
+        F::integer("statusCode", -1, &R::statusCode),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
 GenerateTokenResponse GenerateTokenResponse::fromJson(const Json& json) {
-    requireObject(json);
-    GenerateTokenResponse r;
-    r.responseCode = wire::integer(json, "responseCode");
-    if (const Json* data = wire::object(json, "data")) r.data = generate_token_model::Data::fromJson(*data);
-    r.message = wire::text(json, "message");
-    r.statusCode = wire::integer(json, "statusCode");
-    return r;
+    return rt::fromJson(fields(), json);
 }
 
-Json GenerateTokenResponse::toJson() const {
-    Json o = Json::object();
-    o["responseCode"] = j(responseCode);
-    if (data) o["data"] = data->toJson();
-    o["message"] = j(message);
-    o["statusCode"] = j(statusCode);
-    return o;
-}
+Json GenerateTokenResponse::toJson() const { return rt::toJson(fields(), *this); }

@@ -6,20 +6,25 @@
 #include <QString>
 #include <optional>
 
+namespace rt {
+template <typename R> class Table;
+}
+
 using OptText = std::optional<QString>;
 using OptInt = std::optional<qint64>;
 
 // The password sign-in request, and unchanged one saved user of this PC.
 struct LoginRequestModal {
-    OptText grantType;   // "password" for a sign-in
+    OptText grantType; // "password" for a sign-in
     OptText username;
     OptText password;
-    OptText encUserName; // never set by the till
-    OptText encPassword; // never set by the till
+    OptText encUserName;   // never set by the till
+    OptText encPassword;   // never set by the till
     OptText fingerEnabled; // "Y" or "N"
     OptText languageId;    // "1" English, "3" Arabic
     OptText rememberMe;    // "Y" or "N"
 
+    static const rt::Table<LoginRequestModal>& fields();
     // All eight keys; unset ones as null.
     Json toJson() const;
     // The saved-user reading: the encrypted fields stay unset.
@@ -30,6 +35,7 @@ struct LoginRequestModal {
 // {"username": name}
 struct UserInfoRequestModel {
     OptText userName;
+    static const rt::Table<UserInfoRequestModel>& fields();
     Json toJson() const;
 };
 
@@ -37,6 +43,7 @@ struct UserInfoRequestModel {
 struct TokenRequestModal {
     OptText refreshToken;
     OptText grantType;
+    static const rt::Table<TokenRequestModal>& fields();
     Json toJson() const;
 };
 
@@ -49,6 +56,7 @@ struct DeviceRequestModel {
     OptText deviceType;
     OptText imeiNo;
     OptText udid;
+    static const rt::Table<DeviceRequestModel>& fields();
     Json toJson() const;
 };
 
@@ -62,6 +70,7 @@ struct Data {
     OptText userType;
     OptText userId;
     OptText userName;
+    static const rt::Table<Data>& fields();
     static Data fromJson(const Json& json);
     Json toJson() const;
 };
@@ -73,6 +82,7 @@ struct GenerateTokenResponse {
     std::optional<generate_token_model::Data> data;
     OptText message;
     OptInt statusCode;
+    static const rt::Table<GenerateTokenResponse>& fields();
     static GenerateTokenResponse fromJson(const Json& json);
     Json toJson() const;
 };

@@ -1,7 +1,10 @@
 #include "modules/authentication/models/password_requests.h"
 
+#include "common/models/record_table.h"
+
 namespace {
-Json textJson(const OptText& value) { return value ? Json(wire::toStd(*value)) : Json(nullptr); }
+
+constexpr rt::NotObject kNotObject = rt::notObject("");
 
 // A text, or the decimal text of a number; other kinds give none.
 OptText textOrNumber(const Json& object, const char* key) {
@@ -11,52 +14,80 @@ OptText textOrNumber(const Json& object, const char* key) {
     if (v->is_number()) return wire::textForm(*v);
     return std::nullopt;
 }
+
 } // namespace
 
-Json ForgotRequestModel::toJson() const {
-    Json j = Json::object();
-    j["userName"] = textJson(userName);
-    return j;
+const rt::Table<ForgotRequestModel>& ForgotRequestModel::fields() {
+    using F = rt::Row<ForgotRequestModel>;
+    static const rt::Field<ForgotRequestModel> rows[] = {
+        F::text("userName", -1, &ForgotRequestModel::userName),
+    };
+    static const rt::Table<ForgotRequestModel> table(kNotObject, rows);
+    return table;
 }
 
+Json ForgotRequestModel::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<SendOtpResponseModel>& SendOtpResponseModel::fields() {
+    using F = rt::Row<SendOtpResponseModel>;
+    using R = SendOtpResponseModel;
+    static const rt::Field<R> rows[] = {
+        F::text("smsTxnNo", -1, &R::smsTxnNo, rt::WriteOnly),
+        F::text("responseStatus", -1, &R::responseStatus, rt::WriteOnly),
+        F::text("responseCode", -1, &R::responseCode, rt::WriteOnly),
+        F::text("responseMsg", -1, &R::responseMsg, rt::WriteOnly),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
+}
+
+// Every member is read as a text or a number's decimal text, and nothing in
+// the reply fails it.
 SendOtpResponseModel SendOtpResponseModel::fromJson(const Json& json) {
     SendOtpResponseModel m;
-    if (!json.is_object()) return m;
-    m.smsTxnNo = textOrNumber(json, "smsTxnNo");
-    m.responseStatus = textOrNumber(json, "responseStatus");
-    m.responseCode = textOrNumber(json, "responseCode");
-    m.responseMsg = textOrNumber(json, "responseMsg");
+    for (const rt::Field<SendOtpResponseModel>& f : fields().rows())
+        m.*f.m.text = textOrNumber(json, f.key);
     return m;
 }
 
-Json SendOtpResponseModel::toJson() const {
-    Json j = Json::object();
-    j["smsTxnNo"] = textJson(smsTxnNo);
-    j["responseStatus"] = textJson(responseStatus);
-    j["responseCode"] = textJson(responseCode);
-    j["responseMsg"] = textJson(responseMsg);
-    return j;
+Json SendOtpResponseModel::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<SetNewPasswordRequestModel>& SetNewPasswordRequestModel::fields() {
+    using F = rt::Row<SetNewPasswordRequestModel>;
+    using R = SetNewPasswordRequestModel;
+    static const rt::Field<R> rows[] = {
+        F::text("userName", -1, &R::userName),
+        F::text("password", -1, &R::password),
+        F::text("smsTxnNo", -1, &R::smsTxnNo),
+        F::text("otp", -1, &R::otp),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
-Json SetNewPasswordRequestModel::toJson() const {
-    Json j = Json::object();
-    j["userName"] = textJson(userName);
-    j["password"] = textJson(password);
-    j["smsTxnNo"] = textJson(smsTxnNo);
-    j["otp"] = textJson(otp);
-    return j;
+Json SetNewPasswordRequestModel::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<ReSendOtpRequestModel>& ReSendOtpRequestModel::fields() {
+    using F = rt::Row<ReSendOtpRequestModel>;
+    static const rt::Field<ReSendOtpRequestModel> rows[] = {
+        F::text("smsTxnNo", -1, &ReSendOtpRequestModel::smsTxnNo),
+    };
+    static const rt::Table<ReSendOtpRequestModel> table(kNotObject, rows);
+    return table;
 }
 
-Json ReSendOtpRequestModel::toJson() const {
-    Json j = Json::object();
-    j["smsTxnNo"] = textJson(smsTxnNo);
-    return j;
+Json ReSendOtpRequestModel::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<ChangePasswordRequestModel>& ChangePasswordRequestModel::fields() {
+    using F = rt::Row<ChangePasswordRequestModel>;
+    using R = ChangePasswordRequestModel;
+    static const rt::Field<R> rows[] = {
+        F::text("userId", -1, &R::userId),
+        F::text("userPassword", -1, &R::userPassword),
+        F::text("oldPassword", -1, &R::oldPassword),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
-Json ChangePasswordRequestModel::toJson() const {
-    Json j = Json::object();
-    j["userId"] = textJson(userId);
-    j["userPassword"] = textJson(userPassword);
-    j["oldPassword"] = textJson(oldPassword);
-    return j;
-}
+Json ChangePasswordRequestModel::toJson() const { return rt::toJson(fields(), *this); }

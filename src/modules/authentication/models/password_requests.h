@@ -5,6 +5,7 @@
 // Body of the reset-code request: {"userName"}.
 struct ForgotRequestModel {
     OptText userName;
+    static const rt::Table<ForgotRequestModel>& fields();
     Json toJson() const;
 };
 
@@ -15,6 +16,7 @@ struct SendOtpResponseModel {
     OptText responseStatus;
     OptText responseCode;
     OptText responseMsg;
+    static const rt::Table<SendOtpResponseModel>& fields();
     static SendOtpResponseModel fromJson(const Json& json);
     Json toJson() const;
 };
@@ -25,12 +27,14 @@ struct SetNewPasswordRequestModel {
     OptText password;
     OptText smsTxnNo;
     OptText otp;
+    static const rt::Table<SetNewPasswordRequestModel>& fields();
     Json toJson() const;
 };
 
 // Body of the code resend: {"smsTxnNo"}.
 struct ReSendOtpRequestModel {
     OptText smsTxnNo;
+    static const rt::Table<ReSendOtpRequestModel>& fields();
     Json toJson() const;
 };
 
@@ -39,5 +43,6 @@ struct ChangePasswordRequestModel {
     OptText userId;
     OptText userPassword;
     OptText oldPassword;
+    static const rt::Table<ChangePasswordRequestModel>& fields();
     Json toJson() const;
 };

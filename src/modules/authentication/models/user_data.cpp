@@ -1,208 +1,274 @@
 #include "modules/authentication/models/user_data.h"
 
+#include "common/models/record_table.h"
+
 namespace {
-Json j(const OptText& v) { return v ? Json(wire::toStd(*v)) : Json(nullptr); }
-Json j(const OptReal& v) { return v ? Json(*v) : Json(nullptr); }
-
-void requireObject(const Json& json) {
-    if (!json.is_object()) throw WireError(std::string("expected an object, got ") + json.type_name());
-}
-
-template <typename T> std::optional<T> nested(const Json& json, const char* key) {
-    const Json* v = wire::object(json, key);
-    if (!v) return std::nullopt;
-    return T::fromJson(*v);
-}
-
-template <typename T> std::optional<QList<T>> listOf(const Json& json, const char* key) {
-    const Json* v = wire::list(json, key);
-    if (!v) return std::nullopt;
-    QList<T> list;
-    for (const Json& element : *v) list.append(T::fromJson(element));
-    return list;
-}
-
-// A text with a default that replaces both absent and null.
-OptText textOr(const Json& json, const char* key, const char* fallback) {
-    OptText v = wire::text(json, key);
-    return v ? v : OptText(QString::fromUtf8(fallback));
-}
+constexpr rt::NotObject kNotObject = rt::notObject("");
 } // namespace
 
-Setting Setting::fromJson(const Json& json) {
-    requireObject(json);
-    Setting s;
-    s.printLanguage = wire::text(json, "printLanguage");
-    s.userDateFormat = wire::text(json, "userDateFormat");
-    s.userDateTimeFormat = wire::text(json, "userDateTimeFormat");
-    s.returnPolicy = wire::text(json, "returnPolicy");
-    s.retunDays = wire::integer(json, "retunDays");
-    s.returnPolicyPrintFlag = wire::text(json, "returnPolicyPrintFlag");
-    s.invoicePrintCountInPos = wire::integer(json, "invoicePrintCountInPos");
-    s.categoryPrintCountInPos = wire::integer(json, "categoryPrintCountInPos");
-    s.categoryPrintCountAfterPaymentInPos = wire::integer(json, "categoryPrintCountAfterPaymentInPos");
-    s.useItems = wire::text(json, "useItems");
-    s.posPrintTemplate = wire::integer(json, "posPrintTemplate");
-    s.showSuccessQrInPos = textOr(json, "showSuccessQrInPos", "D");
-    s.showDescriptionInPos = textOr(json, "showDescriptionInPos", "D");
-    s.posReturnSuperPermission = textOr(json, "posReturnSuperPermission", "N");
-    s.posCancelSuperPermission = textOr(json, "posCancelSuperPermission", "N");
-    s.posPrintShowLogo = wire::text(json, "posPrintShowLogo");
-    s.posPrintFooterMsgAr = wire::text(json, "posPrintFooterMsgAr");
-    s.posPrintShowBarCode = wire::text(json, "posPrintShowBarCode");
-    s.posPrintFooterMsg = wire::text(json, "posPrintFooterMsg");
-    wire::integer(json, "exchangeDays"); // checked, not kept
-    return s;
+const rt::Table<Setting>& Setting::fields() {
+    using F = rt::Row<Setting>;
+    using R = Setting;
+    // Only the print language goes back to the backend.
+    constexpr unsigned in = rt::ReadOnly;
+    static const rt::Field<R> rows[] = {
+        F::text("printLanguage", -1, &R::printLanguage),
+        F::text("userDateFormat", -1, &R::userDateFormat, in),
+        F::text("userDateTimeFormat", -1, &R::userDateTimeFormat, in),
+        F::text("returnPolicy", -1, &R::returnPolicy, in),
+        F::integer("retunDays", -1, &R::retunDays, in),
+        F::text("returnPolicyPrintFlag", -1, &R::returnPolicyPrintFlag, in),
+        F::integer("invoicePrintCountInPos", -1, &R::invoicePrintCountInPos, in),
+        F::integer("categoryPrintCountInPos", -1, &R::categoryPrintCountInPos, in),
+        F::integer("categoryPrintCountAfterPaymentInPos", -1, &R::categoryPrintCountAfterPaymentInPos, in),
+        F::text("useItems", -1, &R::useItems, in),
+        F::integer("posPrintTemplate", -1, &R::posPrintTemplate, in),
+        F::textOr("showSuccessQrInPos", -1, &R::showSuccessQrInPos, "D", in),
+        F::textOr("showDescriptionInPos", -1, &R::showDescriptionInPos, "D", in),
+        F::textOr("posReturnSuperPermission", -1, &R::posReturnSuperPermission, "N", in),
+        F::textOr("posCancelSuperPermission", -1, &R::posCancelSuperPermission, "N", in),
+        F::text("posPrintShowLogo", -1, &R::posPrintShowLogo, in),
+        F::text("posPrintFooterMsgAr", -1, &R::posPrintFooterMsgAr, in),
+        F::text("posPrintShowBarCode", -1, &R::posPrintShowBarCode, in),
+        F::text("posPrintFooterMsg", -1, &R::posPrintFooterMsg, in),
+        F::checkInt("exchangeDays"),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
-Json Setting::toJson() const { return Json{{"printLanguage", j(printLanguage)}}; }
+Setting Setting::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json Setting::toJson() const { return rt::toJson(fields(), *this); }
 
-Head Head::fromJson(const Json& json) {
-    requireObject(json);
-    return Head{wire::text(json, "merchantId"), wire::text(json, "merchantIdEncStr")};
+const rt::Table<Head>& Head::fields() {
+    using F = rt::Row<Head>;
+    static const rt::Field<Head> rows[] = {
+        F::text("merchantId", -1, &Head::merchantId),
+        F::text("merchantIdEncStr", -1, &Head::merchantIdEncStr),
+    };
+    static const rt::Table<Head> table(kNotObject, rows);
+    return table;
 }
 
-MerchantCategory MerchantCategory::fromJson(const Json& json) {
-    requireObject(json);
-    return MerchantCategory{wire::text(json, "categoryType")};
+Head Head::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+
+const rt::Table<MerchantCategory>& MerchantCategory::fields() {
+    using F = rt::Row<MerchantCategory>;
+    static const rt::Field<MerchantCategory> rows[] = {
+        F::text("categoryType", -1, &MerchantCategory::categoryType),
+    };
+    static const rt::Table<MerchantCategory> table(kNotObject, rows);
+    return table;
 }
 
-GlobalMerchant GlobalMerchant::fromJson(const Json& json) {
-    requireObject(json);
-    return GlobalMerchant{wire::text(json, "merchantName"), wire::text(json, "displayName")};
+MerchantCategory MerchantCategory::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+
+const rt::Table<GlobalMerchant>& GlobalMerchant::fields() {
+    using F = rt::Row<GlobalMerchant>;
+    static const rt::Field<GlobalMerchant> rows[] = {
+        F::text("merchantName", -1, &GlobalMerchant::merchantName),
+        F::text("displayName", -1, &GlobalMerchant::displayName),
+    };
+    static const rt::Table<GlobalMerchant> table(kNotObject, rows);
+    return table;
 }
 
-CustomerDetails CustomerDetails::fromJson(const Json& json) {
-    requireObject(json);
-    return CustomerDetails{wire::text(json, "custId")};
+GlobalMerchant GlobalMerchant::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+
+const rt::Table<CustomerDetails>& CustomerDetails::fields() {
+    using F = rt::Row<CustomerDetails>;
+    static const rt::Field<CustomerDetails> rows[] = {
+        F::text("custId", -1, &CustomerDetails::custId),
+    };
+    static const rt::Table<CustomerDetails> table(kNotObject, rows);
+    return table;
 }
 
-MerchantAddressList MerchantAddressList::fromJson(const Json& json) {
-    requireObject(json);
-    MerchantAddressList a;
-    a.address1 = wire::text(json, "address_1");
-    a.address2 = wire::text(json, "address_2");
-    a.addDate = wire::text(json, "addDate");
-    a.modDate = wire::text(json, "modDate");
-    wire::integer(json, "merchAddressId");
-    for (const char* key : {"address_3", "place", "pinCode", "countryCode", "stateCode", "locality", "subLocality",
-                            "countryName", "bid"})
-        wire::text(json, key);
-    wire::real(json, "latitude");
-    wire::real(json, "longitude");
-    return a;
+CustomerDetails CustomerDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+
+const rt::Table<MerchantAddressList>& MerchantAddressList::fields() {
+    using F = rt::Row<MerchantAddressList>;
+    using R = MerchantAddressList;
+    static const rt::Field<R> rows[] = {
+        F::text("address_1", -1, &R::address1),
+        F::text("address_2", -1, &R::address2),
+        F::text("addDate", -1, &R::addDate, rt::ReadOnly),
+        F::text("modDate", -1, &R::modDate, rt::ReadOnly),
+        F::checkInt("merchAddressId"),
+        F::checkText("address_3"),
+        F::checkText("place"),
+        F::checkText("pinCode"),
+        F::checkText("countryCode"),
+        F::checkText("stateCode"),
+        F::checkText("locality"),
+        F::checkText("subLocality"),
+        F::checkText("countryName"),
+        F::checkText("bid"),
+        F::checkReal("latitude"),
+        F::checkReal("longitude"),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
-Json MerchantAddressList::toJson() const { return Json{{"address_1", j(address1)}, {"address_2", j(address2)}}; }
+MerchantAddressList MerchantAddressList::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json MerchantAddressList::toJson() const { return rt::toJson(fields(), *this); }
 
+const rt::Table<CurrencyListResponseModal>& CurrencyListResponseModal::fields() {
+    using F = rt::Row<CurrencyListResponseModal>;
+    using R = CurrencyListResponseModal;
+    static const rt::Field<R> rows[] = {
+        F::text("currencyType", -1, &R::currencyType),
+        F::real("noteValue", -1, &R::noteValue),
+        F::text("imageUrl", -1, &R::imageUrl),
+        F::textOr("currencyColor", -1, &R::currencyColor, "#", rt::ReadOnly),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
+}
+
+// A fault stops the reading of this note only: what was read stays.
 CurrencyListResponseModal CurrencyListResponseModal::fromJson(const Json& json) {
     CurrencyListResponseModal c;
     try {
-        requireObject(json);
-        c.currencyType = wire::text(json, "currencyType");
-        c.noteValue = wire::real(json, "noteValue");
-        c.imageUrl = wire::text(json, "imageUrl");
-        c.currencyColor = textOr(json, "currencyColor", "#");
+        fields().requireObject(json);
+        rt::readJson(fields(), c, json);
     } catch (const WireError&) {
         c.currencyColor = QStringLiteral("#");
     }
     return c;
 }
 
-Json CurrencyListResponseModal::toJson() const {
-    Json o = Json::object();
-    o["currencyType"] = j(currencyType);
-    o["noteValue"] = j(noteValue);
-    o["imageUrl"] = j(imageUrl);
-    return o;
+Json CurrencyListResponseModal::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<DefaultCurrency>& DefaultCurrency::fields() {
+    using F = rt::Row<DefaultCurrency>;
+    static const rt::Field<DefaultCurrency> rows[] = {
+        F::list<&DefaultCurrency::currencyNoteDetails>("currencyNoteDetails", -1),
+    };
+    static const rt::Table<DefaultCurrency> table(kNotObject, rows);
+    return table;
 }
 
-DefaultCurrency DefaultCurrency::fromJson(const Json& json) {
-    requireObject(json);
-    return DefaultCurrency{listOf<CurrencyListResponseModal>(json, "currencyNoteDetails")};
+DefaultCurrency DefaultCurrency::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+
+const rt::Table<CurrencyDetails>& CurrencyDetails::fields() {
+    using F = rt::Row<CurrencyDetails>;
+    static const rt::Field<CurrencyDetails> rows[] = {
+        F::record<&CurrencyDetails::defaultCurrency>("defaultCurrency", -1),
+    };
+    static const rt::Table<CurrencyDetails> table(kNotObject, rows);
+    return table;
 }
 
-CurrencyDetails CurrencyDetails::fromJson(const Json& json) {
-    requireObject(json);
-    return CurrencyDetails{nested<DefaultCurrency>(json, "defaultCurrency")};
+CurrencyDetails CurrencyDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+
+const rt::Table<MerchantDetails>& MerchantDetails::fields() {
+    using F = rt::Row<MerchantDetails>;
+    using R = MerchantDetails;
+    // The backend's merchant shape: keys the till never reads go back as null.
+    constexpr unsigned in = rt::ReadOnly;
+    static const rt::Field<R> rows[] = {
+        F::text("merchantId", -1, &R::merchantId),
+        F::record<&R::head>("head", -1, in),
+        F::record<&R::merchantCategory>("merchantCategory", -1, in),
+        F::record<&R::setting>("setting", -1),
+        F::record<&R::globalMerchant>("globalMerchant", -1, in),
+        F::text("merchantName", -1, &R::merchantName),
+        F::text("displayName", -1, &R::displayName),
+        F::null("countryCode"),
+        F::null("merchantMobile"),
+        F::null("merchantEmail"),
+        F::null("merchantDesc"),
+        F::null("multiLocationFlag"),
+        F::text("headFlag", -1, &R::headFlag),
+        F::null("codFlag"),
+        F::null("stdCode"),
+        F::null("landPhoneNo"),
+        F::null("rating"),
+        F::null("rateCount"),
+        F::null("reviewCount"),
+        F::null("status"),
+        F::null("verificationStatus"),
+        F::text("logoUrl", -1, &R::logoUrl),
+        F::text("imgUrl", -1, &R::imgUrl),
+        F::null("latitude"),
+        F::null("longitude"),
+        F::null("languagePreference"),
+        F::null("payableAmount"),
+        F::null("merchantCommission"),
+        F::null("lastActivity"),
+        F::null("customerName"),
+        F::text("tinNo", -1, &R::tinNo),
+        F::null("crNum"),
+        F::null("referalCode"),
+        F::null("kycStatus"),
+        F::null("addDate"),
+        F::null("modDate"),
+        F::null("listInMall"),
+        F::null("reservationAvailability"),
+        F::null("homeDelivery"),
+        F::null("minDeliveryAmount"),
+        F::null("deliveryCharge"),
+        F::null("minDeliveryTime"),
+        F::null("branchNo"),
+        F::list<&R::merchantAddressList>("merchantAddressList", -1),
+        F::record<&R::merchantSettings>("merchantSettings", -1, in),
+        F::record<&R::customerDetails>("customerDetails", -1, in),
+        F::record<&R::currencyDetails>("currencyDetails", -1, in),
+        F::text("merchantIdEncStr", -1, &R::merchantIdEncStr, in),
+        F::null("maxMerchDescDisplay"),
+        F::null("verificationRemarks"),
+        F::null("bid"),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
-MerchantDetails MerchantDetails::fromJson(const Json& json) {
-    requireObject(json);
-    MerchantDetails m;
-    m.merchantId = wire::text(json, "merchantId");
-    m.head = nested<Head>(json, "head");
-    m.merchantCategory = nested<MerchantCategory>(json, "merchantCategory");
-    m.setting = nested<Setting>(json, "setting");
-    m.globalMerchant = nested<GlobalMerchant>(json, "globalMerchant");
-    m.merchantName = wire::text(json, "merchantName");
-    m.displayName = wire::text(json, "displayName");
-    m.headFlag = wire::text(json, "headFlag");
-    m.logoUrl = wire::text(json, "logoUrl");
-    m.imgUrl = wire::text(json, "imgUrl");
-    m.tinNo = wire::text(json, "tinNo");
-    m.merchantAddressList = listOf<MerchantAddressList>(json, "merchantAddressList");
-    m.merchantSettings = nested<Setting>(json, "merchantSettings");
-    m.customerDetails = nested<CustomerDetails>(json, "customerDetails");
-    m.currencyDetails = nested<CurrencyDetails>(json, "currencyDetails");
-    m.merchantIdEncStr = wire::text(json, "merchantIdEncStr");
-    return m;
-}
+MerchantDetails MerchantDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json MerchantDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-Json MerchantDetails::toJson() const {
-    Json o = Json::object();
-    const Json none(nullptr);
-    o["merchantId"] = j(merchantId);
-    o["setting"] = setting ? setting->toJson() : none;
-    o["merchantName"] = j(merchantName);
-    o["displayName"] = j(displayName);
-    for (const char* key : {"countryCode", "merchantMobile", "merchantEmail", "merchantDesc", "multiLocationFlag"})
-        o[key] = none;
-    o["headFlag"] = j(headFlag);
-    for (const char* key : {"codFlag", "stdCode", "landPhoneNo", "rating", "rateCount", "reviewCount", "status",
-                            "verificationStatus"})
-        o[key] = none;
-    o["logoUrl"] = j(logoUrl);
-    o["imgUrl"] = j(imgUrl);
-    for (const char* key : {"latitude", "longitude", "languagePreference", "payableAmount", "merchantCommission",
-                            "lastActivity", "customerName"})
-        o[key] = none;
-    o["tinNo"] = j(tinNo);
-    for (const char* key : {"crNum", "referalCode", "kycStatus", "addDate", "modDate", "listInMall",
-                            "reservationAvailability", "homeDelivery", "minDeliveryAmount", "deliveryCharge",
-                            "minDeliveryTime", "branchNo"})
-        o[key] = none;
-    if (merchantAddressList) {
-        Json list = Json::array();
-        for (const auto& a : *merchantAddressList) list.push_back(a.toJson());
-        o["merchantAddressList"] = list;
-    } else {
-        o["merchantAddressList"] = none;
-    }
-    for (const char* key : {"maxMerchDescDisplay", "verificationRemarks", "bid"}) o[key] = none;
-    return o;
+const rt::Table<MerchantUserDeviceDetails>& MerchantUserDeviceDetails::fields() {
+    using F = rt::Row<MerchantUserDeviceDetails>;
+    static const rt::Field<MerchantUserDeviceDetails> rows[] = {
+        F::text("deviceId", -1, &MerchantUserDeviceDetails::deviceId),
+    };
+    static const rt::Table<MerchantUserDeviceDetails> table(kNotObject, rows);
+    return table;
 }
 
 MerchantUserDeviceDetails MerchantUserDeviceDetails::fromJson(const Json& json) {
-    requireObject(json);
-    return MerchantUserDeviceDetails{wire::text(json, "deviceId")};
+    return rt::fromJson(fields(), json);
 }
 
-MenuList MenuList::fromJson(const Json& json) {
-    requireObject(json);
-    return MenuList{wire::integer(json, "menuCode")};
+const rt::Table<MenuList>& MenuList::fields() {
+    using F = rt::Row<MenuList>;
+    static const rt::Field<MenuList> rows[] = {
+        F::integer("menuCode", -1, &MenuList::menuCode),
+    };
+    static const rt::Table<MenuList> table(kNotObject, rows);
+    return table;
+}
+
+MenuList MenuList::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+
+const rt::Table<UserInfoResponseModel>& UserInfoResponseModel::fields() {
+    using F = rt::Row<UserInfoResponseModel>;
+    using R = UserInfoResponseModel;
+    static const rt::Field<R> rows[] = {
+        F::text("userId", -1, &R::userId),
+        F::text("userName", -1, &R::userName),
+        F::text("userType", -1, &R::userType),
+        F::record<&R::merchantUserDeviceDetails>("merchantUserDeviceDetails", -1),
+        F::record<&R::cashierDetails>("cashierDetails", -1),
+        F::record<&R::merchantDetails>("merchantDetails", -1),
+        F::list<&R::menuList>("menuList", -1),
+        F::integer("jahizDeliveryCompanyId", -1, &R::jahizDeliveryCompanyId),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
 UserInfoResponseModel UserInfoResponseModel::fromJson(const Json& json) {
-    requireObject(json);
-    UserInfoResponseModel u;
-    u.userId = wire::text(json, "userId");
-    u.userName = wire::text(json, "userName");
-    u.userType = wire::text(json, "userType");
-    u.merchantUserDeviceDetails = nested<MerchantUserDeviceDetails>(json, "merchantUserDeviceDetails");
-    u.cashierDetails = nested<CashierDetails>(json, "cashierDetails");
-    u.merchantDetails = nested<MerchantDetails>(json, "merchantDetails");
-    u.menuList = listOf<MenuList>(json, "menuList");
-    u.jahizDeliveryCompanyId = wire::integer(json, "jahizDeliveryCompanyId");
-    return u;
+    return rt::fromJson(fields(), json);
 }

@@ -6,6 +6,10 @@
 #include <QList>
 #include <optional>
 
+namespace rt {
+template <typename R> class Table;
+}
+
 // The user information of the signed-in user and the merchant record whose
 // settings drive receipts, printing, returns and payment. Every key is
 // optional; a value of another kind fails the whole reply with WireError
@@ -35,6 +39,8 @@ struct Setting {
     OptText posPrintShowBarCode;
     OptText posPrintFooterMsg;
 
+    static const rt::Table<Setting>& fields();
+
     static Setting fromJson(const Json& json);
     // Only "printLanguage".
     Json toJson() const;
@@ -43,22 +49,26 @@ struct Setting {
 struct Head {
     OptText merchantId;
     OptText merchantIdEncStr;
+    static const rt::Table<Head>& fields();
     static Head fromJson(const Json& json);
 };
 
 struct MerchantCategory {
     OptText categoryType; // "RESTAURANT", "STORE", "SERVICE", "FUEL"
+    static const rt::Table<MerchantCategory>& fields();
     static MerchantCategory fromJson(const Json& json);
 };
 
 struct GlobalMerchant {
     OptText merchantName;
     OptText displayName; // the Arabic display name
+    static const rt::Table<GlobalMerchant>& fields();
     static GlobalMerchant fromJson(const Json& json);
 };
 
 struct CustomerDetails {
     OptText custId;
+    static const rt::Table<CustomerDetails>& fields();
     static CustomerDetails fromJson(const Json& json);
 };
 
@@ -67,6 +77,7 @@ struct MerchantAddressList {
     OptText address2; // "address_2"
     OptText addDate;
     OptText modDate;
+    static const rt::Table<MerchantAddressList>& fields();
     static MerchantAddressList fromJson(const Json& json);
     Json toJson() const;
 };
@@ -78,17 +89,20 @@ struct CurrencyListResponseModal {
     OptReal noteValue;
     OptText imageUrl;
     OptText currencyColor = QStringLiteral("#");
+    static const rt::Table<CurrencyListResponseModal>& fields();
     static CurrencyListResponseModal fromJson(const Json& json);
     Json toJson() const;
 };
 
 struct DefaultCurrency {
     std::optional<QList<CurrencyListResponseModal>> currencyNoteDetails;
+    static const rt::Table<DefaultCurrency>& fields();
     static DefaultCurrency fromJson(const Json& json);
 };
 
 struct CurrencyDetails {
     std::optional<DefaultCurrency> defaultCurrency;
+    static const rt::Table<CurrencyDetails>& fields();
     static CurrencyDetails fromJson(const Json& json);
 };
 
@@ -111,6 +125,8 @@ struct MerchantDetails {
     std::optional<CurrencyDetails> currencyDetails;
     OptText merchantIdEncStr;
 
+    static const rt::Table<MerchantDetails>& fields();
+
     static MerchantDetails fromJson(const Json& json);
     // The backend's merchant shape; fields the till never reads are null.
     Json toJson() const;
@@ -118,12 +134,14 @@ struct MerchantDetails {
 
 struct MerchantUserDeviceDetails {
     OptText deviceId;
+    static const rt::Table<MerchantUserDeviceDetails>& fields();
     static MerchantUserDeviceDetails fromJson(const Json& json);
 };
 
 // One granted menu; its code is a permission code.
 struct MenuList {
     OptInt menuCode;
+    static const rt::Table<MenuList>& fields();
     static MenuList fromJson(const Json& json);
 };
 
@@ -137,6 +155,8 @@ struct UserInfoResponseModel {
     std::optional<MerchantDetails> merchantDetails;
     std::optional<QList<MenuList>> menuList; // unset when the key is absent
     OptInt jahizDeliveryCompanyId;
+
+    static const rt::Table<UserInfoResponseModel>& fields();
 
     static UserInfoResponseModel fromJson(const Json& json);
 };

@@ -1,92 +1,59 @@
 #include "modules/receivecash/models/receive_cash_response_data.h"
 
-namespace {
-Json j(const std::optional<QString>& v) { return v ? Json(wire::toStd(*v)) : Json(nullptr); }
-Json j(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
-Json j(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
-} // namespace
+#include "common/models/record_table.h"
 
 namespace receive_cash_response_data {
 
-FromTerminal FromTerminal::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("a terminal must be an object");
-    FromTerminal t;
-    t.posTerminalId = wire::integer(json, "posTerminalId");
-    t.companyCode = wire::text(json, "companyCode");
-    t.branchCode = wire::text(json, "branchCode");
-    t.addUser = wire::text(json, "addUser");
-    t.terminalName = wire::text(json, "terminalName");
-    t.status = wire::text(json, "status");
-    t.openClose = wire::text(json, "openClose");
-    t.voucherSeriesCode = wire::integer(json, "voucherSeriesCode");
-    t.terminalCashAccount = wire::text(json, "terminalCashAccount");
-    t.terminalBankAccount = wire::text(json, "terminalBankAccount");
-    t.terminalCreditAccount = wire::text(json, "terminalCreditAccount");
-    t.autoPostingFlag = wire::text(json, "autoPostingFlag");
-    t.terminalDescription = wire::text(json, "terminalDescription");
-    t.addDate = wire::text(json, "addDate");
-    t.modDate = wire::text(json, "modDate");
-    t.bid = wire::text(json, "bid");
-    return t;
+const rt::Table<FromTerminal>& FromTerminal::fields() {
+    using F = rt::Row<FromTerminal>;
+    static const rt::Field<FromTerminal> rows[] = {
+        F::integer("posTerminalId", -1, &FromTerminal::posTerminalId),
+        F::text("companyCode", -1, &FromTerminal::companyCode),
+        F::text("branchCode", -1, &FromTerminal::branchCode),
+        F::text("addUser", -1, &FromTerminal::addUser),
+        F::text("terminalName", -1, &FromTerminal::terminalName),
+        F::text("status", -1, &FromTerminal::status),
+        F::text("openClose", -1, &FromTerminal::openClose),
+        F::integer("voucherSeriesCode", -1, &FromTerminal::voucherSeriesCode),
+        F::text("terminalCashAccount", -1, &FromTerminal::terminalCashAccount),
+        F::text("terminalBankAccount", -1, &FromTerminal::terminalBankAccount),
+        F::text("terminalCreditAccount", -1, &FromTerminal::terminalCreditAccount),
+        F::text("autoPostingFlag", -1, &FromTerminal::autoPostingFlag),
+        F::text("terminalDescription", -1, &FromTerminal::terminalDescription),
+        F::text("addDate", -1, &FromTerminal::addDate),
+        F::text("modDate", -1, &FromTerminal::modDate),
+        F::text("bid", -1, &FromTerminal::bid),
+    };
+    static const rt::Table<FromTerminal> table(rt::notObjectText("a terminal must be an object"), rows);
+    return table;
 }
 
-Json FromTerminal::toJson() const {
-    Json o = Json::object();
-    o["posTerminalId"] = j(posTerminalId);
-    o["companyCode"] = j(companyCode);
-    o["branchCode"] = j(branchCode);
-    o["addUser"] = j(addUser);
-    o["terminalName"] = j(terminalName);
-    o["status"] = j(status);
-    o["openClose"] = j(openClose);
-    o["voucherSeriesCode"] = j(voucherSeriesCode);
-    o["terminalCashAccount"] = j(terminalCashAccount);
-    o["terminalBankAccount"] = j(terminalBankAccount);
-    o["terminalCreditAccount"] = j(terminalCreditAccount);
-    o["autoPostingFlag"] = j(autoPostingFlag);
-    o["terminalDescription"] = j(terminalDescription);
-    o["addDate"] = j(addDate);
-    o["modDate"] = j(modDate);
-    o["bid"] = j(bid);
-    return o;
-}
+FromTerminal FromTerminal::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json FromTerminal::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace receive_cash_response_data
 
-ReceiveCashResponse ReceiveCashResponse::fromJson(const Json& json) {
-    using receive_cash_response_data::FromTerminal;
-    if (!json.is_object()) throw WireError("the cash request reply must be an object");
-    ReceiveCashResponse r;
-    r.requestId = wire::text(json, "requestId");
-    r.companyCode = wire::text(json, "companyCode");
-    r.branchCode = wire::text(json, "branchCode");
-    if (const Json* t = wire::object(json, "fromTerminal")) r.fromTerminal = FromTerminal::fromJson(*t);
-    if (const Json* t = wire::object(json, "toTerminal")) r.toTerminal = FromTerminal::fromJson(*t);
-    r.amount = wire::real(json, "amount");
-    r.posShiftId = wire::text(json, "posShiftId");
-    r.status = wire::text(json, "status");
-    r.voucherNo = wire::text(json, "voucherNo");
-    r.addUser = wire::text(json, "addUser");
-    r.addDate = wire::text(json, "addDate");
-    r.modDate = wire::text(json, "modDate");
-    r.bid = wire::text(json, "bid");
-    return r;
+const rt::Table<ReceiveCashResponse>& ReceiveCashResponse::fields() {
+    using F = rt::Row<ReceiveCashResponse>;
+    using R = ReceiveCashResponse;
+    static const rt::Field<R> rows[] = {
+        F::text("requestId", -1, &R::requestId),
+        F::text("companyCode", -1, &R::companyCode),
+        F::text("branchCode", -1, &R::branchCode),
+        F::record<&R::fromTerminal>("fromTerminal", -1, rt::Omit),
+        F::record<&R::toTerminal>("toTerminal", -1, rt::Omit),
+        F::real("amount", -1, &R::amount),
+        F::text("posShiftId", -1, &R::posShiftId),
+        F::text("status", -1, &R::status),
+        F::text("voucherNo", -1, &R::voucherNo),
+        F::text("addUser", -1, &R::addUser),
+        F::text("addDate", -1, &R::addDate),
+        F::text("modDate", -1, &R::modDate),
+        F::text("bid", -1, &R::bid),
+    };
+    static const rt::Table<R> table(rt::notObjectText("the cash request reply must be an object"), rows);
+    return table;
 }
 
-Json ReceiveCashResponse::toJson() const {
-    Json o = Json::object();
-    o["requestId"] = j(requestId);
-    o["companyCode"] = j(companyCode);
-    o["branchCode"] = j(branchCode);
-    if (fromTerminal) o["fromTerminal"] = fromTerminal->toJson();
-    if (toTerminal) o["toTerminal"] = toTerminal->toJson();
-    o["amount"] = j(amount);
-    o["posShiftId"] = j(posShiftId);
-    o["status"] = j(status);
-    o["voucherNo"] = j(voucherNo);
-    o["addUser"] = j(addUser);
-    o["addDate"] = j(addDate);
-    o["modDate"] = j(modDate);
-    o["bid"] = j(bid);
-    return o;
-}
+ReceiveCashResponse ReceiveCashResponse::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json ReceiveCashResponse::toJson() const { return rt::toJson(fields(), *this); }

@@ -5,6 +5,10 @@
 #include <QString>
 #include <optional>
 
+namespace rt {
+template <typename R> class Table;
+}
+
 namespace receive_cash_response_data {
 
 // A terminal master record inside the reply to a new cash request.
@@ -25,6 +29,8 @@ struct FromTerminal {
     std::optional<QString> addDate;
     std::optional<QString> modDate;
     std::optional<QString> bid;
+
+    static const rt::Table<FromTerminal>& fields();
 
     static FromTerminal fromJson(const Json& json);
     Json toJson() const;
@@ -47,6 +53,8 @@ struct ReceiveCashResponse {
     std::optional<QString> addDate;
     std::optional<QString> modDate;
     std::optional<QString> bid;
+
+    static const rt::Table<ReceiveCashResponse>& fields();
 
     static ReceiveCashResponse fromJson(const Json& json);
     Json toJson() const;

@@ -1,59 +1,97 @@
 #include "modules/receivecash/models/recieve_cash_requests_model.h"
 
-#include <QRegularExpression>
+#include "common/models/record_table.h"
 
+#include <QRegularExpression>
 
 namespace recieve_cash_requests_model {
 
-GlobalposTerminalMaster GlobalposTerminalMaster::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("a terminal master must be an object");
-    return {wire::text(json, "terminalName")};
+const rt::Table<GlobalposTerminalMaster>& GlobalposTerminalMaster::fields() {
+    using F = rt::Row<GlobalposTerminalMaster>;
+    static const rt::Field<GlobalposTerminalMaster> rows[] = {
+        F::text("terminalName", -1, &GlobalposTerminalMaster::terminalName),
+    };
+    static const rt::Table<GlobalposTerminalMaster> table(
+        rt::notObjectText("a terminal master must be an object"), rows);
+    return table;
 }
 
-FromTerminal FromTerminal::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("a terminal must be an object");
-    FromTerminal t;
-    t.posTerminalId = wire::integer(json, "posTerminalId");
-    for (const char* key : {"companyCode", "branchCode", "addUser"}) (void)wire::text(json, key);
-    t.terminalName = wire::text(json, "terminalName");
-    t.status = wire::text(json, "status");
-    for (const char* key : {"openClose", "terminalCashAccount", "terminalBankAccount", "terminalCreditAccount",
-                            "autoPostingFlag", "terminalDescription", "bid"})
-        (void)wire::text(json, key);
-    (void)wire::integer(json, "voucherSeriesCode");
-    t.addDate = wire::text(json, "addDate");
-    t.modDate = wire::text(json, "modDate");
-    if (const Json* master = wire::object(json, "globalposTerminalMaster"))
-        t.globalposTerminalMaster = GlobalposTerminalMaster::fromJson(*master);
-    return t;
+GlobalposTerminalMaster GlobalposTerminalMaster::fromJson(const Json& json) {
+    return rt::fromJson(fields(), json);
 }
+
+const rt::Table<FromTerminal>& FromTerminal::fields() {
+    using F = rt::Row<FromTerminal>;
+    static const rt::Field<FromTerminal> rows[] = {
+        F::integer("posTerminalId", -1, &FromTerminal::posTerminalId),
+        F::checkText("companyCode"),
+        F::checkText("branchCode"),
+        F::checkText("addUser"),
+        F::text("terminalName", -1, &FromTerminal::terminalName),
+        F::text("status", -1, &FromTerminal::status),
+        F::checkText("openClose"),
+        F::checkText("terminalCashAccount"),
+        F::checkText("terminalBankAccount"),
+        F::checkText("terminalCreditAccount"),
+        F::checkText("autoPostingFlag"),
+        F::checkText("terminalDescription"),
+        F::checkText("bid"),
+        F::checkInt("voucherSeriesCode"),
+        F::text("addDate", -1, &FromTerminal::addDate),
+        F::text("modDate", -1, &FromTerminal::modDate),
+        F::record<&FromTerminal::globalposTerminalMaster>("globalposTerminalMaster", -1),
+    };
+    static const rt::Table<FromTerminal> table(rt::notObjectText("a terminal must be an object"), rows);
+    return table;
+}
+
+FromTerminal FromTerminal::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 QString FromTerminal::arabicOrName() const {
-    if (globalposTerminalMaster && globalposTerminalMaster->terminalName) return *globalposTerminalMaster->terminalName;
+    if (globalposTerminalMaster && globalposTerminalMaster->terminalName)
+        return *globalposTerminalMaster->terminalName;
     return terminalName.value_or(QString());
 }
 
 } // namespace recieve_cash_requests_model
 
-RecieveCashRequestsResponseModel RecieveCashRequestsResponseModel::fromJson(const Json& json) {
-    using recieve_cash_requests_model::FromTerminal;
-    if (!json.is_object()) throw WireError("a request row must be an object");
-    RecieveCashRequestsResponseModel r;
-    r.requestId = wire::text(json, "requestId").value_or(QString());
-    for (const char* key : {"companyCode", "branchCode", "posShiftId", "voucherNo", "addUser", "bid"})
-        (void)wire::text(json, key);
-    r.toTerminalCashier = wire::text(json, "toTerminalCashier").value_or(QString());
-    const QString from = wire::text(json, "fromTerminalCashier").value_or(QString());
-    r.fromTerminalCashier = from == QLatin1String("#") ? QString() : from;
-    if (const Json* t = wire::object(json, "fromTerminal")) r.fromTerminal = FromTerminal::fromJson(*t);
-    if (const Json* t = wire::object(json, "toTerminal")) r.toTerminal = FromTerminal::fromJson(*t);
-    r.amount = wire::real(json, "amount").value_or(0.0);
-    r.status = wire::text(json, "status").value_or(QString());
-    r.addDate = wire::text(json, "addDate").value_or(QString());
-    r.modDate = wire::text(json, "modDate").value_or(QString());
-    return r;
+namespace {
+
+using Row = RecieveCashRequestsResponseModel;
+
+// The backend writes "#" for a request no cashier has answered yet.
+void readFromCashier(Row& row, const Json& json, const char* key) {
+    const QString from = wire::text(json, key).value_or(QString());
+    row.fromTerminalCashier = from == QLatin1String("#") ? QString() : from;
+}
+constexpr rt::Ops<Row> kFromCashier{&readFromCashier, nullptr, nullptr, nullptr, nullptr};
+
+} // namespace
+
+const rt::Table<Row>& Row::fields() {
+    using F = rt::Row<Row>;
+    static const rt::Field<Row> rows[] = {
+        F::plainText("requestId", &Row::requestId),
+        F::checkText("companyCode"),
+        F::checkText("branchCode"),
+        F::checkText("posShiftId"),
+        F::checkText("voucherNo"),
+        F::checkText("addUser"),
+        F::checkText("bid"),
+        F::plainText("toTerminalCashier", &Row::toTerminalCashier),
+        F::custom("fromTerminalCashier", -1, kFromCashier, rt::ReadOnly),
+        F::record<&Row::fromTerminal>("fromTerminal", -1),
+        F::record<&Row::toTerminal>("toTerminal", -1),
+        F::plainReal("amount", &Row::amount),
+        F::plainText("status", &Row::status),
+        F::plainText("addDate", &Row::addDate),
+        F::plainText("modDate", &Row::modDate),
+    };
+    static const rt::Table<Row> table(rt::notObjectText("a request row must be an object"), rows);
+    return table;
 }
 
+Row Row::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 std::optional<QDateTime> parseCashTransferDate(const QString& text) {
     static const QRegularExpression form(
         QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4}) (\\d{2}):(\\d{2}) ([+-])(\\d{2}):?(\\d{2})$"));
@@ -78,6 +116,7 @@ QList<RecieveCashRequestsResponseModel> recieveCashRequestsFromJson(const QStrin
     const Json rows = wire::parse(text);
     if (!rows.is_array()) throw WireError("the request list must be an array");
     QList<RecieveCashRequestsResponseModel> out;
-    for (const Json& row : rows) out << RecieveCashRequestsResponseModel::fromJson(row);
+    for (const Json& row : rows)
+        out << RecieveCashRequestsResponseModel::fromJson(row);
     return out;
 }

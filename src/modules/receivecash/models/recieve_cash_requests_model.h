@@ -7,11 +7,16 @@
 #include <QString>
 #include <optional>
 
+namespace rt {
+template <typename R> class Table;
+}
+
 namespace recieve_cash_requests_model {
 
 // The Arabic name of a terminal inside a request row.
 struct GlobalposTerminalMaster {
     std::optional<QString> terminalName;
+    static const rt::Table<GlobalposTerminalMaster>& fields();
     static GlobalposTerminalMaster fromJson(const Json& json);
 };
 
@@ -23,6 +28,8 @@ struct FromTerminal {
     std::optional<QString> addDate;
     std::optional<QString> modDate;
     std::optional<GlobalposTerminalMaster> globalposTerminalMaster;
+
+    static const rt::Table<FromTerminal>& fields();
 
     static FromTerminal fromJson(const Json& json);
     // The Arabic name, else the English one, else "".
@@ -43,6 +50,8 @@ struct RecieveCashRequestsResponseModel {
     QString status = QStringLiteral("");
     QString addDate = QStringLiteral("");
     QString modDate = QStringLiteral(""); // "MM/dd/yyyy HH:mm Z"
+
+    static const rt::Table<RecieveCashRequestsResponseModel>& fields();
 
     static RecieveCashRequestsResponseModel fromJson(const Json& json);
     // The moment of modDate with its zone offset applied; an empty or

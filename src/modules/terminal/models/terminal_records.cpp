@@ -1,290 +1,241 @@
 #include "modules/terminal/models/terminal_records.h"
 
+#include "common/models/record_table.h"
+
 namespace {
-
-Json j(const OptText& v) { return v ? Json(wire::toStd(*v)) : Json(nullptr); }
-Json j(const OptInt& v) { return v ? Json(*v) : Json(nullptr); }
-Json j(const OptReal& v) { return v ? Json(*v) : Json(nullptr); }
-
-// An "any" member: kept as it came, null when absent.
-Json anyValue(const Json& json, const char* key) {
-    const Json* v = wire::member(json, key);
-    return v ? *v : Json(nullptr);
-}
-
-template <typename T> std::optional<T> nested(const Json& json, const char* key) {
-    const Json* v = wire::object(json, key);
-    if (!v) return std::nullopt;
-    return T::fromJson(*v);
-}
-
-void requireObject(const Json& json) {
-    if (!json.is_object()) throw WireError(std::string("expected an object, got ") + json.type_name());
-}
-
+// The records of this family name no record when they are not an object.
+constexpr rt::NotObject kNotObject = rt::notObject("");
 } // namespace
 
-Warehouse Warehouse::fromJson(const Json& json) {
-    requireObject(json);
-    Warehouse w;
-    w.warehouseId = wire::integer(json, "warehouseId");
-    w.addDate = wire::text(json, "addDate");
-    w.modDate = wire::text(json, "modDate");
-    w.companyCode = wire::text(json, "companyCode");
-    w.branchCode = wire::text(json, "branchCode");
-    w.addUser = wire::text(json, "addUser");
-    w.warehouseName = wire::text(json, "warehouseName");
-    w.warehouseAddress1 = wire::text(json, "warehouseAddress1");
-    w.warehouseAddress2 = wire::text(json, "warehouseAddress2");
-    w.warehouseSelType = wire::text(json, "warehouseSelType");
-    w.latitude = anyValue(json, "latitude");
-    w.longitude = anyValue(json, "longitude");
-    w.contactNumber = wire::text(json, "contactNumber");
-    w.contactPerson = wire::text(json, "contactPerson");
-    w.contactEmail = wire::text(json, "contactEmail");
-    w.status = wire::text(json, "status");
-    w.globalwarehouseDetails = wire::text(json, "globalwarehouseDetails");
-    w.branchName = wire::text(json, "branchName");
-    w.bid = wire::text(json, "bid");
-    return w;
+const rt::Table<Warehouse>& Warehouse::fields() {
+    using F = rt::Row<Warehouse>;
+    static const rt::Field<Warehouse> rows[] = {
+        F::integer("warehouseId", 0, &Warehouse::warehouseId),
+        F::text("addDate", 1, &Warehouse::addDate),
+        F::text("modDate", 2, &Warehouse::modDate),
+        F::text("companyCode", 3, &Warehouse::companyCode),
+        F::text("branchCode", 4, &Warehouse::branchCode),
+        F::text("addUser", 5, &Warehouse::addUser),
+        F::text("warehouseName", 6, &Warehouse::warehouseName),
+        F::text("warehouseAddress1", 7, &Warehouse::warehouseAddress1),
+        F::text("warehouseAddress2", 8, &Warehouse::warehouseAddress2),
+        F::text("warehouseSelType", 9, &Warehouse::warehouseSelType),
+        F::raw("latitude", 10, &Warehouse::latitude, rt::scalarBox),
+        F::raw("longitude", 11, &Warehouse::longitude, rt::scalarBox),
+        F::text("contactNumber", 12, &Warehouse::contactNumber),
+        F::text("contactPerson", 13, &Warehouse::contactPerson),
+        F::text("contactEmail", 14, &Warehouse::contactEmail),
+        F::text("status", 15, &Warehouse::status),
+        F::text("globalwarehouseDetails", 16, &Warehouse::globalwarehouseDetails),
+        F::text("branchName", 17, &Warehouse::branchName),
+        F::text("bid", 18, &Warehouse::bid),
+    };
+    static const rt::Table<Warehouse> table(kNotObject, rows);
+    return table;
 }
+Warehouse Warehouse::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json Warehouse::toJson() const { return rt::toJson(fields(), *this); }
 
-Json Warehouse::toJson() const {
-    Json o = Json::object();
-    o["warehouseId"] = j(warehouseId);
-    o["addDate"] = j(addDate);
-    o["modDate"] = j(modDate);
-    o["companyCode"] = j(companyCode);
-    o["branchCode"] = j(branchCode);
-    o["addUser"] = j(addUser);
-    o["warehouseName"] = j(warehouseName);
-    o["warehouseAddress1"] = j(warehouseAddress1);
-    o["warehouseAddress2"] = j(warehouseAddress2);
-    o["warehouseSelType"] = j(warehouseSelType);
-    o["latitude"] = latitude;
-    o["longitude"] = longitude;
-    o["contactNumber"] = j(contactNumber);
-    o["contactPerson"] = j(contactPerson);
-    o["contactEmail"] = j(contactEmail);
-    o["status"] = j(status);
-    o["globalwarehouseDetails"] = j(globalwarehouseDetails);
-    o["branchName"] = j(branchName);
-    o["bid"] = j(bid);
-    return o;
+const rt::Table<CashierData>& CashierData::fields() {
+    using F = rt::Row<CashierData>;
+    static const rt::Field<CashierData> rows[] = {
+        F::text("discountPermission", 0, &CashierData::discountPermission),
+        F::real("maxDiscountAmount", 1, &CashierData::maxDiscountAmount),
+        F::text("cashierId", 2, &CashierData::cashierId),
+        F::record<&CashierData::warehouse>("warehouse", 3, rt::Omit),
+        F::text("userId", 4, &CashierData::userId),
+        F::text("cashierName", 5, &CashierData::cashierName),
+    };
+    static const rt::Table<CashierData> table(kNotObject, rows);
+    return table;
 }
+CashierData CashierData::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json CashierData::toJson() const { return rt::toJson(fields(), *this); }
 
-CashierData CashierData::fromJson(const Json& json) {
-    requireObject(json);
-    CashierData c;
-    c.discountPermission = wire::text(json, "discountPermission");
-    c.maxDiscountAmount = wire::real(json, "maxDiscountAmount");
-    c.cashierId = wire::text(json, "cashierId");
-    c.warehouse = nested<Warehouse>(json, "warehouse");
-    c.userId = wire::text(json, "userId");
-    c.cashierName = wire::text(json, "cashierName");
-    return c;
+const rt::Table<CurrentShift>& CurrentShift::fields() {
+    using F = rt::Row<CurrentShift>;
+    static const rt::Field<CurrentShift> rows[] = {
+        F::text("posShiftManagementId", 0, &CurrentShift::posShiftManagementId),
+        F::text("openingDate", 1, &CurrentShift::openingDate),
+        F::text("closingDate", 2, &CurrentShift::closingDate),
+        F::real("openingbalance", 3, &CurrentShift::openingbalance),
+        F::real("closingBalance", 4, &CurrentShift::closingBalance),
+        F::real("currentBalance", 5, &CurrentShift::currentBalance),
+        F::text("openingStatus", 6, &CurrentShift::openingStatus),
+        F::text("openingUser", 7, &CurrentShift::openingUser),
+        F::text("closingUser", 8, &CurrentShift::closingUser),
+        F::text("currencyDenomination", 9, &CurrentShift::currencyDenomination),
+        F::record<&CurrentShift::cashierDetails>("cashierDetails", 10, rt::Omit),
+        F::text("userType", 11, &CurrentShift::userType),
+        F::integer("languageId", 12, &CurrentShift::languageId),
+        F::text("bid", 13, &CurrentShift::bid),
+        // The counter's id and names are read and stored, not sent back.
+        F::integer("posTerrminalId", 14, &CurrentShift::posTerrminalId, rt::ReadOnly),
+        F::text("terminalName", 15, &CurrentShift::terminalName, rt::ReadOnly),
+        F::text("terminalNameAr", 16, &CurrentShift::terminalNameAr, rt::ReadOnly),
+    };
+    static const rt::Table<CurrentShift> table(kNotObject, rows);
+    return table;
 }
+CurrentShift CurrentShift::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json CurrentShift::toJson() const { return rt::toJson(fields(), *this); }
 
-Json CashierData::toJson() const {
-    Json o = Json::object();
-    o["discountPermission"] = j(discountPermission);
-    o["maxDiscountAmount"] = j(maxDiscountAmount);
-    o["cashierId"] = j(cashierId);
-    if (warehouse) o["warehouse"] = warehouse->toJson();
-    o["userId"] = j(userId);
-    o["cashierName"] = j(cashierName);
-    return o;
+const rt::Table<GlobalposTerminalMaster>& GlobalposTerminalMaster::fields() {
+    using F = rt::Row<GlobalposTerminalMaster>;
+    static const rt::Field<GlobalposTerminalMaster> rows[] = {
+        F::text("terminalName", 0, &GlobalposTerminalMaster::terminalName),
+    };
+    static const rt::Table<GlobalposTerminalMaster> table(kNotObject, rows);
+    return table;
 }
-
-CurrentShift CurrentShift::fromJson(const Json& json) {
-    requireObject(json);
-    CurrentShift s;
-    s.posShiftManagementId = wire::text(json, "posShiftManagementId");
-    s.openingDate = wire::text(json, "openingDate");
-    s.closingDate = wire::text(json, "closingDate");
-    s.openingbalance = wire::real(json, "openingbalance");
-    s.closingBalance = wire::real(json, "closingBalance");
-    s.currentBalance = wire::real(json, "currentBalance");
-    s.openingStatus = wire::text(json, "openingStatus");
-    s.openingUser = wire::text(json, "openingUser");
-    s.closingUser = wire::text(json, "closingUser");
-    s.currencyDenomination = wire::text(json, "currencyDenomination");
-    s.cashierDetails = nested<CashierData>(json, "cashierDetails");
-    s.userType = wire::text(json, "userType");
-    s.languageId = wire::integer(json, "languageId");
-    s.bid = wire::text(json, "bid");
-    s.posTerrminalId = wire::integer(json, "posTerrminalId");
-    s.terminalName = wire::text(json, "terminalName");
-    s.terminalNameAr = wire::text(json, "terminalNameAr");
-    return s;
-}
-
-Json CurrentShift::toJson() const {
-    Json o = Json::object();
-    o["posShiftManagementId"] = j(posShiftManagementId);
-    o["openingDate"] = j(openingDate);
-    o["closingDate"] = j(closingDate);
-    o["openingbalance"] = j(openingbalance);
-    o["closingBalance"] = j(closingBalance);
-    o["currentBalance"] = j(currentBalance);
-    o["openingStatus"] = j(openingStatus);
-    o["openingUser"] = j(openingUser);
-    o["closingUser"] = j(closingUser);
-    o["currencyDenomination"] = j(currencyDenomination);
-    if (cashierDetails) o["cashierDetails"] = cashierDetails->toJson();
-    o["userType"] = j(userType);
-    o["languageId"] = j(languageId);
-    o["bid"] = j(bid);
-    return o;
-}
-
 GlobalposTerminalMaster GlobalposTerminalMaster::fromJson(const Json& json) {
-    requireObject(json);
-    return GlobalposTerminalMaster{wire::text(json, "terminalName")};
+    return rt::fromJson(fields(), json);
 }
+Json GlobalposTerminalMaster::toJson() const { return rt::toJson(fields(), *this); }
 
-Json GlobalposTerminalMaster::toJson() const { return Json{{"terminalName", j(terminalName)}}; }
-
-TerminalListModel TerminalListModel::fromJson(const Json& json) {
-    requireObject(json);
-    TerminalListModel t;
-    t.terminalName = wire::text(json, "terminalName");
-    t.openClose = wire::text(json, "openClose");
-    t.currentShift = nested<CurrentShift>(json, "currentShift");
-    t.globalposTerminalMaster = nested<GlobalposTerminalMaster>(json, "globalposTerminalMaster");
-    t.posTerminalId = wire::integer(json, "posTerminalId");
-    return t;
+const rt::Table<TerminalListModel>& TerminalListModel::fields() {
+    using F = rt::Row<TerminalListModel>;
+    static const rt::Field<TerminalListModel> rows[] = {
+        F::text("terminalName", 0, &TerminalListModel::terminalName),
+        F::text("openClose", 1, &TerminalListModel::openClose),
+        F::record<&TerminalListModel::currentShift>("currentShift", 2, rt::Omit),
+        F::record<&TerminalListModel::globalposTerminalMaster>("globalposTerminalMaster", 3, rt::Omit),
+        F::integer("posTerminalId", 4, &TerminalListModel::posTerminalId),
+    };
+    static const rt::Table<TerminalListModel> table(kNotObject, rows);
+    return table;
 }
-
-Json TerminalListModel::toJson() const {
-    Json o = Json::object();
-    o["terminalName"] = j(terminalName);
-    o["openClose"] = j(openClose);
-    if (currentShift) o["currentShift"] = currentShift->toJson();
-    if (globalposTerminalMaster) o["globalposTerminalMaster"] = globalposTerminalMaster->toJson();
-    o["posTerminalId"] = j(posTerminalId);
-    return o;
-}
+TerminalListModel TerminalListModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json TerminalListModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<TerminalListModel> terminalListFromJson(const QString& text) {
     const Json array = wire::parse(text);
     if (!array.is_array()) throw WireError("the counter list is not a JSON array");
     QList<TerminalListModel> list;
-    for (const Json& element : array) list.append(TerminalListModel::fromJson(element));
+    for (const Json& element : array)
+        list.append(TerminalListModel::fromJson(element));
     return list;
 }
 
+const rt::Table<DefaultTerminalDetails>& DefaultTerminalDetails::fields() {
+    using F = rt::Row<DefaultTerminalDetails>;
+    static const rt::Field<DefaultTerminalDetails> rows[] = {
+        F::text("terminalName", -1, &DefaultTerminalDetails::terminalName),
+        F::text("openClose", -1, &DefaultTerminalDetails::openClose),
+        F::record<&DefaultTerminalDetails::currentShift>("currentShift", -1, rt::Omit),
+        F::integer("posTerrminalId", -1, &DefaultTerminalDetails::posTerrminalId),
+    };
+    static const rt::Table<DefaultTerminalDetails> table(kNotObject, rows);
+    return table;
+}
 DefaultTerminalDetails DefaultTerminalDetails::fromJson(const Json& json) {
-    requireObject(json);
-    DefaultTerminalDetails d;
-    d.terminalName = wire::text(json, "terminalName");
-    d.openClose = wire::text(json, "openClose");
-    d.currentShift = nested<CurrentShift>(json, "currentShift");
-    d.posTerrminalId = wire::integer(json, "posTerrminalId");
-    return d;
+    return rt::fromJson(fields(), json);
 }
+Json DefaultTerminalDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-Json DefaultTerminalDetails::toJson() const {
-    Json o = Json::object();
-    o["terminalName"] = j(terminalName);
-    o["openClose"] = j(openClose);
-    if (currentShift) o["currentShift"] = currentShift->toJson();
-    o["posTerrminalId"] = j(posTerrminalId);
-    return o;
+const rt::Table<open_terminal::Warehouse>& open_terminal::Warehouse::fields() {
+    using F = rt::Row<Warehouse>;
+    static const rt::Field<Warehouse> rows[] = {
+        F::integer("warehouseId", -1, &Warehouse::warehouseId),
+        F::text("addDate", -1, &Warehouse::addDate),
+        F::text("modDate", -1, &Warehouse::modDate),
+        F::text("status", -1, &Warehouse::status),
+        F::checkText("companyCode"),
+        F::checkText("branchCode"),
+        F::checkText("addUser"),
+        F::checkText("warehouseName"),
+        F::checkText("warehouseAddress1"),
+        F::checkText("warehouseAddress2"),
+        F::checkText("warehouseSelType"),
+        F::checkText("contactNumber"),
+        F::checkText("contactPerson"),
+        F::checkText("contactEmail"),
+        F::checkText("bid"),
+        F::checkReal("latitude"),
+        F::checkReal("longitude"),
+    };
+    static const rt::Table<Warehouse> table(kNotObject, rows);
+    return table;
 }
-
 open_terminal::Warehouse open_terminal::Warehouse::fromJson(const Json& json) {
-    requireObject(json);
-    Warehouse w;
-    w.warehouseId = wire::integer(json, "warehouseId");
-    w.addDate = wire::text(json, "addDate");
-    w.modDate = wire::text(json, "modDate");
-    w.status = wire::text(json, "status");
-    // Checked for their kind, not kept.
-    for (const char* key : {"companyCode", "branchCode", "addUser", "warehouseName", "warehouseAddress1",
-                            "warehouseAddress2", "warehouseSelType", "contactNumber", "contactPerson", "contactEmail",
-                            "bid"})
-        wire::text(json, key);
-    wire::real(json, "latitude");
-    wire::real(json, "longitude");
-    return w;
+    return rt::fromJson(fields(), json);
 }
 
-CashierDetails CashierDetails::fromJson(const Json& json) {
-    requireObject(json);
-    CashierDetails c;
-    c.cashierId = wire::text(json, "cashierId");
-    c.cashierName = wire::text(json, "cashierName");
-    c.userId = wire::text(json, "userId");
-    c.discountPermission = wire::text(json, "discountPermission");
-    c.currentShift = nested<CurrentShift>(json, "currentShift");
-    c.maxDiscountAmount = wire::real(json, "maxDiscountAmount");
-    c.status = wire::text(json, "status");
-    c.addDate = wire::text(json, "addDate");
-    c.modDate = wire::text(json, "modDate");
-    c.cashierType = wire::text(json, "cashierType");
-    c.warehouse = nested<open_terminal::Warehouse>(json, "warehouse");
-    // Checked for their kind, not kept.
-    wire::integer(json, "version");
-    wire::integer(json, "voucherSeriesCode");
-    for (const char* key : {"companyCode", "branchCode", "cashierArabic", "saleAccount", "cashAccount", "bankAccount",
-                            "creditAccount", "addUser", "itemListMode", "bid"})
-        wire::text(json, key);
-    nested<DefaultTerminalDetails>(json, "defaultTerminalDetails");
-    return c;
+const rt::Table<CashierDetails>& CashierDetails::fields() {
+    using F = rt::Row<CashierDetails>;
+    static const rt::Field<CashierDetails> rows[] = {
+        F::text("cashierId", -1, &CashierDetails::cashierId),
+        F::text("cashierName", -1, &CashierDetails::cashierName),
+        F::text("userId", -1, &CashierDetails::userId),
+        F::text("discountPermission", -1, &CashierDetails::discountPermission),
+        F::record<&CashierDetails::currentShift>("currentShift", -1),
+        F::real("maxDiscountAmount", -1, &CashierDetails::maxDiscountAmount),
+        F::text("status", -1, &CashierDetails::status),
+        F::text("addDate", -1, &CashierDetails::addDate),
+        F::text("modDate", -1, &CashierDetails::modDate),
+        F::text("cashierType", -1, &CashierDetails::cashierType),
+        F::record<&CashierDetails::warehouse>("warehouse", -1),
+        F::checkInt("version"),
+        F::checkInt("voucherSeriesCode"),
+        F::checkText("companyCode"),
+        F::checkText("branchCode"),
+        F::checkText("cashierArabic"),
+        F::checkText("saleAccount"),
+        F::checkText("cashAccount"),
+        F::checkText("bankAccount"),
+        F::checkText("creditAccount"),
+        F::checkText("addUser"),
+        F::checkText("itemListMode"),
+        F::checkText("bid"),
+        F::checkRecord<DefaultTerminalDetails>("defaultTerminalDetails"),
+    };
+    static const rt::Table<CashierDetails> table(kNotObject, rows);
+    return table;
 }
+CashierDetails CashierDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
-terminal_list_model::GlobalposTerminalMaster terminal_list_model::GlobalposTerminalMaster::fromJson(const Json& json) {
-    requireObject(json);
-    return GlobalposTerminalMaster{wire::text(json, "terminalName")};
+namespace terminal_list_model {
+
+const rt::Table<GlobalposTerminalMaster>& GlobalposTerminalMaster::fields() {
+    using F = rt::Row<GlobalposTerminalMaster>;
+    static const rt::Field<GlobalposTerminalMaster> rows[] = {
+        F::text("terminalName", -1, &GlobalposTerminalMaster::terminalName),
+    };
+    static const rt::Table<GlobalposTerminalMaster> table(kNotObject, rows);
+    return table;
 }
-
-Json terminal_list_model::GlobalposTerminalMaster::toJson() const { return Json{{"terminalName", j(terminalName)}}; }
-
-terminal_list_model::Data terminal_list_model::Data::fromJson(const Json& json) {
-    requireObject(json);
-    Data d;
-    d.terminalName = wire::text(json, "terminalName");
-    d.openClose = wire::text(json, "openClose");
-    d.currentShift = nested<CurrentShift>(json, "currentShift");
-    d.globalposTerminalMaster = nested<GlobalposTerminalMaster>(json, "globalposTerminalMaster");
-    d.posTerminalId = wire::integer(json, "posTerminalId");
-    return d;
+GlobalposTerminalMaster GlobalposTerminalMaster::fromJson(const Json& json) {
+    return rt::fromJson(fields(), json);
 }
+Json GlobalposTerminalMaster::toJson() const { return rt::toJson(fields(), *this); }
 
-Json terminal_list_model::Data::toJson() const {
-    Json o = Json::object();
-    o["terminalName"] = j(terminalName);
-    o["openClose"] = j(openClose);
-    if (currentShift) o["currentShift"] = currentShift->toJson();
-    if (globalposTerminalMaster) o["globalposTerminalMaster"] = globalposTerminalMaster->toJson();
-    o["posTerminalId"] = j(posTerminalId);
-    return o;
+const rt::Table<Data>& Data::fields() {
+    using F = rt::Row<Data>;
+    static const rt::Field<Data> rows[] = {
+        F::text("terminalName", -1, &Data::terminalName),
+        F::text("openClose", -1, &Data::openClose),
+        F::record<&Data::currentShift>("currentShift", -1, rt::Omit),
+        F::record<&Data::globalposTerminalMaster>("globalposTerminalMaster", -1, rt::Omit),
+        F::integer("posTerminalId", -1, &Data::posTerminalId),
+    };
+    static const rt::Table<Data> table(kNotObject, rows);
+    return table;
 }
+Data Data::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json Data::toJson() const { return rt::toJson(fields(), *this); }
 
-terminal_list_model::TerminalListModel terminal_list_model::TerminalListModel::fromJson(const Json& json) {
-    requireObject(json);
-    TerminalListModel t;
-    t.responseCode = wire::integer(json, "responseCode");
-    if (const Json* rows = wire::list(json, "data")) {
-        QList<Data> list;
-        for (const Json& row : *rows) list.append(Data::fromJson(row));
-        t.data = list;
-    }
-    t.message = wire::text(json, "message");
-    t.statusCode = wire::integer(json, "statusCode");
-    return t;
+const rt::Table<TerminalListModel>& TerminalListModel::fields() {
+    using F = rt::Row<TerminalListModel>;
+    static const rt::Field<TerminalListModel> rows[] = {
+        F::integer("responseCode", -1, &TerminalListModel::responseCode),
+        F::list<&TerminalListModel::data>("data", -1, rt::Omit),
+        F::text("message", -1, &TerminalListModel::message),
+        F::integer("statusCode", -1, &TerminalListModel::statusCode),
+    };
+    static const rt::Table<TerminalListModel> table(kNotObject, rows);
+    return table;
 }
+TerminalListModel TerminalListModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json TerminalListModel::toJson() const { return rt::toJson(fields(), *this); }
 
-Json terminal_list_model::TerminalListModel::toJson() const {
-    Json o = Json::object();
-    o["responseCode"] = j(responseCode);
-    if (data) {
-        Json rows = Json::array();
-        for (const Data& d : *data) rows.push_back(d.toJson());
-        o["data"] = rows;
-    }
-    o["message"] = j(message);
-    o["statusCode"] = j(statusCode);
-    return o;
-}
+} // namespace terminal_list_model

@@ -15,6 +15,10 @@ using OptText = std::optional<QString>;
 using OptInt = std::optional<qint64>;
 using OptReal = std::optional<double>;
 
+namespace rt {
+template <typename R> class Table;
+}
+
 // The warehouse of a shift's cashier (box type 14). Latitude and longitude are
 // kept as they came: a number, a text or nothing.
 struct Warehouse {
@@ -38,6 +42,8 @@ struct Warehouse {
     OptText branchName;
     OptText bid;
 
+    static const rt::Table<Warehouse>& fields();
+
     static Warehouse fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const Warehouse&) const = default;
@@ -51,6 +57,8 @@ struct CashierData {
     std::optional<Warehouse> warehouse;
     OptText userId;
     OptText cashierName;
+
+    static const rt::Table<CashierData>& fields();
 
     static CashierData fromJson(const Json& json);
     Json toJson() const;
@@ -78,6 +86,8 @@ struct CurrentShift {
     OptText terminalName;
     OptText terminalNameAr;
 
+    static const rt::Table<CurrentShift>& fields();
+
     static CurrentShift fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const CurrentShift&) const = default;
@@ -86,6 +96,8 @@ struct CurrentShift {
 // The holder of a counter's Arabic name (box type 15).
 struct GlobalposTerminalMaster {
     OptText terminalName;
+
+    static const rt::Table<GlobalposTerminalMaster>& fields();
 
     static GlobalposTerminalMaster fromJson(const Json& json);
     Json toJson() const;
@@ -99,6 +111,8 @@ struct TerminalListModel {
     std::optional<CurrentShift> currentShift;
     std::optional<GlobalposTerminalMaster> globalposTerminalMaster;
     OptInt posTerminalId;
+
+    static const rt::Table<TerminalListModel>& fields();
 
     static TerminalListModel fromJson(const Json& json);
     Json toJson() const;
@@ -115,6 +129,8 @@ struct DefaultTerminalDetails {
     std::optional<CurrentShift> currentShift;
     OptInt posTerrminalId;
 
+    static const rt::Table<DefaultTerminalDetails>& fields();
+
     static DefaultTerminalDetails fromJson(const Json& json);
     Json toJson() const;
 };
@@ -127,6 +143,8 @@ struct Warehouse {
     OptText addDate;
     OptText modDate;
     OptText status;
+
+    static const rt::Table<Warehouse>& fields();
 
     static Warehouse fromJson(const Json& json);
 };
@@ -147,12 +165,15 @@ struct CashierDetails {
     OptText cashierType; // "KSK" may not sign in
     std::optional<open_terminal::Warehouse> warehouse;
 
+    static const rt::Table<CashierDetails>& fields();
+
     static CashierDetails fromJson(const Json& json);
 };
 
 namespace terminal_list_model {
 struct GlobalposTerminalMaster {
     OptText terminalName;
+    static const rt::Table<GlobalposTerminalMaster>& fields();
     static GlobalposTerminalMaster fromJson(const Json& json);
     Json toJson() const;
 };
@@ -163,6 +184,7 @@ struct Data {
     std::optional<CurrentShift> currentShift;
     std::optional<GlobalposTerminalMaster> globalposTerminalMaster;
     OptInt posTerminalId;
+    static const rt::Table<Data>& fields();
     static Data fromJson(const Json& json);
     Json toJson() const;
 };
@@ -173,6 +195,7 @@ struct TerminalListModel {
     std::optional<QList<Data>> data;
     OptText message;
     OptInt statusCode;
+    static const rt::Table<TerminalListModel>& fields();
     static TerminalListModel fromJson(const Json& json);
     Json toJson() const;
 };

@@ -1,0 +1,51 @@
+#include "common/models/record_table.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace rt {
+
+namespace {
+
+CrennValue storeScalar(const Json& value) {
+    if (value.is_string()) return CrennValue(wire::toQString(value.get<std::string>()));
+    if (value.is_number_integer()) return CrennValue(value.get<qint64>());
+    if (value.is_number()) return CrennValue(value.get<double>());
+    if (value.is_boolean()) return CrennValue(value.get<bool>());
+    return CrennValue();
+}
+
+Json loadScalar(const CrennValue& value) {
+    const auto& v = value.variant();
+    if (const auto* s = std::get_if<QString>(&v)) return Json(wire::toStd(*s));
+    if (const auto* i = std::get_if<qint64>(&v)) return Json(*i);
+    if (const auto* d = std::get_if<double>(&v)) return Json(*d);
+    if (const auto* b = std::get_if<bool>(&v)) return Json(*b);
+    return Json(nullptr);
+}
+
+} // namespace
+
+const RawBox scalarBox{&storeScalar, &loadScalar};
+
+void TableBase::requireObject(const Json& json) const {
+    if (json.is_object() || !notObject_.text) return;
+    if (notObject_.fixed) throw WireError(notObject_.text);
+    throw WireError(std::string(notObject_.text) + "expected an object, got " + json.type_name());
+}
+
+void TableBase::index(const std::vector<int>& numbers) {
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        if (numbers[k] < 0) continue;
+        if (numbers[k] > 255) throw std::logic_error("a box field number is one byte");
+        byNumber_.push_back(uint16_t(k));
+    }
+    std::sort(byNumber_.begin(), byNumber_.end(),
+              [&](uint16_t a, uint16_t b) { return numbers[a] < numbers[b]; });
+    for (size_t k = 1; k < byNumber_.size(); ++k)
+        if (numbers[byNumber_[k]] == numbers[byNumber_[k - 1]])
+            throw std::logic_error("a box field number is used twice in one record");
+}
+
+} // namespace rt
