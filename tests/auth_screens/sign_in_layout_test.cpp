@@ -42,10 +42,14 @@ protected:
         }
     }
 
+    // Runs what the screens have queued (rebuilds, layouts, deletions) to
+    // its end, without waiting on the clock.
     void settle() {
-        QCoreApplication::processEvents();
-        QTest::qWait(30);
-        QCoreApplication::processEvents();
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
     }
 
     // Views shown on the page that reach past its left or right edge. Rows
