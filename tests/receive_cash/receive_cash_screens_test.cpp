@@ -15,7 +15,7 @@
 
 namespace {
 using Json = TestBackend::Json;
-constexpr const char* kRequest = "api/auth/erp/inventory/pos/cash-transfer";
+constexpr const char* kTransferRoute = "api/auth/erp/inventory/pos/cash-transfer";
 
 // Lets rebuilt regions go: the content they replaced is deleted later.
 void flushRebuilds() {
@@ -68,7 +68,7 @@ protected:
         return page;
     }
     QStringList failedToasts() const { return toasts(a, ToastType::FAILED); }
-    qsizetype requests() const { return backend->requestsTo(QString::fromLatin1(kRequest)).size(); }
+    qsizetype requests() const { return backend->requestsTo(QString::fromLatin1(kTransferRoute)).size(); }
 };
 
 TEST_F(ReceiveCashScreensTest, TheMobileAmountTakesTypedDecimalsAndEnterAsksForIt) {
@@ -92,7 +92,7 @@ TEST_F(ReceiveCashScreensTest, TheMobileAmountTakesTypedDecimalsAndEnterAsksForI
 
     QTest::keyClick(field, Qt::Key_Enter);
     ASSERT_TRUE(waitUntil([&] { return requests() == 1 && !a.cash()->isLoading; }));
-    EXPECT_EQ(lastBody(kRequest)["amount"], 75.5);
+    EXPECT_EQ(lastBody(kTransferRoute)["amount"], 75.5);
     EXPECT_EQ(failedToasts(), QStringList{refusal});
 }
 
