@@ -23,11 +23,13 @@ Controller* Registry::putImpl(std::type_index type, Controller* controller, bool
     return controller;
 }
 
-void Registry::lazyPutImpl(std::type_index type, std::function<Controller*()> builder, bool recreatable) {
+void Registry::lazyPutImpl(std::type_index type, std::function<Controller*()> builder, bool recreatable,
+                           bool unowned) {
     if (entries_.count(type)) return;
     Entry entry;
     entry.builder = std::move(builder);
     entry.recreatable = recreatable;
+    entry.unowned = unowned;
     entries_.emplace(type, entry);
 }
 
@@ -38,7 +40,7 @@ Controller* Registry::findImpl(std::type_index type) {
     if (!it->second.builder) return nullptr;
     Controller* made = it->second.builder();
     it->second.instance = made;
-    it->second.owner = it->second.permanent ? 0 : currentOwner_;
+    it->second.owner = it->second.permanent || it->second.unowned ? 0 : currentOwner_;
     made->onInit();
     return made;
 }

@@ -13,6 +13,8 @@
 //  - put permanent: as put, and never deleted (neither by routes nor by remove);
 //  - lazy: made at the first find;
 //  - lazy re-creatable: as lazy, and made again at the next find after a removal.
+//  - lazy unowned: as lazy, and the instance belongs to no route: it lives
+//    until remove() deletes it (a controller that holds a session's state).
 // A controller that is not permanent belongs to the route that was current when
 // it was made, and is deleted when that route leaves the navigation stack.
 class Registry {
@@ -29,6 +31,9 @@ public:
     }
     template <typename T> void lazyPut(bool recreatable = false) {
         lazyPut<T>([] { return new T(); }, recreatable);
+    }
+    template <typename T> void lazyPutUnowned(std::function<T*()> builder) {
+        lazyPutImpl(typeid(T), [builder] { return static_cast<Controller*>(builder()); }, false, true);
     }
 
     // The controller of type T, made now when it was registered lazily;
@@ -62,11 +67,13 @@ private:
         std::function<Controller*()> builder;
         bool permanent = false;
         bool recreatable = false;
+        bool unowned = false;
         int owner = 0;
     };
 
     Controller* putImpl(std::type_index type, Controller* controller, bool permanent);
-    void lazyPutImpl(std::type_index type, std::function<Controller*()> builder, bool recreatable);
+    void lazyPutImpl(std::type_index type, std::function<Controller*()> builder, bool recreatable,
+                     bool unowned = false);
     Controller* findImpl(std::type_index type);
     bool isRegisteredImpl(std::type_index type) const;
     bool isCreatedImpl(std::type_index type) const;

@@ -26,7 +26,7 @@ void HomeBinding::dependencies() {
     auto& registry = Registry::instance();
     // The root registers HomeController lazily; that registration stays.
     registry.put<HomeController>(new HomeController());
-    registry.lazyPut<SalesController>();
+    SalesController::registerFactory();
     registry.lazyPut<TerminalController>();
     registry.lazyPut<LiveOrderController>();
 }
@@ -35,7 +35,10 @@ void SalesBinding::dependencies() {
     auto& registry = Registry::instance();
     registry.lazyPut<TerminalController>();
     registry.lazyPut<PaymentController>();
-    registry.putPermanent<SalesController>(new SalesController());
+    // The one sales controller of the session: made here when no road made
+    // it yet, and never disposed with a route.
+    SalesController::registerFactory();
+    registry.find<SalesController>();
 }
 
 void PaymentBinding::dependencies() {

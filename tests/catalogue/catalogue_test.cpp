@@ -290,17 +290,17 @@ TEST_F(Catalogue, BackendServesTheMasters) {
         reply->deleteLater();
         return out;
     };
-    const Json codes = {{"companyCode", "C100"}, {"branchCode", "B1"}, {"languageId", "3"}};
+    const Json codes = {{"companyCode", "C101"}, {"branchCode", "B01"}, {"languageId", "3"}};
     EXPECT_EQ(productsFromJson(wire::dump(postJson("api/auth/erp/inventory/sale/item-list-by-grp/lite", codes)["data"])).size(), 2);
     EXPECT_EQ(storeProductsFromJson(wire::dump(postJson("api/auth/erp/inventory/sale/item-list-lite", codes)["data"])).size(), 4);
     EXPECT_EQ(billSundryListResponseFromJson(wire::dump(postJson("api/auth/erp/inventory/list-billssundry", codes)["data"])).size(), 2);
     EXPECT_EQ(deliveryBoysFromJson(wire::dump(postJson("api/auth/erp/counter/delivery/company/list",
-                                                       DeliveryListRequestModel{"C100", "A", "3"}.toJson())["data"])).size(), 2);
+                                                       DeliveryListRequestModel{"C101", "A", "3"}.toJson())["data"])).size(), 2);
     EXPECT_TRUE(AccountSetupModel::fromJson(postJson("api/auth/erp/master/get/account-setup",
-                                                     AccountSetupRequestModel{"C100"}.toJson())["data"]).posSalesReturnCashAccount);
-    EXPECT_EQ(tablesFromJson(wire::dump(postJson("api/auth/erp/counter/table/list", {{"companyCode", "C100"}, {"branchCode", "B1"}})["data"])).size(), 3);
+                                                     AccountSetupRequestModel{"C101"}.toJson())["data"]).posSalesReturnCashAccount);
+    EXPECT_EQ(tablesFromJson(wire::dump(postJson("api/auth/erp/counter/table/list", {{"companyCode", "C101"}, {"branchCode", "B01"}})["data"])).size(), 3);
     EXPECT_TRUE(ItemNotesAddonModel::fromJson(postJson("api/auth/erp/inventory/item/notes-addons", {{"itemId", "1001"}, {"languageId", "3"}})["data"]).itemAddons);
-    EXPECT_TRUE(postJson("api/auth/erp/inventory/sale/item-list-by-grp/lite", {{"companyCode", "C999"}, {"branchCode", "B1"}})["data"].empty());
+    EXPECT_TRUE(postJson("api/auth/erp/inventory/sale/item-list-by-grp/lite", {{"companyCode", "C999"}, {"branchCode", "B01"}})["data"].empty());
 }
 
 

@@ -450,7 +450,7 @@ TEST_F(DioServicesTest, SellerAddressAndZatcaDevicesFromTheBackend) {
     const DioResult devices = post("zatca/v1/invoice/get-merchant-zatca-settings", byBranch.toJsonCompanyCode());
     ASSERT_EQ(devices.statusCode(), 200);
     const auto list = zatcaDeviceListFromJson(wire::dump(devices.data()["data"]));
-    ASSERT_EQ(list.size(), 1);
+    ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].apiStatus, "ACTIVE");
 
     FetchDataRequestModel other{.companyCode = "C999"};

@@ -180,7 +180,7 @@ TEST_F(TerminalDaysTest, AdoptingAnOpenCounterFollowsThePermissionAndCashierRule
     EXPECT_EQ(terminal->terminalNameEnglish, "Counter 2");
     EXPECT_EQ(setting("POSTSHIFTMANAGEMENTID"), QString("SH-9001"));
     EXPECT_EQ(setting("CASHIERNAME"), QString("Omar Khalid"));
-    EXPECT_EQ(Registry::instance().find<SalesController>()->salesTypeLabel, "take_out_label");
+    EXPECT_EQ(Registry::instance().find<SalesController>()->selectedOrderType, "take_out_label");
     EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), "SALE");
 }
 

@@ -76,7 +76,9 @@ public:
     bool isMobile = true;
     bool isOnline = true;
     // The order being built comes from a table reservation.
-    bool isReservationOrder = false;
+    bool reservationMode = false;
+    // A reservation's existing order is being continued on the sales page.
+    bool reservationOrderView = false;
     // A print button has started a print that has not ended yet.
     bool isPrinting = false;
     // The default printer's paper: 370 for 80 mm, 340 for 72 mm, 240 for 58 mm.

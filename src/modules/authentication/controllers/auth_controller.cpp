@@ -702,11 +702,13 @@ QCoro::Task<> AuthController::resetSession(bool switchUserLogin) {
     co_await getDisplay();
     if (!self) co_return;
 
+    // The sales state belongs to the user who signs out: no order, list or
+    // master data of theirs reaches the next sign-in.
+    Registry::instance().remove<SalesController>();
     if (switchUserLogin) {
         auto& registry = Registry::instance();
         registry.remove<LiveOrderController>();
         registry.remove<ReceiveCashController>();
-        registry.remove<SalesController>();
         registry.remove<HomeController>();
         registry.remove<PaymentController>();
     } else {

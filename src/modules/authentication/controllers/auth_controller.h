@@ -106,7 +106,9 @@ public:
     // Where a signed-in cashier lands: with an open day, sales on the mobile
     // layout or the home page on the desktop (which needs permission 368);
     // without one, the counter list in the page of the layout in force.
-    QCoro::Task<> landAfterSignIn(bool openDay);
+    // With an open day a fresh sale starts; a password sign-in then runs the
+    // sales start-up loads, a fingerprint sign-in reloads the catalogue.
+    QCoro::Task<> landAfterSignIn(bool openDay, bool byPassword = true);
 
     // Password reset by a code sent by SMS, and the change of a signed-in
     // user's password. Each ignores a second call while its own runs.

@@ -208,20 +208,29 @@ QCoro::Task<> AuthController::fingerAuthenticationCheck(LoginRequestModal savedU
         *result = std::make_pair(ok, openDay);
         if (!self || !ok) return;
         launch(self->forgotAccount(), QStringLiteral("forgetting the account"));
-        launch(self->landAfterSignIn(openDay), QStringLiteral("landing after the sign-in"));
+        launch(self->landAfterSignIn(openDay, false), QStringLiteral("landing after the sign-in"));
     };
     co_await login(request, completion);
 }
 
 // ---------------------------------------------------------------- landing
 
-QCoro::Task<> AuthController::landAfterSignIn(bool openDay) {
+QCoro::Task<> AuthController::landAfterSignIn(bool openDay, bool byPassword) {
     auto& registry = Registry::instance();
     Navigation* n = nav();
     const bool desktop = !mobileLayout();
     if (openDay) {
         if (!registry.isRegistered<HomeController>()) registry.lazyPut<HomeController>(true);
-        if (!registry.isRegistered<SalesController>()) registry.lazyPut<SalesController>();
+        SalesController::registerFactory();
+        // A plain sale: no reservation hand-over survives a sign-in.
+        if (CommonController* c = registry.isRegistered<CommonController>() ? registry.find<CommonController>() : nullptr)
+            c->reservationMode = false;
+        if (SalesController* sales = registry.find<SalesController>()) {
+            sales->reservationId = QStringLiteral("");
+            sales->reservationDeliveryType = QStringLiteral("");
+            // The fingerprint road loads the grouped catalogue afresh.
+            if (!byPassword) sales->clearCatalogue();
+        }
         if (desktop) {
             if (!hasPermission(kSalesPermission)) {
                 co_await refuseSalesWithoutPermission();
@@ -256,10 +265,12 @@ QCoro::Task<> AuthController::landAfterSignIn(bool openDay) {
     isLoading = false;
     update({QStringLiteral("login"), QStringLiteral("finger-auth")});
     if (openDay) {
-        // A fresh counter order and the catalogue, for the sales screen.
+        // A fresh counter order, then the catalogue (and after a password
+        // sign-in the sales master data) for the sales screen.
         QPointer<SalesController> sales = registry.find<SalesController>();
         if (sales) co_await sales->salesInitialization();
-        if (sales) co_await sales->fetchProductItems();
+        if (sales && byPassword) co_await sales->initialLoading();
+        else if (sales) co_await sales->fetchProductItems();
     }
 }
 

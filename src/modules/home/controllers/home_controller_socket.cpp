@@ -299,7 +299,7 @@ QCoro::Task<> HomeController::dispatch(Json message, QString text) {
             startGuarded(selfOrders->selfOrderUpdate(text), QStringLiteral("the self-order status update"));
             co_await playNotificationSound();
             if (!self) co_return;
-        } else if (deliveryType == QStringLiteral("EFR") && isEatInTab) {
+        } else if (deliveryType == QStringLiteral("EFR") && tablesViewActive) {
             QPointer<SalesController> sales = required<SalesController>("sales controller");
             if (kind == QLatin1String("ORDER-INIT")) {
                 co_await sales->updateTableListSocket(text);

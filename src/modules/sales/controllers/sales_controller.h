@@ -1,35 +1,248 @@
 #pragma once
 
+#include "common/models/account_setup_model.h"
+#include "common/models/api_response.h"
+#include "common/models/merchant_address_model.h"
+#include "modules/sales/controllers/scroll_state.h"
+#include "modules/sales/models/add_notes.h"
+#include "modules/sales/models/bill_sundry_list_model.h"
+#include "modules/sales/models/delivery_model.h"
+#include "modules/sales/models/invoice_list_model.h"
+#include "modules/sales/models/order_details_lite.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/models/order_init_response_model.h"
+#include "modules/sales/models/order_items.h"
+#include "modules/sales/models/pending_order_list_model.h"
+#include "modules/sales/models/return_request_model.h"
+#include "modules/sales/models/table_list.h"
+#include "modules/sales/models/table_queue_list_model.h"
 #include "platform/controller.h"
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <qcorotask.h>
 
-// Filled by the sales engine subsystem.
+class AuthController;
+class HomeController;
+struct FetchDataRequestModel;
+struct StoreItemsModel;
+
+// The sales state of the terminal: the order being built, the cart, the open
+// order, the catalogue, the lists, tables and queue, the return in progress
+// and the merchant's sales master data. One instance serves a signed-in
+// session (registerFactory); every sales screen reads it and calls it.
 class SalesController : public Controller {
     Q_OBJECT
 public:
-    using Controller::Controller;
+    // A step called once when a load ends: success, and a text for the cashier.
+    using Done = std::function<void(bool ok, QString text)>;
+    // The failures of a group of background loads share one failed toast.
+    struct FailureReport {
+        bool shown = false;
+    };
+
+    explicit SalesController(QObject* parent = nullptr);
+    ~SalesController() override;
+
+    // Registers the factory every road uses: the instance is made on first
+    // use, belongs to no route, and lives until the sign-out removes it. A
+    // registration that exists (or an instance) is left as it is.
+    static void registerFactory();
+
+    // Starts a fresh sale and attaches the paging listeners.
+    void onInit() override;
+    // Tells the customer display that the sale view is gone.
+    void onClose() override;
+
+    // Starts a fresh sale: a new request and order, an empty cart. Keeps the
+    // catalogue, the master data, the lists, the chosen order type and the
+    // reservation hand-over (callers that start a plain sale clear it first).
+    virtual QCoro::Task<> salesInitialization();
+    // The loads that follow a password sign-in on a terminal with an open
+    // day: the catalogue, then the master data without waiting for each other.
+    virtual QCoro::Task<> initialLoading();
 
     // An "ORDER-INIT" or "COUNTER_ORD" message text: marks its table occupied
-    // or free; the sales engine fills it in.
+    // or free; the table operations fill it in.
     virtual QCoro::Task<> updateTableListSocket(QString text) {
         Q_UNUSED(text);
         co_return;
     }
 
-    // Starts a new counter order; the sales engine fills it in.
-    virtual QCoro::Task<> salesInitialization() { co_return; }
-    // Loads the catalogue of the open day; the sales engine fills it in.
-    virtual QCoro::Task<> fetchProductItems() { co_return; }
+    // Reads text with the source date pattern and writes it with the target
+    // one (ICU patterns); "" when the text does not match.
+    static QString formatDate(const QString& text, const QString& sourcePattern, const QString& targetPattern);
+    // The fuel amount field, made empty on first use.
+    QString& init_fuelAmount();
 
-    // The translation key of the chosen order-type tab.
-    QString salesTypeLabel = QStringLiteral("");
+    // The paging of the pending and invoice lists: a scroll to the end of the
+    // list asks for the next page, never while a page is loading.
+    void pendingListScrollListenerAdd();
+    void invoiceListScrollListenerAdd();
+
+    // ------------------------------------------------------------- master data
+    // Each fetch keeps its field at its earlier value when it fails, and shows
+    // the failed toast (a shared report shows at most one for its group).
+    QCoro::Task<> fetchZatcaDeviceDetails(QString companyCode, QString branchCode, std::function<void(bool)> done = {},
+                                          std::shared_ptr<FailureReport> report = {});
+    QCoro::Task<> fetchZatcaAddressApi(QString companyCode, std::function<void(bool)> done = {},
+                                       std::shared_ptr<FailureReport> report = {});
+    // Fetched while the list is empty and no fetch is on its way; the user's
+    // "sundry_box" is rewritten with every successful fetch.
+    virtual QCoro::Task<> fetchBillSundryList(std::shared_ptr<FailureReport> report = {});
+    QCoro::Task<> getAccountDetails(AccountSetupRequestModel request, std::shared_ptr<FailureReport> report = {});
+    // Fetched once per session; online it replaces the user's "delcompany"
+    // box, offline it reads that box.
+    QCoro::Task<> fetchDeliveryList(Done done = {});
+    // The stock of a cart line's item and unit; opens the stock dialog.
+    QCoro::Task<> fetchStockSummary(OrderItems line);
+    // Whether a line of the order being returned is ticked.
+    void showAccoutSection();
+
+    // --- catalogue ---
+    // Loads the catalogue that fits the merchant type.
+    virtual QCoro::Task<> fetchProductItems() { co_return; }
+    // Forgets the loaded catalogue so that the next load asks again.
+    virtual void clearCatalogue() {}
+    // --- end catalogue ---
+
+    // ------------------------------------- operations of the other sales parts
+    // The cart: adds an entry of the catalogue (a fuel line with isFuel).
+    virtual QCoro::Task<> addItemsTocart(StoreItemsModel item, bool isFuel = false);
+    // Empties the cart and starts a fresh request and order; the order type
+    // "pending_label" hides the order panel.
+    virtual void clearItemsFromCart(QString orderType = QStringLiteral(""), QString tableId = QStringLiteral(""),
+                                    QString tableName = QStringLiteral(""),
+                                    QString tableNameAr = QStringLiteral(""));
+    // The branch's tables.
+    virtual QCoro::Task<> fetchTable(TerminalListRequestModal request, Done done = {});
+    // One page of the pending orders, appended; true when the page arrived.
+    virtual QCoro::Task<bool> getPendingOrdersListLite(PendingOrderListRequestModel request);
+    // One page of the completed invoices, appended; true when the page arrived.
+    virtual QCoro::Task<bool> getCompletedOrdersList(FetchDataRequestModel request);
+    // The full details of an order into the current order.
+    virtual QCoro::Task<> fetchOrderDetails(QString orderId, bool isReturn = false);
+    // Feeds the customer display with the current sale.
+    virtual void changePresentation(QString orderStatus = QStringLiteral("INITORDER"));
+
+    // ------------------------------------------------------------------ state
+    QPointer<AuthController> authController;
+    QPointer<HomeController> homeController;
+
+    // The order and the open order.
+    OrderInitRequestModel orderRequest;
+    APIResponse<OrderInitResponseModel> orderResponse;
+    OrderDetailsLiteModel orderDetailsLite;
+    QString orderDescription = QStringLiteral("");
+    // The translation key of the chosen order type.
+    QString selectedOrderType = QStringLiteral("take_out_label");
+    // The order-type key that stands for the open order while the chosen type
+    // is "pending_label". Always a key: screens translate it when they show it.
+    QString pendingTabLabel = QStringLiteral("pending_label");
+    bool orderSaved = false;
+    bool isCompletedOrder = false;
+    bool showOrderPanel = true;
+    bool pendingOrderOpen = false;
+    bool isDriveThru = false;
+    bool isDelivery = false;
     // A table reservation handed to sales: its id and order type ("" none).
-    QString reservationOrderId = QStringLiteral("");
+    QString reservationId = QStringLiteral("");
     QString reservationDeliveryType = QStringLiteral("");
+    int offlineOrderSequence = 20;
+    ReturnRequestModel returnRequest;
+    APIResponse<SaveReturnResponseModel> returnResponse;
+    QString returnInvoiceNumber = QStringLiteral("");
+    bool returnLinesSelected = false;
+
+    // The cart.
+    QList<OrderItems> cartItems;
+    QList<OrderItems> addMoreItems;
+    OrderItems notesLine;
+    double addonTotal = 0;
+    QString numberPadQuantity = QStringLiteral("");
+    QString fuelQuantity = QStringLiteral("");
+    std::optional<QString> fuelAmount;
+    // Asks the bound search field for the keyboard focus (after a line is added).
+    std::function<void()> focusSearch;
+    QList<BillSundryListResponseModel> billSundries;
+    QList<CounterOrderSundries> counterSundries;
+    CounterOrderSundries sundryDraft;
+    QString selectedSundryName = QStringLiteral("");
+    QList<BillSundryListResponseModel> sundryListCopy;
+    APIResponse<QList<ItemNotes>> noteListResponse;
+    APIResponse<ItemNotesAddonModel> notesAddonResponse;
+    ItemStockSummeryResponseModel stockSummary;
+
+    // Pending orders and invoices.
+    APIResponse<Json> orderListResponse;
+    QList<PendingOrderLiteModel> pendingOrders;
+    QList<PendingOrderLiteModel> pendingOrdersShown;
+    QList<PendingOrderLiteModel> pendingListLastPage;
+    // The last page of the pending list loaded; page 1 loaders set it to 1.
+    int pendingListPage = 1;
+    bool pendingListLoading = false;
+    ScrollState pendingListScroll;
+    QString pendingSearch = QStringLiteral("");
+    QList<InvoiceListModel> invoices;
+    QList<InvoiceListModel> invoicesShown;
+    QList<InvoiceListModel> invoiceListLastPage;
+    // The last page of the invoice list loaded; the list's opener sets it to 1.
+    int invoiceListPage = 1;
+    bool invoiceListLoading = false;
+    ScrollState invoiceListScroll;
+    bool invoiceListMode = false;
+    bool showPendingList = false;
+    bool tableOrdersMode = false;
+    QString deliveryTypeFilter = QStringLiteral("ALL");
+    bool orderDetailsLoading = false;
+    bool hasOrderDetails = false;
+
+    // Tables, queue and reservation.
+    APIResponse<QList<TableListResponseModel>> tableListResponse;
+    std::optional<TableListResponseModel> selectedTable;
+    TableListResponseModel queueTable;
+    APIResponse<QList<TableQueueListModel>> tableQueueResponse;
+    QList<TableQueueListModel> tableQueue;
+    QList<OrderInitResponseModel> tableOrders;
+    QString queueCustomerName = QStringLiteral("");
+    QString queueMobile = QStringLiteral("");
+    APIResponse<QList<DeliveryListResponseModel>> deliveryCompaniesResponse;
+
+    // Master data.
+    QList<ZatcaDeviceListData> zatcaDevices;
+    QString zatcaApiMode = QStringLiteral("");
+    ZatcaAddress zatcaAddress;
+    APIResponse<AccountSetupModel> accountSetupResponse;
+    // Opens the stock dialog for stockSummary; the screens set it.
+    std::function<void()> openStockDialog;
+
+    // Supervisor authorisation.
+    QString supervisorUserId = QStringLiteral("");
+    QString supervisorPassword = QStringLiteral("");
+    bool supervisorPasswordVisible = false;
+
+    // Busy state.
+    bool isLoading = false;
+    bool receiptCapturePending = true;
+
+    // Mobile layout.
+    bool cartPanelOpen = false;
+    QString storeViewMode = QStringLiteral("");
+
+    // Capture and printing.
+    double paperWidth = 370;
     // Captured receipt item pages; the system printer appends them to a print.
     QList<QImage> receiptPageImages;
+
+private:
+    // The failed toast of a load, or its share of a report's one toast.
+    void reportFailure(const std::shared_ptr<FailureReport>& report, const QString& text);
+
+    // A bill sundry fetch is on its way: a second call asks nothing.
+    bool billSundriesFetchRunning_ = false;
 };

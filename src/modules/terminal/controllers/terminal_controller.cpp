@@ -96,15 +96,15 @@ QString arabicName(const TerminalListModel& c) {
 }
 
 void clearReservationHandOver(SalesController* sales) {
-    if (CommonController* c = common()) c->isReservationOrder = false;
+    if (CommonController* c = common()) c->reservationMode = false;
     if (sales) {
-        sales->reservationOrderId = QStringLiteral("");
+        sales->reservationId = QStringLiteral("");
         sales->reservationDeliveryType = QStringLiteral("");
     }
 }
 
 SalesController* salesController() {
-    registerLazily<SalesController>();
+    SalesController::registerFactory();
     return Registry::instance().find<SalesController>();
 }
 
@@ -148,7 +148,7 @@ TerminalController::TerminalController(QObject* parent) : Controller(parent), cu
         authController = registry.find<AuthController>();
         if (authController) userId = authController->userId;
     }
-    registerLazily<SalesController>();
+    SalesController::registerFactory();
     registerLazily<LanguageController>();
     registerLazily<ThemeController>();
     terminalListResponse.data = QList<TerminalListModel>();
@@ -359,7 +359,7 @@ void TerminalController::onCounterTap(const TerminalListModel& counter) {
     }
     if (mayAdopt(counter, trKey(QStringLiteral("error_label")), trKey(QStringLiteral("permission_required_label")))) {
         SalesController* sales = salesController();
-        if (sales) sales->salesTypeLabel = QStringLiteral("take_out_label");
+        if (sales) sales->selectedOrderType = QStringLiteral("take_out_label");
         adoptCounter(counter);
         clearReservationHandOver(sales);
         detach(startSales(false), QStringLiteral("starting sales"));
@@ -372,7 +372,7 @@ void TerminalController::onMobileCounterTap(const TerminalListModel& counter) {
     if (counter.openClose == QStringLiteral("C")) {
         terminalId = idText(counter.posTerminalId);
         openTerminalRequest.posTerminalCode = terminalId;
-        if (CommonController* c = common()) c->isReservationOrder = false;
+        if (CommonController* c = common()) c->reservationMode = false;
         terminalNameArabic = arabicName(counter);
         // The English name is taken too, so the opened day is stored with it.
         terminalNameEnglish = text(counter.terminalName);
@@ -383,7 +383,7 @@ void TerminalController::onMobileCounterTap(const TerminalListModel& counter) {
     if (!mayAdopt(counter, trKey(QStringLiteral("permission_required_label")), trKey(QStringLiteral("contact_admin_label"))))
         return;
     adoptCounter(counter);
-    if (CommonController* c = common()) c->isReservationOrder = false;
+    if (CommonController* c = common()) c->reservationMode = false;
     detach(startSales(true), QStringLiteral("starting sales"));
 }
 

@@ -333,7 +333,8 @@ CloseTerminalScreen::CloseTerminalScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CloseTerminalScreen"));
     terminal_ = Registry::instance().put<TerminalController>(new TerminalController());
     Registry::instance().put<HomeController>(new HomeController());
-    findOrMake<SalesController>();
+    SalesController::registerFactory();
+    Registry::instance().find<SalesController>();
     terminal_->isCloseTerminalOpen = true;
     if (CommonController* common = registered<CommonController>()) common->isPrinting = false;
     terminal_->reportScreenshot = std::make_shared<ScreenshotController>();

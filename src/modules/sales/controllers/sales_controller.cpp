@@ -1,0 +1,246 @@
+#include "modules/sales/controllers/sales_controller.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/models/fetch_data_request_model.h"
+#include "common/services/helpers.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/models/store_items_model.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+
+namespace {
+
+const QString kService = QStringLiteral("SERVICE");
+const QString kFuel = QStringLiteral("FUEL");
+const QString kTablePath = QStringLiteral("api/auth/erp/counter/table/list");
+
+template <typename T> T* registered() {
+    auto& registry = Registry::instance();
+    return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
+}
+
+bool isOnline() {
+    CommonController* common = registered<CommonController>();
+    return !common || common->isOnline;
+}
+
+} // namespace
+
+SalesController::SalesController(QObject* parent) : Controller(parent) {
+    authController = registered<AuthController>();
+    homeController = registered<HomeController>();
+    const QString type = authController ? authController->merchantType : QString();
+    if (type == kService) selectedOrderType = QStringLiteral("external_service_label");
+    else if (type == kFuel) selectedOrderType = QStringLiteral("eat_in_label");
+    else selectedOrderType = QStringLiteral("take_out_label");
+    pendingTabLabel = type == kService ? QStringLiteral("external_service_label") : QStringLiteral("pending_label");
+
+    returnRequest.syncCount = 0;
+    returnRequest.statusCode = 0;
+    notesLine.itemNotes = QList<AdditionalNotes>();
+    noteListResponse.data = QList<ItemNotes>();
+    orderListResponse.data = Json::array();
+    tableListResponse.data = QList<TableListResponseModel>();
+    tableQueueResponse.data = QList<TableQueueListModel>();
+    deliveryCompaniesResponse.data = QList<DeliveryListResponseModel>();
+}
+
+SalesController::~SalesController() = default;
+
+void SalesController::registerFactory() {
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<SalesController>())
+        registry.lazyPutUnowned<SalesController>([] { return new SalesController(); });
+}
+
+void SalesController::onInit() {
+    sales_reply::detach(salesInitialization(), "starting a sale");
+    invoiceListScrollListenerAdd();
+    pendingListScrollListenerAdd();
+}
+
+void SalesController::onClose() { changePresentation(); }
+
+QCoro::Task<> SalesController::salesInitialization() {
+    orderRequest.orderStatus = QStringLiteral("INITORDER");
+    orderResponse.data = OrderInitResponseModel();
+    const bool service = authController && authController->merchantType == kService;
+    pendingTabLabel = service ? QStringLiteral("external_service_label") : QStringLiteral("pending_label");
+    clearItemsFromCart();
+    orderSaved = false;
+    invoiceListMode = false;
+    update({QStringLiteral("sales-types"), QStringLiteral("cart-update"), QStringLiteral("cart-update-customer"),
+            QStringLiteral("bottom-sheet-update")});
+    changePresentation();
+    co_return;
+}
+
+QCoro::Task<> SalesController::initialLoading() {
+    QPointer<SalesController> self(this);
+    co_await fetchProductItems();
+    if (!self) co_return;
+    const QString company = authController ? authController->companyCode : QString();
+    const QString branch = authController ? authController->branchCode : QString();
+    const bool fuel = authController && authController->merchantType == kFuel;
+    // One failed toast at most for the whole group: offline they would all fail.
+    auto report = std::make_shared<FailureReport>();
+
+    AccountSetupRequestModel account;
+    account.companyCode = company;
+    TerminalListRequestModal tables;
+    tables.companyCode = company;
+    tables.branchCode = branch;
+    sales_reply::detach(getAccountDetails(account, report), "the account set-up load");
+    sales_reply::detach(fetchTable(tables, {}), "the table load");
+    sales_reply::detach(fetchBillSundryList(report), "the bill sundry load");
+    sales_reply::detach(fetchZatcaAddressApi(company, {}, report), "the seller address load");
+    sales_reply::detach(fetchZatcaDeviceDetails(company, branch, {}, report), "the ZATCA device load");
+    if (fuel) {
+        const Done sundriesAfterTables = [report](bool, QString) {
+            if (SalesController* sales = registered<SalesController>())
+                sales_reply::detach(sales->fetchBillSundryList(report), "the bill sundry load");
+        };
+        sales_reply::detach(fetchTable(tables, sundriesAfterTables), "the table load");
+    }
+}
+
+QString SalesController::formatDate(const QString& text, const QString& sourcePattern, const QString& targetPattern) {
+    if (text.isEmpty()) return QStringLiteral("");
+    try {
+        return ::formatDate(text, sourcePattern, targetPattern);
+    } catch (const DateFormatError&) {
+        return QStringLiteral("");
+    }
+}
+
+QString& SalesController::init_fuelAmount() {
+    if (!fuelAmount) fuelAmount = QStringLiteral("");
+    return *fuelAmount;
+}
+
+// ------------------------------------------------------------------ paging
+
+void SalesController::pendingListScrollListenerAdd() {
+    connect(&pendingListScroll, &ScrollState::scrolled, this, [this] {
+        if (!pendingListScroll.atMax() || pendingListLoading) return;
+        PendingOrderListRequestModel request;
+        request.companyCode = authController ? authController->companyCode : QString();
+        request.branchCode = authController ? authController->branchCode : QString();
+        request.status = QStringLiteral("PAY");
+        TerminalController* terminal = registered<TerminalController>();
+        request.terminalId = terminal ? terminal->terminalId : QString();
+        const int page = pendingListPage + 1;
+        request.pageNumber = page;
+        request.pageSize = 100;
+        request.sortBy = QStringLiteral("addDate");
+        request.sortDirection = QStringLiteral("DESC");
+        // Set here as well, so that no scroll event starts a second request
+        // before the loader has marked itself busy.
+        pendingListLoading = true;
+        QPointer<SalesController> self(this);
+        auto next = [](QPointer<SalesController> self, PendingOrderListRequestModel request, int page) -> QCoro::Task<> {
+            const bool loaded = co_await self->getPendingOrdersListLite(request);
+            if (!self) co_return;
+            self->pendingListLoading = false;
+            if (loaded) self->pendingListPage = page;
+        };
+        sales_reply::detach(next(self, request, page), "the next pending page");
+    });
+}
+
+void SalesController::invoiceListScrollListenerAdd() {
+    connect(&invoiceListScroll, &ScrollState::scrolled, this, [this] {
+        if (!invoiceListScroll.atMax() || invoiceListLoading) return;
+        FetchDataRequestModel request;
+        request.companyCode = authController ? authController->companyCode : QString();
+        request.branchCode = authController ? authController->branchCode : QString();
+        const int page = invoiceListPage + 1;
+        request.pageNumber = page;
+        request.pageSize = 50;
+        request.sortBy = QStringLiteral("addDate");
+        request.sortDirection = QStringLiteral("DESC");
+        invoiceListLoading = true;
+        QPointer<SalesController> self(this);
+        auto next = [](QPointer<SalesController> self, FetchDataRequestModel request, int page) -> QCoro::Task<> {
+            const bool loaded = co_await self->getCompletedOrdersList(request);
+            if (!self) co_return;
+            self->invoiceListLoading = false;
+            if (loaded) self->invoiceListPage = page;
+        };
+        sales_reply::detach(next(self, request, page), "the next invoice page");
+    });
+}
+
+// ----------------------------------------- operations of the other sales parts
+
+QCoro::Task<> SalesController::addItemsTocart(StoreItemsModel item, bool isFuel) {
+    Q_UNUSED(item);
+    Q_UNUSED(isFuel);
+    co_return;
+}
+
+void SalesController::clearItemsFromCart(QString orderType, QString tableId, QString tableName, QString tableNameAr) {
+    Q_UNUSED(tableName);
+    Q_UNUSED(tableNameAr);
+    cartItems.clear();
+    addMoreItems.clear();
+    orderRequest = OrderInitRequestModel();
+    if (!tableId.isEmpty()) orderRequest.tableId = tableId;
+    orderResponse.data = OrderInitResponseModel();
+    showOrderPanel = orderType != QStringLiteral("pending_label");
+    update({QStringLiteral("pending-order"), QStringLiteral("pending-order-update"), QStringLiteral("sales-table"),
+            QStringLiteral("cart-update")});
+}
+
+QCoro::Task<> SalesController::fetchTable(TerminalListRequestModal request, Done done) {
+    QPointer<SalesController> self(this);
+    tableListResponse.isLoading = true;
+    update({QStringLiteral("sales-table"), QStringLiteral("update-mobile-home")});
+    bool ok = false;
+    QString text = trKey(QStringLiteral("common_no_internet"));
+    if (isOnline()) {
+        const DioResult reply = co_await DioServices().post(request.toJsonCommon(), kTablePath);
+        if (!self) co_return;
+        tableListResponse.status = reply.statusCode();
+        if (reply.statusCode() == 200) {
+            try {
+                QList<TableListResponseModel> tables;
+                if (const Json* data = sales_reply::data(reply); data && data->is_array())
+                    for (const Json& t : *data) tables.append(TableListResponseModel::fromJson(t));
+                tableListResponse.data = tables;
+                tableListResponse.message = sales_reply::statusText(reply);
+                ok = true;
+                text = trKey(QStringLiteral("auth_success_text"));
+            } catch (const std::exception& e) {
+                qWarning("Sales: the table list could not be read: %s", e.what());
+            }
+        } else if (reply.statusCode() == 400) {
+            text = sales_reply::failureText(reply);
+            tableListResponse.message = text;
+        }
+    }
+    tableListResponse.isLoading = false;
+    if (done) done(ok, text);
+    update({QStringLiteral("sales-table"), QStringLiteral("update-mobile-home")});
+}
+
+QCoro::Task<bool> SalesController::getPendingOrdersListLite(PendingOrderListRequestModel request) {
+    Q_UNUSED(request);
+    co_return false;
+}
+
+QCoro::Task<bool> SalesController::getCompletedOrdersList(FetchDataRequestModel request) {
+    Q_UNUSED(request);
+    co_return false;
+}
+
+QCoro::Task<> SalesController::fetchOrderDetails(QString orderId, bool isReturn) {
+    Q_UNUSED(orderId);
+    Q_UNUSED(isReturn);
+    co_return;
+}
+
+void SalesController::changePresentation(QString orderStatus) { Q_UNUSED(orderStatus); }

@@ -1,0 +1,56 @@
+#include "modules/sales/controllers/sales_reply.h"
+
+#include "platform/translator.h"
+
+#include <exception>
+
+namespace sales_reply {
+
+std::optional<qint64> responseCode(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    auto it = body.find("responseCode");
+    if (it == body.end() || !it->is_number()) return std::nullopt;
+    return it->is_number_integer() ? it->get<qint64>() : qint64(it->get<double>());
+}
+
+bool accepted(const DioResult& result) { return result.statusCode() == 200 && responseCode(result.data()) == 1; }
+
+QString message(const DioResult& result) {
+    if (!result.isResponse() || !result.data().is_object()) return QStringLiteral("");
+    auto it = result.data().find("message");
+    if (it == result.data().end() || !it->is_string()) return QStringLiteral("");
+    return QString::fromStdString(it->get<std::string>());
+}
+
+QString failureText(const DioResult& result) {
+    const QString text = message(result);
+    return text.trimmed().isEmpty() ? trKey(QStringLiteral("common_no_internet")) : text;
+}
+
+QString statusText(const DioResult& result) {
+    const DioResponse* response = result.response();
+    return response ? response->statusMessage : QStringLiteral("");
+}
+
+const Json* data(const DioResult& result) {
+    if (!result.isResponse() || !result.data().is_object()) return nullptr;
+    auto it = result.data().find("data");
+    return it == result.data().end() ? nullptr : &*it;
+}
+
+namespace {
+QCoro::Task<> guarded(QCoro::Task<> task, const char* what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        qWarning("Sales: %s failed: %s", what, e.what());
+    }
+}
+} // namespace
+
+void detach(QCoro::Task<> task, const char* what) {
+    auto running = guarded(std::move(task), what);
+    Q_UNUSED(running);
+}
+
+} // namespace sales_reply

@@ -1,0 +1,29 @@
+#pragma once
+
+// Reading the backend's replies in the sales controller's source files.
+
+#include "common/services/dio_services.h"
+
+#include <QString>
+#include <optional>
+#include <qcorotask.h>
+
+namespace sales_reply {
+
+// The reply's "responseCode"; nullopt when it has none that is a number.
+std::optional<qint64> responseCode(const Json& body);
+// HTTP 200 with "responseCode" 1.
+bool accepted(const DioResult& result);
+// The backend's "message" of a reply, or the translated "common_no_internet".
+QString failureText(const DioResult& result);
+// The reply's "message" when it has one (else "").
+QString message(const DioResult& result);
+// The reply's HTTP reason text ("" for a transport failure).
+QString statusText(const DioResult& result);
+// The reply's "data" member, or nullptr.
+const Json* data(const DioResult& result);
+
+// Runs a task without anyone waiting for it; an exception ends on the console.
+void detach(QCoro::Task<> task, const char* what);
+
+} // namespace sales_reply
