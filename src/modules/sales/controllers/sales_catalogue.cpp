@@ -107,33 +107,43 @@ QString unitName(const SelectedUnits& unit) {
 // "<item> <unit>", and the Arabic "<item> -<unit>" when the item has an
 // Arabic name holder. A unit whose global unit has no name shows its English
 // name there.
-void setDisplayTexts(StoreItemsModel& entry, const StoreItemsModel& item, const SelectedUnits& unit) {
-    const QString english = text(item.itemName) + QLatin1Char(' ') + unitName(unit);
-    entry.searchName = english;
+struct DisplayTexts {
+    QString en;
+    QString ar;
+};
+DisplayTexts displayTexts(const StoreItemsModel& item, const SelectedUnits& unit) {
+    DisplayTexts t;
+    const QString english = unitName(unit);
+    t.en = text(item.itemName) + QLatin1Char(' ') + english;
     if (item.globalInventoryItemMaster) {
         std::optional<QString> arabicUnit;
         if (unit.selectedUnitDetails && unit.selectedUnitDetails->globalinventoryUnits)
             arabicUnit = unit.selectedUnitDetails->globalinventoryUnits->unitName;
         const QString arabicItem = item.globalInventoryItemMaster->itemName.value_or(text(item.itemName));
-        entry.searchNameAr = arabicItem + QStringLiteral(" -") + arabicUnit.value_or(unitName(unit));
+        t.ar = arabicItem + QStringLiteral(" -") + arabicUnit.value_or(english);
     } else {
-        entry.searchNameAr = english;
+        t.ar = t.en;
     }
+    return t;
 }
 
-// The places of a catalogue's entries (group, item, unit) in the order of
-// their upper-cased English display texts; equal texts keep catalogue order.
+// The places of a catalogue's entries (group, item, unit) with their display
+// texts, to be put in the order of the upper-cased English text; equal texts
+// keep catalogue order.
 struct EntrySlot {
     QString key;
+    DisplayTexts texts;
     qsizetype group;
     qsizetype item;
     qsizetype unit;
 };
+EntrySlot entrySlot(const StoreItemsModel& item, const SelectedUnits& unit, qsizetype g, qsizetype i, qsizetype u) {
+    EntrySlot slot{QString(), displayTexts(item, unit), g, i, u};
+    slot.key = slot.texts.en.toUpper();
+    return slot;
+}
 void sortSlots(std::vector<EntrySlot>& places) {
     std::stable_sort(places.begin(), places.end(), [](const EntrySlot& a, const EntrySlot& b) { return a.key < b.key; });
-}
-QString sortKey(const StoreItemsModel& item, const SelectedUnits& unit) {
-    return (text(item.itemName) + QLatin1Char(' ') + unitName(unit)).toUpper();
 }
 
 // Each searched text of an entry behind a separator that typed text does not
@@ -359,18 +369,17 @@ void SalesController::filterRestuarantItems() {
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (!items[i].selectedUnits) continue;
             for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
-                places.push_back({sortKey(items[i], (*items[i].selectedUnits)[u]), g, i, u});
+                places.push_back(entrySlot(items[i], (*items[i].selectedUnits)[u], g, i, u));
         }
     }
     sortSlots(places);
     restaurantItems.reserve(qsizetype(places.size()));
-    for (const EntrySlot& slot : places) {
+    for (EntrySlot& slot : places) {
         const StoreItemsModel& item = (*groups[slot.group].itemList)[slot.item];
-        const SelectedUnits& unit = (*item.selectedUnits)[slot.unit];
-        restaurantItems.append(item);
-        StoreItemsModel& entry = restaurantItems.last();
-        entry.selectedUnit = unit;
-        setDisplayTexts(entry, item, unit);
+        StoreItemsModel& entry = restaurantItems.emplace_back(item);
+        entry.selectedUnit = (*item.selectedUnits)[slot.unit];
+        entry.searchName = std::move(slot.texts.en);
+        entry.searchNameAr = std::move(slot.texts.ar);
     }
 }
 
@@ -470,12 +479,16 @@ void SalesController::filterItems() {
     storeUnitItems.clear();
     storeSearchItems.clear();
     storeSearchKeys_.clear();
+    qsizetype units = 0;
+    for (const StoreItemsModel& item : std::as_const(storeItems)) units += item.selectedUnits ? item.selectedUnits->size() : 0;
+    storeUnitItems.reserve(units);
     std::vector<EntrySlot> places;
+    places.reserve(size_t(units));
     for (qsizetype i = 0; i < storeItems.size(); ++i) {
-        const StoreItemsModel& item = storeItems[i];
+        const StoreItemsModel& item = std::as_const(storeItems)[i];
         if (!item.selectedUnits) continue;
         for (const SelectedUnits& unit : *item.selectedUnits) {
-            places.push_back({sortKey(item, unit), 0, storeUnitItems.size(), 0});
+            places.push_back(entrySlot(item, unit, 0, storeUnitItems.size(), 0));
             StoreItemsModel& entry = storeUnitItems.emplace_back();
             entry.itemName = item.itemName;
             entry.itemId = item.itemId;
@@ -486,14 +499,15 @@ void SalesController::filterItems() {
             entry.stockAffect = item.stockAffect;
             entry.itemImages = item.itemImages;
             entry.selectedUnit = unit;
-            setDisplayTexts(entry, item, unit);
+            entry.searchName = places.back().texts.en;
+            entry.searchNameAr = places.back().texts.ar;
         }
     }
     sortSlots(places);
     storeSearchItems.reserve(qsizetype(places.size()));
     storeSearchKeys_.reserve(places.size());
     for (const EntrySlot& slot : places) {
-        storeSearchItems.append(storeUnitItems[slot.item]);
+        storeSearchItems.append(std::as_const(storeUnitItems)[slot.item]);
         storeSearchKeys_.push_back(searchKey(storeSearchItems.last()));
     }
 }
