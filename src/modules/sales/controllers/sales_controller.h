@@ -139,5 +139,7 @@ private:
     // The case-folded searched texts of each entry of storeSearchItems, in
     // its order; filterItems makes them with the list.
     std::vector<QString> storeSearchKeys_;
+
+public:
     // --- end catalogue ---
 };
