@@ -56,6 +56,9 @@ protected:
     }
 
     void TearDown() override {
+        // A load that a sign-in started (the catalogue after landing on an
+        // open day) ends against this test's backend, not the next one's.
+        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
         runTask(Crenn().closeAll());
         Registry::instance().reset();
         Session::setInstance(nullptr);

@@ -2,6 +2,8 @@
 
 #include "support/test_support.h"
 
+#include "common/services/dio_services.h"
+
 #include "common/components/app_fonts.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
@@ -89,6 +91,9 @@ protected:
     }
 
     void TearDown() override {
+        // A load that a sign-in started (the catalogue after landing on an
+        // open day) ends against this test's backend, not the next one's.
+        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
         stack.hide();
         runTask(Crenn().closeAll());
         Navigation::setInstance(nullptr);

@@ -13,6 +13,7 @@
 #include "modules/sales/models/order_init_response_model.h"
 #include "modules/sales/models/order_items.h"
 #include "modules/sales/models/pending_order_list_model.h"
+#include "modules/sales/models/product_list.h"
 #include "modules/sales/models/return_request_model.h"
 #include "modules/sales/models/table_list.h"
 #include "modules/sales/models/table_queue_list_model.h"
@@ -22,12 +23,15 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
+#include <vector>
 
 class AuthController;
+class TabController;
 class HomeController;
 struct FetchDataRequestModel;
 struct StoreItemsModel;
@@ -105,10 +109,91 @@ public:
     void showAccoutSection();
 
     // --- catalogue ---
-    // Loads the catalogue that fits the merchant type.
-    virtual QCoro::Task<> fetchProductItems() { co_return; }
-    // Forgets the loaded catalogue so that the next load asks again.
-    virtual void clearCatalogue() {}
+    // Loads the catalogue that fits the merchant type for the open day: the
+    // store list for a "STORE" merchant, the grouped catalogue otherwise.
+    virtual QCoro::Task<> fetchProductItems();
+    // Loads the grouped catalogue: online from the backend (and kept in
+    // "product_list" for offline use), offline from that box when it holds
+    // this company's and branch's catalogue. Nothing is requested while a
+    // catalogue is loaded or a fetch is running.
+    using CatalogueDone = std::function<void(bool success, QString message)>;
+    QCoro::Task<> fetchProducts(ProductRequestModal request, CatalogueDone completion = {});
+    // Rebuilds restaurantItems, the tabs, the pages and the tab controller
+    // from productListResponse.
+    void processProductList();
+    void filterRestuarantItems();
+    // Attaches the tab listener to salesCategoryController.
+    void tabController();
+    // Loads the store list; the later of two overlapping replies wins.
+    QCoro::Task<> getStoreProductList(ProductRequestModal request);
+    // Rebuilds storeUnitItems and storeSearchItems from storeItems.
+    void filterItems();
+    // The store entries whose English text (any case), Arabic text, item
+    // code or item barcode contains pattern, in storeSearchItems order.
+    QList<StoreItemsModel> getSuggestions(const QString& pattern) const;
+    // A scanned code on the grouped catalogue: one line for every item that
+    // has a unit with this barcode.
+    QCoro::Task<> findItemWithScanerDeviceRestuarant(QString code);
+    // A scanned code on the store list: one line for the first entry whose
+    // unit has this barcode.
+    QCoro::Task<> findItemWithScanerDevice(QString code);
+    // A scanned code on the return screen: the order with that invoice number.
+    QCoro::Task<> findInvoicefromScannerDevice(QString code);
+    // Scrolls the category strip half a window forward or back.
+    void scrollList(bool forward);
+    // Moves the category tabs to index.
+    void changeTabview(int index);
+    // Empties the grouped catalogue so that the next fetchProducts loads it again.
+    virtual void clearCatalogue();
+
+
+    // The header of one category tab: the group's name in both languages.
+    struct CategoryTab {
+        QString groupName;
+        QString groupNameAr;
+        // The name shown in the current language (Arabic falls back to English).
+        QString text() const;
+    };
+
+    // The grouped catalogue; its data is the list of item groups.
+    APIResponse<QList<ProductResponseModel>> productListResponse{QList<ProductResponseModel>()};
+    // The grouped catalogue is being fetched; category views show a loader.
+    bool productsLoading = false;
+    // A grouped catalogue fetch is waiting for its reply.
+    bool productsFetchRunning = false;
+    // One page of entries (one per item and unit) and one tab per group, in group order.
+    QList<QList<StoreItemsModel>> categoryPages;
+    QList<CategoryTab> categoryTabs;
+    // Made when the tabs are built; null until then.
+    QPointer<TabController> salesCategoryController;
+    int selectedCategoryIndex = 0;
+    ScrollState categoryStripScroll;
+    // The grouped catalogue as one flat list, sorted by English display text.
+    QList<StoreItemsModel> restaurantItems;
+    APIResponse<QList<StoreItemsModel>> storeItemsResponse{QList<StoreItemsModel>()};
+    QList<StoreItemsModel> storeItems;
+    // Store items, one entry per sale unit; and the same entries sorted for the search.
+    QList<StoreItemsModel> storeUnitItems;
+    QList<StoreItemsModel> storeSearchItems;
+    // The store item search's text.
+    QString itemSearchText;
+    // Matches of the item-search dialog and their labels in each language.
+    QList<StoreItemsModel> searchResults;
+    QStringList searchLabelsEn;
+    QStringList searchLabelsAr;
+    // Items chosen for barcode labels.
+    QList<StoreItemsModel> barcodeItems;
+    // Texts shown over the camera scanner's view; none until set.
+    std::optional<QString> qrNoticeEn;
+    std::optional<QString> qrNoticeAr;
+
+private:
+    void onCategoryTab();
+    // The case-folded searched texts of each entry of storeSearchItems, in
+    // its order; filterItems makes them with the list.
+    std::vector<QString> storeSearchKeys_;
+
+public:
     // --- end catalogue ---
 
     // ------------------------------------- operations of the other sales parts

@@ -1,0 +1,598 @@
+// The catalogue of the sales controller: loading it in either shape, the
+// category tabs and pages, the per-unit entries, the store search and the
+// scanner lookups.
+#include "modules/sales/controllers/sales_controller.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/controllers/tab_controller.h"
+#include "common/services/dio_services.h"
+#include "common/services/feedback_routines.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QString kGroupedCataloguePath = QStringLiteral("api/auth/erp/inventory/sale/item-list-by-grp/lite");
+const QString kStoreListPath = QStringLiteral("api/auth/erp/inventory/sale/item-list-lite");
+
+// How far one tab change moves the category strip, and how.
+constexpr double kTabStripStep = 150;
+constexpr std::chrono::milliseconds kTabStripDuration{2000};
+constexpr std::chrono::milliseconds kScrollListDuration{500};
+
+QEasingCurve cubic(double x1, double y1, double x2, double y2) {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    return curve;
+}
+
+template <typename T> T* registered() {
+    auto& registry = Registry::instance();
+    return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
+}
+
+bool isOnline() {
+    CommonController* common = registered<CommonController>();
+    return common ? common->isOnline : true;
+}
+
+bool isEnglish() { return trKey(QStringLiteral("01_rtl")) == QLatin1String("left"); }
+
+QString text(const OptText& v) { return v.value_or(QStringLiteral("")); }
+
+// Runs a task to its end without anyone waiting for it; an exception is
+// reported on the console and goes no further.
+QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        qWarning("%s failed: %s", qPrintable(what), e.what());
+    }
+}
+void detach(QCoro::Task<> task, QString what) {
+    auto running = guarded(std::move(task), std::move(what));
+    Q_UNUSED(running);
+}
+
+// The reply's "responseCode"; nullopt when it has none that is a number.
+std::optional<qint64> responseCode(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    auto it = body.find("responseCode");
+    if (it == body.end() || !it->is_number()) return std::nullopt;
+    return it->get<qint64>();
+}
+
+// The backend's "message" of a reply; nullopt when it has none.
+std::optional<QString> replyMessage(const DioResult& result) {
+    if (!result.isResponse() || !result.data().is_object()) return std::nullopt;
+    auto it = result.data().find("message");
+    if (it == result.data().end() || !it->is_string()) return std::nullopt;
+    const QString message = wire::toQString(it->get<std::string>());
+    if (message.trimmed().isEmpty()) return std::nullopt;
+    return message;
+}
+
+// The list under "data" of a successful reply decoded as R; an absent or
+// null "data" is an empty list. WireError when "data" is not a list or one
+// of its records does not read: the reply is then refused whole.
+template <typename R> QList<R> decodeDataList(const Json& body) {
+    QList<R> out;
+    const Json* data = wire::list(body, "data");
+    if (!data) return out;
+    out.reserve(qsizetype(data->size()));
+    for (const Json& element : *data) {
+        if (!element.is_object()) throw WireError("catalogue: a record is not an object");
+        out.append(R::fromJson(element));
+    }
+    return out;
+}
+
+// Every unit keeps the selling price it was loaded with, from which price
+// lists restore it.
+void keepCataloguePrices(StoreItemsModel& item) {
+    if (!item.selectedUnits) return;
+    for (SelectedUnits& unit : *item.selectedUnits) unit.baseSalesPrice = unit.salesPrice;
+}
+
+QString unitName(const SelectedUnits& unit) {
+    return unit.selectedUnitDetails ? text(unit.selectedUnitDetails->unitName) : QString();
+}
+
+// "<item> <unit>", and the Arabic "<item> -<unit>" when the item has an
+// Arabic name holder. A unit whose global unit has no name shows its English
+// name there.
+struct DisplayTexts {
+    QString en;
+    QString ar;
+};
+DisplayTexts displayTexts(const StoreItemsModel& item, const SelectedUnits& unit) {
+    DisplayTexts t;
+    const QString english = unitName(unit);
+    t.en = text(item.itemName) + QLatin1Char(' ') + english;
+    if (item.globalInventoryItemMaster) {
+        std::optional<QString> arabicUnit;
+        if (unit.selectedUnitDetails && unit.selectedUnitDetails->globalinventoryUnits)
+            arabicUnit = unit.selectedUnitDetails->globalinventoryUnits->unitName;
+        const QString arabicItem = item.globalInventoryItemMaster->itemName.value_or(text(item.itemName));
+        t.ar = arabicItem + QStringLiteral(" -") + arabicUnit.value_or(english);
+    } else {
+        t.ar = t.en;
+    }
+    return t;
+}
+
+// The places of a catalogue's entries (group, item, unit) with their display
+// texts, to be put in the order of the upper-cased English text; equal texts
+// keep catalogue order.
+struct EntrySlot {
+    QString key;
+    DisplayTexts texts;
+    qsizetype group;
+    qsizetype item;
+    qsizetype unit;
+};
+EntrySlot entrySlot(const StoreItemsModel& item, const SelectedUnits& unit, qsizetype g, qsizetype i, qsizetype u) {
+    EntrySlot slot{QString(), displayTexts(item, unit), g, i, u};
+    slot.key = slot.texts.en.toUpper();
+    return slot;
+}
+void sortSlots(std::vector<EntrySlot>& places) {
+    std::stable_sort(places.begin(), places.end(), [](const EntrySlot& a, const EntrySlot& b) { return a.key < b.key; });
+}
+
+// Each searched text of an entry behind a separator that typed text does not
+// hold, so that a pattern never matches across two texts and an entry with
+// any text at all has a key.
+constexpr QChar kKeySeparator(0x1F);
+QString searchKey(const StoreItemsModel& e) {
+    QString key;
+    for (const OptText* field : {&e.searchName, &e.searchNameAr, &e.itemCode, &e.barcode})
+        if (*field) key += kKeySeparator + field->value().toCaseFolded();
+    return key;
+}
+
+bool hasBarcode(const SelectedUnits& unit, const QString& code) {
+    return unit.barcode && !unit.barcode->isEmpty() && *unit.barcode == code;
+}
+
+} // namespace
+
+QString SalesController::CategoryTab::text() const {
+    if (isEnglish() || groupNameAr.isEmpty()) return groupName;
+    return groupNameAr;
+}
+
+// ---------------------------------------------------------------- loading
+
+QCoro::Task<> SalesController::fetchProductItems() {
+    QPointer<SalesController> self(this);
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<TerminalController>()) registry.lazyPut<TerminalController>();
+    QPointer<TerminalController> terminal = registry.find<TerminalController>();
+    if (!terminal) co_return;
+    co_await terminal->fetchLocalDataTerminal();
+    if (!self || !terminal) co_return;
+    if (!terminal->currentShift) co_return;
+
+    AuthController* auth = registered<AuthController>();
+    ProductRequestModal request;
+    request.companyCode = auth ? auth->companyCode : QString();
+    request.branchCode = auth ? auth->branchCode : QString();
+    request.languageId = QStringLiteral("3");
+    request.useItems = auth ? auth->useItems : QString();
+    request.userId = terminal->currentShift->openingUser;
+
+    if (auth && auth->merchantType == QLatin1String("STORE")) {
+        // The store list is always asked for on behalf of the day's opener.
+        if (text(request.userId).isEmpty()) co_return;
+        request.selType = QStringLiteral("NRM");
+        detach(getStoreProductList(request), QStringLiteral("the store list load"));
+        co_return;
+    }
+    co_await fetchProducts(request, {});
+    if (!self) co_return;
+    update({QStringLiteral("sales-products")});
+}
+
+QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, CatalogueDone completion) {
+    QPointer<SalesController> self(this);
+    auto done = [&completion](bool success, const QString& message) {
+        if (completion) completion(success, message);
+    };
+    productListResponse.isError = false;
+    productsLoading = true;
+    update({QStringLiteral("sales-products")});
+
+    // A fetch still waiting for its reply goes on; its own end clears the
+    // flags and the loader.
+    if (productsFetchRunning) {
+        update({QStringLiteral("cart-update")});
+        co_return;
+    }
+    if (productListResponse.data && !productListResponse.data->isEmpty()) {
+        productsLoading = false;
+        update({QStringLiteral("cart-update")});
+        co_return;
+    }
+
+    const QString companyCode = text(request.companyCode);
+    const QString branchCode = text(request.branchCode);
+
+    if (!isOnline()) {
+        categoryPages.clear();
+        categoryTabs.clear();
+        QList<ProductResponseModel> stored;
+        try {
+            // A catalogue kept for another company or branch reads as none.
+            stored = co_await storedCatalogue(companyCode, branchCode);
+        } catch (const std::exception& e) {
+            qWarning("The stored catalogue could not be read: %s", e.what());
+        }
+        if (!self) co_return;
+        if (!stored.isEmpty()) {
+            productListResponse.data = std::move(stored);
+            processProductList();
+            done(true, trKey(QStringLiteral("auth_success_text")));
+            productListResponse.isError = false;
+            isLoading = false;
+        } else {
+            productsFetchRunning = false;
+            productsLoading = false;
+            productListResponse.isError = true;
+            productListResponse.status = 500;
+            productListResponse.message = trKey(QStringLiteral("common_no_internet"));
+            done(false, productListResponse.message);
+        }
+        update({QStringLiteral("sales-products")});
+        co_return;
+    }
+
+    productsFetchRunning = true;
+    categoryPages.clear();
+    categoryTabs.clear();
+    productListResponse.data = QList<ProductResponseModel>();
+    const Json body = request.toJson();
+    const QString path = kGroupedCataloguePath;
+    const DioResult reply = co_await DioServices().post(body, path);
+    if (!self) co_return;
+
+    productListResponse.status = reply.statusCode();
+    if (reply.statusCode() != 200) {
+        productsFetchRunning = false;
+        productsLoading = false;
+        productListResponse.isError = true;
+        productListResponse.message = reply.statusCode() == 400
+                                          ? replyMessage(reply).value_or(trKey(QStringLiteral("common_no_internet")))
+                                          : trKey(QStringLiteral("common_no_internet"));
+        done(false, productListResponse.message);
+        update({QStringLiteral("sales-products")});
+        co_return;
+    }
+
+    std::optional<QList<ProductResponseModel>> groups;
+    if (responseCode(reply.data()) == 1) {
+        try {
+            groups = decodeDataList<ProductResponseModel>(reply.data());
+        } catch (const std::exception& e) {
+            qWarning("The catalogue could not be read: %s", e.what());
+        }
+    }
+    if (groups && !groups->isEmpty()) {
+        for (ProductResponseModel& group : *groups)
+            if (group.itemList)
+                for (StoreItemsModel& item : *group.itemList) keepCataloguePrices(item);
+        productListResponse.data = *groups;
+        productListResponse.message = replyMessage(reply).value_or(QString());
+        // The offline copy is the catalogue this load brought, marked with
+        // its company and branch.
+        try {
+            co_await replaceStoredCatalogue(*groups, companyCode, branchCode);
+        } catch (const std::exception& e) {
+            qWarning("The catalogue could not be kept offline: %s", e.what());
+        }
+        if (!self) co_return;
+    } else {
+        // Nothing to show: an empty catalogue, a refusal or a reply that does
+        // not read. The loader stops and the retry is offered.
+        productListResponse.isError = true;
+        productsLoading = false;
+        const bool refused = responseCode(reply.data()) != 1;
+        if (groups) productListResponse.message = trKey(QStringLiteral("no_data_found_label"));
+        else if (refused) productListResponse.message = replyMessage(reply).value_or(trKey(QStringLiteral("common_no_internet")));
+        else productListResponse.message = trKey(QStringLiteral("common_no_internet"));
+    }
+    processProductList();
+    productsFetchRunning = false;
+    done(!productListResponse.isError, productListResponse.isError ? productListResponse.message
+                                                                   : trKey(QStringLiteral("auth_success_text")));
+}
+
+void SalesController::processProductList() {
+    filterRestuarantItems();
+    categoryPages.clear();
+    categoryTabs.clear();
+    const QList<ProductResponseModel> groups = productListResponse.data.value_or(QList<ProductResponseModel>());
+    if (groups.isEmpty()) return;
+    for (const ProductResponseModel& group : groups) {
+        CategoryTab tab;
+        tab.groupName = text(group.groupName);
+        if (group.globalInventoryItemGroups) tab.groupNameAr = text(group.globalInventoryItemGroups->groupName);
+        categoryTabs.append(tab);
+
+        QList<StoreItemsModel> page;
+        if (group.itemList)
+            for (const StoreItemsModel& item : *group.itemList) {
+                if (!item.selectedUnits) continue;
+                for (const SelectedUnits& unit : *item.selectedUnits) {
+                    StoreItemsModel entry;
+                    entry.stockDetails = item.stockDetails;
+                    entry.itemId = item.itemId;
+                    entry.itemName = item.itemName;
+                    entry.itemImages = item.itemImages;
+                    entry.stockAffect = item.stockAffect;
+                    entry.isCombo = item.isCombo;
+                    entry.globalInventoryItemMaster = item.globalInventoryItemMaster;
+                    entry.taxCategories = item.taxCategories;
+                    entry.barcode = item.barcode;
+                    entry.notes = item.notes;
+                    entry.selectedUnits = QList<SelectedUnits>{unit};
+                    entry.selectedUnit = unit;
+                    entry.itemgroupId = group.itemgroupId;
+                    page.append(std::move(entry));
+                }
+            }
+        categoryPages.append(std::move(page));
+    }
+    if (salesCategoryController) salesCategoryController->deleteLater();
+    salesCategoryController = new TabController(int(groups.size()), this);
+    // A new strip starts at its first tab.
+    selectedCategoryIndex = 0;
+    tabController();
+    productsLoading = false;
+}
+
+void SalesController::filterRestuarantItems() {
+    restaurantItems.clear();
+    if (!productListResponse.data) return;
+    const QList<ProductResponseModel>& groups = *productListResponse.data;
+    // The order is found first, so each entry is copied once, in place.
+    std::vector<EntrySlot> places;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (!groups[g].itemList) continue;
+        const QList<StoreItemsModel>& items = *groups[g].itemList;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!items[i].selectedUnits) continue;
+            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
+                places.push_back(entrySlot(items[i], (*items[i].selectedUnits)[u], g, i, u));
+        }
+    }
+    sortSlots(places);
+    restaurantItems.reserve(qsizetype(places.size()));
+    for (EntrySlot& slot : places) {
+        const StoreItemsModel& item = (*groups[slot.group].itemList)[slot.item];
+        StoreItemsModel& entry = restaurantItems.emplace_back(item);
+        entry.selectedUnit = (*item.selectedUnits)[slot.unit];
+        entry.searchName = std::move(slot.texts.en);
+        entry.searchNameAr = std::move(slot.texts.ar);
+    }
+}
+
+// A scroll target kept within the strip's extents.
+static double withinStrip(const ScrollState& strip, double target) {
+    return std::clamp(target, strip.minExtent(), strip.maxExtent());
+}
+
+void SalesController::tabController() {
+    if (!salesCategoryController) return;
+    connect(salesCategoryController, &TabController::indexChanged, this, &SalesController::onCategoryTab,
+            Qt::UniqueConnection);
+}
+
+void SalesController::onCategoryTab() {
+    if (!salesCategoryController) return;
+    selectedCategoryIndex = salesCategoryController->index();
+    const QEasingCurve curve = cubic(0.4, 0.0, 0.2, 1.0);
+    ScrollState& strip = categoryStripScroll;
+    if (selectedCategoryIndex > 3 && !strip.atMax()) {
+        strip.animateTo(withinStrip(strip, strip.position() + kTabStripStep), kTabStripDuration, curve);
+        update({QStringLiteral("sales-products")});
+        return;
+    }
+    if (selectedCategoryIndex < 3 && !strip.atMin())
+        strip.animateTo(withinStrip(strip, strip.position() - kTabStripStep), kTabStripDuration, curve);
+    update({QStringLiteral("sales-products")});
+}
+
+void SalesController::changeTabview(int index) {
+    if (salesCategoryController) salesCategoryController->setIndex(index);
+}
+
+void SalesController::scrollList(bool forward) {
+    ScrollState& strip = categoryStripScroll;
+    if (!strip.hasClients()) return;
+    CommonController* common = registered<CommonController>();
+    const double window = common && common->firstViewSize ? common->firstViewSize().width() : 0;
+    const double step = window / 2;
+    strip.animateTo(withinStrip(strip, strip.position() + (forward ? step : -step)), kScrollListDuration, cubic(0.42, 0.0, 0.58, 1.0));
+}
+
+void SalesController::clearCatalogue() {
+    productListResponse.data = QList<ProductResponseModel>();
+    productListResponse.isError = false;
+    productListResponse.message = QString();
+    restaurantItems.clear();
+    categoryPages.clear();
+    categoryTabs.clear();
+    selectedCategoryIndex = 0;
+    if (salesCategoryController) salesCategoryController->deleteLater();
+    salesCategoryController = nullptr;
+}
+
+// ---------------------------------------------------------------- store list
+
+QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) {
+    QPointer<SalesController> self(this);
+    const QStringList tags = {QStringLiteral("sale-store-products"), QStringLiteral("sales-types"),
+                              QStringLiteral("search-item")};
+    storeSearchItems.clear();
+    update(tags);
+
+    const Json body = request.toJson2();
+    const QString path = kStoreListPath;
+    const DioServices::Progress progress = [self, tags](qint64, qint64 total) {
+        if (self && total > 0) self->update(tags);
+    };
+    const DioResult reply = co_await DioServices().post(body, path, progress);
+    if (!self) co_return;
+
+    std::optional<QList<StoreItemsModel>> items;
+    if (reply.statusCode() == 200 && responseCode(reply.data()) == 1) {
+        try {
+            items = decodeDataList<StoreItemsModel>(reply.data());
+        } catch (const std::exception& e) {
+            qWarning("The store list could not be read: %s", e.what());
+        }
+    }
+    storeItemsResponse.status = reply.statusCode();
+    storeItemsResponse.message = reply.response() ? reply.response()->statusMessage : QString();
+    if (items) {
+        for (StoreItemsModel& item : *items) keepCataloguePrices(item);
+        storeItemsResponse.isError = false;
+        storeItemsResponse.data = *items;
+        storeItems = std::move(*items);
+        filterItems();
+        isLoading = false;
+        update(tags);
+    } else {
+        // The list of an earlier load stays; the cashier is told.
+        isLoading = false;
+        storeItemsResponse.isError = true;
+        if (!reply.isVpnRefused())
+            showOKtoast(replyMessage(reply).value_or(trKey(QStringLiteral("common_no_internet"))),
+                        {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+    }
+    update(tags);
+}
+
+void SalesController::filterItems() {
+    storeUnitItems.clear();
+    storeSearchItems.clear();
+    storeSearchKeys_.clear();
+    qsizetype units = 0;
+    for (const StoreItemsModel& item : std::as_const(storeItems)) units += item.selectedUnits ? item.selectedUnits->size() : 0;
+    storeUnitItems.reserve(units);
+    std::vector<EntrySlot> places;
+    places.reserve(size_t(units));
+    for (qsizetype i = 0; i < storeItems.size(); ++i) {
+        const StoreItemsModel& item = std::as_const(storeItems)[i];
+        if (!item.selectedUnits) continue;
+        for (const SelectedUnits& unit : *item.selectedUnits) {
+            places.push_back(entrySlot(item, unit, 0, storeUnitItems.size(), 0));
+            StoreItemsModel& entry = storeUnitItems.emplace_back();
+            entry.itemName = item.itemName;
+            entry.itemId = item.itemId;
+            entry.isCombo = item.isCombo;
+            entry.itemCode = item.itemCode;
+            entry.taxCategories = item.taxCategories;
+            entry.barcode = item.barcode;
+            entry.stockAffect = item.stockAffect;
+            entry.itemImages = item.itemImages;
+            entry.selectedUnit = unit;
+            entry.searchName = places.back().texts.en;
+            entry.searchNameAr = places.back().texts.ar;
+        }
+    }
+    sortSlots(places);
+    storeSearchItems.reserve(qsizetype(places.size()));
+    storeSearchKeys_.reserve(places.size());
+    for (const EntrySlot& slot : places) {
+        storeSearchItems.append(std::as_const(storeUnitItems)[slot.item]);
+        storeSearchKeys_.push_back(searchKey(storeSearchItems.last()));
+    }
+}
+
+QList<StoreItemsModel> SalesController::getSuggestions(const QString& pattern) const {
+    // Every text is compared without regard to case: a code or a name typed
+    // in capitals finds what is stored in small letters, and the reverse.
+    const QString folded = pattern.toCaseFolded();
+    // The keys stand for the list as filterItems left it; a list changed
+    // since then is searched text by text.
+    const bool keyed = storeSearchKeys_.size() == size_t(storeSearchItems.size());
+    std::vector<qsizetype> found;
+    for (qsizetype i = 0; i < storeSearchItems.size(); ++i) {
+        const QString key = keyed ? storeSearchKeys_[size_t(i)] : searchKey(storeSearchItems[i]);
+        if (!key.isEmpty() && key.contains(folded)) found.push_back(i);
+    }
+    QList<StoreItemsModel> out;
+    out.reserve(qsizetype(found.size()));
+    for (qsizetype i : found) out.append(storeSearchItems[i]);
+    return out;
+}
+
+// ---------------------------------------------------------------- scanner
+
+QCoro::Task<> SalesController::findItemWithScanerDeviceRestuarant(QString code) {
+    QPointer<SalesController> self(this);
+    code = code.trimmed();
+    bool found = false;
+    update();
+    // The walk reads a copy: adding a line may reload the catalogue.
+    const QList<ProductResponseModel> groups = productListResponse.data.value_or(QList<ProductResponseModel>());
+    if (!code.isEmpty())
+        for (const ProductResponseModel& group : groups) {
+            if (!group.itemList) continue;
+            for (const StoreItemsModel& item : *group.itemList) {
+                if (!item.selectedUnits) continue;
+                for (const SelectedUnits& unit : *item.selectedUnits) {
+                    if (!hasBarcode(unit, code)) continue;
+                    StoreItemsModel entry = item;
+                    entry.selectedUnit = unit;
+                    co_await addItemsTocart(entry, false);
+                    if (!self) co_return;
+                    found = true;
+                    update({QStringLiteral("cart-update")});
+                    break;
+                }
+            }
+        }
+    if (!found) detach(showToast(trKey(QStringLiteral("item_not_found_label"))), QStringLiteral("a toast"));
+    update();
+}
+
+QCoro::Task<> SalesController::findItemWithScanerDevice(QString code) {
+    QPointer<SalesController> self(this);
+    code = code.trimmed();
+    bool found = false;
+    update();
+    if (!code.isEmpty()) {
+        std::optional<StoreItemsModel> match;
+        for (const StoreItemsModel& entry : storeUnitItems)
+            if (entry.selectedUnit && hasBarcode(*entry.selectedUnit, code)) {
+                match = entry;
+                break;
+            }
+        if (match) {
+            co_await addItemsTocart(*match, false);
+            if (!self) co_return;
+            found = true;
+            update({QStringLiteral("cart-update")});
+        }
+    }
+    if (!found) detach(showToast(trKey(QStringLiteral("item_not_found_label"))), QStringLiteral("a toast"));
+    update();
+}
+
+QCoro::Task<> SalesController::findInvoicefromScannerDevice(QString code) {
+    code = code.trimmed();
+    if (code.isEmpty()) {
+        detach(showToast(trKey(QStringLiteral("please_enter_order_id_label"))), QStringLiteral("a toast"));
+        co_return;
+    }
+    co_await fetchOrderDetails(code, true);
+}
