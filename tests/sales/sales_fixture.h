@@ -18,9 +18,12 @@ public:
     QList<Json> invoiceRequests;
     bool pageResult = true;
 
+    // Set: the catalogue is really loaded after the step is recorded.
+    bool loadsCatalogue = false;
+
     QCoro::Task<> fetchProductItems() override {
         steps << QStringLiteral("catalogue");
-        co_return;
+        if (loadsCatalogue) co_await SalesController::fetchProductItems();
     }
     void clearCatalogue() override { steps << QStringLiteral("clearCatalogue"); }
     QCoro::Task<> fetchBillSundryList(std::shared_ptr<FailureReport> report) override {

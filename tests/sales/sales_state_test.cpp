@@ -13,6 +13,7 @@ namespace {
 
 const QString kAccountPath = "api/auth/erp/master/get/account-setup";
 const QString kTablePath = "api/auth/erp/counter/table/list";
+const QString kCataloguePath = "api/auth/erp/inventory/sale/item-list-by-grp/lite";
 const QString kSundryPath = "api/auth/erp/inventory/list-billssundry";
 const QString kAddressPath = "user/merchant/v1/get-merchant-address";
 const QString kDevicesPath = "zatca/v1/invoice/get-merchant-zatca-settings";
@@ -185,6 +186,7 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         const bool fuel = user == "fuel1";
         signedIn(user);
         RecordingSales* sales = recordingSales();
+        sales->loadsCatalogue = true;
         QObject guard;
         QObject::connect(sales, &Controller::updated, &guard, [sales](const QStringList& t) {
             if (!t.isEmpty()) sales->steps << "tag:" + t.first();
@@ -202,7 +204,9 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         QStringList expected = {"catalogue", "tag:account-update", "table",          "tag:sales-table",
                                 "sundries",  "tag:view-bill-sundry", "tag:zatca-address", "tag:zatca-address"};
         if (fuel) expected << "table" << "tag:sales-table";
-        EXPECT_EQ(sales->steps.mid(at, expected.size()), expected);
+        QStringList seen = sales->steps.mid(at);
+        seen.removeAll("tag:sales-products"); // the catalogue's own, before the loads
+        EXPECT_EQ(seen.mid(0, expected.size()), expected);
 
         // Every load reached the backend with the session's codes.
         ASSERT_TRUE(waitUntil([&] {
@@ -219,6 +223,13 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         EXPECT_EQ(requestsTo(kTablePath), fuel ? 2 : 1);
         EXPECT_EQ(requestsTo(kSundryPath), 1);
         EXPECT_EQ(sales->tableListResponse.data->size(), 3);
+        // The request log: the catalogue first, then the five loads.
+        QStringList paths;
+        for (const auto& request : backend->requests()) paths << request.path;
+        QStringList loads = {kCataloguePath, kAccountPath, kTablePath, kSundryPath, kAddressPath, kDevicesPath};
+        if (fuel) loads << kTablePath;
+        EXPECT_EQ(paths.mid(paths.indexOf(kCataloguePath), loads.size()), loads);
+        EXPECT_FALSE(sales->productListResponse.data->isEmpty());
         EXPECT_TRUE(failedToasts().isEmpty());
 
         runTask(auth->logoutApplication());
