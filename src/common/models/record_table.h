@@ -43,7 +43,7 @@ using OptInt = std::optional<qint64>;
 using OptReal = std::optional<double>;
 using OptBool = std::optional<bool>;
 
-enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainReal, Null };
+enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainReal, PlainBool, Null };
 
 // Row flags.
 enum : unsigned {
@@ -52,7 +52,15 @@ enum : unsigned {
     WriteOnly = 4u, // written to JSON, never read from it
     Dropped = 8u,   // no member: the JSON value's kind is checked, the value dropped
     Required = 16u, // a plain text that must be present: "<key> is missing" when absent or null
+    Parsed = 32u,   // an integer or real read from the text form of any JSON value; 0 when absent or null
+    Objects = 64u,  // a list whose elements must be objects: "<key>: expected an object, got <kind>"
 };
+
+// The number read from the text form of the member, as Parsed rows read it.
+qint64 parsedInt(const Json& object, const char* key);
+double parsedReal(const Json& object, const char* key);
+// A list element that is not an object, as Objects rows report it.
+void requireElementObject(const Json& element, const char* key);
 
 // A member kept as the backend sent it, and how it is stored in the box.
 struct RawBox {
@@ -64,7 +72,7 @@ extern const RawBox scalarBox;
 
 // The rules of a nested record, a list of records or a custom member.
 template <typename R> struct Ops {
-    void (*fromJson)(R&, const Json& object, const char* key);
+    void (*fromJson)(R&, const Json& object, const char* key, unsigned flags);
     void (*toJson)(const R&, Json& object, const char* key, unsigned flags);
     void (*write)(BinaryWriter&, const R&);
     void (*readTaken)(R&, FieldsTaken&, int number);
@@ -85,6 +93,7 @@ template <typename R> struct Field {
         Json R::*raw;
         QString R::*plainText;
         double R::*plainReal;
+        bool R::*plainBool;
     } m;
     const Ops<R>* ops;
     const RawBox* box;
@@ -128,9 +137,7 @@ public:
         std::vector<int> numbers;
         numbers.reserve(rows_.size());
         for (const Field<R>& f : rows_)
-            numbers.push_back(f.rule == Rule::PlainText || f.rule == Rule::PlainReal || f.rule == Rule::Null
-                                  ? -1
-                                  : f.number);
+            numbers.push_back(f.number);
         index(numbers);
     }
     std::span<const Field<R>> rows() const { return rows_; }
@@ -156,7 +163,7 @@ template <auto M> using Inner = typename OptionalOf<typename ClassOf<decltype(M)
 template <auto M> struct NestedOps {
     using R = Owner<M>;
     using C = Inner<M>;
-    static void fromJson(R& r, const Json& object, const char* key) {
+    static void fromJson(R& r, const Json& object, const char* key, unsigned) {
         if (const Json* v = wire::object(object, key))
             r.*M = C::fromJson(*v);
         else
@@ -181,7 +188,7 @@ template <auto M> struct ListOps {
     using R = Owner<M>;
     using L = Inner<M>;
     using C = typename L::value_type;
-    static void fromJson(R& r, const Json& object, const char* key) {
+    static void fromJson(R& r, const Json& object, const char* key, unsigned flags) {
         const Json* v = wire::list(object, key);
         if (!v) {
             r.*M = std::nullopt;
@@ -189,8 +196,10 @@ template <auto M> struct ListOps {
         }
         L out;
         out.reserve(qsizetype(v->size()));
-        for (const Json& element : *v)
+        for (const Json& element : *v) {
+            if (flags & Objects) requireElementObject(element, key);
             out.append(C::fromJson(element));
+        }
         r.*M = std::move(out);
     }
     static void toJson(const R& r, Json& object, const char* key, unsigned flags) {
@@ -255,17 +264,31 @@ template <typename R> struct Row {
         return f;
     }
     // A member that is never unset: absent or null reads as "" (or 0.0).
-    // Such members are JSON only.
     static constexpr F plainText(const char* key, QString R::*m, unsigned flags = 0) {
-        F f{key, -1, Rule::PlainText, flags, {}, nullptr, nullptr};
+        return plainText(key, -1, m, flags);
+    }
+    static constexpr F plainReal(const char* key, double R::*m, unsigned flags = 0) {
+        return plainReal(key, -1, m, flags);
+    }
+    // Stored members that are never unset: null in the box reads as "",
+    // 0.0 or false.
+    static constexpr F plainText(const char* key, int number, QString R::*m, unsigned flags = 0) {
+        F f{key, number, Rule::PlainText, flags, {}, nullptr, nullptr};
         f.m.plainText = m;
         return f;
     }
-    static constexpr F plainReal(const char* key, double R::*m, unsigned flags = 0) {
-        F f{key, -1, Rule::PlainReal, flags, {}, nullptr, nullptr};
+    static constexpr F plainReal(const char* key, int number, double R::*m, unsigned flags = 0) {
+        F f{key, number, Rule::PlainReal, flags, {}, nullptr, nullptr};
         f.m.plainReal = m;
         return f;
     }
+    static constexpr F plainBool(const char* key, int number, bool R::*m, unsigned flags = 0) {
+        F f{key, number, Rule::PlainBool, flags, {}, nullptr, nullptr};
+        f.m.plainBool = m;
+        return f;
+    }
+    // A box field that is always stored as null and never read.
+    static constexpr F emptyField(int number) { return F{nullptr, number, Rule::Null, 0, {}, nullptr, nullptr}; }
     // Kept as it came (null when absent); stored through box.
     static constexpr F raw(const char* key, int number, Json R::*m, const RawBox& box, unsigned flags = 0) {
         F f{key, number, Rule::Raw, flags, {}, nullptr, &box};
@@ -303,7 +326,7 @@ template <typename R> struct Row {
 
 private:
     template <typename C> struct CheckOps {
-        static void fromJson(R&, const Json& object, const char* key) {
+        static void fromJson(R&, const Json& object, const char* key, unsigned) {
             if (const Json* v = wire::object(object, key)) (void)C::fromJson(*v);
         }
         static constexpr Ops<R> ops{&fromJson, nullptr, nullptr, nullptr, nullptr};
@@ -330,12 +353,12 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             break;
         }
         case Rule::Int: {
-            OptInt v = wire::integer(json, f.key);
+            OptInt v = (f.flags & Parsed) ? OptInt(parsedInt(json, f.key)) : wire::integer(json, f.key);
             if (!(f.flags & Dropped)) r.*f.m.integer = v;
             break;
         }
         case Rule::Real: {
-            OptReal v = wire::real(json, f.key);
+            OptReal v = (f.flags & Parsed) ? OptReal(parsedReal(json, f.key)) : wire::real(json, f.key);
             if (!(f.flags & Dropped)) r.*f.m.real = v;
             break;
         }
@@ -350,7 +373,7 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             break;
         }
         case Rule::Ops:
-            f.ops->fromJson(r, json, f.key);
+            f.ops->fromJson(r, json, f.key, f.flags);
             break;
         case Rule::PlainText: {
             OptText v = wire::text(json, f.key);
@@ -359,7 +382,10 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             break;
         }
         case Rule::PlainReal:
-            r.*f.m.plainReal = wire::real(json, f.key).value_or(0.0);
+            r.*f.m.plainReal = (f.flags & Parsed) ? parsedReal(json, f.key) : wire::real(json, f.key).value_or(0.0);
+            break;
+        case Rule::PlainBool:
+            r.*f.m.plainBool = wire::boolean(json, f.key).value_or(false);
             break;
         case Rule::Null:
             break;
@@ -402,6 +428,9 @@ template <typename R> void writeJson(const Table<R>& table, const R& r, Json& o)
         case Rule::PlainReal:
             o[f.key] = r.*f.m.plainReal;
             break;
+        case Rule::PlainBool:
+            o[f.key] = r.*f.m.plainBool;
+            break;
         case Rule::Null:
             o[f.key] = Json();
             break;
@@ -441,9 +470,17 @@ template <typename R> void write(const Table<R>& table, BinaryWriter& w, const R
             f.ops->write(w, r);
             break;
         case Rule::PlainText:
+            w.write(CrennValue(r.*f.m.plainText));
+            break;
         case Rule::PlainReal:
+            w.write(CrennValue(r.*f.m.plainReal));
+            break;
+        case Rule::PlainBool:
+            w.write(CrennValue(r.*f.m.plainBool));
+            break;
         case Rule::Null:
-            break; // never stored: the table gives them no number
+            w.write(CrennValue());
+            break;
         }
     }
 }
@@ -473,8 +510,24 @@ template <typename R, typename Fields> void readFields(const Table<R>& table, R&
             else
                 f.ops->readTaken(r, fields, f.number);
             break;
-        case Rule::PlainText:
-        case Rule::PlainReal:
+        case Rule::PlainText: {
+            OptText v;
+            fields.get(f.number, v);
+            r.*f.m.plainText = v ? std::move(*v) : QString();
+            break;
+        }
+        case Rule::PlainReal: {
+            OptReal v;
+            fields.get(f.number, v);
+            r.*f.m.plainReal = v.value_or(0.0);
+            break;
+        }
+        case Rule::PlainBool: {
+            OptBool v;
+            fields.get(f.number, v);
+            r.*f.m.plainBool = v.value_or(false);
+            break;
+        }
         case Rule::Null:
             break;
         }
