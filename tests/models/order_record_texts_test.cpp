@@ -628,3 +628,18 @@ TEST(OrderRecordTexts, AddNotes) {
     });
 }
 
+// A member that is never null in the box fails to read when a damaged
+// record holds null for it, whichever way the record is read.
+TEST(OrderRecordTexts, StoredNullForAPlainAmount) {
+    const TaxDetails tax = TaxDetails::fromJson(everything());
+    BinaryWriter writer(&registry());
+    writer.write(CrennValue::of(tax));
+    QByteArray bytes = writer.toBytes().toByteArray();
+    // The last field is the shown amount: its number, the real's tag and 8 bytes.
+    ASSERT_EQ(bytes.at(bytes.size() - 10), 4);
+    bytes.chop(9);
+    bytes.append('\0');
+    BinaryReader reader(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &registry());
+    EXPECT_EQ(guarded([&] { (void)reader.read().as<TaxDetails>(); return std::string("read"); }),
+              "box error: Null is not a value of type double (field displayTaxAmount).");
+}
