@@ -164,10 +164,13 @@ template <auto M> struct NestedOps {
     using R = Owner<M>;
     using C = Inner<M>;
     static void fromJson(R& r, const Json& object, const char* key, unsigned) {
-        if (const Json* v = wire::object(object, key))
-            r.*M = C::fromJson(*v);
-        else
-            r.*M = std::nullopt;
+        // A record that is only ever stored has no JSON form.
+        if constexpr (requires(const Json& j) { C::fromJson(j); }) {
+            if (const Json* v = wire::object(object, key))
+                r.*M = C::fromJson(*v);
+            else
+                r.*M = std::nullopt;
+        }
     }
     static void toJson(const R& r, Json& object, const char* key, unsigned flags) {
         // A record that is only ever read has no JSON form.
@@ -189,18 +192,20 @@ template <auto M> struct ListOps {
     using L = Inner<M>;
     using C = typename L::value_type;
     static void fromJson(R& r, const Json& object, const char* key, unsigned flags) {
-        const Json* v = wire::list(object, key);
-        if (!v) {
-            r.*M = std::nullopt;
-            return;
+        if constexpr (requires(const Json& j) { C::fromJson(j); }) {
+            const Json* v = wire::list(object, key);
+            if (!v) {
+                r.*M = std::nullopt;
+                return;
+            }
+            L out;
+            out.reserve(qsizetype(v->size()));
+            for (const Json& element : *v) {
+                if (flags & Objects) requireElementObject(element, key);
+                out.append(C::fromJson(element));
+            }
+            r.*M = std::move(out);
         }
-        L out;
-        out.reserve(qsizetype(v->size()));
-        for (const Json& element : *v) {
-            if (flags & Objects) requireElementObject(element, key);
-            out.append(C::fromJson(element));
-        }
-        r.*M = std::move(out);
     }
     static void toJson(const R& r, Json& object, const char* key, unsigned flags) {
         if constexpr (requires(const C& c) { c.toJson(); }) {
