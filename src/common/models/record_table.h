@@ -235,6 +235,25 @@ template <auto M> struct ListOps {
     static constexpr Ops<R> ops{&fromJson, &toJson, &write, &readTaken, &readInOrder};
 };
 
+inline Json jsonOf(const std::optional<QString>& v) {
+    return v ? Json(wire::toStd(*v)) : Json(nullptr);
+}
+template <typename T> Json jsonOf(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+
+// A scalar member read from JSON by a reader of its own, written and stored
+// like any other.
+template <auto M, auto Read> struct ReadWithOps {
+    using R = Owner<M>;
+    static void fromJson(R& r, const Json& object, const char* key, unsigned) { Read(r, object, key); }
+    static void toJson(const R& r, Json& object, const char* key, unsigned) { object[key] = jsonOf(r.*M); }
+    static void write(BinaryWriter& w, const R& r) { w.write(CrennValue(r.*M)); }
+    static void readTaken(R& r, FieldsTaken& f, int n) { f.get(n, r.*M); }
+    static void readInOrder(R& r, FieldsInOrder& f, int n) { f.get(n, r.*M); }
+    static constexpr Ops<R> ops{&fromJson, &toJson, &write, &readTaken, &readInOrder};
+};
+
 } // namespace detail
 
 // The row builders of record R.
@@ -305,6 +324,10 @@ template <typename R> struct Row {
     }
     template <auto M> static constexpr F list(const char* key, int number, unsigned flags = 0) {
         return F{key, number, Rule::Ops, flags, {}, &detail::ListOps<M>::ops, nullptr};
+    }
+    // A text, number or flag whose JSON reader is read(record, object, key).
+    template <auto M, auto Read> static constexpr F readWith(const char* key, int number, unsigned flags = 0) {
+        return F{key, number, Rule::Ops, flags, {}, &detail::ReadWithOps<M, Read>::ops, nullptr};
     }
     // A member the table's rules cannot say.
     static constexpr F custom(const char* key, int number, const Ops<R>& ops, unsigned flags = 0) {
