@@ -29,6 +29,27 @@ Json loadScalar(const CrennValue& value) {
 
 const RawBox scalarBox{&storeScalar, &loadScalar};
 
+qint64 parsedInt(const Json& object, const char* key) {
+    const Json* v = wire::member(object, key);
+    if (!v) return 0;
+    // An integer is taken as it is: its text form is its digits.
+    if (v->is_number_integer()) return v->get<qint64>();
+    return wire::parseIntText(wire::textForm(*v));
+}
+
+double parsedReal(const Json& object, const char* key) {
+    const Json* v = wire::member(object, key);
+    if (!v) return 0.0;
+    // A number is taken as it is: its text form reads back to the same value.
+    if (v->is_number()) return v->get<double>();
+    return wire::parseRealText(wire::textForm(*v));
+}
+
+void requireElementObject(const Json& element, const char* key) {
+    if (!element.is_object())
+        throw WireError(std::string(key) + ": expected an object, got " + element.type_name());
+}
+
 void TableBase::requireObject(const Json& json) const {
     if (json.is_object() || !notObject_.text) return;
     if (notObject_.fixed) throw WireError(notObject_.text);

@@ -43,7 +43,7 @@ using OptInt = std::optional<qint64>;
 using OptReal = std::optional<double>;
 using OptBool = std::optional<bool>;
 
-enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainReal, Null };
+enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainReal, PlainBool, Null };
 
 // Row flags.
 enum : unsigned {
@@ -52,7 +52,15 @@ enum : unsigned {
     WriteOnly = 4u, // written to JSON, never read from it
     Dropped = 8u,   // no member: the JSON value's kind is checked, the value dropped
     Required = 16u, // a plain text that must be present: "<key> is missing" when absent or null
+    Parsed = 32u,   // an integer or real read from the text form of any JSON value; 0 when absent or null
+    Objects = 64u,  // a list whose elements must be objects: "<key>: expected an object, got <kind>"
 };
+
+// The number read from the text form of the member, as Parsed rows read it.
+qint64 parsedInt(const Json& object, const char* key);
+double parsedReal(const Json& object, const char* key);
+// A list element that is not an object, as Objects rows report it.
+void requireElementObject(const Json& element, const char* key);
 
 // A member kept as the backend sent it, and how it is stored in the box.
 struct RawBox {
@@ -64,7 +72,7 @@ extern const RawBox scalarBox;
 
 // The rules of a nested record, a list of records or a custom member.
 template <typename R> struct Ops {
-    void (*fromJson)(R&, const Json& object, const char* key);
+    void (*fromJson)(R&, const Json& object, const char* key, unsigned flags);
     void (*toJson)(const R&, Json& object, const char* key, unsigned flags);
     void (*write)(BinaryWriter&, const R&);
     void (*readTaken)(R&, FieldsTaken&, int number);
@@ -85,6 +93,7 @@ template <typename R> struct Field {
         Json R::*raw;
         QString R::*plainText;
         double R::*plainReal;
+        bool R::*plainBool;
     } m;
     const Ops<R>* ops;
     const RawBox* box;
@@ -128,9 +137,7 @@ public:
         std::vector<int> numbers;
         numbers.reserve(rows_.size());
         for (const Field<R>& f : rows_)
-            numbers.push_back(f.rule == Rule::PlainText || f.rule == Rule::PlainReal || f.rule == Rule::Null
-                                  ? -1
-                                  : f.number);
+            numbers.push_back(f.number);
         index(numbers);
     }
     std::span<const Field<R>> rows() const { return rows_; }
@@ -156,11 +163,14 @@ template <auto M> using Inner = typename OptionalOf<typename ClassOf<decltype(M)
 template <auto M> struct NestedOps {
     using R = Owner<M>;
     using C = Inner<M>;
-    static void fromJson(R& r, const Json& object, const char* key) {
-        if (const Json* v = wire::object(object, key))
-            r.*M = C::fromJson(*v);
-        else
-            r.*M = std::nullopt;
+    static void fromJson(R& r, const Json& object, const char* key, unsigned) {
+        // A record that is only ever stored has no JSON form.
+        if constexpr (requires(const Json& j) { C::fromJson(j); }) {
+            if (const Json* v = wire::object(object, key))
+                r.*M = C::fromJson(*v);
+            else
+                r.*M = std::nullopt;
+        }
     }
     static void toJson(const R& r, Json& object, const char* key, unsigned flags) {
         // A record that is only ever read has no JSON form.
@@ -181,17 +191,21 @@ template <auto M> struct ListOps {
     using R = Owner<M>;
     using L = Inner<M>;
     using C = typename L::value_type;
-    static void fromJson(R& r, const Json& object, const char* key) {
-        const Json* v = wire::list(object, key);
-        if (!v) {
-            r.*M = std::nullopt;
-            return;
+    static void fromJson(R& r, const Json& object, const char* key, unsigned flags) {
+        if constexpr (requires(const Json& j) { C::fromJson(j); }) {
+            const Json* v = wire::list(object, key);
+            if (!v) {
+                r.*M = std::nullopt;
+                return;
+            }
+            L out;
+            out.reserve(qsizetype(v->size()));
+            for (const Json& element : *v) {
+                if (flags & Objects) requireElementObject(element, key);
+                out.append(C::fromJson(element));
+            }
+            r.*M = std::move(out);
         }
-        L out;
-        out.reserve(qsizetype(v->size()));
-        for (const Json& element : *v)
-            out.append(C::fromJson(element));
-        r.*M = std::move(out);
     }
     static void toJson(const R& r, Json& object, const char* key, unsigned flags) {
         if constexpr (requires(const C& c) { c.toJson(); }) {
@@ -216,6 +230,25 @@ template <auto M> struct ListOps {
             out.push_back(CrennValue::of(element));
         w.write(CrennValue(std::move(out)));
     }
+    static void readTaken(R& r, FieldsTaken& f, int n) { f.get(n, r.*M); }
+    static void readInOrder(R& r, FieldsInOrder& f, int n) { f.get(n, r.*M); }
+    static constexpr Ops<R> ops{&fromJson, &toJson, &write, &readTaken, &readInOrder};
+};
+
+inline Json jsonOf(const std::optional<QString>& v) {
+    return v ? Json(wire::toStd(*v)) : Json(nullptr);
+}
+template <typename T> Json jsonOf(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+
+// A scalar member read from JSON by a reader of its own, written and stored
+// like any other.
+template <auto M, auto Read> struct ReadWithOps {
+    using R = Owner<M>;
+    static void fromJson(R& r, const Json& object, const char* key, unsigned) { Read(r, object, key); }
+    static void toJson(const R& r, Json& object, const char* key, unsigned) { object[key] = jsonOf(r.*M); }
+    static void write(BinaryWriter& w, const R& r) { w.write(CrennValue(r.*M)); }
     static void readTaken(R& r, FieldsTaken& f, int n) { f.get(n, r.*M); }
     static void readInOrder(R& r, FieldsInOrder& f, int n) { f.get(n, r.*M); }
     static constexpr Ops<R> ops{&fromJson, &toJson, &write, &readTaken, &readInOrder};
@@ -255,17 +288,31 @@ template <typename R> struct Row {
         return f;
     }
     // A member that is never unset: absent or null reads as "" (or 0.0).
-    // Such members are JSON only.
     static constexpr F plainText(const char* key, QString R::*m, unsigned flags = 0) {
-        F f{key, -1, Rule::PlainText, flags, {}, nullptr, nullptr};
+        return plainText(key, -1, m, flags);
+    }
+    static constexpr F plainReal(const char* key, double R::*m, unsigned flags = 0) {
+        return plainReal(key, -1, m, flags);
+    }
+    // Stored members that are never unset: null in the box reads as "",
+    // 0.0 or false.
+    static constexpr F plainText(const char* key, int number, QString R::*m, unsigned flags = 0) {
+        F f{key, number, Rule::PlainText, flags, {}, nullptr, nullptr};
         f.m.plainText = m;
         return f;
     }
-    static constexpr F plainReal(const char* key, double R::*m, unsigned flags = 0) {
-        F f{key, -1, Rule::PlainReal, flags, {}, nullptr, nullptr};
+    static constexpr F plainReal(const char* key, int number, double R::*m, unsigned flags = 0) {
+        F f{key, number, Rule::PlainReal, flags, {}, nullptr, nullptr};
         f.m.plainReal = m;
         return f;
     }
+    static constexpr F plainBool(const char* key, int number, bool R::*m, unsigned flags = 0) {
+        F f{key, number, Rule::PlainBool, flags, {}, nullptr, nullptr};
+        f.m.plainBool = m;
+        return f;
+    }
+    // A box field that is always stored as null and never read.
+    static constexpr F emptyField(int number) { return F{nullptr, number, Rule::Null, 0, {}, nullptr, nullptr}; }
     // Kept as it came (null when absent); stored through box.
     static constexpr F raw(const char* key, int number, Json R::*m, const RawBox& box, unsigned flags = 0) {
         F f{key, number, Rule::Raw, flags, {}, nullptr, &box};
@@ -277,6 +324,10 @@ template <typename R> struct Row {
     }
     template <auto M> static constexpr F list(const char* key, int number, unsigned flags = 0) {
         return F{key, number, Rule::Ops, flags, {}, &detail::ListOps<M>::ops, nullptr};
+    }
+    // A text, number or flag whose JSON reader is read(record, object, key).
+    template <auto M, auto Read> static constexpr F readWith(const char* key, int number, unsigned flags = 0) {
+        return F{key, number, Rule::Ops, flags, {}, &detail::ReadWithOps<M, Read>::ops, nullptr};
     }
     // A member the table's rules cannot say.
     static constexpr F custom(const char* key, int number, const Ops<R>& ops, unsigned flags = 0) {
@@ -303,7 +354,7 @@ template <typename R> struct Row {
 
 private:
     template <typename C> struct CheckOps {
-        static void fromJson(R&, const Json& object, const char* key) {
+        static void fromJson(R&, const Json& object, const char* key, unsigned) {
             if (const Json* v = wire::object(object, key)) (void)C::fromJson(*v);
         }
         static constexpr Ops<R> ops{&fromJson, nullptr, nullptr, nullptr, nullptr};
@@ -330,12 +381,12 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             break;
         }
         case Rule::Int: {
-            OptInt v = wire::integer(json, f.key);
+            OptInt v = (f.flags & Parsed) ? OptInt(parsedInt(json, f.key)) : wire::integer(json, f.key);
             if (!(f.flags & Dropped)) r.*f.m.integer = v;
             break;
         }
         case Rule::Real: {
-            OptReal v = wire::real(json, f.key);
+            OptReal v = (f.flags & Parsed) ? OptReal(parsedReal(json, f.key)) : wire::real(json, f.key);
             if (!(f.flags & Dropped)) r.*f.m.real = v;
             break;
         }
@@ -350,7 +401,7 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             break;
         }
         case Rule::Ops:
-            f.ops->fromJson(r, json, f.key);
+            f.ops->fromJson(r, json, f.key, f.flags);
             break;
         case Rule::PlainText: {
             OptText v = wire::text(json, f.key);
@@ -359,7 +410,10 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             break;
         }
         case Rule::PlainReal:
-            r.*f.m.plainReal = wire::real(json, f.key).value_or(0.0);
+            r.*f.m.plainReal = (f.flags & Parsed) ? parsedReal(json, f.key) : wire::real(json, f.key).value_or(0.0);
+            break;
+        case Rule::PlainBool:
+            r.*f.m.plainBool = wire::boolean(json, f.key).value_or(false);
             break;
         case Rule::Null:
             break;
@@ -402,6 +456,9 @@ template <typename R> void writeJson(const Table<R>& table, const R& r, Json& o)
         case Rule::PlainReal:
             o[f.key] = r.*f.m.plainReal;
             break;
+        case Rule::PlainBool:
+            o[f.key] = r.*f.m.plainBool;
+            break;
         case Rule::Null:
             o[f.key] = Json();
             break;
@@ -441,9 +498,17 @@ template <typename R> void write(const Table<R>& table, BinaryWriter& w, const R
             f.ops->write(w, r);
             break;
         case Rule::PlainText:
+            w.write(CrennValue(r.*f.m.plainText));
+            break;
         case Rule::PlainReal:
+            w.write(CrennValue(r.*f.m.plainReal));
+            break;
+        case Rule::PlainBool:
+            w.write(CrennValue(r.*f.m.plainBool));
+            break;
         case Rule::Null:
-            break; // never stored: the table gives them no number
+            w.write(CrennValue());
+            break;
         }
     }
 }
@@ -473,8 +538,24 @@ template <typename R, typename Fields> void readFields(const Table<R>& table, R&
             else
                 f.ops->readTaken(r, fields, f.number);
             break;
-        case Rule::PlainText:
-        case Rule::PlainReal:
+        case Rule::PlainText: {
+            OptText v;
+            fields.get(f.number, v);
+            r.*f.m.plainText = v ? std::move(*v) : QString();
+            break;
+        }
+        case Rule::PlainReal: {
+            OptReal v;
+            fields.get(f.number, v);
+            r.*f.m.plainReal = v.value_or(0.0);
+            break;
+        }
+        case Rule::PlainBool: {
+            OptBool v;
+            fields.get(f.number, v);
+            r.*f.m.plainBool = v.value_or(false);
+            break;
+        }
         case Rule::Null:
             break;
         }

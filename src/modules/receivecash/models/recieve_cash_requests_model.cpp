@@ -60,7 +60,7 @@ namespace {
 using Row = RecieveCashRequestsResponseModel;
 
 // The backend writes "#" for a request no cashier has answered yet.
-void readFromCashier(Row& row, const Json& json, const char* key) {
+void readFromCashier(Row& row, const Json& json, const char* key, unsigned) {
     const QString from = wire::text(json, key).value_or(QString());
     row.fromTerminalCashier = from == QLatin1String("#") ? QString() : from;
 }

@@ -15,6 +15,7 @@ struct DeliveryListResponseModel {
     OptText imgUrl;
     OptText priceSelType;
 
+    static const rt::Table<DeliveryListResponseModel>& fields();
     static DeliveryListResponseModel fromJson(const Json& json);
 };
 
@@ -25,6 +26,7 @@ struct DeliveryListRequestModel {
     OptText status;
     OptText languageId;
 
+    static const rt::Table<DeliveryListRequestModel>& fields();
     Json toJson() const;
 };
 
@@ -37,6 +39,7 @@ struct GlobalAccounts {
     OptInt languageId;
     OptText bid;
 
+    static const rt::Table<GlobalAccounts>& fields();
     static GlobalAccounts fromJson(const Json& json);
 };
 
@@ -57,6 +60,7 @@ struct AccountDetails {
     OptText status;
     std::optional<GlobalAccounts> globalAccounts;
 
+    static const rt::Table<AccountDetails>& fields();
     static AccountDetails fromJson(const Json& json);
 };
 
@@ -68,6 +72,7 @@ struct GlobalCostCenter {
     OptText modDate;
     OptText bid;
 
+    static const rt::Table<GlobalCostCenter>& fields();
     static GlobalCostCenter fromJson(const Json& json);
 };
 
@@ -83,6 +88,7 @@ struct CostCenterDetails {
     std::optional<GlobalCostCenter> globalCostCenter; // not kept in the box
     OptText bid;
 
+    static const rt::Table<CostCenterDetails>& fields();
     static CostCenterDetails fromJson(const Json& json);
 };
 

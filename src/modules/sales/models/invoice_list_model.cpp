@@ -12,52 +12,34 @@ OptReal decimal(const Json& j, const char* key) {
     if (!v->is_number_float()) throw WireError(std::string("\"") + key + "\": expected a decimal number");
     return v->get<double>();
 }
+void readPayable(InvoiceListModel& m, const Json& j, const char* key) { m.payableAmount = decimal(j, key); }
 } // namespace
 
+const rt::Table<InvoiceListModel>& InvoiceListModel::fields() {
+    using F = rt::Row<InvoiceListModel>;
+    using M = InvoiceListModel;
+    static const rt::Field<M> rows[] = {
+        F::text("orderNo", 0, &M::orderNo),
+        F::text("orderId", -1, &M::orderId, rt::ReadOnly),
+        F::text("deliveryType", 1, &M::deliveryType),
+        F::text("addDate", 2, &M::addDate),
+        F::readWith<&M::payableAmount, &readPayable>("payableAmount", 3),
+        F::boolean(nullptr, 4, &M::isSelected),
+    };
+    static const rt::Table<M> table(rt::notObject("invoiceList: "), rows);
+    return table;
+}
+
 InvoiceListModel InvoiceListModel::fromJson(const Json& j) {
-    requireObject(j, "invoiceList");
-    InvoiceListModel m;
-    m.orderNo = wire::text(j, "orderNo");
-    m.orderId = wire::text(j, "orderId");
-    m.deliveryType = wire::text(j, "deliveryType");
-    m.addDate = wire::text(j, "addDate");
-    m.payableAmount = decimal(j, "payableAmount");
+    InvoiceListModel m = rt::fromJson(fields(), j);
     m.isSelected = false;
     m.tagColor = OrderInitResponseModel::tagColorFor(m.deliveryType);
     return m;
 }
-
-Json InvoiceListModel::toJson() const {
-    Json o = Json::object();
-    o["orderNo"] = t(orderNo);
-    o["deliveryType"] = t(deliveryType);
-    o["addDate"] = t(addDate);
-    o["payableAmount"] = r(payableAmount);
-    return o;
-}
+Json InvoiceListModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<InvoiceListModel> invoiceListfromjson(const QString& text) {
     return listFromText<InvoiceListModel>(text, "invoiceList");
-}
-
-InvoiceListModel InvoiceListModelAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    InvoiceListModel m;
-    m.orderNo = f[0].as<QString>();
-    m.deliveryType = f[1].as<QString>();
-    m.addDate = f[2].as<QString>();
-    m.payableAmount = f[3].as<double>();
-    m.isSelected = f[4].as<bool>();
-    return m;
-}
-
-void InvoiceListModelAdapter::writeValue(BinaryWriter& w, const InvoiceListModel& m) const {
-    w.writeByte(5);
-    rec::field(w, 0, m.orderNo);
-    rec::field(w, 1, m.deliveryType);
-    rec::field(w, 2, m.addDate);
-    rec::field(w, 3, m.payableAmount);
-    rec::field(w, 4, m.isSelected);
 }
 
 ItemStockSummeryResponseModel ItemStockSummeryResponseModel::fromJson(const Json& j) {

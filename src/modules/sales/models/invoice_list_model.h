@@ -15,6 +15,7 @@ struct InvoiceListModel {
     std::optional<quint32> tagColor;
 
     // isSelected is false after reading, whatever the JSON holds.
+    static const rt::Table<InvoiceListModel>& fields();
     static InvoiceListModel fromJson(const Json& json);
     Json toJson() const;
 };
@@ -22,12 +23,7 @@ struct InvoiceListModel {
 // Decodes the JSON text of the invoice list; one bad row fails the list.
 QList<InvoiceListModel> invoiceListfromjson(const QString& text);
 
-class InvoiceListModelAdapter : public TypeAdapterOf<InvoiceListModel> {
-public:
-    int typeId() const override { return 56; }
-    InvoiceListModel readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const InvoiceListModel& value) const override;
-};
+class InvoiceListModelAdapter : public rt::TableAdapter<InvoiceListModel, 56> {};
 
 // The stock of a cart line's item and unit (no JSON form, not stored).
 struct ItemStockSummeryResponseModel {

@@ -70,4 +70,6 @@ Json toJsonValue(const CrennValue& value) {
     throw CrennTypeError("Stored value of type " + value.typeName() + " is not a JSON value.");
 }
 
+const rt::RawBox jsonBox{&fromJsonValue, &toJsonValue};
+
 } // namespace rec

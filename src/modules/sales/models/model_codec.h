@@ -4,6 +4,7 @@
 #include "crenn/binary_writer.h"
 #include "crenn/record_reader.h"
 #include "crenn/type_adapter.h"
+#include "common/models/record_table.h"
 #include "utils/wire_json.h"
 
 #include <QList>
@@ -131,6 +132,9 @@ template <typename R> OptList<R> listOf(CrennValue&& value) { return recordList<
 // kind: 15 stays an integer and 15.0 a real).
 CrennValue fromJsonValue(const Json& value);
 Json toJsonValue(const CrennValue& value);
+
+// How a field table stores a member kept as the backend sent it: any kind.
+extern const rt::RawBox jsonBox;
 
 // A field that holds a JSON value of any kind (see readRecord).
 template <typename F> void json(F& fields, int number, Json& member) {

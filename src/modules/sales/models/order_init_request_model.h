@@ -18,6 +18,8 @@ struct CounterOrderSundries {
     OptReal sundryCalcValue;                     // 8
 
     Json toJson() const;
+    // The box fields.
+    static const rt::Table<CounterOrderSundries>& fields();
 };
 
 // The order as the till builds it, and the offline order record kept in
@@ -78,18 +80,10 @@ struct OrderInitRequestModel {
     Json toJson(bool includeSyncFields);
     // The body that saves a table reservation.
     Json toJsonReservation() const;
+    // The box fields.
+    static const rt::Table<OrderInitRequestModel>& fields();
 };
 
-class OrderInitRequestModelAdapter : public TypeAdapterOf<OrderInitRequestModel> {
-public:
-    int typeId() const override { return 22; }
-    OrderInitRequestModel readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const OrderInitRequestModel& value) const override;
-};
+class OrderInitRequestModelAdapter : public rt::TableAdapter<OrderInitRequestModel, 22> {};
 
-class CounterOrderSundriesAdapter : public TypeAdapterOf<CounterOrderSundries> {
-public:
-    int typeId() const override { return 24; }
-    CounterOrderSundries readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const CounterOrderSundries& value) const override;
-};
+class CounterOrderSundriesAdapter : public rt::TableAdapter<CounterOrderSundries, 24> {};

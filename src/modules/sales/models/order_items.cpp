@@ -162,100 +162,57 @@ Json OrderItems::toJsonReserv() const {
     return o;
 }
 
-OrderItems OrderItemsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    // Every stored member is taken from its number: a missing number is null,
-    // whatever the constructor's default.
-    OrderItems line;
-    line.purchaseCount = f[0].as<QString>();
-    line.totalTax = f[1].as<double>();
-    line.orderStatus = f[2].as<QString>();
-    line.paymentStatus = f[3].as<QString>();
-    line.deliveryStatus = f[4].as<QString>();
-    line.deliveryType = f[5].as<QString>();
-    line.paymentMode = f[6].as<QString>();
-    line.itemNotes = rec::listOf<AdditionalNotes>(f[7]);
-    line.addDate = f[8].as<QString>();
-    line.modDate = f[9].as<QString>();
-    line.addOntotal = f[10].as<double>();
-    line.unitDetails = f[11].as<UnitDetails>();
-    line.itemUnitPrice = f[12].as<QString>();
-    line.itemDetails = f[13].as<ItemDetails>();
-    line.returnedQty = rec::toJsonValue(f[14]);
-    line.itemId = f[15].as<QString>();
-    line.isAddonAvailable = f[16].as<bool>();
-    line.isNoteAvailable = f[17].as<bool>();
-    line.stockEffect = f[18].as<QString>();
-    line.orderItemId = f[19].as<QString>();
-    line.orderId = f[20].as<QString>();
-    line.unitId = f[21].as<QString>();
-    line.itemName = f[22].as<QString>();
-    line.itemPrice = f[23].as<QString>();
-    line.taxPercentage = f[24].as<double>();
-    line.taxAmount = f[25].as<double>();
-    line.totalAmount = f[26].as<double>();
-    line.itemTotal = f[27].as<double>();
-    line.isSelected = f[28].as<bool>();
-    line.returnQuantity = f[29].as<QString>();
-    line.unit = f[30].as<QString>();
-    line.itemNamewithtAR = f[31].as<QString>();
-    line.itemNameUnittAR = f[32].as<QString>();
-    line.taxDetails = rec::listOf<TaxCategories>(f[33]);
-    line.additionalNotes = rec::listOf<AdditionalNotes>(f[34]);
-    line.globalinventoryUnits = f[35].as<GlobalinventoryUnits>();
-    line.globalInventoryItemMaster = f[36].as<GlobalInventoryItemMaster>();
-    line.groupId = f[37].as<QString>();
-    line.displayOrderId = f[38].as<QString>();
-    line.offlineItemId = f[39].as<QString>();
-    line.offlineOrderItemId = f[40].as<QString>();
-    line.notesAvailable = f[41].as<bool>();
-    line.taxableAmount = f[42].as<double>();
-    return line;
-}
-
-void OrderItemsAdapter::writeValue(BinaryWriter& w, const OrderItems& l) const {
-    w.writeByte(43);
-    rec::field(w, 0, l.purchaseCount);
-    rec::field(w, 1, l.totalTax);
-    rec::field(w, 2, l.orderStatus);
-    rec::field(w, 3, l.paymentStatus);
-    rec::field(w, 4, l.deliveryStatus);
-    rec::field(w, 5, l.deliveryType);
-    rec::field(w, 6, l.paymentMode);
-    rec::field(w, 7, rec::listValue(l.itemNotes));
-    rec::field(w, 8, l.addDate);
-    rec::field(w, 9, l.modDate);
-    rec::field(w, 10, l.addOntotal);
-    rec::field(w, 11, l.unitDetails);
-    rec::field(w, 12, l.itemUnitPrice);
-    rec::field(w, 13, l.itemDetails);
-    rec::field(w, 14, rec::fromJsonValue(l.returnedQty));
-    rec::field(w, 15, l.itemId);
-    rec::field(w, 16, l.isAddonAvailable);
-    rec::field(w, 17, l.isNoteAvailable);
-    rec::field(w, 18, l.stockEffect);
-    rec::field(w, 19, l.orderItemId);
-    rec::field(w, 20, l.orderId);
-    rec::field(w, 21, l.unitId);
-    rec::field(w, 22, l.itemName);
-    rec::field(w, 23, l.itemPrice);
-    rec::field(w, 24, l.taxPercentage);
-    rec::field(w, 25, l.taxAmount);
-    rec::field(w, 26, l.totalAmount);
-    rec::field(w, 27, l.itemTotal);
-    rec::field(w, 28, l.isSelected);
-    rec::field(w, 29, l.returnQuantity);
-    rec::field(w, 30, l.unit);
-    rec::field(w, 31, l.itemNamewithtAR);
-    rec::field(w, 32, l.itemNameUnittAR);
-    rec::field(w, 33, rec::listValue(l.taxDetails));
-    rec::field(w, 34, rec::listValue(l.additionalNotes));
-    rec::field(w, 35, l.globalinventoryUnits);
-    rec::field(w, 36, l.globalInventoryItemMaster);
-    rec::field(w, 37, l.groupId);
-    rec::field(w, 38, l.displayOrderId);
-    rec::field(w, 39, l.offlineItemId);
-    rec::field(w, 40, l.offlineOrderItemId);
-    rec::field(w, 41, l.notesAvailable);
-    rec::field(w, 42, l.taxableAmount);
+// The box fields; the JSON readers and writers above are the line's own.
+// Every stored member is taken from its number: a missing number is null,
+// whatever the constructor's default.
+const rt::Table<OrderItems>& OrderItems::fields() {
+    using F = rt::Row<OrderItems>;
+    using L = OrderItems;
+    static const rt::Field<L> rows[] = {
+        F::text(nullptr, 0, &L::purchaseCount),
+        F::real(nullptr, 1, &L::totalTax),
+        F::text(nullptr, 2, &L::orderStatus),
+        F::text(nullptr, 3, &L::paymentStatus),
+        F::text(nullptr, 4, &L::deliveryStatus),
+        F::text(nullptr, 5, &L::deliveryType),
+        F::text(nullptr, 6, &L::paymentMode),
+        F::list<&L::itemNotes>(nullptr, 7),
+        F::text(nullptr, 8, &L::addDate),
+        F::text(nullptr, 9, &L::modDate),
+        F::real(nullptr, 10, &L::addOntotal),
+        F::record<&L::unitDetails>(nullptr, 11),
+        F::text(nullptr, 12, &L::itemUnitPrice),
+        F::record<&L::itemDetails>(nullptr, 13),
+        F::raw(nullptr, 14, &L::returnedQty, rec::jsonBox),
+        F::text(nullptr, 15, &L::itemId),
+        F::boolean(nullptr, 16, &L::isAddonAvailable),
+        F::boolean(nullptr, 17, &L::isNoteAvailable),
+        F::text(nullptr, 18, &L::stockEffect),
+        F::text(nullptr, 19, &L::orderItemId),
+        F::text(nullptr, 20, &L::orderId),
+        F::text(nullptr, 21, &L::unitId),
+        F::text(nullptr, 22, &L::itemName),
+        F::text(nullptr, 23, &L::itemPrice),
+        F::real(nullptr, 24, &L::taxPercentage),
+        F::real(nullptr, 25, &L::taxAmount),
+        F::real(nullptr, 26, &L::totalAmount),
+        F::real(nullptr, 27, &L::itemTotal),
+        F::boolean(nullptr, 28, &L::isSelected),
+        F::text(nullptr, 29, &L::returnQuantity),
+        F::text(nullptr, 30, &L::unit),
+        F::text(nullptr, 31, &L::itemNamewithtAR),
+        F::text(nullptr, 32, &L::itemNameUnittAR),
+        F::list<&L::taxDetails>(nullptr, 33),
+        F::list<&L::additionalNotes>(nullptr, 34),
+        F::record<&L::globalinventoryUnits>(nullptr, 35),
+        F::record<&L::globalInventoryItemMaster>(nullptr, 36),
+        F::text(nullptr, 37, &L::groupId),
+        F::text(nullptr, 38, &L::displayOrderId),
+        F::text(nullptr, 39, &L::offlineItemId),
+        F::text(nullptr, 40, &L::offlineOrderItemId),
+        F::boolean(nullptr, 41, &L::notesAvailable),
+        F::real(nullptr, 42, &L::taxableAmount),
+    };
+    static const rt::Table<L> table(rt::anyValue(), rows);
+    return table;
 }

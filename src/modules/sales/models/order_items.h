@@ -59,6 +59,8 @@ struct OrderItems {
     OptReal taxableUnitPrice;
 
     // A line of an order from the backend or of a live order.
+    // The box fields.
+    static const rt::Table<OrderItems>& fields();
     static OrderItems fromJson(const Json& json);
     // A line of the lite order details; its total is not raised by its tax.
     static OrderItems fromOrderItemList(const order_details_lite::OrderItemList& line);
@@ -71,9 +73,4 @@ struct OrderItems {
     Json toJsonReserv() const;
 };
 
-class OrderItemsAdapter : public TypeAdapterOf<OrderItems> {
-public:
-    int typeId() const override { return 23; }
-    OrderItems readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const OrderItems& value) const override;
-};
+class OrderItemsAdapter : public rt::TableAdapter<OrderItems, 23> {};

@@ -2,168 +2,154 @@
 
 using namespace mj;
 
-SelectedGroup SelectedGroup::fromJson(const Json& j) {
-    requireObject(j, "selectedGroup");
-    SelectedGroup g;
-    g.itemgroupId = wire::text(j, "itemgroupId");
-    g.version = mj::parsedInt(j, "version");
-    g.groupName = wire::text(j, "groupName");
-    g.addUser = wire::text(j, "addUser");
-    g.aliasName = wire::text(j, "aliasName");
-    g.companyCode = wire::text(j, "companyCode");
-    g.branchCode = wire::text(j, "branchCode");
-    g.parentGroup = wire::text(j, "parentGroup");
-    g.superParent = wire::text(j, "superParent");
-    g.level = mj::parsedInt(j, "level");
-    g.status = wire::text(j, "status");
-    g.showInCounter = wire::text(j, "showInCounter");
-    g.addDate = wire::text(j, "addDate");
-    g.modDate = wire::text(j, "modDate");
-    g.bid = wire::text(j, "bid");
-    return g;
+const rt::Table<SelectedGroup>& SelectedGroup::fields() {
+    using F = rt::Row<SelectedGroup>;
+    using G = SelectedGroup;
+    static const rt::Field<G> rows[] = {
+        F::text("itemgroupId", 0, &G::itemgroupId),
+        F::integer("version", 1, &G::version, rt::Parsed),
+        F::text("groupName", 2, &G::groupName),
+        F::text("addUser", 3, &G::addUser),
+        F::text("aliasName", 4, &G::aliasName),
+        F::text("companyCode", 5, &G::companyCode),
+        F::text("branchCode", 6, &G::branchCode),
+        F::text("parentGroup", 7, &G::parentGroup),
+        F::text("superParent", 8, &G::superParent),
+        F::integer("level", 9, &G::level, rt::Parsed),
+        F::text("status", 10, &G::status),
+        F::text("showInCounter", 11, &G::showInCounter),
+        F::text("addDate", 12, &G::addDate),
+        F::text("modDate", 13, &G::modDate),
+        F::text("bid", 14, &G::bid),
+    };
+    static const rt::Table<G> table(rt::notObject("selectedGroup: "), rows);
+    return table;
 }
+SelectedGroup SelectedGroup::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json SelectedGroup::toJson() const { return rt::toJson(fields(), *this); }
 
-Json SelectedGroup::toJson() const {
-    Json o = Json::object();
-    o["itemgroupId"] = t(itemgroupId);
-    o["version"] = n(version);
-    o["groupName"] = t(groupName);
-    o["addUser"] = t(addUser);
-    o["aliasName"] = t(aliasName);
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["parentGroup"] = t(parentGroup);
-    o["superParent"] = t(superParent);
-    o["level"] = n(level);
-    o["status"] = t(status);
-    o["showInCounter"] = t(showInCounter);
-    o["addDate"] = t(addDate);
-    o["modDate"] = t(modDate);
-    o["bid"] = t(bid);
-    return o;
-}
+namespace {
 
-ItemDetails ItemDetails::fromJson(const Json& j) {
-    requireObject(j, "itemDetails");
-    ItemDetails d;
-    d.itemId = wire::text(j, "itemId");
-    d.version = mj::parsedInt(j, "id");
-    d.itemName = wire::text(j, "itemName");
-    d.itemCode = raw(j, "itemCode");
-    d.aliasName = wire::text(j, "aliasName");
-    d.printName = wire::text(j, "printName");
-    d.companyCode = wire::text(j, "companyCode");
-    d.branchCode = wire::text(j, "branchCode");
-    d.itemDesc = wire::text(j, "itemDesc");
-    d.addUser = wire::text(j, "addUser");
-    d.isManufactured = wire::text(j, "isManufactured");
-    d.basicFuelProductId = wire::text(j, "basicFuelProductId");
-    d.selectedGroup = objectOf<SelectedGroup>(j, "selectedGroup");
-    d.stockAffect = wire::text(j, "stockAffect");
-    d.barcode = wire::text(j, "barcode");
-    d.warrantyPeriod = wire::integer(j, "warrantyPeriod");
-    d.warrantyPeriodType = wire::text(j, "warrantyPeriodType");
-    d.status = wire::text(j, "status");
-    if (const Json* master = wire::object(j, "globalInventoryItemMaster")) {
-        GlobalInventoryItemMaster m; // only the name is taken
-        m.itemName = wire::text(*master, "itemName");
-        d.globalInventoryItemMaster = m;
+// Only the name of the item's master record is read from JSON, and the
+// master is never written back; the box keeps all of it.
+struct ItemMasterOps {
+    using Nested = rt::detail::NestedOps<&ItemDetails::globalInventoryItemMaster>;
+    static void fromJson(ItemDetails& d, const Json& j, const char* key, unsigned) {
+        if (const Json* master = wire::object(j, key)) {
+            GlobalInventoryItemMaster m;
+            m.itemName = wire::text(*master, "itemName");
+            d.globalInventoryItemMaster = m;
+        }
     }
-    d.addDate = wire::text(j, "addDate");
-    d.modDate = wire::text(j, "modDate");
-    d.globalItemName = wire::text(j, "globalItemName");
-    d.branchDisableFlag = wire::boolean(j, "branchDisableFlag");
-    d.languageId = wire::integer(j, "languageId");
-    d.bid = wire::text(j, "bid");
-    return d;
-}
+    static constexpr rt::Ops<ItemDetails> ops{&fromJson, nullptr, &Nested::write, &Nested::readTaken,
+                                              &Nested::readInOrder};
+};
 
-Json ItemDetails::toJson() const {
-    Json o = Json::object();
-    o["itemId"] = t(itemId);
-    o["version"] = n(version);
-    o["itemName"] = t(itemName);
-    o["itemCode"] = itemCode;
-    o["aliasName"] = t(aliasName);
-    o["printName"] = t(printName);
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["itemDesc"] = t(itemDesc);
-    o["addUser"] = t(addUser);
-    o["isManufactured"] = t(isManufactured);
-    o["basicFuelProductId"] = t(basicFuelProductId);
-    if (selectedGroup) o["selectedGroup"] = selectedGroup->toJson();
-    o["stockAffect"] = t(stockAffect);
-    o["barcode"] = t(barcode);
-    o["warrantyPeriod"] = n(warrantyPeriod);
-    o["warrantyPeriodType"] = t(warrantyPeriodType);
-    o["status"] = t(status);
-    o["addDate"] = t(addDate);
-    o["modDate"] = t(modDate);
-    o["globalItemName"] = t(globalItemName);
-    o["branchDisableFlag"] = b(branchDisableFlag);
-    o["languageId"] = n(languageId);
-    o["bid"] = t(bid);
-    return o;
-}
+} // namespace
 
-UnitDetails UnitDetails::fromJson(const Json& j) {
-    requireObject(j, "unitDetails");
-    UnitDetails u;
-    u.unitId = wire::text(j, "unitId");
-    u.version = wire::integer(j, "version");
-    u.unitName = wire::text(j, "unitName");
-    u.symbolName = wire::text(j, "symbolName");
-    u.addUser = wire::text(j, "addUser");
-    u.unitDesc = wire::text(j, "unitDesc");
-    u.addDate = wire::text(j, "addDate");
-    u.companyCode = wire::text(j, "companyCode");
-    u.branchCode = wire::text(j, "branchCode");
-    u.status = wire::text(j, "status");
-    u.globalinventoryUnits = objectOf<GlobalinventoryUnits>(j, "globalinventoryUnits");
-    u.globalUnitName = wire::text(j, "globalUnitName");
-    u.bid = wire::text(j, "bid");
-    return u;
+const rt::Table<ItemDetails>& ItemDetails::fields() {
+    using F = rt::Row<ItemDetails>;
+    using D = ItemDetails;
+    static const rt::Field<D> rows[] = {
+        F::text("itemId", 0, &D::itemId),
+        // The version comes as "id" and goes back as "version".
+        F::integer("id", 1, &D::version, rt::Parsed | rt::ReadOnly),
+        F::integer("version", -1, &D::version, rt::WriteOnly),
+        F::text("itemName", 2, &D::itemName),
+        F::raw("itemCode", 3, &D::itemCode, rec::jsonBox),
+        F::text("aliasName", 4, &D::aliasName),
+        F::text("printName", 5, &D::printName),
+        F::text("companyCode", 6, &D::companyCode),
+        F::text("branchCode", 7, &D::branchCode),
+        F::text("itemDesc", 8, &D::itemDesc),
+        F::text("addUser", 9, &D::addUser),
+        F::text("isManufactured", 10, &D::isManufactured),
+        F::text("basicFuelProductId", 11, &D::basicFuelProductId),
+        F::record<&D::selectedGroup>("selectedGroup", 12, rt::Omit),
+        F::text("stockAffect", 13, &D::stockAffect),
+        F::text("barcode", 14, &D::barcode),
+        F::integer("warrantyPeriod", 15, &D::warrantyPeriod),
+        F::text("warrantyPeriodType", 16, &D::warrantyPeriodType),
+        F::text("status", 17, &D::status),
+        F::custom("globalInventoryItemMaster", 18, ItemMasterOps::ops, rt::ReadOnly),
+        F::text("addDate", 19, &D::addDate),
+        F::text("modDate", 20, &D::modDate),
+        F::text("globalItemName", 21, &D::globalItemName),
+        F::boolean("branchDisableFlag", 22, &D::branchDisableFlag),
+        F::integer("languageId", 23, &D::languageId),
+        F::text("bid", 24, &D::bid),
+    };
+    static const rt::Table<D> table(rt::notObject("itemDetails: "), rows);
+    return table;
 }
+ItemDetails ItemDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json ItemDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-Json UnitDetails::toJson() const {
-    Json o = Json::object();
-    o["unitId"] = t(unitId);
-    o["version"] = n(version);
-    o["unitName"] = t(unitName);
-    o["symbolName"] = t(symbolName);
-    o["addUser"] = t(addUser);
-    o["unitDesc"] = t(unitDesc);
-    o["addDate"] = t(addDate);
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["status"] = t(status);
-    if (globalinventoryUnits) o["globalinventoryUnits"] = globalinventoryUnits->toJson();
-    o["globalUnitName"] = t(globalUnitName);
-    o["bid"] = t(bid);
-    return o;
+const rt::Table<UnitDetails>& UnitDetails::fields() {
+    using F = rt::Row<UnitDetails>;
+    using U = UnitDetails;
+    static const rt::Field<U> rows[] = {
+        F::text("unitId", 0, &U::unitId),
+        F::integer("version", 1, &U::version),
+        F::text("unitName", 2, &U::unitName),
+        F::text("symbolName", 3, &U::symbolName),
+        F::text("addUser", 4, &U::addUser),
+        F::text("unitDesc", 5, &U::unitDesc),
+        F::text("addDate", 6, &U::addDate),
+        F::text("companyCode", 7, &U::companyCode),
+        F::text("branchCode", 8, &U::branchCode),
+        F::text("status", 9, &U::status),
+        F::record<&U::globalinventoryUnits>("globalinventoryUnits", 10, rt::Omit),
+        F::text("globalUnitName", 11, &U::globalUnitName),
+        F::text("bid", 12, &U::bid),
+    };
+    static const rt::Table<U> table(rt::notObject("unitDetails: "), rows);
+    return table;
 }
+UnitDetails UnitDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json UnitDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-AdditionalNotes AdditionalNotes::fromJson(const Json& j) {
-    requireObject(j, "itemNotes");
-    AdditionalNotes a;
-    a.additionalNoteId = wire::integer(j, "noteId");
-    a.noteEn = wire::text(j, "noteEn");
-    a.noteAr = wire::text(j, "noteAr");
-    a.noteType = wire::text(j, "noteType");
-    a.addOnitemId = wire::text(j, "addOnitemId");
-    a.addOnItemName = wire::text(j, "addOnItemName");
-    a.addOnItemNameAr = wire::text(j, "addOnItemNameAr");
-    a.addOnUnitId = wire::text(j, "addOnUnitId");
-    a.addOnUnitName = wire::text(j, "addOnUnitName");
-    a.addOnUnitNameAr = wire::text(j, "addOnUnitNameAr");
-    a.price = wire::real(j, "price");
-    a.quantity = wire::real(j, "quantity");
-    a.itemTotal = wire::real(j, "itemTotal");
-    // A missing tax id is no tax id, never the text "null".
-    a.taxId = orec::textFormOrNull(j, "taxId");
-    return a;
+namespace {
+
+// A missing tax id is no tax id, never the text "null"; any other value is
+// kept in its text form.
+struct TaxIdOps {
+    static void fromJson(AdditionalNotes& a, const Json& j, const char* key, unsigned) {
+        a.taxId = orec::textFormOrNull(j, key);
+    }
+    static void write(BinaryWriter& w, const AdditionalNotes& a) { w.write(CrennValue(a.taxId)); }
+    static void readTaken(AdditionalNotes& a, FieldsTaken& f, int n) { f.get(n, a.taxId); }
+    static void readInOrder(AdditionalNotes& a, FieldsInOrder& f, int n) { f.get(n, a.taxId); }
+    static constexpr rt::Ops<AdditionalNotes> ops{&fromJson, nullptr, &write, &readTaken, &readInOrder};
+};
+
+} // namespace
+
+// Read only: the JSON form (toJson below) writes other keys and never null.
+const rt::Table<AdditionalNotes>& AdditionalNotes::fields() {
+    using F = rt::Row<AdditionalNotes>;
+    using A = AdditionalNotes;
+    static const rt::Field<A> rows[] = {
+        F::integer("noteId", 0, &A::additionalNoteId, rt::ReadOnly),
+        F::text("noteEn", 1, &A::noteEn, rt::ReadOnly),
+        F::text("noteAr", 2, &A::noteAr, rt::ReadOnly),
+        F::text("noteType", 3, &A::noteType, rt::ReadOnly),
+        F::text("addOnitemId", 4, &A::addOnitemId, rt::ReadOnly),
+        F::text("addOnItemName", 5, &A::addOnItemName, rt::ReadOnly),
+        F::text("addOnItemNameAr", 6, &A::addOnItemNameAr, rt::ReadOnly),
+        F::text("addOnUnitId", 7, &A::addOnUnitId, rt::ReadOnly),
+        F::text("addOnUnitName", 8, &A::addOnUnitName, rt::ReadOnly),
+        F::text("addOnUnitNameAr", 9, &A::addOnUnitNameAr, rt::ReadOnly),
+        F::real("price", 10, &A::price, rt::ReadOnly),
+        F::real("quantity", 11, &A::quantity, rt::ReadOnly),
+        F::real("itemTotal", 12, &A::itemTotal, rt::ReadOnly),
+        F::custom("taxId", 13, TaxIdOps::ops, rt::ReadOnly),
+        F::list<&A::taxDetails>(nullptr, 14),
+    };
+    static const rt::Table<A> table(rt::notObject("itemNotes: "), rows);
+    return table;
 }
+AdditionalNotes AdditionalNotes::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
 
 namespace {
 Json textOrEmpty(const OptText& v) { return v ? Json(v->toStdString()) : Json(""); }
@@ -193,180 +179,4 @@ Json AdditionalNotes::toJsonReserv() const {
     Json o = toJson();
     if (taxDetails) o["taxDetails"] = listJson(*taxDetails);
     return o;
-}
-
-AdditionalNotes AdditionalNotesAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    AdditionalNotes a;
-    a.additionalNoteId = f[0].as<qint64>();
-    a.noteEn = f[1].as<QString>();
-    a.noteAr = f[2].as<QString>();
-    a.noteType = f[3].as<QString>();
-    a.addOnitemId = f[4].as<QString>();
-    a.addOnItemName = f[5].as<QString>();
-    a.addOnItemNameAr = f[6].as<QString>();
-    a.addOnUnitId = f[7].as<QString>();
-    a.addOnUnitName = f[8].as<QString>();
-    a.addOnUnitNameAr = f[9].as<QString>();
-    a.price = f[10].as<double>();
-    a.quantity = f[11].as<double>();
-    a.itemTotal = f[12].as<double>();
-    a.taxId = f[13].as<QString>();
-    a.taxDetails = rec::listOf<TaxDetails>(f[14]);
-    return a;
-}
-
-void AdditionalNotesAdapter::writeValue(BinaryWriter& w, const AdditionalNotes& a) const {
-    w.writeByte(15);
-    rec::field(w, 0, a.additionalNoteId);
-    rec::field(w, 1, a.noteEn);
-    rec::field(w, 2, a.noteAr);
-    rec::field(w, 3, a.noteType);
-    rec::field(w, 4, a.addOnitemId);
-    rec::field(w, 5, a.addOnItemName);
-    rec::field(w, 6, a.addOnItemNameAr);
-    rec::field(w, 7, a.addOnUnitId);
-    rec::field(w, 8, a.addOnUnitName);
-    rec::field(w, 9, a.addOnUnitNameAr);
-    rec::field(w, 10, a.price);
-    rec::field(w, 11, a.quantity);
-    rec::field(w, 12, a.itemTotal);
-    rec::field(w, 13, a.taxId);
-    rec::field(w, 14, rec::listValue(a.taxDetails));
-}
-
-UnitDetails UnitDetailsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    UnitDetails u;
-    u.unitId = f[0].as<QString>();
-    u.version = f[1].as<qint64>();
-    u.unitName = f[2].as<QString>();
-    u.symbolName = f[3].as<QString>();
-    u.addUser = f[4].as<QString>();
-    u.unitDesc = f[5].as<QString>();
-    u.addDate = f[6].as<QString>();
-    u.companyCode = f[7].as<QString>();
-    u.branchCode = f[8].as<QString>();
-    u.status = f[9].as<QString>();
-    u.globalinventoryUnits = f[10].as<GlobalinventoryUnits>();
-    u.globalUnitName = f[11].as<QString>();
-    u.bid = f[12].as<QString>();
-    return u;
-}
-
-void UnitDetailsAdapter::writeValue(BinaryWriter& w, const UnitDetails& u) const {
-    w.writeByte(13);
-    rec::field(w, 0, u.unitId);
-    rec::field(w, 1, u.version);
-    rec::field(w, 2, u.unitName);
-    rec::field(w, 3, u.symbolName);
-    rec::field(w, 4, u.addUser);
-    rec::field(w, 5, u.unitDesc);
-    rec::field(w, 6, u.addDate);
-    rec::field(w, 7, u.companyCode);
-    rec::field(w, 8, u.branchCode);
-    rec::field(w, 9, u.status);
-    rec::field(w, 10, u.globalinventoryUnits);
-    rec::field(w, 11, u.globalUnitName);
-    rec::field(w, 12, u.bid);
-}
-
-ItemDetails ItemDetailsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    ItemDetails d;
-    d.itemId = f[0].as<QString>();
-    d.version = f[1].as<qint64>();
-    d.itemName = f[2].as<QString>();
-    d.itemCode = rec::toJsonValue(f[3]);
-    d.aliasName = f[4].as<QString>();
-    d.printName = f[5].as<QString>();
-    d.companyCode = f[6].as<QString>();
-    d.branchCode = f[7].as<QString>();
-    d.itemDesc = f[8].as<QString>();
-    d.addUser = f[9].as<QString>();
-    d.isManufactured = f[10].as<QString>();
-    d.basicFuelProductId = f[11].as<QString>();
-    d.selectedGroup = f[12].as<SelectedGroup>();
-    d.stockAffect = f[13].as<QString>();
-    d.barcode = f[14].as<QString>();
-    d.warrantyPeriod = f[15].as<qint64>();
-    d.warrantyPeriodType = f[16].as<QString>();
-    d.status = f[17].as<QString>();
-    d.globalInventoryItemMaster = f[18].as<GlobalInventoryItemMaster>();
-    d.addDate = f[19].as<QString>();
-    d.modDate = f[20].as<QString>();
-    d.globalItemName = f[21].as<QString>();
-    d.branchDisableFlag = f[22].as<bool>();
-    d.languageId = f[23].as<qint64>();
-    d.bid = f[24].as<QString>();
-    return d;
-}
-
-void ItemDetailsAdapter::writeValue(BinaryWriter& w, const ItemDetails& d) const {
-    w.writeByte(25);
-    rec::field(w, 0, d.itemId);
-    rec::field(w, 1, d.version);
-    rec::field(w, 2, d.itemName);
-    rec::field(w, 3, rec::fromJsonValue(d.itemCode));
-    rec::field(w, 4, d.aliasName);
-    rec::field(w, 5, d.printName);
-    rec::field(w, 6, d.companyCode);
-    rec::field(w, 7, d.branchCode);
-    rec::field(w, 8, d.itemDesc);
-    rec::field(w, 9, d.addUser);
-    rec::field(w, 10, d.isManufactured);
-    rec::field(w, 11, d.basicFuelProductId);
-    rec::field(w, 12, d.selectedGroup);
-    rec::field(w, 13, d.stockAffect);
-    rec::field(w, 14, d.barcode);
-    rec::field(w, 15, d.warrantyPeriod);
-    rec::field(w, 16, d.warrantyPeriodType);
-    rec::field(w, 17, d.status);
-    rec::field(w, 18, d.globalInventoryItemMaster);
-    rec::field(w, 19, d.addDate);
-    rec::field(w, 20, d.modDate);
-    rec::field(w, 21, d.globalItemName);
-    rec::field(w, 22, d.branchDisableFlag);
-    rec::field(w, 23, d.languageId);
-    rec::field(w, 24, d.bid);
-}
-
-SelectedGroup SelectedGroupAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    SelectedGroup g;
-    g.itemgroupId = f[0].as<QString>();
-    g.version = f[1].as<qint64>();
-    g.groupName = f[2].as<QString>();
-    g.addUser = f[3].as<QString>();
-    g.aliasName = f[4].as<QString>();
-    g.companyCode = f[5].as<QString>();
-    g.branchCode = f[6].as<QString>();
-    g.parentGroup = f[7].as<QString>();
-    g.superParent = f[8].as<QString>();
-    g.level = f[9].as<qint64>();
-    g.status = f[10].as<QString>();
-    g.showInCounter = f[11].as<QString>();
-    g.addDate = f[12].as<QString>();
-    g.modDate = f[13].as<QString>();
-    g.bid = f[14].as<QString>();
-    return g;
-}
-
-void SelectedGroupAdapter::writeValue(BinaryWriter& w, const SelectedGroup& g) const {
-    w.writeByte(15);
-    rec::field(w, 0, g.itemgroupId);
-    rec::field(w, 1, g.version);
-    rec::field(w, 2, g.groupName);
-    rec::field(w, 3, g.addUser);
-    rec::field(w, 4, g.aliasName);
-    rec::field(w, 5, g.companyCode);
-    rec::field(w, 6, g.branchCode);
-    rec::field(w, 7, g.parentGroup);
-    rec::field(w, 8, g.superParent);
-    rec::field(w, 9, g.level);
-    rec::field(w, 10, g.status);
-    rec::field(w, 11, g.showInCounter);
-    rec::field(w, 12, g.addDate);
-    rec::field(w, 13, g.modDate);
-    rec::field(w, 14, g.bid);
 }

@@ -22,6 +22,8 @@ struct SelectedGroup {
     OptText modDate;
     OptText bid;
 
+    // JSON keys, box numbers and reading rules.
+    static const rt::Table<SelectedGroup>& fields();
     static SelectedGroup fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const SelectedGroup&) const = default;
@@ -55,6 +57,8 @@ struct ItemDetails {
     OptInt languageId;
     OptText bid;
 
+    // JSON keys, box numbers and reading rules.
+    static const rt::Table<ItemDetails>& fields();
     static ItemDetails fromJson(const Json& json);
     Json toJson() const;
 };
@@ -75,6 +79,8 @@ struct UnitDetails {
     OptText globalUnitName;
     OptText bid;
 
+    // JSON keys, box numbers and reading rules.
+    static const rt::Table<UnitDetails>& fields();
     static UnitDetails fromJson(const Json& json);
     Json toJson() const;
 };
@@ -99,6 +105,8 @@ struct AdditionalNotes {
 
     // A note of the lite order details, with a one-entry tax summary of its tax.
     static AdditionalNotes fromItemNotes(const order_details_lite::ItemNote& note);
+    // JSON keys, box numbers and reading rules.
+    static const rt::Table<AdditionalNotes>& fields();
     static AdditionalNotes fromJson(const Json& json);
     // Never writes null: -1, "" and 0.0 stand in for missing values.
     Json toJson() const;
@@ -106,30 +114,10 @@ struct AdditionalNotes {
     Json toJsonReserv() const;
 };
 
-class AdditionalNotesAdapter : public TypeAdapterOf<AdditionalNotes> {
-public:
-    int typeId() const override { return 25; }
-    AdditionalNotes readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const AdditionalNotes& value) const override;
-};
+class AdditionalNotesAdapter : public rt::TableAdapter<AdditionalNotes, 25> {};
 
-class UnitDetailsAdapter : public TypeAdapterOf<UnitDetails> {
-public:
-    int typeId() const override { return 26; }
-    UnitDetails readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const UnitDetails& value) const override;
-};
+class UnitDetailsAdapter : public rt::TableAdapter<UnitDetails, 26> {};
 
-class ItemDetailsAdapter : public TypeAdapterOf<ItemDetails> {
-public:
-    int typeId() const override { return 27; }
-    ItemDetails readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const ItemDetails& value) const override;
-};
+class ItemDetailsAdapter : public rt::TableAdapter<ItemDetails, 27> {};
 
-class SelectedGroupAdapter : public TypeAdapterOf<SelectedGroup> {
-public:
-    int typeId() const override { return 41; }
-    SelectedGroup readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const SelectedGroup& value) const override;
-};
+class SelectedGroupAdapter : public rt::TableAdapter<SelectedGroup, 41> {};

@@ -1,104 +1,51 @@
 #include "modules/sales/models/order_sundries.h"
 
-using namespace mj;
-
+const rt::Table<BillsSundryPosAffectDetails>& BillsSundryPosAffectDetails::fields() {
+    using F = rt::Row<BillsSundryPosAffectDetails>;
+    using D = BillsSundryPosAffectDetails;
+    static const rt::Field<D> rows[] = {
+        F::integer("billsSundryId", -1, &D::billsSundryId),
+        F::text("affectAccounting", -1, &D::affectAccounting),
+        F::text("adjustSalesInAmount", -1, &D::adjustSalesInAmount),
+        F::text("debitCredit", -1, &D::debitCredit),
+        F::text("isFixed", -1, &D::isFixed),
+        F::text("sundryCalcType", -1, &D::sundryCalcType),
+        F::real("sundryCalcValue", -1, &D::sundryCalcValue),
+    };
+    static const rt::Table<D> table(rt::notObject("billsSundryPosAffectDetails: "), rows);
+    return table;
+}
 BillsSundryPosAffectDetails BillsSundryPosAffectDetails::fromJson(const Json& j) {
-    requireObject(j, "billsSundryPosAffectDetails");
-    BillsSundryPosAffectDetails d;
-    d.billsSundryId = wire::integer(j, "billsSundryId");
-    d.affectAccounting = wire::text(j, "affectAccounting");
-    d.adjustSalesInAmount = wire::text(j, "adjustSalesInAmount");
-    d.debitCredit = wire::text(j, "debitCredit");
-    d.isFixed = wire::text(j, "isFixed");
-    d.sundryCalcType = wire::text(j, "sundryCalcType");
-    d.sundryCalcValue = wire::real(j, "sundryCalcValue");
-    return d;
+    return rt::fromJson(fields(), j);
 }
+Json BillsSundryPosAffectDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-Json BillsSundryPosAffectDetails::toJson() const {
-    Json o = Json::object();
-    o["billsSundryId"] = n(billsSundryId);
-    o["affectAccounting"] = t(affectAccounting);
-    o["adjustSalesInAmount"] = t(adjustSalesInAmount);
-    o["debitCredit"] = t(debitCredit);
-    o["isFixed"] = t(isFixed);
-    o["sundryCalcType"] = t(sundryCalcType);
-    o["sundryCalcValue"] = r(sundryCalcValue);
-    return o;
+const rt::Table<BillSundry>& BillSundry::fields() {
+    using F = rt::Row<BillSundry>;
+    using B = BillSundry;
+    static const rt::Field<B> rows[] = {
+        F::integer("billsSundryId", 0, &B::billsSundryId),
+        F::text("sundryName", 1, &B::sundryName),
+        F::text("aliasName", 2, &B::aliasName),
+        F::text("sundryType", 3, &B::sundryType),
+        F::text("companyCode", 4, &B::companyCode),
+        F::text("branchCode", 5, &B::branchCode),
+        F::text("externalSundryFlag", 6, &B::externalSundryFlag),
+        F::text("externalCompanyCode", 7, &B::externalCompanyCode),
+        F::integer("externalSundryId", 8, &B::externalSundryId),
+        F::text("addUser", 9, &B::addUser),
+        F::text("addDate", 10, &B::addDate),
+        F::text("modDate", 11, &B::modDate),
+        F::integer("basicBillSundryId", 12, &B::basicBillSundryId),
+        F::text("billSundrySelectionType", 13, &B::billSundrySelectionType),
+        F::record<&B::billsSundryPosAffectDetails>("billsSundryPosAffectDetails", -1, rt::Omit),
+        F::text("bid", -1, &B::bid),
+    };
+    static const rt::Table<B> table(rt::notObject("billSundry: "), rows);
+    return table;
 }
-
-BillSundry BillSundry::fromJson(const Json& j) {
-    requireObject(j, "billSundry");
-    BillSundry b;
-    b.billsSundryId = wire::integer(j, "billsSundryId");
-    b.sundryName = wire::text(j, "sundryName");
-    b.aliasName = wire::text(j, "aliasName");
-    b.sundryType = wire::text(j, "sundryType");
-    b.companyCode = wire::text(j, "companyCode");
-    b.branchCode = wire::text(j, "branchCode");
-    b.externalSundryFlag = wire::text(j, "externalSundryFlag");
-    b.externalCompanyCode = wire::text(j, "externalCompanyCode");
-    b.externalSundryId = wire::integer(j, "externalSundryId");
-    b.addUser = wire::text(j, "addUser");
-    b.addDate = wire::text(j, "addDate");
-    b.modDate = wire::text(j, "modDate");
-    b.basicBillSundryId = wire::integer(j, "basicBillSundryId");
-    b.billSundrySelectionType = wire::text(j, "billSundrySelectionType");
-    b.billsSundryPosAffectDetails = objectOf<BillsSundryPosAffectDetails>(j, "billsSundryPosAffectDetails");
-    b.bid = wire::text(j, "bid");
-    return b;
-}
-
-Json BillSundry::toJson() const {
-    Json o = Json::object();
-    o["billsSundryId"] = n(billsSundryId);
-    o["sundryName"] = t(sundryName);
-    o["aliasName"] = t(aliasName);
-    o["sundryType"] = t(sundryType);
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["externalSundryFlag"] = t(externalSundryFlag);
-    o["externalCompanyCode"] = t(externalCompanyCode);
-    o["externalSundryId"] = n(externalSundryId);
-    o["addUser"] = t(addUser);
-    o["addDate"] = t(addDate);
-    o["modDate"] = t(modDate);
-    o["basicBillSundryId"] = n(basicBillSundryId);
-    o["billSundrySelectionType"] = t(billSundrySelectionType);
-    if (billsSundryPosAffectDetails) o["billsSundryPosAffectDetails"] = billsSundryPosAffectDetails->toJson();
-    o["bid"] = t(bid);
-    return o;
-}
-
-OrderSundries OrderSundries::fromJson(const Json& j) {
-    requireObject(j, "orderSundries");
-    OrderSundries s;
-    s.billSundry = objectOf<BillSundry>(j, "billSundry");
-    s.percentage = wire::real(j, "percentage");
-    s.amount = wire::real(j, "amount");
-    s.billSundryName = wire::text(j, "billSundryName");
-    s.billSundryNameAr = wire::text(j, "billSundryNameAr");
-    s.parentBillSundry = wire::integer(j, "parentBillSundry");
-    s.sundryCalcType = wire::text(j, "sundryCalcType");
-    s.sundryCalcValue = wire::text(j, "sundryCalcValue");
-    // The form the writer gives it: {"taxPercentage", "taxCategoryCode"}.
-    if (const Json* tax = wire::object(j, "taxCategory")) s.taxCategory = TaxCategory::fromJson(*tax);
-    return s;
-}
-
-Json OrderSundries::toJson() const {
-    Json o = Json::object();
-    if (billSundry) o["billSundry"] = billSundry->toJson();
-    o["percentage"] = r(percentage);
-    o["sundryCalcType"] = t(sundryCalcType);
-    o["amount"] = r(amount);
-    o["billSundryName"] = t(billSundryName);
-    o["billSundryNameAr"] = t(billSundryNameAr);
-    o["parentBillSundry"] = n(parentBillSundry);
-    o["sundryCalcValue"] = t(sundryCalcValue);
-    o["taxCategory"] = taxCategory ? taxCategory->toJson() : Json();
-    return o;
-}
+BillSundry BillSundry::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json BillSundry::toJson() const { return rt::toJson(fields(), *this); }
 
 namespace {
 // The sundry's tax category as stored under field 8: a map of the two keys.
@@ -122,70 +69,43 @@ std::optional<TaxCategory> taxCategoryOf(const CrennValue& v) {
     }
     return c;
 }
+
+// The form the writer gives the tax category: {"taxPercentage",
+// "taxCategoryCode"}, null when there is none.
+struct TaxCategoryOps {
+    static void fromJson(OrderSundries& s, const Json& j, const char* key, unsigned) {
+        if (const Json* tax = wire::object(j, key)) s.taxCategory = TaxCategory::fromJson(*tax);
+    }
+    static void toJson(const OrderSundries& s, Json& o, const char* key, unsigned) {
+        o[key] = s.taxCategory ? s.taxCategory->toJson() : Json();
+    }
+    static void write(BinaryWriter& w, const OrderSundries& s) { w.write(taxCategoryValue(s.taxCategory)); }
+    template <typename Fields> static void read(OrderSundries& s, Fields& f, int n) {
+        f.get(n, s.taxCategory, [](const CrennValue& v) { return taxCategoryOf(v); });
+    }
+    static constexpr rt::Ops<OrderSundries> ops{&fromJson, &toJson, &write, &read<FieldsTaken>,
+                                                &read<FieldsInOrder>};
+};
 } // namespace
 
-OrderSundries OrderSundriesAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    OrderSundries s;
-    s.billSundry = f[0].as<BillSundry>();
-    s.percentage = f[1].as<double>();
-    s.amount = f[2].as<double>();
-    s.billSundryName = f[3].as<QString>();
-    s.billSundryNameAr = f[4].as<QString>();
-    s.parentBillSundry = f[5].as<qint64>();
-    s.sundryCalcType = f[6].as<QString>();
-    s.sundryCalcValue = f[7].as<QString>();
-    s.taxCategory = taxCategoryOf(f[8]); // absent in records written before it was kept
-    return s;
+const rt::Table<OrderSundries>& OrderSundries::fields() {
+    using F = rt::Row<OrderSundries>;
+    using S = OrderSundries;
+    static const rt::Field<S> rows[] = {
+        F::record<&S::billSundry>("billSundry", 0, rt::Omit),
+        F::real("percentage", 1, &S::percentage),
+        F::text("sundryCalcType", -1, &S::sundryCalcType, rt::WriteOnly),
+        F::real("amount", 2, &S::amount),
+        F::text("billSundryName", 3, &S::billSundryName),
+        F::text("billSundryNameAr", 4, &S::billSundryNameAr),
+        F::integer("parentBillSundry", 5, &S::parentBillSundry),
+        F::text("sundryCalcType", 6, &S::sundryCalcType, rt::ReadOnly),
+        F::text("sundryCalcValue", 7, &S::sundryCalcValue), // a text on the wire, not a number
+        // Absent in records stored before it was kept.
+        F::custom("taxCategory", 8, TaxCategoryOps::ops),
+    };
+    static const rt::Table<S> table(rt::notObject("orderSundries: "), rows);
+    return table;
 }
-
-void OrderSundriesAdapter::writeValue(BinaryWriter& w, const OrderSundries& s) const {
-    w.writeByte(9);
-    rec::field(w, 0, s.billSundry);
-    rec::field(w, 1, s.percentage);
-    rec::field(w, 2, s.amount);
-    rec::field(w, 3, s.billSundryName);
-    rec::field(w, 4, s.billSundryNameAr);
-    rec::field(w, 5, s.parentBillSundry);
-    rec::field(w, 6, s.sundryCalcType);
-    rec::field(w, 7, s.sundryCalcValue);
-    rec::field(w, 8, taxCategoryValue(s.taxCategory));
-}
-
-BillSundry BillSundryAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    BillSundry b;
-    b.billsSundryId = f[0].as<qint64>();
-    b.sundryName = f[1].as<QString>();
-    b.aliasName = f[2].as<QString>();
-    b.sundryType = f[3].as<QString>();
-    b.companyCode = f[4].as<QString>();
-    b.branchCode = f[5].as<QString>();
-    b.externalSundryFlag = f[6].as<QString>();
-    b.externalCompanyCode = f[7].as<QString>();
-    b.externalSundryId = f[8].as<qint64>();
-    b.addUser = f[9].as<QString>();
-    b.addDate = f[10].as<QString>();
-    b.modDate = f[11].as<QString>();
-    b.basicBillSundryId = f[12].as<qint64>();
-    b.billSundrySelectionType = f[13].as<QString>();
-    return b;
-}
-
-void BillSundryAdapter::writeValue(BinaryWriter& w, const BillSundry& b) const {
-    w.writeByte(14);
-    rec::field(w, 0, b.billsSundryId);
-    rec::field(w, 1, b.sundryName);
-    rec::field(w, 2, b.aliasName);
-    rec::field(w, 3, b.sundryType);
-    rec::field(w, 4, b.companyCode);
-    rec::field(w, 5, b.branchCode);
-    rec::field(w, 6, b.externalSundryFlag);
-    rec::field(w, 7, b.externalCompanyCode);
-    rec::field(w, 8, b.externalSundryId);
-    rec::field(w, 9, b.addUser);
-    rec::field(w, 10, b.addDate);
-    rec::field(w, 11, b.modDate);
-    rec::field(w, 12, b.basicBillSundryId);
-    rec::field(w, 13, b.billSundrySelectionType);
-}
+OrderSundries OrderSundries::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json OrderSundries::toJson() const { return rt::toJson(fields(), *this); }

@@ -15,6 +15,7 @@ struct BillsSundryPosAffectDetails {
     OptText sundryCalcType;
     OptReal sundryCalcValue;
 
+    static const rt::Table<BillsSundryPosAffectDetails>& fields();
     static BillsSundryPosAffectDetails fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const BillsSundryPosAffectDetails&) const = default;
@@ -40,6 +41,7 @@ struct BillSundry {
     std::optional<BillsSundryPosAffectDetails> billsSundryPosAffectDetails; // not stored
     OptText bid;                                                            // not stored
 
+    static const rt::Table<BillSundry>& fields();
     static BillSundry fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const BillSundry&) const = default;
@@ -62,21 +64,12 @@ struct OrderSundries {
     // A sundry of the lite order details: names, figures and calculation type,
     // with a bill sundry holding only its id and type.
     static OrderSundries fromSundryDetail(const order_details_lite::OrderSundry& sundry);
+    static const rt::Table<OrderSundries>& fields();
     static OrderSundries fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const OrderSundries&) const = default;
 };
 
-class OrderSundriesAdapter : public TypeAdapterOf<OrderSundries> {
-public:
-    int typeId() const override { return 37; }
-    OrderSundries readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const OrderSundries& value) const override;
-};
+class OrderSundriesAdapter : public rt::TableAdapter<OrderSundries, 37> {};
 
-class BillSundryAdapter : public TypeAdapterOf<BillSundry> {
-public:
-    int typeId() const override { return 40; }
-    BillSundry readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const BillSundry& value) const override;
-};
+class BillSundryAdapter : public rt::TableAdapter<BillSundry, 40> {};

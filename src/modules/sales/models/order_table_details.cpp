@@ -1,114 +1,71 @@
 #include "modules/sales/models/order_table_details.h"
 
-using namespace mj;
-
-TableDetails TableDetails::fromJson(const Json& j) {
-    requireObject(j, "tableDetails");
-    TableDetails d;
-    d.tableId = wire::integer(j, "tableId");
-    d.tableName = wire::text(j, "tableName");
-    d.companyCode = wire::text(j, "companyCode");
-    d.branchCode = wire::text(j, "branchCode");
-    d.acFlag = wire::text(j, "acFlag");
-    d.seatingCapacity = wire::integer(j, "seatingCapacity");
-    d.maxExpandableTo = wire::integer(j, "maxExpandableTo");
-    d.occupancyFlag = wire::text(j, "occupancyFlag");
-    d.status = wire::text(j, "status");
-    d.addUser = wire::text(j, "addUser");
-    d.addDate = wire::text(j, "addDate");
-    d.modDate = wire::text(j, "modDate");
-    d.tableChargeType = wire::text(j, "tableChargeType");
-    d.tableCharge = raw(j, "tableCharge");
-    d.bid = wire::text(j, "bid");
-    return d;
+const rt::Table<TableDetails>& TableDetails::fields() {
+    using F = rt::Row<TableDetails>;
+    using D = TableDetails;
+    static const rt::Field<D> rows[] = {
+        F::integer("tableId", 0, &D::tableId),
+        F::text("tableName", 1, &D::tableName),
+        F::text("companyCode", 2, &D::companyCode),
+        F::text("branchCode", 3, &D::branchCode),
+        F::text("acFlag", 4, &D::acFlag),
+        F::integer("seatingCapacity", 5, &D::seatingCapacity),
+        F::integer("maxExpandableTo", 6, &D::maxExpandableTo),
+        F::text("occupancyFlag", 7, &D::occupancyFlag),
+        F::text("status", 8, &D::status),
+        F::text("addUser", 9, &D::addUser),
+        F::text("addDate", 10, &D::addDate),
+        F::text("modDate", 11, &D::modDate),
+        F::text("tableChargeType", 12, &D::tableChargeType),
+        F::raw("tableCharge", 13, &D::tableCharge, rec::jsonBox),
+        F::text("bid", 14, &D::bid),
+    };
+    static const rt::Table<D> table(rt::notObject("tableDetails: "), rows);
+    return table;
 }
+TableDetails TableDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json TableDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-Json TableDetails::toJson() const {
-    Json o = Json::object();
-    o["tableId"] = n(tableId);
-    o["tableName"] = t(tableName);
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["acFlag"] = t(acFlag);
-    o["seatingCapacity"] = n(seatingCapacity);
-    o["maxExpandableTo"] = n(maxExpandableTo);
-    o["occupancyFlag"] = t(occupancyFlag);
-    o["status"] = t(status);
-    o["addUser"] = t(addUser);
-    o["addDate"] = t(addDate);
-    o["modDate"] = t(modDate);
-    o["tableChargeType"] = t(tableChargeType);
-    o["tableCharge"] = tableCharge;
-    o["bid"] = t(bid);
-    return o;
+// JSON only: the box adapter below requires both names.
+const rt::Table<DeliveryCompanyDetails>& DeliveryCompanyDetails::fields() {
+    using F = rt::Row<DeliveryCompanyDetails>;
+    using D = DeliveryCompanyDetails;
+    static const rt::Field<D> rows[] = {
+        F::plainText("displayName", &D::displayName),
+        F::plainText("displayNameAr", &D::displayNameAr),
+    };
+    static const rt::Table<D> table(rt::notObject("deliveryCompanyDetails: "), rows);
+    return table;
 }
+DeliveryCompanyDetails DeliveryCompanyDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
 
-DeliveryCompanyDetails DeliveryCompanyDetails::fromJson(const Json& j) {
-    requireObject(j, "deliveryCompanyDetails");
-    DeliveryCompanyDetails d;
-    d.displayName = wire::text(j, "displayName").value_or(QStringLiteral(""));
-    d.displayNameAr = wire::text(j, "displayNameAr").value_or(QStringLiteral(""));
-    return d;
-}
-
-CounterReservation CounterReservation::fromJson(const Json& j) {
-    requireObject(j, "counterReservation");
-    CounterReservation c;
+const rt::Table<CounterReservation>& CounterReservation::fields() {
+    using F = rt::Row<CounterReservation>;
+    using C = CounterReservation;
     // The keys that are not kept are still checked for their kind.
-    for (const char* key : {"reservationId", "companyCode", "branchCode", "addUser"}) (void)wire::text(j, key);
-    c.addDate = wire::text(j, "addDate");
-    c.modDate = wire::text(j, "modDate");
-    for (const char* key : {"reservationFromDateTime", "reservationToDateTime", "txnChannel"}) (void)wire::text(j, key);
-    c.deliveryType = wire::text(j, "deliveryType");
-    c.customerName = wire::text(j, "customerName");
-    (void)wire::text(j, "tableName");
-    c.status = wire::text(j, "status");
-    c.mobile = wire::integer(j, "mobile");
-    c.orderId = wire::text(j, "orderId");
-    c.displayOrderId = wire::text(j, "displayOrderId");
-    (void)wire::text(j, "bid");
-    return c;
+    static const rt::Field<C> rows[] = {
+        F::checkText("reservationId"),
+        F::checkText("companyCode"),
+        F::checkText("branchCode"),
+        F::checkText("addUser"),
+        F::text("addDate", -1, &C::addDate),
+        F::text("modDate", -1, &C::modDate),
+        F::checkText("reservationFromDateTime"),
+        F::checkText("reservationToDateTime"),
+        F::checkText("txnChannel"),
+        F::text("deliveryType", -1, &C::deliveryType),
+        F::text("customerName", -1, &C::customerName),
+        F::checkText("tableName"),
+        F::text("status", -1, &C::status),
+        F::integer("mobile", -1, &C::mobile),
+        F::text("orderId", -1, &C::orderId),
+        F::text("displayOrderId", -1, &C::displayOrderId),
+        F::checkText("bid"),
+    };
+    static const rt::Table<C> table(rt::notObject("counterReservation: "), rows);
+    return table;
 }
-
-TableDetails TableDetailsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    TableDetails d;
-    d.tableId = f[0].as<qint64>();
-    d.tableName = f[1].as<QString>();
-    d.companyCode = f[2].as<QString>();
-    d.branchCode = f[3].as<QString>();
-    d.acFlag = f[4].as<QString>();
-    d.seatingCapacity = f[5].as<qint64>();
-    d.maxExpandableTo = f[6].as<qint64>();
-    d.occupancyFlag = f[7].as<QString>();
-    d.status = f[8].as<QString>();
-    d.addUser = f[9].as<QString>();
-    d.addDate = f[10].as<QString>();
-    d.modDate = f[11].as<QString>();
-    d.tableChargeType = f[12].as<QString>();
-    d.tableCharge = rec::toJsonValue(f[13]);
-    d.bid = f[14].as<QString>();
-    return d;
-}
-
-void TableDetailsAdapter::writeValue(BinaryWriter& w, const TableDetails& d) const {
-    w.writeByte(15);
-    rec::field(w, 0, d.tableId);
-    rec::field(w, 1, d.tableName);
-    rec::field(w, 2, d.companyCode);
-    rec::field(w, 3, d.branchCode);
-    rec::field(w, 4, d.acFlag);
-    rec::field(w, 5, d.seatingCapacity);
-    rec::field(w, 6, d.maxExpandableTo);
-    rec::field(w, 7, d.occupancyFlag);
-    rec::field(w, 8, d.status);
-    rec::field(w, 9, d.addUser);
-    rec::field(w, 10, d.addDate);
-    rec::field(w, 11, d.modDate);
-    rec::field(w, 12, d.tableChargeType);
-    rec::field(w, 13, rec::fromJsonValue(d.tableCharge));
-    rec::field(w, 14, d.bid);
-}
+CounterReservation CounterReservation::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
 
 DeliveryCompanyDetails DeliveryCompanyDetailsAdapter::readValue(BinaryReader& reader) const {
     const RecordFields f = RecordFields::read(reader);

@@ -20,6 +20,7 @@ struct TableDetails {
     Json tableCharge; // as the backend sends it; null when none
     OptText bid;
 
+    static const rt::Table<TableDetails>& fields();
     static TableDetails fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const TableDetails&) const = default;
@@ -30,6 +31,7 @@ struct DeliveryCompanyDetails {
     QString displayName = QStringLiteral("");
     QString displayNameAr = QStringLiteral("");
 
+    static const rt::Table<DeliveryCompanyDetails>& fields();
     static DeliveryCompanyDetails fromJson(const Json& json);
     bool operator==(const DeliveryCompanyDetails&) const = default;
 };
@@ -45,16 +47,12 @@ struct CounterReservation {
     OptText orderId;
     OptText displayOrderId;
 
+    static const rt::Table<CounterReservation>& fields();
     static CounterReservation fromJson(const Json& json);
     bool operator==(const CounterReservation&) const = default;
 };
 
-class TableDetailsAdapter : public TypeAdapterOf<TableDetails> {
-public:
-    int typeId() const override { return 38; }
-    TableDetails readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const TableDetails& value) const override;
-};
+class TableDetailsAdapter : public rt::TableAdapter<TableDetails, 38> {};
 
 class DeliveryCompanyDetailsAdapter : public TypeAdapterOf<DeliveryCompanyDetails> {
 public:

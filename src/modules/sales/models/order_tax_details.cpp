@@ -1,49 +1,52 @@
 #include "modules/sales/models/order_tax_details.h"
 
-using namespace mj;
+namespace {
 
-TaxDetails TaxDetails::fromJson(const Json& j) {
-    requireObject(j, "taxDetails");
-    TaxDetails d;
-    const Json* category = wire::object(j, "taxCategory");
-    if (!category) throw WireError("\"taxCategory\": expected an object, got null");
-    d.taxCategory = TaxCategories::fromJson(*category);
-    d.totalSaleValue = wire::real(j, "totalSaleValue");
-    d.totalTaxableAmount = wire::real(j, "totalTaxableAmount");
-    d.totalTaxAmount = wire::real(j, "totalTaxAmount");
-    const OptReal shown = wire::real(j, "displayTaxAmountcc");
-    if (shown) d.displayTaxAmount = *shown;
-    else if (d.totalTaxAmount) d.displayTaxAmount = *d.totalTaxAmount;
-    else throw WireError("\"displayTaxAmountcc\": expected a number, got null");
-    return d;
-}
+// The category must be there: absent or null fails like any value that is not
+// an object.
+struct CategoryOps {
+    using Nested = rt::detail::NestedOps<&TaxDetails::taxCategory>;
+    static void fromJson(TaxDetails& d, const Json& j, const char* key, unsigned) {
+        const Json* category = wire::object(j, key);
+        if (!category) throw WireError("\"" + std::string(key) + "\": expected an object, got null");
+        d.taxCategory = TaxCategories::fromJson(*category);
+    }
+    static constexpr rt::Ops<TaxDetails> ops{&fromJson, &Nested::toJson, &Nested::write, &Nested::readTaken,
+                                             &Nested::readInOrder};
+};
 
-Json TaxDetails::toJson() const {
-    Json o = Json::object();
-    o["taxCategory"] = taxCategory ? taxCategory->toJson() : Json();
-    o["totalSaleValue"] = r(totalSaleValue);
-    o["totalTaxableAmount"] = r(totalTaxableAmount);
-    o["totalTaxAmount"] = r(totalTaxAmount);
-    o["displayTaxAmountcc"] = displayTaxAmount;
-    return o;
-}
+// The shown amount is "displayTaxAmountcc", or else the tax amount; one of
+// them must hold a number, and the box never holds null for it.
+struct ShownAmountOps {
+    static void fromJson(TaxDetails& d, const Json& j, const char* key, unsigned) {
+        const OptReal shown = wire::real(j, key);
+        if (shown) d.displayTaxAmount = *shown;
+        else if (d.totalTaxAmount) d.displayTaxAmount = *d.totalTaxAmount;
+        else throw WireError("\"" + std::string(key) + "\": expected a number, got null");
+    }
+    static void toJson(const TaxDetails& d, Json& o, const char* key, unsigned) { o[key] = d.displayTaxAmount; }
+    static void write(BinaryWriter& w, const TaxDetails& d) { w.write(CrennValue(d.displayTaxAmount)); }
+    template <typename Fields> static void read(TaxDetails& d, Fields& f, int n) {
+        f.get(n, d.displayTaxAmount,
+              [](const CrennValue& v) { return orec::required<double>(v, "displayTaxAmount"); });
+    }
+    static constexpr rt::Ops<TaxDetails> ops{&fromJson, &toJson, &write, &read<FieldsTaken>, &read<FieldsInOrder>};
+};
 
-TaxDetails TaxDetailsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    TaxDetails d;
-    d.taxCategory = f[0].as<TaxCategories>();
-    d.totalSaleValue = f[1].as<double>();
-    d.totalTaxableAmount = f[2].as<double>();
-    d.totalTaxAmount = f[3].as<double>();
-    d.displayTaxAmount = orec::required<double>(f[4], "displayTaxAmount");
-    return d;
-}
+} // namespace
 
-void TaxDetailsAdapter::writeValue(BinaryWriter& w, const TaxDetails& d) const {
-    w.writeByte(5);
-    rec::field(w, 0, d.taxCategory);
-    rec::field(w, 1, d.totalSaleValue);
-    rec::field(w, 2, d.totalTaxableAmount);
-    rec::field(w, 3, d.totalTaxAmount);
-    rec::field(w, 4, d.displayTaxAmount);
+const rt::Table<TaxDetails>& TaxDetails::fields() {
+    using F = rt::Row<TaxDetails>;
+    using D = TaxDetails;
+    static const rt::Field<D> rows[] = {
+        F::custom("taxCategory", 0, CategoryOps::ops),
+        F::real("totalSaleValue", 1, &D::totalSaleValue),
+        F::real("totalTaxableAmount", 2, &D::totalTaxableAmount),
+        F::real("totalTaxAmount", 3, &D::totalTaxAmount),
+        F::custom("displayTaxAmountcc", 4, ShownAmountOps::ops),
+    };
+    static const rt::Table<D> table(rt::notObject("taxDetails: "), rows);
+    return table;
 }
+TaxDetails TaxDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json TaxDetails::toJson() const { return rt::toJson(fields(), *this); }

@@ -19,13 +19,9 @@ struct TaxDetails {
     // A tax line of the lite order details; its category holds only the names
     // and the code, and the shown amount is the tax amount.
     static TaxDetails fromTaxDetail(const order_details_lite::TaxDetail& tax);
+    static const rt::Table<TaxDetails>& fields();
     static TaxDetails fromJson(const Json& json);
     Json toJson() const;
 };
 
-class TaxDetailsAdapter : public TypeAdapterOf<TaxDetails> {
-public:
-    int typeId() const override { return 28; }
-    TaxDetails readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const TaxDetails& value) const override;
-};
+class TaxDetailsAdapter : public rt::TableAdapter<TaxDetails, 28> {};

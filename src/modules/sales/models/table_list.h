@@ -9,6 +9,8 @@ struct BookedDetails {
     OptText userName;
     OptText bookedText1;
     OptText bookedText2;
+
+    static const rt::Table<BookedDetails>& fields();
 };
 
 // One table of the branch as the counter lists it. The JSON fills only the
@@ -33,6 +35,7 @@ struct TableListResponseModel {
     OptList<BookedDetails> bookedDetails;
     OptInt queueCount;
 
+    static const rt::Table<TableListResponseModel>& fields();
     static TableListResponseModel fromJson(const Json& json);
 };
 
@@ -56,6 +59,7 @@ struct Table {
     OptReal tableCharge;
     OptText bid;
 
+    static const rt::Table<Table>& fields();
     static Table fromJson(const Json& json);
     Json toJson() const;
 };

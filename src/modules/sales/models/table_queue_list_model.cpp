@@ -1,38 +1,26 @@
 #include "modules/sales/models/table_queue_list_model.h"
 
-using namespace mj;
-
-TableQueueListModel TableQueueListModel::fromJson(const Json& j) {
-    requireObject(j, "TableQueueListModel");
-    TableQueueListModel q;
-    q.queueNo = wire::integer(j, "queueNo");
-    q.custName = wire::text(j, "custName");
-    q.mobileNo = wire::integer(j, "mobileNo");
-    q.tableId = wire::integer(j, "tableId");
-    q.companyCode = wire::text(j, "companyCode");
-    q.branchCode = wire::text(j, "branchCode");
-    q.serialNo = wire::integer(j, "serialNo");
-    q.addDate = wire::text(j, "addDate");
-    q.modDate = wire::text(j, "modDate");
-    q.bid = wire::text(j, "bid");
-    return q;
+const rt::Table<TableQueueListModel>& TableQueueListModel::fields() {
+    using F = rt::Row<TableQueueListModel>;
+    using Q = TableQueueListModel;
+    static const rt::Field<Q> rows[] = {
+        F::integer("queueNo", -1, &Q::queueNo),
+        F::text("custName", -1, &Q::custName),
+        F::integer("mobileNo", -1, &Q::mobileNo),
+        F::integer("tableId", -1, &Q::tableId),
+        F::text("companyCode", -1, &Q::companyCode),
+        F::text("branchCode", -1, &Q::branchCode),
+        F::integer("serialNo", -1, &Q::serialNo),
+        F::text("addDate", -1, &Q::addDate),
+        F::text("modDate", -1, &Q::modDate),
+        F::text("bid", -1, &Q::bid),
+    };
+    static const rt::Table<Q> table(rt::notObject("TableQueueListModel: "), rows);
+    return table;
 }
-
-Json TableQueueListModel::toJson() const {
-    Json j = Json::object();
-    j["queueNo"] = n(queueNo);
-    j["custName"] = t(custName);
-    j["mobileNo"] = n(mobileNo);
-    j["tableId"] = n(tableId);
-    j["companyCode"] = t(companyCode);
-    j["branchCode"] = t(branchCode);
-    j["serialNo"] = n(serialNo);
-    j["addDate"] = t(addDate);
-    j["modDate"] = t(modDate);
-    j["bid"] = t(bid);
-    return j;
-}
+TableQueueListModel TableQueueListModel::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json TableQueueListModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<TableQueueListModel> tablequeueListFromJson(const QString& text) {
-    return listFromText<TableQueueListModel>(text, "table queue");
+    return mj::listFromText<TableQueueListModel>(text, "table queue");
 }

@@ -15,6 +15,7 @@ struct TableQueueListModel {
     OptText modDate;
     OptText bid;
 
+    static const rt::Table<TableQueueListModel>& fields();
     static TableQueueListModel fromJson(const Json& json);
     Json toJson() const;
 };
