@@ -80,7 +80,7 @@ const TypeRegistryImpl& registry() {
     return *r;
 }
 
-std::string hex(QByteArrayView bytes) {
+std::string hexBytes(QByteArrayView bytes) {
     return QByteArray(bytes.data(), bytes.size()).toHex().toStdString();
 }
 
@@ -103,8 +103,8 @@ template <typename R> std::string boxBytes(const R& record) {
     const std::optional<R> back = reader.read().as<R>();
     BinaryWriter again(&registry());
     again.write(CrennValue::of(back));
-    if (hex(again.toBytes()) != hex(writer.toBytes())) return "not the same bytes after a read";
-    return hex(writer.toBytes());
+    if (hexBytes(again.toBytes()) != hexBytes(writer.toBytes())) return "not the same bytes after a read";
+    return hexBytes(writer.toBytes());
 }
 
 template <typename R> constexpr bool readsJson = requires(const Json& j) { R::fromJson(j); };
