@@ -34,6 +34,7 @@ class AuthController;
 class TabController;
 class HomeController;
 struct FetchDataRequestModel;
+struct MerchantCodes;
 struct StoreItemsModel;
 
 // The sales state of the terminal: the order being built, the cart, the open
@@ -107,6 +108,24 @@ public:
     QCoro::Task<> fetchStockSummary(OrderItems line);
     // Whether a line of the order being returned is ticked.
     void showAccoutSection();
+
+    // --- tax ---
+    // The order's tax arithmetic (order_tax.h), the summaries and sundries
+    // made under the signed-in merchant's codes. The line forms take the
+    // line's itemPrice x purchaseCount under its tax categories.
+    MerchantCodes merchantCodes() const;
+    double calculateItemTaxableAmount(const OptList<TaxCategories>& taxes, double amount) const;
+    double calculateItemTaxableAmount2(const TaxCategories& tax, double amount) const;
+    double calculateItemTaxableAmount3(double amount) const;
+    double calculateItemTaxableAmount(const OrderItems& line) const;
+    double calculateItemTaxableAmount2(const OrderItems& line) const;
+    double calculateItemTaxableAmount3(const OrderItems& line) const;
+    double calculateSundryTax(const std::optional<TaxCategories>& category, double amount) const;
+    TaxDetails addTaxCategoryToOrderDetails(const TaxCategories& tax, const OrderItems& line) const;
+    TaxDetails addonTaxCategorytoOrderDetails(const TaxCategories& category, const AdditionalNotes& addOn) const;
+    TaxDetails sundryTaxCategorytoOrderDetails(const TaxCategories& category, double amount) const;
+    double calculateTaxableAmount(const OptList<TaxDetails>& summaries, double gross) const;
+    // --- end tax ---
 
     // --- catalogue ---
     // Loads the catalogue that fits the merchant type for the open day: the

@@ -1,0 +1,134 @@
+#pragma once
+
+// The tax and sundry arithmetic of an order: the taxable part of a line, the
+// per-category tax summaries of an order built from its lines and add-ons,
+// the bill sundries of the merchant and of the cashier with their tax, the
+// payable amount, and the raise of the sundries when lines are added to a
+// saved order. Plain functions: they keep no state and announce nothing.
+//
+// Tax of an amount x under a category of rate r: an inclusive category
+// (taxType "I") holds x - x * 100 / (100 + r) inside x, the rest being the
+// taxable part; any other category adds x * r / 100 on top of a taxable x.
+// An add-on adds tax on top only when its type is "E".
+
+#include "modules/sales/models/order_items.h"
+#include "modules/sales/models/order_sundries.h"
+
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+struct BillSundryListResponseModel;
+struct CounterOrderSundries;
+struct OrderInitRequestModel;
+struct OrderInitResponseModel;
+
+// A computation that cannot go on: a quantity, price or amount text that is
+// not a number, an add-on without its tax, a counter sundry without its value,
+// a stored order without its sundry tax. Nothing has been changed when it is
+// thrown.
+class OrderTaxError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The signed-in merchant, whose codes go into summaries and sundries made here.
+struct MerchantCodes {
+    QString companyCode;
+    QString branchCode;
+};
+
+// The tax held in or added to an amount, and the amount's taxable part.
+struct TaxShare {
+    double tax = 0.0;
+    double taxable = 0.0;
+};
+
+// ------------------------------------------------------ taxable part of lines
+// The amount less the inclusive tax in it: each category of type "I" gives
+// amount * 100 / (100 + rate), computed from the given amount, so the last one
+// decides; without one the amount itself. Not rounded.
+double calculateItemTaxableAmount(const OptList<TaxCategories>& taxes, double amount);
+// One category: amount * 100 / (100 + rate) when it is inclusive, else the amount.
+double calculateItemTaxableAmount2(const TaxCategories& tax, double amount);
+// The amount unchanged.
+double calculateItemTaxableAmount3(double amount);
+
+// The same on a line's amount, itemPrice x purchaseCount, under the line's tax
+// categories (form 2: its first category; a line without one keeps its amount).
+double calculateItemTaxableAmount(const OrderItems& line);
+double calculateItemTaxableAmount2(const OrderItems& line);
+double calculateItemTaxableAmount3(const OrderItems& line);
+
+// itemPrice x purchaseCount of a line; an absent text counts as 0.
+double lineGrossAmount(const OrderItems& line);
+
+// ------------------------------------------------------------- tax of amounts
+// The tax and taxable part of an amount under a category (inclusive or
+// exclusive; an absent rate counts as 0).
+TaxShare taxShareOf(const TaxCategories& category, double amount);
+// The same for an add-on: inclusive under "I", added on top only under "E",
+// no tax under any other type.
+TaxShare addonTaxShareOf(const TaxCategories& category, double amount);
+// The tax of a sundry amount; 0 without a category.
+double calculateSundryTax(const std::optional<TaxCategories>& category, double amount);
+
+// ------------------------------------------------------------ new summaries
+// A summary for one tax of one line (a full copy of the category): the tax and
+// taxable part of the line's amount; the shown tax rounded to two decimals.
+TaxDetails addTaxCategoryToOrderDetails(const TaxCategories& tax, const OrderItems& line);
+// A summary for the tax of one add-on (a short copy of its category).
+TaxDetails addonTaxCategorytoOrderDetails(const TaxCategories& category, const AdditionalNotes& addOn,
+                                          const MerchantCodes& merchant);
+// A summary for the tax of a sundry amount (a short copy of its category);
+// the tax and the shown tax rounded to two decimals.
+TaxDetails sundryTaxCategorytoOrderDetails(const TaxCategories& category, double amount,
+                                           const MerchantCodes& merchant);
+
+// The order's taxable amount: the gross less the tax of every inclusive summary.
+double calculateTaxableAmount(const OptList<TaxDetails>& summaries, double gross);
+
+// ------------------------------------------------------------ order building
+// Adds one line's taxes, then its add-ons' taxes, to the summaries: into the
+// first summary of the same tax id, or as a new summary.
+void addLineTaxesToOrderDetails(QList<TaxDetails>& summaries, const OrderItems& line, const MerchantCodes& merchant);
+// The gross of lines: price x quantity of each line and of each of its add-ons.
+double orderGrossAmount(const OptList<OrderItems>& lines);
+
+// The bill sundries of a new order and their running totals.
+struct OrderSundryTotals {
+    QList<OrderSundries> sundries; // the merchant's first, then the cashier's
+    double chargeTotal = 0.0;
+    double allowanceTotal = 0.0;
+    double counterChargeTotal = 0.0;
+    double counterAllowanceTotal = 0.0;
+    double sundryTax = 0.0; // the exclusive tax of the sundries, allowances taking theirs off
+
+    // The order amount with the sundries and their tax.
+    double payable(double orderAmount) const;
+};
+
+// The merchant's own sundries (isFixed "Y", affectAccounting "Y", a value
+// other than 0), in list order, on the order's taxable amount.
+void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
+                           const QList<BillSundryListResponseModel>& masters, double taxableAmount,
+                           const MerchantCodes& merchant);
+// The sundries the cashier picked, in order, on the order's taxable amount.
+void applyCounterSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
+                          const QList<CounterOrderSundries>& sundries, double taxableAmount,
+                          const MerchantCodes& merchant);
+
+// The whole arithmetic of a new order from its request: taxDetails,
+// totalOrderAmt, totalTaxableAmt, orderSundries, sundryTotalTax,
+// totalPayableAmt and totalDisplayAmt of the order. On failure the order is
+// left as it was.
+void computeNewOrderTotals(OrderInitResponseModel& order, const OrderInitRequestModel& request,
+                           const QList<BillSundryListResponseModel>& masters, const MerchantCodes& merchant);
+
+// Lines with the taxable amount addedTaxable were added to a saved order: each
+// percentage sundry of the merchant grows by its share of that amount, with its
+// tax; a fixed-amount sundry stays as it is. Returns the change of the order's
+// sundry total (charges less allowances plus their exclusive tax). On failure
+// the order is left as it was.
+double raiseSundriesOnAddMore(OrderInitResponseModel& order, const QList<BillSundryListResponseModel>& masters,
+                              double addedTaxable, const MerchantCodes& merchant);

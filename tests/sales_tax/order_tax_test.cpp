@@ -1,0 +1,560 @@
+// The order's tax and sundry arithmetic. Every expected value is worked out
+// here from the tax rules: an inclusive rate r holds x - x*100/(100+r) inside
+// x, an exclusive one adds x*r/100 on top.
+
+#include "modules/sales/controllers/order_tax.h"
+#include "modules/sales/models/bill_sundry_list_model.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/models/order_init_response_model.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+constexpr double kEps = 1e-9;
+const MerchantCodes kMerchant{QStringLiteral("C1"), QStringLiteral("B1")};
+
+TaxCategories cat(qint64 id, const char* type, std::optional<double> rate) {
+    TaxCategories t;
+    t.taxId = id;
+    t.taxType = QString::fromLatin1(type);
+    t.taxPercentage = rate ? Json(*rate) : Json();
+    t.taxName = QStringLiteral("VAT %1").arg(id);
+    t.taxNameArabic = QStringLiteral("ضريبة %1").arg(id);
+    t.companyCode = QStringLiteral("CAT-CO");
+    t.branchCode = QStringLiteral("CAT-BR");
+    t.basicTaxId = 90 + id;
+    t.commonTag = QStringLiteral("tag");
+    t.status = QStringLiteral("A");
+    t.taxCategoryCode = QStringLiteral("S");
+    t.bid = QStringLiteral("bid");
+    return t;
+}
+
+OrderItems line(const char* price, const char* qty, OptList<TaxCategories> taxes) {
+    OrderItems l;
+    l.itemId = QStringLiteral("11");
+    l.itemPrice = QString::fromLatin1(price);
+    l.purchaseCount = QString::fromLatin1(qty);
+    l.taxDetails = std::move(taxes);
+    return l;
+}
+
+AdditionalNotes addon(double price, double qty, std::optional<TaxCategories> tax) {
+    AdditionalNotes a;
+    a.noteType = QStringLiteral("ADDON");
+    a.price = price;
+    a.quantity = qty;
+    a.itemTotal = price * qty;
+    if (tax) {
+        TaxDetails d;
+        d.taxCategory = *tax;
+        a.taxDetails = QList<TaxDetails>{d};
+    }
+    return a;
+}
+
+BillSundryListResponseModel master(const char* id, const char* type, const char* calc, double value,
+                                   std::optional<TaxCategories> tax, const char* fixed = "Y",
+                                   const char* affect = "Y") {
+    BillSundryListResponseModel r;
+    r.billsSundryId = QString::fromLatin1(id);
+    r.sundryName = QStringLiteral("Sundry %1").arg(QString::fromLatin1(id));
+    r.sundryType = QString::fromLatin1(type);
+    GlobalBillsSundry ar;
+    ar.sundryName = QStringLiteral("رسوم %1").arg(QString::fromLatin1(id));
+    r.globalBillsSundry = QList<GlobalBillsSundry>{ar};
+    BillsSundryPOSAffectDetails p;
+    p.isFixed = QString::fromLatin1(fixed);
+    p.affectAccounting = QString::fromLatin1(affect);
+    p.sundryCalcType = QString::fromLatin1(calc);
+    p.sundryCalcValue = value;
+    p.taxCategories = std::move(tax);
+    r.billsSundryPosAffectDetails = p;
+    return r;
+}
+
+CounterOrderSundries counter(const char* id, const char* type, const char* calc, std::optional<double> value,
+                             const char* amount, std::optional<TaxCategories> tax) {
+    CounterOrderSundries s;
+    s.billSundryId = QString::fromLatin1(id);
+    s.billSundryName = QStringLiteral("Counter %1").arg(QString::fromLatin1(id));
+    s.billSundryNameAr = QStringLiteral("خصم %1").arg(QString::fromLatin1(id));
+    s.sundryType = QString::fromLatin1(type);
+    s.sundryCalcType = QString::fromLatin1(calc);
+    s.sundryCalcValue = value;
+    s.amount = QString::fromLatin1(amount);
+    s.percentage = QStringLiteral("0.0");
+    s.taxCategories = std::move(tax);
+    return s;
+}
+
+// 2 x 100 under an exclusive 15 %: gross 200, taxable 200, tax 30, cart amount 230.
+OrderInitRequestModel exclusiveOrder() {
+    OrderInitRequestModel r;
+    r.orderItems = QList<OrderItems>{line("100.0", "2", QList<TaxCategories>{cat(1, "E", 15)})};
+    r.amount = 230.0;
+    return r;
+}
+
+// 1 x 230 under an inclusive 15 %: gross 230, tax 30 inside, taxable 200, amount 230.
+OrderInitRequestModel inclusiveOrder() {
+    OrderInitRequestModel r;
+    r.orderItems = QList<OrderItems>{line("230.0", "1", QList<TaxCategories>{cat(1, "I", 15)})};
+    r.amount = 230.0;
+    return r;
+}
+
+OrderInitResponseModel built(const OrderInitRequestModel& request, const QList<BillSundryListResponseModel>& masters) {
+    OrderInitResponseModel order;
+    computeNewOrderTotals(order, request, masters, kMerchant);
+    return order;
+}
+
+const TaxDetails& summaryOf(const OrderInitResponseModel& o, qint64 taxId) {
+    for (const TaxDetails& s : *o.taxDetails)
+        if (s.taxCategory->taxId == taxId) return s;
+    throw std::runtime_error("no summary");
+}
+
+// ------------------------------------------------------ taxable part of lines
+
+TEST(ItemTaxableAmount, LastInclusiveCategoryDecidesFromTheGivenAmount) {
+    struct Case {
+        const char* name;
+        OptList<TaxCategories> taxes;
+        double amount;
+        double expected;
+    } cases[] = {
+        {"absent list", std::nullopt, 115, 115},
+        {"empty list", QList<TaxCategories>{}, 115, 115},
+        {"exclusive only", QList<TaxCategories>{cat(1, "E", 15)}, 115, 115},
+        {"other non-I type", QList<TaxCategories>{cat(1, "Z", 15)}, 115, 115},
+        {"inclusive 15", QList<TaxCategories>{cat(1, "I", 15)}, 115, 100},
+        // 105 under 5 % is 100; chaining through 15 % first would give 86.96.
+        {"two inclusive: the last", QList<TaxCategories>{cat(1, "I", 15), cat(2, "I", 5)}, 105, 100},
+        {"inclusive then exclusive", QList<TaxCategories>{cat(1, "I", 5), cat(2, "E", 15)}, 105, 100},
+        {"inclusive without a rate", QList<TaxCategories>{cat(1, "I", std::nullopt)}, 50, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(calculateItemTaxableAmount(c.taxes, c.amount), c.expected, kEps) << c.name;
+}
+
+TEST(ItemTaxableAmount, OneCategoryAndUnchangedForms) {
+    EXPECT_NEAR(calculateItemTaxableAmount2(cat(1, "I", 15), 230), 200, kEps);
+    EXPECT_NEAR(calculateItemTaxableAmount2(cat(1, "E", 15), 230), 230, kEps);
+    EXPECT_NEAR(calculateItemTaxableAmount3(12.345), 12.345, 0);
+}
+
+TEST(ItemTaxableAmount, LineFormsReadPriceTimesQuantity) {
+    // 2 x 57.50 = 115 holding 15 % inclusive: 100 taxable.
+    const OrderItems inclusive = line("57.5", "2", QList<TaxCategories>{cat(1, "E", 5), cat(2, "I", 15)});
+    EXPECT_NEAR(calculateItemTaxableAmount(inclusive), 100, kEps);
+    EXPECT_NEAR(calculateItemTaxableAmount2(inclusive), 115, kEps) << "its first category is exclusive";
+    EXPECT_NEAR(calculateItemTaxableAmount3(inclusive), 115, kEps);
+    EXPECT_NEAR(calculateItemTaxableAmount2(line("57.5", "2", QList<TaxCategories>{cat(2, "I", 15)})), 100, kEps);
+    EXPECT_NEAR(calculateItemTaxableAmount2(line("57.5", "2", std::nullopt)), 115, kEps);
+    EXPECT_NEAR(calculateItemTaxableAmount(line("2.5", "0.4", std::nullopt)), 1, kEps) << "decimal quantity";
+
+    OrderItems noPrice = line("1", "3", std::nullopt);
+    noPrice.itemPrice.reset();
+    EXPECT_EQ(calculateItemTaxableAmount(noPrice), 0.0);
+    EXPECT_THROW(calculateItemTaxableAmount(line("10.0", "two", std::nullopt)), OrderTaxError);
+    EXPECT_THROW(calculateItemTaxableAmount3(line("ten", "1", std::nullopt)), OrderTaxError);
+}
+
+TEST(SundryTax, InclusiveExclusiveAndAbsent) {
+    EXPECT_EQ(calculateSundryTax(std::nullopt, 100), 0.0);
+    EXPECT_NEAR(calculateSundryTax(cat(1, "I", 15), 115), 15, kEps);
+    EXPECT_NEAR(calculateSundryTax(cat(1, "E", 15), 200), 30, kEps);
+    EXPECT_NEAR(calculateSundryTax(cat(1, "X", 15), 200), 30, kEps) << "any type but I is exclusive";
+    EXPECT_EQ(calculateSundryTax(cat(1, "E", std::nullopt), 200), 0.0);
+}
+
+// ------------------------------------------------------------ line summaries
+
+TEST(LineSummaries, SameTaxIdMergesAndDifferentIdsStayApart) {
+    QList<TaxDetails> s;
+    // 2 x 50 at 15 % exclusive: tax 15, taxable 100; 1 x 20: tax 3, taxable 20.
+    addLineTaxesToOrderDetails(s, line("50.0", "2", QList<TaxCategories>{cat(1, "E", 15)}), kMerchant);
+    addLineTaxesToOrderDetails(s, line("20.0", "1", QList<TaxCategories>{cat(1, "E", 15)}), kMerchant);
+    // 2 x 57.50 at 15 % inclusive: tax 15, taxable 100.
+    addLineTaxesToOrderDetails(s, line("57.5", "2", QList<TaxCategories>{cat(2, "I", 15)}), kMerchant);
+    // One line, two taxes of different ids: 1 x 100, tax 5 under id 3 and 10 under id 4.
+    addLineTaxesToOrderDetails(s, line("100.0", "1", QList<TaxCategories>{cat(3, "E", 5), cat(4, "E", 10)}),
+                               kMerchant);
+    // No tax list: no summary.
+    addLineTaxesToOrderDetails(s, line("100.0", "1", std::nullopt), kMerchant);
+
+    ASSERT_EQ(s.size(), 4);
+    struct Row {
+        qint64 id;
+        double tax, taxable;
+    } rows[] = {{1, 18, 120}, {2, 15, 100}, {3, 5, 100}, {4, 10, 100}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s[i].taxCategory->taxId, rows[i].id);
+        EXPECT_NEAR(*s[i].totalTaxAmount, rows[i].tax, kEps) << i;
+        EXPECT_NEAR(s[i].displayTaxAmount, rows[i].tax, kEps) << i;
+        EXPECT_NEAR(*s[i].totalTaxableAmount, rows[i].taxable, kEps) << i;
+        EXPECT_NEAR(*s[i].baseTaxableAmount, rows[i].taxable, kEps) << i;
+    }
+}
+
+TEST(LineSummaries, NewSummaryCopiesTheCategoryAndRoundsTheShownTax) {
+    const TaxCategories c = cat(5, "E", 15);
+    // 3 x 3.33 = 9.99 at 15 %: tax 1.4985, shown 1.50.
+    const TaxDetails s = addTaxCategoryToOrderDetails(c, line("3.33", "3", QList<TaxCategories>{c}));
+    EXPECT_NEAR(*s.totalTaxAmount, 1.4985, kEps);
+    EXPECT_EQ(s.displayTaxAmount, 1.5);
+    EXPECT_NEAR(*s.totalTaxableAmount, 9.99, kEps);
+    EXPECT_NEAR(*s.baseTaxableAmount, 9.99, kEps);
+    TaxCategories expected = c;
+    expected.bid.reset();
+    EXPECT_EQ(s.taxCategory->toJson(), expected.toJson()) << "a full copy, all but the bid";
+    EXPECT_FALSE(s.totalSaleValue);
+}
+
+TEST(LineSummaries, TaxableAmountIsGrossLessInclusiveTaxOnly) {
+    QList<TaxDetails> s;
+    addLineTaxesToOrderDetails(s, line("115.0", "1", QList<TaxCategories>{cat(1, "I", 15)}), kMerchant); // tax 15
+    addLineTaxesToOrderDetails(s, line("200.0", "1", QList<TaxCategories>{cat(2, "E", 15)}), kMerchant); // tax 30
+    EXPECT_NEAR(calculateTaxableAmount(s, 315), 300, kEps) << "the exclusive 30 does not lower it";
+    EXPECT_EQ(calculateTaxableAmount(std::nullopt, 315), 315);
+}
+
+// ------------------------------------------------------------------- add-ons
+
+TEST(AddonSummaries, MergedAddonAddsItsTaxableAndTaxOnlyWhenExclusiveIsE) {
+    struct Case {
+        const char* name;
+        const char* type;
+        double tax, taxable; // what the add-on 2 x 5.75 adds to the summary
+    } cases[] = {
+        {"E adds 15 % on top", "E", 1.725, 11.5},
+        // 11.5 holds 1.5 at 15 %: taxable 10.
+        {"I holds its tax", "I", 1.5, 10},
+        {"any other type adds no tax", "N", 0, 11.5},
+        {"an empty type adds no tax", "", 0, 11.5},
+    };
+    for (const Case& c : cases) {
+        // The line makes the summary of id 1: 1 x 100 at 15 %, tax 15, taxable 100.
+        OrderItems l = line("100.0", "1", QList<TaxCategories>{cat(1, "E", 15)});
+        l.itemNotes = QList<AdditionalNotes>{addon(5.75, 2, cat(1, c.type, 15))};
+        QList<TaxDetails> s;
+        addLineTaxesToOrderDetails(s, l, kMerchant);
+        ASSERT_EQ(s.size(), 1) << c.name;
+        EXPECT_NEAR(*s[0].totalTaxAmount, 15 + c.tax, kEps) << c.name;
+        EXPECT_NEAR(s[0].displayTaxAmount, 15 + c.tax, kEps) << c.name;
+        EXPECT_NEAR(*s[0].totalTaxableAmount, 100 + c.taxable, kEps) << c.name;
+        EXPECT_NEAR(*s[0].baseTaxableAmount, 100 + c.taxable, kEps) << c.name;
+    }
+}
+
+TEST(AddonSummaries, NewTaxIdMakesAShortCopyUnderTheMerchant) {
+    OrderItems l = line("100.0", "1", QList<TaxCategories>{cat(1, "E", 15)});
+    // 3 x 3.33 = 9.99 at 10 % "E": tax 0.999, shown 1.00, taxable its itemTotal 9.99.
+    l.itemNotes = QList<AdditionalNotes>{addon(3.33, 3, cat(7, "E", 10)), addon(11.5, 1, cat(8, "I", 15))};
+    QList<TaxDetails> s;
+    addLineTaxesToOrderDetails(s, l, kMerchant);
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_NEAR(*s[1].totalTaxAmount, 0.999, kEps);
+    EXPECT_EQ(s[1].displayTaxAmount, 1.0);
+    EXPECT_NEAR(*s[1].totalTaxableAmount, 9.99, kEps);
+    const TaxCategories& copy = *s[1].taxCategory;
+    EXPECT_EQ(copy.taxId, 7);
+    EXPECT_EQ(copy.companyCode, QStringLiteral("C1"));
+    EXPECT_EQ(copy.branchCode, QStringLiteral("B1"));
+    EXPECT_EQ(copy.taxName, QStringLiteral("VAT 7"));
+    EXPECT_FALSE(copy.basicTaxId);
+    EXPECT_FALSE(copy.status);
+    // An inclusive add-on of 11.5 at 15 %: tax 1.5, taxable 10.
+    EXPECT_NEAR(*s[2].totalTaxAmount, 1.5, kEps);
+    EXPECT_NEAR(*s[2].totalTaxableAmount, 10, kEps);
+}
+
+TEST(AddonSummaries, AddonWithoutTaxStopsTheOrderAndChangesNothing) {
+    OrderInitRequestModel r = exclusiveOrder();
+    OrderItems l = line("10.0", "1", std::nullopt);
+    l.itemNotes = QList<AdditionalNotes>{addon(5, 1, std::nullopt)};
+    r.orderItems->append(l);
+    OrderInitResponseModel order;
+    order.totalOrderAmt = 7;
+    EXPECT_THROW(computeNewOrderTotals(order, r, {}, kMerchant), OrderTaxError);
+    EXPECT_EQ(order.totalOrderAmt, 7.0);
+    EXPECT_FALSE(order.taxDetails);
+
+    // A note is no add-on and needs no tax.
+    AdditionalNotes note;
+    note.noteType = QStringLiteral("NOTE");
+    (*r.orderItems)[1].itemNotes = QList<AdditionalNotes>{note};
+    EXPECT_NO_THROW(computeNewOrderTotals(order, r, {}, kMerchant));
+}
+
+TEST(OrderTotals, GrossCountsAddOnsAndAbsentPrices) {
+    OrderItems a = line("57.5", "2", QList<TaxCategories>{cat(1, "I", 15)});
+    a.itemNotes = QList<AdditionalNotes>{addon(5, 2, cat(1, "E", 15))};
+    OrderItems b = line("1", "4", std::nullopt);
+    b.itemPrice.reset();
+    // 115 + 10 + 0.
+    EXPECT_NEAR(orderGrossAmount(QList<OrderItems>{a, b}), 125, kEps);
+    EXPECT_EQ(orderGrossAmount(std::nullopt), 0.0);
+}
+
+TEST(OrderTotals, WithoutSundriesThePayableIsTheCartAmount) {
+    const OrderInitResponseModel o = built(exclusiveOrder(), {});
+    EXPECT_NEAR(*o.totalOrderAmt, 200, kEps);
+    EXPECT_NEAR(*o.totalTaxableAmt, 200, kEps);
+    EXPECT_NEAR(*o.totalPayableAmt, 230, kEps);
+    EXPECT_NEAR(o.totalDisplayAmt, 230, kEps);
+    EXPECT_EQ(o.sundryTotalTax, 0.0);
+    ASSERT_TRUE(o.orderSundries);
+    EXPECT_TRUE(o.orderSundries->isEmpty());
+
+    const OrderInitResponseModel inc = built(inclusiveOrder(), {});
+    EXPECT_NEAR(*inc.totalTaxableAmt, 200, kEps);
+    EXPECT_NEAR(*inc.totalPayableAmt, 230, kEps);
+}
+
+// --------------------------------------------------------- merchant sundries
+
+struct SundryCase {
+    const char* name;
+    OrderInitRequestModel (*order)();
+    QList<BillSundryListResponseModel> masters;
+    QList<CounterOrderSundries> counters;
+    double payable, sundryTax;
+    double tax1, taxable1, base1; // the summary of tax id 1
+    int summaries;
+};
+
+void checkCases(const QList<SundryCase>& cases) {
+    for (const SundryCase& c : cases) {
+        OrderInitRequestModel r = c.order();
+        if (!c.counters.isEmpty()) r.counterOrderSundries = c.counters;
+        const OrderInitResponseModel o = built(r, c.masters);
+        EXPECT_NEAR(*o.totalPayableAmt, c.payable, kEps) << c.name;
+        EXPECT_NEAR(o.totalDisplayAmt, c.payable, kEps) << c.name;
+        EXPECT_NEAR(*o.sundryTotalTax, c.sundryTax, kEps) << c.name;
+        ASSERT_EQ(o.taxDetails->size(), c.summaries) << c.name;
+        const TaxDetails& s = summaryOf(o, 1);
+        EXPECT_NEAR(*s.totalTaxAmount, c.tax1, kEps) << c.name;
+        EXPECT_NEAR(*s.totalTaxableAmount, c.taxable1, kEps) << c.name;
+        EXPECT_NEAR(*s.baseTaxableAmount, c.base1, kEps) << c.name;
+    }
+}
+
+TEST(MerchantSundries, ChargesAndAllowancesOnTheTaxableAmount) {
+    const auto e15 = cat(1, "E", 15);
+    const auto i15 = cat(1, "I", 15);
+    checkCases({
+        // 10 % of 200 = 20, its tax 3: payable 230 + 23.
+        {"percentage charge, exclusive", exclusiveOrder, {master("1", "A", "PE", 10, e15)}, {}, 253, 3, 33, 220, 200, 1},
+        // 10 and its 1.5 off: 218.5; the summary's tax 30 - 1.5.
+        {"fixed allowance, exclusive", exclusiveOrder, {master("2", "S", "AM", 10, e15)}, {}, 218.5, -1.5, 28.5, 200, 200, 1},
+        {"fixed charge without tax", exclusiveOrder, {master("3", "A", "AM", 10, std::nullopt)}, {}, 240, 0, 30, 200, 200, 1},
+        // A new category: its summary holds 20 at 5 %, tax 1.
+        {"charge of a new tax id", exclusiveOrder, {master("4", "A", "PE", 10, cat(2, "E", 5))}, {}, 251, 1, 30, 200, 200, 2},
+        // An allowance has no tax of its own to show: no summary is made for it.
+        {"allowance of a new tax id", exclusiveOrder, {master("5", "S", "AM", 10, cat(2, "E", 5))}, {}, 219.5, -0.5, 30, 200, 200, 1},
+        // 250 at 15 % is 37.5, more than the 30 held: the summary stops at 0.
+        {"allowance beyond the tax", exclusiveOrder, {master("6", "S", "AM", 250, e15)}, {}, -57.5, -37.5, 0, 200, 200, 1},
+        {"isFixed N is the cashier's", exclusiveOrder, {master("7", "A", "AM", 10, e15, "N")}, {}, 230, 0, 30, 200, 200, 1},
+        {"not affecting accounts", exclusiveOrder, {master("8", "A", "AM", 10, e15, "Y", "N")}, {}, 230, 0, 30, 200, 200, 1},
+        {"value 0", exclusiveOrder, {master("9", "A", "PE", 0, e15)}, {}, 230, 0, 30, 200, 200, 1},
+        // Inclusive: 23 holds 3; the sundry tax adds nothing on top.
+        {"inclusive charge", inclusiveOrder, {master("10", "A", "AM", 23, i15)}, {}, 253, 0, 33, 220, 200, 1},
+        // Before any charge an inclusive allowance takes no tax off.
+        {"inclusive allowance first", inclusiveOrder, {master("11", "S", "AM", 23, i15)}, {}, 207, 0, 30, 200, 200, 1},
+        // After the charge of 23 (tax 3), the allowance of 11.5 takes its 1.5 off.
+        {"inclusive allowance after a charge", inclusiveOrder,
+         {master("12", "A", "AM", 23, i15), master("13", "S", "AM", 11.5, i15)}, {}, 241.5, 0, 31.5, 220, 200, 1},
+    });
+}
+
+TEST(MerchantSundries, ShownTaxIsRoundedAndTheOrderSundryIsFilled) {
+    OrderInitRequestModel r;
+    // 3 x 3.33 = 9.99 at 15 %: tax 1.4985; 10 % charge 0.999 with tax 0.14985.
+    r.orderItems = QList<OrderItems>{line("3.33", "3", QList<TaxCategories>{cat(1, "E", 15)})};
+    r.amount = 9.99 + 1.4985;
+    BillSundryListResponseModel m = master("12", "A", "PE", 10, cat(1, "E", 15));
+    m.billsSundryPosAffectDetails->reserved14 = 10.0;
+    m.billsSundryPosAffectDetails->reserved11 = QStringLiteral("4");
+    m.externalSundryId.reset();
+    BillSundryListResponseModel noName = master("13", "S", "AM", 1, std::nullopt);
+    noName.globalBillsSundry = QList<GlobalBillsSundry>{};
+    noName.aliasName.reset();
+
+    const OrderInitResponseModel o = built(r, {m, noName});
+    EXPECT_NEAR(*o.taxDetails->first().totalTaxAmount, 1.64835, kEps);
+    EXPECT_EQ(o.taxDetails->first().displayTaxAmount, 1.65);
+
+    ASSERT_EQ(o.orderSundries->size(), 2);
+    const OrderSundries& a = o.orderSundries->at(0);
+    EXPECT_EQ(a.billSundry->billsSundryId, 12);
+    EXPECT_EQ(a.billSundry->externalSundryId, 0) << "absent reads as 0";
+    EXPECT_EQ(a.billSundry->sundryType, QStringLiteral("A"));
+    EXPECT_EQ(a.billSundryName, QStringLiteral("Sundry 12"));
+    EXPECT_EQ(a.billSundryNameAr, QStringLiteral("رسوم 12"));
+    EXPECT_EQ(a.sundryCalcValue, QStringLiteral("10.0"));
+    EXPECT_EQ(a.sundryCalcType, QStringLiteral("PE"));
+    EXPECT_EQ(a.percentage, 10.0);
+    EXPECT_EQ(a.parentBillSundry, 4);
+    EXPECT_NEAR(*a.amount, 0.999, kEps);
+    EXPECT_EQ(a.taxCategory->taxPercentage, 15.0);
+    EXPECT_EQ(a.taxCategory->taxCategoryCode, QStringLiteral("S"));
+
+    const OrderSundries& b = o.orderSundries->at(1);
+    EXPECT_EQ(b.billSundryNameAr, QString()) << "a master without name records keeps the sale going";
+    EXPECT_EQ(b.billSundry->aliasName, QString());
+    EXPECT_EQ(b.percentage, 0.0);
+    EXPECT_EQ(b.parentBillSundry, 0);
+    EXPECT_FALSE(b.taxCategory->taxPercentage);
+    EXPECT_NEAR(*o.totalPayableAmt, 9.99 + 1.4985 + 0.999 + 0.14985 - 1, kEps);
+}
+
+// ---------------------------------------------------------- counter sundries
+
+TEST(CounterSundries, ChargesAndAllowancesAndTheirKindOfCharge) {
+    const auto e15 = cat(1, "E", 15);
+    const auto i15 = cat(1, "I", 15);
+    checkCases({
+        // 5 % of 200 = 10 with 1.5 tax; the discount base follows the summary.
+        {"percentage charge", exclusiveOrder, {}, {counter("3", "A", "PE", 5, "10", e15)}, 241.5, 1.5, 31.5, 210, 210, 1},
+        // 20 and its 3 off.
+        {"fixed allowance", exclusiveOrder, {}, {counter("4", "S", "AM", 20, "20", e15)}, 207, -3, 27, 200, 200, 1},
+        {"charge of a new tax id", exclusiveOrder, {}, {counter("5", "A", "AM", 20, "20", cat(2, "E", 5))}, 251, 1, 30, 200, 200, 2},
+        {"inclusive charge", inclusiveOrder, {}, {counter("6", "A", "AM", 23, "23", i15)}, 253, 0, 33, 220, 220, 1},
+        // The merchant's charge does not open the cashier's allowance to tax.
+        {"inclusive allowance after a merchant charge", inclusiveOrder, {master("1", "A", "AM", 23, i15)},
+         {counter("7", "S", "AM", 11.5, "11.5", i15)}, 241.5, 0, 33, 220, 200, 1},
+        {"merchant and counter together", exclusiveOrder, {master("1", "A", "PE", 10, e15)},
+         {counter("8", "S", "PE", 5, "0", e15)}, 230 + 20 + 3 - 10 - 1.5, 1.5, 31.5, 220, 200, 1},
+    });
+}
+
+TEST(CounterSundries, ShownTaxFollowsAnAllowanceAndTheSundryIsFilled) {
+    OrderInitRequestModel r = exclusiveOrder();
+    CounterOrderSundries s = counter("21", "S", "AM", 20, "20", cat(1, "E", 15));
+    s.percentage = QStringLiteral("2.5");
+    r.counterOrderSundries = QList<CounterOrderSundries>{s};
+    const OrderInitResponseModel o = built(r, {master("1", "A", "AM", 10, std::nullopt)});
+    EXPECT_NEAR(o.taxDetails->first().displayTaxAmount, 27, kEps) << "the receipt shows the tax after the allowance";
+
+    ASSERT_EQ(o.orderSundries->size(), 2);
+    EXPECT_EQ(o.orderSundries->at(0).billSundry->billsSundryId, 1) << "the merchant's come first";
+    const OrderSundries& c = o.orderSundries->at(1);
+    EXPECT_EQ(c.billSundry->billsSundryId, 21);
+    EXPECT_EQ(c.billSundry->sundryName, QStringLiteral("Counter 21"));
+    EXPECT_EQ(c.billSundry->aliasName, QStringLiteral("Counter 21"));
+    EXPECT_EQ(c.billSundry->companyCode, QStringLiteral("C1"));
+    EXPECT_EQ(c.billSundry->branchCode, QStringLiteral("B1"));
+    EXPECT_EQ(c.billSundry->externalSundryFlag, QString());
+    EXPECT_EQ(c.billSundryNameAr, QStringLiteral("خصم 21"));
+    EXPECT_EQ(c.parentBillSundry, 21);
+    EXPECT_EQ(c.percentage, 2.5);
+    EXPECT_EQ(c.amount, 20.0);
+    EXPECT_EQ(c.sundryCalcValue, QStringLiteral("20.0"));
+    EXPECT_FALSE(c.sundryCalcType);
+    EXPECT_EQ(c.taxCategory->taxPercentage, 15.0);
+}
+
+TEST(CounterSundries, BadSundryStopsTheOrderAndChangesNothing) {
+    const CounterOrderSundries bad[] = {
+        counter("1", "A", "AM", std::nullopt, "10", std::nullopt),
+        counter("2", "A", "AM", 10, "ten", std::nullopt),
+        counter("x", "A", "AM", 10, "10", std::nullopt),
+    };
+    for (const CounterOrderSundries& s : bad) {
+        OrderInitRequestModel r = exclusiveOrder();
+        r.counterOrderSundries = QList<CounterOrderSundries>{s};
+        OrderInitResponseModel order;
+        EXPECT_THROW(computeNewOrderTotals(order, r, {}, kMerchant), OrderTaxError) << s.billSundryId->toStdString();
+        EXPECT_FALSE(order.taxDetails);
+        EXPECT_FALSE(order.totalPayableAmt);
+    }
+}
+
+// ----------------------------------------------------------------- add-more
+
+// A saved order of taxable 200 under an exclusive 15 % (tax 30) with its
+// merchant sundries applied as made: a 10 % charge (20, tax 3), a fixed charge
+// of 5 (tax 0.75) and a 5 % allowance (10, tax 1.5 off).
+struct SavedOrder {
+    OrderInitResponseModel order;
+    QList<BillSundryListResponseModel> masters;
+};
+
+SavedOrder savedOrder(std::optional<TaxCategories> tax = cat(1, "E", 15)) {
+    SavedOrder s;
+    s.masters = {master("7", "A", "PE", 10, tax), master("8", "A", "AM", 5, tax), master("9", "S", "PE", 5, tax)};
+    s.order = built(exclusiveOrder(), s.masters);
+    return s;
+}
+
+TEST(AddMoreSundries, PercentagesGrowFixedAmountsStayAllowancesLower) {
+    SavedOrder s = savedOrder();
+    const OrderInitResponseModel before = s.order;
+    EXPECT_NEAR(*before.sundryTotalTax, 3 + 0.75 - 1.5, kEps);
+
+    // 100 of taxable amount added: the charge grows by 10 (tax 1.5), the
+    // allowance by 5 (tax 0.75 off); the fixed 5 stays, and so does its tax.
+    const double change = raiseSundriesOnAddMore(s.order, s.masters, 100, kMerchant);
+    EXPECT_NEAR(change, 10 + 1.5 - 5 - 0.75, kEps);
+    const QList<OrderSundries>& o = *s.order.orderSundries;
+    EXPECT_NEAR(*o[0].amount, 30, kEps);
+    EXPECT_NEAR(*o[1].amount, 5, kEps);
+    EXPECT_NEAR(*o[2].amount, 15, kEps);
+    EXPECT_NEAR(*s.order.sundryTotalTax, *before.sundryTotalTax + 1.5 - 0.75, kEps);
+
+    const TaxDetails& t = s.order.taxDetails->first();
+    const TaxDetails& t0 = before.taxDetails->first();
+    EXPECT_NEAR(*t.totalTaxAmount, *t0.totalTaxAmount + 1.5 - 0.75, kEps);
+    EXPECT_NEAR(t.displayTaxAmount, *t.totalTaxAmount, kEps);
+    EXPECT_NEAR(*t.totalTaxableAmount, *t0.totalTaxableAmount + 10, kEps);
+    EXPECT_EQ(s.order.taxDetails->size(), 1);
+    EXPECT_EQ(s.order.orderSundries->size(), 3) << "no sundry is added";
+}
+
+TEST(AddMoreSundries, InclusiveTaxIsNotAddedOnTop) {
+    SavedOrder s;
+    const auto i15 = cat(1, "I", 15);
+    s.masters = {master("7", "A", "PE", 10, i15)};
+    s.order = built(inclusiveOrder(), s.masters); // charge 20 holding 20 - 20*100/115
+    const OrderInitResponseModel before = s.order;
+    EXPECT_EQ(*before.sundryTotalTax, 0.0);
+
+    // 230 of taxable added: the charge grows by 23, which holds 3.
+    const double change = raiseSundriesOnAddMore(s.order, s.masters, 230, kMerchant);
+    EXPECT_NEAR(change, 23, kEps);
+    EXPECT_EQ(*s.order.sundryTotalTax, 0.0);
+    EXPECT_NEAR(*s.order.orderSundries->first().amount, 43, kEps);
+    const TaxDetails& t = s.order.taxDetails->first();
+    EXPECT_NEAR(*t.totalTaxAmount, *before.taxDetails->first().totalTaxAmount + 3, kEps);
+    EXPECT_NEAR(*t.totalTaxableAmount, *before.taxDetails->first().totalTaxableAmount + 20, kEps);
+}
+
+TEST(AddMoreSundries, NothingAddedOrNoTaxChangesNoTax) {
+    SavedOrder s = savedOrder();
+    const OrderInitResponseModel before = s.order;
+    EXPECT_EQ(raiseSundriesOnAddMore(s.order, s.masters, 0, kMerchant), 0.0);
+    EXPECT_EQ(s.order.orderSundries, before.orderSundries);
+    EXPECT_EQ(s.order.sundryTotalTax, before.sundryTotalTax);
+
+    SavedOrder plain = savedOrder(std::nullopt);
+    EXPECT_NEAR(raiseSundriesOnAddMore(plain.order, plain.masters, 100, kMerchant), 10 - 5, kEps);
+    EXPECT_NEAR(*plain.order.taxDetails->first().totalTaxAmount, 30, kEps);
+}
+
+TEST(AddMoreSundries, StoredOrderWithoutSundryTaxFailsUnchanged) {
+    SavedOrder s = savedOrder();
+    s.order.sundryTotalTax.reset();
+    const OrderInitResponseModel before = s.order;
+    EXPECT_THROW(raiseSundriesOnAddMore(s.order, s.masters, 100, kMerchant), OrderTaxError);
+    EXPECT_EQ(s.order.orderSundries, before.orderSundries);
+    EXPECT_NEAR(*s.order.taxDetails->first().totalTaxAmount, *before.taxDetails->first().totalTaxAmount, 0);
+}
+
+} // namespace
