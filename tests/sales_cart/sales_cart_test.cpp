@@ -403,6 +403,40 @@ TEST_F(SalesCartTest, AnAddAnnouncesItsTagsAndFeedsTheDisplay) {
     EXPECT_TRUE(commons->isEmpty());
 }
 
+TEST_F(SalesCartTest, EachChangeAnnouncesItsTags) {
+    load("STORE");
+    tap("2001", "U4");
+    tap("1002", "U3");
+    QStringList* own = tagsOf(sales);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QStringList tags;
+        bool display;
+    };
+    const Case cases[] = {
+        {"number pad", [&] { sales->numberPadQuantity = "2"; sales->calcualteFromNumberPad(0); },
+         {"cart-update", "cart-button", "cart-update-customer", "bottom-sheet-update"}, true},
+        {"add-ons", [&] { sales->setAddonData(cheese(1, "E"), 0); sales->calculateAddonTotal(0); },
+         {"add-ons", "cart-update"}, true},
+        {"removal", [&] { sales->removeItemFromCart(1); },
+         {"cart-update", "cart-update-customer", "cart-button", "bottom-sheet-update"}, true},
+        {"price list", [&] { sales->setPrice("W"); }, {"sales-products", "sales-types", "product-list"}, false},
+        {"reset", [&] { sales->resetPrice(); }, {"sales-products", "sales-types", "product-list"}, false},
+        {"clear", [&] { sales->clearItemsFromCart(); },
+         {"cart-update", "bottom-sheet-update", "sales-table", "pending-order-update", "pending-order"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own->clear();
+        const int before = sales->presentations;
+        c.change();
+        for (const QString& tag : c.tags) EXPECT_TRUE(own->contains(tag)) << tag.toStdString();
+        if (c.display) EXPECT_GT(sales->presentations, before);
+        EXPECT_NEAR(amount(), expectedAmount(*sales), 1e-9);
+    }
+}
+
 // ---------------------------------------------------------------- the order amount
 
 TEST_F(SalesCartTest, TheAmountIsTheSumOfTheLinesAfterRandomChanges) {
