@@ -146,6 +146,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "travel_limit_error";
     // The refusal of a kiosk cashier who typed the right password.
     keys << "kiosk_user_cannot_sign_in_label";
+    // The refusal of a catalogue entry that has no unit or no price.
+    keys << "item_not_sellable_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

@@ -40,7 +40,7 @@ void registerCatalogueRoutes(TestBackend& backend) {
         const Json id = body.is_object() ? body.value("itemId", Json()) : Json();
         const Json& all = masters(backend)["notesAddons"];
         if (!id.is_string() || !all.contains(id.get<std::string>()))
-            return TestBackend::Reply::ok(Json::object(), QStringLiteral("No notes found"));
+            return TestBackend::Reply::fail(QStringLiteral("No notes found"));
         return TestBackend::Reply::ok(all[id.get<std::string>()]);
     });
     post(backend, "api/auth/erp/inventory/list-billssundry", [&backend](const Json& body) {

@@ -176,25 +176,6 @@ void SalesController::invoiceListScrollListenerAdd() {
 
 // ----------------------------------------- operations of the other sales parts
 
-QCoro::Task<> SalesController::addItemsTocart(StoreItemsModel item, bool isFuel) {
-    Q_UNUSED(item);
-    Q_UNUSED(isFuel);
-    co_return;
-}
-
-void SalesController::clearItemsFromCart(QString orderType, QString tableId, QString tableName, QString tableNameAr) {
-    Q_UNUSED(tableName);
-    Q_UNUSED(tableNameAr);
-    cartItems.clear();
-    addMoreItems.clear();
-    orderRequest = OrderInitRequestModel();
-    if (!tableId.isEmpty()) orderRequest.tableId = tableId;
-    orderResponse.data = OrderInitResponseModel();
-    showOrderPanel = orderType != QStringLiteral("pending_label");
-    update({QStringLiteral("pending-order"), QStringLiteral("pending-order-update"), QStringLiteral("sales-table"),
-            QStringLiteral("cart-update")});
-}
-
 QCoro::Task<> SalesController::fetchTable(TerminalListRequestModal request, Done done) {
     QPointer<SalesController> self(this);
     tableListResponse.isLoading = true;

@@ -215,14 +215,87 @@ private:
 public:
     // --- end catalogue ---
 
-    // ------------------------------------- operations of the other sales parts
-    // The cart: adds an entry of the catalogue (a fuel line with isFuel).
+    // ------------------------------------------------------------------ cart
+    // Lines go to cartItems for a new order; while the status is "ADDMORE",
+    // "SAVEORDER" or "PAYORDER" they go to addMoreItems and the status becomes
+    // "ADDMORE". Every change recomputes the order amount from the lines.
+    // An add searches and appends before anything waits, so two quick taps
+    // on one item give one line of quantity 2.
+
+    // Adds an entry of the catalogue: a restaurant item through the notes
+    // and add-ons dialog (getnotes), any other at once; with isFuel a fuel
+    // line of fuelQuantity litres for fuelAmount. An entry without a unit or
+    // a price, or a fuel quantity that is not a positive number, is refused
+    // with a failed toast and nothing changes.
     virtual QCoro::Task<> addItemsTocart(StoreItemsModel item, bool isFuel = false);
-    // Empties the cart and starts a fresh request and order; the order type
-    // "pending_label" hides the order panel.
+    // The line of an entry without adding it (the fuel form with isFuel);
+    // none, after the failed toast, when the entry cannot be sold.
+    std::optional<OrderItems> collectItems(const StoreItemsModel& item, bool isFuel = false);
+    // Adds notesLine; a line of the same item and unit takes it instead (its
+    // quantity grows by one, written as it was: "2" -> "3", "1.5" -> "2.5").
+    QCoro::Task<> addItemsTocartaa(StoreItemsModel item);
+    // The restaurant add: the notes and add-ons dialog when the entry offers
+    // any (openNotesToCart), else the line at once.
+    QCoro::Task<> getnotes(StoreItemsModel item);
+    // Adds notesLine; a line of the same item and unit takes it only when
+    // neither carries notes or add-ons ("1" -> "2.0").
+    QCoro::Task<> addItemsTocartWithNotes(bool notesAvailable);
+    // The list that a line position names: addMoreItems while the status is
+    // "ADDMORE" or "SAVEORDER", else cartItems. The number pad, the notes
+    // dialog of a cart line and the remove action all read this one list.
+    QList<OrderItems>& editedLines();
+    // Removes the line at index of editedLines(); quantity is the line's own
+    // (the amount is recomputed from the lines that stay). False when there
+    // is no such line.
+    bool removeItemFromCart(int index, const QString& quantity = QString());
+    // Empties the cart. "ADDMORE" drops only the added lines and returns to
+    // "SAVEORDER"; anything else starts a fresh request (with the given table)
+    // and order; "pending_label" hides the order panel.
     virtual void clearItemsFromCart(QString orderType = QStringLiteral(""), QString tableId = QStringLiteral(""),
                                     QString tableName = QStringLiteral(""),
                                     QString tableNameAr = QStringLiteral(""));
+    // The order amount: the totals and add-on totals of cartItems, and of
+    // addMoreItems while the status is "ADDMORE" or "SAVEORDER".
+    void calculateTotalnew();
+    // Gives the line at index of editedLines() the quantity numberPadQuantity.
+    // A text that is not a positive number is refused with a failed toast
+    // and the line is unchanged; false then, or when there is no such line.
+    bool calcualteFromNumberPad(int index);
+    // A delivery company's price list for the lines built from now on: "D"
+    // distributor, "W" wholesale, "M" MRP, "R" the price as read from the
+    // backend. Another code, or a unit without that price (none or 0), keeps
+    // its price.
+    void setPrice(const QString& code);
+    // Every unit back to the price the catalogue was loaded with.
+    void resetPrice();
+    // The line's add-on total from its "ADDON" entries (with the tax of
+    // those whose tax is charged on top, "E"), then the order amount.
+    void calculateAddonTotal(int index);
+    // Appends an "ADDON" entry for addon (its qty and price) to the line at
+    // index of editedLines() and marks the line; a line without an entry list
+    // is only marked. The line's add-on total and the order amount follow.
+    bool setAddonData(const ItemAddons& addon, int index);
+    // The one-entry tax summary of an add-on item (none: tax id 0).
+    static QList<TaxDetails> addTaxdetailsAddons(const std::optional<AddOnItemDetails>& item);
+    // The price of the chosen add-ons: qty x price, plus the tax of those
+    // whose tax type is "E".
+    static double calcualteAddonTotal(const OptList<ItemAddons>& addons);
+    // Fetches the notes and add-ons of a cart line's item ({"itemId",
+    // "languageId": "3"}) into notesAddonResponse with nothing chosen. A
+    // failed call shows "no_data_found_label" and returns false; the dialog
+    // is opened only on true.
+    QCoro::Task<bool> fetchNoteListaddon(Json body);
+    // Clears the choices of the fetched notes and add-ons.
+    void setSelectionnoteaddon();
+    // Opens the notes and add-ons dialog of a new restaurant line over the
+    // item's notes; it edits notesLine and adds it with
+    // addItemsTocartWithNotes(true). The screens set it; unset, the line is
+    // added at once.
+    std::function<void(std::shared_ptr<ItemNotesAddonModel>)> openNotesToCart;
+    // Feeds the customer display with the cart; the display fills it in.
+    virtual void showPrsentaion() {}
+
+    // ------------------------------------- operations of the other sales parts
     // The branch's tables.
     virtual QCoro::Task<> fetchTable(TerminalListRequestModal request, Done done = {});
     // One page of the pending orders, appended; true when the page arrived.
@@ -344,6 +417,14 @@ public:
     QList<QImage> receiptPageImages;
 
 private:
+    // How a line already in the list takes a new one of its item and unit.
+    enum class CartMerge { Whole, Restaurant, Fuel };
+    QCoro::Task<> addLine(OrderItems line, CartMerge merge);
+    // Recomputes a line's add-on total from its entries.
+    static void refreshAddonTotal(OrderItems& line);
+    // Applies fn to every sale unit of the catalogue and of the entries made from it.
+    void forEachCatalogueUnit(const std::function<void(SelectedUnits&)>& fn);
+
     // The failed toast of a load, or its share of a report's one toast.
     void reportFailure(const std::shared_ptr<FailureReport>& report, const QString& text);
 

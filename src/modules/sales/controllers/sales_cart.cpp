@@ -1,0 +1,535 @@
+// The cart of the sales controller: lines built from catalogue entries, the
+// merge of a repeated item, notes and add-ons, the number pad, removal,
+// clearing, price lists and the order amount.
+//
+// The order amount is always the sum of the lines as they stand, recomputed
+// after each change: lowering it by subtraction drifted, went wrong for fuel
+// lines (whose total is not quantity x unit price) and could not start again
+// from an amount of 0.
+#include "modules/sales/controllers/sales_controller.h"
+
+#include "common/components/amount_input.h"
+#include "common/controllers/common_controller.h"
+#include "common/services/dio_services.h"
+#include "common/services/feedback_routines.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/models/store_items_model.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/number_text.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kAddMore = QStringLiteral("ADDMORE");
+const QString kSaveOrder = QStringLiteral("SAVEORDER");
+const QString kPayOrder = QStringLiteral("PAYORDER");
+const QString kNotesAddonsPath = QStringLiteral("api/auth/erp/inventory/item/notes-addons");
+
+// A controller that exists now; none is made just to be told of a change.
+template <typename T> T* cartExisting() {
+    auto& registry = Registry::instance();
+    return registry.isCreated<T>() ? registry.find<T>() : nullptr;
+}
+
+QString cartText(const OptText& v) { return v.value_or(QStringLiteral("")); }
+
+void refuse(const char* key) {
+    showOKtoast(trKey(QString::fromLatin1(key)),
+                {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+}
+
+// A decimal number as a cashier or a stored line writes it: digits (Latin or
+// Arabic-Indic) and at most one separator, not at the end (".5" is a half).
+// No sign, no exponent, nothing else.
+std::optional<double> readDecimal(const QString& text) {
+    const QString latin = amount_input::toLatin(text.trimmed());
+    if (latin.isEmpty() || latin.size() > 40) return std::nullopt;
+    int separators = 0;
+    for (QChar c : latin) {
+        if (c == QLatin1Char('.')) ++separators;
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    }
+    if (separators > 1 || latin.endsWith(QLatin1Char('.'))) return std::nullopt;
+    bool ok = false;
+    const double value = latin.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+std::optional<double> readQuantity(const QString& text) {
+    const auto value = readDecimal(text);
+    if (!value || *value <= 0) return std::nullopt;
+    return value;
+}
+
+int decimalsOf(const QString& text) {
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : int(text.size() - dot - 1);
+}
+
+// A quantity text: a whole number stays written as one ("3"); a decimal one
+// is written with plainNum after rounding to the decimals its parts had, so
+// 1.1 + 1 reads "2.1", not a binary neighbour of it.
+QString quantityText(double value, int decimals, bool wholeForm) {
+    if (wholeForm && value == std::floor(value) && std::fabs(value) < 9.0e15) return QString::number(qint64(value));
+    decimals = std::min(decimals, 12);
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = std::round(value * scale);
+    return plainNum(std::isfinite(scaled) && std::fabs(scaled) < 9.0e15 ? scaled / scale : value);
+}
+
+// The latin text of a typed quantity, written as the line keeps it.
+QString typedQuantityText(const QString& typed, double value) {
+    const QString latin = amount_input::toLatin(typed.trimmed());
+    return quantityText(value, decimalsOf(latin), !latin.contains(QLatin1Char('.')));
+}
+
+// The unit price the line was built with (a plainNum text).
+double priceOf(const OrderItems& line) {
+    bool ok = false;
+    const double price = cartText(line.itemPrice).toDouble(&ok);
+    return ok && std::isfinite(price) ? price : 0.0;
+}
+
+// A line's total as quantity x (unit price + tax of one unit).
+double unitTotal(const OrderItems& line, double quantity) {
+    return (line.taxAmount.value_or(0.0) + priceOf(line)) * quantity;
+}
+
+bool noEntries(const OrderItems& line) {
+    return (!line.itemNotes || line.itemNotes->isEmpty()) && (!line.additionalNotes || line.additionalNotes->isEmpty());
+}
+
+bool sameItemAndUnit(const OrderItems& a, const OrderItems& b) {
+    return cartText(a.itemId) == cartText(b.itemId) && cartText(a.unitId) == cartText(b.unitId);
+}
+
+bool taxOnTop(const std::optional<QString>& type) { return type && *type == QLatin1String("E"); }
+
+// Nothing chosen in a notes and add-ons set: how every dialog opens.
+void clearChoices(ItemNotesAddonModel& model) {
+    if (model.itemNotes)
+        for (ItemNotes& note : *model.itemNotes)
+            if (note.additionalNote) note.additionalNote->isSelected = false;
+    if (model.itemAddons)
+        for (ItemAddons& addon : *model.itemAddons) {
+            addon.isSelected = false;
+            addon.qtycontroller = QStringLiteral("0.00");
+            addon.qty = 0.0;
+        }
+}
+
+bool offersChoices(const std::shared_ptr<ItemNotesAddonModel>& notes) {
+    if (!notes) return false;
+    const bool hasNotes = notes->itemNotes && !notes->itemNotes->isEmpty();
+    const bool hasAddons = notes->itemAddons && !notes->itemAddons->isEmpty();
+    return hasNotes || hasAddons;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building
+
+std::optional<OrderItems> SalesController::collectItems(const StoreItemsModel& item, bool isFuel) {
+    const std::optional<SelectedUnits>& unit = item.selectedUnit;
+    const bool hasUnit = unit && unit->selectedUnitDetails && !cartText(unit->selectedUnitDetails->unitId).isEmpty();
+    // An item without isCombo is an ordinary one; any value but "N" is a combo.
+    const bool combo = item.isCombo && *item.isCombo != QLatin1String("N");
+    const OptReal price = !hasUnit ? std::nullopt : combo ? unit->offerPrice : unit->salesPrice;
+    if (!hasUnit || !item.itemId || !price || !std::isfinite(*price) || *price < 0) {
+        refuse("item_not_sellable_label");
+        return std::nullopt;
+    }
+    std::optional<double> fuelLitres;
+    std::optional<double> fuelMoney;
+    if (isFuel) {
+        fuelLitres = readQuantity(fuelQuantity);
+        fuelMoney = readDecimal(fuelAmount.value_or(QString()));
+        if (!fuelLitres || !fuelMoney) {
+            refuse("item_quantity_not_valid_label");
+            return std::nullopt;
+        }
+    }
+
+    // A tax category with taxType "I" is inside the price; any other adds
+    // its rate on top. An item without a category carries no tax.
+    const std::optional<TaxCategories>& tax = item.taxCategories;
+    const double rate = tax ? tax->taxPercentageValue() : 0.0;
+    const bool inclusive = tax && tax->taxType && *tax->taxType == QLatin1String("I");
+    const double unitTax = !tax || inclusive ? 0.0 : rate * *price / 100;
+
+    const bool store = authController && authController->merchantType == QLatin1String("STORE");
+    const SelectedUnitDetails& details = *unit->selectedUnitDetails;
+    OrderItems line;
+    line.itemId = item.itemId;
+    line.unitId = details.unitId;
+    line.itemName = item.itemName;
+    line.unit = details.unitName;
+    if (store) {
+        line.itemNamewithtAR = item.searchNameAr ? item.searchNameAr : item.itemName;
+        line.itemNameUnittAR = QStringLiteral("");
+    } else {
+        line.itemNamewithtAR = item.globalInventoryItemMaster && item.globalInventoryItemMaster->itemName
+                                   ? item.globalInventoryItemMaster->itemName
+                                   : item.itemName;
+        line.itemNameUnittAR = details.globalinventoryUnits && details.globalinventoryUnits->unitName
+                                   ? details.globalinventoryUnits->unitName
+                                   : details.unitName;
+    }
+    line.itemPrice = plainNum(*price);
+    line.taxPercentage = rate;
+    line.taxAmount = unitTax;
+    line.taxDetails = tax ? QList<TaxCategories>{*tax} : QList<TaxCategories>();
+    line.addOntotal = 0.0;
+    line.stockEffect = item.stockAffect;
+    line.itemNotes = QList<AdditionalNotes>();
+    line.additionalNotes = QList<AdditionalNotes>();
+    line.isPluItem = false;
+    line.isAddonAvailable = false;
+    line.isNoteAvailable = false;
+    line.isSelected = false;
+    if (isFuel) {
+        line.purchaseCount = typedQuantityText(fuelQuantity, *fuelLitres);
+        line.totalAmount = unitTax * *fuelLitres + *fuelMoney;
+    } else {
+        line.purchaseCount = QStringLiteral("1");
+        line.totalAmount = unitTax + *price;
+        line.groupId = item.itemgroupId;
+        line.pluBarcode = QStringLiteral("");
+    }
+    return line;
+}
+
+QCoro::Task<> SalesController::addItemsTocart(StoreItemsModel item, bool isFuel) {
+    if (isFuel) {
+        std::optional<OrderItems> line = collectItems(item, true);
+        if (!line) co_return;
+        co_await addLine(std::move(*line), CartMerge::Fuel);
+        co_return;
+    }
+    std::optional<OrderItems> line = collectItems(item, false);
+    if (!line) co_return;
+    notesLine = std::move(*line);
+    if (authController && authController->merchantType == QLatin1String("RESTAURANT")) co_await getnotes(std::move(item));
+    else co_await addItemsTocartaa(std::move(item));
+}
+
+QCoro::Task<> SalesController::addItemsTocartaa(StoreItemsModel item) {
+    Q_UNUSED(item); // notesLine was built from it
+    OrderItems line = notesLine;
+    line.notesAvailable = false;
+    co_await addLine(std::move(line), CartMerge::Whole);
+}
+
+QCoro::Task<> SalesController::getnotes(StoreItemsModel item) {
+    if (!offersChoices(item.notes) || !openNotesToCart) {
+        co_await addItemsTocartWithNotes(false);
+        co_return;
+    }
+    clearChoices(*item.notes);
+    openNotesToCart(item.notes);
+}
+
+QCoro::Task<> SalesController::addItemsTocartWithNotes(bool notesAvailable) {
+    OrderItems line = notesLine;
+    line.notesAvailable = notesAvailable;
+    co_await addLine(std::move(line), CartMerge::Restaurant);
+}
+
+QCoro::Task<> SalesController::addLine(OrderItems line, CartMerge merge) {
+    orderSaved = false;
+    update({QStringLiteral("inv-body")});
+    const QString status = cartText(orderRequest.orderStatus);
+    const bool toAddMore = status == kAddMore || status == kSaveOrder || status == kPayOrder;
+    if (toAddMore) orderRequest.orderStatus = kAddMore;
+    QList<OrderItems>& target = toAddMore ? addMoreItems : cartItems;
+
+    // The first line that takes the new one; a repeated item never makes a
+    // second line, and one add raises one line by one.
+    bool taken = false;
+    for (OrderItems& existing : target) {
+        if (!sameItemAndUnit(existing, line)) continue;
+        if (merge == CartMerge::Restaurant && (!noEntries(existing) || !noEntries(line))) continue;
+        const QString count = cartText(existing.purchaseCount);
+        const std::optional<double> held = readQuantity(count);
+        if (!held) continue; // a quantity that does not read takes nothing
+        if (merge == CartMerge::Fuel) {
+            // A second fill of the same fuel adds its litres and its amount.
+            const QString addedText = cartText(line.purchaseCount);
+            const double added = readQuantity(addedText).value_or(0.0);
+            existing.purchaseCount = quantityText(*held + added, std::max(decimalsOf(count), decimalsOf(addedText)),
+                                                  !count.contains(QLatin1Char('.')) && !addedText.contains(QLatin1Char('.')));
+            existing.totalAmount = existing.totalAmount.value_or(0.0) + line.totalAmount.value_or(0.0);
+        } else {
+            // The whole-number merge keeps a whole quantity whole ("2" -> "3")
+            // and adds one to a decimal one ("1.5" -> "2.5"); the restaurant
+            // merge writes the decimal form ("1" -> "2.0").
+            const bool whole = merge == CartMerge::Whole && !count.contains(QLatin1Char('.'));
+            existing.purchaseCount = quantityText(*held + 1, decimalsOf(count), whole);
+            existing.totalAmount = unitTotal(existing, *held + 1);
+        }
+        taken = true;
+        break;
+    }
+    if (!taken) target.append(std::move(line));
+    calculateTotalnew();
+
+    if (focusSearch) focusSearch();
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-button"), QStringLiteral("bottom-sheet-update")});
+    if (merge != CartMerge::Fuel) {
+        if (merge == CartMerge::Restaurant)
+            if (TerminalController* terminal = cartExisting<TerminalController>())
+                terminal->update({QStringLiteral("mobile-home")});
+        if (CommonController* common = cartExisting<CommonController>()) common->update({QStringLiteral("reserv-home")});
+    }
+    showPrsentaion();
+    co_return;
+}
+
+// ---------------------------------------------------------------- lines
+
+QList<OrderItems>& SalesController::editedLines() {
+    const QString status = cartText(orderRequest.orderStatus);
+    return status == kAddMore || status == kSaveOrder ? addMoreItems : cartItems;
+}
+
+void SalesController::calculateTotalnew() {
+    double sum = 0;
+    const auto add = [&sum](const QList<OrderItems>& lines) {
+        for (const OrderItems& line : lines) sum += line.totalAmount.value_or(0.0) + line.addOntotal.value_or(0.0);
+    };
+    const QString status = cartText(orderRequest.orderStatus);
+    if (status == kAddMore || status == kSaveOrder) add(addMoreItems);
+    add(cartItems);
+    orderRequest.amount = sum;
+    showPrsentaion();
+}
+
+bool SalesController::calcualteFromNumberPad(int index) {
+    QList<OrderItems>& lines = editedLines();
+    if (index < 0 || index >= lines.size()) {
+        qWarning("Sales: the number pad names line %d of %lld", index, qlonglong(lines.size()));
+        return false;
+    }
+    const std::optional<double> quantity = readQuantity(numberPadQuantity);
+    if (!quantity) {
+        refuse("item_quantity_not_valid_label");
+        return false;
+    }
+    OrderItems& line = lines[index];
+    line.purchaseCount = typedQuantityText(numberPadQuantity, *quantity);
+    line.totalAmount = unitTotal(line, *quantity);
+    calculateTotalnew();
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-button"), QStringLiteral("cart-update-customer"),
+            QStringLiteral("bottom-sheet-update")});
+    return true;
+}
+
+bool SalesController::removeItemFromCart(int index, const QString& quantity) {
+    Q_UNUSED(quantity); // the amount is recomputed from the lines that stay
+    QList<OrderItems>& lines = editedLines();
+    if (index < 0 || index >= lines.size()) {
+        qWarning("Sales: there is no line %d of %lld to remove", index, qlonglong(lines.size()));
+        return false;
+    }
+    lines.removeAt(index);
+    calculateTotalnew();
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer"), QStringLiteral("cart-button"),
+            QStringLiteral("bottom-sheet-update")});
+    showPrsentaion();
+    return true;
+}
+
+void SalesController::clearItemsFromCart(QString orderType, QString tableId, QString tableName, QString tableNameAr) {
+    if (orderType == kAddMore) {
+        orderRequest.orderStatus = kSaveOrder;
+        addMoreItems.clear();
+        calculateTotalnew();
+    } else {
+        addMoreItems.clear();
+        cartItems.clear();
+        orderRequest = OrderInitRequestModel();
+        if (!tableId.isEmpty()) orderRequest.tableId = tableId;
+        if (!tableName.isEmpty()) orderRequest.tableName = tableName;
+        if (!tableNameAr.isEmpty()) orderRequest.tableNameArabic = tableNameAr;
+        orderResponse.data = OrderInitResponseModel();
+    }
+    showOrderPanel = orderType != QLatin1String("pending_label");
+    update({QStringLiteral("cart-update"), QStringLiteral("bottom-sheet-update"), QStringLiteral("sales-table"),
+            QStringLiteral("pending-order-update"), QStringLiteral("pending-order")});
+    showPrsentaion();
+}
+
+// ---------------------------------------------------------------- price lists
+
+void SalesController::forEachCatalogueUnit(const std::function<void(SelectedUnits&)>& fn) {
+    const auto units = [&fn](QList<StoreItemsModel>& entries) {
+        for (StoreItemsModel& entry : entries) {
+            if (entry.selectedUnits)
+                for (SelectedUnits& unit : *entry.selectedUnits) fn(unit);
+            if (entry.selectedUnit) fn(*entry.selectedUnit);
+        }
+    };
+    // The entries that the tiles, the search and the scanner hand to the
+    // cart are copies made when the catalogue loaded: they change with it.
+    if (authController && authController->merchantType == QLatin1String("STORE")) {
+        units(storeItems);
+        units(storeUnitItems);
+        units(storeSearchItems);
+        return;
+    }
+    if (productListResponse.data)
+        for (ProductResponseModel& group : *productListResponse.data)
+            if (group.itemList) units(*group.itemList);
+    units(restaurantItems);
+    for (QList<StoreItemsModel>& page : categoryPages) units(page);
+}
+
+void SalesController::setPrice(const QString& code) {
+    OptReal SelectedUnits::*list = nullptr;
+    if (code == QLatin1String("D")) list = &SelectedUnits::distributorPrice;
+    else if (code == QLatin1String("W")) list = &SelectedUnits::wholeSalesPrice;
+    else if (code == QLatin1String("M")) list = &SelectedUnits::mrp;
+    else if (code == QLatin1String("R")) list = &SelectedUnits::retailPrice;
+    else return;
+    // A unit without a price in that list keeps the one it has: the backend's
+    // null reads as 0, and the item would otherwise be sold for nothing.
+    forEachCatalogueUnit([list](SelectedUnits& unit) {
+        if (unit.*list && *(unit.*list) > 0) unit.salesPrice = unit.*list;
+    });
+    calculateTotalnew();
+    update({QStringLiteral("sales-products"), QStringLiteral("sales-types"), QStringLiteral("product-list")});
+}
+
+void SalesController::resetPrice() {
+    // A unit read back from the store has no loaded price and keeps its own.
+    forEachCatalogueUnit([](SelectedUnits& unit) {
+        if (unit.baseSalesPrice) unit.salesPrice = unit.baseSalesPrice;
+    });
+    calculateTotalnew();
+    update({QStringLiteral("sales-products"), QStringLiteral("sales-types"), QStringLiteral("product-list")});
+}
+
+// ---------------------------------------------------------------- add-ons and notes
+
+QList<TaxDetails> SalesController::addTaxdetailsAddons(const std::optional<AddOnItemDetails>& item) {
+    TaxCategories category;
+    category.taxId = item && item->addOnTaxId ? *item->addOnTaxId : 0;
+    if (item) {
+        category.taxName = item->addOnTaxName;
+        category.taxNameArabic = item->addOnTaxNameArabic;
+        category.taxType = item->addOnTaxType;
+        if (item->addOnTaxPerc) category.taxPercentage = *item->addOnTaxPerc;
+    }
+    TaxDetails details;
+    details.taxCategory = category;
+    details.displayTaxAmount = 0.0;
+    return {details};
+}
+
+double SalesController::calcualteAddonTotal(const OptList<ItemAddons>& addons) {
+    if (!addons) return 0.0;
+    double total = 0;
+    for (const ItemAddons& addon : *addons) {
+        const double base = addon.qty.value_or(0.0) * addon.price.value_or(0.0);
+        total += base;
+        const std::optional<AddOnItemDetails>& d = addon.addOnItemDetails;
+        if (d && taxOnTop(d->addOnTaxType)) total += base * d->addOnTaxPerc.value_or(0.0) / 100;
+    }
+    return total;
+}
+
+void SalesController::refreshAddonTotal(OrderItems& line) {
+    double total = 0;
+    if (line.itemNotes)
+        for (const AdditionalNotes& entry : *line.itemNotes) {
+            if (entry.noteType != QStringLiteral("ADDON")) continue;
+            const double base = entry.itemTotal.value_or(0.0);
+            total += base;
+            // The same rule as the dialog's total: only tax charged on top adds.
+            if (entry.taxDetails && !entry.taxDetails->isEmpty() && entry.taxDetails->first().taxCategory) {
+                const TaxCategories& tax = *entry.taxDetails->first().taxCategory;
+                if (taxOnTop(tax.taxType)) total += base * tax.taxPercentageValue() / 100;
+            }
+        }
+    line.addOntotal = total;
+}
+
+void SalesController::calculateAddonTotal(int index) {
+    QList<OrderItems>& lines = editedLines();
+    if (index < 0 || index >= lines.size()) return;
+    refreshAddonTotal(lines[index]);
+    addonTotal = lines[index].addOntotal.value_or(0.0);
+    calculateTotalnew();
+    update({QStringLiteral("add-ons"), QStringLiteral("cart-update")});
+}
+
+bool SalesController::setAddonData(const ItemAddons& addon, int index) {
+    QList<OrderItems>& lines = editedLines();
+    if (index < 0 || index >= lines.size()) return false;
+    OrderItems& line = lines[index];
+    line.isAddonAvailable = true;
+    if (!line.itemNotes) return true;
+    AdditionalNotes entry;
+    entry.noteType = QStringLiteral("ADDON");
+    if (const auto& d = addon.addOnItemDetails) {
+        entry.addOnitemId = d->addOnItemId;
+        entry.addOnItemName = d->addOnItemName;
+        entry.addOnItemNameAr = d->addOnItemNameAr;
+        if (d->addOnTaxId) entry.taxId = QString::number(*d->addOnTaxId);
+    }
+    if (const auto& u = addon.addOnUnitDetails) {
+        entry.addOnUnitId = u->unitId;
+        entry.addOnUnitName = u->unitName;
+        entry.addOnUnitNameAr = u->unitNameAr;
+    }
+    entry.price = addon.price;
+    entry.quantity = addon.qty;
+    entry.itemTotal = addon.qty.value_or(0.0) * addon.price.value_or(0.0);
+    entry.taxDetails = addTaxdetailsAddons(addon.addOnItemDetails);
+    line.itemNotes->append(std::move(entry));
+    refreshAddonTotal(line);
+    calculateTotalnew();
+    return true;
+}
+
+QCoro::Task<bool> SalesController::fetchNoteListaddon(Json body) {
+    QPointer<SalesController> self(this);
+    const DioResult reply = co_await DioServices().post(std::move(body), kNotesAddonsPath);
+    if (!self) co_return false;
+    std::optional<ItemNotesAddonModel> model;
+    if (reply.statusCode() == 200 && sales_reply::responseCode(reply.data()) == 1) {
+        const Json* data = sales_reply::data(reply);
+        if (data && data->is_object()) {
+            try {
+                model = ItemNotesAddonModel::fromJson(*data);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the notes and add-ons could not be read: %s", e.what());
+            }
+        }
+    }
+    if (model) {
+        notesAddonResponse.status = 200;
+        notesAddonResponse.message = sales_reply::message(reply);
+        notesAddonResponse.data = std::move(model);
+        notesAddonResponse.isError = false;
+        setSelectionnoteaddon();
+    } else {
+        // The notes of another line are never offered in place of these.
+        notesAddonResponse.status = reply.statusCode();
+        notesAddonResponse.data.reset();
+        notesAddonResponse.isError = true;
+        if (reply.statusCode() == 200 || reply.statusCode() == 400) noteListResponse.message = sales_reply::message(reply);
+        else noteListResponse.status = reply.statusCode();
+        refuse("no_data_found_label");
+    }
+    update({QStringLiteral("note-alert")});
+    co_return bool(notesAddonResponse.data);
+}
+
+void SalesController::setSelectionnoteaddon() {
+    if (notesAddonResponse.data) clearChoices(*notesAddonResponse.data);
+}
