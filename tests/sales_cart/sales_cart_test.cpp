@@ -604,6 +604,14 @@ TEST_F(SalesCartTest, PriceListsChangeNewLinesAndResetRestoresTheCataloguePrice)
     EXPECT_EQ(sales->collectItems(entry("1001", "U2"))->itemPrice, "15.5");
     // The line built before keeps its price.
     EXPECT_EQ(sales->cartItems[0].itemPrice, "28.0");
+
+    // A saved order's amount (its sundries included) is not touched by a
+    // price list or its reset: no line changed.
+    sales->orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+    sales->orderRequest.amount = 41.75;
+    sales->setPrice(QStringLiteral("W"));
+    sales->resetPrice();
+    EXPECT_EQ(sales->orderRequest.amount, 41.75);
 }
 
 TEST_F(SalesCartTest, PriceListsInStoreMode) {

@@ -400,7 +400,8 @@ void SalesController::setPrice(const QString& code) {
     forEachCatalogueUnit([list](SelectedUnits& unit) {
         if (unit.*list && *(unit.*list) > 0) unit.salesPrice = unit.*list;
     });
-    calculateTotalnew();
+    // Lines already in the cart keep their prices, so the order amount stays:
+    // recomputing it here would replace a saved order's payable amount.
     update({QStringLiteral("sales-products"), QStringLiteral("sales-types"), QStringLiteral("product-list")});
 }
 
@@ -409,7 +410,6 @@ void SalesController::resetPrice() {
     forEachCatalogueUnit([](SelectedUnits& unit) {
         if (unit.baseSalesPrice) unit.salesPrice = unit.baseSalesPrice;
     });
-    calculateTotalnew();
     update({QStringLiteral("sales-products"), QStringLiteral("sales-types"), QStringLiteral("product-list")});
 }
 
