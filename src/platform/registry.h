@@ -83,3 +83,14 @@ private:
     std::map<std::type_index, Entry> entries_;
     int currentOwner_ = 0;
 };
+
+// The registered controller of type T (made now when it was registered
+// lazily), or null when none is registered.
+template <typename T> T* registered() { return Registry::instance().find<T>(); }
+
+// The controller of type T, registered lazily first when it is not.
+template <typename T> T* ensureRegistered() {
+    Registry& registry = Registry::instance();
+    if (!registry.isRegistered<T>()) registry.lazyPut<T>();
+    return registry.find<T>();
+}

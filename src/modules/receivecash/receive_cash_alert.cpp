@@ -14,11 +14,6 @@ std::function<QCoro::Task<>()>& popup() {
     return open;
 }
 
-template <typename T> T* ensureRegistered() {
-    auto& registry = Registry::instance();
-    if (!registry.isRegistered<T>()) registry.lazyPut<T>();
-    return registry.find<T>();
-}
 } // namespace
 
 void setReceiveCashRequestPopup(std::function<QCoro::Task<>()> openPopup) { popup() = std::move(openPopup); }

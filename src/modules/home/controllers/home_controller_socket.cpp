@@ -46,12 +46,6 @@ const QStringList kNotificationKinds = {
 // backend needs a moment to publish the batch's log.
 constexpr std::chrono::milliseconds kBatchRefreshDelay{500};
 
-template <typename T> T* ensureRegistered() {
-    auto& registry = Registry::instance();
-    if (!registry.isRegistered<T>()) registry.lazyPut<T>();
-    return registry.find<T>();
-}
-
 template <typename T> T* required(const char* what) {
     T* found = Registry::instance().find<T>();
     if (!found) throw std::runtime_error(std::string("no ") + what + " is registered");

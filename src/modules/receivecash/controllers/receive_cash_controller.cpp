@@ -21,12 +21,6 @@ const QString kRequestPath = QStringLiteral("api/auth/erp/inventory/pos/cash-tra
 const QString kListPath = QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/list");
 const QString kAnswerPath = QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/accept");
 
-template <typename T> T* ensureRegistered() {
-    auto& registry = Registry::instance();
-    if (!registry.isRegistered<T>()) registry.lazyPut<T>();
-    return registry.find<T>();
-}
-
 QString idText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QString(); }
 
 QString shiftCashier(const terminal_list_model::Data& row) {

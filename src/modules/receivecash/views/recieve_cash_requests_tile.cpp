@@ -22,12 +22,6 @@
 
 namespace {
 
-template <typename T> T* ensureRegistered() {
-    auto& registry = Registry::instance();
-    if (!registry.isRegistered<T>()) registry.lazyPut<T>();
-    return registry.find<T>();
-}
-
 QString idText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QString(); }
 
 // A header that opens and closes the row's actions when tapped.

@@ -32,11 +32,6 @@ QEasingCurve cubic(double x1, double y1, double x2, double y2) {
     return curve;
 }
 
-template <typename T> T* registered() {
-    auto& registry = Registry::instance();
-    return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
-}
-
 bool isOnline() {
     CommonController* common = registered<CommonController>();
     return common ? common->isOnline : true;

@@ -17,11 +17,6 @@ const QString kService = QStringLiteral("SERVICE");
 const QString kFuel = QStringLiteral("FUEL");
 const QString kTablePath = QStringLiteral("api/auth/erp/counter/table/list");
 
-template <typename T> T* registered() {
-    auto& registry = Registry::instance();
-    return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
-}
-
 bool isOnline() {
     CommonController* common = registered<CommonController>();
     return !common || common->isOnline;

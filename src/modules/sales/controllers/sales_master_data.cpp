@@ -23,11 +23,6 @@ const QString kAccountSetupPath = QStringLiteral("api/auth/erp/master/get/accoun
 const QString kDeliveryPath = QStringLiteral("api/auth/erp/counter/delivery/company/list");
 const QString kStockPath = QStringLiteral("api/auth/erp/inventory/get-stock-summary");
 
-template <typename T> T* registered() {
-    auto& registry = Registry::instance();
-    return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
-}
-
 bool isOnline() {
     CommonController* common = registered<CommonController>();
     return !common || common->isOnline;

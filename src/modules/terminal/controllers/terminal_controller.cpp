@@ -28,11 +28,6 @@ template <typename T> void registerLazily() {
     if (!registry.isRegistered<T>()) registry.lazyPut<T>();
 }
 
-template <typename T> T* registered() {
-    auto& registry = Registry::instance();
-    return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
-}
-
 CommonController* common() { return registered<CommonController>(); }
 bool isOnline() { return common() ? common()->isOnline : true; }
 bool isMobileLayout() { return common() ? common()->isMobile : false; }

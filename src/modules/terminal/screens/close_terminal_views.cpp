@@ -31,11 +31,6 @@ template <typename T> T* findOrMake() {
     if (!registry.isRegistered<T>()) registry.lazyPut<T>();
     return registry.find<T>();
 }
-template <typename T> T* registered() {
-    auto& registry = Registry::instance();
-    return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
-}
-
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
