@@ -19,6 +19,7 @@
 #include "modules/sales/models/table_queue_list_model.h"
 #include "platform/controller.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -31,6 +32,7 @@
 #include <vector>
 
 class AuthController;
+class CrennSignal;
 class TabController;
 class HomeController;
 struct FetchDataRequestModel;
@@ -108,6 +110,42 @@ public:
     QCoro::Task<> fetchStockSummary(OrderItems line);
     // Whether a line of the order being returned is ticked.
     void showAccoutSection();
+
+    // --- offline order ---
+    // Turns the order being built into its order record and keeps both in the
+    // user's boxes ("orderinit_req" and "orderinit" + user id):
+    // - a new order (status other than "ADDMORE"): ids made from the local
+    //   time, the terminal and the cashier and a running order number, the
+    //   lines, tax summaries, sundries and payable amount; the request is
+    //   stored "OFF", or "ON" with isOnline (the backend accepted the order and
+    //   the record keeps the current order's ids and token);
+    // - "ADDMORE": addMoreItems join the stored request and order of their
+    //   display id, found by key; an order stored in neither box is fetched
+    //   through fetchOrderDetails and nothing is stored.
+    // Builds run one at a time, in call order, each on the request as it was
+    // when it was called. A build that fails stores neither record, leaves
+    // the tables as they were, shows the failed toast, clears isLoading and
+    // returns an empty order.
+    QCoro::Task<OrderInitResponseModel> generateOrdrInitResponse(bool isOnline = false);
+    // The record's copies of orderRequest's lines under the offline prefix;
+    // each request line gets the new line id of its copy.
+    QList<OrderItems> addOrderItemstoRespons(const QString& prefix);
+    // The record's copies of a line's notes and add-ons.
+    static QList<AdditionalNotes> itemNotestoresponse(const OptList<AdditionalNotes>& notes);
+    // Marks the stored table of that id occupied ("Y"); nothing when the
+    // user's table box does not hold it.
+    QCoro::Task<> updateTableDetailsOffline(QString tableId);
+    // The local time of the ids and time stamps of a build; empty: the system clock.
+    std::function<QDateTime()> clock;
+
+private:
+    QCoro::Task<OrderInitResponseModel> buildNewOrder(OrderInitRequestModel request, bool isOnline, QDateTime now);
+    QCoro::Task<OrderInitResponseModel> mergeAddedLines(QList<OrderItems> added, QString prefix);
+    // The end of the build before the last one asked for; each build waits for it.
+    std::shared_ptr<CrennSignal> lastBuild_;
+
+public:
+    // --- end offline order ---
 
     // --- tax ---
     // The order's tax arithmetic (order_tax.h), the summaries and sundries

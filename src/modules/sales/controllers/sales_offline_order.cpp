@@ -1,0 +1,476 @@
+// The offline order builder on SalesController: the order record of a new
+// order made on the till (or mirrored after the backend accepted it), and the
+// merge of lines added to a stored order, kept in the user's order boxes.
+//
+// Ids of an order made here: an 18-character prefix (the local time to the
+// second, the last two characters of the terminal id and of the cashier id)
+// followed by a running order number that continues from the last stored
+// order record. Its lines get "OID" + prefix + a running line number.
+
+#include "common/services/feedback_routines.h"
+#include "crenn/crenn.h"
+#include "crenn/read_write_sync.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/order_tax.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/wire_json.h"
+
+namespace {
+
+const QString kEatIn = QStringLiteral("eat_in_label");
+const QString kAddon = QStringLiteral("ADDON");
+// The order number of the first order in an empty order box; the token
+// number is the order number less this base less one ("0001" first).
+constexpr qint64 kFirstOrderNumber = 21;
+constexpr int kPrefixLength = 18;
+
+TerminalController* openDay() {
+    auto& registry = Registry::instance();
+    return registry.isRegistered<TerminalController>() ? registry.find<TerminalController>() : nullptr;
+}
+
+QString orderBoxName(const QString& user) { return QStringLiteral("orderinit") + user; }
+QString requestBoxName(const QString& user) { return QStringLiteral("orderinit_req") + user; }
+
+// The last two characters of an id, spaces left out, "0"-padded on the left
+// when the id is shorter (no id: "00").
+QString lastTwo(const OptText& id) {
+    QString text = id.value_or(QString());
+    text.remove(QLatin1Char(' '));
+    return text.right(2).rightJustified(2, QLatin1Char('0'));
+}
+
+QString offlinePrefix(const QDateTime& now, const OrderInitRequestModel& request) {
+    return now.toString(QStringLiteral("yyyyMMddHHmmss")) + lastTwo(request.posTerminalId) + lastTwo(request.cashierId);
+}
+
+// The running number at the end of an offline id; none when it has none.
+std::optional<qint64> orderNumberOf(const OptText& offlineDisplayId) {
+    if (!offlineDisplayId || offlineDisplayId->size() <= kPrefixLength) return std::nullopt;
+    try {
+        const qint64 n = wire::parseIntText(QStringView(*offlineDisplayId).mid(kPrefixLength));
+        return n > 0 ? std::optional<qint64>(n) : std::nullopt;
+    } catch (const WireError&) {
+        return std::nullopt;
+    }
+}
+
+QString tokenText(qint64 orderNumber) {
+    return QString::number(orderNumber - kFirstOrderNumber + 1).rightJustified(4, QLatin1Char('0'));
+}
+
+double decimal(const OptText& text, const char* what) {
+    if (!text) return 0.0;
+    try {
+        return wire::parseRealText(*text);
+    } catch (const WireError&) {
+        throw OrderTaxError(std::string(what) + " is not a number: " + text->toStdString());
+    }
+}
+
+const QString& requiredItemId(const OrderItems& line) {
+    if (!line.itemId || line.itemId->isEmpty()) throw OrderTaxError("an order line has no item id");
+    return *line.itemId;
+}
+
+UnitDetails unitDetailsOf(const OrderItems& line) {
+    UnitDetails unit;
+    unit.unitName = line.unit.value_or(QString());
+    GlobalinventoryUnits ar;
+    ar.unitName = line.itemNameUnittAR.value_or(QString());
+    unit.globalinventoryUnits = ar;
+    return unit;
+}
+
+SelectedGroup groupOf(const OrderItems& line) {
+    SelectedGroup group;
+    group.itemgroupId = line.groupId;
+    return group;
+}
+
+// The tax of every summary of an order.
+double summariesTax(const OptList<TaxDetails>& summaries) {
+    double tax = 0.0;
+    if (summaries)
+        for (const TaxDetails& s : *summaries) tax += s.totalTaxAmount.value_or(0.0);
+    return tax;
+}
+
+// The first key, in key order, of a record with that display id.
+template <typename T> std::optional<CrennKey> keyOfDisplayId(const BoxImpl<T>& box, const QString& displayOrderId) {
+    for (const CrennKey& key : box.keys()) {
+        const std::optional<T> record = box.get(key);
+        if (record && record->displayOrderId == displayOrderId) return key;
+    }
+    return std::nullopt;
+}
+
+// The order number that follows the last stored order record: one above the
+// number of the last record that carries one, the first number when none does.
+qint64 nextOrderNumber(const BoxImpl<OrderInitResponseModel>& orders) {
+    const std::vector<CrennKey> keys = orders.keys();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        const std::optional<OrderInitResponseModel> record = orders.get(*it);
+        if (!record) continue;
+        if (const std::optional<qint64> n = orderNumberOf(record->offlineDisplayId))
+            return std::max(*n + 1, kFirstOrderNumber);
+    }
+    return kFirstOrderNumber;
+}
+
+// Stores two records as one: the first, then the second; when the second
+// cannot be written the first is taken back, so that a failure leaves
+// neither. The order record is written first: a record left behind by a
+// failed take-back is never uploaded, while a request would be.
+template <typename WriteA, typename UndoA, typename WriteB>
+QCoro::Task<> storeBoth(WriteA writeA, UndoA undoA, WriteB writeB) {
+    co_await writeA();
+    std::exception_ptr failure;
+    try {
+        co_await writeB();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    try {
+        co_await undoA();
+    } catch (const std::exception& e) {
+        qWarning("Sales: a half-stored order could not be taken back: %s", e.what());
+    }
+    std::rethrow_exception(failure);
+}
+
+// The order record's copies of a request's lines; each request line gets the
+// line id of its copy, numbered on from lineNumber.
+QList<OrderItems> recordLines(OrderInitRequestModel& request, const QString& prefix, int& lineNumber) {
+    QList<OrderItems> copies;
+    if (!request.orderItems) return copies;
+    for (OrderItems& line : *request.orderItems) {
+        const QString& itemId = requiredItemId(line);
+        const double price = decimal(line.itemPrice, "itemPrice");
+        const double count = decimal(line.purchaseCount, "purchaseCount");
+
+        OrderItems copy;
+        copy.itemUnitPrice = line.itemUnitPrice;
+        copy.purchaseCount = line.purchaseCount;
+        copy.totalTax = line.totalTax;
+        copy.paymentStatus = line.paymentStatus;
+        copy.itemName = line.itemName;
+        copy.itemNamewithtAR = line.itemNamewithtAR;
+        copy.itemNameUnittAR = line.itemNameUnittAR;
+        copy.unit = line.unit;
+        copy.itemPrice = line.itemPrice;
+        copy.totalAmount = line.totalAmount;
+        copy.taxAmount = line.taxAmount;
+        copy.taxDetails = line.taxDetails;
+        copy.addDate = line.addDate;
+        copy.modDate = line.modDate;
+        copy.deliveryType = request.deliveryType;
+        copy.orderStatus = QStringLiteral("A");
+        copy.deliveryStatus = QStringLiteral("1");
+        copy.returnedQty = Json("0");
+        copy.isSelected = false;
+        copy.itemTotal = price * count;
+        copy.taxableUnitPrice = ::calculateItemTaxableAmount(line.taxDetails, price);
+        const QString lineId = QStringLiteral("OID") + prefix + QString::number(lineNumber++);
+        copy.offlineOrderItemId = lineId;
+        line.offlineOrderItemId = lineId;
+        copy.offlineItemId = QStringLiteral("ERI") + itemId;
+
+        GlobalInventoryItemMaster arabic;
+        arabic.itemName = line.itemNamewithtAR;
+        ItemDetails item;
+        item.itemId = itemId;
+        item.itemName = line.itemName;
+        item.itemDesc = line.itemName;
+        item.selectedGroup = groupOf(line);
+        item.globalInventoryItemMaster = arabic;
+        copy.itemDetails = item;
+        copy.globalInventoryItemMaster = arabic;
+        copy.unitDetails = unitDetailsOf(line);
+        if (line.itemNotes && !line.itemNotes->isEmpty())
+            copy.itemNotes = SalesController::itemNotestoresponse(line.itemNotes);
+        copies.append(std::move(copy));
+    }
+    return copies;
+}
+
+} // namespace
+
+QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bool isOnline) {
+    // The request and lines as they are now: a build that waits for the one
+    // before it still builds what it was asked to.
+    OrderInitRequestModel request = orderRequest;
+    QList<OrderItems> added = addMoreItems;
+
+    auto before = lastBuild_ ? lastBuild_ : CrennSignal::completed();
+    auto mine = std::make_shared<CrennSignal>();
+    lastBuild_ = mine;
+    struct EndOfTurn {
+        std::shared_ptr<CrennSignal> signal;
+        ~EndOfTurn() { signal->complete(); }
+    } endOfTurn{mine};
+    QPointer<SalesController> self(this);
+    co_await CrennSignal::wait(before);
+    if (!self) co_return OrderInitResponseModel();
+
+    const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+    if (TerminalController* terminal = openDay()) {
+        if (!request.posTerminalId) {
+            if (terminal->currentShift && terminal->currentShift->posTerrminalId)
+                request.posTerminalId = QString::number(*terminal->currentShift->posTerrminalId);
+        }
+        if (!request.cashierId) request.cashierId = terminal->cashierId;
+    }
+
+    std::optional<OrderInitResponseModel> result;
+    std::string failure;
+    try {
+        if (request.orderStatus == QLatin1String(OrderInitRequestModel::kAddMore))
+            result = co_await mergeAddedLines(std::move(added), offlinePrefix(now, request));
+        else result = co_await buildNewOrder(std::move(request), isOnline, now);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!self) co_return OrderInitResponseModel();
+    if (result) co_return std::move(*result);
+
+    qWarning("Sales: the order could not be built: %s", failure.c_str());
+    isLoading = false;
+    showOKtoast(trKey(QStringLiteral("failed_label")),
+                {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-button")});
+    co_return OrderInitResponseModel();
+}
+
+QCoro::Task<OrderInitResponseModel> SalesController::buildNewOrder(OrderInitRequestModel request, bool isOnline,
+                                                                   QDateTime now) {
+    QPointer<SalesController> self(this);
+    const QString user = authController ? authController->userId : QString();
+    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBoxName(user));
+    auto requests = co_await Crenn().openBox<OrderInitRequestModel>(requestBoxName(user));
+    const QList<BillSundryListResponseModel> masters = co_await storedSundries(user);
+    if (!self) throw OrderTaxError("the sales controller is gone");
+
+    const QString prefix = offlinePrefix(now, request);
+    const qint64 number = nextOrderNumber(*orders);
+    const QString offlineId = prefix + QString::number(number);
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    OrderInitResponseModel order;
+    order.isOnlineOrder = isOnline;
+    order.offlineDisplayId = offlineId;
+    if (isOnline) {
+        const OrderInitResponseModel current = orderResponse.data.value_or(OrderInitResponseModel());
+        order.orderId = current.orderId;
+        order.displayOrderId = current.displayOrderId;
+        order.tokenNo = current.tokenNo;
+        request.txnChannelType = QStringLiteral("ON");
+        request.displayOrderId = current.displayOrderId;
+    } else {
+        order.orderId = offlineId;
+        order.displayOrderId = offlineId;
+        order.tokenNo = tokenText(number);
+        request.txnChannelType = QStringLiteral("OFF");
+        request.displayOrderId = offlineId;
+    }
+    request.status = trKey(QStringLiteral("not_uploaded_label"));
+    request.statusCode = 0;
+
+    order.customerId = request.customerId;
+    order.companyCode = request.companyCode;
+    order.branchCode = request.branchCode;
+    order.addUser = request.addUser;
+    order.posShiftId = request.posShiftId;
+    order.cashierId = request.cashierId;
+    order.deliveryType = request.deliveryType;
+    order.orderType = request.orderType;
+    order.posTerminalId = request.posTerminalId;
+    order.reservationId = request.reservationId;
+    order.tableId = request.tableId;
+    order.waiterCode = request.waiterCode;
+    order.warehouseId = request.warehouseId;
+    order.txnChannel = request.txnChannel;
+    order.description = request.description;
+    order.deliveryId = request.deliveryId;
+    order.orderStatus = request.orderStatus;
+    order.paymentStatus = QStringLiteral("A");
+    order.deliveryStatus = 1;
+    order.paymentComplete = false;
+    order.discountCalcType = QStringLiteral("AM");
+    order.discountPerc = 0.0;
+    order.totalDiscountAmt = 0.0;
+    order.promoAmount = 0.0;
+    order.netCollectedAmt = 0.0;
+    order.bankRefNo = QStringLiteral("#");
+    order.creditorAccount = QStringLiteral("#");
+    order.promoId = QStringLiteral("#");
+    order.cashierName = QStringLiteral("#");
+    order.orderAcceptTime = QString();
+    order.orderReadyTime = QString();
+    order.orderDeliveryTime = QString();
+    order.addDate = stamp;
+    order.modDate = stamp;
+    TableDetails table;
+    table.tableName = request.tableName;
+    order.tableDetails = table;
+    order.taxDetails = QList<TaxDetails>();
+
+    // The line ids are kept taken only once the order is stored.
+    int lineNumber = offlineOrderSequence;
+    order.orderItemList = recordLines(request, prefix, lineNumber);
+
+    computeNewOrderTotals(order, request, masters, merchantCodes());
+    request.amount = order.totalPayableAmt;
+    order.totalTaxAmt = summariesTax(order.taxDetails);
+
+    std::optional<qint64> orderKey;
+    co_await storeBoth(
+        [&]() -> QCoro::Task<> { orderKey = co_await orders->add(order); },
+        [&]() -> QCoro::Task<> { co_await orders->deleteKey(CrennKey(*orderKey)); },
+        [&]() -> QCoro::Task<> { co_await requests->add(request); });
+    if (!self) co_return order;
+
+    offlineOrderSequence = std::max(offlineOrderSequence, lineNumber);
+    const OptText tableId = request.tableId;
+    orderRequest = std::move(request);
+    if (selectedOrderType == kEatIn && tableId) {
+        try {
+            co_await updateTableDetailsOffline(*tableId);
+        } catch (const std::exception& e) {
+            qWarning("Sales: the table could not be marked occupied: %s", e.what());
+        }
+    }
+    co_return order;
+}
+
+QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(QList<OrderItems> added, QString prefix) {
+    if (added.isEmpty()) throw OrderTaxError("no lines were added");
+    QPointer<SalesController> self(this);
+    const QString displayOrderId = added.first().displayOrderId.value_or(QString());
+    const QString user = authController ? authController->userId : QString();
+    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBoxName(user));
+    auto requests = co_await Crenn().openBox<OrderInitRequestModel>(requestBoxName(user));
+    const QList<BillSundryListResponseModel> masters = co_await storedSundries(user);
+    if (!self) throw OrderTaxError("the sales controller is gone");
+
+    const std::optional<CrennKey> requestKey = keyOfDisplayId(*requests, displayOrderId);
+    const std::optional<CrennKey> orderKey = keyOfDisplayId(*orders, displayOrderId);
+    if (!requestKey || !orderKey) {
+        // Made on another terminal, or the boxes were emptied: the backend's
+        // order stands in, and nothing is stored.
+        co_await fetchOrderDetails(displayOrderId);
+        if (!self) co_return OrderInitResponseModel();
+        co_return orderResponse.data.value_or(OrderInitResponseModel());
+    }
+    const OrderInitRequestModel storedRequest = *requests->get(*requestKey);
+    const OrderInitResponseModel storedOrder = *orders->get(*orderKey);
+
+    int lineNumber = offlineOrderSequence;
+    double addedTaxable = 0.0;
+    double addedAmount = 0.0;
+    for (OrderItems& line : added) {
+        const QString& itemId = requiredItemId(line);
+        line.unitDetails = unitDetailsOf(line);
+        line.offlineOrderItemId = QStringLiteral("OID") + prefix + QString::number(lineNumber++);
+        ItemDetails item;
+        item.itemId = itemId;
+        item.itemName = line.itemName;
+        item.itemDesc = line.itemName;
+        item.selectedGroup = groupOf(line);
+        line.itemDetails = item;
+        line.itemTotal = decimal(line.itemPrice, "itemPrice") * decimal(line.purchaseCount, "purchaseCount");
+        line.offlineItemId = QStringLiteral("ERI") + itemId;
+        // The caller gives each added line its taxable amount; one without
+        // it takes the amount its price and taxes give.
+        if (!line.taxableAmount) line.taxableAmount = ::calculateItemTaxableAmount(line);
+        addedTaxable += *line.taxableAmount;
+        addedAmount += line.totalAmount.value_or(0.0) + line.addOntotal.value_or(0.0);
+    }
+
+    OrderInitResponseModel order = storedOrder;
+    QList<TaxDetails> summaries = order.taxDetails.value_or(QList<TaxDetails>());
+    for (const OrderItems& line : added) addLineTaxesToOrderDetails(summaries, line, merchantCodes());
+    order.taxDetails = summaries;
+    QList<OrderItems> orderLines = order.orderItemList.value_or(QList<OrderItems>());
+    orderLines.append(added);
+    order.orderItemList = orderLines;
+    order.totalOrderAmt = order.totalOrderAmt.value_or(0.0) + orderGrossAmount(added);
+    order.totalTaxableAmt = order.totalTaxableAmt.value_or(0.0) + addedTaxable;
+    const double sundryChange = raiseSundriesOnAddMore(order, masters, addedTaxable, merchantCodes());
+    // What was due, with the added lines and what they add to the sundries;
+    // never the live cart total, which knows nothing of the sundries.
+    const double payable = storedOrder.totalPayableAmt.value_or(0.0) + addedAmount + sundryChange;
+    order.totalPayableAmt = payable;
+    order.totalDisplayAmt = payable;
+    order.totalTaxAmt = summariesTax(order.taxDetails);
+
+    OrderInitRequestModel request = storedRequest;
+    QList<OrderItems> requestLines = request.orderItems.value_or(QList<OrderItems>());
+    requestLines.append(added);
+    request.orderItems = requestLines;
+    // The stored request carries the amount its order record asks for, as a
+    // new order's does.
+    request.amount = payable;
+
+    co_await storeBoth(
+        [&]() -> QCoro::Task<> { co_await orders->put(*orderKey, order); },
+        [&]() -> QCoro::Task<> { co_await orders->put(*orderKey, storedOrder); },
+        [&]() -> QCoro::Task<> { co_await requests->put(*requestKey, request); });
+    if (!self) co_return order;
+
+    offlineOrderSequence = std::max(offlineOrderSequence, lineNumber);
+    if (addMoreItems.size() == added.size()) addMoreItems = added;
+    co_return order;
+}
+
+QList<OrderItems> SalesController::addOrderItemstoRespons(const QString& prefix) {
+    return recordLines(orderRequest, prefix, offlineOrderSequence);
+}
+
+QList<AdditionalNotes> SalesController::itemNotestoresponse(const OptList<AdditionalNotes>& notes) {
+    QList<AdditionalNotes> copies;
+    if (!notes) return copies;
+    for (const AdditionalNotes& note : *notes) {
+        AdditionalNotes copy;
+        copy.noteType = note.noteType;
+        if (note.noteType == kAddon) {
+            copy.noteEn = note.addOnItemName;
+            copy.addOnItemName = note.addOnItemName;
+            copy.noteAr = note.addOnItemNameAr;
+            copy.addOnItemNameAr = note.addOnItemNameAr;
+            copy.price = note.price;
+            copy.quantity = note.quantity;
+            copy.itemTotal = note.itemTotal;
+            copy.addOnUnitName = note.addOnUnitName;
+            copy.addOnUnitNameAr = note.addOnUnitNameAr;
+        } else {
+            copy.noteEn = note.noteEn;
+            copy.addOnItemName = note.noteEn;
+            copy.noteAr = note.noteAr;
+            copy.addOnItemNameAr = note.noteAr;
+            copy.price = 0.0;
+            copy.quantity = 0.0;
+            copy.itemTotal = 0.0;
+            copy.addOnUnitName = QString();
+            copy.addOnUnitNameAr = QString();
+        }
+        copies.append(std::move(copy));
+    }
+    return copies;
+}
+
+QCoro::Task<> SalesController::updateTableDetailsOffline(QString tableId) {
+    const QString user = authController ? authController->userId : QString();
+    auto tables = co_await Crenn().openBox<TableListResponseModel>(tableBoxName(user));
+    for (const CrennKey& key : tables->keys()) {
+        std::optional<TableListResponseModel> table = tables->get(key);
+        if (!table || !table->tableId || QString::number(*table->tableId) != tableId) continue;
+        table->occupancyFlag = QStringLiteral("Y");
+        co_await tables->put(key, *table);
+        co_return;
+    }
+}
