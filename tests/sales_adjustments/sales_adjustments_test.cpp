@@ -447,6 +447,20 @@ TEST_F(AdjustmentsTest, RevokingThePromoLeavesTheCouponAndTheCodes) {
     EXPECT_EQ(payment->paymentRequest.couponId, QStringLiteral(""));
 }
 
+TEST_F(AdjustmentsTest, ACodeAppliedAgainReplacesItsEarlierAmount) {
+    promo("AM", 30);
+    promo("PE", 10); // 10 % of 200, not 30 + 20
+    coupon("AM", 40);
+    coupon("AM", 25);
+    const OrderInitResponseModel& o = order();
+    EXPECT_NEAR(o.promoAmount, 20, kEps);
+    EXPECT_NEAR(o.promoPerc, 10, kEps);
+    EXPECT_NEAR(*o.couponAmount, 25, kEps);
+    EXPECT_NEAR(*o.couponPerc, 12.5, kEps);
+    EXPECT_NEAR(o.subTotal.value_or(-1), kOrder - 45, kEps);
+    EXPECT_NEAR(o.totalDisplayAmt, kPayable - 45 - kExclusive * 22.5 / 100, kEps);
+}
+
 // -------------------------------------------------------------------- points
 
 TEST_F(AdjustmentsTest, PointsAreCappedByWhatPromoDiscountAndCouponLeave) {
