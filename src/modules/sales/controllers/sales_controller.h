@@ -165,6 +165,47 @@ public:
     double calculateTaxableAmount(const OptList<TaxDetails>& summaries, double gross) const;
     // --- end tax ---
 
+    // --- adjustments ---
+    // What lowers the amount due of the open order (order_adjustments.h):
+    // each one recomputes the order's sub-total, amount due and display taxes,
+    // writes the amount due into orderRequest and the open payment, and
+    // announces "payment-amount" on the payment and "cart-update",
+    // "cart-update-customer" here. A negative value is refused with a failed
+    // toast and changes nothing.
+
+    // The cashier discount: "AM" an amount, else a percentage. A value above
+    // what the other adjustments leave (or above 100 percent) is lowered, and
+    // the payment's discount field shows the lowered value; 0 takes it off.
+    void calculateDiscount(QString calcType, double value);
+    // A promo code the backend accepted. Refused with a failed toast when the
+    // payable amount is below eligibleAmount ("not_eligible_promo") or the
+    // clock is outside its dates ("promo_expired_label" and the end date); an
+    // unreadable date counts as outside. Applied: "promo_applied_label" and
+    // the discount field emptied. The payment's discountCalcType ends "AM".
+    void calculatePromo(QString calcType, QString endDate, QString promoCode, QString startDate, double eligibleAmount,
+                        double maxAmount, double value);
+    // The same for a coupon ("not_eligible_coupon_label", "coupon_expired_label",
+    // "coupon_applied_label"); a refusal also empties the coupon field.
+    void calculateCoupon(QString couponCode, QString calcType, QString endDate, QString startDate, double value,
+                         double eligibleAmount, double maxAmount);
+    // Redeemed points worth value, lowered to what the other adjustments
+    // leave; 0 takes them off.
+    void calculateCustomerPoint(double value);
+    // The display taxes of the tax summaries under the applied adjustments.
+    void calculateDiscountPromoTax();
+    // Take the coupon, promo code or discount off; the first two also empty
+    // the discount field and the payment's couponId or promoId.
+    void revokeCouponcode();
+    void revokePromocode();
+    void revokeDiscount();
+
+private:
+    // The common end of every adjustment.
+    void finishAdjustment();
+
+public:
+    // --- end adjustments ---
+
     // --- catalogue ---
     // Loads the catalogue that fits the merchant type for the open day: the
     // store list for a "STORE" merchant, the grouped catalogue otherwise.

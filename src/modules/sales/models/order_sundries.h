@@ -60,6 +60,9 @@ struct OrderSundries {
     // The tax the sundry's own tax is computed with. Stored under field 8 so
     // that an order kept offline still carries it when it is paid.
     std::optional<TaxCategory> taxCategory;
+    // A percentage sundry's amount before the order discount, kept when a
+    // discount first lowers it; memory only.
+    OptReal baseAmount;
 
     // A sundry of the lite order details: names, figures and calculation type,
     // with a bill sundry holding only its id and type.

@@ -1,0 +1,87 @@
+#pragma once
+
+// The adjustments that lower what the customer pays for an open order: the
+// cashier discount, a promo code, a coupon and redeemed loyalty points. Plain
+// functions over the order record: they show nothing and announce nothing.
+//
+// Every adjustment is an amount taken from the order amount (totalOrderAmt)
+// and the percentage of the order amount it stands for; its tax share is that
+// percentage of the order's exclusive taxes. Each operation recomputes its own
+// adjustment from the order amount, never from an amount another adjustment
+// already lowered, and the four together never exceed the order amount. An
+// order amount of 0 (or none) leaves every adjustment at 0. The amount due
+// (totalDisplayAmt) is the payable amount less the adjustments and their tax
+// shares, never below 0.
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+struct OrderInitResponseModel;
+
+// Why an adjustment was refused; the order is unchanged after any of them.
+enum class AdjustmentRefusal {
+    None,
+    BadValue,    // a negative or non-finite value, eligible amount or maximum
+    NotEligible, // the payable amount is below the code's eligible amount
+    Expired,     // now is outside the code's validity window, or a date is unreadable
+};
+
+// The terms of a promo code or coupon as the backend accepted it.
+struct CodeTerms {
+    QString code;
+    QString calcType;  // "AM" a fixed amount, anything else a percentage
+    QString startDate; // ISO-8601; local time when it carries no zone
+    QString endDate;
+    double value = 0.0;
+    double eligibleAmount = 0.0;
+    double maximum = 0.0; // above 0: the most the code takes off
+};
+
+// A date-time of a promo or coupon: ISO-8601 (date and time separated by "T"
+// or a space), local time when it carries no zone; none when unreadable.
+std::optional<QDateTime> readCodeDate(const QString& text);
+// Whether now lies strictly between the two dates; an unreadable date is outside.
+bool insideValidity(const QString& startDate, const QString& endDate, const QDateTime& now);
+
+// The sum of the four adjustment amounts.
+double adjustmentsTotal(const OrderInitResponseModel& order);
+// The tax of the order's exclusive tax summaries (tax type other than "I").
+double exclusiveTax(const OrderInitResponseModel& order);
+
+// The cashier discount. "AM": value is an amount, lowered to what the other
+// adjustments leave of the order amount. Any other type: value is a
+// percentage, lowered to 100 and then to what the others leave. Each tax
+// summary's taxable amount and each percentage sundry's amount are recomputed
+// from their undiscounted amounts (captured the first time), so a discount of
+// 0 restores them. Returns false, changing nothing, for a negative or
+// non-finite value. When the value had to be lowered, *lowered holds the value
+// now in force (an amount for "AM", a percentage otherwise).
+bool applyDiscount(OrderInitResponseModel& order, const QString& calcType, double value,
+                   std::optional<double>* lowered = nullptr);
+
+// A promo code or a coupon: refused (order unchanged) for bad terms, an order
+// whose payable amount is below the eligible amount, or now outside the
+// validity window, in that order of tests. Otherwise its amount ("AM" the
+// value, else that percentage of the order amount), lowered to the maximum
+// when that is above 0 and to what the other adjustments leave; a lowered
+// amount's percentage is 100 x amount / order amount.
+AdjustmentRefusal applyPromo(OrderInitResponseModel& order, const CodeTerms& terms, const QDateTime& now);
+AdjustmentRefusal applyCoupon(OrderInitResponseModel& order, const CodeTerms& terms, const QDateTime& now);
+
+// Redeemed points worth value, lowered to what the other adjustments leave; 0
+// takes them off. Returns false, changing nothing, for a negative or
+// non-finite value.
+bool applyCustomerPoints(OrderInitResponseModel& order, double value);
+
+// Take the promo code or the coupon off: amount, percentage and tax share
+// become 0; the code itself stays on the order.
+void revokePromo(OrderInitResponseModel& order);
+void revokeCoupon(OrderInitResponseModel& order);
+
+// The amount due from the payable amount and the adjustments
+// (totalDisplayAmt), then the display taxes. Returns the amount due.
+double finishAdjustments(OrderInitResponseModel& order);
+// Every tax summary's displayTaxAmount: its tax less the adjustments' combined
+// percentage of it (inclusive summaries too).
+void applyDisplayTaxes(OrderInitResponseModel& order);

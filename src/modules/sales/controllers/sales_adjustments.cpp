@@ -1,0 +1,401 @@
+// The order's adjustments: the cashier discount, promo codes, coupons and
+// loyalty points, as plain functions over the order record (order_adjustments.h)
+// and the SalesController members the payment screens and the cart panel call.
+//
+// Each adjustment is worked out from the order amount alone and kept with its
+// percentage of that amount, so adjustments never compound and a revoke only
+// has to zero its own figures. The discount lowers the tax summaries' taxable
+// amounts and the percentage sundries from amounts captured once before any
+// discount: applying it twice, changing it or revoking it never lowers them
+// from an already lowered amount.
+#include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/sales_controller.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/services/feedback_routines.h"
+#include "modules/payment/controllers/payment_controller.h"
+#include "modules/sales/models/order_init_response_model.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kFixedAmount = QStringLiteral("AM");
+const QString kPercentage = QStringLiteral("PE");
+const QString kInclusiveTax = QStringLiteral("I");
+
+// A value a cashier or the backend may hand to an adjustment.
+bool usableValue(double v) { return std::isfinite(v) && v >= 0.0; }
+
+// The order amount every adjustment is measured against; none or below 0 is 0.
+double adjustableAmount(const OrderInitResponseModel& o) {
+    const double total = o.totalOrderAmt.value_or(0.0);
+    return std::isfinite(total) && total > 0.0 ? total : 0.0;
+}
+
+// The percentage of the order amount an adjustment amount stands for.
+double percentOfOrder(const OrderInitResponseModel& o, double amount) {
+    const double total = adjustableAmount(o);
+    return total > 0.0 ? 100.0 * amount / total : 0.0;
+}
+
+// What is left of the order amount beside the other adjustments.
+double roomBeside(const OrderInitResponseModel& o, double others) {
+    return std::max(0.0, adjustableAmount(o) - others);
+}
+
+// a above b by more than rounding noise.
+bool exceeds(double a, double b) { return a - b > 1e-9 * std::max(1.0, std::fabs(b)); }
+
+void settleSubTotal(OrderInitResponseModel& o) { o.subTotal = o.totalOrderAmt.value_or(0.0) - adjustmentsTotal(o); }
+
+// A sundry reckoned as a percentage: by its master's calculation type when the
+// order carries it, else by the sundry's own.
+bool isPercentageSundry(const OrderSundries& s) {
+    if (s.billSundry && s.billSundry->billsSundryPosAffectDetails &&
+        s.billSundry->billsSundryPosAffectDetails->sundryCalcType)
+        return *s.billSundry->billsSundryPosAffectDetails->sundryCalcType == kPercentage;
+    return s.sundryCalcType == kPercentage;
+}
+
+// The amount, percentage and tax share of a promo code or coupon, or why it
+// is refused. others: the adjustments beside it.
+struct CodeShare {
+    double amount = 0.0;
+    double percent = 0.0;
+    double tax = 0.0;
+};
+
+AdjustmentRefusal codeShare(const OrderInitResponseModel& o, const CodeTerms& t, const QDateTime& now, double others,
+                            CodeShare& out) {
+    if (!usableValue(t.value) || !usableValue(t.eligibleAmount) || !usableValue(t.maximum))
+        return AdjustmentRefusal::BadValue;
+    if (o.totalPayableAmt.value_or(0.0) < t.eligibleAmount) return AdjustmentRefusal::NotEligible;
+    if (!insideValidity(t.startDate, t.endDate, now)) return AdjustmentRefusal::Expired;
+
+    const double total = adjustableAmount(o);
+    CodeShare share;
+    if (t.calcType == kFixedAmount) {
+        share.amount = t.value;
+        share.percent = percentOfOrder(o, t.value);
+    } else {
+        share.amount = total * t.value / 100.0;
+        share.percent = total > 0.0 ? t.value : 0.0;
+    }
+    double limit = roomBeside(o, others);
+    if (t.maximum > 0.0) limit = std::min(limit, t.maximum);
+    // A lowered amount takes its own percentage, so that its tax share and the
+    // display taxes follow what is actually taken off.
+    if (share.amount > limit) {
+        share.amount = limit;
+        share.percent = percentOfOrder(o, limit);
+    }
+    share.tax = exclusiveTax(o) * share.percent / 100.0;
+    out = share;
+    return AdjustmentRefusal::None;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ plain functions
+
+std::optional<QDateTime> readCodeDate(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 64) return std::nullopt;
+    if (t.size() > 10 && t.at(10) == QLatin1Char(' ')) t[10] = QLatin1Char('T');
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+bool insideValidity(const QString& startDate, const QString& endDate, const QDateTime& now) {
+    const std::optional<QDateTime> start = readCodeDate(startDate);
+    const std::optional<QDateTime> end = readCodeDate(endDate);
+    return start && end && *start < now && *end > now;
+}
+
+double adjustmentsTotal(const OrderInitResponseModel& o) {
+    return o.promoAmount + o.couponAmount.value_or(0.0) + o.totalDiscountAmt + o.totalCustomerPointAmt;
+}
+
+double exclusiveTax(const OrderInitResponseModel& o) {
+    double tax = 0.0;
+    if (!o.taxDetails) return tax;
+    for (const TaxDetails& s : *o.taxDetails)
+        if (!s.taxCategory || s.taxCategory->taxType != kInclusiveTax) tax += s.totalTaxAmount.value_or(0.0);
+    return tax;
+}
+
+bool applyDiscount(OrderInitResponseModel& o, const QString& calcType, double value, std::optional<double>* lowered) {
+    if (lowered) lowered->reset();
+    if (!usableValue(value)) return false;
+
+    const double total = adjustableAmount(o);
+    const double room = roomBeside(o, o.promoAmount + o.couponAmount.value_or(0.0) + o.totalCustomerPointAmt);
+    double amount = 0.0;
+    double percent = 0.0;
+    if (calcType == kFixedAmount) {
+        if (exceeds(value, room) && lowered) *lowered = room;
+        amount = std::min(value, room);
+        percent = percentOfOrder(o, amount);
+    } else {
+        if (value > 100.0) {
+            value = 100.0;
+            if (lowered) *lowered = value;
+        }
+        amount = total * value / 100.0;
+        percent = total > 0.0 ? value : 0.0;
+        if (exceeds(amount, room)) {
+            amount = room;
+            percent = percentOfOrder(o, room);
+            if (lowered) *lowered = percent;
+        }
+        amount = std::min(amount, room);
+    }
+    o.totalDiscountAmt = amount;
+    o.discountPerc = percent;
+
+    const double kept = 1.0 - percent / 100.0;
+    if (o.orderSundries)
+        for (OrderSundries& s : *o.orderSundries) {
+            if (!isPercentageSundry(s)) continue;
+            if (!s.baseAmount) s.baseAmount = s.amount.value_or(0.0);
+            s.amount = *s.baseAmount * kept;
+        }
+    if (o.taxDetails)
+        for (TaxDetails& s : *o.taxDetails) {
+            if (!s.baseTaxableAmount && !s.totalTaxableAmount) continue;
+            if (!s.baseTaxableAmount) s.baseTaxableAmount = s.totalTaxableAmount;
+            s.totalTaxableAmount = *s.baseTaxableAmount * kept;
+        }
+    o.discountTax = exclusiveTax(o) * percent / 100.0;
+    settleSubTotal(o);
+    return true;
+}
+
+AdjustmentRefusal applyPromo(OrderInitResponseModel& o, const CodeTerms& terms, const QDateTime& now) {
+    CodeShare share;
+    const AdjustmentRefusal refusal =
+        codeShare(o, terms, now, o.couponAmount.value_or(0.0) + o.totalDiscountAmt + o.totalCustomerPointAmt, share);
+    if (refusal != AdjustmentRefusal::None) return refusal;
+    o.promoCode = terms.code;
+    o.promoAmount = share.amount;
+    o.promoPerc = share.percent;
+    o.promoTax = share.tax;
+    settleSubTotal(o);
+    return AdjustmentRefusal::None;
+}
+
+AdjustmentRefusal applyCoupon(OrderInitResponseModel& o, const CodeTerms& terms, const QDateTime& now) {
+    CodeShare share;
+    const AdjustmentRefusal refusal =
+        codeShare(o, terms, now, o.promoAmount + o.totalDiscountAmt + o.totalCustomerPointAmt, share);
+    if (refusal != AdjustmentRefusal::None) return refusal;
+    o.couponCode = terms.code;
+    o.couponAmount = share.amount;
+    o.couponPerc = share.percent;
+    o.couponTax = share.tax;
+    settleSubTotal(o);
+    return AdjustmentRefusal::None;
+}
+
+bool applyCustomerPoints(OrderInitResponseModel& o, double value) {
+    if (!usableValue(value)) return false;
+    const double amount =
+        std::min(value, roomBeside(o, o.promoAmount + o.totalDiscountAmt + o.couponAmount.value_or(0.0)));
+    const double percent = percentOfOrder(o, amount);
+    o.totalCustomerPointAmt = amount;
+    o.customerPointPerc = percent;
+    o.customerPointTax = exclusiveTax(o) * percent / 100.0;
+    settleSubTotal(o);
+    return true;
+}
+
+void revokePromo(OrderInitResponseModel& o) {
+    o.promoAmount = 0.0;
+    o.promoPerc = 0.0;
+    o.promoTax = 0.0;
+    settleSubTotal(o);
+}
+
+void revokeCoupon(OrderInitResponseModel& o) {
+    o.couponAmount = 0.0;
+    o.couponPerc = 0.0;
+    o.couponTax = 0.0;
+    settleSubTotal(o);
+}
+
+double finishAdjustments(OrderInitResponseModel& o) {
+    const double taxShares = o.promoTax + o.couponTax.value_or(0.0) + o.discountTax + o.customerPointTax;
+    const double due = o.totalPayableAmt.value_or(0.0) - adjustmentsTotal(o) - taxShares;
+    // Allowances can leave the payable amount below the order amount: what is
+    // due never turns into money owed to the customer.
+    o.totalDisplayAmt = std::max(0.0, due);
+    applyDisplayTaxes(o);
+    return o.totalDisplayAmt;
+}
+
+void applyDisplayTaxes(OrderInitResponseModel& o) {
+    double percent = o.promoPerc + o.discountPerc.value_or(0.0) + o.customerPointPerc.value_or(0.0) +
+                     o.couponPerc.value_or(0.0);
+    percent = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+    if (!o.taxDetails) return;
+    for (TaxDetails& s : *o.taxDetails) {
+        const double tax = s.totalTaxAmount.value_or(0.0);
+        s.displayTaxAmount = tax - tax * percent / 100.0;
+    }
+}
+
+// ---------------------------------------------------------------- controller
+
+namespace {
+
+// The payment of the open order, when its controller exists; none is made
+// just to be told of a change.
+PaymentController* openPayment() {
+    auto& registry = Registry::instance();
+    return registry.isCreated<PaymentController>() ? registry.find<PaymentController>() : nullptr;
+}
+
+QDateTime adjustmentNow() {
+    auto& registry = Registry::instance();
+    if (registry.isRegistered<CommonController>())
+        if (CommonController* common = registry.find<CommonController>(); common && common->clock)
+            return common->clock();
+    return QDateTime::currentDateTime();
+}
+
+void failedToast(const QString& text) {
+    showOKtoast(text, {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+}
+
+void successToast(const QString& key) {
+    showOKtoast(trKey(key), {.title = trKey(QStringLiteral("success_label")), .toastType = ToastType::SUCCESS});
+}
+
+// A lowered percentage as the discount field shows it: "100", "37.5".
+QString percentText(double percent) {
+    if (percent == std::floor(percent) && std::fabs(percent) < 1e15) return QString::number(qint64(percent));
+    return plainNum(percent);
+}
+
+} // namespace
+
+void SalesController::finishAdjustment() {
+    const double due = finishAdjustments(*orderResponse.data);
+    orderRequest.amount = due;
+    if (PaymentController* payment = openPayment()) {
+        payment->paymentRequest.amountToBeCollected = due;
+        payment->paymentRequest.amountBalance = payment->paymentRequest.amountReceived - due;
+        payment->update({QStringLiteral("payment-amount")});
+    }
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+}
+
+void SalesController::calculateDiscount(QString calcType, double value) {
+    if (!orderResponse.data) return;
+    std::optional<double> lowered;
+    if (!applyDiscount(*orderResponse.data, calcType, value, &lowered)) {
+        failedToast(trKey(QStringLiteral("amount_not_valid_label")));
+        return;
+    }
+    if (lowered)
+        if (PaymentController* payment = openPayment())
+            payment->discountController = calcType == kFixedAmount ? plainNum(*lowered) : percentText(*lowered);
+    finishAdjustment();
+}
+
+void SalesController::calculatePromo(QString calcType, QString endDate, QString promoCode, QString startDate,
+                                     double eligibleAmount, double maxAmount, double value) {
+    PaymentController* payment = openPayment();
+    if (orderResponse.data) {
+        const CodeTerms terms{promoCode, calcType, startDate, endDate, value, eligibleAmount, maxAmount};
+        switch (applyPromo(*orderResponse.data, terms, adjustmentNow())) {
+        case AdjustmentRefusal::BadValue:
+            failedToast(trKey(QStringLiteral("amount_not_valid_label")));
+            break;
+        case AdjustmentRefusal::NotEligible:
+            failedToast(trKey(QStringLiteral("not_eligible_promo")));
+            break;
+        case AdjustmentRefusal::Expired:
+            failedToast(trKey(QStringLiteral("promo_expired_label")) + endDate);
+            break;
+        case AdjustmentRefusal::None:
+            if (payment) payment->discountController = QStringLiteral("");
+            finishAdjustment();
+            successToast(QStringLiteral("promo_applied_label"));
+            break;
+        }
+    }
+    if (payment) payment->paymentRequest.discountCalcType = kFixedAmount;
+}
+
+void SalesController::calculateCoupon(QString couponCode, QString calcType, QString endDate, QString startDate,
+                                      double value, double eligibleAmount, double maxAmount) {
+    PaymentController* payment = openPayment();
+    if (orderResponse.data) {
+        const CodeTerms terms{couponCode, calcType, startDate, endDate, value, eligibleAmount, maxAmount};
+        const AdjustmentRefusal refusal = applyCoupon(*orderResponse.data, terms, adjustmentNow());
+        if (refusal != AdjustmentRefusal::None && payment) payment->couponCodeController = QStringLiteral("");
+        switch (refusal) {
+        case AdjustmentRefusal::BadValue:
+            failedToast(trKey(QStringLiteral("amount_not_valid_label")));
+            break;
+        case AdjustmentRefusal::NotEligible:
+            failedToast(trKey(QStringLiteral("not_eligible_coupon_label")));
+            break;
+        case AdjustmentRefusal::Expired:
+            failedToast(trKey(QStringLiteral("coupon_expired_label")) + endDate);
+            break;
+        case AdjustmentRefusal::None:
+            successToast(QStringLiteral("coupon_applied_label"));
+            if (payment) payment->discountController = QStringLiteral("");
+            finishAdjustment();
+            break;
+        }
+    }
+    if (payment) payment->paymentRequest.discountCalcType = kFixedAmount;
+}
+
+void SalesController::calculateCustomerPoint(double value) {
+    if (!orderResponse.data) return;
+    if (!applyCustomerPoints(*orderResponse.data, value)) {
+        failedToast(trKey(QStringLiteral("amount_not_valid_label")));
+        return;
+    }
+    finishAdjustment();
+}
+
+void SalesController::calculateDiscountPromoTax() {
+    if (!orderResponse.data) return;
+    applyDisplayTaxes(*orderResponse.data);
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+}
+
+void SalesController::revokeCouponcode() {
+    if (!orderResponse.data) return;
+    revokeCoupon(*orderResponse.data);
+    PaymentController* payment = openPayment();
+    if (payment) payment->discountController = QStringLiteral("");
+    finishAdjustment();
+    if (payment) payment->paymentRequest.couponId = QStringLiteral("");
+}
+
+void SalesController::revokePromocode() {
+    if (!orderResponse.data) return;
+    revokePromo(*orderResponse.data);
+    PaymentController* payment = openPayment();
+    if (payment) payment->discountController = QStringLiteral("");
+    finishAdjustment();
+    if (payment) payment->paymentRequest.promoId = QStringLiteral("");
+}
+
+void SalesController::revokeDiscount() {
+    if (PaymentController* payment = openPayment()) payment->discountController = QStringLiteral("");
+    calculateDiscount(kFixedAmount, 0.0);
+}
