@@ -8,6 +8,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
@@ -41,36 +42,10 @@ bool isEnglish() { return trKey(QStringLiteral("01_rtl")) == QLatin1String("left
 
 QString text(const OptText& v) { return v.value_or(QStringLiteral("")); }
 
-// Runs a task to its end without anyone waiting for it; an exception is
-// reported on the console and goes no further.
-QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("%s failed: %s", qPrintable(what), e.what());
-    }
-}
-void detach(QCoro::Task<> task, QString what) {
-    auto running = guarded(std::move(task), std::move(what));
-    Q_UNUSED(running);
-}
-
-// The reply's "responseCode"; nullopt when it has none that is a number.
-std::optional<qint64> responseCode(const Json& body) {
-    if (!body.is_object()) return std::nullopt;
-    auto it = body.find("responseCode");
-    if (it == body.end() || !it->is_number()) return std::nullopt;
-    return it->get<qint64>();
-}
-
-// The backend's "message" of a reply; nullopt when it has none.
-std::optional<QString> replyMessage(const DioResult& result) {
-    if (!result.isResponse() || !result.data().is_object()) return std::nullopt;
-    auto it = result.data().find("message");
-    if (it == result.data().end() || !it->is_string()) return std::nullopt;
-    const QString message = wire::toQString(it->get<std::string>());
-    if (message.trimmed().isEmpty()) return std::nullopt;
-    return message;
+// The backend's "message" of a reply; "" when it has none or only blanks.
+QString replyText(const DioResult& result) {
+    const QString message = sales_reply::message(result);
+    return message.trimmed().isEmpty() ? QString() : message;
 }
 
 // The list under "data" of a successful reply decoded as R; an absent or
@@ -187,7 +162,7 @@ QCoro::Task<> SalesController::fetchProductItems() {
         // The store list is always asked for on behalf of the day's opener.
         if (text(request.userId).isEmpty()) co_return;
         request.selType = QStringLiteral("NRM");
-        detach(getStoreProductList(request), QStringLiteral("the store list load"));
+        sales_reply::detach(getStoreProductList(request), "the store list load");
         co_return;
     }
     co_await fetchProducts(request, {});
@@ -263,7 +238,7 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         productsLoading = false;
         productListResponse.isError = true;
         productListResponse.message = reply.statusCode() == 400
-                                          ? replyMessage(reply).value_or(trKey(QStringLiteral("common_no_internet")))
+                                          ? sales_reply::failureText(reply)
                                           : trKey(QStringLiteral("common_no_internet"));
         done(false, productListResponse.message);
         update({QStringLiteral("sales-products")});
@@ -271,7 +246,7 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     }
 
     std::optional<QList<ProductResponseModel>> groups;
-    if (responseCode(reply.data()) == 1) {
+    if (sales_reply::responseCode(reply.data()) == 1) {
         try {
             groups = decodeDataList<ProductResponseModel>(reply.data());
         } catch (const std::exception& e) {
@@ -283,7 +258,7 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
             if (group.itemList)
                 for (StoreItemsModel& item : *group.itemList) keepCataloguePrices(item);
         productListResponse.data = *groups;
-        productListResponse.message = replyMessage(reply).value_or(QString());
+        productListResponse.message = replyText(reply);
         // The offline copy is the catalogue this load brought, marked with
         // its company and branch.
         try {
@@ -297,9 +272,9 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         // not read. The loader stops and the retry is offered.
         productListResponse.isError = true;
         productsLoading = false;
-        const bool refused = responseCode(reply.data()) != 1;
+        const bool refused = sales_reply::responseCode(reply.data()) != 1;
         if (groups) productListResponse.message = trKey(QStringLiteral("no_data_found_label"));
-        else if (refused) productListResponse.message = replyMessage(reply).value_or(trKey(QStringLiteral("common_no_internet")));
+        else if (refused) productListResponse.message = sales_reply::failureText(reply);
         else productListResponse.message = trKey(QStringLiteral("common_no_internet"));
     }
     processProductList();
@@ -447,7 +422,7 @@ QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) 
     if (!self) co_return;
 
     std::optional<QList<StoreItemsModel>> items;
-    if (reply.statusCode() == 200 && responseCode(reply.data()) == 1) {
+    if (reply.statusCode() == 200 && sales_reply::responseCode(reply.data()) == 1) {
         try {
             items = decodeDataList<StoreItemsModel>(reply.data());
         } catch (const std::exception& e) {
@@ -469,7 +444,7 @@ QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) 
         isLoading = false;
         storeItemsResponse.isError = true;
         if (!reply.isVpnRefused())
-            showOKtoast(replyMessage(reply).value_or(trKey(QStringLiteral("common_no_internet"))),
+            showOKtoast(sales_reply::failureText(reply),
                         {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
     }
     update(tags);
@@ -556,7 +531,7 @@ QCoro::Task<> SalesController::findItemWithScanerDeviceRestuarant(QString code) 
                 }
             }
         }
-    if (!found) detach(showToast(trKey(QStringLiteral("item_not_found_label"))), QStringLiteral("a toast"));
+    if (!found) sales_reply::detach(showToast(trKey(QStringLiteral("item_not_found_label"))), "a toast");
     update();
 }
 
@@ -579,14 +554,14 @@ QCoro::Task<> SalesController::findItemWithScanerDevice(QString code) {
             update({QStringLiteral("cart-update")});
         }
     }
-    if (!found) detach(showToast(trKey(QStringLiteral("item_not_found_label"))), QStringLiteral("a toast"));
+    if (!found) sales_reply::detach(showToast(trKey(QStringLiteral("item_not_found_label"))), "a toast");
     update();
 }
 
 QCoro::Task<> SalesController::findInvoicefromScannerDevice(QString code) {
     code = code.trimmed();
     if (code.isEmpty()) {
-        detach(showToast(trKey(QStringLiteral("please_enter_order_id_label"))), QStringLiteral("a toast"));
+        sales_reply::detach(showToast(trKey(QStringLiteral("please_enter_order_id_label"))), "a toast");
         co_return;
     }
     co_await fetchOrderDetails(code, true);
