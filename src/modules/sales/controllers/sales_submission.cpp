@@ -126,8 +126,9 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             // Refused, a 400, an unreadable reply or no answer: the order stays unsaved.
             isLoading = false;
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
+            // The backend's "message", or "common_no_internet" when it gave none.
+            failedToast(sales_reply::failureText(reply));
             const bool answered = reply.statusCode() == 200 || reply.statusCode() == 400;
-            failedToast(answered ? sales_reply::message(reply) : trKey(QStringLiteral("common_no_internet")));
             if (onDone) onDone(false, answered ? doneText : trKey(QStringLiteral("common_no_internet")));
         }
     } else {
@@ -262,7 +263,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
                 addMoreItems.clear();
                 orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
             } else {
-                failedToast(sales_reply::message(reply));
+                failedToast(sales_reply::failureText(reply));
             }
             update({QStringLiteral("sales-types"), QStringLiteral("cart-button")});
             isLoading = false;
@@ -408,7 +409,7 @@ QCoro::Task<> SalesController::orderInitSocket(bool isAddMore) {
     Q_UNUSED(isAddMore);
     const std::optional<Json> message = orderInitSocketJson();
     if (!message) co_return;
-    QPointer<HomeController> home = homeController ? homeController : QPointer(registered<HomeController>());
+    QPointer<HomeController> home = homeController ? homeController : QPointer(ensureRegistered<HomeController>());
     if (home) co_await home->sendSocketMessage(*message);
 }
 
