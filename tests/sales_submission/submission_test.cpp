@@ -512,3 +512,48 @@ TEST(OrderSocketModels, ReadingStopsAtTheFirstFaultyKeyAndKeepsWhatWasRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConvertLiteDetails, FieldsAreCarriedOverAndMissingAmountsCountAsZero) {
+    OrderDetailsLiteModel lite;
+    lite.orderId = "ORD-9";
+    lite.displayOrderId = "99";
+    lite.tokenNo = "12";
+    lite.orderTime = "2026-02-03 10:11:12";
+    lite.totalOrderAmt = 46.0;
+    lite.totalPayableAmt = 40.0;
+    lite.pointRedeemedAmount = 6.0;
+    lite.deliveryType = "EFR";
+    lite.tableName = "T4";
+    order_details_lite::DeliveryCompany company;
+    company.deliveryCompanyName = "FastCo";
+    company.deliveryCompanyNameAr = "سريع";
+    lite.deliveryCompany = company;
+    order_details_lite::OrderItemList item;
+    item.itemId = "1001";
+    lite.orderItemList = QList<order_details_lite::OrderItemList>{item};
+    const OrderInitResponseModel order = SalesController::convertToOrderInitResponse(lite);
+    EXPECT_EQ(order.orderId, "ORD-9");
+    EXPECT_EQ(order.displayOrderId, "99");
+    EXPECT_EQ(order.tokenNo, "12");
+    EXPECT_EQ(order.addDate, "2026-02-03 10:11:12");
+    EXPECT_EQ(order.totalOrderAmt, 46.0);
+    EXPECT_EQ(order.totalPayableAmt, 40.0);
+    EXPECT_EQ(order.totalDisplayAmt, 40.0);
+    EXPECT_EQ(order.totalCustomerPointAmt, 6.0);
+    EXPECT_EQ(order.totalTaxAmt, 0.0);
+    EXPECT_TRUE(order.netCollectedAmt.is_null());
+    EXPECT_EQ(order.deliveryStatus, 1);
+    EXPECT_EQ(order.tableDetails->tableName, "T4");
+    EXPECT_EQ(order.deliveryCompanyDetails->displayName, "FastCo");
+    EXPECT_EQ(order.deliveryCompanyDetails->displayNameAr, "سريع");
+    EXPECT_EQ(order.paymentDetails->paymentId, "0");
+    EXPECT_EQ(order.paymentDetails->txnType, "0");
+    EXPECT_FALSE(order.paymentDetails->orderPaymentSplit);
+    EXPECT_FALSE(order.taxDetails);
+    ASSERT_EQ(order.orderItemList->size(), 1);
+    EXPECT_EQ(order.orderItemList->first().itemId, "1001");
+}
+
+} // namespace

@@ -427,3 +427,76 @@ QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
     co_return;
 }
 QCoro::Task<> SalesController::generatecategory() { co_return; }
+
+// ------------------------------------------------ lite details into the order
+
+OrderInitResponseModel SalesController::convertToOrderInitResponse(const OrderDetailsLiteModel& lite) {
+    OrderInitResponseModel order;
+    order.orderId = lite.orderId;
+    order.invoiceId = lite.invoiceId;
+    order.discountCalcType = lite.discountCalcType;
+    order.cashierName = lite.cashierName;
+    order.displayOrderId = lite.displayOrderId;
+    order.orderType = lite.orderType;
+    order.description = lite.description;
+    order.deliveryType = lite.deliveryType;
+    order.paymentStatus = lite.paymentStatus;
+    order.paymentMode = lite.paymentMode;
+    order.paymentType = lite.paymentType;
+    order.tokenNo = lite.tokenNo;
+    order.totalOrderAmt = lite.totalOrderAmt.value_or(0.0);
+    order.discountPerc = lite.discountPerc.value_or(0.0);
+    order.totalDiscountAmt = lite.totalDiscountAmt.value_or(0.0);
+    order.totalTaxableAmt = lite.totalTaxableAmt.value_or(0.0);
+    order.totalTaxAmt = lite.totalTaxAmt.value_or(0.0);
+    order.totalPayableAmt = lite.totalPayableAmt.value_or(0.0);
+    order.promoAmount = lite.promoAmount.value_or(0.0);
+    order.couponAmount = lite.couponAmount.value_or(0.0);
+    order.netCollectedAmt = lite.netCollectedAmt ? Json(*lite.netCollectedAmt) : Json();
+    order.totalDisplayAmt = lite.totalPayableAmt.value_or(0.0);
+    order.totalCustomerPointAmt = lite.pointRedeemedAmount.value_or(0.0);
+    order.deliveryStatus = lite.deliveryStatus.value_or(1);
+    order.addDate = lite.orderTime;
+    if (lite.orderReadyTime) order.orderReadyTimeStr = lite.orderReadyTime->toString(Qt::ISODate);
+    if (lite.orderDeliveryTime) order.orderDeliveryTimeStr = lite.orderDeliveryTime->toString(Qt::ISODate);
+
+    PaymentDetails payment;
+    const order_details_lite::PaymentDetails litePayment = lite.paymentDetails.value_or(order_details_lite::PaymentDetails());
+    payment.paymentId = litePayment.paymentId.isEmpty() ? QStringLiteral("0") : litePayment.paymentId;
+    payment.txnType = litePayment.txnType.isEmpty() ? QStringLiteral("0") : litePayment.txnType;
+    payment.paymentAmount = litePayment.paymentAmount;
+    payment.charges = litePayment.charges;
+    if (litePayment.paymentSplits) {
+        QList<OrderPaymentSplitDetails> splits;
+        for (const auto& split : *litePayment.paymentSplits) splits.append(OrderPaymentSplitDetails::fromSplit(split));
+        payment.orderPaymentSplit = splits;
+    }
+    order.paymentDetails = payment;
+
+    DeliveryCompanyDetails company;
+    if (lite.deliveryCompany) {
+        company.displayName = lite.deliveryCompany->deliveryCompanyName;
+        company.displayNameAr = lite.deliveryCompany->deliveryCompanyNameAr;
+    }
+    order.deliveryCompanyDetails = company;
+    TableDetails table;
+    table.tableName = lite.tableName;
+    order.tableDetails = table;
+
+    if (lite.taxDetails) {
+        QList<TaxDetails> taxes;
+        for (const auto& tax : *lite.taxDetails) taxes.append(TaxDetails::fromTaxDetail(tax));
+        order.taxDetails = taxes;
+    }
+    if (lite.orderSundries) {
+        QList<OrderSundries> sundries;
+        for (const auto& sundry : *lite.orderSundries) sundries.append(OrderSundries::fromSundryDetail(sundry));
+        order.orderSundries = sundries;
+    }
+    if (lite.orderItemList) {
+        QList<OrderItems> lines;
+        for (const auto& line : *lite.orderItemList) lines.append(OrderItems::fromOrderItemList(line));
+        order.orderItemList = lines;
+    }
+    return order;
+}
