@@ -292,6 +292,27 @@ TEST_F(SubmissionTest, AnEmptyCartOrASecondTapIsNotPosted) {
     EXPECT_FALSE(sales->isLoading);
 }
 
+TEST_F(SubmissionTest, DriveThruSendsItsCarNumberAndAReservationOrderIsNotMirrored) {
+    sales->selectedOrderType = "drive_thru_label";
+    sales->orderDescription = "ABC 123";
+    sales->reservationId = "R7";
+    sales->orderRequest.orderType = "RES";
+    common->reservationMode = true;
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+
+    EXPECT_EQ(save(), std::optional<bool>(true));
+
+    const Json body = lastBody(kInitPath);
+    EXPECT_EQ(body["deliveryType"], "DRT");
+    EXPECT_EQ(body["description"], "ABC 123");
+    EXPECT_EQ(body["orderType"], "RES");
+    EXPECT_EQ(body["tableId"], "0");
+    // The reservation screen settles its own order: nothing stored or captured here.
+    EXPECT_TRUE(stored<OrderInitResponseModel>("orderinit").isEmpty());
+    EXPECT_TRUE(sales->hooks.isEmpty());
+    EXPECT_FALSE(sales->isLoading);
+}
+
 // ------------------------------------------------------------------ add more
 
 TEST_F(SubmissionTest, LinesAddedOnlineAreSentAsAnArrayAndJoinTheOrder) {
