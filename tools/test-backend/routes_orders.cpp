@@ -1,10 +1,13 @@
 #include "routes_auth_tokens.h"
 
 #include <algorithm>
+#include <optional>
 
 // Orders of the counter in the backend's full order shape, seeded from
 // data/orders.json: order-init, adding lines, the open table orders and
 // cancelling (order details are served in the lite shape by the order lists).
+// On demand, state "orderInitFailure" or "addMoreFailure" set to "refuse"
+// (HTTP 200, responseCode 0) or "bad" (HTTP 400) makes that call fail.
 
 namespace {
 using Json = TestBackend::Json;
@@ -100,12 +103,21 @@ void recomputeTotals(Json& order) {
     order["addOnTotal"] = addOns;
 }
 
+// The failure a test asked of a call, if any.
+std::optional<TestBackend::Reply> failureOnDemand(TestBackend& backend, const char* key) {
+    const Json& kind = backend.state()[key];
+    if (kind == "refuse") return TestBackend::Reply::fail(QStringLiteral("The order was refused"));
+    if (kind == "bad") return TestBackend::Reply::badRequest(QStringLiteral("The order is not valid"));
+    return std::nullopt;
+}
+
 } // namespace
 
 void registerOrderRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/auth/erp/counter/order/init"),
                   [&backend](const TestBackend::Request& request) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      if (auto failure = failureOnDemand(backend, "orderInitFailure")) return *failure;
                       const Json body = request.json();
                       if (!body.is_object() || !body.contains("orderItems") || !body["orderItems"].is_array() ||
                           body["orderItems"].empty())
@@ -137,6 +149,7 @@ void registerOrderRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/auth/erp/counter/order/add-more-items"),
                   [&backend](const TestBackend::Request& request) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      if (auto failure = failureOnDemand(backend, "addMoreFailure")) return *failure;
                       const Json body = request.json();
                       if (!body.is_array() || body.empty() || !body[0].is_object())
                           return TestBackend::Reply::fail(QStringLiteral("No items to add"));

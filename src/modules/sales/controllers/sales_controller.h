@@ -111,6 +111,58 @@ public:
     // Whether a line of the order being returned is ticked.
     void showAccoutSection();
 
+    // --- submission ---
+    // Creates the order from the cart. Online the backend makes it and it is
+    // mirrored into the user's order boxes (not in reservation mode); the
+    // open order is then settled (orderDetailsSettings) and onDone(true) moves
+    // orderStatus to "SAVEORDER". A refusal, a 400 or no answer shows a failed
+    // toast, calls onDone(false) and leaves "INITORDER". Offline the order
+    // builder makes and stores it, "SAVEORDER" at once and no onDone. A cart
+    // without lines is refused before anything is posted; a call while a save
+    // runs (isLoading) is ignored.
+    QCoro::Task<> intOrder(Done onDone = {});
+    // Sends addMoreItems to the saved order: online for an order the backend
+    // knows, else to the stored offline order. Success appends them to
+    // cartItems and returns to "SAVEORDER"; a failure keeps "ADDMORE" and the
+    // lines and stores nothing. Offline, lines cannot be added to an online
+    // order ("common_no_internet"). No added line, or a save running: nothing.
+    QCoro::Task<> addMoreOrder();
+    // Whether the order of the first added line is known to the backend: its
+    // stored record's isOnlineOrder, or true when the user's order box lacks it.
+    QCoro::Task<bool> checkOrderIsOnline();
+    // Settles the open order after a save or an open: amounts, online mark,
+    // receipt capture (unless isReturn; kitchen tickets unless pending), the
+    // eat-in table occupied and, with sendSocket, the "ORDER-INIT" message.
+    QCoro::Task<> orderDetailsSettings(bool isReturn, bool sendSocket, bool pending = false);
+    // Sends the "ORDER-INIT" message of the open order; nothing for a delivery
+    // order without company names or a line whose price or count is no number.
+    QCoro::Task<> orderInitSocket(bool isAddMore = false);
+    // The message orderInitSocket sends; nullopt when it sends none.
+    std::optional<Json> orderInitSocketJson() const;
+    // The open order made from the backend's lite order details.
+    static OrderInitResponseModel convertToOrderInitResponse(const OrderDetailsLiteModel& lite);
+
+    // Receipt capture and kitchen tickets; the printing subsystem fills them in.
+    virtual QCoro::Task<> getpaperWidth();
+    virtual QCoro::Task<> callPrintFn();
+    virtual QCoro::Task<> generateTitleSectionImage();
+    virtual QCoro::Task<> gernerateImageFromReceipt(bool isLiveOrder = false);
+    virtual QCoro::Task<> categoriseItems(QList<OrderItems> lines);
+    virtual QCoro::Task<> generatecategory();
+
+private:
+    // The receipt capture after a save: paper width, title, receipt and,
+    // with kitchenTickets, the tickets.
+    QCoro::Task<> captureReceipt(bool kitchenTickets);
+    // The amounts an order saved here starts with.
+    void resetSavedAmounts();
+    // While a successful add-more settles the order: how many of the last
+    // cart lines are the added lines (the message lists them once).
+    qsizetype addedLinesInCart_ = 0;
+
+public:
+    // --- end submission ---
+
     // --- offline order ---
     // Turns the order being built into its order record and keeps both in the
     // user's boxes ("orderinit_req" and "orderinit" + user id):

@@ -1,0 +1,502 @@
+// Order submission on SalesController: the cart becomes an order (online by
+// the backend, offline by the order builder), lines are added to a saved
+// order, the open order is settled and the other terminals are told of an
+// eat-in order by the "ORDER-INIT" message.
+
+#include "common/controllers/common_controller.h"
+#include "common/controllers/language_controller.h"
+#include "common/services/feedback_routines.h"
+#include "crenn/crenn.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/live_order/models/order_init_socket_model.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+
+namespace {
+
+const QString kInitPath = QStringLiteral("api/auth/erp/counter/order/init");
+const QString kAddMorePath = QStringLiteral("api/auth/erp/counter/order/add-more-items");
+const QString kEatIn = QStringLiteral("eat_in_label");
+const QString kPending = QStringLiteral("pending_label");
+const QString kDelivery = QStringLiteral("delivery_label");
+const QString kDriveThru = QStringLiteral("drive_thru_label");
+const QString kWalkInCustomer = QStringLiteral("CUS201800001");
+
+CommonController* common() { return registered<CommonController>(); }
+bool online() { return common() ? common()->isOnline : true; }
+void clearSyncFields() {
+    if (CommonController* c = common()) c->includeSyncFields = false;
+}
+bool reservationMode() { return common() && common()->reservationMode; }
+
+// The order-type code of a sales-screen order type; nullopt keeps the request's.
+std::optional<QString> deliveryCodeOf(const QString& orderType) {
+    if (orderType == QLatin1String("take_out_label") || orderType == QLatin1String("external_service_label") ||
+        orderType == QLatin1String("STORE") || orderType == kPending)
+        return QStringLiteral("PFS");
+    if (orderType == kEatIn || orderType == QLatin1String("internal_service_label")) return QStringLiteral("EFR");
+    if (orderType == kDelivery || orderType == QLatin1String("reservation_label")) return QStringLiteral("HDL");
+    if (orderType == kDriveThru) return QStringLiteral("DRT");
+    return std::nullopt;
+}
+
+void failedToast(const QString& text) {
+    showOKtoast(text, {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+}
+
+// The decimal of a line's text (missing: the given text); WireError when it is no number.
+double lineNumber(const OptText& text, const char* missing) {
+    return wire::parseRealText(text.value_or(QString::fromLatin1(missing)));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ intOrder
+
+QCoro::Task<> SalesController::intOrder(Done onDone) {
+    // One save at a time: a second tap while one runs is ignored.
+    if (isLoading) co_return;
+    if (cartItems.isEmpty()) {
+        failedToast(trKey(QStringLiteral("select_item_label")));
+        co_return;
+    }
+    QPointer<SalesController> self(this);
+    isLoading = true;
+    isCompletedOrder = false;
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-button"), QStringLiteral("cart-update-customer")});
+    clearSyncFields();
+
+    // The request as the backend expects it.
+    if (reservationId.isEmpty()) orderRequest.orderType = QStringLiteral("NRM");
+    orderRequest.customerId = kWalkInCustomer;
+    TerminalController* terminal = registered<TerminalController>();
+    const std::optional<CurrentShift> shift = terminal ? terminal->currentShift : std::nullopt;
+    orderRequest.cashierId = shift ? shift->openingUser : std::nullopt;
+    orderRequest.companyCode = authController ? authController->companyCode : QString();
+    orderRequest.branchCode = authController ? authController->branchCode : QString();
+    LanguageController* language = registered<LanguageController>();
+    orderRequest.languageId = QString::number(language ? language->languageId : LanguageController::kArabicId);
+    orderRequest.posShiftId = shift ? shift->posShiftManagementId : std::nullopt;
+    orderRequest.posTerminalId = terminal ? terminal->terminalId : QString();
+    orderRequest.waiterCode = QStringLiteral("#");
+    orderRequest.warehouseId = QStringLiteral("0");
+    orderRequest.txnChannel = QStringLiteral("WIN");
+    orderRequest.addUser = authController ? authController->userId : QString();
+    orderRequest.txnChannelType = QStringLiteral("ON");
+    if (const auto code = deliveryCodeOf(selectedOrderType)) orderRequest.deliveryType = *code;
+    if (selectedOrderType == kDriveThru) orderRequest.description = orderDescription;
+    if (selectedOrderType != kEatIn) orderRequest.tableId = QStringLiteral("0");
+    orderRequest.orderItems = cartItems;
+
+    if (online()) {
+        const DioResult reply = co_await DioServices().post(orderRequest.toJson(false), kInitPath);
+        if (!self) co_return;
+        const QString doneText = trKey(QStringLiteral("auth_success_text"));
+        bool saved = false;
+        if (sales_reply::accepted(reply)) {
+            try {
+                const Json* data = sales_reply::data(reply);
+                orderResponse.data = OrderInitResponseModel::fromJson(data ? *data : Json::object());
+                saved = true;
+            } catch (const std::exception& e) {
+                qWarning("Sales: the saved order could not be read: %s", e.what());
+            }
+        }
+        if (saved) {
+            receiptCapturePending = true;
+            update({QStringLiteral("cart-update")});
+            if (!reservationMode()) {
+                const OrderInitResponseModel mirrored = co_await generateOrdrInitResponse(true);
+                if (!self) co_return;
+                if (mirrored.orderId) orderResponse.data = mirrored;
+                // The backend holds the order even when its local copy failed.
+                co_await categoriseItems(orderResponse.data->orderItemList.value_or(QList<OrderItems>()));
+                if (!self) co_return;
+                co_await orderDetailsSettings(false, true);
+                if (!self) co_return;
+            }
+            isLoading = false;
+            orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
+            if (onDone) onDone(true, doneText);
+        } else {
+            // Refused, a 400, an unreadable reply or no answer: the order stays unsaved.
+            isLoading = false;
+            orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
+            // The backend's "message", or "common_no_internet" when it gave none.
+            failedToast(sales_reply::failureText(reply));
+            const bool answered = reply.statusCode() == 200 || reply.statusCode() == 400;
+            if (onDone) onDone(false, answered ? doneText : trKey(QStringLiteral("common_no_internet")));
+        }
+    } else {
+        const OrderInitResponseModel built = co_await generateOrdrInitResponse(false);
+        if (!self) co_return;
+        if (built.orderId) {
+            orderResponse.data = built;
+            orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
+            isLoading = false;
+            orderSaved = true;
+            update({QStringLiteral("cart-update"), QStringLiteral("inv-body")});
+            orderRequest.amount = orderResponse.data->totalPayableAmt;
+            receiptCapturePending = true;
+            update({QStringLiteral("cart-update")});
+            resetSavedAmounts();
+            orderResponse.isLoading = false;
+            orderDetailsLoading = false;
+            hasOrderDetails = orderResponse.data.has_value();
+            const QString business = authController ? authController->merchantType : QString();
+            co_await captureReceipt(business == QLatin1String("STORE"));
+            if (!self) co_return;
+        }
+        // A failed build has shown its toast, stored nothing and cleared isLoading.
+    }
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-button"), QStringLiteral("bottom-sheet-update")});
+}
+
+void SalesController::resetSavedAmounts() {
+    if (!orderResponse.data) return;
+    OrderInitResponseModel& order = *orderResponse.data;
+    order.promoAmount = 0.0;
+    order.totalDiscountAmt = 0.0;
+    order.subTotal = order.totalOrderAmt.value_or(0.0) - order.promoAmount - order.totalDiscountAmt;
+}
+
+QCoro::Task<> SalesController::captureReceipt(bool kitchenTickets) {
+    QPointer<SalesController> self(this);
+    co_await getpaperWidth();
+    if (!self) co_return;
+    co_await generateTitleSectionImage();
+    if (!self) co_return;
+    co_await gernerateImageFromReceipt();
+    if (!self) co_return;
+    if (kitchenTickets) co_await generatecategory();
+}
+
+// --------------------------------------------------------------- addMoreOrder
+
+QCoro::Task<bool> SalesController::checkOrderIsOnline() {
+    const QString displayId =
+        addMoreItems.isEmpty() ? QString() : addMoreItems.first().displayOrderId.value_or(QString());
+    const QString user = authController ? authController->userId : QString();
+    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    for (const CrennKey& key : orders->keys()) {
+        const std::optional<OrderInitResponseModel> order = orders->get(key);
+        if (order && order->displayOrderId && *order->displayOrderId == displayId)
+            co_return order->isOnlineOrder.value_or(false);
+    }
+    // Known to the backend but never stored here (made on another terminal).
+    co_return true;
+}
+
+QCoro::Task<> SalesController::addMoreOrder() {
+    if (isLoading || addMoreItems.isEmpty()) co_return;
+    QPointer<SalesController> self(this);
+    isLoading = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+    clearSyncFields();
+
+    // The lines are sent as copies: a failure leaves the cart as it was.
+    QList<OrderItems> added = addMoreItems;
+    const OrderInitResponseModel current = orderResponse.data.value_or(OrderInitResponseModel());
+    added.first().orderId = current.orderId;
+    added.first().displayOrderId = current.displayOrderId;
+    try {
+        for (OrderItems& line : added) {
+            const double amount = lineNumber(line.itemPrice, "0") * lineNumber(line.purchaseCount, "0");
+            line.taxableAmount = calculateItemTaxableAmount(line.taxDetails, amount);
+        }
+    } catch (const std::exception& e) {
+        qWarning("Sales: an added line could not be priced: %s", e.what());
+        isLoading = false;
+        failedToast(trKey(QStringLiteral("failed_label")));
+        update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+        co_return;
+    }
+    addMoreItems = added;
+
+    const bool orderOnline = co_await checkOrderIsOnline();
+    if (!self) co_return;
+    if (orderOnline && !online()) {
+        // The backend's order cannot take lines while it cannot be reached.
+        isLoading = false;
+        failedToast(trKey(QStringLiteral("common_no_internet")));
+        update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+        co_return;
+    }
+
+    if (orderOnline) {
+        Json body = Json::array();
+        for (const OrderItems& line : added) body.push_back(line.toJson());
+        const DioResult reply = co_await DioServices().post(body, kAddMorePath);
+        if (!self) co_return;
+        if (reply.statusCode() == 200) {
+            std::optional<OrderInitResponseModel> order;
+            if (sales_reply::accepted(reply)) {
+                try {
+                    const Json* data = sales_reply::data(reply);
+                    order = OrderInitResponseModel::fromJson(data ? *data : Json::object());
+                } catch (const std::exception& e) {
+                    qWarning("Sales: the extended order could not be read: %s", e.what());
+                }
+            }
+            if (order) {
+                orderResponse.data = *order;
+                orderRequest.amount = order->totalPayableAmt;
+                receiptCapturePending = true;
+                update({QStringLiteral("cart-update")});
+                const OrderInitResponseModel mirrored = co_await generateOrdrInitResponse(true);
+                if (!self) co_return;
+                if (mirrored.orderId) orderResponse.data = mirrored;
+                showPrsentaion();
+                cartItems.append(addMoreItems);
+                co_await categoriseItems(addMoreItems);
+                if (!self) co_return;
+                // The added lines are in cartItems and still in addMoreItems:
+                // the message counts and lists them once.
+                addedLinesInCart_ = addMoreItems.size();
+                co_await orderDetailsSettings(false, true);
+                if (!self) co_return;
+                addedLinesInCart_ = 0;
+                addMoreItems.clear();
+                orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
+            } else {
+                failedToast(sales_reply::failureText(reply));
+            }
+            update({QStringLiteral("sales-types"), QStringLiteral("cart-button")});
+            isLoading = false;
+            update({QStringLiteral("cart-update"), QStringLiteral("return-load")});
+        } else {
+            isLoading = false;
+            orderDetailsLoading = false;
+            if (reply.statusCode() == 400) orderResponse.message = sales_reply::message(reply);
+            else orderResponse.status = reply.statusCode();
+            failedToast(reply.statusCode() == 400 ? sales_reply::failureText(reply)
+                                                  : trKey(QStringLiteral("common_no_internet")));
+            update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+        }
+        update({QStringLiteral("return-load")});
+        co_return;
+    }
+
+    // An order made offline: its added lines are computed and stored here.
+    const OrderInitResponseModel merged = co_await generateOrdrInitResponse(false);
+    if (!self) co_return;
+    if (!merged.orderId) {
+        // The failed build has shown its toast and stored nothing; the lines stay.
+        isLoading = false;
+        update({QStringLiteral("cart-update"), QStringLiteral("return-load")});
+        co_return;
+    }
+    orderResponse.data = merged;
+    orderRequest.amount = merged.totalPayableAmt;
+    receiptCapturePending = true;
+    update({QStringLiteral("cart-update")});
+    orderSaved = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("inv-body")});
+    resetSavedAmounts();
+    orderResponse.isLoading = false;
+    orderDetailsLoading = false;
+    hasOrderDetails = true;
+    cartItems.append(addMoreItems);
+    co_await categoriseItems(addMoreItems);
+    if (!self) co_return;
+    addMoreItems.clear();
+    orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
+    const QString business = authController ? authController->merchantType : QString();
+    const bool mobile = common() && common()->isMobile;
+    if (business != QLatin1String("STORE") || mobile) {
+        co_await captureReceipt(true);
+        if (!self) co_return;
+    }
+    isLoading = false;
+    update({QStringLiteral("cart-update"), QStringLiteral("return-load")});
+}
+
+// ------------------------------------------------------- settling the order
+
+QCoro::Task<> SalesController::orderDetailsSettings(bool isReturn, bool sendSocket, bool pending) {
+    QPointer<SalesController> self(this);
+    if (isCompletedOrder) {
+        if (CommonController* c = common()) c->isPrinting = false;
+    }
+    orderSaved = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("inv-body")});
+    if (orderResponse.data) {
+        OrderInitResponseModel& order = *orderResponse.data;
+        if (!isCompletedOrder) {
+            order.promoAmount = 0.0;
+            order.totalDiscountAmt = 0.0;
+            order.couponAmount = 0.0;
+        }
+        order.isOnlineOrder = true;
+        order.subTotal = order.totalOrderAmt.value_or(0.0) - order.promoAmount - order.totalDiscountAmt;
+    }
+    orderResponse.isLoading = false;
+    orderDetailsLoading = false;
+    if (!isReturn) {
+        co_await captureReceipt(!pending);
+        if (!self) co_return;
+    }
+    if (selectedOrderType == kEatIn && tableListResponse.data && orderRequest.tableId) {
+        for (TableListResponseModel& table : *tableListResponse.data)
+            if (table.tableId && QString::number(*table.tableId) == *orderRequest.tableId)
+                table.occupancyFlag = QStringLiteral("Y");
+    }
+    const QString status = orderRequest.orderStatus.value_or(QString());
+    if (sendSocket && (selectedOrderType == kEatIn ||
+                       (selectedOrderType == kPending && status != QLatin1String(OrderInitRequestModel::kInitOrder) &&
+                        pendingTabLabel == kEatIn))) {
+        co_await orderInitSocket();
+        if (!self) co_return;
+    }
+    update({QStringLiteral("return-load")});
+}
+
+// ---------------------------------------------------------- ORDER-INIT message
+
+std::optional<Json> SalesController::orderInitSocketJson() const {
+    if (!orderResponse.data) return std::nullopt;
+    const OrderInitResponseModel& order = *orderResponse.data;
+    OrderInitSocketModel message;
+    message.orderDisplayId = order.displayOrderId;
+    message.deliveryType = orderRequest.deliveryType;
+    message.totalOrderAmt = wire::textForm(Json(order.totalOrderAmt.value_or(0.0)));
+    if (!order.totalOrderAmt) message.totalOrderAmt.reset();
+    message.modDate = order.modDate;
+    message.deliveryStatus = order.deliveryStatus;
+    // Lines added to the order and already in the cart count once.
+    const qsizetype cartLines = std::max<qsizetype>(0, cartItems.size() - addedLinesInCart_);
+    message.itemsCount = cartLines + addMoreItems.size();
+    if (selectedOrderType == kDelivery) {
+        if (!orderRequest.tableName || !orderRequest.tableNameArabic) return std::nullopt;
+        message.deliveryTypeForDisplay = *orderRequest.tableName;
+        message.deliveryTypeForDisplayArabic = *orderRequest.tableNameArabic;
+    } else if (selectedOrderType == kDriveThru) {
+        message.deliveryTypeForDisplay = kDriveThru;
+        message.deliveryTypeForDisplayArabic = kDriveThru;
+    }
+    if (selectedOrderType == kEatIn) message.tableId = orderRequest.tableId;
+
+    QList<OrderItemSocket> lines;
+    auto entry = [](const OrderItems& line) {
+        OrderItemSocket item;
+        item.itemName = line.itemName.value_or(QString());
+        item.itemNameAR = line.itemNamewithtAR.value_or(QString());
+        item.itemTotal = lineNumber(line.itemPrice, "0") * lineNumber(line.purchaseCount, "0.0");
+        return item;
+    };
+    try {
+        for (const OrderItems& line : addMoreItems) {
+            if (lines.size() >= 2) break;
+            lines.append(entry(line));
+        }
+        if (lines.size() < 2) {
+            for (qsizetype i = cartLines - 1; i >= 0 && i >= cartLines - 2; --i)
+                lines.append(entry(cartItems.at(i)));
+        }
+    } catch (const std::exception& e) {
+        qWarning("Sales: the order-init message was not sent: %s", e.what());
+        return std::nullopt;
+    }
+    message.orderedItems = lines;
+    return message.toJson();
+}
+
+QCoro::Task<> SalesController::orderInitSocket(bool isAddMore) {
+    Q_UNUSED(isAddMore);
+    const std::optional<Json> message = orderInitSocketJson();
+    if (!message) co_return;
+    QPointer<HomeController> home = homeController ? homeController : QPointer(ensureRegistered<HomeController>());
+    if (home) co_await home->sendSocketMessage(*message);
+}
+
+// ----------------------------------------------------------- printing hooks
+
+QCoro::Task<> SalesController::getpaperWidth() { co_return; }
+QCoro::Task<> SalesController::callPrintFn() { co_return; }
+QCoro::Task<> SalesController::generateTitleSectionImage() { co_return; }
+QCoro::Task<> SalesController::gernerateImageFromReceipt(bool isLiveOrder) {
+    Q_UNUSED(isLiveOrder);
+    co_return;
+}
+QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
+    Q_UNUSED(lines);
+    co_return;
+}
+QCoro::Task<> SalesController::generatecategory() { co_return; }
+
+// ------------------------------------------------ lite details into the order
+
+OrderInitResponseModel SalesController::convertToOrderInitResponse(const OrderDetailsLiteModel& lite) {
+    OrderInitResponseModel order;
+    order.orderId = lite.orderId;
+    order.invoiceId = lite.invoiceId;
+    order.discountCalcType = lite.discountCalcType;
+    order.cashierName = lite.cashierName;
+    order.displayOrderId = lite.displayOrderId;
+    order.orderType = lite.orderType;
+    order.description = lite.description;
+    order.deliveryType = lite.deliveryType;
+    order.paymentStatus = lite.paymentStatus;
+    order.paymentMode = lite.paymentMode;
+    order.paymentType = lite.paymentType;
+    order.tokenNo = lite.tokenNo;
+    order.totalOrderAmt = lite.totalOrderAmt.value_or(0.0);
+    order.discountPerc = lite.discountPerc.value_or(0.0);
+    order.totalDiscountAmt = lite.totalDiscountAmt.value_or(0.0);
+    order.totalTaxableAmt = lite.totalTaxableAmt.value_or(0.0);
+    order.totalTaxAmt = lite.totalTaxAmt.value_or(0.0);
+    order.totalPayableAmt = lite.totalPayableAmt.value_or(0.0);
+    order.promoAmount = lite.promoAmount.value_or(0.0);
+    order.couponAmount = lite.couponAmount.value_or(0.0);
+    order.netCollectedAmt = lite.netCollectedAmt ? Json(*lite.netCollectedAmt) : Json();
+    order.totalDisplayAmt = lite.totalPayableAmt.value_or(0.0);
+    order.totalCustomerPointAmt = lite.pointRedeemedAmount.value_or(0.0);
+    order.deliveryStatus = lite.deliveryStatus.value_or(1);
+    order.addDate = lite.orderTime;
+    if (lite.orderReadyTime) order.orderReadyTimeStr = lite.orderReadyTime->toString(Qt::ISODate);
+    if (lite.orderDeliveryTime) order.orderDeliveryTimeStr = lite.orderDeliveryTime->toString(Qt::ISODate);
+
+    PaymentDetails payment;
+    const order_details_lite::PaymentDetails litePayment = lite.paymentDetails.value_or(order_details_lite::PaymentDetails());
+    payment.paymentId = litePayment.paymentId.isEmpty() ? QStringLiteral("0") : litePayment.paymentId;
+    payment.txnType = litePayment.txnType.isEmpty() ? QStringLiteral("0") : litePayment.txnType;
+    payment.paymentAmount = litePayment.paymentAmount;
+    payment.charges = litePayment.charges;
+    if (litePayment.paymentSplits) {
+        QList<OrderPaymentSplitDetails> splits;
+        for (const auto& split : *litePayment.paymentSplits) splits.append(OrderPaymentSplitDetails::fromSplit(split));
+        payment.orderPaymentSplit = splits;
+    }
+    order.paymentDetails = payment;
+
+    DeliveryCompanyDetails company;
+    if (lite.deliveryCompany) {
+        company.displayName = lite.deliveryCompany->deliveryCompanyName;
+        company.displayNameAr = lite.deliveryCompany->deliveryCompanyNameAr;
+    }
+    order.deliveryCompanyDetails = company;
+    TableDetails table;
+    table.tableName = lite.tableName;
+    order.tableDetails = table;
+
+    if (lite.taxDetails) {
+        QList<TaxDetails> taxes;
+        for (const auto& tax : *lite.taxDetails) taxes.append(TaxDetails::fromTaxDetail(tax));
+        order.taxDetails = taxes;
+    }
+    if (lite.orderSundries) {
+        QList<OrderSundries> sundries;
+        for (const auto& sundry : *lite.orderSundries) sundries.append(OrderSundries::fromSundryDetail(sundry));
+        order.orderSundries = sundries;
+    }
+    if (lite.orderItemList) {
+        QList<OrderItems> lines;
+        for (const auto& line : *lite.orderItemList) lines.append(OrderItems::fromOrderItemList(line));
+        order.orderItemList = lines;
+    }
+    return order;
+}

@@ -1,0 +1,580 @@
+// Saving an order and adding lines to it, online against the backend double
+// and offline into the user's boxes, and the "ORDER-INIT" message the other
+// terminals receive.
+
+#include "sales/sales_fixture.h"
+
+#include "common/crenn/crenn_adapters.h"
+#include "crenn/crenn.h"
+#include "modules/live_order/models/order_cancel_socket_model.h"
+#include "modules/live_order/models/order_init_socket_model.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+
+namespace {
+
+const QString kInitPath = "api/auth/erp/counter/order/init";
+const QString kAddMorePath = "api/auth/erp/counter/order/add-more-items";
+
+// Records the printing hooks it is asked to run, in order.
+class PrintRecordingSales : public SalesController {
+public:
+    QStringList hooks;
+    QList<int> ticketLines;
+    QCoro::Task<> getpaperWidth() override {
+        hooks << "paperWidth";
+        co_return;
+    }
+    QCoro::Task<> generateTitleSectionImage() override {
+        hooks << "title";
+        co_return;
+    }
+    QCoro::Task<> gernerateImageFromReceipt(bool isLiveOrder) override {
+        Q_UNUSED(isLiveOrder);
+        hooks << "receipt";
+        co_return;
+    }
+    QCoro::Task<> categoriseItems(QList<OrderItems> lines) override {
+        hooks << "tickets";
+        ticketLines << int(lines.size());
+        co_return;
+    }
+    QCoro::Task<> generatecategory() override {
+        hooks << "printTickets";
+        co_return;
+    }
+};
+
+TaxCategories vat15() {
+    TaxCategories t;
+    t.taxId = 1;
+    t.taxType = "E";
+    t.taxPercentage = Json(15.0);
+    t.taxName = "VAT";
+    t.taxNameArabic = "ضريبة";
+    return t;
+}
+
+OrderItems cartLine(const char* itemId, const char* name, const char* price, const char* qty) {
+    OrderItems l;
+    l.itemId = itemId;
+    l.unitId = "U1";
+    l.itemName = name;
+    l.itemNamewithtAR = QString("صنف ") + name;
+    l.unit = "Piece";
+    l.groupId = "G1";
+    l.itemPrice = price;
+    l.purchaseCount = qty;
+    l.taxDetails = QList<TaxCategories>{vat15()};
+    const double total = QString(price).toDouble() * QString(qty).toDouble();
+    l.taxAmount = QString(price).toDouble() * 0.15;
+    l.totalAmount = total * 1.15;
+    l.itemNotes = QList<AdditionalNotes>();
+    return l;
+}
+
+class SubmissionTest : public SalesTest {
+protected:
+    void SetUp() override {
+        SalesTest::SetUp();
+        signedIn("cashier2");
+        Registry::instance().remove<SalesController>();
+        sales = new PrintRecordingSales();
+        ASSERT_EQ(Registry::instance().put<SalesController>(sales), sales);
+        tables();
+    }
+
+    // The merchant's table list as the sales screen holds it.
+    void tables() {
+        QList<TableListResponseModel> list;
+        for (int id : {3, 4}) {
+            TableListResponseModel t;
+            t.tableId = id;
+            t.tableName = QString("T%1").arg(id);
+            t.occupancyFlag = "N";
+            list << t;
+        }
+        sales->tableListResponse.data = list;
+    }
+
+    QString occupancy(int tableId) const {
+        for (const auto& t : *sales->tableListResponse.data)
+            if (t.tableId == tableId) return t.occupancyFlag.value_or("");
+        return "?";
+    }
+
+    // The "ORDER-INIT" messages the backend's socket received.
+    QList<Json> orderInits() const {
+        QList<Json> out;
+        for (const auto& [path, text] : backend->socketMessages()) {
+            const Json j = Json::parse(text.toStdString(), nullptr, false);
+            if (j.is_object() && j.value("msgFor", std::string()) == "ORDER-INIT") out << j;
+        }
+        return out;
+    }
+
+    template <typename T> QList<T> stored(const QString& box) {
+        auto b = runTask(Crenn().openBox<T>(box + auth->userId));
+        QList<T> out;
+        for (const CrennKey& key : b->keys()) out << *b->get(key);
+        return out;
+    }
+
+    // Saves the cart; the outcome reported through onDone, if any.
+    std::optional<bool> save() {
+        std::optional<bool> reported;
+        runTask(sales->intOrder([&](bool ok, QString) {
+            reported = ok;
+            sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER";
+        }));
+        return reported;
+    }
+
+    PrintRecordingSales* sales = nullptr;
+};
+
+std::vector<std::string> keysOf(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : object.items()) keys.push_back(k);
+    return keys;
+}
+
+// ------------------------------------------------------------- online orders
+
+TEST_F(SubmissionTest, ATakeOutOrderOnlineSendsTheFilledRequestAndIsMirroredAsOnline) {
+    sales->selectedOrderType = "take_out_label";
+    sales->orderRequest.tableId = "3"; // left from an earlier choice: not sent
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+
+    EXPECT_EQ(save(), std::optional<bool>(true));
+
+    const Json body = lastBody(kInitPath);
+    ASSERT_TRUE(body.is_object());
+    // The backend's wire form, key order included.
+    const std::vector<std::string> keys{"socketCustId", "languageId", "customerId", "orderStatuscc", "companyCode",
+                                        "branchCode", "deliveryType", "tableId", "deliveryCompanyId", "reservationId",
+                                        "orderType", "addUser", "txnChannelType", "posShiftId", "cashierId",
+                                        "posTerminalId", "waiterCode", "warehouseId", "txnChannel", "description",
+                                        "amountcc", "orderItems"};
+    EXPECT_EQ(keysOf(body), keys) << body.dump();
+    EXPECT_EQ(body["languageId"], "3");
+    EXPECT_EQ(body["orderStatuscc"], "INITORDER");
+    TerminalController* terminal = registered<TerminalController>();
+    ASSERT_TRUE(terminal && terminal->currentShift);
+    EXPECT_EQ(body["orderType"], "NRM");
+    EXPECT_EQ(body["customerId"], "CUS201800001");
+    EXPECT_EQ(body["cashierId"], terminal->currentShift->openingUser->toStdString());
+    EXPECT_EQ(body["posShiftId"], terminal->currentShift->posShiftManagementId->toStdString());
+    EXPECT_EQ(body["posTerminalId"], terminal->terminalId.toStdString());
+    EXPECT_EQ(body["companyCode"], auth->companyCode.toStdString());
+    EXPECT_EQ(body["branchCode"], auth->branchCode.toStdString());
+    EXPECT_EQ(body["addUser"], auth->userId.toStdString());
+    EXPECT_EQ(body["waiterCode"], "#");
+    EXPECT_EQ(body["warehouseId"], "0");
+    EXPECT_EQ(body["txnChannel"], "WIN");
+    EXPECT_EQ(body["txnChannelType"], "ON");
+    EXPECT_EQ(body["deliveryType"], "PFS");
+    EXPECT_EQ(body["tableId"], "0");
+    ASSERT_EQ(body["orderItems"].size(), 1u);
+    EXPECT_EQ(body["orderItems"][0]["itemId"], "1001");
+
+    // The backend's order is the open order, kept in both boxes as online.
+    ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId);
+    const QString orderId = *sales->orderResponse.data->orderId;
+    EXPECT_TRUE(orderId.startsWith("ORD-"));
+    EXPECT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(true));
+    const auto orders = stored<OrderInitResponseModel>("orderinit");
+    const auto requests = stored<OrderInitRequestModel>("orderinit_req");
+    ASSERT_EQ(orders.size(), 1);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(orders[0].orderId, orderId);
+    EXPECT_EQ(orders[0].isOnlineOrder, std::optional<bool>(true));
+    EXPECT_EQ(requests[0].txnChannelType, "ON");
+
+    EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+    EXPECT_FALSE(sales->isLoading);
+    EXPECT_TRUE(sales->orderSaved);
+    EXPECT_EQ(sales->hooks, QStringList({"tickets", "paperWidth", "title", "receipt", "printTickets"}));
+    // No table taken and no message for a take-out order.
+    EXPECT_EQ(occupancy(3), "N");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(orderInits().isEmpty());
+}
+
+TEST_F(SubmissionTest, AnEatInOrderOnlineTakesItsTableAndTellsTheOtherTerminals) {
+    sales->selectedOrderType = "eat_in_label";
+    sales->orderRequest.tableId = "4";
+    sales->orderRequest.tableName = "T4";
+    sales->cartItems << cartLine("1001", "Tea", "10", "2") << cartLine("1002", "Cake", "12.50", "1")
+                     << cartLine("1003", "Juice", "7", "3");
+
+    EXPECT_EQ(save(), std::optional<bool>(true));
+
+    const Json body = lastBody(kInitPath);
+    EXPECT_EQ(body["deliveryType"], "EFR");
+    EXPECT_EQ(body["tableId"], "4");
+    EXPECT_EQ(occupancy(4), "Y");
+    EXPECT_EQ(occupancy(3), "N");
+
+    ASSERT_TRUE(waitUntil([&] { return !orderInits().isEmpty(); }));
+    const Json message = orderInits().first();
+    const OrderInitResponseModel& order = *sales->orderResponse.data;
+    const Json expected = {
+        {"msgFor", "ORDER-INIT"},
+        {"deliveryStatusSocket", 1},
+        {"orderStatusSocket", "A"},
+        {"itemsCountSocket", 3},
+        {"totalOrderAmtSocket", wire::textForm(Json(*order.totalOrderAmt)).toStdString()},
+        {"orderDisplayIdSocket", order.displayOrderId->toStdString()},
+        {"deliveryTypeForDisplayArabic", "take_out_label"},
+        {"deliveryTypeForDisplay", "take_out_label"},
+        {"deliveryTypeSocket", "EFR"},
+        {"modDateSocket", order.modDate ? Json(order.modDate->toStdString()) : Json()},
+        {"tableId", "4"},
+        // The newest cart lines, newest first.
+        {"orderedItemsSocket",
+         Json::array({{{"itemNameSocket", "Juice"}, {"itemNameARSocket", "صنف Juice"}, {"itemTotalSocket", 21.0}},
+                      {{"itemNameSocket", "Cake"}, {"itemNameARSocket", "صنف Cake"}, {"itemTotalSocket", 12.5}}})}};
+    EXPECT_EQ(message.dump(), expected.dump());
+    EXPECT_EQ(orderInits().size(), 1);
+}
+
+TEST_F(SubmissionTest, AFailedOnlineSaveLeavesTheOrderUnsavedAndSaysWhy) {
+    struct Case {
+        const char* failure; // backend state "orderInitFailure", or "offline-server"
+        QString toast;
+    };
+    const Case cases[] = {{"refuse", "The order was refused"},
+                          {"bad", "The order is not valid"},
+                          {"down", tr("common_no_internet")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        feedback.clear();
+        sales->cartItems = {cartLine("1001", "Tea", "10", "2")};
+        sales->orderRequest.orderStatus = "INITORDER";
+        const QString base = backend->baseUrl();
+        if (QString(c.failure) == "down") backend->route("POST", kInitPath, [](const TestBackend::Request&) {
+                TestBackend::Reply r;
+                r.cutOff = true;
+                return r;
+            });
+        else backend->state()["orderInitFailure"] = c.failure;
+
+        EXPECT_EQ(save(), std::optional<bool>(false));
+
+        EXPECT_EQ(sales->orderRequest.orderStatus, "INITORDER");
+        EXPECT_FALSE(sales->isLoading);
+        EXPECT_FALSE(sales->orderSaved);
+        EXPECT_EQ(failedToasts(), QStringList({tr("error_label") + " / " + c.toast + " / 4"}));
+        EXPECT_TRUE(stored<OrderInitResponseModel>("orderinit").isEmpty());
+        EXPECT_TRUE(sales->hooks.isEmpty());
+        backend->state()["orderInitFailure"] = nullptr;
+    }
+}
+
+TEST_F(SubmissionTest, AnEmptyCartOrASecondTapIsNotPosted) {
+    runTask(sales->intOrder());
+    EXPECT_EQ(requestsTo(kInitPath), 0);
+    EXPECT_EQ(failedToasts(), QStringList({tr("error_label") + " / " + tr("select_item_label") + " / 4"}));
+
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+    backend->route("POST", kInitPath, [](const TestBackend::Request&) {
+        TestBackend::Reply r = TestBackend::Reply::fail("held");
+        r.held = true;
+        return r;
+    });
+    auto first = sales->intOrder();
+    auto second = sales->intOrder();
+    runTask(std::move(second));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(kInitPath) == 1; }));
+    backend->releaseHeld();
+    runTask(std::move(first));
+    EXPECT_EQ(requestsTo(kInitPath), 1);
+    EXPECT_FALSE(sales->isLoading);
+}
+
+TEST_F(SubmissionTest, DriveThruSendsItsCarNumberAndAReservationOrderIsNotMirrored) {
+    sales->selectedOrderType = "drive_thru_label";
+    sales->orderDescription = "ABC 123";
+    sales->reservationId = "R7";
+    sales->orderRequest.orderType = "RES";
+    common->reservationMode = true;
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+
+    EXPECT_EQ(save(), std::optional<bool>(true));
+
+    const Json body = lastBody(kInitPath);
+    EXPECT_EQ(body["deliveryType"], "DRT");
+    EXPECT_EQ(body["description"], "ABC 123");
+    EXPECT_EQ(body["orderType"], "RES");
+    EXPECT_EQ(body["tableId"], "0");
+    // The reservation screen settles its own order: nothing stored or captured here.
+    EXPECT_TRUE(stored<OrderInitResponseModel>("orderinit").isEmpty());
+    EXPECT_TRUE(sales->hooks.isEmpty());
+    EXPECT_FALSE(sales->isLoading);
+}
+
+// ------------------------------------------------------------------ add more
+
+TEST_F(SubmissionTest, LinesAddedOnlineAreSentAsAnArrayAndJoinTheOrder) {
+    sales->selectedOrderType = "eat_in_label";
+    sales->orderRequest.tableId = "3";
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+    ASSERT_EQ(save(), std::optional<bool>(true));
+    ASSERT_TRUE(waitUntil([&] { return orderInits().size() == 1; }));
+    const QString orderId = *sales->orderResponse.data->orderId;
+
+    sales->orderRequest.orderStatus = "ADDMORE";
+    OrderItems added = cartLine("1002", "Cake", "115", "1");
+    added.taxDetails->first().taxType = "I";
+    sales->addMoreItems << added << cartLine("1003", "Juice", "7", "3");
+    runTask(sales->addMoreOrder());
+
+    const Json body = lastBody(kAddMorePath);
+    ASSERT_TRUE(body.is_array());
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0]["orderId"], orderId.toStdString());
+    EXPECT_FALSE(body[1].contains("orderId"));
+    // Inclusive 15 % of 115 holds 100 taxable; exclusive 15 % on 21 leaves 21.
+    EXPECT_NEAR(body[0]["taxableAmount"].get<double>(), 100.0, 1e-9);
+    EXPECT_NEAR(body[1]["taxableAmount"].get<double>(), 21.0, 1e-9);
+
+    EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+    EXPECT_TRUE(sales->addMoreItems.isEmpty());
+    EXPECT_EQ(sales->cartItems.size(), 3);
+    EXPECT_FALSE(sales->isLoading);
+    const auto orders = stored<OrderInitResponseModel>("orderinit");
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(orders[0].orderItemList->size(), 3);
+
+    // The message counts and lists each added line once: the two added lines.
+    ASSERT_TRUE(waitUntil([&] { return orderInits().size() == 2; }));
+    const Json message = orderInits().last();
+    EXPECT_EQ(message["itemsCountSocket"], 3);
+    ASSERT_EQ(message["orderedItemsSocket"].size(), 2u);
+    EXPECT_EQ(message["orderedItemsSocket"][0]["itemNameSocket"], "Cake");
+    EXPECT_EQ(message["orderedItemsSocket"][1]["itemNameSocket"], "Juice");
+}
+
+TEST_F(SubmissionTest, AFailedAddMoreKeepsTheLinesAndStoresNothing) {
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+    ASSERT_EQ(save(), std::optional<bool>(true));
+    for (const char* failure : {"refuse", "bad"}) {
+        SCOPED_TRACE(failure);
+        feedback.clear();
+        backend->state()["addMoreFailure"] = failure;
+        sales->orderRequest.orderStatus = "ADDMORE";
+        sales->addMoreItems = {cartLine("1002", "Cake", "5", "1")};
+        runTask(sales->addMoreOrder());
+        EXPECT_EQ(sales->orderRequest.orderStatus, "ADDMORE");
+        EXPECT_EQ(sales->addMoreItems.size(), 1);
+        EXPECT_EQ(sales->cartItems.size(), 1);
+        EXPECT_FALSE(sales->isLoading);
+        EXPECT_EQ(failedToasts().size(), 1);
+        const auto orders = stored<OrderInitResponseModel>("orderinit");
+        ASSERT_EQ(orders.size(), 1);
+        EXPECT_EQ(orders[0].orderItemList->size(), 1);
+    }
+    // No added line: nothing is sent.
+    backend->clearLog();
+    sales->addMoreItems.clear();
+    runTask(sales->addMoreOrder());
+    EXPECT_EQ(requestsTo(kAddMorePath), 0);
+}
+
+// ------------------------------------------------------------------- offline
+
+TEST_F(SubmissionTest, AnOfflineOrderIsSavedWithoutACallbackAndTakesItsAddedLinesOffline) {
+    common->isOnline = false;
+    sales->selectedOrderType = "take_out_label";
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+    sales->calculateTotalnew();
+
+    EXPECT_EQ(save(), std::nullopt);
+    EXPECT_EQ(requestsTo(kInitPath), 0);
+    EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+    EXPECT_TRUE(sales->orderSaved);
+    EXPECT_FALSE(sales->isLoading);
+    ASSERT_TRUE(sales->orderResponse.data);
+    EXPECT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));
+    EXPECT_NEAR(*sales->orderRequest.amount, 23.0, 1e-9);
+    auto requests = stored<OrderInitRequestModel>("orderinit_req");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].txnChannelType, "OFF");
+    EXPECT_EQ(sales->hooks, QStringList({"paperWidth", "title", "receipt"}));
+
+    // Back online, lines added to the offline order still stay on the till.
+    common->isOnline = true;
+    sales->orderRequest.orderStatus = "ADDMORE";
+    sales->addMoreItems << cartLine("1002", "Cake", "5", "1");
+    runTask(sales->addMoreOrder());
+    EXPECT_EQ(requestsTo(kAddMorePath), 0);
+    EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+    EXPECT_TRUE(sales->addMoreItems.isEmpty());
+    EXPECT_EQ(sales->cartItems.size(), 2);
+    EXPECT_NEAR(*sales->orderRequest.amount, 23.0 + 5.75, 1e-9);
+    const auto orders = stored<OrderInitResponseModel>("orderinit");
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(orders[0].orderItemList->size(), 2);
+}
+
+TEST_F(SubmissionTest, OfflineLinesCannotBeAddedToAnOnlineOrder) {
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+    ASSERT_EQ(save(), std::optional<bool>(true));
+    common->isOnline = false;
+    feedback.clear();
+    sales->orderRequest.orderStatus = "ADDMORE";
+    sales->addMoreItems << cartLine("1002", "Cake", "5", "1");
+    runTask(sales->addMoreOrder());
+    EXPECT_EQ(failedToasts(), QStringList({tr("error_label") + " / " + tr("common_no_internet") + " / 4"}));
+    EXPECT_EQ(sales->orderRequest.orderStatus, "ADDMORE");
+    EXPECT_EQ(sales->addMoreItems.size(), 1);
+    EXPECT_EQ(stored<OrderInitResponseModel>("orderinit")[0].orderItemList->size(), 1);
+    EXPECT_EQ(stored<OrderInitRequestModel>("orderinit_req")[0].orderItems->size(), 1);
+}
+
+TEST_F(SubmissionTest, AnOrderMissingFromTheBoxCountsAsOnline) {
+    OrderItems added = cartLine("1002", "Cake", "5", "1");
+    added.displayOrderId = "1234";
+    sales->addMoreItems << added;
+    EXPECT_TRUE(runTask(sales->checkOrderIsOnline()));
+}
+
+// ------------------------------------------------------------ the message
+
+TEST_F(SubmissionTest, TheMessageListsAddedLinesFirstThenTheNewestCartLines) {
+    struct Case {
+        int added, cart;
+        QStringList names;
+    };
+    const Case cases[] = {{3, 0, {"A1", "A2"}}, {1, 5, {"A1", "C5"}}, {0, 5, {"C5", "C4"}}, {0, 1, {"C1"}}};
+    OrderInitResponseModel order;
+    order.displayOrderId = "77";
+    sales->orderResponse.data = order;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.join(",").toStdString());
+        sales->addMoreItems.clear();
+        sales->cartItems.clear();
+        for (int i = 1; i <= c.added; ++i) sales->addMoreItems << cartLine("1", qPrintable(QString("A%1").arg(i)), "1", "1");
+        for (int i = 1; i <= c.cart; ++i) sales->cartItems << cartLine("1", qPrintable(QString("C%1").arg(i)), "1", "1");
+        const Json message = *sales->orderInitSocketJson();
+        QStringList names;
+        for (const Json& line : message["orderedItemsSocket"]) names << QString::fromStdString(line["itemNameSocket"]);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(message["itemsCountSocket"], c.added + c.cart);
+    }
+}
+
+TEST_F(SubmissionTest, DriveThruAndDeliveryLabels) {
+    OrderInitResponseModel order;
+    order.totalOrderAmt = 25.0;
+    sales->orderResponse.data = order;
+    sales->cartItems << cartLine("1", "Tea", "12.50", "2");
+    sales->selectedOrderType = "drive_thru_label";
+    Json message = *sales->orderInitSocketJson();
+    EXPECT_EQ(message["deliveryTypeForDisplay"], "drive_thru_label");
+    EXPECT_EQ(message["deliveryTypeForDisplayArabic"], "drive_thru_label");
+    EXPECT_EQ(message["totalOrderAmtSocket"], "25.0");
+    EXPECT_EQ(message["orderedItemsSocket"][0]["itemTotalSocket"], 25.0);
+    EXPECT_TRUE(message["tableId"].is_null());
+
+    sales->selectedOrderType = "delivery_label";
+    EXPECT_FALSE(sales->orderInitSocketJson()); // no company names: no message
+    sales->orderRequest.tableName = "FastCo";
+    sales->orderRequest.tableNameArabic = "سريع";
+    message = *sales->orderInitSocketJson();
+    EXPECT_EQ(message["deliveryTypeForDisplay"], "FastCo");
+    EXPECT_EQ(message["deliveryTypeForDisplayArabic"], "سريع");
+
+    sales->cartItems.first().purchaseCount = "two";
+    EXPECT_FALSE(sales->orderInitSocketJson());
+}
+
+TEST(OrderSocketModels, ReadingStopsAtTheFirstFaultyKeyAndKeepsWhatWasRead) {
+    OrderInitSocketModel full = OrderInitSocketModel::fromJson(Json::parse(
+        R"({"msgFor":"ORDER-INIT","orderDisplayIdSocket":"12","deliveryTypeSocket":"PFS","tableId":null,
+            "totalOrderAmtSocket":"25.0","modDateSocket":"2026-01-02 10:00:00",
+            "orderedItemsSocket":[{"itemNameSocket":"Tea","itemTotalSocket":"7"}]})"));
+    EXPECT_EQ(full.msgFor, "ORDER-INIT");
+    EXPECT_EQ(full.deliveryStatus, 2);
+    EXPECT_EQ(full.itemsCount, 1);
+    EXPECT_FALSE(full.tableId);
+    EXPECT_EQ(full.orderDisplayId, "12");
+    ASSERT_EQ(full.orderedItems->size(), 1);
+    EXPECT_EQ(full.orderedItems->first().itemTotal, 7.0);
+    EXPECT_EQ(full.totalOrderAmt, "25.0");
+    EXPECT_EQ(full.deliveryType, "PFS");
+    EXPECT_EQ(full.modDate, "2026-01-02 10:00:00");
+
+    const OrderInitSocketModel delivery =
+        OrderInitSocketModel::fromJson(Json::parse(R"({"msgFor":"ORDER-INIT","deliveryTypeSocket":"HDL"})"));
+    EXPECT_EQ(delivery.deliveryTypeForDisplay, "delivery_label");
+    EXPECT_EQ(delivery.typeColor, 0xFF9C27B0u);
+    EXPECT_EQ(delivery.totalOrderAmt, "0.00");
+
+    const OrderInitSocketModel partial = OrderInitSocketModel::fromJson(
+        Json::parse(R"({"msgFor":"ORDER-INIT","itemsCountSocket":4,"tableId":{"x":1},"orderDisplayIdSocket":"9"})"));
+    EXPECT_EQ(partial.itemsCount, 4);
+    EXPECT_FALSE(partial.tableId);
+    EXPECT_FALSE(partial.orderDisplayId); // after the faulty key: not read
+
+    OrderInitSocketModel cancelled;
+    cancelled.orderStatus = "C";
+    EXPECT_EQ(cancelled.toJson()["orderStatusSocket"], "A");
+
+    OrderCancelSocketModel cancel;
+    cancel.orderDisplayId = "12";
+    EXPECT_EQ(cancel.toJson().dump(),
+              R"({"msgFor":"ORDER-CANCEL","deliveryStatusSocket":1,"deviceIdSocket":"","orderDisplayIdSocket":"12","deliveryTypeSocket":""})");
+    const OrderCancelSocketModel read = OrderCancelSocketModel::fromJson(
+        Json::parse(R"({"msgFor":"ORDER-CANCEL","deliveryStatusSocket":"x","deviceIdSocket":"D1"})"));
+    EXPECT_EQ(read.msgFor, "ORDER-CANCEL");
+    EXPECT_EQ(read.deliveryStatus, 1);
+    EXPECT_FALSE(read.deviceId);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConvertLiteDetails, FieldsAreCarriedOverAndMissingAmountsCountAsZero) {
+    OrderDetailsLiteModel lite;
+    lite.orderId = "ORD-9";
+    lite.displayOrderId = "99";
+    lite.tokenNo = "12";
+    lite.orderTime = "2026-02-03 10:11:12";
+    lite.totalOrderAmt = 46.0;
+    lite.totalPayableAmt = 40.0;
+    lite.pointRedeemedAmount = 6.0;
+    lite.deliveryType = "EFR";
+    lite.tableName = "T4";
+    order_details_lite::DeliveryCompany company;
+    company.deliveryCompanyName = "FastCo";
+    company.deliveryCompanyNameAr = "سريع";
+    lite.deliveryCompany = company;
+    order_details_lite::OrderItemList item;
+    item.itemId = "1001";
+    lite.orderItemList = QList<order_details_lite::OrderItemList>{item};
+    const OrderInitResponseModel order = SalesController::convertToOrderInitResponse(lite);
+    EXPECT_EQ(order.orderId, "ORD-9");
+    EXPECT_EQ(order.displayOrderId, "99");
+    EXPECT_EQ(order.tokenNo, "12");
+    EXPECT_EQ(order.addDate, "2026-02-03 10:11:12");
+    EXPECT_EQ(order.totalOrderAmt, 46.0);
+    EXPECT_EQ(order.totalPayableAmt, 40.0);
+    EXPECT_EQ(order.totalDisplayAmt, 40.0);
+    EXPECT_EQ(order.totalCustomerPointAmt, 6.0);
+    EXPECT_EQ(order.totalTaxAmt, 0.0);
+    EXPECT_TRUE(order.netCollectedAmt.is_null());
+    EXPECT_EQ(order.deliveryStatus, 1);
+    EXPECT_EQ(order.tableDetails->tableName, "T4");
+    EXPECT_EQ(order.deliveryCompanyDetails->displayName, "FastCo");
+    EXPECT_EQ(order.deliveryCompanyDetails->displayNameAr, "سريع");
+    EXPECT_EQ(order.paymentDetails->paymentId, "0");
+    EXPECT_EQ(order.paymentDetails->txnType, "0");
+    EXPECT_FALSE(order.paymentDetails->orderPaymentSplit);
+    EXPECT_FALSE(order.taxDetails);
+    ASSERT_EQ(order.orderItemList->size(), 1);
+    EXPECT_EQ(order.orderItemList->first().itemId, "1001");
+}
+
+} // namespace
