@@ -206,6 +206,15 @@ private:
 public:
     // --- end adjustments ---
 
+    // --- lists ---
+    // Every stored order of the user's order box ("orderinit" + user id) not
+    // yet paid, in key order, as the pending rows (both lists replaced); false
+    // when the box could not be read (the rows stay as they were).
+    virtual QCoro::Task<bool> generatePendingListOffline();
+    // The same for the paid orders, as the invoice rows.
+    virtual QCoro::Task<bool> generateInvoiceListOffline();
+    // --- end lists ---
+
     // --- catalogue ---
     // Loads the catalogue that fits the merchant type for the open day: the
     // store list for a "STORE" merchant, the grouped catalogue otherwise.
@@ -377,9 +386,11 @@ public:
     // ------------------------------------- operations of the other sales parts
     // The branch's tables.
     virtual QCoro::Task<> fetchTable(TerminalListRequestModal request, Done done = {});
-    // One page of the pending orders, appended; true when the page arrived.
+    // One page of the pending orders, appended (offline: every stored unpaid
+    // order); true when a page with rows arrived, so that the paging moves on.
     virtual QCoro::Task<bool> getPendingOrdersListLite(PendingOrderListRequestModel request);
-    // One page of the completed invoices, appended; true when the page arrived.
+    // One page of the completed invoices, appended (offline: every stored
+    // paid order); true when a page with rows arrived.
     virtual QCoro::Task<bool> getCompletedOrdersList(FetchDataRequestModel request);
     // The full details of an order into the current order.
     virtual QCoro::Task<> fetchOrderDetails(QString orderId, bool isReturn = false);
