@@ -11,6 +11,7 @@
 #include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/feedback.h"
@@ -330,6 +331,75 @@ TEST_F(SalesListsTest, OfflineListsComeFromTheOrderBox) {
     EXPECT_EQ(first.isSelected, false);
     EXPECT_EQ(first.tagColor, OrderInitResponseModel::tagColorFor(QStringLiteral("EFR")));
     EXPECT_TRUE(backend->requests().isEmpty());
+}
+
+template <typename Row> QList<Row> rowsOf(const QStringList& numbers) {
+    QList<Row> rows;
+    for (const QString& n : numbers) {
+        Row r;
+        r.orderNo = n;
+        rows << r;
+    }
+    return rows;
+}
+
+TEST_F(SalesListsTest, PrefixSearchesKeepLoadingOrderAndMatchTheStartOnly) {
+    const QStringList loaded = {"123", "312", "1299", "45", "12"};
+    sales->pendingOrders = rowsOf<PendingOrderLiteModel>(loaded);
+    sales->invoices = rowsOf<InvoiceListModel>(loaded);
+    BJson table = BJson::array();
+    for (const QString& n : loaded) table.push_back(BJson{{"displayOrderId", n.toStdString()}});
+    sales->orderListResponse.data = table;
+
+    struct Case {
+        QString text;
+        QStringList pending, invoices, tableOrders;
+    };
+    const QList<Case> cases = {
+        {"12", {"123", "1299", "12"}, {"123", "1299", "12"}, {"123", "1299", "12"}},
+        {"", {"12", "45", "1299", "312", "123"}, loaded, {"12", "45", "1299", "312", "123"}},
+        {"9", {}, {}, {}},
+        {"1299", {"1299"}, {"1299"}, {"1299"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        sales->searchPendingOrderListLite(c.text);
+        sales->searchInvoiceList(c.text);
+        sales->searchPendingOrderList(c.text);
+        EXPECT_EQ(numbers(sales->pendingOrdersShown), c.pending);
+        EXPECT_EQ(numbers(sales->invoicesShown), c.invoices);
+        QStringList tableIds;
+        for (const auto& o : sales->tableOrders) tableIds << o.displayOrderId.value_or("?");
+        EXPECT_EQ(tableIds, c.tableOrders);
+    }
+    // The loaded rows are never changed by a search.
+    EXPECT_EQ(numbers(sales->pendingOrders), loaded);
+    EXPECT_EQ(numbers(sales->invoices), loaded);
+}
+
+TEST_F(SalesListsTest, OpeningTheInvoiceListClearsTheCartAndSwitchesMode) {
+    auto* home = Registry::instance().putPermanent<HomeController>(new HomeController());
+    for (bool mobile : {true, false}) {
+        SCOPED_TRACE(mobile);
+        navigation.calls.clear();
+        common->isMobile = mobile;
+        OrderItems line;
+        line.itemId = QStringLiteral("1001");
+        sales->cartItems = {line};
+        sales->orderListResponse.data = BJson::array({BJson{{"displayOrderId", "5"}}});
+        sales->invoiceListMode = false;
+        sales->selectedOrderType = QStringLiteral("eat_in_label");
+        sales->openInvoceListScreen();
+        EXPECT_TRUE(sales->invoiceListMode);
+        EXPECT_TRUE(sales->cartItems.isEmpty());
+        EXPECT_FALSE(sales->showOrderPanel);
+        EXPECT_EQ(sales->selectedOrderType, "pending_label");
+        EXPECT_EQ(sales->pendingTabLabel, "pending_label");
+        EXPECT_EQ(sales->storeViewMode, "pending_label");
+        EXPECT_EQ(*sales->orderListResponse.data, BJson::array());
+        EXPECT_EQ(home->moduleCode.value(), "SALE");
+        EXPECT_EQ(navigation.calls, mobile ? QStringList({"to /sales"}) : QStringList());
+    }
 }
 
 } // namespace

@@ -213,6 +213,16 @@ public:
     virtual QCoro::Task<bool> generatePendingListOffline();
     // The same for the paid orders, as the invoice rows.
     virtual QCoro::Task<bool> generateInvoiceListOffline();
+    // Prefix filters of the shown rows (case-sensitive, on the start of the
+    // order number). An empty text shows every pending row last-loaded first,
+    // every invoice in loading order, and every table order of
+    // orderListResponse last first.
+    void searchPendingOrderListLite(QString text);
+    void searchInvoiceList(QString text);
+    void searchPendingOrderList(QString text);
+    // Switches the sales page to the invoice list: the cart is cleared as for
+    // the pending view; the caller then loads page 1 of the invoices.
+    void openInvoceListScreen();
     // --- end lists ---
 
     // --- catalogue ---

@@ -4,8 +4,11 @@
 #include "common/models/fetch_data_request_model.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "platform/navigation.h"
 #include "platform/registry.h"
+#include "routes/app_routes.h"
 
 #include <exception>
 
@@ -198,4 +201,65 @@ QCoro::Task<bool> SalesController::generateInvoiceListOffline() {
     update({QStringLiteral("orders")});
     update({QStringLiteral("pending-order"), QStringLiteral("pending-order-update")});
     co_return ok;
+}
+
+// ------------------------------------------------------------------ search
+
+void SalesController::searchPendingOrderListLite(QString text) {
+    pendingOrdersShown.clear();
+    if (text.isEmpty()) {
+        // Last loaded first.
+        for (auto it = pendingOrders.crbegin(); it != pendingOrders.crend(); ++it) pendingOrdersShown.append(*it);
+    } else {
+        for (const PendingOrderLiteModel& row : pendingOrders)
+            if (row.orderNo.value_or(QString()).startsWith(text)) pendingOrdersShown.append(row);
+    }
+    update({QStringLiteral("pending-order-update")});
+}
+
+void SalesController::searchInvoiceList(QString text) {
+    invoicesShown.clear();
+    for (const InvoiceListModel& row : invoices)
+        if (text.isEmpty() || row.orderNo.value_or(QString()).startsWith(text)) invoicesShown.append(row);
+    update({QStringLiteral("pending-order-update")});
+}
+
+void SalesController::searchPendingOrderList(QString text) {
+    tableOrders.clear();
+    QList<OrderInitResponseModel> all;
+    if (orderListResponse.data && orderListResponse.data->is_array()) {
+        for (const Json& order : *orderListResponse.data) {
+            try {
+                all.append(OrderInitResponseModel::fromJson(order));
+            } catch (const std::exception& e) {
+                qWarning("Sales: a table order could not be read: %s", e.what());
+            }
+        }
+    }
+    if (text.isEmpty()) {
+        for (auto it = all.crbegin(); it != all.crend(); ++it) tableOrders.append(*it);
+    } else {
+        for (const OrderInitResponseModel& order : all)
+            if (order.displayOrderId.value_or(QString()).startsWith(text)) tableOrders.append(order);
+    }
+    update({QStringLiteral("pending-order-update")});
+}
+
+// ---------------------------------------------------------- the list view
+
+void SalesController::openInvoceListScreen() {
+    CommonController* common = registered<CommonController>();
+    if (common && common->isMobile) {
+        if (Navigation* navigation = Navigation::instance()) navigation->to(Routes::sales);
+    }
+    if (HomeController* home = registered<HomeController>()) home->moduleCode.set(QStringLiteral("SALE"));
+    clearItemsFromCart(QStringLiteral("pending_label"));
+    selectedOrderType = QStringLiteral("pending_label");
+    orderListResponse.data = Json::array();
+    invoiceListMode = true;
+    storeViewMode = QStringLiteral("pending_label");
+    pendingTabLabel = QStringLiteral("pending_label");
+    update({QStringLiteral("sales-types")});
+    update({QStringLiteral("pending-view"), QStringLiteral("pending-order-update"),
+            QStringLiteral("update-mobile-home"), QStringLiteral("cart-update")});
 }
