@@ -47,6 +47,22 @@ BJson backendOrder(int n, bool paid) {
     return o;
 }
 
+// The lite details come from the order submission's conversion: here they
+// are recorded and answered with a prepared order.
+class ListsSales : public SalesController {
+public:
+    QStringList liteAsked; // "<orderId> completed|open"
+    std::optional<OrderInitResponseModel> liteOrder;
+    QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd) override {
+        liteAsked << orderId + (isReturn ? " return" : "") + (isCompletd ? " completed" : " open");
+        if (liteOrder) {
+            orderResponse.data = liteOrder;
+            hasOrderDetails = true;
+        }
+        co_return;
+    }
+};
+
 class SalesListsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,7 +94,7 @@ protected:
         auth->merchantType = QStringLiteral("RESTAURANT");
         common = registry.putPermanent<CommonController>(new CommonController());
         common->isOnline = true;
-        sales = new SalesController();
+        sales = new ListsSales();
         ASSERT_EQ(registry.putPermanent<SalesController>(sales), sales);
         terminal = registry.put<TerminalController>(new TerminalController());
         terminal->terminalId = QStringLiteral("1");
@@ -134,6 +150,12 @@ protected:
 
     // Stores an order record in the user's order box, as the offline builder does.
     void storeOrder(const QString& displayId, bool paid, const QString& type = QStringLiteral("PFS")) {
+        OrderInitResponseModel o = order(displayId, type);
+        o.paymentComplete = paid;
+        auto box = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + kUser));
+        runTask(box->add(o));
+    }
+    static OrderInitResponseModel order(const QString& displayId, const QString& type) {
         OrderInitResponseModel o;
         o.orderId = displayId;
         o.displayOrderId = displayId;
@@ -141,9 +163,32 @@ protected:
         o.tagColor = OrderInitResponseModel::tagColorFor(o.deliveryType);
         o.addDate = QStringLiteral("2026-03-05 14:07:09");
         o.totalPayableAmt = 23.0;
-        o.paymentComplete = paid;
-        auto box = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + kUser));
-        runTask(box->add(o));
+        o.totalOrderAmt = 20.0;
+        o.promoAmount = 2.0;
+        o.totalDiscountAmt = 1.0;
+        TableDetails table;
+        table.tableName = QStringLiteral("T7");
+        o.tableDetails = table;
+        DeliveryCompanyDetails company;
+        company.displayName = QStringLiteral("Fast Wheels");
+        company.displayNameAr = QStringLiteral("عجلات");
+        o.deliveryCompanyDetails = company;
+        OrderItems plain;
+        plain.itemId = QStringLiteral("1001");
+        plain.itemNotes = QList<AdditionalNotes>();
+        OrderItems noted;
+        noted.itemId = QStringLiteral("1002");
+        noted.itemNotes = QList<AdditionalNotes>{AdditionalNotes()};
+        OrderItems addOn;
+        addOn.itemId = QStringLiteral("1003");
+        addOn.additionalNotes = QList<AdditionalNotes>{AdditionalNotes()};
+        o.orderItemList = QList<OrderItems>{plain, noted, addOn};
+        return o;
+    }
+    static QString notesFlags(const QList<OrderItems>& lines) {
+        QString out;
+        for (const OrderItems& l : lines) out += l.notesAvailable.value_or(false) ? 'Y' : 'N';
+        return out;
     }
 
     QTemporaryDir dir;
@@ -153,7 +198,7 @@ protected:
     AuthController* auth = nullptr;
     CommonController* common = nullptr;
     TerminalController* terminal = nullptr;
-    SalesController* sales = nullptr;
+    ListsSales* sales = nullptr;
 };
 
 TEST_F(SalesListsTest, PendingPagesAreAppendedInArrivalOrder) {
@@ -400,6 +445,104 @@ TEST_F(SalesListsTest, OpeningTheInvoiceListClearsTheCartAndSwitchesMode) {
         EXPECT_EQ(home->moduleCode.value(), "SALE");
         EXPECT_EQ(navigation.calls, mobile ? QStringList({"to /sales"}) : QStringList());
     }
+}
+
+// Offline an order opens from the user's order box with the request names of
+// its type; a completed one keeps its receipt capture flag.
+TEST_F(SalesListsTest, OpeningAStoredOrderOffline) {
+    storeOrder(QStringLiteral("OFF-1"), false, QStringLiteral("EFR"));
+    storeOrder(QStringLiteral("OFF-2"), false, QStringLiteral("HDL"));
+    storeOrder(QStringLiteral("OFF-3"), true, QStringLiteral("PFS"));
+    common->isOnline = false;
+
+    struct Case {
+        QString id;
+        bool completed;
+        std::optional<QString> type;
+        QString tab, tableName, tableNameAr;
+        bool capture;
+    };
+    const QList<Case> cases = {
+        {"OFF-1", false, QStringLiteral("EFR"), "eat_in_label", "T7", "", true},
+        {"OFF-2", false, std::nullopt, "delivery_label", "Fast Wheels", "عجلات", true},
+        // A completed order takes its own type's label, whatever the row says.
+        {"OFF-3", true, QStringLiteral("EFR"), "take_out_label", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        sales->clearItemsFromCart();
+        sales->receiptCapturePending = false;
+        runTask(sales->pendingItemClick(c.id, c.completed, c.type));
+        ASSERT_TRUE(sales->orderResponse.data);
+        const OrderInitResponseModel& open = *sales->orderResponse.data;
+        EXPECT_EQ(open.displayOrderId, c.id);
+        EXPECT_EQ(open.promoAmount, 0.0);
+        EXPECT_EQ(open.totalDiscountAmt, 0.0);
+        EXPECT_EQ(open.subTotal, 20.0);
+        EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+        EXPECT_EQ(sales->selectedOrderType, "pending_label");
+        EXPECT_EQ(sales->pendingTabLabel, c.tab);
+        EXPECT_TRUE(sales->pendingOrderOpen);
+        EXPECT_TRUE(sales->orderSaved);
+        EXPECT_EQ(sales->isCompletedOrder, c.completed);
+        EXPECT_EQ(notesFlags(sales->cartItems), "NYY");
+        EXPECT_EQ(sales->orderRequest.amount, 23.0);
+        EXPECT_EQ(sales->orderRequest.tableName.value_or("-"), c.tableName);
+        EXPECT_EQ(sales->orderRequest.tableNameArabic.value_or(""), c.tableNameAr);
+        EXPECT_EQ(sales->receiptCapturePending, c.capture);
+        EXPECT_FALSE(sales->orderResponse.isLoading);
+        EXPECT_FALSE(sales->orderDetailsLoading);
+    }
+    EXPECT_TRUE(sales->liteAsked.isEmpty());
+    EXPECT_TRUE(backend->requests().isEmpty());
+}
+
+TEST_F(SalesListsTest, OfflineOpenLooksInThePendingBoxThenGivesUp) {
+    auto pendingBox = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("pending") + kUser));
+    runTask(pendingBox->add(order(QStringLiteral("P-9"), QStringLiteral("HDL"))));
+    common->isOnline = false;
+
+    runTask(sales->pendingItemClick(QStringLiteral("P-9"), false, QStringLiteral("HDL")));
+    ASSERT_TRUE(sales->orderResponse.data);
+    EXPECT_EQ(sales->orderResponse.data->displayOrderId, "P-9");
+    EXPECT_EQ(sales->pendingTabLabel, "delivery_label");
+    EXPECT_EQ(sales->orderRequest.tableName, "Fast Wheels");
+    EXPECT_EQ(sales->cartItems.size(), 3);
+
+    // An order in neither box: nothing opens and nothing stays busy.
+    sales->clearItemsFromCart();
+    sales->pendingOrderOpen = false;
+    runTask(sales->pendingItemClick(QStringLiteral("MISSING")));
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+    EXPECT_FALSE(sales->pendingOrderOpen);
+    EXPECT_NE(sales->orderRequest.orderStatus, "SAVEORDER");
+    EXPECT_FALSE(sales->orderResponse.isLoading);
+    EXPECT_FALSE(sales->orderDetailsLoading);
+}
+
+// Online the lite details are asked, with the completed flag for an invoice
+// or in reservation mode; details that do not come open nothing.
+TEST_F(SalesListsTest, OpeningAnOrderOnlineAsksTheLiteDetails) {
+    sales->liteOrder = order(QStringLiteral("1002"), QStringLiteral("EFR"));
+    runTask(sales->pendingItemClick(QStringLiteral("ORD-5002")));
+    common->reservationMode = true;
+    runTask(sales->pendingItemClick(QStringLiteral("ORD-5002")));
+    common->reservationMode = false;
+    runTask(sales->pendingItemClick(QStringLiteral("ORD-5001"), true));
+    EXPECT_EQ(sales->liteAsked,
+              QStringList({"ORD-5002 open", "ORD-5002 completed", "ORD-5001 completed"}));
+    EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+    EXPECT_EQ(sales->pendingTabLabel, "eat_in_label");
+    EXPECT_EQ(sales->orderRequest.tableName, "T7");
+    EXPECT_EQ(notesFlags(sales->cartItems), "NYY");
+
+    sales->clearItemsFromCart();
+    sales->liteOrder.reset();
+    sales->pendingOrderOpen = false;
+    runTask(sales->pendingItemClick(QStringLiteral("ORD-404")));
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+    EXPECT_FALSE(sales->pendingOrderOpen);
+    EXPECT_FALSE(sales->orderResponse.isLoading);
 }
 
 } // namespace

@@ -223,6 +223,27 @@ public:
     // Switches the sales page to the invoice list: the cart is cleared as for
     // the pending view; the caller then loads page 1 of the invoices.
     void openInvoceListScreen();
+    // Opens an order into the cart as a saved order ("SAVEORDER", chosen type
+    // "pending_label", cartItems its lines). Online orderId is the backend's
+    // order id and the lite details are fetched; offline it is the display
+    // order id, looked up in the user's order box, then in "pending" + user
+    // id. completed: an order of the invoice list (viewed and printed again,
+    // its receipt capture not flagged). type: the order-type code the list
+    // row knows; the tab label follows it, else the order's own type. An
+    // order that cannot be found or fetched opens nothing.
+    virtual QCoro::Task<> pendingItemClick(QString orderId, bool completed = false,
+                                           std::optional<QString> type = std::nullopt);
+    // The lite details of an order into the current order; isCompletd skips
+    // the kitchen tickets. Filled in with the order conversion of the order
+    // submission (it opens nothing yet: hasOrderDetails stays false).
+    virtual QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd = false);
+
+private:
+    // The opened order's amount, and its table or delivery company names by
+    // pendingTabLabel, into orderRequest.
+    void copyOrderNamesToRequest();
+
+public:
     // --- end lists ---
 
     // --- catalogue ---

@@ -1,6 +1,7 @@
 #include "modules/sales/controllers/sales_controller.h"
 
 #include "common/controllers/common_controller.h"
+#include "common/models/delivery_type.h"
 #include "common/models/fetch_data_request_model.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -10,6 +11,7 @@
 #include "platform/registry.h"
 #include "routes/app_routes.h"
 
+#include <QTimer>
 #include <exception>
 
 // The terminal's open orders and its completed invoices: a page at a time
@@ -262,4 +264,144 @@ void SalesController::openInvoceListScreen() {
     update({QStringLiteral("sales-types")});
     update({QStringLiteral("pending-view"), QStringLiteral("pending-order-update"),
             QStringLiteral("update-mobile-home"), QStringLiteral("cart-update")});
+}
+
+// ------------------------------------------------------- opening an order
+
+namespace {
+
+// The translation key of an order-type code for the merchant's business;
+// "pending_label" for a code it does not know.
+QString orderTypeLabel(const AuthController* auth, const std::optional<QString>& code) {
+    const bool service = auth && auth->merchantType == QLatin1String("SERVICE");
+    const CodeTable& table = service ? DeliveryTypeService::deliveryTypes() : DeliveryType::deliveryTypes();
+    return table.value(code.value_or(QString())).value_or(QStringLiteral("pending_label"));
+}
+
+void markNotes(QList<OrderItems>& lines) {
+    for (OrderItems& line : lines)
+        line.notesAvailable = (line.itemNotes && !line.itemNotes->isEmpty()) ||
+                              (line.additionalNotes && !line.additionalNotes->isEmpty());
+}
+
+// The first record of the box whose display order id is orderId.
+QCoro::Task<std::optional<OrderInitResponseModel>> storedOrder(QString boxName, QString orderId) {
+    auto box = co_await Crenn().openBox<OrderInitResponseModel>(boxName);
+    for (const OrderInitResponseModel& order : box->values())
+        if (order.displayOrderId && *order.displayOrderId == orderId) co_return order;
+    co_return std::nullopt;
+}
+
+} // namespace
+
+void SalesController::copyOrderNamesToRequest() {
+    const OrderInitResponseModel order = orderResponse.data.value_or(OrderInitResponseModel());
+    orderRequest.amount = order.totalPayableAmt.value_or(0.0);
+    if (pendingTabLabel == QLatin1String("eat_in_label")) {
+        orderRequest.tableName = order.tableDetails ? order.tableDetails->tableName.value_or(QString()) : QString();
+    } else if (pendingTabLabel == QLatin1String("delivery_label") && order.deliveryCompanyDetails) {
+        orderRequest.tableName = order.deliveryCompanyDetails->displayName;
+        orderRequest.tableNameArabic = order.deliveryCompanyDetails->displayNameAr;
+    }
+}
+
+QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed, std::optional<QString> type) {
+    QPointer<SalesController> self(this);
+    showOrderPanel = true;
+    update({QStringLiteral("sales-pending"), QStringLiteral("cart-update")});
+    isCompletedOrder = completed;
+    receiptPageImages.clear();
+    orderSaved = false;
+    orderRequest.tableName = QString();
+    orderRequest.tableNameArabic = QString();
+    hasOrderDetails = false;
+    orderResponse.isLoading = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
+            QStringLiteral("bottom-sheet-update"), QStringLiteral("inv-body")});
+
+    CommonController* common = registered<CommonController>();
+    if (!common || common->isOnline) {
+        const bool reservation = common && common->reservationMode;
+        co_await fetchOrderDetailsLite(orderId, false, completed || reservation);
+        if (!self) co_return;
+        if (!hasOrderDetails || !orderResponse.data) {
+            // The details did not come: nothing is opened.
+            orderResponse.isLoading = false;
+            update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update")});
+            co_return;
+        }
+    } else {
+        const QString user = authController ? authController->userId : QString();
+        std::optional<OrderInitResponseModel> found;
+        bool fromPendingBox = false;
+        try {
+            found = co_await storedOrder(QStringLiteral("orderinit") + user, orderId);
+            if (!found) {
+                found = co_await storedOrder(QStringLiteral("pending") + user, orderId);
+                fromPendingBox = found.has_value();
+            }
+        } catch (const std::exception& e) {
+            qWarning("Sales: the stored order could not be read: %s", e.what());
+        }
+        if (!self) co_return;
+        if (!found) {
+            // In neither box: the cart stays empty and nothing is left busy.
+            orderResponse.isLoading = false;
+            orderDetailsLoading = false;
+            update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"),
+                    QStringLiteral("return-load")});
+            co_return;
+        }
+        OrderInitResponseModel order = *found;
+        order.promoAmount = 0.0;
+        order.totalDiscountAmt = 0.0;
+        order.subTotal = order.totalOrderAmt.value_or(0.0) - order.promoAmount - order.totalDiscountAmt;
+        if (order.orderItemList) markNotes(*order.orderItemList);
+        orderResponse.data = order;
+        orderSaved = true;
+        update({QStringLiteral("cart-update"), QStringLiteral("inv-body")});
+        orderResponse.isLoading = false;
+        orderDetailsLoading = false;
+        hasOrderDetails = true;
+        if (fromPendingBox) {
+            selectedOrderType = QStringLiteral("pending_label");
+            pendingTabLabel = orderTypeLabel(authController, type);
+            copyOrderNamesToRequest();
+        }
+        pendingOrderOpen = true;
+        orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+        cartItems = order.orderItemList.value_or(QList<OrderItems>());
+    }
+
+    // Online, the lines of the fetched order get their notes flags here.
+    OrderInitResponseModel& order = *orderResponse.data;
+    if (order.orderItemList) markNotes(*order.orderItemList);
+
+    // The tab label is settled before the names are copied: with the label of
+    // an order opened earlier, a take-out order would carry its names.
+    selectedOrderType = QStringLiteral("pending_label");
+    pendingTabLabel = (completed || !type) ? orderTypeLabel(authController, order.deliveryType)
+                                           : orderTypeLabel(authController, type);
+    copyOrderNamesToRequest();
+    hasOrderDetails = false;
+    orderResponse.isLoading = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
+            QStringLiteral("bottom-sheet-update")});
+    orderResponse.isLoading = false;
+    update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"), QStringLiteral("sales-types")});
+
+    pendingOrderOpen = true;
+    orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+    cartItems = order.orderItemList.value_or(QList<OrderItems>());
+    copyOrderNamesToRequest();
+    if (!completed) receiptCapturePending = true;
+    if (authController && authController->isPresentationEnabled)
+        QTimer::singleShot(1000, this, [this] { showPrsentaion(); });
+}
+
+QCoro::Task<> SalesController::fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd) {
+    Q_UNUSED(orderId);
+    Q_UNUSED(isReturn);
+    Q_UNUSED(isCompletd);
+    co_return;
 }
