@@ -13,6 +13,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/models/store_items_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
@@ -20,7 +21,10 @@
 #include "platform/translator.h"
 #include "utils/languages/languages.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -543,6 +547,66 @@ TEST_F(SalesListsTest, OpeningAnOrderOnlineAsksTheLiteDetails) {
     EXPECT_TRUE(sales->cartItems.isEmpty());
     EXPECT_FALSE(sales->pendingOrderOpen);
     EXPECT_FALSE(sales->orderResponse.isLoading);
+}
+
+// A pending card shows two rows whatever the number of lines: the name by the
+// layout language at the start, the price with two decimals at the end.
+TEST_F(SalesListsTest, PendingCardRowsInBothLanguages) {
+    QList<OrderItems> lines;
+    for (int i = 0; i < 5; ++i) {
+        OrderItems l;
+        l.itemPrice = QStringLiteral("7.5");
+        lines << l;
+    }
+    lines[0].itemName = QStringLiteral("Tea");
+    lines[0].itemNamewithtAR = QStringLiteral("شاي");
+    ItemDetails details; // the second line has its names only in the item details
+    details.itemName = QStringLiteral("Coffee");
+    GlobalInventoryItemMaster master;
+    master.itemName = QStringLiteral("قهوة");
+    details.globalInventoryItemMaster = master;
+    lines[1].itemDetails = details;
+    lines[1].itemPrice = QStringLiteral("12");
+
+    struct Case {
+        QString locale;
+        Qt::LayoutDirection direction;
+        QStringList names;
+    };
+    for (const Case& c : {Case{"en_EN", Qt::LeftToRight, {"Tea", "Coffee"}},
+                          Case{"ar_SA", Qt::RightToLeft, {"شاي", "قهوة"}}}) {
+        SCOPED_TRACE(c.locale.toStdString());
+        Translator::instance().setLocale(c.locale);
+        QWidget card;
+        card.setLayoutDirection(c.direction);
+        auto* column = new QVBoxLayout(&card);
+        const QList<QWidget*> rows = sales->getpendingItems(lines, &card);
+        ASSERT_EQ(rows.size(), 2);
+        for (QWidget* row : rows) column->addWidget(row);
+        card.resize(300, 60);
+        card.show();
+        QStringList names, prices;
+        for (QWidget* row : rows) {
+            auto* name = row->findChild<QLabel*>(QStringLiteral("pendingItemName"));
+            auto* price = row->findChild<QLabel*>(QStringLiteral("pendingItemPrice"));
+            ASSERT_TRUE(name && price);
+            names << name->text();
+            prices << price->text();
+            EXPECT_EQ(row->height(), 20);
+            // The name is at the start: the left in English, the right in Arabic.
+            if (c.direction == Qt::LeftToRight) EXPECT_LT(name->x(), price->x());
+            else EXPECT_GT(name->x(), price->x());
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(prices, QStringList({"7.50", "12.00"}));
+    }
+    // No name anywhere: an empty text; no lines: no rows.
+    Translator::instance().setLocale(QStringLiteral("ar_SA"));
+    const QList<QWidget*> bare = sales->getpendingItems({lines[2]});
+    ASSERT_EQ(bare.size(), 1);
+    EXPECT_EQ(bare[0]->findChild<QLabel*>(QStringLiteral("pendingItemName"))->text(), "");
+    delete bare[0];
+    EXPECT_TRUE(sales->getpendingItems({}).isEmpty());
 }
 
 } // namespace

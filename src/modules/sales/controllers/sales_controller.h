@@ -34,6 +34,7 @@
 class AuthController;
 class CrennSignal;
 class TabController;
+class QWidget;
 class HomeController;
 struct FetchDataRequestModel;
 struct MerchantCodes;
@@ -237,6 +238,10 @@ public:
     // the kitchen tickets. Filled in with the order conversion of the order
     // submission (it opens nothing yet: hasOrderDetails stays false).
     virtual QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd = false);
+    // The rows of a pending-order card: the first two lines, each its name at
+    // the start (by the layout language) and its price with two decimals at
+    // the end, 20 pixels high. The caller owns the rows.
+    QList<QWidget*> getpendingItems(const QList<OrderItems>& lines, QWidget* parent = nullptr) const;
 
 private:
     // The opened order's amount, and its table or delivery company names by

@@ -9,9 +9,13 @@
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
+#include "platform/translator.h"
 #include "routes/app_routes.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTimer>
+#include <QWidget>
 #include <exception>
 
 // The terminal's open orders and its completed invoices: a page at a time
@@ -404,4 +408,43 @@ QCoro::Task<> SalesController::fetchOrderDetailsLite(QString orderId, bool isRet
     Q_UNUSED(isReturn);
     Q_UNUSED(isCompletd);
     co_return;
+}
+
+// ------------------------------------------------------ pending-card rows
+
+QList<QWidget*> SalesController::getpendingItems(const QList<OrderItems>& lines, QWidget* parent) const {
+    const bool english = trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
+    QList<QWidget*> rows;
+    for (qsizetype i = 0; i < lines.size() && i < 2; ++i) {
+        const OrderItems& line = lines[i];
+        const std::optional<ItemDetails>& details = line.itemDetails;
+        QString name;
+        if (english) {
+            name = line.itemName.value_or(details ? details->itemName.value_or(QString()) : QString());
+        } else if (line.itemNamewithtAR) {
+            name = *line.itemNamewithtAR;
+        } else if (details && details->globalInventoryItemMaster && details->globalInventoryItemMaster->itemName) {
+            name = *details->globalInventoryItemMaster->itemName;
+        } else {
+            name = line.itemName.value_or(QString());
+        }
+        const QString priceText = line.itemPrice.value_or(QString());
+        bool isNumber = false;
+        const double price = priceText.trimmed().toDouble(&isNumber);
+
+        auto* row = new QWidget(parent);
+        row->setObjectName(QStringLiteral("pendingItemRow"));
+        row->setFixedHeight(20);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* nameLabel = new QLabel(name, row);
+        nameLabel->setObjectName(QStringLiteral("pendingItemName"));
+        // An unreadable price is shown as it came rather than as a made-up 0.00.
+        auto* priceLabel = new QLabel(isNumber ? QString::number(price, 'f', 2) : priceText, row);
+        priceLabel->setObjectName(QStringLiteral("pendingItemPrice"));
+        layout->addWidget(nameLabel, 1);
+        layout->addWidget(priceLabel, 0);
+        rows.append(row);
+    }
+    return rows;
 }
