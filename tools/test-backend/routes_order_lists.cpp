@@ -212,14 +212,25 @@ Json listRow(const Json& order) {
 } // namespace
 
 void registerOrderListRoutes(TestBackend& backend) {
-    // Open (unpaid, not cancelled) orders of the counter, newest first.
+    // Open (unpaid, not cancelled) orders of the counter, newest first; one
+    // page of "pageSize" rows when the body asks for it (all rows otherwise).
     backend.route("POST", QStringLiteral("api/auth/erp/counter/list-pending-orders/by-counter/lite"),
                   [&backend](const TestBackend::Request& request) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
+                      const Json body = request.json();
+                      const Json sizeField = get(body, "pageSize");
+                      const long long size = sizeField.is_number_integer() ? sizeField.get<long long>() : 0;
+                      const long long page = std::max<long long>(1, get(body, "pageNumber").is_number_integer()
+                                                                         ? body["pageNumber"].get<long long>()
+                                                                         : 1);
+                      const long long first = size > 0 ? (page - 1) * size : 0;
                       Json out = Json::array();
                       int serial = 1;
+                      long long index = -1;
                       for (const Json& order : orders(backend)) {
                           if (get(order, "paymentStatus") == "P" || cancelled(backend, order)) continue;
+                          ++index;
+                          if (index < first || (size > 0 && index >= first + size)) continue;
                           Json row = listRow(order);
                           const Json table = get(order, "tableDetails");
                           row["tableName"] = get(table, "tableName");
@@ -228,7 +239,7 @@ void registerOrderListRoutes(TestBackend& backend) {
                           row["mobile"] = nullptr;
                           row["isSelected"] = false;
                           row["queueNumber"] = 0;
-                          row["serialNumber"] = serial++;
+                          row["serialNumber"] = int(first) + serial++;
                           out.push_back(row);
                       }
                       return TestBackend::Reply::ok(out);

@@ -203,16 +203,6 @@ QCoro::Task<> SalesController::fetchTable(TerminalListRequestModal request, Done
     update({QStringLiteral("sales-table"), QStringLiteral("update-mobile-home")});
 }
 
-QCoro::Task<bool> SalesController::getPendingOrdersListLite(PendingOrderListRequestModel request) {
-    Q_UNUSED(request);
-    co_return false;
-}
-
-QCoro::Task<bool> SalesController::getCompletedOrdersList(FetchDataRequestModel request) {
-    Q_UNUSED(request);
-    co_return false;
-}
-
 QCoro::Task<> SalesController::fetchOrderDetails(QString orderId, bool isReturn) {
     Q_UNUSED(orderId);
     Q_UNUSED(isReturn);

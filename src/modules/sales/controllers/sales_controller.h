@@ -34,6 +34,7 @@
 class AuthController;
 class CrennSignal;
 class TabController;
+class QWidget;
 class HomeController;
 struct FetchDataRequestModel;
 struct MerchantCodes;
@@ -258,6 +259,50 @@ private:
 public:
     // --- end adjustments ---
 
+    // --- lists ---
+    // Every stored order of the user's order box ("orderinit" + user id) not
+    // yet paid, in key order, as the pending rows (both lists replaced); false
+    // when the box could not be read (the rows stay as they were).
+    virtual QCoro::Task<bool> generatePendingListOffline();
+    // The same for the paid orders, as the invoice rows.
+    virtual QCoro::Task<bool> generateInvoiceListOffline();
+    // Prefix filters of the shown rows (case-sensitive, on the start of the
+    // order number). An empty text shows every pending row last-loaded first,
+    // every invoice in loading order, and every table order of
+    // orderListResponse last first.
+    void searchPendingOrderListLite(QString text);
+    void searchInvoiceList(QString text);
+    void searchPendingOrderList(QString text);
+    // Switches the sales page to the invoice list: the cart is cleared as for
+    // the pending view; the caller then loads page 1 of the invoices.
+    void openInvoceListScreen();
+    // Opens an order into the cart as a saved order ("SAVEORDER", chosen type
+    // "pending_label", cartItems its lines). Online orderId is the backend's
+    // order id and the lite details are fetched; offline it is the display
+    // order id, looked up in the user's order box, then in "pending" + user
+    // id. completed: an order of the invoice list (viewed and printed again,
+    // its receipt capture not flagged). type: the order-type code the list
+    // row knows; the tab label follows it, else the order's own type. An
+    // order that cannot be found or fetched opens nothing.
+    virtual QCoro::Task<> pendingItemClick(QString orderId, bool completed = false,
+                                           std::optional<QString> type = std::nullopt);
+    // The lite details of an order into the current order; isCompletd skips
+    // the kitchen tickets. Filled in with the order conversion of the order
+    // submission (it opens nothing yet: hasOrderDetails stays false).
+    virtual QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd = false);
+    // The rows of a pending-order card: the first two lines, each its name at
+    // the start (by the layout language) and its price with two decimals at
+    // the end, 20 pixels high. The caller owns the rows.
+    QList<QWidget*> getpendingItems(const QList<OrderItems>& lines, QWidget* parent = nullptr) const;
+
+private:
+    // The opened order's amount, and its table or delivery company names by
+    // pendingTabLabel, into orderRequest.
+    void copyOrderNamesToRequest();
+
+public:
+    // --- end lists ---
+
     // --- catalogue ---
     // Loads the catalogue that fits the merchant type for the open day: the
     // store list for a "STORE" merchant, the grouped catalogue otherwise.
@@ -429,9 +474,11 @@ public:
     // ------------------------------------- operations of the other sales parts
     // The branch's tables.
     virtual QCoro::Task<> fetchTable(TerminalListRequestModal request, Done done = {});
-    // One page of the pending orders, appended; true when the page arrived.
+    // One page of the pending orders, appended (offline: every stored unpaid
+    // order); true when a page with rows arrived, so that the paging moves on.
     virtual QCoro::Task<bool> getPendingOrdersListLite(PendingOrderListRequestModel request);
-    // One page of the completed invoices, appended; true when the page arrived.
+    // One page of the completed invoices, appended (offline: every stored
+    // paid order); true when a page with rows arrived.
     virtual QCoro::Task<bool> getCompletedOrdersList(FetchDataRequestModel request);
     // The full details of an order into the current order.
     virtual QCoro::Task<> fetchOrderDetails(QString orderId, bool isReturn = false);

@@ -1,0 +1,450 @@
+#include "modules/sales/controllers/sales_controller.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/models/delivery_type.h"
+#include "common/models/fetch_data_request_model.h"
+#include "crenn/crenn.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "platform/navigation.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "routes/app_routes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <exception>
+
+// The terminal's open orders and its completed invoices: a page at a time
+// from the backend, or every stored order of the user's order box offline.
+
+namespace {
+
+const QString kPendingPath = QStringLiteral("api/auth/erp/counter/list-pending-orders/by-counter/lite");
+const QString kInvoicePath = QStringLiteral("api/auth/erp/counter/get/last/orders-details");
+
+template <typename Row> Row rowOf(const OrderInitResponseModel& order) {
+    Row row;
+    row.orderNo = order.displayOrderId;
+    row.deliveryType = order.deliveryType;
+    row.addDate = order.addDate;
+    row.payableAmount = order.totalPayableAmt;
+    row.isSelected = order.isSelected.value_or(false);
+    row.tagColor = order.tagColor;
+    return row;
+}
+
+// The user's stored orders in key order, those whose payment is complete or
+// not as asked.
+QCoro::Task<QList<OrderInitResponseModel>> storedOrders(QString user, bool paid) {
+    auto box = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    QList<OrderInitResponseModel> out;
+    for (const OrderInitResponseModel& order : box->values())
+        if (order.paymentComplete.value_or(false) == paid) out.append(order);
+    co_return out;
+}
+
+} // namespace
+
+QCoro::Task<bool> SalesController::getPendingOrdersListLite(PendingOrderListRequestModel request) {
+    QPointer<SalesController> self(this);
+    pendingListLoading = true;
+    tableOrdersMode = false;
+    pendingListLastPage.clear();
+    orderListResponse.isError = false;
+    update({QStringLiteral("pending-order"), QStringLiteral("pending-order-update")});
+
+    CommonController* common = registered<CommonController>();
+    if (common && !common->isOnline) {
+        const bool loaded = co_await generatePendingListOffline();
+        if (!self) co_return false;
+        isLoading = false;
+        update({QStringLiteral("pending-view"), QStringLiteral("pending-order-update")});
+        co_return loaded;
+    }
+
+    update({QStringLiteral("pending-order"), QStringLiteral("pending-order-update"), QStringLiteral("cart-update")});
+    const DioResult reply = co_await DioServices().post(request.toJson(), kPendingPath);
+    if (!self) co_return false;
+    bool loaded = false;
+    if (reply.statusCode() == 200) {
+        try {
+            // Decoded whole before anything is appended: a bad row adds none.
+            QList<PendingOrderLiteModel> page;
+            if (sales_reply::responseCode(reply.data()).value_or(0) != 0) {
+                const Json* data = sales_reply::data(reply);
+                if (data && !data->is_null()) {
+                    if (!data->is_array()) throw WireError("\"data\": expected a list");
+                    for (const Json& row : *data) page.append(PendingOrderLiteModel::fromJson(row));
+                }
+            }
+            for (PendingOrderLiteModel& row : page) row.isSelected = false;
+            pendingListLastPage = page;
+            pendingOrdersShown.append(page);
+            pendingOrders.append(page);
+            // Only a page with rows moves the paging on: an empty one is asked
+            // again at the next scroll, when new orders may have come.
+            loaded = !page.isEmpty();
+            update({QStringLiteral("pending-view"), QStringLiteral("pending-order-update"),
+                    QStringLiteral("update-mobile-home"), QStringLiteral("cart-update")});
+        } catch (const std::exception& e) {
+            qWarning("Sales: the pending orders could not be read: %s", e.what());
+            orderListResponse.isError = true;
+            update({QStringLiteral("pending-view"), QStringLiteral("pending-order-update")});
+        }
+    } else if (reply.statusCode() == 400) {
+        orderListResponse.status = 400;
+        orderListResponse.message = sales_reply::statusText(reply);
+    } else {
+        orderListResponse.isError = true;
+    }
+    pendingListLoading = false;
+    update({QStringLiteral("pending-order")});
+    co_return loaded;
+}
+
+QCoro::Task<bool> SalesController::generatePendingListOffline() {
+    QPointer<SalesController> self(this);
+    const QString user = authController ? authController->userId : QString();
+    QList<OrderInitResponseModel> stored;
+    bool ok = true;
+    try {
+        stored = co_await storedOrders(user, false);
+    } catch (const std::exception& e) {
+        qWarning("Sales: the stored orders could not be read: %s", e.what());
+        ok = false;
+    }
+    if (!self) co_return false;
+    if (ok) {
+        // The whole list is rebuilt: the shown rows are replaced as well, so
+        // that a scroll to the end of the list never shows an order twice.
+        pendingOrders.clear();
+        pendingOrdersShown.clear();
+        for (const OrderInitResponseModel& order : stored) {
+            const auto row = rowOf<PendingOrderLiteModel>(order);
+            pendingOrders.append(row);
+            pendingOrdersShown.append(row);
+        }
+    } else {
+        orderListResponse.isError = true;
+    }
+    pendingListLoading = false;
+    update({QStringLiteral("pending-view"), QStringLiteral("pending-order-update"),
+            QStringLiteral("update-mobile-home"), QStringLiteral("cart-update")});
+    co_return ok;
+}
+
+QCoro::Task<bool> SalesController::getCompletedOrdersList(FetchDataRequestModel request) {
+    QPointer<SalesController> self(this);
+    invoiceListLoading = true;
+    invoiceListLastPage.clear();
+    update({QStringLiteral("orders")});
+
+    CommonController* common = registered<CommonController>();
+    if (common && !common->isOnline) {
+        const bool loaded = co_await generateInvoiceListOffline();
+        if (!self) co_return false;
+        update({QStringLiteral("orders")});
+        update({QStringLiteral("pending-order"), QStringLiteral("pending-order-update")});
+        co_return loaded;
+    }
+
+    const DioResult reply = co_await DioServices().post(request.toJsonCompletedOrder(), kInvoicePath);
+    if (!self) co_return false;
+    bool loaded = false;
+    if (reply.statusCode() == 200) {
+        orderListResponse.status = 200;
+        orderListResponse.message = sales_reply::statusText(reply);
+        try {
+            QList<InvoiceListModel> page;
+            if (sales_reply::responseCode(reply.data()).value_or(0) != 0) {
+                const Json* data = sales_reply::data(reply);
+                if (data && !data->is_null()) {
+                    if (!data->is_array()) throw WireError("\"data\": expected a list");
+                    for (const Json& row : *data) page.append(InvoiceListModel::fromJson(row));
+                }
+            }
+            invoiceListLastPage = page;
+            invoicesShown.append(page);
+            invoices.append(page);
+            loaded = !page.isEmpty();
+            update({QStringLiteral("orders")});
+            update({QStringLiteral("pending-order"), QStringLiteral("pending-order-update")});
+        } catch (const std::exception& e) {
+            qWarning("Sales: the invoices could not be read: %s", e.what());
+        }
+    }
+    invoiceListLoading = false;
+    update({QStringLiteral("orders")});
+    co_return loaded;
+}
+
+QCoro::Task<bool> SalesController::generateInvoiceListOffline() {
+    QPointer<SalesController> self(this);
+    const QString user = authController ? authController->userId : QString();
+    QList<OrderInitResponseModel> stored;
+    bool ok = true;
+    try {
+        stored = co_await storedOrders(user, true);
+    } catch (const std::exception& e) {
+        qWarning("Sales: the stored invoices could not be read: %s", e.what());
+        ok = false;
+    }
+    if (!self) co_return false;
+    if (ok) {
+        invoices.clear();
+        invoicesShown.clear();
+        for (const OrderInitResponseModel& order : stored) {
+            const auto row = rowOf<InvoiceListModel>(order);
+            invoices.append(row);
+            invoicesShown.append(row);
+        }
+    }
+    invoiceListLoading = false;
+    update({QStringLiteral("orders")});
+    update({QStringLiteral("pending-order"), QStringLiteral("pending-order-update")});
+    co_return ok;
+}
+
+// ------------------------------------------------------------------ search
+
+void SalesController::searchPendingOrderListLite(QString text) {
+    pendingOrdersShown.clear();
+    if (text.isEmpty()) {
+        // Last loaded first.
+        for (auto it = pendingOrders.crbegin(); it != pendingOrders.crend(); ++it) pendingOrdersShown.append(*it);
+    } else {
+        for (const PendingOrderLiteModel& row : pendingOrders)
+            if (row.orderNo.value_or(QString()).startsWith(text)) pendingOrdersShown.append(row);
+    }
+    update({QStringLiteral("pending-order-update")});
+}
+
+void SalesController::searchInvoiceList(QString text) {
+    invoicesShown.clear();
+    for (const InvoiceListModel& row : invoices)
+        if (text.isEmpty() || row.orderNo.value_or(QString()).startsWith(text)) invoicesShown.append(row);
+    update({QStringLiteral("pending-order-update")});
+}
+
+void SalesController::searchPendingOrderList(QString text) {
+    tableOrders.clear();
+    QList<OrderInitResponseModel> all;
+    if (orderListResponse.data && orderListResponse.data->is_array()) {
+        for (const Json& order : *orderListResponse.data) {
+            try {
+                all.append(OrderInitResponseModel::fromJson(order));
+            } catch (const std::exception& e) {
+                qWarning("Sales: a table order could not be read: %s", e.what());
+            }
+        }
+    }
+    if (text.isEmpty()) {
+        for (auto it = all.crbegin(); it != all.crend(); ++it) tableOrders.append(*it);
+    } else {
+        for (const OrderInitResponseModel& order : all)
+            if (order.displayOrderId.value_or(QString()).startsWith(text)) tableOrders.append(order);
+    }
+    update({QStringLiteral("pending-order-update")});
+}
+
+// ---------------------------------------------------------- the list view
+
+void SalesController::openInvoceListScreen() {
+    CommonController* common = registered<CommonController>();
+    if (common && common->isMobile) {
+        if (Navigation* navigation = Navigation::instance()) navigation->to(Routes::sales);
+    }
+    if (HomeController* home = registered<HomeController>()) home->moduleCode.set(QStringLiteral("SALE"));
+    clearItemsFromCart(QStringLiteral("pending_label"));
+    selectedOrderType = QStringLiteral("pending_label");
+    orderListResponse.data = Json::array();
+    invoiceListMode = true;
+    storeViewMode = QStringLiteral("pending_label");
+    pendingTabLabel = QStringLiteral("pending_label");
+    update({QStringLiteral("sales-types")});
+    update({QStringLiteral("pending-view"), QStringLiteral("pending-order-update"),
+            QStringLiteral("update-mobile-home"), QStringLiteral("cart-update")});
+}
+
+// ------------------------------------------------------- opening an order
+
+namespace {
+
+// The translation key of an order-type code for the merchant's business;
+// "pending_label" for a code it does not know.
+QString orderTypeLabel(const AuthController* auth, const std::optional<QString>& code) {
+    const bool service = auth && auth->merchantType == QLatin1String("SERVICE");
+    const CodeTable& table = service ? DeliveryTypeService::deliveryTypes() : DeliveryType::deliveryTypes();
+    return table.value(code.value_or(QString())).value_or(QStringLiteral("pending_label"));
+}
+
+void markNotes(QList<OrderItems>& lines) {
+    for (OrderItems& line : lines)
+        line.notesAvailable = (line.itemNotes && !line.itemNotes->isEmpty()) ||
+                              (line.additionalNotes && !line.additionalNotes->isEmpty());
+}
+
+// The first record of the box whose display order id is orderId.
+QCoro::Task<std::optional<OrderInitResponseModel>> storedOrder(QString boxName, QString orderId) {
+    auto box = co_await Crenn().openBox<OrderInitResponseModel>(boxName);
+    for (const OrderInitResponseModel& order : box->values())
+        if (order.displayOrderId && *order.displayOrderId == orderId) co_return order;
+    co_return std::nullopt;
+}
+
+} // namespace
+
+void SalesController::copyOrderNamesToRequest() {
+    const OrderInitResponseModel order = orderResponse.data.value_or(OrderInitResponseModel());
+    orderRequest.amount = order.totalPayableAmt.value_or(0.0);
+    if (pendingTabLabel == QLatin1String("eat_in_label")) {
+        orderRequest.tableName = order.tableDetails ? order.tableDetails->tableName.value_or(QString()) : QString();
+    } else if (pendingTabLabel == QLatin1String("delivery_label") && order.deliveryCompanyDetails) {
+        orderRequest.tableName = order.deliveryCompanyDetails->displayName;
+        orderRequest.tableNameArabic = order.deliveryCompanyDetails->displayNameAr;
+    }
+}
+
+QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed, std::optional<QString> type) {
+    QPointer<SalesController> self(this);
+    showOrderPanel = true;
+    update({QStringLiteral("sales-pending"), QStringLiteral("cart-update")});
+    isCompletedOrder = completed;
+    receiptPageImages.clear();
+    orderSaved = false;
+    orderRequest.tableName = QString();
+    orderRequest.tableNameArabic = QString();
+    hasOrderDetails = false;
+    orderResponse.isLoading = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
+            QStringLiteral("bottom-sheet-update"), QStringLiteral("inv-body")});
+
+    CommonController* common = registered<CommonController>();
+    if (!common || common->isOnline) {
+        const bool reservation = common && common->reservationMode;
+        co_await fetchOrderDetailsLite(orderId, false, completed || reservation);
+        if (!self) co_return;
+        if (!hasOrderDetails || !orderResponse.data) {
+            // The details did not come: nothing is opened.
+            orderResponse.isLoading = false;
+            update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update")});
+            co_return;
+        }
+    } else {
+        const QString user = authController ? authController->userId : QString();
+        std::optional<OrderInitResponseModel> found;
+        bool fromPendingBox = false;
+        try {
+            found = co_await storedOrder(QStringLiteral("orderinit") + user, orderId);
+            if (!found) {
+                found = co_await storedOrder(QStringLiteral("pending") + user, orderId);
+                fromPendingBox = found.has_value();
+            }
+        } catch (const std::exception& e) {
+            qWarning("Sales: the stored order could not be read: %s", e.what());
+        }
+        if (!self) co_return;
+        if (!found) {
+            // In neither box: the cart stays empty and nothing is left busy.
+            orderResponse.isLoading = false;
+            orderDetailsLoading = false;
+            update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"),
+                    QStringLiteral("return-load")});
+            co_return;
+        }
+        OrderInitResponseModel order = *found;
+        order.promoAmount = 0.0;
+        order.totalDiscountAmt = 0.0;
+        order.subTotal = order.totalOrderAmt.value_or(0.0) - order.promoAmount - order.totalDiscountAmt;
+        if (order.orderItemList) markNotes(*order.orderItemList);
+        orderResponse.data = order;
+        orderSaved = true;
+        update({QStringLiteral("cart-update"), QStringLiteral("inv-body")});
+        orderResponse.isLoading = false;
+        orderDetailsLoading = false;
+        hasOrderDetails = true;
+        if (fromPendingBox) {
+            selectedOrderType = QStringLiteral("pending_label");
+            pendingTabLabel = orderTypeLabel(authController, type);
+            copyOrderNamesToRequest();
+        }
+        pendingOrderOpen = true;
+        orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+        cartItems = order.orderItemList.value_or(QList<OrderItems>());
+    }
+
+    // Online, the lines of the fetched order get their notes flags here.
+    OrderInitResponseModel& order = *orderResponse.data;
+    if (order.orderItemList) markNotes(*order.orderItemList);
+
+    // The tab label is settled before the names are copied: with the label of
+    // an order opened earlier, a take-out order would carry its names.
+    selectedOrderType = QStringLiteral("pending_label");
+    pendingTabLabel = (completed || !type) ? orderTypeLabel(authController, order.deliveryType)
+                                           : orderTypeLabel(authController, type);
+    copyOrderNamesToRequest();
+    hasOrderDetails = false;
+    orderResponse.isLoading = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
+            QStringLiteral("bottom-sheet-update")});
+    orderResponse.isLoading = false;
+    update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"), QStringLiteral("sales-types")});
+
+    pendingOrderOpen = true;
+    orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+    cartItems = order.orderItemList.value_or(QList<OrderItems>());
+    copyOrderNamesToRequest();
+    if (!completed) receiptCapturePending = true;
+    if (authController && authController->isPresentationEnabled)
+        QTimer::singleShot(1000, this, [this] { showPrsentaion(); });
+}
+
+QCoro::Task<> SalesController::fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd) {
+    Q_UNUSED(orderId);
+    Q_UNUSED(isReturn);
+    Q_UNUSED(isCompletd);
+    co_return;
+}
+
+// ------------------------------------------------------ pending-card rows
+
+QList<QWidget*> SalesController::getpendingItems(const QList<OrderItems>& lines, QWidget* parent) const {
+    const bool english = trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
+    QList<QWidget*> rows;
+    for (qsizetype i = 0; i < lines.size() && i < 2; ++i) {
+        const OrderItems& line = lines[i];
+        const std::optional<ItemDetails>& details = line.itemDetails;
+        QString name;
+        if (english) {
+            name = line.itemName.value_or(details ? details->itemName.value_or(QString()) : QString());
+        } else if (line.itemNamewithtAR) {
+            name = *line.itemNamewithtAR;
+        } else if (details && details->globalInventoryItemMaster && details->globalInventoryItemMaster->itemName) {
+            name = *details->globalInventoryItemMaster->itemName;
+        } else {
+            name = line.itemName.value_or(QString());
+        }
+        const QString priceText = line.itemPrice.value_or(QString());
+        bool isNumber = false;
+        const double price = priceText.trimmed().toDouble(&isNumber);
+
+        auto* row = new QWidget(parent);
+        row->setObjectName(QStringLiteral("pendingItemRow"));
+        row->setFixedHeight(20);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* nameLabel = new QLabel(name, row);
+        nameLabel->setObjectName(QStringLiteral("pendingItemName"));
+        // An unreadable price is shown as it came rather than as a made-up 0.00.
+        auto* priceLabel = new QLabel(isNumber ? QString::number(price, 'f', 2) : priceText, row);
+        priceLabel->setObjectName(QStringLiteral("pendingItemPrice"));
+        layout->addWidget(nameLabel, 1);
+        layout->addWidget(priceLabel, 0);
+        rows.append(row);
+    }
+    return rows;
+}
