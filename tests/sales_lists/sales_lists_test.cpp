@@ -57,7 +57,12 @@ class ListsSales : public SalesController {
 public:
     QStringList liteAsked; // "<orderId> completed|open"
     std::optional<OrderInitResponseModel> liteOrder;
+    bool realLite = false; // the details really come from the backend
     QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd) override {
+        if (realLite) {
+            co_await SalesController::fetchOrderDetailsLite(orderId, isReturn, isCompletd);
+            co_return;
+        }
         liteAsked << orderId + (isReturn ? " return" : "") + (isCompletd ? " completed" : " open");
         if (liteOrder) {
             orderResponse.data = liteOrder;
@@ -547,6 +552,31 @@ TEST_F(SalesListsTest, OpeningAnOrderOnlineAsksTheLiteDetails) {
     EXPECT_TRUE(sales->cartItems.isEmpty());
     EXPECT_FALSE(sales->pendingOrderOpen);
     EXPECT_FALSE(sales->orderResponse.isLoading);
+}
+
+// The lite details come from the backend with the exact body and become the
+// open order; an order the backend does not know leaves the open one as it was.
+TEST_F(SalesListsTest, LiteDetailsFromTheBackendBecomeTheOpenOrder) {
+    sales->realLite = true;
+    auth->merchantId = QStringLiteral("M-77");
+    runTask(sales->fetchOrderDetailsLite(QStringLiteral("ORD-5001"), false, true));
+    const auto requests = backend->requestsTo(QStringLiteral("pos/v1/erp/counter/order/details"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].json(),
+              BJson::parse(R"({"companyCode":"C101","merchantId":"M-77","languageId":"3","orderId":"ORD-5001"})"));
+    EXPECT_TRUE(sales->hasOrderDetails);
+    ASSERT_TRUE(sales->orderResponse.data);
+    EXPECT_EQ(sales->orderResponse.data->orderId, "ORD-5001");
+    EXPECT_EQ(sales->orderRequest.amount, 80.5);
+    EXPECT_FALSE(sales->isLoading);
+    EXPECT_FALSE(sales->orderDetailsLoading);
+
+    runTask(sales->fetchOrderDetailsLite(QStringLiteral("ORD-404"), false, true));
+    EXPECT_FALSE(sales->hasOrderDetails);
+    EXPECT_EQ(sales->orderResponse.message, "Order not found");
+    EXPECT_EQ(sales->orderResponse.data->orderId, "ORD-5001");
+    EXPECT_FALSE(sales->isLoading);
+    EXPECT_FALSE(sales->orderDetailsLoading);
 }
 
 // A pending card shows two rows whatever the number of lines: the name by the

@@ -25,6 +25,7 @@ namespace {
 
 const QString kPendingPath = QStringLiteral("api/auth/erp/counter/list-pending-orders/by-counter/lite");
 const QString kInvoicePath = QStringLiteral("api/auth/erp/counter/get/last/orders-details");
+const QString kOrderDetailsPath = QStringLiteral("pos/v1/erp/counter/order/details");
 
 template <typename Row> Row rowOf(const OrderInitResponseModel& order) {
     Row row;
@@ -404,10 +405,51 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
 }
 
 QCoro::Task<> SalesController::fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd) {
-    Q_UNUSED(orderId);
-    Q_UNUSED(isReturn);
-    Q_UNUSED(isCompletd);
-    co_return;
+    QPointer<SalesController> self(this);
+    hasOrderDetails = false;
+    isLoading = true;
+    orderDetailsLoading = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
+            QStringLiteral("bottom-sheet-update")});
+
+    Json body = Json::object();
+    body["companyCode"] = wire::toStd(authController ? authController->companyCode : QString());
+    body["merchantId"] = wire::toStd(authController ? authController->merchantId : QString());
+    body["languageId"] = "3";
+    body["orderId"] = wire::toStd(orderId);
+    const DioResult reply = co_await DioServices().post(body, kOrderDetailsPath);
+    if (!self) co_return;
+
+    // The details are decoded whole before anything changes: a reply that
+    // does not read leaves the open order as it was.
+    std::optional<OrderDetailsLiteModel> details;
+    if (reply.statusCode() == 200) {
+        if (const Json* data = sales_reply::data(reply); data && data->is_object()) {
+            try {
+                details = OrderDetailsLiteModel::fromJson(*data);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the order details of %s do not read: %s", qPrintable(orderId), e.what());
+            }
+        }
+    }
+    if (details) {
+        hasOrderDetails = true;
+        orderDetailsLite = *details;
+        orderResponse.data = convertToOrderInitResponse(orderDetailsLite);
+        orderRequest.amount = orderDetailsLite.totalPayableAmt.value_or(0.0);
+        co_await orderDetailsSettings(isReturn, false, isCompletd);
+        if (!self) co_return;
+        isLoading = false;
+        update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+        update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"), QStringLiteral("sales-types")});
+    } else {
+        isLoading = false;
+        orderDetailsLoading = false;
+        if (reply.statusCode() == 400) orderResponse.message = sales_reply::message(reply);
+        else orderResponse.status = reply.statusCode();
+        update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+    }
+    update({QStringLiteral("return-load"), QStringLiteral("bottom-sheet-update")});
 }
 
 // ------------------------------------------------------ pending-card rows
