@@ -223,6 +223,19 @@ public:
     bool queueCallRunning = false;
     // The queue body's merchant codes.
     FetchDataRequestModel queueRequest() const;
+    // Asks for confirmation, then cancels the open order (cancelOpenOrder).
+    virtual void cancelOrder(QString orderId, std::function<void(bool)> onReservationDone = {});
+    // Cancels the open order: online by the backend, then the "ORDER-CANCEL"
+    // notice; offline only an order made offline, removed with its request
+    // from the user's boxes. A refused cancel leaves the order open and says
+    // why. Ignored while a cancel is on its way; true when cancelled.
+    QCoro::Task<bool> cancelOpenOrder(QString orderId, std::function<void(bool)> onReservationDone = {});
+    // Sends the "ORDER-CANCEL" notice of the current order.
+    virtual QCoro::Task<> orderCancelSocket();
+    bool cancelRunning = false;
+    // Removes an order made offline, and its request, from the user's boxes;
+    // false when no stored order has that id.
+    QCoro::Task<bool> removeStoredOrder(QString orderId);
     // --- end tables ---
 
     // --- catalogue ---

@@ -3,10 +3,16 @@
 // its waiting queue.
 
 #include "common/controllers/common_controller.h"
+#include "common/models/delivery_type.h"
 #include "common/models/fetch_data_request_model.h"
+#include "common/services/feedback_routines.h"
+#include "crenn/crenn.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/live_order/models/order_cancel_socket_model.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 
@@ -19,6 +25,7 @@ const QString kTableOrdersPath = QStringLiteral("api/auth/erp/counter/order/pend
 const QString kQueueListPath = QStringLiteral("api/auth/erp/counter/table/queue/list");
 const QString kQueueAddPath = QStringLiteral("api/auth/erp/counter/table/queue/add");
 const QString kQueueDeletePath = QStringLiteral("api/auth/erp/counter/table/queue/delete");
+const QString kCancelPath = QStringLiteral("api/auth/erp/counter/order/cancel");
 
 bool online() {
     CommonController* common = registered<CommonController>();
@@ -358,4 +365,170 @@ QCoro::Task<> SalesController::clearUserFromQueue(QString queueNo, QString table
         if (!reply.isVpnRefused()) reportFailure({}, sales_reply::failureText(reply));
     }
     update({QStringLiteral("pending-order")});
+}
+
+// ---------------------------------------------------------------- cancelling the open order
+
+void SalesController::cancelOrder(QString orderId, std::function<void(bool)> onReservationDone) {
+    QPointer<SalesController> self(this);
+    AlertOptions options;
+    options.okText = trKey(QStringLiteral("continue_label"));
+    options.cancelText = trKey(QStringLiteral("back_label"));
+    options.height = 150;
+    showAlert(trKey(QStringLiteral("alert_title_label")), trKey(QStringLiteral("cancel_order_label")) + QStringLiteral(" ??"),
+              [self, orderId, onReservationDone] {
+                  if (Feedback* feedback = Feedback::instance()) feedback->closeDialog();
+                  if (!self) return;
+                  auto run = [](QPointer<SalesController> self, QString orderId,
+                                std::function<void(bool)> done) -> QCoro::Task<> {
+                      co_await self->cancelOpenOrder(orderId, done);
+                  };
+                  sales_reply::detach(run(self, orderId, onReservationDone), "cancelling the order");
+              },
+              options);
+}
+
+QCoro::Task<bool> SalesController::cancelOpenOrder(QString orderId, std::function<void(bool)> onReservationDone) {
+    if (cancelRunning) co_return false;
+    QPointer<SalesController> self(this);
+    const QStringList tags = {QStringLiteral("cart-update"), QStringLiteral("cart-update-customer"),
+                              QStringLiteral("bottom-sheet-update")};
+    if (orderId.trimmed().isEmpty()) {
+        showOKtoast(trKey(QStringLiteral("failed_label")),
+                    {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+        co_return false;
+    }
+    const auto freshOrder = [this] {
+        orderResponse.data = OrderInitResponseModel();
+        orderRequest = OrderInitRequestModel();
+        orderRequest.orderStatus = QStringLiteral("INITORDER");
+        orderSaved = false;
+    };
+    cancelRunning = true;
+    isLoading = true;
+    update(tags);
+    if (online()) {
+        Json body = Json::object();
+        body["orderId"] = orderId.toStdString();
+        const DioResult reply = co_await DioServices().post(body, kCancelPath);
+        if (!self) co_return false;
+        // Only an accepted cancel counts: anything else leaves the order open.
+        if (!sales_reply::accepted(reply)) {
+            cancelRunning = false;
+            isLoading = false;
+            const QString text = sales_reply::failureText(reply);
+            if (reply.statusCode() == 400 || reply.statusCode() == 200) orderResponse.message = text;
+            else orderResponse.status = reply.statusCode();
+            if (!reply.isVpnRefused())
+                showOKtoast(text, {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+            update(tags);
+            co_return false;
+        }
+        co_await orderCancelSocket();
+        if (!self) co_return false;
+        freshOrder();
+        CommonController* common = registered<CommonController>();
+        if (common && common->reservationMode) {
+            cancelRunning = false;
+            if (onReservationDone) onReservationDone(true);
+            isLoading = false;
+            co_return true;
+        }
+        if (selectedOrderType == QStringLiteral("pending_label")) {
+            pendingOrdersShown.clear();
+            pendingOrders.clear();
+            pendingListPage = 1;
+            PendingOrderListRequestModel request;
+            request.companyCode = authController ? authController->companyCode : QString();
+            request.branchCode = authController ? authController->branchCode : QString();
+            request.status = QStringLiteral("PAY");
+            TerminalController* terminal = registered<TerminalController>();
+            request.terminalId = terminal ? terminal->terminalId : QString();
+            request.pageNumber = 1;
+            request.pageSize = 100;
+            request.sortBy = QStringLiteral("addDate");
+            request.sortDirection = QStringLiteral("desc");
+            co_await getPendingOrdersListLite(request);
+            if (!self) co_return false;
+        } else {
+            const bool service = authController && authController->merchantType == QStringLiteral("SERVICE");
+            selectedOrderType = service ? QStringLiteral("external_service_label") : QStringLiteral("take_out_label");
+        }
+        resetPrice();
+    } else {
+        const OrderInitResponseModel current = orderResponse.data.value_or(OrderInitResponseModel());
+        // An order the backend holds can only be cancelled there.
+        if (current.isOnlineOrder.value_or(false)) {
+            cancelRunning = false;
+            isLoading = false;
+            showOKtoast(trKey(QStringLiteral("common_no_internet")),
+                        {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+            update(tags);
+            co_return false;
+        }
+        bool removed = false;
+        try {
+            removed = co_await removeStoredOrder(orderId);
+        } catch (const std::exception& e) {
+            qWarning("Sales: the offline order could not be removed: %s", e.what());
+        }
+        if (!self) co_return false;
+        if (!removed) {
+            cancelRunning = false;
+            isLoading = false;
+            showOKtoast(trKey(QStringLiteral("failed_label")),
+                        {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+            update(tags);
+            co_return false;
+        }
+        freshOrder();
+    }
+    if (homeController) homeController->moduleCode.set(QStringLiteral("SALE"));
+    update({QStringLiteral("sales-types"), QStringLiteral("pending-view")});
+    cartItems.clear();
+    update({QStringLiteral("sales-types"), QStringLiteral("pending-view"), QStringLiteral("bottom-sheet-update")});
+    addMoreItems.clear();
+    isLoading = false;
+    cancelRunning = false;
+    changePresentation();
+    update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+    co_return true;
+}
+
+QCoro::Task<bool> SalesController::removeStoredOrder(QString orderId) {
+    const QString user = authController ? authController->userId : QString();
+    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    auto requests = co_await Crenn().openBox<OrderInitRequestModel>(QStringLiteral("orderinit_req") + user);
+    std::optional<CrennKey> orderKey;
+    for (const CrennKey& key : orders->keys()) {
+        const std::optional<OrderInitResponseModel> order = orders->get(key);
+        if (order && order->displayOrderId == orderId) {
+            orderKey = key;
+            break;
+        }
+    }
+    if (!orderKey) co_return false;
+    // The request goes first: an order left without its request is never
+    // uploaded, a request left without its order would be.
+    for (const CrennKey& key : requests->keys()) {
+        const std::optional<OrderInitRequestModel> request = requests->get(key);
+        if (request && request->displayOrderId == orderId) {
+            co_await requests->deleteKey(key);
+            break;
+        }
+    }
+    co_await orders->deleteKey(*orderKey);
+    co_return true;
+}
+
+QCoro::Task<> SalesController::orderCancelSocket() {
+    const OrderInitResponseModel current = orderResponse.data.value_or(OrderInitResponseModel());
+    OrderCancelSocketModel notice;
+    notice.deliveryStatusSocket = current.deliveryStatus;
+    notice.deviceIdSocket = authController ? authController->deviceId : QString();
+    notice.orderDisplayIdSocket = current.displayOrderId.value_or(QString());
+    const QString label = selectedOrderType == QStringLiteral("pending_label") ? pendingTabLabel : selectedOrderType;
+    notice.deliveryTypeSocket = DeliveryType::deliveryTypesReverse().value(label).value_or(QString());
+    HomeController* home = homeController ? homeController.data() : ensureRegistered<HomeController>();
+    if (home) co_await home->sendSocketMessage(notice.toJson());
 }
