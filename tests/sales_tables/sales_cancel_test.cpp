@@ -289,4 +289,56 @@ TEST_F(SalesCancelTest, OfflineCancelRemovesAnOfflineOrderAndItsRequestOnly) {
     EXPECT_TRUE(backend->requestsTo(kCancel).isEmpty());
 }
 
+// ---------------------------------------------------------------- supervisor check
+
+TEST_F(SalesCancelTest, SupervisorCheckAsksForBothFieldsBeforeSendingAnything) {
+    struct Case {
+        const char* user;
+        const char* password;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"", "Txn@900", QStringLiteral("Field Missing / User ID")},
+        {"  ", "Txn@900", QStringLiteral("Field Missing / User ID")},
+        {"900", "", QStringLiteral("Error / Enter Transaction Password")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        feedback.clear();
+        sales->supervisorUserId = QString::fromLatin1(c.user);
+        sales->supervisorPassword = QString::fromLatin1(c.password);
+        runTask(sales->getValidateSuperVisor());
+        QStringList shown;
+        for (const auto& call : feedback.calls())
+            if (call.kind == "okToast" && call.type == ToastType::FAILED) shown << call.title + " / " + call.text;
+        EXPECT_EQ(shown, QStringList{c.toast});
+    }
+    EXPECT_TRUE(backend->requests().isEmpty());
+}
+
+TEST_F(SalesCancelTest, SupervisorYesAsksToCancelTheOpenOrderAndNoSaysFailed) {
+    openOnlineOrder();
+    sales->supervisorUserId = QStringLiteral("900");
+    sales->supervisorPassword = QStringLiteral("wrong");
+    runTask(sales->getValidateSuperVisor());
+    EXPECT_EQ(backend->requestsTo(QStringLiteral("api/auth/erp/config/txnpwd/validate")).first().json(),
+              CJson::parse(R"({"userId":"900","password":"wrong"})"));
+    QStringList toasts;
+    for (const auto& call : feedback.calls())
+        if (call.kind == "toast") toasts << call.text;
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Failed")});
+    EXPECT_FALSE(feedback.isDialogOpen());
+
+    sales->supervisorPassword = QStringLiteral("Txn@900");
+    runTask(sales->getValidateSuperVisor());
+    ASSERT_TRUE(feedback.isDialogOpen());
+    EXPECT_EQ(feedback.lastAlert().title, QStringLiteral("Are you sure?"));
+    EXPECT_TRUE(backend->requestsTo(kCancel).isEmpty());
+    sales->reservationId = QStringLiteral("RES-4");
+    feedback.lastAlert().onOk();
+    ASSERT_TRUE(waitUntil([&] { return sales->orderRequest.orderStatus == QStringLiteral("INITORDER") && !sales->isLoading; }));
+    EXPECT_EQ(backend->requestsTo(kCancel).first().json(), CJson::parse(R"({"orderId":"ORD-9"})"));
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+}
+
 } // namespace

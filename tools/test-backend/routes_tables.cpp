@@ -114,4 +114,15 @@ void registerTableRoutes(TestBackend& backend) {
         queue = kept;
         return TestBackend::Reply::ok(Json(), QStringLiteral("Removed"));
     });
+    // The demo supervisor "900" with transaction password "Txn@900" may
+    // authorise a cancel; an empty field is a bad request.
+    post(backend, "api/auth/erp/config/txnpwd/validate", [](const Json& body) {
+        const std::string user = body.is_object() && body.value("userId", Json()).is_string()
+                                     ? body["userId"].get<std::string>() : std::string();
+        const std::string password = body.is_object() && body.value("password", Json()).is_string()
+                                         ? body["password"].get<std::string>() : std::string();
+        if (user.empty() || password.empty())
+            return TestBackend::Reply::badRequest(QStringLiteral("User id and password are required"));
+        return TestBackend::Reply::ok(Json(user == "900" && password == "Txn@900"));
+    });
 }

@@ -236,6 +236,13 @@ public:
     // Removes an order made offline, and its request, from the user's boxes;
     // false when no stored order has that id.
     QCoro::Task<bool> removeStoredOrder(QString orderId);
+    // Checks the supervisor's user id and transaction password (the dialog's
+    // fields); when the backend accepts them, closes the dialog and asks to
+    // cancel the open order (cancelOrder), then hands over to the reservations.
+    virtual QCoro::Task<> getValidateSuperVisor();
+    // After a reservation's order is cancelled: forgets the reservation hand-over
+    // and goes to the reservations.
+    void reservationCancelled(bool done);
     // --- end tables ---
 
     // --- catalogue ---

@@ -13,6 +13,7 @@
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/navigation.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 
@@ -26,6 +27,7 @@ const QString kQueueListPath = QStringLiteral("api/auth/erp/counter/table/queue/
 const QString kQueueAddPath = QStringLiteral("api/auth/erp/counter/table/queue/add");
 const QString kQueueDeletePath = QStringLiteral("api/auth/erp/counter/table/queue/delete");
 const QString kCancelPath = QStringLiteral("api/auth/erp/counter/order/cancel");
+const QString kSupervisorPath = QStringLiteral("api/auth/erp/config/txnpwd/validate");
 
 bool online() {
     CommonController* common = registered<CommonController>();
@@ -531,4 +533,55 @@ QCoro::Task<> SalesController::orderCancelSocket() {
     notice.deliveryTypeSocket = DeliveryType::deliveryTypesReverse().value(label).value_or(QString());
     HomeController* home = homeController ? homeController.data() : ensureRegistered<HomeController>();
     if (home) co_await home->sendSocketMessage(notice.toJson());
+}
+
+// ---------------------------------------------------------------- supervisor check
+
+void SalesController::reservationCancelled(bool done) {
+    if (!done) return;
+    reservationId = QStringLiteral("");
+    reservationDeliveryType = QStringLiteral("");
+    CommonController* common = registered<CommonController>();
+    if (common && common->isMobile) {
+        if (Navigation* navigation = nav()) navigation->off(QStringLiteral("/mobile-reservation"));
+    } else if (homeController) {
+        homeController->moduleCode.set(QStringLiteral("RESERV"));
+    }
+    update({QStringLiteral("cart-update"), QStringLiteral("pending-view")});
+}
+
+QCoro::Task<> SalesController::getValidateSuperVisor() {
+    QPointer<SalesController> self(this);
+    if (supervisorUserId.trimmed().isEmpty()) {
+        showOKtoast(trKey(QStringLiteral("user_id_label")),
+                    {.title = trKey(QStringLiteral("field_missing_label")), .toastType = ToastType::FAILED});
+        co_return;
+    }
+    if (supervisorPassword.isEmpty()) {
+        showOKtoast(trKey(QStringLiteral("enter_transaction_password_label")),
+                    {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+        co_return;
+    }
+    Json body = Json::object();
+    body["userId"] = supervisorUserId.toStdString();
+    body["password"] = supervisorPassword.toStdString();
+    const DioResult reply = co_await DioServices().post(body, kSupervisorPath);
+    if (!self) co_return;
+    if (reply.isVpnRefused()) co_return;
+    if (reply.statusCode() == 200) {
+        const Json* data = sales_reply::data(reply);
+        if (data && data->is_boolean() && data->get<bool>()) {
+            if (Feedback* feedback = Feedback::instance()) feedback->closeDialog();
+            const QString orderId =
+                orderResponse.data ? orderResponse.data->orderId.value_or(QString()) : QString();
+            cancelOrder(orderId, [self](bool done) {
+                if (self) self->reservationCancelled(done);
+            });
+        } else {
+            co_await showToast(trKey(QStringLiteral("failed_label")));
+        }
+        co_return;
+    }
+    const QString message = sales_reply::message(reply);
+    co_await showToast(message.isEmpty() ? trKey(QStringLiteral("failed_label")) : message);
 }
