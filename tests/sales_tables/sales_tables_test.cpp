@@ -314,6 +314,42 @@ TEST_F(SalesTablesTest, SelectingATableListsItsOrdersNewestFirstThenItsWaitingCu
     EXPECT_FALSE(sales->tableQueueResponse.isError);
 }
 
+TEST_F(SalesTablesTest, FailedTableOrdersCallKeepsTheShownOrdersAndMarksTheFailure) {
+    seatOrder("ORD-1", 2);
+    OrderInitRequestModel request;
+    request.tableId = QStringLiteral("2");
+    runTask(sales->getTablePendingOrdersList(request));
+    ASSERT_TRUE(waitUntil([&] { return sales->tableQueue.size() == 2 && !sales->isLoading; }));
+    const QStringList shown = rows();
+    ASSERT_EQ(shown.size(), 3);
+    struct Case {
+        const char* name;
+        TestBackend::Reply reply;
+        int status;
+        bool ordersError;
+        bool queueError;
+    };
+    const Case cases[] = {
+        {"400", TestBackend::Reply::badRequest(QStringLiteral("Table closed")), 400, false, false},
+        {"502", TestBackend::Reply::json(BJson::object(), 502), 502, true, false},
+        {"not orders", TestBackend::Reply::ok(BJson::parse(R"([1,2])")), 200, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestBackend::Reply reply = c.reply;
+        backend->route("POST", QString::fromLatin1(kTableOrders), [reply](const TestBackend::Request&) { return reply; });
+        backend->clearLog();
+        runTask(sales->getTablePendingOrdersList(request));
+        EXPECT_FALSE(sales->isLoading);
+        EXPECT_EQ(sales->orderListResponse.status, c.status);
+        EXPECT_EQ(sales->orderListResponse.isError, c.ordersError);
+        EXPECT_EQ(sales->tableQueueResponse.isError, c.queueError);
+        EXPECT_EQ(rows(), shown);
+        EXPECT_TRUE(backend->requestsTo(kQueueList).isEmpty());
+        if (c.status == 400) EXPECT_EQ(sales->orderListResponse.message, QStringLiteral("Table closed"));
+    }
+}
+
 TEST_F(SalesTablesTest, QueueReplyWithResponseCodeZeroKeepsTheLoadedQueue) {
     runTask(sales->fetchTableQueueList(QStringLiteral("2")));
     ASSERT_EQ(sales->tableQueue.size(), 2);
