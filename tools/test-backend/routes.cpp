@@ -13,6 +13,7 @@ void registerTerminalRoutes(TestBackend& backend);
 void registerCashTransferRoutes(TestBackend& backend);
 void registerPasswordRoutes(TestBackend& backend);
 void registerHostileRoutes(TestBackend& backend);
+void registerTableRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -27,4 +28,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerCashTransferRoutes(backend);
     registerPasswordRoutes(backend);
     registerHostileRoutes(backend);
+    registerTableRoutes(backend);
 }

@@ -15,12 +15,6 @@ namespace {
 
 const QString kService = QStringLiteral("SERVICE");
 const QString kFuel = QStringLiteral("FUEL");
-const QString kTablePath = QStringLiteral("api/auth/erp/counter/table/list");
-
-bool isOnline() {
-    CommonController* common = registered<CommonController>();
-    return !common || common->isOnline;
-}
 
 } // namespace
 
@@ -170,38 +164,6 @@ void SalesController::invoiceListScrollListenerAdd() {
 }
 
 // ----------------------------------------- operations of the other sales parts
-
-QCoro::Task<> SalesController::fetchTable(TerminalListRequestModal request, Done done) {
-    QPointer<SalesController> self(this);
-    tableListResponse.isLoading = true;
-    update({QStringLiteral("sales-table"), QStringLiteral("update-mobile-home")});
-    bool ok = false;
-    QString text = trKey(QStringLiteral("common_no_internet"));
-    if (isOnline()) {
-        const DioResult reply = co_await DioServices().post(request.toJsonCommon(), kTablePath);
-        if (!self) co_return;
-        tableListResponse.status = reply.statusCode();
-        if (reply.statusCode() == 200) {
-            try {
-                QList<TableListResponseModel> tables;
-                if (const Json* data = sales_reply::data(reply); data && data->is_array())
-                    for (const Json& t : *data) tables.append(TableListResponseModel::fromJson(t));
-                tableListResponse.data = tables;
-                tableListResponse.message = sales_reply::statusText(reply);
-                ok = true;
-                text = trKey(QStringLiteral("auth_success_text"));
-            } catch (const std::exception& e) {
-                qWarning("Sales: the table list could not be read: %s", e.what());
-            }
-        } else if (reply.statusCode() == 400) {
-            text = sales_reply::failureText(reply);
-            tableListResponse.message = text;
-        }
-    }
-    tableListResponse.isLoading = false;
-    if (done) done(ok, text);
-    update({QStringLiteral("sales-table"), QStringLiteral("update-mobile-home")});
-}
 
 QCoro::Task<> SalesController::fetchOrderDetails(QString orderId, bool isReturn) {
     Q_UNUSED(orderId);

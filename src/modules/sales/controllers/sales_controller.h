@@ -76,11 +76,8 @@ public:
     virtual QCoro::Task<> initialLoading();
 
     // An "ORDER-INIT" or "COUNTER_ORD" message text: marks its table occupied
-    // or free; the table operations fill it in.
-    virtual QCoro::Task<> updateTableListSocket(QString text) {
-        Q_UNUSED(text);
-        co_return;
-    }
+    // or free. A malformed message or one for an unknown table changes nothing.
+    virtual QCoro::Task<> updateTableListSocket(QString text);
 
     // Reads text with the source date pattern and writes it with the target
     // one (ICU patterns); "" when the text does not match.
@@ -302,6 +299,48 @@ private:
 
 public:
     // --- end lists ---
+
+    // --- tables ---
+    // Selects a table: lists its open orders, then its waiting queue.
+    virtual QCoro::Task<> fetchPendingOrderFromTable(TableListResponseModel table);
+    // The open orders of the request's table into tableOrders; starts the
+    // queue load of the table without waiting for it.
+    virtual QCoro::Task<> getTablePendingOrdersList(OrderInitRequestModel request);
+    // The waiting queue of a table into tableQueue, merged into tableOrders.
+    virtual QCoro::Task<> fetchTableQueueList(QString tableId);
+    // tableOrders: the table's open orders newest first, then one placeholder
+    // row per waiting customer not already shown by an order.
+    void addQuetoOrderList();
+    // Adds the dialog's customer (queueCustomerName, queueMobile) to the
+    // queue of the request's table; online only.
+    virtual QCoro::Task<> addTableQueue();
+    // Removes a customer from a table's queue and reloads the queue.
+    virtual QCoro::Task<> clearUserFromQueue(QString queueNo, QString tableId);
+    // A queue add or remove is on its way: another is ignored.
+    bool queueCallRunning = false;
+    // The queue body's merchant codes.
+    FetchDataRequestModel queueRequest() const;
+    // Asks for confirmation, then cancels the open order (cancelOpenOrder).
+    virtual void cancelOrder(QString orderId, std::function<void(bool)> onReservationDone = {});
+    // Cancels the open order: online by the backend, then the "ORDER-CANCEL"
+    // notice; offline only an order made offline, removed with its request
+    // from the user's boxes. A refused cancel leaves the order open and says
+    // why. Ignored while a cancel is on its way; true when cancelled.
+    QCoro::Task<bool> cancelOpenOrder(QString orderId, std::function<void(bool)> onReservationDone = {});
+    // Sends the "ORDER-CANCEL" notice of the current order.
+    virtual QCoro::Task<> orderCancelSocket();
+    bool cancelRunning = false;
+    // Removes an order made offline, and its request, from the user's boxes;
+    // false when no stored order has that id.
+    QCoro::Task<bool> removeStoredOrder(QString orderId);
+    // Checks the supervisor's user id and transaction password (the dialog's
+    // fields); when the backend accepts them, closes the dialog and asks to
+    // cancel the open order (cancelOrder), then hands over to the reservations.
+    virtual QCoro::Task<> getValidateSuperVisor();
+    // After a reservation's order is cancelled: forgets the reservation hand-over
+    // and goes to the reservations.
+    void reservationCancelled(bool done);
+    // --- end tables ---
 
     // --- catalogue ---
     // Loads the catalogue that fits the merchant type for the open day: the
