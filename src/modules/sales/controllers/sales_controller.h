@@ -283,9 +283,9 @@ public:
     // order that cannot be found or fetched opens nothing.
     virtual QCoro::Task<> pendingItemClick(QString orderId, bool completed = false,
                                            std::optional<QString> type = std::nullopt);
-    // The lite details of an order into the current order; isCompletd skips
-    // the kitchen tickets. Filled in with the order conversion of the order
-    // submission (it opens nothing yet: hasOrderDetails stays false).
+    // The lite details of an order from the backend into the current order
+    // (hasOrderDetails when they came); isCompletd skips the kitchen tickets.
+    // A failed or unreadable reply leaves the current order as it was.
     virtual QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd = false);
     // The rows of a pending-order card: the first two lines, each its name at
     // the start (by the layout language) and its price with two decimals at
