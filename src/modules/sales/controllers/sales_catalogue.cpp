@@ -33,11 +33,6 @@ QEasingCurve cubic(double x1, double y1, double x2, double y2) {
     return curve;
 }
 
-bool isOnline() {
-    CommonController* common = registered<CommonController>();
-    return common ? common->isOnline : true;
-}
-
 bool isEnglish() { return trKey(QStringLiteral("01_rtl")) == QLatin1String("left"); }
 
 QString text(const OptText& v) { return v.value_or(QStringLiteral("")); }
@@ -194,7 +189,7 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     const QString companyCode = text(request.companyCode);
     const QString branchCode = text(request.branchCode);
 
-    if (!isOnline()) {
+    if (!sales_reply::isOnline()) {
         categoryPages.clear();
         categoryTabs.clear();
         QList<ProductResponseModel> stored;

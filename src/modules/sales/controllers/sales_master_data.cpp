@@ -23,11 +23,6 @@ const QString kAccountSetupPath = QStringLiteral("api/auth/erp/master/get/accoun
 const QString kDeliveryPath = QStringLiteral("api/auth/erp/counter/delivery/company/list");
 const QString kStockPath = QStringLiteral("api/auth/erp/inventory/get-stock-summary");
 
-bool isOnline() {
-    CommonController* common = registered<CommonController>();
-    return !common || common->isOnline;
-}
-
 // The environment name of a device's API mode; nullopt leaves the mode as it is.
 std::optional<QString> environmentName(const OptText& mode) {
     if (!mode) return std::nullopt;
@@ -183,7 +178,7 @@ QCoro::Task<> SalesController::fetchDeliveryList(Done done) {
     const QString user = authController ? authController->userId : QString();
     deliveryCompaniesResponse.isLoading = true;
     update({QStringLiteral("sales-delivery"), QStringLiteral("update-mobile-home")});
-    if (isOnline()) {
+    if (sales_reply::isOnline()) {
         DeliveryListRequestModel request;
         request.companyCode = authController ? authController->companyCode : QString();
         request.status = QStringLiteral("A");

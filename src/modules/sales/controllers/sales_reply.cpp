@@ -1,5 +1,7 @@
 #include "modules/sales/controllers/sales_reply.h"
 
+#include "common/controllers/common_controller.h"
+#include "platform/registry.h"
 #include "platform/translator.h"
 
 #include <exception>
@@ -11,6 +13,11 @@ std::optional<qint64> responseCode(const Json& body) {
     auto it = body.find("responseCode");
     if (it == body.end() || !it->is_number()) return std::nullopt;
     return it->is_number_integer() ? it->get<qint64>() : qint64(it->get<double>());
+}
+
+bool isOnline() {
+    CommonController* common = registered<CommonController>();
+    return !common || common->isOnline;
 }
 
 bool accepted(const DioResult& result) { return result.statusCode() == 200 && responseCode(result.data()) == 1; }

@@ -23,6 +23,10 @@ QString statusText(const DioResult& result);
 // The reply's "data" member, or nullptr.
 const Json* data(const DioResult& result);
 
+// The till's online flag; a till without its common controller (tests, start
+// of the run) counts as online.
+bool isOnline();
+
 // Runs a task without anyone waiting for it; an exception ends on the console.
 void detach(QCoro::Task<> task, const char* what);
 

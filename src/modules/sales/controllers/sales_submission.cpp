@@ -27,7 +27,6 @@ const QString kDriveThru = QStringLiteral("drive_thru_label");
 const QString kWalkInCustomer = QStringLiteral("CUS201800001");
 
 CommonController* common() { return registered<CommonController>(); }
-bool online() { return common() ? common()->isOnline : true; }
 void clearSyncFields() {
     if (CommonController* c = common()) c->includeSyncFields = false;
 }
@@ -92,7 +91,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
     if (selectedOrderType != kEatIn) orderRequest.tableId = QStringLiteral("0");
     orderRequest.orderItems = cartItems;
 
-    if (online()) {
+    if (sales_reply::isOnline()) {
         const DioResult reply = co_await DioServices().post(orderRequest.toJson(false), kInitPath);
         if (!self) co_return;
         const QString doneText = trKey(QStringLiteral("auth_success_text"));
@@ -219,7 +218,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
 
     const bool orderOnline = co_await checkOrderIsOnline();
     if (!self) co_return;
-    if (orderOnline && !online()) {
+    if (orderOnline && !sales_reply::isOnline()) {
         // The backend's order cannot take lines while it cannot be reached.
         isLoading = false;
         failedToast(trKey(QStringLiteral("common_no_internet")));

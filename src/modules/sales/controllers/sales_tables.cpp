@@ -29,11 +29,6 @@ const QString kQueueDeletePath = QStringLiteral("api/auth/erp/counter/table/queu
 const QString kCancelPath = QStringLiteral("api/auth/erp/counter/order/cancel");
 const QString kSupervisorPath = QStringLiteral("api/auth/erp/config/txnpwd/validate");
 
-bool online() {
-    CommonController* common = registered<CommonController>();
-    return !common || common->isOnline;
-}
-
 QString tableIdText(const Json& id) {
     if (id.is_string()) return QString::fromStdString(id.get<std::string>());
     if (id.is_number_integer()) return QString::number(id.get<qint64>());
@@ -77,7 +72,7 @@ QCoro::Task<> SalesController::fetchTable(TerminalListRequestModal request, Done
     const QString branch = authController ? authController->branchCode : QString();
     tableListResponse.isLoading = true;
     update(tags);
-    if (online()) {
+    if (sales_reply::isOnline()) {
         const DioResult reply = co_await DioServices().post(request.toJsonCommon(), kTablePath);
         if (!self) co_return;
         std::optional<QList<TableListResponseModel>> tables;
@@ -321,7 +316,7 @@ QCoro::Task<> SalesController::addTableQueue() {
     request.customerName = queueCustomerName;
     request.tableId = tableIdJson(tableId);
     update(tags);
-    if (online()) {
+    if (sales_reply::isOnline()) {
         queueCallRunning = true;
         const DioResult reply = co_await DioServices().post(request.toJsonTableQueue(), kQueueAddPath);
         if (!self) co_return;
@@ -409,7 +404,7 @@ QCoro::Task<bool> SalesController::cancelOpenOrder(QString orderId, std::functio
     cancelRunning = true;
     isLoading = true;
     update(tags);
-    if (online()) {
+    if (sales_reply::isOnline()) {
         Json body = Json::object();
         body["orderId"] = orderId.toStdString();
         const DioResult reply = co_await DioServices().post(body, kCancelPath);
