@@ -1,3 +1,4 @@
+#include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
 #include "common/controllers/common_controller.h"
@@ -38,39 +39,12 @@ public:
 
 // The cart of a till of the demo merchant (company C101, branch B01) against
 // the backend double; the catalogue is loaded through the normal road.
-class SalesCartTest : public ::testing::Test {
+class SalesCartTest : public SalesTillTest<CartSales> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
-        backend = startBackend();
-        ASSERT_TRUE(backend);
-        InstallationSettings::instance().baseUrl = backend->baseUrl();
-        Feedback::setInstance(&feedback);
-        Navigation::setInstance(&navigation);
-        Crenn().init(dir.filePath(QStringLiteral("store")));
-        runTask(registerAllCrennAdapters());
-        Translator::instance().setTables(Languages::keys());
-        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
-        Translator::instance().setLocale(QStringLiteral("en_EN"));
-        Registry::instance().reset();
-        auto& registry = Registry::instance();
-
-        const CJson signIn = {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
-        const DioResult token = runTask(DioServices().postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
-        ASSERT_EQ(token.statusCode(), 200);
-        auth = registry.putPermanent<AuthController>(new AuthController());
-        Session::setInstance(auth);
-        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
-        auth->userId = QStringLiteral("501");
-        auth->companyCode = QStringLiteral("C101");
-        auth->branchCode = QStringLiteral("B01");
-        auth->merchantType = QStringLiteral("RESTAURANT");
-        common = registry.putPermanent<CommonController>(new CommonController());
-        common->isOnline = true;
-        sales = new CartSales();
-        ASSERT_EQ(registry.putPermanent<SalesController>(sales), sales);
-        terminal = registry.put<TerminalController>(new TerminalController());
+        SalesTillTest::SetUp();
+        if (HasFatalFailure()) return;
+        terminal = Registry::instance().put<TerminalController>(new TerminalController());
 
         // Drink 2001 carries a tax on top of its price: 10 at 15 percent.
         CJson& drink = item(1, 0);
@@ -79,16 +53,6 @@ protected:
         backend->clearLog();
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
-        runTask(Crenn().closeAll());
-        Registry::instance().reset();
-        Session::setInstance(nullptr);
-        Feedback::setInstance(nullptr);
-        Navigation::setInstance(nullptr);
-        Translator::instance().setLocale(QStringLiteral("ar_SA"));
-        backend.reset();
-    }
 
     CJson& item(int group, int index) {
         return backend->state()["sales_masters"]["groups"][size_t(group)]["itemList"][size_t(index)];
@@ -149,14 +113,7 @@ protected:
     QString status() const { return sales->orderRequest.orderStatus.value_or(""); }
     double amount() const { return sales->orderRequest.amount.value_or(-1); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TestBackend> backend;
-    RecordingFeedback feedback;
-    RecordingNavigation navigation;
-    AuthController* auth = nullptr;
-    CommonController* common = nullptr;
     TerminalController* terminal = nullptr;
-    CartSales* sales = nullptr;
     std::vector<std::unique_ptr<QStringList>> recorded;
 };
 

@@ -1,3 +1,4 @@
+#include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
 #include "common/controllers/common_controller.h"
@@ -49,58 +50,18 @@ public:
 
 // A till of the demo merchant (company C101, branch B01) with an open day
 // opened by user 501, against the backend double.
-class SalesCatalogueTest : public ::testing::Test {
+class SalesCatalogueTest : public SalesTillTest<RecordingSales> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
-        backend = startBackend();
-        ASSERT_TRUE(backend);
-        InstallationSettings::instance().baseUrl = backend->baseUrl();
-        Feedback::setInstance(&feedback);
-        Navigation::setInstance(&navigation);
-        Crenn().init(dir.filePath(QStringLiteral("store")));
-        runTask(registerAllCrennAdapters());
-        Translator::instance().setTables(Languages::keys());
-        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
-        Translator::instance().setLocale(QStringLiteral("en_EN"));
-        Registry::instance().reset();
-        auto& registry = Registry::instance();
-
-        DioServices dio;
-        const BJson signIn = {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
-        const DioResult token = runTask(dio.postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
-        ASSERT_EQ(token.statusCode(), 200);
-        auth = registry.putPermanent<AuthController>(new AuthController());
-        Session::setInstance(auth);
-        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
-        auth->userId = QStringLiteral("501");
-        auth->companyCode = QStringLiteral("C101");
-        auth->branchCode = QStringLiteral("B01");
+        SalesTillTest::SetUp();
+        if (HasFatalFailure()) return;
         auth->useItems = QStringLiteral("C");
-        auth->merchantType = QStringLiteral("RESTAURANT");
-        common = registry.putPermanent<CommonController>(new CommonController());
-        common->isOnline = true;
         common->firstViewSize = [] { return QSize(1000, 700); };
-
-        // Before the terminal controller, which registers the plain one.
-        sales = new RecordingSales();
-        ASSERT_EQ(registry.putPermanent<SalesController>(sales), sales);
-        terminal = registry.put<TerminalController>(new TerminalController());
+        terminal = Registry::instance().put<TerminalController>(new TerminalController());
         openDay(QStringLiteral("501"));
         backend->clearLog();
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
-        runTask(Crenn().closeAll());
-        Registry::instance().reset();
-        Session::setInstance(nullptr);
-        Feedback::setInstance(nullptr);
-        Navigation::setInstance(nullptr);
-        Translator::instance().setLocale(QStringLiteral("ar_SA"));
-        backend.reset();
-    }
 
     // Stores an open day whose shift was opened by opener ("" none).
     void openDay(const QString& opener) {
@@ -181,14 +142,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !backend->requestsTo(kStore).isEmpty() && !sales->storeUnitItems.isEmpty(); }));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TestBackend> backend;
-    RecordingFeedback feedback;
-    RecordingNavigation navigation;
-    AuthController* auth = nullptr;
-    CommonController* common = nullptr;
     TerminalController* terminal = nullptr;
-    RecordingSales* sales = nullptr;
     std::vector<std::unique_ptr<int>> counters;
 };
 

@@ -1,6 +1,7 @@
 // The pending-order and invoice lists: pages from the backend double, and the
 // user's stored orders offline.
 
+#include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
 #include "common/controllers/common_controller.h"
@@ -72,54 +73,16 @@ public:
     }
 };
 
-class SalesListsTest : public ::testing::Test {
+class SalesListsTest : public SalesTillTest<ListsSales> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
-        backend = startBackend();
-        ASSERT_TRUE(backend);
-        InstallationSettings::instance().baseUrl = backend->baseUrl();
-        Feedback::setInstance(&feedback);
-        Navigation::setInstance(&navigation);
-        Crenn().init(dir.filePath(QStringLiteral("store")));
-        runTask(registerAllCrennAdapters());
-        Translator::instance().setTables(Languages::keys());
-        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
-        Translator::instance().setLocale(QStringLiteral("en_EN"));
-        Registry::instance().reset();
-        auto& registry = Registry::instance();
-
-        DioServices dio;
-        const BJson signIn = {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
-        const DioResult token = runTask(dio.postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
-        ASSERT_EQ(token.statusCode(), 200);
-        auth = registry.putPermanent<AuthController>(new AuthController());
-        Session::setInstance(auth);
-        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
-        auth->userId = kUser;
-        auth->companyCode = QStringLiteral("C101");
-        auth->branchCode = QStringLiteral("B01");
-        auth->merchantType = QStringLiteral("RESTAURANT");
-        common = registry.putPermanent<CommonController>(new CommonController());
-        common->isOnline = true;
-        sales = new ListsSales();
-        ASSERT_EQ(registry.putPermanent<SalesController>(sales), sales);
-        terminal = registry.put<TerminalController>(new TerminalController());
+        SalesTillTest::SetUp();
+        if (HasFatalFailure()) return;
+        terminal = Registry::instance().put<TerminalController>(new TerminalController());
         terminal->terminalId = QStringLiteral("1");
         backend->clearLog();
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
-        runTask(Crenn().closeAll());
-        Registry::instance().reset();
-        Session::setInstance(nullptr);
-        Feedback::setInstance(nullptr);
-        Navigation::setInstance(nullptr);
-        Translator::instance().setLocale(QStringLiteral("ar_SA"));
-        backend.reset();
-    }
 
     // The backend's orders become those given.
     void seed(const QList<BJson>& list) {
@@ -200,14 +163,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TestBackend> backend;
-    RecordingFeedback feedback;
-    RecordingNavigation navigation;
-    AuthController* auth = nullptr;
-    CommonController* common = nullptr;
     TerminalController* terminal = nullptr;
-    ListsSales* sales = nullptr;
 };
 
 TEST_F(SalesListsTest, PendingPagesAreAppendedInArrivalOrder) {

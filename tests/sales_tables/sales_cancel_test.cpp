@@ -2,6 +2,7 @@
 // "ORDER-CANCEL" notice the other terminals get, refusals that leave the
 // order open, and offline for an order made offline.
 
+#include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
 #include "common/controllers/common_controller.h"
@@ -43,59 +44,24 @@ public:
 
 // A signed-in till of the demo restaurant (C101/B01), user 501 on device
 // "PC-1", connected to the backend's notification socket.
-class SalesCancelTest : public ::testing::Test {
+class SalesCancelTest : public SalesTillTest<PendingRecordingSales> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
-        backend = startBackend();
-        ASSERT_TRUE(backend);
-        InstallationSettings::instance().baseUrl = backend->baseUrl();
+    void beforeSales() override {
         InstallationSettings::instance().socketUrl = backend->socketBaseUrl() + QStringLiteral("notification/");
-        Feedback::setInstance(&feedback);
-        Navigation::setInstance(&navigation);
-        Crenn().init(dir.filePath(QStringLiteral("store")));
-        runTask(registerAllCrennAdapters());
-        Translator::instance().setTables(Languages::keys());
-        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
-        Translator::instance().setLocale(QStringLiteral("en_EN"));
-        Registry::instance().reset();
-        auto& registry = Registry::instance();
-
-        DioServices dio;
-        const CJson signIn = {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
-        const DioResult token = runTask(dio.postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
-        ASSERT_EQ(token.statusCode(), 200);
-        auth = registry.putPermanent<AuthController>(new AuthController());
-        Session::setInstance(auth);
-        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
-        auth->userId = QStringLiteral("501");
-        auth->companyCode = QStringLiteral("C101");
-        auth->branchCode = QStringLiteral("B01");
-        auth->merchantType = QStringLiteral("RESTAURANT");
         auth->deviceId = QStringLiteral("PC-1");
         auth->merchantId = QStringLiteral("101");
         auth->merchantIdEncStr = QStringLiteral("TTEwMQ");
-        common = registry.putPermanent<CommonController>(new CommonController());
-        common->isOnline = true;
-        home = registry.put<HomeController>(new HomeController());
-        sales = new PendingRecordingSales();
-        ASSERT_EQ(registry.putPermanent<SalesController>(sales), sales);
+        home = Registry::instance().put<HomeController>(new HomeController());
+    }
+
+    void SetUp() override {
+        SalesTillTest::SetUp();
+        if (HasFatalFailure()) return;
         runTask(auth->connectSocket());
         ASSERT_TRUE(waitUntil([&] { return !backend->socketPaths().isEmpty(); }));
         backend->clearLog();
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
-        runTask(Crenn().closeAll());
-        Registry::instance().reset();
-        Session::setInstance(nullptr);
-        Feedback::setInstance(nullptr);
-        Navigation::setInstance(nullptr);
-        Translator::instance().setLocale(QStringLiteral("ar_SA"));
-        backend.reset();
-    }
 
     // An open eat-in order the backend holds, at table 1, with one cart line.
     void openOnlineOrder() {
@@ -141,14 +107,7 @@ protected:
         return QList<T>(values.begin(), values.end());
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TestBackend> backend;
-    RecordingFeedback feedback;
-    RecordingNavigation navigation;
-    AuthController* auth = nullptr;
-    CommonController* common = nullptr;
     HomeController* home = nullptr;
-    PendingRecordingSales* sales = nullptr;
 };
 
 TEST_F(SalesCancelTest, ConfirmedCancelEndsTheOrderAndTellsTheOtherTerminals) {

@@ -3,6 +3,7 @@
 // open orders with its waiting queue, and adding to and removing from the
 // queue.
 
+#include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
 #include "common/controllers/common_controller.h"
@@ -37,52 +38,14 @@ const char* kQueueAdd = "api/auth/erp/counter/table/queue/add";
 const char* kQueueDelete = "api/auth/erp/counter/table/queue/delete";
 
 // A till of the demo restaurant (company C101, branch B01), user 501.
-class SalesTablesTest : public ::testing::Test {
+class SalesTablesTest : public SalesTillTest<SalesController> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
-        backend = startBackend();
-        ASSERT_TRUE(backend);
-        InstallationSettings::instance().baseUrl = backend->baseUrl();
-        Feedback::setInstance(&feedback);
-        Navigation::setInstance(&navigation);
-        Crenn().init(dir.filePath(QStringLiteral("store")));
-        runTask(registerAllCrennAdapters());
-        Translator::instance().setTables(Languages::keys());
-        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
-        Translator::instance().setLocale(QStringLiteral("en_EN"));
-        Registry::instance().reset();
-        auto& registry = Registry::instance();
-
-        DioServices dio;
-        const BJson signIn = {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
-        const DioResult token = runTask(dio.postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
-        ASSERT_EQ(token.statusCode(), 200);
-        auth = registry.putPermanent<AuthController>(new AuthController());
-        Session::setInstance(auth);
-        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
-        auth->userId = QStringLiteral("501");
-        auth->companyCode = QStringLiteral("C101");
-        auth->branchCode = QStringLiteral("B01");
-        auth->merchantType = QStringLiteral("RESTAURANT");
-        common = registry.putPermanent<CommonController>(new CommonController());
-        common->isOnline = true;
-        sales = new SalesController();
-        ASSERT_EQ(registry.putPermanent<SalesController>(sales), sales);
+        SalesTillTest::SetUp();
+        if (HasFatalFailure()) return;
         backend->clearLog();
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
-        runTask(Crenn().closeAll());
-        Registry::instance().reset();
-        Session::setInstance(nullptr);
-        Feedback::setInstance(nullptr);
-        Navigation::setInstance(nullptr);
-        Translator::instance().setLocale(QStringLiteral("ar_SA"));
-        backend.reset();
-    }
 
     TerminalListRequestModal codes() const {
         TerminalListRequestModal r;
@@ -154,13 +117,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TestBackend> backend;
-    RecordingFeedback feedback;
-    RecordingNavigation navigation;
-    AuthController* auth = nullptr;
-    CommonController* common = nullptr;
-    SalesController* sales = nullptr;
 };
 
 // ---------------------------------------------------------------- table list

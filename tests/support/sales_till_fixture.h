@@ -1,0 +1,85 @@
+#pragma once
+
+// A till signed in as the demo cashier against the test backend, with its
+// settings and box store in a temporary folder and English texts: what the
+// sales engine's tests start from. S is the sales controller the test
+// registers as the session's one.
+
+#include "support/test_support.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/crenn/crenn_adapters.h"
+#include "common/services/dio_services.h"
+#include "common/services/installation_settings.h"
+#include "common/services/shared_preferences.h"
+#include "crenn/crenn.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "platform/feedback.h"
+#include "platform/recording_navigation.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/languages/languages.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+template <typename S> class SalesTillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
+        backend = startBackend();
+        ASSERT_TRUE(backend);
+        InstallationSettings::instance().baseUrl = backend->baseUrl();
+        Feedback::setInstance(&feedback);
+        Navigation::setInstance(&navigation);
+        Crenn().init(dir.filePath(QStringLiteral("store")));
+        runTask(registerAllCrennAdapters());
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
+        Translator::instance().setLocale(QStringLiteral("en_EN"));
+        Registry::instance().reset();
+        auto& registry = Registry::instance();
+
+        const TestBackend::Json signIn = {
+            {"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
+        const DioResult token = runTask(DioServices().postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
+        ASSERT_EQ(token.statusCode(), 200);
+        auth = registry.putPermanent<AuthController>(new AuthController());
+        Session::setInstance(auth);
+        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
+        auth->userId = QStringLiteral("501");
+        auth->companyCode = QStringLiteral("C101");
+        auth->branchCode = QStringLiteral("B01");
+        auth->merchantType = QStringLiteral("RESTAURANT");
+        common = registry.putPermanent<CommonController>(new CommonController());
+        common->isOnline = true;
+        beforeSales();
+        sales = new S();
+        ASSERT_EQ(registry.putPermanent<SalesController>(sales), sales);
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        runTask(Crenn().closeAll());
+        Registry::instance().reset();
+        Session::setInstance(nullptr);
+        Feedback::setInstance(nullptr);
+        Navigation::setInstance(nullptr);
+        Translator::instance().setLocale(QStringLiteral("ar_SA"));
+        backend.reset();
+    }
+
+    // Controllers the sales controller finds when it is made.
+    virtual void beforeSales() {}
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestBackend> backend;
+    RecordingFeedback feedback;
+    RecordingNavigation navigation;
+    AuthController* auth = nullptr;
+    CommonController* common = nullptr;
+    S* sales = nullptr;
+};
