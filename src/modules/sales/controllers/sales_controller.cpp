@@ -112,20 +112,25 @@ QString& SalesController::init_fuelAmount() {
 
 // ------------------------------------------------------------------ paging
 
+PendingOrderListRequestModel SalesController::pendingPageRequest(int page, const QString& sortDirection) const {
+    PendingOrderListRequestModel request;
+    request.companyCode = authController ? authController->companyCode : QString();
+    request.branchCode = authController ? authController->branchCode : QString();
+    request.status = QStringLiteral("PAY");
+    TerminalController* terminal = registered<TerminalController>();
+    request.terminalId = terminal ? terminal->terminalId : QString();
+    request.pageNumber = page;
+    request.pageSize = 100;
+    request.sortBy = QStringLiteral("addDate");
+    request.sortDirection = sortDirection;
+    return request;
+}
+
 void SalesController::pendingListScrollListenerAdd() {
     connect(&pendingListScroll, &ScrollState::scrolled, this, [this] {
         if (!pendingListScroll.atMax() || pendingListLoading) return;
-        PendingOrderListRequestModel request;
-        request.companyCode = authController ? authController->companyCode : QString();
-        request.branchCode = authController ? authController->branchCode : QString();
-        request.status = QStringLiteral("PAY");
-        TerminalController* terminal = registered<TerminalController>();
-        request.terminalId = terminal ? terminal->terminalId : QString();
         const int page = pendingListPage + 1;
-        request.pageNumber = page;
-        request.pageSize = 100;
-        request.sortBy = QStringLiteral("addDate");
-        request.sortDirection = QStringLiteral("DESC");
+        const PendingOrderListRequestModel request = pendingPageRequest(page, QStringLiteral("DESC"));
         // Set here as well, so that no scroll event starts a second request
         // before the loader has marked itself busy.
         pendingListLoading = true;

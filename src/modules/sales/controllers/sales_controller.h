@@ -642,6 +642,10 @@ private:
     // Applies fn to every sale unit of the catalogue and of the entries made from it.
     void forEachCatalogueUnit(const std::function<void(SelectedUnits&)>& fn);
 
+    // A page of the pending list for the session's branch and the open day's
+    // terminal: status "PAY", 100 orders, by "addDate" in the given direction.
+    PendingOrderListRequestModel pendingPageRequest(int page, const QString& sortDirection) const;
+
     // The failed toast of a load, or its share of a report's one toast.
     void reportFailure(const std::shared_ptr<FailureReport>& report, const QString& text);
 

@@ -435,17 +435,7 @@ QCoro::Task<bool> SalesController::cancelOpenOrder(QString orderId, std::functio
             pendingOrdersShown.clear();
             pendingOrders.clear();
             pendingListPage = 1;
-            PendingOrderListRequestModel request;
-            request.companyCode = authController ? authController->companyCode : QString();
-            request.branchCode = authController ? authController->branchCode : QString();
-            request.status = QStringLiteral("PAY");
-            TerminalController* terminal = registered<TerminalController>();
-            request.terminalId = terminal ? terminal->terminalId : QString();
-            request.pageNumber = 1;
-            request.pageSize = 100;
-            request.sortBy = QStringLiteral("addDate");
-            request.sortDirection = QStringLiteral("desc");
-            co_await getPendingOrdersListLite(request);
+            co_await getPendingOrdersListLite(pendingPageRequest(1, QStringLiteral("desc")));
             if (!self) co_return false;
         } else {
             const bool service = authController && authController->merchantType == QStringLiteral("SERVICE");
