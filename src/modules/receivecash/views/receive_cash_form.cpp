@@ -6,7 +6,7 @@
 #include "common/components/texts.h"
 #include "common/services/feedback_routines.h"
 #include "modules/receivecash/controllers/receive_cash_controller.h"
-#include "modules/receivecash/views/rebuild_region.h"
+#include "common/components/rebuild_region.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
 

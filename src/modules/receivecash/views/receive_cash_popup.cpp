@@ -11,7 +11,7 @@
 #include "modules/home/controllers/home_controller.h"
 #include "modules/receivecash/controllers/receive_cash_controller.h"
 #include "modules/receivecash/receive_cash_alert.h"
-#include "modules/receivecash/views/rebuild_region.h"
+#include "common/components/rebuild_region.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "platform/translator.h"

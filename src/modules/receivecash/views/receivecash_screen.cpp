@@ -8,7 +8,7 @@
 #include "common/components/view_metrics.h"
 #include "common/screens/no_internet_screen.h"
 #include "modules/receivecash/controllers/receive_cash_controller.h"
-#include "modules/receivecash/views/rebuild_region.h"
+#include "common/components/rebuild_region.h"
 #include "modules/receivecash/views/receive_cash_form.h"
 #include "modules/receivecash/views/recieve_cash_requests_tile.h"
 #include "platform/registry.h"
