@@ -183,7 +183,7 @@ TEST(OrderJson, WrongKindsFailTheWholeOrder) {
         R"({"taxDetails": [{"totalTaxAmount": 1.0}]})",
         R"({"taxDetails": [{"taxCategory": null, "totalTaxAmount": 1.0}]})",
         R"({"taxDetails": [{"taxCategory": {}}]})",
-        R"({"orderSundries": [{"sundryCalcValue": 5}]})",
+        R"({"orderSundries": [{"sundryCalcValue": true}]})",
         R"({"orderSundries": [{"billSundry": {"billsSundryId": "3"}}]})",
         R"({"paymentDetails": {"paymentAmount": "25.0"}})",
         R"({"paymentDetails": {"promoAndOfferDetails": {"promoValue": "5"}}})",
@@ -196,6 +196,17 @@ TEST(OrderJson, WrongKindsFailTheWholeOrder) {
         SCOPED_TRACE(json);
         EXPECT_THROW(OrderInitResponseModel::fromJson(parse(json)), WireError);
     }
+}
+
+// The details reply gives a sundry's value as a number, a saved order as text.
+TEST(OrderJson, SundryValueReadsAsTextFromATextOrANumber) {
+    const auto read = [](const char* json) {
+        return OrderSundries::fromJson(parse(json)).sundryCalcValue.value_or("(none)");
+    };
+    EXPECT_EQ(read(R"({"sundryCalcValue": "5"})"), "5");
+    EXPECT_EQ(read(R"({"sundryCalcValue": 5})"), "5");
+    EXPECT_EQ(read(R"({"sundryCalcValue": 7.5})"), "7.5");
+    EXPECT_EQ(read(R"({"sundryCalcValue": null})"), "(none)");
 }
 
 TEST(OrderJson, LineReadersFallBackAsTheirTablesSay) {

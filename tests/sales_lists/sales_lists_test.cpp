@@ -59,6 +59,31 @@ public:
     QStringList liteAsked; // "<orderId> completed|open"
     std::optional<OrderInitResponseModel> liteOrder;
     bool realLite = false; // the details really come from the backend
+    QStringList hooks;     // the printing hooks run, in order
+    QCoro::Task<> callPrintFn() override {
+        hooks << "print";
+        co_return;
+    }
+    QCoro::Task<> getpaperWidth() override {
+        hooks << "paperWidth";
+        co_return;
+    }
+    QCoro::Task<> generateTitleSectionImage() override {
+        hooks << "title";
+        co_return;
+    }
+    QCoro::Task<> gernerateImageFromReceipt(bool) override {
+        hooks << "receipt";
+        co_return;
+    }
+    QCoro::Task<> categoriseItems(QList<OrderItems> lines) override {
+        hooks << QStringLiteral("tickets %1").arg(lines.size());
+        co_return;
+    }
+    QCoro::Task<> generatecategory() override {
+        hooks << "printTickets";
+        co_return;
+    }
     QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd) override {
         if (realLite) {
             co_await SalesController::fetchOrderDetailsLite(orderId, isReturn, isCompletd);
@@ -460,6 +485,8 @@ TEST_F(SalesListsTest, OpeningAStoredOrderOffline) {
     }
     EXPECT_TRUE(sales->liteAsked.isEmpty());
     EXPECT_TRUE(backend->requests().isEmpty());
+    // Each opened order's receipt is captured once, for a reprint.
+    EXPECT_EQ(sales->hooks, QStringList({"print", "print", "print"}));
 }
 
 TEST_F(SalesListsTest, OfflineOpenLooksInThePendingBoxThenGivesUp) {
@@ -532,6 +559,40 @@ TEST_F(SalesListsTest, LiteDetailsFromTheBackendBecomeTheOpenOrder) {
     EXPECT_EQ(sales->orderResponse.message, "Order not found");
     EXPECT_EQ(sales->orderResponse.data->orderId, "ORD-5001");
     EXPECT_FALSE(sales->isLoading);
+    EXPECT_FALSE(sales->orderDetailsLoading);
+}
+
+// The full details become the open order with their kitchen tickets rebuilt;
+// for a return nothing is captured, otherwise the receipt and the tickets are.
+TEST_F(SalesListsTest, FullDetailsBecomeTheOpenOrderWithItsTickets) {
+    sales->orderRequest.amount = 1.0;
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001"), true));
+    const auto requests = backend->requestsTo(QStringLiteral("pos/v1/erp/counter/order/details"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].json()["orderId"], "ORD-5001");
+    ASSERT_TRUE(sales->hasOrderDetails);
+    ASSERT_TRUE(sales->orderResponse.data);
+    EXPECT_EQ(sales->orderResponse.data->orderId, "ORD-5001");
+    const qsizetype lines = sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>()).size();
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(sales->hooks, QStringList{QStringLiteral("tickets %1").arg(lines)});
+    EXPECT_EQ(sales->orderRequest.amount, 1.0);
+    EXPECT_TRUE(sales->orderSaved);
+    EXPECT_FALSE(sales->orderResponse.isLoading);
+    EXPECT_FALSE(sales->orderDetailsLoading);
+
+    sales->hooks.clear();
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
+    EXPECT_EQ(sales->hooks, (QStringList{QStringLiteral("tickets %1").arg(lines), "paperWidth", "title", "receipt",
+                                         "printTickets"}));
+
+    sales->hooks.clear();
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-404"), true));
+    EXPECT_FALSE(sales->hasOrderDetails);
+    EXPECT_EQ(sales->orderResponse.message, "Order not found");
+    EXPECT_EQ(sales->orderResponse.data->orderId, "ORD-5001");
+    EXPECT_TRUE(sales->hooks.isEmpty());
+    EXPECT_FALSE(sales->orderResponse.isLoading);
     EXPECT_FALSE(sales->orderDetailsLoading);
 }
 

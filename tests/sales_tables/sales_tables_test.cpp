@@ -264,6 +264,13 @@ TEST_F(SalesTablesTest, SelectingATableListsItsOrdersNewestFirstThenItsWaitingCu
                                    QStringLiteral("queue 2 %1 - #").arg(QString::fromUtf8("سارة"))}));
     EXPECT_TRUE(sales->tableOrdersMode);
     EXPECT_EQ(sales->selectedOrderType, QStringLiteral("pending_label"));
+
+    // A customer whose order is already listed gets no second, placeholder row.
+    for (BJson& order : backend->state()["orders"])
+        if (order["orderId"] == "ORD-1") order["queueNumber"] = 1;
+    runTask(sales->fetchPendingOrderFromTable(t2));
+    ASSERT_TRUE(waitUntil([&] { return !sales->isLoading && sales->tableOrders.size() == 3; }));
+    EXPECT_EQ(rows(), (QStringList{"ORD-2", "ORD-1", QStringLiteral("queue 2 %1 - #").arg(QString::fromUtf8("سارة"))}));
     EXPECT_EQ(sales->orderRequest.tableId, QStringLiteral("2"));
     EXPECT_EQ(sales->orderRequest.tableName, QStringLiteral("T2"));
     EXPECT_FALSE(sales->orderListResponse.isError);

@@ -114,6 +114,22 @@ void registerTableRoutes(TestBackend& backend) {
         queue = kept;
         return TestBackend::Reply::ok(Json(), QStringLiteral("Removed"));
     });
+    // Saves a table reservation; the customer's name and both times are required.
+    post(backend, "api/online/counter/reservation/order/save", [&backend](const Json& body) {
+        if (!sameBranch(backend, body)) return TestBackend::Reply::fail(QStringLiteral("Unknown branch"));
+        auto filled = [&body](const char* key) {
+            return body.value(key, Json()).is_string() && !body[key].get<std::string>().empty();
+        };
+        if (!filled("customerName")) return TestBackend::Reply::fail(QStringLiteral("Customer name is required"));
+        if (!filled("reservationFromDateTime") || !filled("reservationToDateTime"))
+            return TestBackend::Reply::fail(QStringLiteral("Reservation time is required"));
+        Json& saved = backend.state()["reservations"];
+        if (!saved.is_array()) saved = Json::array();
+        Json reservation = body;
+        reservation["reservationId"] = "RSV-" + std::to_string(saved.size() + 1);
+        saved.push_back(reservation);
+        return TestBackend::Reply::ok(Json{{"reservationId", reservation["reservationId"]}});
+    });
     // The demo supervisor "900" with transaction password "Txn@900" may
     // authorise a cancel; an empty field is a bad request.
     post(backend, "api/auth/erp/config/txnpwd/validate", [](const Json& body) {

@@ -170,10 +170,4 @@ void SalesController::invoiceListScrollListenerAdd() {
 
 // ----------------------------------------- operations of the other sales parts
 
-QCoro::Task<> SalesController::fetchOrderDetails(QString orderId, bool isReturn) {
-    Q_UNUSED(orderId);
-    Q_UNUSED(isReturn);
-    co_return;
-}
-
 void SalesController::changePresentation(QString orderStatus) { Q_UNUSED(orderStatus); }

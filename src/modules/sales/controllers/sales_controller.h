@@ -3,6 +3,7 @@
 #include "common/models/account_setup_model.h"
 #include "common/models/api_response.h"
 #include "common/models/merchant_address_model.h"
+#include "modules/reservation/models/reservation_list_model.h"
 #include "modules/sales/controllers/scroll_state.h"
 #include "modules/sales/models/add_notes.h"
 #include "modules/sales/models/bill_sundry_list_model.h"
@@ -287,6 +288,8 @@ public:
     // (hasOrderDetails when they came); isCompletd skips the kitchen tickets.
     // A failed or unreadable reply leaves the current order as it was.
     virtual QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd = false);
+    // The body of both detail calls: the merchant's codes and the order id.
+    Json orderDetailsBody(const QString& orderId) const;
     // The rows of a pending-order card: the first two lines, each its name at
     // the start (by the layout language) and its price with two decimals at
     // the end, 20 pixels high. The caller owns the rows.
@@ -340,6 +343,19 @@ public:
     // After a reservation's order is cancelled: forgets the reservation hand-over
     // and goes to the reservations.
     void reservationCancelled(bool done);
+    // Saves the cart as a table reservation (the reservation form's customer
+    // and times), makes its order when the cart has lines, then readies the
+    // reservation module for the next one. Online only; ignored while one runs.
+    virtual QCoro::Task<> saveReservation();
+    bool reservationSaveRunning = false;
+    // A fresh reservation module: its controller made again when asked, its
+    // list emptied, its form reset, today chosen; the hand-over forgotten.
+    QCoro::Task<> resetReservationModule(bool recreate);
+    // Shows the reservations: the mobile page, or the desktop's module.
+    void goToReservations();
+    // The reservation screen stops showing its loading view (restaurants and
+    // service businesses in reservation mode).
+    void clearReservationLoading();
     // --- end tables ---
 
     // --- catalogue ---
@@ -519,7 +535,8 @@ public:
     // One page of the completed invoices, appended (offline: every stored
     // paid order); true when a page with rows arrived.
     virtual QCoro::Task<bool> getCompletedOrdersList(FetchDataRequestModel request);
-    // The full details of an order into the current order.
+    // The full details of an order into the current order, its kitchen
+    // tickets rebuilt; a failed or unreadable reply leaves the order as it was.
     virtual QCoro::Task<> fetchOrderDetails(QString orderId, bool isReturn = false);
     // Feeds the customer display with the current sale.
     virtual void changePresentation(QString orderStatus = QStringLiteral("INITORDER"));
@@ -547,6 +564,8 @@ public:
     // A table reservation handed to sales: its id and order type ("" none).
     QString reservationId = QStringLiteral("");
     QString reservationDeliveryType = QStringLiteral("");
+    // The reservation opened from the planner; empty for a new sale.
+    ReservationListModel selectedReservation;
     int offlineOrderSequence = 20;
     ReturnRequestModel returnRequest;
     APIResponse<SaveReturnResponseModel> returnResponse;

@@ -368,6 +368,7 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         orderResponse.isLoading = false;
         orderDetailsLoading = false;
         hasOrderDetails = true;
+        clearReservationLoading();
         if (fromPendingBox) {
             selectedOrderType = QStringLiteral("pending_label");
             pendingTabLabel = orderTypeLabel(authController, type);
@@ -376,6 +377,8 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         pendingOrderOpen = true;
         orderRequest.orderStatus = QStringLiteral("SAVEORDER");
         cartItems = order.orderItemList.value_or(QList<OrderItems>());
+        co_await callPrintFn();
+        if (!self) co_return;
     }
 
     // Online, the lines of the fetched order get their notes flags here.
@@ -412,12 +415,7 @@ QCoro::Task<> SalesController::fetchOrderDetailsLite(QString orderId, bool isRet
     update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
             QStringLiteral("bottom-sheet-update")});
 
-    Json body = Json::object();
-    body["companyCode"] = wire::toStd(authController ? authController->companyCode : QString());
-    body["merchantId"] = wire::toStd(authController ? authController->merchantId : QString());
-    body["languageId"] = "3";
-    body["orderId"] = wire::toStd(orderId);
-    const DioResult reply = co_await DioServices().post(body, kOrderDetailsPath);
+    const DioResult reply = co_await DioServices().post(orderDetailsBody(orderId), kOrderDetailsPath);
     if (!self) co_return;
 
     // The details are decoded whole before anything changes: a reply that
@@ -450,6 +448,57 @@ QCoro::Task<> SalesController::fetchOrderDetailsLite(QString orderId, bool isRet
         update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
     }
     update({QStringLiteral("return-load"), QStringLiteral("bottom-sheet-update")});
+}
+
+QCoro::Task<> SalesController::fetchOrderDetails(QString orderId, bool isReturn) {
+    QPointer<SalesController> self(this);
+    hasOrderDetails = false;
+    orderResponse.isLoading = true;
+    orderDetailsLoading = true;
+    update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
+            QStringLiteral("bottom-sheet-update")});
+
+    const DioResult reply = co_await DioServices().post(orderDetailsBody(orderId), kOrderDetailsPath);
+    if (!self) co_return;
+
+    // Read whole before anything changes, as the lite details.
+    std::optional<OrderInitResponseModel> details;
+    if (reply.statusCode() == 200) {
+        if (const Json* data = sales_reply::data(reply); data && data->is_object()) {
+            try {
+                details = OrderInitResponseModel::fromJson(*data);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the order details of %s do not read: %s", qPrintable(orderId), e.what());
+            }
+        }
+    }
+    if (details) {
+        hasOrderDetails = true;
+        orderResponse.data = *details;
+        co_await categoriseItems(details->orderItemList.value_or(QList<OrderItems>()));
+        if (!self) co_return;
+        co_await orderDetailsSettings(isReturn, false, false);
+        if (!self) co_return;
+        orderResponse.isLoading = false;
+        update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+        update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"), QStringLiteral("sales-types")});
+    } else {
+        orderResponse.isLoading = false;
+        orderDetailsLoading = false;
+        if (reply.statusCode() == 400) orderResponse.message = sales_reply::message(reply);
+        else orderResponse.status = reply.statusCode();
+        update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+    }
+    update({QStringLiteral("return-load"), QStringLiteral("bottom-sheet-update")});
+}
+
+Json SalesController::orderDetailsBody(const QString& orderId) const {
+    Json body = Json::object();
+    body["companyCode"] = wire::toStd(authController ? authController->companyCode : QString());
+    body["merchantId"] = wire::toStd(authController ? authController->merchantId : QString());
+    body["languageId"] = "3";
+    body["orderId"] = wire::toStd(orderId);
+    return body;
 }
 
 // ------------------------------------------------------ pending-card rows

@@ -10,6 +10,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/live_order/models/order_init_socket_model.h"
+#include "modules/reservation/controllers/reservation_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -146,6 +147,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             orderResponse.isLoading = false;
             orderDetailsLoading = false;
             hasOrderDetails = orderResponse.data.has_value();
+            clearReservationLoading();
             const QString business = authController ? authController->merchantType : QString();
             co_await captureReceipt(business == QLatin1String("STORE"));
             if (!self) co_return;
@@ -304,6 +306,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
     if (!self) co_return;
     addMoreItems.clear();
     orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
+    clearReservationLoading();
     const QString business = authController ? authController->merchantType : QString();
     const bool mobile = common() && common()->isMobile;
     if (business != QLatin1String("STORE") || mobile) {
@@ -318,6 +321,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
 
 QCoro::Task<> SalesController::orderDetailsSettings(bool isReturn, bool sendSocket, bool pending) {
     QPointer<SalesController> self(this);
+    ensureRegistered<ReservationController>();
     if (isCompletedOrder) {
         if (CommonController* c = common()) c->isPrinting = false;
     }
@@ -336,6 +340,7 @@ QCoro::Task<> SalesController::orderDetailsSettings(bool isReturn, bool sendSock
     orderResponse.isLoading = false;
     orderDetailsLoading = false;
     if (!isReturn) {
+        clearReservationLoading();
         co_await captureReceipt(!pending);
         if (!self) co_return;
     }

@@ -524,15 +524,14 @@ QCoro::Task<> SalesController::orderCancelSocket() {
 
 void SalesController::reservationCancelled(bool done) {
     if (!done) return;
-    reservationId = QStringLiteral("");
-    reservationDeliveryType = QStringLiteral("");
-    CommonController* common = registered<CommonController>();
-    if (common && common->isMobile) {
-        if (Navigation* navigation = nav()) navigation->off(QStringLiteral("/mobile-reservation"));
-    } else if (homeController) {
-        homeController->moduleCode.set(QStringLiteral("RESERV"));
-    }
-    update({QStringLiteral("cart-update"), QStringLiteral("pending-view")});
+    QPointer<SalesController> self(this);
+    auto run = [](QPointer<SalesController> self) -> QCoro::Task<> {
+        co_await self->resetReservationModule(false);
+        if (!self) co_return;
+        self->goToReservations();
+        self->update({QStringLiteral("cart-update"), QStringLiteral("pending-view")});
+    };
+    sales_reply::detach(run(self), "readying the reservations after a cancel");
 }
 
 QCoro::Task<> SalesController::getValidateSuperVisor() {

@@ -65,6 +65,11 @@ OrderInitResponseModel OrderInitResponseModel::fromJson(const Json& j) {
     o.couponTax = realOr0("couponTax");
     // The partner's id as text; a missing one is no id, never the text "null".
     o.jahezId = orec::textFormOrNull(j, "jahez_id");
+    // An order made for a waiting customer names its queue number, so that
+    // the table's queue does not list the customer a second time. Only this
+    // de-duplication reads it: another kind is ignored, never a failed order.
+    if (const Json* queue = wire::member(j, "queueNumber"); queue && queue->is_number_integer())
+        o.queueNumber = queue->get<qint64>();
 
     o.tableDetails = objectOf<TableDetails>(j, "tableDetails");
     o.paymentDetails = objectOf<PaymentDetails>(j, "paymentDetails");

@@ -86,6 +86,18 @@ struct TaxCategoryOps {
     static constexpr rt::Ops<OrderSundries> ops{&fromJson, &toJson, &write, &read<FieldsTaken>,
                                                 &read<FieldsInOrder>};
 };
+// The order details reply carries the value as a number (its lite reading
+// needs one) while a saved order carries text: both read, a number kept as
+// its text form; any other kind fails the record.
+void readCalcValue(OrderSundries& s, const Json& object, const char* key) {
+    const Json* v = wire::member(object, key);
+    if (!v) {
+        s.sundryCalcValue.reset();
+        return;
+    }
+    if (!v->is_string() && !v->is_number()) throw WireError(std::string(key) + ": expected a text or a number");
+    s.sundryCalcValue = wire::textForm(*v);
+}
 } // namespace
 
 const rt::Table<OrderSundries>& OrderSundries::fields() {
@@ -100,7 +112,7 @@ const rt::Table<OrderSundries>& OrderSundries::fields() {
         F::text("billSundryNameAr", 4, &S::billSundryNameAr),
         F::integer("parentBillSundry", 5, &S::parentBillSundry),
         F::text("sundryCalcType", 6, &S::sundryCalcType, rt::ReadOnly),
-        F::text("sundryCalcValue", 7, &S::sundryCalcValue), // a text on the wire, not a number
+        F::readWith<&S::sundryCalcValue, &readCalcValue>("sundryCalcValue", 7),
         // Absent in records stored before it was kept.
         F::custom("taxCategory", 8, TaxCategoryOps::ops),
     };
