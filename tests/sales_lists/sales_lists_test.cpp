@@ -1,6 +1,7 @@
 // The pending-order and invoice lists: pages from the backend double, and the
 // user's stored orders offline.
 
+#include "support/sales_doubles.h"
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
@@ -54,39 +55,14 @@ BJson backendOrder(int n, bool paid) {
 
 // The lite details come from the order submission's conversion: here they
 // are recorded and answered with a prepared order.
-class ListsSales : public SalesController {
+class ListsSales : public PrintHookRecorder<> {
 public:
     QStringList liteAsked; // "<orderId> completed|open"
     std::optional<OrderInitResponseModel> liteOrder;
     bool realLite = false; // the details really come from the backend
-    QStringList hooks;     // the printing hooks run, in order
-    QCoro::Task<> callPrintFn() override {
-        hooks << "print";
-        co_return;
-    }
-    QCoro::Task<> getpaperWidth() override {
-        hooks << "paperWidth";
-        co_return;
-    }
-    QCoro::Task<> generateTitleSectionImage() override {
-        hooks << "title";
-        co_return;
-    }
-    QCoro::Task<> gernerateImageFromReceipt(bool) override {
-        hooks << "receipt";
-        co_return;
-    }
-    QCoro::Task<> categoriseItems(QList<OrderItems> lines) override {
-        hooks << QStringLiteral("tickets %1").arg(lines.size());
-        co_return;
-    }
-    QCoro::Task<> generatecategory() override {
-        hooks << "printTickets";
-        co_return;
-    }
     QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd) override {
         if (realLite) {
-            co_await SalesController::fetchOrderDetailsLite(orderId, isReturn, isCompletd);
+            co_await PrintHookRecorder::fetchOrderDetailsLite(orderId, isReturn, isCompletd);
             co_return;
         }
         liteAsked << orderId + (isReturn ? " return" : "") + (isCompletd ? " completed" : " open");
@@ -575,7 +551,8 @@ TEST_F(SalesListsTest, FullDetailsBecomeTheOpenOrderWithItsTickets) {
     EXPECT_EQ(sales->orderResponse.data->orderId, "ORD-5001");
     const qsizetype lines = sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>()).size();
     EXPECT_GT(lines, 0);
-    EXPECT_EQ(sales->hooks, QStringList{QStringLiteral("tickets %1").arg(lines)});
+    EXPECT_EQ(sales->hooks, QStringList{"tickets"});
+    EXPECT_EQ(sales->ticketLines, QList<int>{int(lines)});
     EXPECT_EQ(sales->orderRequest.amount, 1.0);
     EXPECT_TRUE(sales->orderSaved);
     EXPECT_FALSE(sales->orderResponse.isLoading);
@@ -583,8 +560,7 @@ TEST_F(SalesListsTest, FullDetailsBecomeTheOpenOrderWithItsTickets) {
 
     sales->hooks.clear();
     runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
-    EXPECT_EQ(sales->hooks, (QStringList{QStringLiteral("tickets %1").arg(lines), "paperWidth", "title", "receipt",
-                                         "printTickets"}));
+    EXPECT_EQ(sales->hooks, (QStringList{"tickets", "paperWidth", "title", "receipt", "printTickets"}));
 
     sales->hooks.clear();
     runTask(sales->fetchOrderDetails(QStringLiteral("ORD-404"), true));

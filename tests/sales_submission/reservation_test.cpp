@@ -3,6 +3,7 @@
 // form a new reservation starts from.
 
 #include "sales/sales_fixture.h"
+#include "support/sales_doubles.h"
 
 #include "modules/home/controllers/home_controller.h"
 #include "modules/reservation/controllers/reservation_controller.h"
@@ -11,27 +12,6 @@ namespace {
 
 const QString kReservationSave = "api/online/counter/reservation/order/save";
 const QString kOrderInit = "api/auth/erp/counter/order/init";
-
-OrderItems reservedLine(const char* itemId, const char* name, const char* price, const char* qty) {
-    OrderItems l;
-    l.itemId = itemId;
-    l.unitId = "U1";
-    l.itemName = name;
-    l.itemNamewithtAR = QString("صنف ") + name;
-    l.unit = "Piece";
-    l.groupId = "G1";
-    l.itemPrice = price;
-    l.purchaseCount = qty;
-    TaxCategories vat;
-    vat.taxId = 1;
-    vat.taxType = "E";
-    vat.taxPercentage = Json(15.0);
-    vat.taxName = "VAT";
-    l.taxDetails = QList<TaxCategories>{vat};
-    l.totalAmount = QString(price).toDouble() * QString(qty).toDouble() * 1.15;
-    l.itemNotes = QList<AdditionalNotes>();
-    return l;
-}
 
 QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
@@ -67,7 +47,7 @@ TEST_F(ReservationSaveTest, AReservationWithLinesIsSavedThenItsOrderIsMadeAndThe
     sales->orderRequest.tableId = " 3 ";
     sales->orderRequest.tableName = "T3";
     sales->orderRequest.reservationTables = QList<ReservationTable>{ReservationTable{QString("3")}};
-    sales->cartItems << reservedLine("1001", "Tea", "10", "2");
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
     runTask(sales->saveReservation());
 
     ASSERT_EQ(requestsTo(kReservationSave), 1);
@@ -119,7 +99,7 @@ TEST_F(ReservationSaveTest, AnEmptyCartSavesTheReservationOnlyAsATakeOut) {
 
 TEST_F(ReservationSaveTest, ARefusedOrOfflineSaveKeepsTheCartAndSaysWhy) {
     sales->selectedOrderType = "take_out_label";
-    sales->cartItems << reservedLine("1001", "Tea", "10", "2");
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
     form->nameController = "";
     runTask(sales->saveReservation());
     EXPECT_EQ(failedToasts(), QStringList{"Customer name is required"});

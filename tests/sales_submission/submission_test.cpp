@@ -3,6 +3,7 @@
 // terminals receive.
 
 #include "sales/sales_fixture.h"
+#include "support/sales_doubles.h"
 
 #include "common/crenn/crenn_adapters.h"
 #include "crenn/crenn.h"
@@ -15,62 +16,7 @@ namespace {
 const QString kInitPath = "api/auth/erp/counter/order/init";
 const QString kAddMorePath = "api/auth/erp/counter/order/add-more-items";
 
-// Records the printing hooks it is asked to run, in order.
-class PrintRecordingSales : public SalesController {
-public:
-    QStringList hooks;
-    QList<int> ticketLines;
-    QCoro::Task<> getpaperWidth() override {
-        hooks << "paperWidth";
-        co_return;
-    }
-    QCoro::Task<> generateTitleSectionImage() override {
-        hooks << "title";
-        co_return;
-    }
-    QCoro::Task<> gernerateImageFromReceipt(bool isLiveOrder) override {
-        Q_UNUSED(isLiveOrder);
-        hooks << "receipt";
-        co_return;
-    }
-    QCoro::Task<> categoriseItems(QList<OrderItems> lines) override {
-        hooks << "tickets";
-        ticketLines << int(lines.size());
-        co_return;
-    }
-    QCoro::Task<> generatecategory() override {
-        hooks << "printTickets";
-        co_return;
-    }
-};
-
-TaxCategories vat15() {
-    TaxCategories t;
-    t.taxId = 1;
-    t.taxType = "E";
-    t.taxPercentage = Json(15.0);
-    t.taxName = "VAT";
-    t.taxNameArabic = "ضريبة";
-    return t;
-}
-
-OrderItems cartLine(const char* itemId, const char* name, const char* price, const char* qty) {
-    OrderItems l;
-    l.itemId = itemId;
-    l.unitId = "U1";
-    l.itemName = name;
-    l.itemNamewithtAR = QString("صنف ") + name;
-    l.unit = "Piece";
-    l.groupId = "G1";
-    l.itemPrice = price;
-    l.purchaseCount = qty;
-    l.taxDetails = QList<TaxCategories>{vat15()};
-    const double total = QString(price).toDouble() * QString(qty).toDouble();
-    l.taxAmount = QString(price).toDouble() * 0.15;
-    l.totalAmount = total * 1.15;
-    l.itemNotes = QList<AdditionalNotes>();
-    return l;
-}
+using PrintRecordingSales = PrintHookRecorder<>;
 
 class SubmissionTest : public SalesTest {
 protected:

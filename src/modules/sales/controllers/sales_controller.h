@@ -288,6 +288,9 @@ public:
     // (hasOrderDetails when they came); isCompletd skips the kitchen tickets.
     // A failed or unreadable reply leaves the current order as it was.
     virtual QCoro::Task<> fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd = false);
+    // Both detail calls: the lite details converted, or the full order with
+    // its kitchen tickets rebuilt.
+    QCoro::Task<> loadOrderDetails(QString orderId, bool full, bool isReturn, bool isCompletd);
     // The body of both detail calls: the merchant's codes and the order id.
     Json orderDetailsBody(const QString& orderId) const;
     // The rows of a pending-order card: the first two lines, each its name at

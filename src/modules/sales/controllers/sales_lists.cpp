@@ -408,9 +408,19 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
 }
 
 QCoro::Task<> SalesController::fetchOrderDetailsLite(QString orderId, bool isReturn, bool isCompletd) {
+    return loadOrderDetails(orderId, false, isReturn, isCompletd);
+}
+
+QCoro::Task<> SalesController::fetchOrderDetails(QString orderId, bool isReturn) {
+    return loadOrderDetails(orderId, true, isReturn, false);
+}
+
+QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool isReturn, bool isCompletd) {
     QPointer<SalesController> self(this);
+    // The lite call shows the page's busy flag, the full one the order holder's.
+    bool& busy = full ? orderResponse.isLoading : isLoading;
     hasOrderDetails = false;
-    isLoading = true;
+    busy = true;
     orderDetailsLoading = true;
     update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
             QStringLiteral("bottom-sheet-update")});
@@ -420,70 +430,37 @@ QCoro::Task<> SalesController::fetchOrderDetailsLite(QString orderId, bool isRet
 
     // The details are decoded whole before anything changes: a reply that
     // does not read leaves the open order as it was.
-    std::optional<OrderDetailsLiteModel> details;
+    std::optional<OrderDetailsLiteModel> lite;
+    std::optional<OrderInitResponseModel> order;
     if (reply.statusCode() == 200) {
         if (const Json* data = sales_reply::data(reply); data && data->is_object()) {
             try {
-                details = OrderDetailsLiteModel::fromJson(*data);
+                if (full) order = OrderInitResponseModel::fromJson(*data);
+                else lite = OrderDetailsLiteModel::fromJson(*data);
             } catch (const std::exception& e) {
                 qWarning("Sales: the order details of %s do not read: %s", qPrintable(orderId), e.what());
             }
         }
     }
-    if (details) {
-        hasOrderDetails = true;
-        orderDetailsLite = *details;
-        orderResponse.data = convertToOrderInitResponse(orderDetailsLite);
+    if (lite) {
+        orderDetailsLite = *lite;
+        order = convertToOrderInitResponse(orderDetailsLite);
         orderRequest.amount = orderDetailsLite.totalPayableAmt.value_or(0.0);
+    }
+    if (order) {
+        hasOrderDetails = true;
+        orderResponse.data = *order;
+        if (full) {
+            co_await categoriseItems(order->orderItemList.value_or(QList<OrderItems>()));
+            if (!self) co_return;
+        }
         co_await orderDetailsSettings(isReturn, false, isCompletd);
         if (!self) co_return;
-        isLoading = false;
+        busy = false;
         update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
         update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"), QStringLiteral("sales-types")});
     } else {
-        isLoading = false;
-        orderDetailsLoading = false;
-        if (reply.statusCode() == 400) orderResponse.message = sales_reply::message(reply);
-        else orderResponse.status = reply.statusCode();
-        update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
-    }
-    update({QStringLiteral("return-load"), QStringLiteral("bottom-sheet-update")});
-}
-
-QCoro::Task<> SalesController::fetchOrderDetails(QString orderId, bool isReturn) {
-    QPointer<SalesController> self(this);
-    hasOrderDetails = false;
-    orderResponse.isLoading = true;
-    orderDetailsLoading = true;
-    update({QStringLiteral("cart-update"), QStringLiteral("return-load"), QStringLiteral("pending-view"),
-            QStringLiteral("bottom-sheet-update")});
-
-    const DioResult reply = co_await DioServices().post(orderDetailsBody(orderId), kOrderDetailsPath);
-    if (!self) co_return;
-
-    // Read whole before anything changes, as the lite details.
-    std::optional<OrderInitResponseModel> details;
-    if (reply.statusCode() == 200) {
-        if (const Json* data = sales_reply::data(reply); data && data->is_object()) {
-            try {
-                details = OrderInitResponseModel::fromJson(*data);
-            } catch (const std::exception& e) {
-                qWarning("Sales: the order details of %s do not read: %s", qPrintable(orderId), e.what());
-            }
-        }
-    }
-    if (details) {
-        hasOrderDetails = true;
-        orderResponse.data = *details;
-        co_await categoriseItems(details->orderItemList.value_or(QList<OrderItems>()));
-        if (!self) co_return;
-        co_await orderDetailsSettings(isReturn, false, false);
-        if (!self) co_return;
-        orderResponse.isLoading = false;
-        update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
-        update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"), QStringLiteral("sales-types")});
-    } else {
-        orderResponse.isLoading = false;
+        busy = false;
         orderDetailsLoading = false;
         if (reply.statusCode() == 400) orderResponse.message = sales_reply::message(reply);
         else orderResponse.status = reply.statusCode();
