@@ -1,9 +1,9 @@
 #include "modules/payment/models/qr_barcode_encoder.h"
 
+#include "utils/icu_date_format.h"
 #include "utils/number_text.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace {
 
@@ -57,7 +57,7 @@ QString QRBarcodeEncoder::taxNumberText(const std::optional<QString>& vatNumber)
 
 QString QRBarcodeEncoder::timeStampText(const QDateTime& issuedAt) {
     if (!issuedAt.isValid()) return QString(); // refused by the field as empty
-    return issuedAt.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QLatin1Char('Z');
+    return formatIcuDate(issuedAt.toUTC(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
 QString QRBarcodeEncoder::encodeInvoice(const QString& seller, const std::optional<QString>& vatNumber,
