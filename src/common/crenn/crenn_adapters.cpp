@@ -1,6 +1,8 @@
 #include "common/crenn/crenn_adapters.h"
 
 #include "crenn/crenn.h"
+#include "modules/payment/models/payment_request_model.h"
+#include "modules/payment/models/payment_response_model.h"
 #include "modules/sales/models/add_notes_g.h"
 #include "modules/sales/models/bill_sundry_list_model_g.h"
 #include "modules/sales/models/delivery_model_g.h"
@@ -46,6 +48,8 @@ QCoro::Task<> registerAllCrennAdapters() {
         std::make_shared<DeliveryListResponseModelAdapter>(),
         std::make_shared<BookedDetailsAdapter>(),
         std::make_shared<GlobalAccountsAdapter>(),
+        std::make_shared<PaymentResponseModelAdapter>(),
+        std::make_shared<PaymentRequestModelAdapter>(),
     };
     for (auto& adapter : orderRecordAdapters()) adapters.push_back(std::move(adapter));
     for (auto& adapter : terminalRecordAdapters()) adapters.push_back(std::move(adapter));

@@ -102,6 +102,7 @@ struct MerchantAddressGlobalDetails {
     OptText postalCode;
 
     Json toJson() const;
+    bool operator==(const MerchantAddressGlobalDetails&) const = default;
 };
 
 // The seller address inside a payment or return request ("postalCode"
@@ -119,4 +120,5 @@ struct MerchantAddress {
     std::optional<MerchantAddressGlobalDetails> merchantAddressGlobalDetails;
 
     Json toJson() const;
+    bool operator==(const MerchantAddress&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "modules/payment/models/allowances_list.h"
 
+#include "common/models/stored_members.h"
 #include "utils/number_text.h"
 
 Json AllowancesList::toJson() const {
@@ -8,4 +9,25 @@ Json AllowancesList::toJson() const {
     o["taxableAmount"] = round2(taxableAmount.value_or(0.0));
     o["amount"] = round2(amount.value_or(0.0));
     return o;
+}
+
+CrennValue AllowancesList::toStored() const {
+    const std::optional<double> percent = taxCategory ? taxCategory->taxPercentage : std::nullopt;
+    const std::optional<QString> code = taxCategory ? taxCategory->taxCategoryCode : std::nullopt;
+    return CrennValue(CrennList{billSundryName, taxableAmount, amount, CrennValue(bool(taxCategory)), percent, code});
+}
+
+AllowancesList AllowancesList::fromStored(const CrennList& v) {
+    using stored_members::member;
+    AllowancesList x;
+    x.billSundryName = member(v, 0).as<QString>();
+    x.taxableAmount = member(v, 1).as<double>();
+    x.amount = member(v, 2).as<double>();
+    if (member(v, 3).as<bool>().value_or(false)) {
+        TaxCategory category;
+        category.taxPercentage = member(v, 4).as<double>();
+        category.taxCategoryCode = member(v, 5).as<QString>();
+        x.taxCategory = category;
+    }
+    return x;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crenn/crenn_value.h"
 #include "modules/payment/models/tax_category.h"
 
 #include <optional>
@@ -14,4 +15,11 @@ struct AllowancesList {
 
     // The two amounts with two decimals (0.0 when null).
     Json toJson() const;
+
+    // Stored inside the payment and return records as the list of its
+    // members, the tax category included.
+    CrennValue toStored() const;
+    static AllowancesList fromStored(const CrennList& members);
+
+    bool operator==(const AllowancesList&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "modules/sales/models/return_request_model.h"
 
+#include "common/models/stored_members.h"
 #include "utils/number_text.h"
 
 using namespace mj;
@@ -15,30 +16,12 @@ template <typename R> void putList(Json& o, const char* key, const OptList<R>& l
     if (list) o[key] = listJson(*list);
 }
 
-// The nested JSON-only records are stored as lists of their members.
-const CrennValue& member(const CrennList& values, size_t i) {
-    static const CrennValue null;
-    return i < values.size() ? values[i] : null;
-}
-
-const CrennList& membersOf(const CrennValue& v, const char* what) {
-    const CrennList* list = v.list();
-    if (!list) throw CrennTypeError(QStringLiteral("Stored %1 is not a list.").arg(QString::fromUtf8(what)));
-    return *list;
-}
+using stored_members::member;
+using stored_members::membersOf;
+using stored_members::restoredList;
 
 template <typename R, typename F> CrennValue storedList(const OptList<R>& list, F toStored) {
-    if (!list) return CrennValue();
-    CrennList out;
-    for (const R& element : *list) out.push_back(toStored(element));
-    return CrennValue(std::move(out));
-}
-
-template <typename R, typename F> OptList<R> restoredList(const CrennValue& v, F fromStored, const char* what) {
-    if (v.isNull()) return std::nullopt;
-    QList<R> out;
-    for (const CrennValue& element : membersOf(v, what)) out.append(fromStored(membersOf(element, what)));
-    return out;
+    return stored_members::list(list, toStored);
 }
 
 CrennValue stored(const ItemNotesList& x) {
@@ -112,67 +95,8 @@ ReturnInvoices invoice(const CrennList& v) {
     return x;
 }
 
-CrennValue stored(const AllowancesList& x) {
-    const OptReal percent = x.taxCategory ? x.taxCategory->taxPercentage : std::nullopt;
-    const OptText code = x.taxCategory ? x.taxCategory->taxCategoryCode : std::nullopt;
-    return CrennValue(CrennList{x.billSundryName, x.taxableAmount, x.amount, CrennValue(bool(x.taxCategory)), percent,
-                                code});
-}
-AllowancesList allowance(const CrennList& v) {
-    AllowancesList x;
-    x.billSundryName = member(v, 0).as<QString>();
-    x.taxableAmount = member(v, 1).as<double>();
-    x.amount = member(v, 2).as<double>();
-    if (member(v, 3).as<bool>().value_or(false)) {
-        TaxCategory category;
-        category.taxPercentage = member(v, 4).as<double>();
-        category.taxCategoryCode = member(v, 5).as<QString>();
-        x.taxCategory = category;
-    }
-    return x;
-}
-
-CrennValue stored(const MerchantAddressGlobalDetails& x) {
-    return CrennValue(CrennList{x.street, x.buildingNumber, x.plotIdentificationNumber, x.city, x.citySubDivision,
-                                x.region, x.country, x.postalCode});
-}
-MerchantAddressGlobalDetails globalAddress(const CrennList& v) {
-    MerchantAddressGlobalDetails x;
-    x.street = member(v, 0).as<QString>();
-    x.buildingNumber = member(v, 1).as<QString>();
-    x.plotIdentificationNumber = member(v, 2).as<QString>();
-    x.city = member(v, 3).as<QString>();
-    x.citySubDivision = member(v, 4).as<QString>();
-    x.region = member(v, 5).as<QString>();
-    x.country = member(v, 6).as<QString>();
-    x.postalCode = member(v, 7).as<QString>();
-    return x;
-}
-
-CrennValue stored(const std::optional<MerchantAddress>& a) {
-    if (!a) return CrennValue();
-    const MerchantAddress& x = *a;
-    return CrennValue(CrennList{x.merchantId, x.street, x.buildingNumber, x.plotIdentificationNumber, x.city,
-                                x.citySubDivision, x.region, x.postalCode, x.country,
-                                x.merchantAddressGlobalDetails ? stored(*x.merchantAddressGlobalDetails)
-                                                               : CrennValue()});
-}
-std::optional<MerchantAddress> address(const CrennValue& value) {
-    if (value.isNull()) return std::nullopt;
-    const CrennList& v = membersOf(value, "merchant address");
-    MerchantAddress x;
-    x.merchantId = member(v, 0).as<QString>();
-    x.street = member(v, 1).as<QString>();
-    x.buildingNumber = member(v, 2).as<QString>();
-    x.plotIdentificationNumber = member(v, 3).as<QString>();
-    x.city = member(v, 4).as<QString>();
-    x.citySubDivision = member(v, 5).as<QString>();
-    x.region = member(v, 6).as<QString>();
-    x.postalCode = member(v, 7).as<QString>();
-    x.country = member(v, 8).as<QString>();
-    if (!member(v, 9).isNull()) x.merchantAddressGlobalDetails = globalAddress(membersOf(member(v, 9), "address"));
-    return x;
-}
+CrennValue stored(const AllowancesList& x) { return x.toStored(); }
+AllowancesList allowance(const CrennList& v) { return AllowancesList::fromStored(v); }
 
 auto storeEach = [](const auto& e) { return stored(e); };
 
@@ -322,7 +246,7 @@ ReturnRequestModel ReturnRequestModelAdapter::readValue(BinaryReader& reader) co
     m.merchantTinNo = f[20].as<QString>();
     m.actutalDeliveryDate = f[21].as<QString>();
     m.latestDeliveryDate = f[22].as<QString>();
-    m.merchantAddress = address(f[23]);
+    m.merchantAddress = stored_members::addressFrom(f[23]);
     m.lineExtensionAmount = f[24].as<double>();
     m.taxExclusiveAmount = f[25].as<double>();
     m.taxInclusiveAmount = f[26].as<double>();
@@ -366,7 +290,7 @@ void ReturnRequestModelAdapter::writeValue(BinaryWriter& w, const ReturnRequestM
     rec::field(w, 20, m.merchantTinNo);
     rec::field(w, 21, m.actutalDeliveryDate);
     rec::field(w, 22, m.latestDeliveryDate);
-    rec::field(w, 23, stored(m.merchantAddress));
+    rec::field(w, 23, stored_members::address(m.merchantAddress));
     rec::field(w, 24, m.lineExtensionAmount);
     rec::field(w, 25, m.taxExclusiveAmount);
     rec::field(w, 26, m.taxInclusiveAmount);

@@ -9,6 +9,7 @@
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
 #include "common/controllers/common_controller.h"
+#include "common/models/payment_mode/payment_mode.h"
 #include "common/screens/no_internet_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
@@ -53,13 +54,8 @@ void runDetached(QCoro::Task<> task) {
 
 bool isEnglish() { return trKey(QStringLiteral("01_rtl")) == QStringLiteral("left"); }
 
-QString paymentModeKey(const QString& code) {
-    static const QHash<QString, QString> keys = {
-        {"CSH", "cash_label"},   {"BNK", "bank_label"},     {"CRD", "credit_label"},   {"TOT", "total_label"},
-        {"DWT", "wallet_label"}, {"CUC", "coupon_label"},   {"MULTI", "multiple_label"},
-    };
-    return keys.value(code, code);
-}
+// A code without a kind key is shown as it came.
+QString paymentModeKey(const QString& code) { return PaymentMode::paymentmodeData().value(code).value_or(code); }
 
 QString money(const std::optional<double>& v) { return fmt2(v.value_or(0.0)); }
 
