@@ -60,7 +60,7 @@ QPixmap icon(const QString& name, int size, const QColor& color) {
 }
 
 bool pointsAlongTheLine(const QString& name) {
-    static const QStringList pointing{kArrowBack, QStringLiteral("arrow_forward"), QStringLiteral("chevron_left"),
+    static const QStringList pointing{kArrowBack, QStringLiteral("arrow_forward"), QStringLiteral("chevron_left"), QStringLiteral("backspace"),
                                       QStringLiteral("chevron_right")};
     return pointing.contains(name);
 }
