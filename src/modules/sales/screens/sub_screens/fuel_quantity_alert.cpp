@@ -209,33 +209,42 @@ void FuelQuantityAlert::save() {
 
 QCoro::Task<> saveFuelOrder(QPointer<SalesController> sales, StoreItemsModel item) {
     if (!sales) co_return;
-    co_await sales->addItemsTocart(std::move(item), true);
+    // No temporary with a destructor lives across a suspension here: the
+    // compiler's coroutines have destroyed such temporaries twice.
+    QCoro::Task<> adding = sales->addItemsTocart(std::move(item), true);
+    co_await std::move(adding);
     if (!sales) co_return;
     AuthController* auth = registered<AuthController>();
     const bool mayCreate = auth && auth->hasPermission(kPermissionSaveAtOnce);
     if (!mayCreate) {
-        co_await showAlertToast(trKey(QStringLiteral("permission_required_label")));
+        const QString refusal = trKey(QStringLiteral("permission_required_label"));
+        QCoro::Task<> told = showAlertToast(refusal);
+        co_await std::move(told);
         co_return;
     }
-    if (sales->orderRequest.orderStatus.value_or(QString()) == QLatin1String(OrderInitRequestModel::kInitOrder)) {
-        QPointer<SalesController> guard = sales;
-        co_await sales->intOrder([guard](bool ok, QString) {
+    const QString status = sales->orderRequest.orderStatus.value_or(QString());
+    if (status == QLatin1String(OrderInitRequestModel::kInitOrder)) {
+        SalesController::Done onSaved = [guard = sales](bool ok, QString) {
             if (!guard) return;
             if (ok) {
                 guard->orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
                 if (appIsMobile()) guard->update({QStringLiteral("bottom-sheet-update")});
             } else {
                 // The cart is emptied; the table stays chosen.
-                guard->clearItemsFromCart(QStringLiteral(""), guard->orderRequest.tableId.value_or(QString()),
-                                          guard->orderRequest.tableName.value_or(QString()),
-                                          guard->orderRequest.tableNameArabic.value_or(QString()));
+                const QString tableId = guard->orderRequest.tableId.value_or(QString());
+                const QString tableName = guard->orderRequest.tableName.value_or(QString());
+                const QString tableNameAr = guard->orderRequest.tableNameArabic.value_or(QString());
+                guard->clearItemsFromCart(QString(), tableId, tableName, tableNameAr);
                 guard->orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
             }
             guard->update({QStringLiteral("cart-update"), QStringLiteral("pending-view")});
-        });
+        };
+        QCoro::Task<> saving = sales->intOrder(std::move(onSaved));
+        co_await std::move(saving);
         co_return;
     }
-    co_await sales->addMoreOrder();
+    QCoro::Task<> sending = sales->addMoreOrder();
+    co_await std::move(sending);
     if (sales && appIsMobile()) sales->update({QStringLiteral("bottom-sheet-update")});
 }
 

@@ -604,8 +604,10 @@ QCoro::Task<> openNotesAlertForLine(int index) {
     if (!sales) co_return;
     QList<OrderItems>& lines = sales->editedLines();
     if (index < 0 || index >= lines.size()) co_return;
-    const Json body = {{"itemId", lines[index].itemId.value_or(QString()).toStdString()}, {"languageId", "3"}};
-    const bool fetched = co_await sales->fetchNoteListaddon(body);
+    Json body = {{"itemId", lines[index].itemId.value_or(QString()).toStdString()}, {"languageId", "3"}};
+    // The call is made before the await: no temporary argument may live across it.
+    QCoro::Task<bool> fetching = sales->fetchNoteListaddon(std::move(body));
+    const bool fetched = co_await std::move(fetching);
     if (!sales || !fetched || !sales->notesAddonResponse.data) co_return;
     showNotesAlert(std::make_shared<ItemNotesAddonModel>(*sales->notesAddonResponse.data), index);
 }
