@@ -473,23 +473,7 @@ bool SalesController::setAddonData(const ItemAddons& addon, int index) {
     OrderItems& line = lines[index];
     line.isAddonAvailable = true;
     if (!line.itemNotes) return true;
-    AdditionalNotes entry;
-    entry.noteType = QStringLiteral("ADDON");
-    if (const auto& d = addon.addOnItemDetails) {
-        entry.addOnitemId = d->addOnItemId;
-        entry.addOnItemName = d->addOnItemName;
-        entry.addOnItemNameAr = d->addOnItemNameAr;
-        if (d->addOnTaxId) entry.taxId = QString::number(*d->addOnTaxId);
-    }
-    if (const auto& u = addon.addOnUnitDetails) {
-        entry.addOnUnitId = u->unitId;
-        entry.addOnUnitName = u->unitName;
-        entry.addOnUnitNameAr = u->unitNameAr;
-    }
-    entry.price = addon.price;
-    entry.quantity = addon.qty;
-    entry.itemTotal = addon.qty.value_or(0.0) * addon.price.value_or(0.0);
-    entry.taxDetails = addTaxdetailsAddons(addon.addOnItemDetails);
+    AdditionalNotes entry = addonEntry(addon);
     line.itemNotes->append(std::move(entry));
     refreshAddonTotal(line);
     calculateTotalnew();

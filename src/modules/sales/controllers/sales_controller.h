@@ -449,6 +449,12 @@ private:
 public:
     // --- end catalogue ---
 
+    // --- sales dialogs ---
+    // The "ADDON" entry of a line for an add-on as it is chosen now: its item,
+    // unit, price, count, total (count x price) and one-entry tax summary.
+    static AdditionalNotes addonEntry(const ItemAddons& addon);
+    // --- end sales dialogs ---
+
     // ------------------------------------------------------------------ cart
     // Lines go to cartItems for a new order; while the status is "ADDMORE",
     // "SAVEORDER" or "PAYORDER" they go to addMoreItems and the status becomes
