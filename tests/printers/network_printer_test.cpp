@@ -128,3 +128,14 @@ TEST_F(NetworkPrinterTest, PortThatIsNoNumberFrom1To65535IsAnUnreachablePrinter)
     EXPECT_EQ(NetworkPrinter::portNumber(QStringLiteral(" 9100 ")), quint16(9100));
     EXPECT_EQ(NetworkPrinter::portNumber(QStringLiteral("65535")), quint16(65535));
 }
+
+TEST_F(NetworkPrinterTest, PrinterThatStopsReadingFailsTheSendAfterTheTimeout) {
+    ASSERT_TRUE(printer.setMode(EscPosPrinterDouble::Mode::Stalled));
+    NetworkPrinter job;
+    ASSERT_TRUE(runTask(job.connect(printer.host(), port())).ok);
+    // More than the buffers of both ends hold.
+    const PrintResult result = runTask(job.send(QByteArray(64 * 1024 * 1024, '\0'), 300ms));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QLatin1String("took no bytes"))) << result.error.toStdString();
+    runTask(job.disconnect());
+}

@@ -31,6 +31,14 @@ bool EscPosPrinterDouble::listen() {
 void EscPosPrinterDouble::onConnection() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
+        if (mode_ == Mode::Stalled) {
+            // Nothing is read: the connection's buffers fill and the sender stalls.
+            socket->setReadBufferSize(1);
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+            connections_.append(Connection{});
+            connections_.last().openedMs = now();
+            continue;
+        }
         const int index = int(connections_.size());
         connections_.append(Connection{});
         connections_[index].openedMs = now();
@@ -71,6 +79,7 @@ bool EscPosPrinterDouble::setMode(Mode mode) {
     dropFillers();
     mode_ = mode;
     switch (mode) {
+    case Mode::Stalled:
     case Mode::Accept:
         // A fresh listener: nothing queued while silent is taken for a job.
         if (server_) server_->close();

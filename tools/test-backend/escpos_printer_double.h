@@ -10,12 +10,13 @@ class QTcpSocket;
 
 // A network ESC/POS printer for tests: a TCP server on a free loopback port
 // that keeps the bytes of each connection and when the till closed it. It can
-// take jobs, refuse connections, or stay silent: then no connection is ever
-// completed, as with a printer that is switched off behind a switch.
+// take jobs, refuse connections, stay silent (no connection is ever
+// completed, as with a printer switched off behind a switch), or take
+// connections and then read nothing (a jammed printer).
 class EscPosPrinterDouble : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { Accept, Refuse, Silent };
+    enum class Mode { Accept, Refuse, Silent, Stalled };
 
     struct Connection {
         QByteArray bytes;
@@ -33,7 +34,8 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1"); }
 
     // Refuse stops listening (a connection attempt fails at once); Silent
-    // listens but lets no connection complete. Connections already made stay.
+    // listens but lets no connection complete; Stalled completes connections
+    // and never reads from them. Connections already made stay.
     bool setMode(Mode mode);
     Mode mode() const { return mode_; }
 
