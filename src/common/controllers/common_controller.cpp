@@ -43,8 +43,12 @@ void CommonController::onInit() {
     QPointer<CommonController> self(this);
     setAppIsOnlineQuery([self] { return self ? self->isOnline : true; });
     setAppIsMobileQuery([self] { return self ? self->isMobile : false; });
-    // The print dispatch starts loading its capability profile and default
-    // printer here, without waiting.
+    // The capability profile and the default printer load without holding
+    // up the start; neither task throws.
+    auto profileLoad = loadCapabiltyProfile();
+    auto printerLoad = loadDefaultPrinter();
+    Q_UNUSED(profileLoad);
+    Q_UNUSED(printerLoad);
     loadAppversion();
     tabController = new TabController(2, this);
     // The offline-sync dialog attaches its tab-change routine to tabController.
@@ -76,6 +80,7 @@ QCoro::Task<> CommonController::printImage(QImage image, QByteArray image2forSun
 }
 
 void CommonController::onClose() {
+    cancelWeightStream();
     QObject::disconnect(connectivitySubscription);
     debounce_.stop();
     layoutTimer_.stop();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/controllers/tab_controller.h"
+#include "modules/printer/model/printer_record.h"
 #include "platform/connectivity.h"
 #include "platform/controller.h"
+#include "platform/escpos/escpos_types.h"
 #include "platform/observable.h"
 
 #include <QByteArray>
@@ -83,6 +85,30 @@ public:
     bool isPrinting = false;
     // The default printer's paper: 370 for 80 mm, 340 for 72 mm, 240 for 58 mm.
     int paperWidth = 370;
+    // --- printers ---
+    // The default printer as last loaded (null: none) and its ESC/POS paper;
+    // the generator's capability profile, none until loaded.
+    PrinterRecordPtr defaultPrinter;
+    PaperSize paperSize = PaperSize::mm80;
+    std::optional<CapabilityProfile> profile;
+    // The weighing scale's last reading, announced with "weigh".
+    double scaleWeight = 0.0;
+    QMetaObject::Connection streamSubscription;
+    QPointer<QObject> weighingScale; // the scale being followed
+    // Loads the generator's default capability profile into profile.
+    QCoro::Task<> loadCapabiltyProfile();
+    // Loads the default printer from the saved list into defaultPrinter,
+    // paperWidth and paperSize; with none, only defaultPrinter is cleared.
+    QCoro::Task<> loadDefaultPrinter();
+    // The printers the saved list names as the default and as the barcode
+    // label printer (the last record so marked), or null.
+    QCoro::Task<PrinterRecordPtr> getDefaultPrinter();
+    QCoro::Task<PrinterRecordPtr> getBarcodePrinter();
+    // Follows the scale's readings (the run's scale when none is given) into
+    // scaleWeight; false when the device has no scale.
+    bool startWeightStream(QObject* scale = nullptr);
+    void cancelWeightStream();
+    // --- end printers ---
     // Shared by every password field: true hides the typed characters; a tap
     // on a field's eye flips it and announces "secure".
     bool obscurePassword = true;

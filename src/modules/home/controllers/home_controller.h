@@ -1,6 +1,8 @@
 #pragma once
 
+#include "modules/home/models/printer_category_response.h"
 #include "modules/payment/models/swipe_card_response_model.h"
+#include "modules/printer/model/printer_record.h"
 #include "modules/receivecash/models/receive_cash_request_socket_model.h"
 #include "platform/controller.h"
 #include "platform/observable.h"
@@ -14,6 +16,7 @@
 #include <qcorotask.h>
 
 class AuthController;
+struct PrinterModel;
 class SocketMessageStream;
 
 // The home page's controller. The home and settings subsystem fills in its
@@ -61,6 +64,33 @@ public:
     // A card result has arrived; the result itself.
     Observable<bool> isTerminalResponse{false};
     std::optional<SwipeCardResponseModel> swipeCardResponse;
+
+    // --- printers ---
+    // The saved printers as last read from the store; the setup dialogs edit
+    // records in it. The item groups offered as kitchen categories of the
+    // printer being edited, each with its mark.
+    Json printerList = Json::array();
+    QList<PrinterCategoryResponse> printerCategories;
+    // The saved list; a stored list also becomes printerList.
+    QCoro::Task<Json> getSavedPrinters();
+    // The last record marked as the default, or null.
+    QCoro::Task<PrinterRecordPtr> getDefaultPrinter();
+    // Appends a printer; the first of an empty list becomes the default.
+    QCoro::Task<> storePrintertoShared(PrinterModel printer);
+    // Makes the printers at the address the default, every other not.
+    QCoro::Task<> setdefaultPrinter(QString address);
+    // Removes the last printer at the address; when it leaves no default,
+    // the first printer that remains becomes the default.
+    QCoro::Task<> updateLocalSavedPrinter(QString address);
+    // Marks or unmarks the printers at the address as the barcode label
+    // printer (marking clears every other) and stores printerList.
+    QCoro::Task<> saveBarcodePrinter(QString address, bool isBarcodePrinter);
+    // Stores the marked printerCategories as the kitchen categories of the
+    // printers at the address.
+    QCoro::Task<> getSelectedCategory(QString address);
+    // Stores printerList after the setup dialog changed a paper width.
+    QCoro::Task<> setPrinterPaperWidth();
+    // --- end printers ---
 
 private:
     // The message is moved in: the task keeps it while it waits, and a copy
