@@ -13,17 +13,24 @@
 
 #include <QCryptographicHash>
 #include <QSslCertificate>
+#include <QTimer>
+#include <qcorosignal.h>
 #include <QWebSocket>
 
 // Records the card payments submitted with the brand they carry.
+// While hold is set a submission waits until release fires.
 class RecordingCardPayment : public PaymentController {
 public:
     QStringList submitted; // "<charge id> <brand> <brand in Arabic>"
+    bool hold = false;
+    QTimer release;
+    int finished = 0;
 
 protected:
     QCoro::Task<> submitCardPayment() override {
         submitted << selectedPgChargeId + " " + paymentBrand + " " + paymentBrandAr;
-        co_return;
+        if (hold) co_await qCoro(&release, &QTimer::timeout);
+        ++finished;
     }
 };
 

@@ -39,6 +39,30 @@ TEST_F(CardLinkTest, AnApprovedSaleIsSubmittedOnceWithTheBrandOfItsScheme) {
     EXPECT_TRUE(feedback.calls().isEmpty());
 }
 
+TEST_F(CardLinkTest, NoResultIsTakenWhileAPaymentIsBeingSubmitted) {
+    // A result while the cashier's own payment runs is not a second payment.
+    agent->onSale = {};
+    payment->checkDeviceStatus();
+    ASSERT_TRUE(commandsReach(2));
+    payment->isPaymentLoading = true;
+    agentSays(PaymentTerminalAgent::approved("VC"));
+    payment->isPaymentLoading = false;
+    EXPECT_TRUE(recorder->submitted.isEmpty());
+
+    // A second result while the approved one is being submitted.
+    recorder->hold = true;
+    recorder->release.setSingleShot(true);
+    agentSays(PaymentTerminalAgent::approved("P1"));
+    ASSERT_EQ(recorder->submitted.size(), 1);
+    agentSays(PaymentTerminalAgent::approved("MC"));
+    recorder->release.start(0);
+    ASSERT_TRUE(waitUntil([&] { return recorder->finished == 1; }));
+    EXPECT_EQ(recorder->submitted, QStringList{QStringLiteral("13 mada مدى")});
+    EXPECT_EQ(payment->paymentBrand, "mada");
+    EXPECT_FALSE(payment->isCardPaymentOpen());
+    EXPECT_TRUE(feedback.calls().isEmpty());
+}
+
 TEST_F(CardLinkTest, OnlyAnExactApprovalCounts) {
     struct Case {
         const char* apiStatus;
