@@ -21,6 +21,7 @@ TEST_F(CardLinkTest, AnApprovedSaleIsSubmittedOnceWithTheBrandOfItsScheme) {
     ASSERT_TRUE(waitUntil([&] { return recorder->submitted.size() == 1; }));
     EXPECT_EQ(agent->commands(),
               (QStringList{kStatus, QStringLiteral(R"({"Command":"SALE","Amount":"57.50","AdditionalData":"ORD-7"})")}));
+    EXPECT_EQ(agent->paths(), QStringList{"/neoleap_integration"});
     // "P1" is the third brand of the list.
     EXPECT_EQ(recorder->submitted, QStringList{QStringLiteral("13 mada مدى")});
     EXPECT_EQ(payment->selectedPgChargeId, "13");

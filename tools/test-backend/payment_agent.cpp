@@ -88,6 +88,7 @@ PaymentTerminalAgent::Json PaymentTerminalAgent::declined() {
 void PaymentTerminalAgent::onConnection() {
     while (QWebSocket* socket = server_->nextPendingConnection()) {
         ++connections_;
+        paths_ << socket->requestUrl().path();
         sockets_ << socket;
         socket->setParent(this);
         connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) { answer(socket, text); });

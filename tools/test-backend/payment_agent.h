@@ -42,6 +42,8 @@ public:
     // Commands received, as texts, in order.
     const QStringList& commands() const { return commands_; }
     QStringList commandNames() const;
+    // The request path of each connection, in order.
+    const QStringList& paths() const { return paths_; }
     // Connections whose handshake completed.
     int connectionCount() const { return connections_; }
     // Handshakes the till broke off (a refused certificate).
@@ -61,6 +63,7 @@ private:
     QWebSocketServer* server_ = nullptr;
     QList<QPointer<QWebSocket>> sockets_;
     QStringList commands_;
+    QStringList paths_;
     int connections_ = 0;
     int refused_ = 0;
     QList<int> closeCodes_;
