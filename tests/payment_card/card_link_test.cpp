@@ -220,6 +220,21 @@ TEST_F(CardLinkTest, NoAnswerToASaleTimesOutAndALateResultIsNotTaken) {
     EXPECT_TRUE(recorder->submitted.isEmpty());
 }
 
+TEST_F(CardLinkTest, AfterATimeOutTheSameReadyAgainTakesTheRetriedSale) {
+    payment->cardAnswerTimeout = std::chrono::milliseconds(200);
+    agent->onSale = {};
+    payment->checkDeviceStatus();
+    ASSERT_TRUE(commandsReach(2));
+    ASSERT_TRUE(waitUntil([&] { return !feedback.calls().isEmpty(); }));
+    // The terminal's answer to the retry is the text it sent last.
+    payment->cardAnswerTimeout = std::chrono::seconds(120);
+    agent->onSale = {PaymentTerminalAgent::approved("P1")};
+    payment->checkDeviceStatus();
+    ASSERT_TRUE(waitUntil([&] { return recorder->submitted.size() == 1; }));
+    EXPECT_EQ(agent->commandNames(), (QStringList{"CHECK_STATUS", "SALE", "CHECK_STATUS", "SALE"}));
+    EXPECT_EQ(agent->connectionCount(), 1);
+}
+
 TEST_F(CardLinkTest, ASaleThatIsAnsweredInTimeDoesNotTimeOutLater) {
     payment->cardAnswerTimeout = std::chrono::milliseconds(200);
     payment->checkDeviceStatus();

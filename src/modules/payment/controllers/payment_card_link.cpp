@@ -226,6 +226,8 @@ void PaymentController::onCardChannelEnded(QWebSocket* channel) {
     channel->setProperty(kEndedProperty, true);
     channel->disconnect(this);
     channel->deleteLater();
+    // Ends a run of equal texts, so the next connection's first event counts.
+    if (HomeController* home = registered<HomeController>()) home->socketMessages()->add(QStringLiteral(""));
     if (channel != paymentSocket) return; // a newer channel is held
     // Dropped, so that the next command connects again.
     paymentSocket = nullptr;
@@ -233,8 +235,6 @@ void PaymentController::onCardChannelEnded(QWebSocket* channel) {
         qWarning("Payment terminal: %lld command(s) dropped: the agent is not reachable", qint64(cardQueue_.size()));
         cardQueue_.clear();
     }
-    // Ends a run of equal texts, so the next connection's first event counts.
-    if (HomeController* home = registered<HomeController>()) home->socketMessages()->add(QStringLiteral(""));
 }
 
 void PaymentController::sendSocket(const Json& map) {
@@ -294,10 +294,14 @@ void PaymentController::checkDeviceStatus() {
     }
     if (cardAnswerTimer_) cardAnswerTimer_->stop();
     cardSale_ = sale;
-    // A fresh status request waits for a fresh "READY".
+    // A fresh status request waits for a fresh "READY", also when the
+    // terminal answers with the very text it sent last.
     HomeController* home = ensureRegistered<HomeController>();
     watchCardTerminal(home);
-    if (home) home->isTerminalReady.set(false);
+    if (home) {
+        home->isTerminalReady.set(false);
+        home->socketMessages()->add(QStringLiteral(""));
+    }
     Json command = Json::object();
     command["Command"] = "CHECK_STATUS";
     sendSocket(command);
