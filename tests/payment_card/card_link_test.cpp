@@ -290,6 +290,18 @@ TEST_F(CardLinkTest, AChannelTheAgentClosedIsDroppedAndTheNextCommandReconnects)
     EXPECT_EQ(agent->commandNames(), (QStringList{"CHECK_STATUS", "SALE", "CHECK_STATUS", "SALE"}));
 }
 
+TEST_F(CardLinkTest, AMessageLongerThanOneMegabyteEndsTheChannelUnread) {
+    agent->onSale = {};
+    payment->checkDeviceStatus();
+    ASSERT_TRUE(commandsReach(2));
+    AgentJson huge = PaymentTerminalAgent::approved("P1");
+    huge["JsonResult"]["TransactionResultReasonEnglish"] = std::string(kMaxSocketMessageBytes, 'x');
+    ASSERT_EQ(agent->push(QString::fromStdString(huge.dump())), 1);
+    ASSERT_TRUE(waitUntil([&] { return !payment->paymentSocket; }));
+    EXPECT_FALSE(home->isTerminalResponse());
+    EXPECT_TRUE(recorder->submitted.isEmpty());
+}
+
 TEST_F(CardLinkTest, ClosingTheLinkUsesCodeThousandAndLetsAnEqualEventPassAgain) {
     agent->onSale = {};
     payment->checkDeviceStatus();
