@@ -148,6 +148,9 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     keys << "kiosk_user_cannot_sign_in_label";
     // The refusal of a catalogue entry that has no unit or no price.
     keys << "item_not_sellable_label";
+    // The card terminal's result that is not an approval, and its silence.
+    keys << "payment_declined_label"
+         << "payment_device_no_answer_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

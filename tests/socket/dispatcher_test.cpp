@@ -247,10 +247,11 @@ TEST_F(SocketTest, PaymentTerminalEventsSetTheReadyAndResultStateButNotTheDot) {
     EXPECT_EQ(feedback.calls()[0].type, ToastType::FAILED);
     EXPECT_EQ(feedback.calls()[0].durationMs, 3000);
     dispatch(msg(R"({"EventName":"TERMINAL_ACTION"})"));
-    dispatch(msg(R"({"EventName":"TERMINAL_RESPONSE","API_Status":"00","JsonResult":{"Amount":"10.00"}})"));
+    dispatch(msg(R"({"EventName":"TERMINAL_RESPONSE","API_Status":"00","JsonResult":{"TransactionAmount":"10.00"}})"));
     EXPECT_TRUE(home->isTerminalResponse());
     ASSERT_TRUE(home->swipeCardResponse);
-    EXPECT_EQ(home->swipeCardResponse->jsonResult["Amount"], "10.00");
+    ASSERT_TRUE(home->swipeCardResponse->jsonResult);
+    EXPECT_EQ(home->swipeCardResponse->jsonResult->value("TransactionAmount"), "10.00");
     EXPECT_FALSE(home->hasNewActivity);
     EXPECT_EQ(events(), QStringList{});
 }
@@ -269,6 +270,8 @@ TEST_F(SocketTest, MalformedMessagesAndMessagesWhileSignedOutChangeNothing) {
         R"({"msgFor":"CASH_ACCEPT_REJECT","requestId":"R1","toTerminalId":"T1","isAccept":"yes"})",
         R"({"msgFor":"ORDER-STATUS-UPDATE","deviceInfoSocket":5})",
         R"({"EventName":"TERMINAL_RESPONSE","JsonResult":"ok"})",
+        R"({"EventName":"TERMINAL_RESPONSE","JsonResult":{"StatusCode":0}})",
+        R"({"EventName":"TERMINAL_RESPONSE","API_Status":true,"JsonResult":{"StatusCode":"00"}})",
         R"({"EventName":"TERMINAL_STATUS","TerminalStatus":1})",
     };
     home->isTerminalReady.set(true);

@@ -1,5 +1,6 @@
 #include "common/services/installation_settings.h"
 
+#include <QDebug>
 #include <QSettings>
 
 InstallationSettings& InstallationSettings::instance() {
@@ -19,4 +20,9 @@ void InstallationSettings::load() {
     i.socketUrl = s.value(QStringLiteral("socketUrl"), i.socketUrl).toString();
     i.defaultPictureUrl = s.value(QStringLiteral("defaultPictureUrl"), i.defaultPictureUrl).toString();
     i.supportChatUrl = s.value(QStringLiteral("supportChatUrl"), i.supportChatUrl).toString();
+    bool portRead = false;
+    const int port = s.value(QStringLiteral("cardAgentPort"), i.cardAgentPort).toInt(&portRead);
+    if (portRead && port > 0 && port <= 65535) i.cardAgentPort = port;
+    else qWarning("Installation settings: cardAgentPort is not a port number; %d is kept", i.cardAgentPort);
+    i.cardAgentCertSha256 = s.value(QStringLiteral("cardAgentCertSha256"), i.cardAgentCertSha256).toString();
 }

@@ -11,6 +11,11 @@ struct InstallationSettings {
     QString socketUrl;         // e.g. "wss://notify.example/" (ends with "/")
     QString defaultPictureUrl;
     QString supportChatUrl;
+    // The payment-terminal agent on this PC: its loopback port, and the
+    // SHA-256 fingerprint (hex, colons allowed) of the certificate it serves.
+    // Its own certificate is trusted only when it matches the fingerprint.
+    int cardAgentPort = 7000;
+    QString cardAgentCertSha256;
 
     static InstallationSettings& instance();
     // Reads the installation file; missing keys keep their current values.

@@ -130,8 +130,13 @@ QCoro::Task<> HomeController::socketMessage(QString text) {
     Json message;
     try {
         message = wire::parse(bytes);
-    } catch (const std::exception& e) {
-        qWarning("Socket message is not JSON: %s", e.what());
+    } catch (const NestingError&) {
+        qWarning("Socket message refused: nested deeper than %d levels", wire::kMaxNesting);
+        co_return;
+    } catch (const std::exception&) {
+        // The parser's error quotes the text; the payment terminal's texts
+        // are never written to the console.
+        qWarning("Socket message is not JSON");
         co_return;
     }
     bytes = QByteArray();

@@ -3,22 +3,49 @@
 #include "utils/wire_json.h"
 
 #include <QString>
+#include <array>
 #include <optional>
 
-// The payment-terminal agent's reply to a card transaction. "API_Status" is
-// kept as sent (the payment subsystem reads it); "JsonResult", the card
-// transaction's result, must be an object when present.
-struct SwipeCardResponseModel {
-    Json apiStatus;
-    std::optional<QString> eventName;
-    Json jsonResult; // null when absent
+// The transaction result inside a payment-terminal reply: 44 optional texts,
+// read and written under the agent's own keys in the agent's order (the
+// misspelt "TransacitonRequestDateTime" is the agent's key).
+struct JsonResult {
+    static constexpr int kFieldCount = 44;
+    // The keys, in the order they are read and written.
+    static const std::array<const char*, kFieldCount>& keys();
 
-    static SwipeCardResponseModel fromJson(const Json& json) {
-        if (!json.is_object()) throw WireError("the card reply is not an object");
-        SwipeCardResponseModel m;
-        if (const Json* status = wire::member(json, "API_Status")) m.apiStatus = *status;
-        m.eventName = wire::text(json, "EventName");
-        if (const Json* result = wire::object(json, "JsonResult")) m.jsonResult = *result;
-        return m;
-    }
+    std::array<std::optional<QString>, kFieldCount> fields;
+
+    // The field under key; nullopt for a key that is not one of the 44 or
+    // that the result does not carry.
+    std::optional<QString> value(const char* key) const;
+    void setValue(const char* key, std::optional<QString> text);
+
+    std::optional<QString> statusCode() const { return value("StatusCode"); }
+    std::optional<QString> cardSchemeId() const { return value("CardSchemeID"); }
+
+    // A value of another kind than text under one of the keys throws
+    // WireError; null counts as absent; other keys are ignored.
+    static JsonResult fromJson(const Json& json);
+    // Only the fields present, in key order.
+    Json toJson() const;
+    bool operator==(const JsonResult&) const = default;
+};
+
+// One reply of the payment-terminal agent about a card transaction.
+struct SwipeCardResponseModel {
+    std::optional<QString> apiStatus;   // "API_Status"
+    std::optional<QString> eventName;   // "EventName"
+    std::optional<JsonResult> jsonResult;
+
+    // WireError for a reply that is not an object or holds a value of the
+    // wrong kind under one of its keys (the dispatcher then drops it).
+    static SwipeCardResponseModel fromJson(const Json& json);
+    // The result object only when there is one.
+    Json toJson() const;
+
+    // An approved sale: "API_Status" reads "SUCCESS" in any letter case and
+    // the result's "StatusCode" is "00". Anything else is not a payment.
+    bool isApproved() const;
+    bool operator==(const SwipeCardResponseModel&) const = default;
 };
