@@ -395,6 +395,12 @@ public:
     // this display id becomes orderResponse (keepSelection: its lines keep
     // their stored ticks). False, with no invoice listed, when none matches.
     QCoro::Task<bool> findReturnInvoiceOffline(QString displayOrderId, bool keepSelection = false);
+    // Get Details of the return screens: online the invoice numbered
+    // returnInvoiceNumber from the backend (the lite details on the desktop
+    // screen, the full details on the mobile page), an empty number refused
+    // with "please_enter_order_id_label"; offline the search of the user's
+    // stored orders (the mobile page keeps the stored ticks).
+    QCoro::Task<> getReturnDetails(bool mobile);
     // Ticks or unticks a line of the invoice: a tick gives quantity "1", an
     // untick empties it.
     void toggleReturnLine(int index);

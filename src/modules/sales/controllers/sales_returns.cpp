@@ -851,3 +851,17 @@ QCoro::Task<> SalesController::saveRefund(bool bank, QString reason) {
     returnRequest = refund;
     co_await collectData(refund);
 }
+
+QCoro::Task<> SalesController::getReturnDetails(bool mobile) {
+    const QString number = returnInvoiceNumber.trimmed();
+    if (!sales_reply::isOnline()) {
+        co_await findReturnInvoiceOffline(number, mobile);
+        co_return;
+    }
+    if (number.isEmpty()) {
+        sales_reply::detach(showToast(trKey(QStringLiteral("please_enter_order_id_label"))), "a toast");
+        co_return;
+    }
+    if (mobile) co_await fetchOrderDetails(number, true);
+    else co_await fetchOrderDetailsLite(number, true);
+}
