@@ -3,6 +3,7 @@
 // tabs, and the mobile pages; gallery images of each.
 
 #include "sales_returns/returns_fixture.h"
+#include "support/narrow_layout.h"
 
 #include "common/components/common_input_field.h"
 #include "common/components/keyboard_wedge.h"
@@ -195,12 +196,14 @@ TEST_P(ReturnScreensTest, MobilePagesReturnAnInvoiceFoundOffline) {
     click(dialog->findChild<QWidget*>("returnScannerBack"));
     ASSERT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); }));
     saveGallery(&page, "return_mobile_lines");
+    EXPECT_EQ(narrowLayoutFaults(&page), QStringList());
 
     ASSERT_TRUE(waitUntil([&] { return one(&page, "returnProceed"); }));
     click(one(&page, "returnProceed"));
     ASSERT_EQ(page.pageIndex(), 1);
     ASSERT_TRUE(waitUntil([&] { return !shown(&page, "refundSave").isEmpty(); }));
     saveGallery(&page, "return_mobile_refund");
+    EXPECT_EQ(narrowLayoutFaults(&page), QStringList());
     click(one(&page, "bankTab"));
     QWidget* save = nullptr;
     for (QWidget* w : shown(&page, "refundSave"))

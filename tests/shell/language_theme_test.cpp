@@ -148,6 +148,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     keys << "kiosk_user_cannot_sign_in_label";
     // The refusal of a catalogue entry that has no unit or no price.
     keys << "item_not_sellable_label";
+    // The refusal of a return without its refund account.
+    keys << "refund_account_missing_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

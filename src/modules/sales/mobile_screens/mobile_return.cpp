@@ -42,7 +42,7 @@ protected:
 } // namespace
 
 MobileAccountSelection::MobileAccountSelection(std::function<void()> onClose, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("mobileAccountSelection"));
+    setObjectName(QStringLiteral("MobileAccountSelection"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 10, 0, 0);
     QWidget* body = panel(this);
@@ -53,7 +53,7 @@ MobileAccountSelection::MobileAccountSelection(std::function<void()> onClose, QW
 }
 
 MobileReturn::MobileReturn(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("mobileReturn"));
+    setObjectName(QStringLiteral("MobileReturn"));
     SalesController::registerFactory();
     QPointer<SalesController> sales = registered<SalesController>();
     ensureRegistered<CommonTabController>();

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 SalesReturnScreen::SalesReturnScreen(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("salesReturnScreen"));
+    setObjectName(QStringLiteral("SalesReturnScreen"));
     QPointer<SalesController> sales = registered<SalesController>();
     if (sales) sales->returnInvoiceNumber = QString();
     ensureRegistered<CommonTabController>();
