@@ -296,6 +296,24 @@ TEST_F(SalesReturnsTest, OfflineReturnsAreStoredWithConsecutiveIdsAndRaiseTheRet
     EXPECT_EQ(storedReturns().size(), 2u);
 }
 
+TEST_F(SalesReturnsTest, OfflineTheStoredInvoiceDecidesWhatIsLeftToReturn) {
+    storeOfflineInvoice();
+    common->isOnline = false;
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    const OrderInitResponseModel loaded = *sales->orderResponse.data;
+    tick(0, QStringLiteral("2"));
+    runTask(sales->saveRefund(false, QStringLiteral("x")));
+    ASSERT_EQ(storedReturns().size(), 1u);
+
+    // The invoice as it was loaded before that return: 2 more of 3 look free.
+    sales->orderResponse.data = loaded;
+    tick(0, QStringLiteral("2"));
+    runTask(sales->saveRefund(false, QStringLiteral("x")));
+    EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Quantity exceeded")});
+    EXPECT_EQ(storedReturns().size(), 1u);
+    EXPECT_EQ(storedInvoice().orderItemList->at(0).returnedQty, BJson(2));
+}
+
 TEST_F(SalesReturnsTest, OfflineAnInvoiceMissingFromTheOrderBoxIsRefused) {
     storeOfflineInvoice();
     common->isOnline = false;

@@ -379,7 +379,8 @@ public:
     // The offline save of returnRequest: the stored invoice (by display id)
     // takes the returned quantities, the request is appended to the user's
     // "returnrequest" box and the local credit note is returned. None, with
-    // nothing stored, when the invoice is not in the user's order box.
+    // nothing stored and a failed toast, when the invoice or a line is not in
+    // the user's order box, or the stored invoice has less left to return.
     QCoro::Task<std::optional<SaveReturnResponseModel>> generateReturnResponse();
     // Schedules the capture and print of the credit note (returnCaptureDelayMs).
     void generateReturnImageFromScreenShot();

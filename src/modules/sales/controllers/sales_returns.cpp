@@ -453,11 +453,8 @@ QCoro::Task<> SalesController::collectData(ReturnRequestModel refund) {
         if (self) failedToast(QStringLiteral("failed_label"));
         co_return;
     }
-    if (!self) co_return;
-    if (!result) {
-        failedToast(QStringLiteral("no_data_found_label"));
-        co_return;
-    }
+    // Refused (its toast shown) when the invoice or its lines are not stored.
+    if (!self || !result) co_return;
     returnResponse.data = *result;
     returnResponse.status = 200;
     returnLinesSelected = false;
@@ -604,7 +601,10 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
                 break;
             }
         }
-    if (!orderKey) co_return std::nullopt;
+    if (!orderKey) {
+        failedToast(QStringLiteral("no_data_found_label"));
+        co_return std::nullopt;
+    }
 
     SaveReturnResponseModel result;
     result.addDate = stampB;
@@ -622,17 +622,31 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
     request.statusCode = 0;
     request.syncCount = 0;
 
-    // The stored invoice takes the returned quantities.
+    // The stored invoice takes the returned quantities. What it holds decides:
+    // the invoice on screen may have been loaded before an earlier return.
     OrderInitResponseModel updated = *stored;
-    if (request.items && updated.orderItemList)
-        for (const Items& item : *request.items)
-            for (OrderItems& line : *updated.orderItemList) {
-                if (!item.offlineOrderItemId || line.offlineOrderItemId != item.offlineOrderItemId) continue;
-                const double q = numberOf(item.returnQty).value_or(0.0);
-                line.returnQuantity = item.returnQty;
-                line.returnedQty = quantityJson(returnedBefore(line) + q);
-                line.isSelected = false;
-            }
+    for (const Items& item : request.items.value_or(QList<Items>())) {
+        OrderItems* line = nullptr;
+        if (item.offlineOrderItemId && updated.orderItemList)
+            for (OrderItems& candidate : *updated.orderItemList)
+                if (candidate.offlineOrderItemId == item.offlineOrderItemId) {
+                    line = &candidate;
+                    break;
+                }
+        const double q = numberOf(item.returnQty).value_or(0.0);
+        if (!line) {
+            failedToast(QStringLiteral("no_data_found_label"));
+            co_return std::nullopt;
+        }
+        const double total = returnedBefore(*line) + q;
+        if (q <= 0 || total > numberOf(line->purchaseCount).value_or(0.0) + 1e-9) {
+            failedToast(QStringLiteral("quantity_exceeded_label"));
+            co_return std::nullopt;
+        }
+        line->returnQuantity = item.returnQty;
+        line->returnedQty = quantityJson(total);
+        line->isSelected = false;
+    }
     result.itemAmount = request.totalTaxableAmt;
     result.taxAmount = request.totalTax;
     result.totalAmount = request.totalPayableAmt;

@@ -79,7 +79,9 @@ MobileReturn::MobileReturn(QWidget* parent) : QWidget(parent) {
     scroll->setWidget(new ReturnItemsListView());
     bodyLayout->addWidget(scroll, 1);
     // Continue, or the loading button while a return is being saved.
-    bodyLayout->addWidget(new RebuildRegion(sales, {QStringLiteral("account-update"), QStringLiteral("return-save")},
+    bodyLayout->addWidget(new RebuildRegion(sales,
+                                            {QStringLiteral("account-update"), QStringLiteral("return-save"),
+                                             QStringLiteral("return-load")},
                                             [this, sales]() -> QWidget* {
                                                 if (sales && sales->isLoading)
                                                     return new PrimaryLoadingButton(
