@@ -9,6 +9,7 @@
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
 #include "modules/receivecash/views/receivecash_ui_mobile.h"
+#include "modules/sales/mobile_screens/mobile_return.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "routes/app_routes.h"
@@ -67,7 +68,7 @@ QList<RouteDef> AppPages::routes() {
          screen("MobileSales"),
          binding<SalesBinding>(),
          {{store, screen("MobileStore"), binding<SalesBinding>(), {}},
-          {salesReturn, screen("MobileReturn"), binding<SalesBinding>(), {}},
+          {salesReturn, page<MobileReturn>(), binding<SalesBinding>(), {}},
           {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}}}},
         {terminal,
          page<MobileTerminal>(),

@@ -457,7 +457,7 @@ TEST(OrderRecordTexts, ReturnRequest) {
         {"Items json unset", R"({"orderItemId":null,"itemName":null,"itemQty":null,"returnQty":null,"itemId":null,"offlineOrderItemId":null})"},
         {"Items box unset", R"(55070000010002000300040005000600)"},
         {"ReturnRequestModel json unset", R"({"orderId":null,"reason":null,"posShiftId":null,"terminalId":null,"paymentMode":null,"creditAccount":null,"accountName":null,"isOrderOffline":false,"companyCode":null,"branchCode":null,"languageId":null,"returnDate":null,"displayOrderId":null,"status":"#","syncCount":null,"statusCode":0,"zatcaApiMode":null,"allowanceTotal":null,"chargeTotal":null,"merchantName":null,"merchantCrNo":null,"merchantTinNo":null,"actutalDeliveryDate":null,"latestDeliveryDate":null,"lineExtensionAmount":0.0,"taxExclusiveAmount":0.0,"taxInclusiveAmount":0.0,"totalTaxAmt":0.0,"totalTaxableAmt":0.0,"totalPayableAmt":0,"totalTax":0.0,"netCollectedAmt":0})"},
-        {"ReturnRequestModel box unset", R"(542700000100020003000400050006000700080009000a000b000c000d000e000f0010001100120013001400150016001700180019001a001b001c001d001e001f002000210022002300240025002600)"},
+        {"ReturnRequestModel box unset", R"(542800000100020003000400050006000700080009000a000b000c000d000e000f0010001100120013001400150016001700180019001a001b001c001d001e001f0020002100220023002400250026002700)"},
         {"ReturnItems not object", R"(error: returnItems: expected an object, got array)"},
         {"ReturnItems kind", R"(read)"},
         {"SaveReturnResponseModel not object", R"(error: data: expected an object, got array)"},

@@ -286,7 +286,7 @@ TEST(SalesReturn, OfflineReturnKeepsWhatTheBatchFileNeeds) {
     const QByteArray bytes = encode(m);
     const StoredFields f = storedFields(bytes);
     EXPECT_EQ(f.tag, 52 + 32);
-    EXPECT_EQ(f.numbers, upTo(39)); // the header 0-15, then what the batch file carries
+    EXPECT_EQ(f.numbers, upTo(40)); // the header 0-15, what the batch file carries, the credit note id
     const ReturnRequestModel back = decode<ReturnRequestModel>(bytes);
     EXPECT_EQ(back.toJson(), m.toJson());
     EXPECT_EQ((*back.returnItems)[0].unitPrice, 28.0);
@@ -303,7 +303,7 @@ TEST(SalesReturn, RecordsWrittenBeforeStillRead) {
     // A return of sixteen fields and its lines of six, as written before the
     // batch members were kept.
     const QByteArray older = rewritten(encode(fullReturn()), {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                                                              30, 31, 32, 33, 34, 35, 36, 37, 38});
+                                                              30, 31, 32, 33, 34, 35, 36, 37, 38, 39});
     EXPECT_EQ(storedFields(older).count, 16);
     const ReturnRequestModel back = decode<ReturnRequestModel>(older);
     EXPECT_EQ(back.orderId, "ORD-5001");
@@ -390,7 +390,11 @@ TEST(OrderListBackend, ListsDetailsStockAndReturns) {
     stock.itemId = QStringLiteral("9999");
     EXPECT_EQ(post(*backend, nam, "api/auth/erp/inventory/get-stock-summary", stock.toJson())["data"], Json::array());
 
-    const Json saved = post(*backend, nam, "api/auth/erp/counter/return", fullReturn().toJson());
+    // Online the lines name the order's lines; one of the two kebabs goes back.
+    ReturnRequestModel online = fullReturn();
+    (*online.items)[0].orderItemId = QStringLiteral("OI-1");
+    (*online.items)[0].returnQty = QStringLiteral("1");
+    const Json saved = post(*backend, nam, "api/auth/erp/counter/return", online.toJson());
     ASSERT_EQ(saved.value("responseCode", 0), 1) << saved.dump();
     const auto ret = SaveReturnResponseModel::fromJson(saved["data"]);
     EXPECT_EQ(ret.totalAmount, 61.0);

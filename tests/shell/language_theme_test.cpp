@@ -151,6 +151,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     // The card terminal's result that is not an approval, and its silence.
     keys << "payment_declined_label"
          << "payment_device_no_answer_label";
+    // The refusal of a return without its refund account.
+    keys << "refund_account_missing_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

@@ -54,7 +54,7 @@ protected:
         auth->companyCode = QStringLiteral("C101");
         auth->branchCode = QStringLiteral("B01");
         auth->merchantType = QStringLiteral("RESTAURANT");
-        common = registry.putPermanent<CommonController>(new CommonController());
+        common = registry.putPermanent<CommonController>(makeCommonController());
         common->isOnline = true;
         beforeSales();
         sales = new S();
@@ -74,6 +74,8 @@ protected:
 
     // Controllers the sales controller finds when it is made.
     virtual void beforeSales() {}
+    // The application-wide controller the till runs with (a test may record its prints).
+    virtual CommonController* makeCommonController() { return new CommonController(); }
 
     QTemporaryDir dir;
     std::unique_ptr<TestBackend> backend;

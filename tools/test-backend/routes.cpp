@@ -15,6 +15,7 @@ void registerPasswordRoutes(TestBackend& backend);
 void registerHostileRoutes(TestBackend& backend);
 void registerTableRoutes(TestBackend& backend);
 void registerCardBrandRoutes(TestBackend& backend);
+void registerReturnRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -31,4 +32,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerHostileRoutes(backend);
     registerTableRoutes(backend);
     registerCardBrandRoutes(backend);
+    registerReturnRoutes(backend);
 }

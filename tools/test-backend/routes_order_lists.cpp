@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-// The counter's order lists, the lite order details, the stock lookup and
-// sales returns, over the orders of data/orders.json (and those created by
-// order-init) and the stock and returns of data/order_lists.json.
+// The counter's order lists, the lite order details and the stock lookup,
+// over the orders of data/orders.json (and those created by order-init) and
+// the stock of data/order_lists.json. Sales returns are in routes_returns.cpp.
 
 namespace {
 using Json = TestBackend::Json;
@@ -130,7 +130,7 @@ Json liteLine(const Json& line, const Json& order) {
 Json liteDetails(const Json& order) {
     Json d = order;
     const std::string added = text(get(order, "addDate"), "2024-05-12T12:00:00");
-    for (const char* key : {"orderReadyTime", "orderDeliveryTime"})
+    for (const char* key : {"orderTime", "orderReadyTime", "orderDeliveryTime"})
         if (!get(order, key).is_string()) d[key] = added;
     for (const char* key : {"discountPerc", "totalDiscountAmt", "netCollectedAmt", "couponAmount", "promoAmount",
                             "pointRedeemedAmount"})
@@ -286,62 +286,5 @@ void registerOrderListRoutes(TestBackend& backend) {
                               if (get(s, "itemId") == get(body, "itemId") && get(s, "unitId") == get(body, "selUnitId"))
                                   out.push_back(Json{{"stockCount", real(get(s, "stockCount"))}});
                       return TestBackend::Reply::ok(out);
-                  });
-    // Saves a sales return: the lines must name a paid order's lines.
-    backend.route("POST", QStringLiteral("api/auth/erp/counter/return"),
-                  [&backend](const TestBackend::Request& request) {
-                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
-                      const Json body = request.json();
-                      Json* order = findOrder(backend, get(body, "orderId"));
-                      if (!order || get(*order, "paymentStatus") != "P")
-                          return TestBackend::Reply::fail(QStringLiteral("Order not found or not paid"));
-                      if (!get(body, "returnItems").is_array() || body["returnItems"].empty())
-                          return TestBackend::Reply::fail(QStringLiteral("No items to return"));
-                      Json& saved = lists(backend)["returns"];
-                      if (!saved.is_array()) saved = Json::array();
-                      Json ret = Json::object();
-                      ret["returnId"] = "RET-" + std::to_string(7001 + saved.size());
-                      ret["itemAmount"] = real(get(body, "totalTaxableAmt"));
-                      ret["taxAmount"] = real(get(body, "totalTax"));
-                      ret["totalAmount"] = real(get(body, "taxInclusiveAmount"));
-                      ret["totalDiscountAmt"] = 0.0;
-                      ret["status"] = "A";
-                      ret["reason"] = get(body, "reason");
-                      ret["paymentMode"] = get(body, "paymentMode");
-                      ret["cashierId"] = nullptr;
-                      ret["creditAccount"] = get(body, "creditAccount");
-                      ret["voucherNo"] = "CN-" + std::to_string(7001 + saved.size());
-                      ret["posShiftId"] = get(body, "posShiftId");
-                      ret["addDate"] = "2024-05-12T14:00:00";
-                      ret["modDate"] = "2024-05-12T14:00:00";
-                      Json lines = Json::array();
-                      for (const Json& line : body["returnItems"]) {
-                          Json x = Json::object();
-                          x["itemId"] = text(get(line, "itemId"));
-                          x["itemNotes"] = Json::array();
-                          x["returnQty"] = real(get(line, "returnQty"));
-                          x["itemAmount"] = real(get(line, "taxableAmt"));
-                          x["taxAmount"] = real(get(line, "taxAmt"));
-                          x["itemTotal"] = real(get(line, "itemTotal"));
-                          x["addDate"] = ret["addDate"];
-                          x["modDate"] = ret["modDate"];
-                          x["offlineOrderItemId"] = nullptr;
-                          x["bid"] = nullptr;
-                          lines.push_back(x);
-                      }
-                      ret["returnItems"] = lines;
-                      ret["bid"] = nullptr;
-                      saved.push_back(ret);
-                      return TestBackend::Reply::ok(ret);
-                  });
-    backend.route("POST", QStringLiteral("api/auth/erp/counter/return/details"),
-                  [&backend](const TestBackend::Request& request) {
-                      if (!bearerAccepted(backend, request)) return unauthorizedReply();
-                      const Json id = get(request.json(), "returnId");
-                      const Json saved = get(lists(backend), "returns");
-                      if (saved.is_array())
-                          for (const Json& ret : saved)
-                              if (!id.is_null() && get(ret, "returnId") == id) return TestBackend::Reply::ok(ret);
-                      return TestBackend::Reply::badRequest(QStringLiteral("Return not found"));
                   });
 }

@@ -62,10 +62,11 @@ QCoro::Task<> CommonController::fetchSyncedList(int size) {
 
 QCoro::Task<> CommonController::generateJsonforTble() { co_return; }
 
-QCoro::Task<> CommonController::printImage(QImage image, QByteArray image2forSunmi, bool isTerminal) {
+QCoro::Task<> CommonController::printImage(QImage image, QByteArray image2forSunmi, bool isTerminal, bool isReturn) {
     Q_UNUSED(image);
     Q_UNUSED(image2forSunmi);
     Q_UNUSED(isTerminal);
+    Q_UNUSED(isReturn);
     // No printer is set up on this PC yet.
     if (Feedback* f = Feedback::instance()) {
         OkToast toast;

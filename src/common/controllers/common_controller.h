@@ -67,10 +67,11 @@ public:
     virtual QCoro::Task<> fetchSyncedList(int size = 10);
     virtual QCoro::Task<> generateJsonforTble();
     // Print dispatch: prints one copy of a captured layout on the default
-    // printer (isTerminal: the day-close report, no barcode or QR code). With
-    // no default printer it says so. It clears isPrinting and announces
-    // "print-load" in every outcome. The printer subsystem fills it in.
-    virtual QCoro::Task<> printImage(QImage image, QByteArray image2forSunmi, bool isTerminal);
+    // printer (isTerminal: the day-close report, no barcode or QR code;
+    // isReturn: a credit note). With no default printer it says so. It clears
+    // isPrinting and announces "print-load" in every outcome. The printer
+    // subsystem fills it in.
+    virtual QCoro::Task<> printImage(QImage image, QByteArray image2forSunmi, bool isTerminal, bool isReturn = false);
 
     // The last back press that did not exit; none until the first press, so
     // the first press never closes the application.

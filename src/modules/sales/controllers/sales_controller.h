@@ -361,6 +361,92 @@ public:
     void clearReservationLoading();
     // --- end tables ---
 
+    // --- returns ---
+    // A return turns ticked lines of the paid invoice in orderResponse into a
+    // credit note. Quantities are decimals everywhere.
+
+    // Every ticked line holds a return quantity above 0 (true when none is ticked).
+    bool checkQuantityUpdated() const;
+    // No ticked line asks for more than was bought less what was returned before.
+    bool checkQuantityisValid() const;
+    // The invoice is within the merchant's return period (retunDays below 1:
+    // no limit; an invoice without a readable date is refused while there is one).
+    bool isDateValid() const;
+    // The checks of a refund's Save, in order, each failure with its failed
+    // toast titled "error_label": quantities typed ("item_quantity_not_valid_label"),
+    // within what is left to return ("quantity_exceeded_label"), a paid
+    // invoice ("order_not_completed_label"), the return period ("date_exceeded_label").
+    bool validateReturn();
+    // The mobile line page's Continue: the two quantity checks
+    // ("please_select_item_to_return_label", "quantity_exceeded_label").
+    bool validateReturnLines();
+    // Save on a refund tab: validateReturn, then the tab's account (bank or
+    // cash refund account of the account set-up) and the reason go into
+    // returnRequest and collectData saves it.
+    QCoro::Task<> saveRefund(bool bank, QString reason);
+    // Builds the request from the ticked lines and the refund fields of
+    // refund (paymentMode, reason, creditAccount, accountName), keeps it in
+    // returnRequest and saves it online or offline. A request without a
+    // refund account, or without a ticked line, is refused with a failed
+    // toast; a call while a return is being saved is ignored.
+    QCoro::Task<> collectData(ReturnRequestModel refund);
+    // Posts the request; onSaved(true) only for "responseCode" 1 with data,
+    // after the credit note's details were fetched and printed.
+    QCoro::Task<> saveReturn(ReturnRequestModel request, Done onSaved);
+    // The saved credit note into returnResponse, then its print.
+    QCoro::Task<> fetchReturnOrderDetails(FetchDataRequestModel request);
+    // The offline save of returnRequest: the stored invoice (by display id)
+    // takes the returned quantities, the request is appended to the user's
+    // "returnrequest" box and the local credit note is returned. None, with
+    // nothing stored and a failed toast, when the invoice or a line is not in
+    // the user's order box, or the stored invoice has less left to return.
+    QCoro::Task<std::optional<SaveReturnResponseModel>> generateReturnResponse();
+    // Schedules the capture and print of the credit note (returnCaptureDelayMs).
+    void generateReturnImageFromScreenShot();
+
+    // The credit-note layout the merchant's print settings choose.
+    enum class CreditNoteLayout { EnglishTemplate1, ArabicTemplate1, Template2 };
+    CreditNoteLayout creditNoteLayout() const;
+    // Lays out the credit note and captures it; a null image prints nothing.
+    // The receipt layouts fill it in.
+    virtual QCoro::Task<QImage> captureCreditNote(CreditNoteLayout layout);
+
+    // The offline search of the return screens: the user's stored order with
+    // this display id becomes orderResponse (keepSelection: its lines keep
+    // their stored ticks). False, with no invoice listed, when none matches.
+    QCoro::Task<bool> findReturnInvoiceOffline(QString displayOrderId, bool keepSelection = false);
+    // Get Details of the return screens: online the invoice numbered
+    // returnInvoiceNumber from the backend (the lite details on the desktop
+    // screen, the full details on the mobile page), an empty number refused
+    // with "please_enter_order_id_label"; offline the search of the user's
+    // stored orders (the mobile page keeps the stored ticks).
+    QCoro::Task<> getReturnDetails(bool mobile);
+    // Ticks or unticks a line of the invoice: a tick gives quantity "1", an
+    // untick empties it.
+    void toggleReturnLine(int index);
+    // A typed quantity of a line, kept to its leading digits with one point.
+    void setReturnQuantity(int index, const QString& text);
+    // The quantity field's rule: the leading run of digits with at most one
+    // point (Arabic-Indic digits and the Arabic separator read as Latin).
+    static QString returnQuantityText(const QString& text);
+    // Forgets the invoice and the ticks (the screens' Cancel and reset).
+    void resetReturn();
+
+    // The last captured credit note.
+    QImage returnImage;
+    int returnCaptureDelayMs = 1000;
+
+private:
+    // The request of the ticked lines; the sundry masters give the tax of returned sundries.
+    ReturnRequestModel buildReturnRequest(ReturnRequestModel refund, bool online,
+                                          const QList<BillSundryListResponseModel>& masters) const;
+    // The end of a save: the list is emptied and the screens follow.
+    void finishReturnSave();
+    bool returnSaving_ = false;
+
+public:
+    // --- end returns ---
+
     // --- catalogue ---
     // Loads the catalogue that fits the merchant type for the open day: the
     // store list for a "STORE" merchant, the grouped catalogue otherwise.

@@ -238,6 +238,7 @@ OrderItemList OrderItemList::fromJson(const Json& j) {
     l.unitGlobalName = reqText(j, "unitGlobalName");
     l.itemNotes = reqRecords<ItemNote>(j, "itemNotes");
     l.orderItemTaxes = reqRecords<OrderItemTax>(j, "orderItemTaxes");
+    if (const auto it = j.find("returnedQty"); it != j.end() && it->is_number()) l.returnedQty = it->get<double>();
     return l;
 }
 
@@ -588,6 +589,7 @@ OrderItems OrderItems::fromOrderItemList(const OrderItemList& lite) {
     QList<AdditionalNotes> notes;
     for (const ItemNote& note : lite.itemNotes) notes.append(AdditionalNotes::fromItemNotes(note));
     line.itemNotes = notes;
+    if (lite.returnedQty) line.returnedQty = *lite.returnedQty;
     line.isNoteAvailable = false;
     line.isAddonAvailable = false;
     line.addOntotal = 0.0;

@@ -88,6 +88,8 @@ struct OrderItemList {
     double addOntotal = 0.0;
     QList<OrderItemTax> orderItemTaxes;
     QList<ItemNote> itemNotes;
+    // What was returned of the line before, when the backend says so.
+    std::optional<double> returnedQty;
     // View state.
     bool isSelected = false;
     bool isExpanded = false;

@@ -262,11 +262,12 @@ ReturnRequestModel ReturnRequestModelAdapter::readValue(BinaryReader& reader) co
     m.returnInvoices = restoredList<ReturnInvoices>(f[36], invoice, "return invoice");
     m.allowanceTotal = f[37].as<double>();
     m.chargeTotal = f[38].as<double>();
+    m.returnId = f[39].as<QString>();
     return m;
 }
 
 void ReturnRequestModelAdapter::writeValue(BinaryWriter& w, const ReturnRequestModel& m) const {
-    w.writeByte(39);
+    w.writeByte(40);
     rec::field(w, 0, m.orderId);
     rec::field(w, 1, m.reason);
     rec::field(w, 2, m.posShiftId);
@@ -306,6 +307,7 @@ void ReturnRequestModelAdapter::writeValue(BinaryWriter& w, const ReturnRequestM
     rec::field(w, 36, storedList(m.returnInvoices, storeEach));
     rec::field(w, 37, m.allowanceTotal);
     rec::field(w, 38, m.chargeTotal);
+    rec::field(w, 39, m.returnId);
 }
 
 Items ItemsAdapter::readValue(BinaryReader& reader) const {

@@ -124,6 +124,9 @@ struct ReturnRequestModel {
     OptList<ReturnInvoices> returnInvoices;   // 36
     OptReal allowanceTotal;      // 37
     OptReal chargeTotal;         // 38
+    // The credit note's id of a return saved offline; the next offline
+    // return numbers on from it. Stored only, not part of the JSON.
+    OptText returnId;            // 39
 
     // The save-return body and the element of the returns batch file; booked
     // amounts with two decimals.

@@ -1,0 +1,881 @@
+// Sales returns on SalesController: the checks of the ticked lines, the
+// credit-note request, its online save with the credit note's details, the
+// offline save into the user's boxes, and the capture and print of the
+// credit note.
+//
+// A line may be returned while what is returned now plus what was returned
+// before stays within what was bought. The refund is the returned part of the
+// lines with its tax, and each bill sundry in proportion to the returned
+// taxable value: a fixed sundry is shared out over the invoice, never refunded
+// whole on every partial return.
+
+#include "common/controllers/common_controller.h"
+#include "common/models/fetch_data_request_model.h"
+#include "common/services/feedback_routines.h"
+#include "crenn/crenn.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/payment/controllers/payment_controller.h"
+#include "modules/sales/controllers/order_tax.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/number_text.h"
+#include "utils/wire_json.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const char* kReturnPath = "api/auth/erp/counter/return";
+const char* kReturnDetailsPath = "api/auth/erp/counter/return/details";
+// The running number of the first credit note made offline.
+constexpr qint64 kFirstReturnNumber = 21;
+// Date and time (14), terminal (2) and shift (2) before the running number.
+constexpr int kReturnPrefixLength = 18;
+
+QString returnBoxName(const QString& user) { return QStringLiteral("returnrequest") + user; }
+QString orderBoxName(const QString& user) { return QStringLiteral("orderinit") + user; }
+
+TerminalController* openDay() { return registered<TerminalController>(); }
+
+bool isMobileLayout() {
+    CommonController* common = registered<CommonController>();
+    return common && common->isMobile;
+}
+
+bool englishLayout() { return trKey(QStringLiteral("01_rtl")) == QLatin1String("left"); }
+
+void failedToast(const QString& key) {
+    showOKtoast(trKey(key), {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+}
+
+// A quantity or price text as a number; none when it is missing or not one.
+std::optional<double> numberOf(const OptText& text) {
+    if (!text || text->trimmed().isEmpty()) return std::nullopt;
+    try {
+        const double v = wire::parseRealText(QStringView(*text));
+        if (!std::isfinite(v)) return std::nullopt;
+        return v;
+    } catch (const WireError&) {
+        return std::nullopt;
+    }
+}
+
+// What was returned of a line before: a number or a number text; anything
+// else counts as nothing returned.
+double returnedBefore(const OrderItems& line) {
+    const Json& v = line.returnedQty;
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return numberOf(QString::fromStdString(v.get<std::string>())).value_or(0.0);
+    return 0.0;
+}
+
+// A quantity as the stored line keeps it: a whole number as an integer, a
+// fraction as a decimal.
+Json quantityJson(double q) {
+    const double whole = std::round(q);
+    if (std::abs(q - whole) < 1e-9 && std::abs(whole) < 9e15) return Json(qint64(whole));
+    return Json(q);
+}
+
+bool ticked(const OrderItems& line) { return line.isSelected.value_or(false); }
+
+// The line's own tax category: the first of its list.
+std::optional<TaxCategories> lineCategory(const OrderItems& line) {
+    if (line.taxDetails && !line.taxDetails->isEmpty()) return line.taxDetails->first();
+    return std::nullopt;
+}
+
+// The taxable part of an amount of the line, and the tax in or on it.
+TaxShare lineShare(const OrderItems& line, double amount) {
+    if (const std::optional<TaxCategories> category = lineCategory(line)) return taxShareOf(*category, amount);
+    return TaxShare{0.0, amount};
+}
+
+QList<ItemNotesList> notesOf(const OrderItems& line, double quantity) {
+    QList<ItemNotesList> notes;
+    if (!line.itemNotes) return notes;
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        ItemNotesList entry;
+        if (note.additionalNoteId) entry.orderNoteId = QString::number(*note.additionalNoteId);
+        entry.taxId = note.taxId;
+        entry.price = note.price;
+        entry.itemTotal = note.itemTotal;
+        entry.quantity = qint64(std::floor(quantity));
+        notes.append(entry);
+    }
+    return notes;
+}
+
+QString itemNameOf(const OrderItems& line) {
+    if (line.itemDetails && line.itemDetails->itemName) return *line.itemDetails->itemName;
+    return line.itemName.value_or(QString());
+}
+
+MerchantAddress merchantAddressOf(const ZatcaAddress& a) {
+    MerchantAddress address;
+    address.merchantId = a.merchantId;
+    address.street = a.street;
+    address.buildingNumber = a.buildingNumber;
+    address.plotIdentificationNumber = a.plotIdentificationNumber;
+    address.city = a.city;
+    address.citySubDivision = a.citySubDivision;
+    address.region = a.region;
+    address.postalCode = a.postalCode;
+    address.country = a.country;
+    MerchantAddressGlobalDetails global;
+    global.street = a.street;
+    global.buildingNumber = a.buildingNumber;
+    global.plotIdentificationNumber = a.plotIdentificationNumber;
+    global.city = a.city;
+    global.citySubDivision = a.citySubDivision;
+    global.region = a.region;
+    global.country = a.country;
+    global.postalCode = a.postalCode;
+    address.merchantAddressGlobalDetails = global;
+    return address;
+}
+
+// The last two characters of an id with its spaces left out, "0"-padded.
+QString lastTwo(const OptText& id) {
+    QString text = id.value_or(QString());
+    text.remove(QLatin1Char(' '));
+    return text.right(2).rightJustified(2, QLatin1Char('0'));
+}
+
+// The running number after the last stored offline credit note.
+qint64 nextReturnNumber(const BoxImpl<ReturnRequestModel>& returns) {
+    const std::vector<CrennKey> keys = returns.keys();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        const std::optional<ReturnRequestModel> record = returns.get(*it);
+        if (!record || !record->returnId || record->returnId->size() <= kReturnPrefixLength) continue;
+        try {
+            const qint64 n = wire::parseIntText(QStringView(*record->returnId).mid(kReturnPrefixLength));
+            if (n > 0) return std::max(n + 1, kFirstReturnNumber);
+        } catch (const WireError&) {
+        }
+    }
+    return kFirstReturnNumber;
+}
+
+std::optional<QDateTime> invoiceTime(const QString& text) {
+    for (const QString& pattern : {QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                   QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH-mm-ss")}) {
+        const QDateTime t = QDateTime::fromString(text.trimmed(), pattern);
+        if (t.isValid()) return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------- checks
+
+bool SalesController::checkQuantityUpdated() const {
+    if (!returnLinesSelected || !orderResponse.data || !orderResponse.data->orderItemList) return true;
+    for (const OrderItems& line : *orderResponse.data->orderItemList) {
+        if (!ticked(line)) continue;
+        const std::optional<double> q = numberOf(line.returnQuantity);
+        if (!q || *q <= 0) return false;
+    }
+    return true;
+}
+
+bool SalesController::checkQuantityisValid() const {
+    if (!orderResponse.data || !orderResponse.data->orderItemList) return true;
+    bool valid = true;
+    for (const OrderItems& line : *orderResponse.data->orderItemList) {
+        if (!ticked(line)) continue;
+        const std::optional<double> q = numberOf(line.returnQuantity);
+        const double bought = numberOf(line.purchaseCount).value_or(0.0);
+        // A small tolerance keeps 0.1 + 0.2 of 0.3 bought within it.
+        if (!q || *q + returnedBefore(line) > bought + 1e-9) valid = false;
+    }
+    return valid;
+}
+
+bool SalesController::isDateValid() const {
+    const MerchantDetails& merchant = authController ? authController->merchantDetailsModel : MerchantDetails();
+    const qint64 days = merchant.setting ? merchant.setting->retunDays.value_or(0) : 0;
+    if (days < 1) return true;
+    const QString added = orderResponse.data ? orderResponse.data->addDate.value_or(QString()) : QString();
+    const std::optional<QDateTime> when = invoiceTime(added);
+    if (!when) return false;
+    const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+    const qint64 elapsedDays = when->secsTo(now) / 86400;
+    return elapsedDays <= days;
+}
+
+// ------------------------------------------------------------- the request
+
+ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund, bool online,
+                                                       const QList<BillSundryListResponseModel>& masters) const {
+    const OrderInitResponseModel invoice = orderResponse.data.value_or(OrderInitResponseModel());
+    ReturnRequestModel r;
+    r.orderId = invoice.orderId;
+    r.displayOrderId = invoice.displayOrderId;
+    r.reason = refund.reason;
+    r.paymentMode = refund.paymentMode;
+    r.creditAccount = refund.creditAccount;
+    r.accountName = refund.accountName;
+    r.syncCount = 0;
+    r.statusCode = 0;
+    r.isOrderOffline = false;
+
+    TerminalController* terminal = openDay();
+    r.posShiftId = QString();
+    if (terminal && terminal->currentShift && terminal->currentShift->posShiftManagementId)
+        r.posShiftId = *terminal->currentShift->posShiftManagementId;
+    QString terminalId = terminal ? terminal->terminalId : QString();
+    if (terminalId.isEmpty() && terminal && terminal->currentShift && terminal->currentShift->posTerrminalId)
+        terminalId = QString::number(*terminal->currentShift->posTerrminalId);
+    r.terminalId = terminalId;
+    r.companyCode = authController ? authController->companyCode : QString();
+    r.branchCode = authController ? authController->branchCode : QString();
+    r.languageId = englishLayout() ? QStringLiteral("1") : QStringLiteral("3");
+    if (authController) {
+        const MerchantDetails& merchant = authController->merchantDetailsModel;
+        r.merchantName = merchant.merchantName ? merchant.merchantName : OptText(authController->merchantName);
+        r.merchantTinNo = merchant.tinNo;
+    }
+    r.merchantCrNo = std::nullopt;
+    r.actutalDeliveryDate = invoice.addDate;
+    r.latestDeliveryDate = invoice.addDate;
+    r.returnDate = invoice.addDate;
+    r.merchantAddress = merchantAddressOf(zatcaAddress);
+    r.zatcaApiMode = zatcaApiMode;
+
+    QList<Items> items;
+    QList<ReturnItemsReq> returnLines;
+    double returnedTaxable = 0.0; // E
+    double returnedTax = 0.0;     // T
+    double invoiceTaxable = 0.0;  // the taxable value of everything bought
+    const QList<OrderItems> lines = invoice.orderItemList.value_or(QList<OrderItems>());
+    for (const OrderItems& line : lines) {
+        const double unitPrice = numberOf(line.itemPrice).value_or(0.0);
+        const double bought = numberOf(line.purchaseCount).value_or(0.0);
+        invoiceTaxable += lineShare(line, unitPrice * bought).taxable;
+        if (!ticked(line)) continue;
+        const double q = numberOf(line.returnQuantity).value_or(0.0);
+        const QList<ItemNotesList> notes = notesOf(line, q);
+
+        Items item;
+        item.itemName = itemNameOf(line);
+        item.itemQty = line.purchaseCount;
+        item.returnQty = line.returnQuantity;
+        if (online) {
+            item.orderItemId = line.orderItemId;
+            item.itemNotes = notes;
+        } else {
+            item.offlineOrderItemId = line.offlineOrderItemId;
+        }
+        items.append(item);
+
+        const TaxShare share = lineShare(line, unitPrice * q);
+        ReturnItemsReq entry;
+        entry.itemId = line.itemId;
+        entry.itemName = line.itemName;
+        entry.itemQty = line.purchaseCount;
+        entry.returnQty = line.returnQuantity;
+        entry.itemNotes = notes;
+        entry.unitPrice = unitPrice;
+        entry.itemTotal = round2(unitPrice * q);
+        entry.taxableAmt = round2(share.taxable);
+        entry.taxAmt = round2(share.tax);
+        TaxDetailsReq tax;
+        tax.itemTotal = line.itemTotal;
+        tax.taxableAmt = entry.taxableAmt;
+        tax.taxAmt = entry.taxAmt;
+        entry.taxDetails = QList<TaxDetailsReq>{tax};
+        returnLines.append(entry);
+        returnedTaxable += share.taxable;
+        returnedTax += share.tax;
+    }
+    r.items = items;
+    r.returnItems = returnLines;
+
+    TaxDetailReturnRequest taxEntry;
+    taxEntry.taxableAmount = round2(returnedTaxable);
+    taxEntry.taxAmount = round2(returnedTax);
+    taxEntry.taxPerc = 0.0;
+    taxEntry.taxCategoryId = QString();
+    taxEntry.taxName = QString();
+    taxEntry.taxNameAr = QString();
+    taxEntry.taxType = QString();
+    taxEntry.taxCategoryCode = QString();
+    r.taxDetails = QList<TaxDetailReturnRequest>{taxEntry};
+
+    // The returned share of each bill sundry of the invoice.
+    const double share = invoiceTaxable > 0 ? std::min(1.0, returnedTaxable / invoiceTaxable) : 0.0;
+    QList<AllowancesList> allowances;
+    QList<AllowancesList> charges;
+    double allowanceTotal = 0.0;
+    double chargeTotal = 0.0;
+    for (const OrderSundries& sundry : invoice.orderSundries.value_or(QList<OrderSundries>())) {
+        const std::optional<BillSundry>& bill = sundry.billSundry;
+        const QString type = bill ? bill->sundryType.value_or(QString()) : QString();
+        if (type != QLatin1String("A") && type != QLatin1String("S")) continue;
+        QString calcType = sundry.sundryCalcType.value_or(QString());
+        if (bill && bill->billsSundryPosAffectDetails && bill->billsSundryPosAffectDetails->sundryCalcType)
+            calcType = *bill->billsSundryPosAffectDetails->sundryCalcType;
+        double amount = 0.0;
+        if (calcType == QLatin1String("AM")) {
+            const double fixed = numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0));
+            amount = fixed * share;
+        } else {
+            amount = returnedTaxable * sundry.percentage.value_or(0.0) / 100.0;
+        }
+        AllowancesList entry;
+        entry.billSundryName = sundry.billSundryName;
+        entry.amount = round2(amount);
+        const QString id = bill && bill->billsSundryId ? QString::number(*bill->billsSundryId) : QString();
+        for (const BillSundryListResponseModel& master : masters) {
+            if (master.billsSundryId.value_or(QString()) != id) continue;
+            const auto& pos = master.billsSundryPosAffectDetails;
+            if (pos && pos->taxCategories) {
+                entry.taxableAmount = round2(calculateItemTaxableAmount2(*pos->taxCategories, *entry.amount));
+                TaxCategory category;
+                category.taxPercentage = pos->taxCategories->taxPercentageValue();
+                category.taxCategoryCode = pos->taxCategories->taxCategoryCode;
+                entry.taxCategory = category;
+            } else {
+                entry.taxableAmount = 0.0;
+            }
+            break;
+        }
+        if (type == QLatin1String("A")) {
+            chargeTotal += *entry.amount;
+            charges.append(entry);
+        } else {
+            allowanceTotal += *entry.amount;
+            allowances.append(entry);
+        }
+    }
+    r.allowancesList = allowances;
+    r.chargesList = charges;
+    r.allowanceTotal = round2(allowanceTotal);
+    r.chargeTotal = round2(chargeTotal);
+
+    const double taxable = round2(returnedTaxable);
+    const double tax = round2(returnedTax);
+    r.lineExtensionAmount = taxable;
+    r.totalTaxableAmt = taxable;
+    r.taxExclusiveAmount = round2(taxable + *r.chargeTotal - *r.allowanceTotal);
+    r.totalTax = tax;
+    r.totalTaxAmt = tax;
+    r.taxInclusiveAmount = round2(*r.taxExclusiveAmount + tax);
+    r.totalPayableAmt = r.taxInclusiveAmount;
+    r.netCollectedAmt = 0.0;
+
+    ReturnInvoices reference;
+    reference.invoiceNumber = invoice.displayOrderId;
+    reference.issueDate = invoice.addDate;
+    r.returnInvoices = QList<ReturnInvoices>{reference};
+    return r;
+}
+
+QCoro::Task<> SalesController::collectData(ReturnRequestModel refund) {
+    if (returnSaving_) co_return;
+    if (!refund.creditAccount || refund.creditAccount->trimmed().isEmpty()) {
+        failedToast(QStringLiteral("refund_account_missing_label"));
+        co_return;
+    }
+    bool anyTicked = false;
+    if (orderResponse.data && orderResponse.data->orderItemList)
+        for (const OrderItems& line : *orderResponse.data->orderItemList) anyTicked = anyTicked || ticked(line);
+    if (!anyTicked) {
+        failedToast(QStringLiteral("please_select_item_to_return_label"));
+        co_return;
+    }
+    // The checks again: a caller that skipped them stores nothing wrong.
+    if (!checkQuantityUpdated()) {
+        failedToast(QStringLiteral("item_quantity_not_valid_label"));
+        co_return;
+    }
+    if (!checkQuantityisValid()) {
+        failedToast(QStringLiteral("quantity_exceeded_label"));
+        co_return;
+    }
+
+    QPointer<SalesController> self(this);
+    returnSaving_ = true;
+    struct Clear {
+        QPointer<SalesController> self;
+        ~Clear() {
+            if (self) self->returnSaving_ = false;
+        }
+    } clear{self};
+
+    const QString user = authController ? authController->userId : QString();
+    QList<BillSundryListResponseModel> masters;
+    try {
+        masters = co_await storedSundries(user);
+    } catch (const std::exception& e) {
+        qWarning("Sales: the bill sundries could not be read for a return: %s", e.what());
+    }
+    if (!self) co_return;
+
+    const bool online = sales_reply::isOnline();
+    returnRequest = buildReturnRequest(std::move(refund), online, masters);
+
+    auto successAlert = [self]() {
+        showAlert(trKey(QStringLiteral("success_label")), trKey(QStringLiteral("returned_successfully_label")),
+                  [self]() {
+                      if (self) {
+                          self->isLoading = false;
+                          self->update({QStringLiteral("return-save"), QStringLiteral("account-update")});
+                      }
+                      if (Feedback* f = Feedback::instance()) f->closeDialog();
+                  },
+                  {.hideCancel = true, .height = 150});
+    };
+
+    if (online) {
+        Done onSaved = [self, successAlert](bool ok, QString) {
+            if (!ok || !self) return;
+            self->returnInvoiceNumber = QString();
+            successAlert();
+        };
+        co_await saveReturn(returnRequest, onSaved);
+        co_return;
+    }
+
+    std::optional<SaveReturnResponseModel> result;
+    try {
+        result = co_await generateReturnResponse();
+    } catch (const std::exception& e) {
+        qWarning("Sales: the return could not be stored: %s", e.what());
+        if (self) failedToast(QStringLiteral("failed_label"));
+        co_return;
+    }
+    // Refused (its toast shown) when the invoice or its lines are not stored.
+    if (!self || !result) co_return;
+    returnResponse.data = *result;
+    returnResponse.status = 200;
+    returnLinesSelected = false;
+    successAlert();
+}
+
+// ------------------------------------------------------------- online save
+
+void SalesController::finishReturnSave() {
+    isLoading = false;
+    returnInvoiceNumber = QString();
+    hasOrderDetails = false;
+    QStringList tags = {QStringLiteral("return-load"), QStringLiteral("input-update")};
+    if (!isMobileLayout()) tags << QStringLiteral("account-update");
+    update(tags);
+}
+
+QCoro::Task<> SalesController::saveReturn(ReturnRequestModel request, Done onSaved) {
+    QPointer<SalesController> self(this);
+    isLoading = true;
+    update({QStringLiteral("return-save")});
+    const DioResult reply = co_await DioServices().post(request.toJson(), QString::fromLatin1(kReturnPath));
+    if (!self) co_return;
+    const QString message = sales_reply::message(reply);
+
+    if (reply.statusCode() == 200) {
+        std::optional<SaveReturnResponseModel> saved;
+        const Json* data = sales_reply::data(reply);
+        if (sales_reply::accepted(reply) && data && data->is_object()) {
+            try {
+                saved = SaveReturnResponseModel::fromJson(*data);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the saved return does not read: %s", e.what());
+            }
+        }
+        if (saved) {
+            returnResponse.data = *saved;
+            FetchDataRequestModel details;
+            details.companyCode = authController ? authController->companyCode : QString();
+            details.branchCode = authController ? authController->branchCode : QString();
+            details.returnId = saved->returnId ? Json(saved->returnId->toStdString()) : Json();
+            co_await fetchReturnOrderDetails(details);
+            if (!self) co_return;
+            if (onSaved) onSaved(true, message);
+            returnResponse.status = 200;
+            returnLinesSelected = false;
+        } else {
+            // Refused, or an answer without a credit note: nothing counts as saved.
+            showAlert(trKey(QStringLiteral("sorry_label")),
+                      message.isEmpty() ? trKey(QStringLiteral("failed_label")) : message,
+                      []() {
+                          if (Feedback* f = Feedback::instance()) f->closeDialog();
+                      },
+                      {.hideCancel = true, .height = 150});
+            if (onSaved) onSaved(false, message);
+        }
+        finishReturnSave();
+    } else {
+        isLoading = false;
+        returnResponse.status = reply.statusCode();
+        if (reply.statusCode() == 400) {
+            returnResponse.message = message;
+            if (onSaved) onSaved(false, message);
+        } else if (const QString status = sales_reply::statusText(reply); !status.isEmpty()) {
+            returnResponse.message = status;
+        }
+        showOKtoast(sales_reply::failureText(reply),
+                    {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+    }
+    QStringList tags = {QStringLiteral("return-load")};
+    if (!isMobileLayout()) tags << QStringLiteral("account-update");
+    update(tags);
+}
+
+QCoro::Task<> SalesController::fetchReturnOrderDetails(FetchDataRequestModel request) {
+    QPointer<SalesController> self(this);
+    isLoading = true;
+    update({QStringLiteral("return-save")});
+    const DioResult reply =
+        co_await DioServices().post(request.toReturnDetails(), QString::fromLatin1(kReturnDetailsPath));
+    if (!self) co_return;
+
+    if (reply.statusCode() == 200) {
+        std::optional<SaveReturnResponseModel> details;
+        const Json* data = sales_reply::data(reply);
+        if (sales_reply::accepted(reply) && data && data->is_object()) {
+            try {
+                details = SaveReturnResponseModel::fromJson(*data);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the credit note's details do not read: %s", e.what());
+            }
+        }
+        if (details) {
+            returnResponse.status = 200;
+            returnLinesSelected = false;
+            returnResponse.data = *details;
+        } else {
+            showAlert(trKey(QStringLiteral("sorry_label")),
+                      sales_reply::message(reply).isEmpty() ? trKey(QStringLiteral("failed_label"))
+                                                            : sales_reply::message(reply),
+                      []() {
+                          if (Feedback* f = Feedback::instance()) f->closeDialog();
+                      },
+                      {.hideCancel = true, .height = 150});
+        }
+        finishReturnSave();
+        // The credit note is printed from whatever the saved return holds.
+        generateReturnImageFromScreenShot();
+    } else {
+        isLoading = false;
+        returnResponse.status = reply.statusCode();
+        if (reply.statusCode() != 400)
+            if (const QString status = sales_reply::statusText(reply); !status.isEmpty())
+                returnResponse.message = status;
+    }
+    QStringList tags = {QStringLiteral("return-load")};
+    if (!isMobileLayout()) tags << QStringLiteral("account-update");
+    update(tags);
+}
+
+// ------------------------------------------------------------ offline save
+
+QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateReturnResponse() {
+    QPointer<SalesController> self(this);
+    const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+    const QString stampA = now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString stampB = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString user = authController ? authController->userId : QString();
+
+    auto returns = co_await Crenn().openBox<ReturnRequestModel>(returnBoxName(user));
+    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBoxName(user));
+    if (!self) co_return std::nullopt;
+
+    ReturnRequestModel request = returnRequest;
+    const QString displayOrderId = request.displayOrderId.value_or(QString());
+    std::optional<CrennKey> orderKey;
+    std::optional<OrderInitResponseModel> stored;
+    if (!displayOrderId.isEmpty())
+        for (const CrennKey& key : orders->keys()) {
+            std::optional<OrderInitResponseModel> record = orders->get(key);
+            if (record && record->displayOrderId == displayOrderId) {
+                orderKey = key;
+                stored = std::move(record);
+                break;
+            }
+        }
+    if (!orderKey) {
+        failedToast(QStringLiteral("no_data_found_label"));
+        co_return std::nullopt;
+    }
+
+    SaveReturnResponseModel result;
+    result.addDate = stampB;
+    result.modDate = stampB;
+    result.cashierId = request.terminalId;
+    result.creditAccount = request.creditAccount;
+    result.paymentMode = request.paymentMode;
+    result.posShiftId = request.posShiftId;
+    result.reason = request.reason;
+
+    request.isOrderOffline = !stored->isOnlineOrder.value_or(false);
+    request.companyCode = authController ? authController->companyCode : QString();
+    request.branchCode = authController ? authController->branchCode : QString();
+    request.status = trKey(QStringLiteral("not_uploaded_label"));
+    request.statusCode = 0;
+    request.syncCount = 0;
+
+    // The stored invoice takes the returned quantities. What it holds decides:
+    // the invoice on screen may have been loaded before an earlier return.
+    OrderInitResponseModel updated = *stored;
+    for (const Items& item : request.items.value_or(QList<Items>())) {
+        OrderItems* line = nullptr;
+        if (item.offlineOrderItemId && updated.orderItemList)
+            for (OrderItems& candidate : *updated.orderItemList)
+                if (candidate.offlineOrderItemId == item.offlineOrderItemId) {
+                    line = &candidate;
+                    break;
+                }
+        const double q = numberOf(item.returnQty).value_or(0.0);
+        if (!line) {
+            failedToast(QStringLiteral("no_data_found_label"));
+            co_return std::nullopt;
+        }
+        const double total = returnedBefore(*line) + q;
+        if (q <= 0 || total > numberOf(line->purchaseCount).value_or(0.0) + 1e-9) {
+            failedToast(QStringLiteral("quantity_exceeded_label"));
+            co_return std::nullopt;
+        }
+        line->returnQuantity = item.returnQty;
+        line->returnedQty = quantityJson(total);
+        line->isSelected = false;
+    }
+    result.itemAmount = request.totalTaxableAmt;
+    result.taxAmount = request.totalTax;
+    result.totalAmount = request.totalPayableAmt;
+
+    const qint64 number = nextReturnNumber(*returns);
+    const QString returnId = QString(stampA).remove(QLatin1Char('-')).remove(QLatin1Char(' ')) +
+                             lastTwo(request.terminalId) + lastTwo(request.posShiftId) + QString::number(number);
+    result.returnId = returnId;
+    request.returnId = returnId;
+    result.addDate = stampA;
+
+    // The invoice is written back first; when the return cannot be appended
+    // the invoice is put back as it was, so nothing is half stored.
+    co_await orders->put(*orderKey, updated);
+    std::exception_ptr failure;
+    try {
+        co_await returns->add(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            co_await orders->put(*orderKey, *stored);
+        } catch (const std::exception& e) {
+            qWarning("Sales: a half-stored return could not be taken back: %s", e.what());
+        }
+        std::rethrow_exception(failure);
+    }
+    if (!self) co_return result;
+
+    returnRequest = request;
+    isLoading = false;
+    returnInvoiceNumber = QString();
+    hasOrderDetails = false;
+    QStringList tags = {QStringLiteral("return-load")};
+    if (!isMobileLayout()) tags << QStringLiteral("account-update");
+    update(tags);
+    generateReturnImageFromScreenShot();
+    co_return result;
+}
+
+// ------------------------------------------------------- credit-note print
+
+SalesController::CreditNoteLayout SalesController::creditNoteLayout() const {
+    const MerchantDetails& merchant = authController ? authController->merchantDetailsModel : MerchantDetails();
+    if (!merchant.setting || merchant.setting->posPrintTemplate.value_or(0) != 1) return CreditNoteLayout::Template2;
+    if (merchant.setting->printLanguage.value_or(QString()) == QLatin1String("EN"))
+        return CreditNoteLayout::EnglishTemplate1;
+    return CreditNoteLayout::ArabicTemplate1;
+}
+
+QCoro::Task<QImage> SalesController::captureCreditNote(CreditNoteLayout layout) {
+    Q_UNUSED(layout);
+    co_return QImage();
+}
+
+void SalesController::generateReturnImageFromScreenShot() {
+    QPointer<SalesController> self(this);
+    const CreditNoteLayout layout = creditNoteLayout();
+    // The Arabic layout reads the payment controller.
+    if (layout == CreditNoteLayout::ArabicTemplate1) ensureRegistered<PaymentController>();
+    auto capture = [](QPointer<SalesController> self, CreditNoteLayout layout) -> QCoro::Task<> {
+        const QImage image = co_await self->captureCreditNote(layout);
+        if (!self || image.isNull()) co_return;
+        self->returnImage = image;
+        self->receiptPageImages.clear();
+        if (CommonController* common = registered<CommonController>())
+            co_await common->printImage(self->returnImage, QByteArray(), false, true);
+    };
+    QTimer::singleShot(returnCaptureDelayMs, this, [self, layout, capture]() {
+        if (self) sales_reply::detach(capture(self, layout), "the credit-note print");
+    });
+}
+
+// ------------------------------------------------------ the screens' state
+
+QCoro::Task<bool> SalesController::findReturnInvoiceOffline(QString displayOrderId, bool keepSelection) {
+    QPointer<SalesController> self(this);
+    hasOrderDetails = false;
+    orderDetailsLoading = true;
+    update({QStringLiteral("return-load"), QStringLiteral("cart-update")});
+    std::optional<OrderInitResponseModel> found;
+    const QString wanted = displayOrderId.trimmed();
+    const QString user = authController ? authController->userId : QString();
+    if (!wanted.isEmpty()) {
+        try {
+            auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBoxName(user));
+            for (const CrennKey& key : orders->keys()) {
+                std::optional<OrderInitResponseModel> record = orders->get(key);
+                if (record && record->displayOrderId == wanted) {
+                    found = std::move(record);
+                    break;
+                }
+            }
+        } catch (const std::exception& e) {
+            qWarning("Sales: the stored orders could not be read: %s", e.what());
+        }
+    }
+    if (!self) co_return false;
+    orderDetailsLoading = false;
+    if (found) {
+        if (!keepSelection && found->orderItemList)
+            for (OrderItems& line : *found->orderItemList) {
+                line.isSelected = false;
+                line.returnQuantity = QString();
+            }
+        orderResponse.data = std::move(found);
+        hasOrderDetails = true;
+    }
+    showAccoutSection();
+    update({QStringLiteral("return-load"), QStringLiteral("cart-update")});
+    co_return hasOrderDetails;
+}
+
+void SalesController::toggleReturnLine(int index) {
+    if (!orderResponse.data || !orderResponse.data->orderItemList) return;
+    QList<OrderItems>& lines = *orderResponse.data->orderItemList;
+    if (index < 0 || index >= lines.size()) return;
+    OrderItems& line = lines[index];
+    const bool select = !ticked(line);
+    line.isSelected = select;
+    line.returnQuantity = select ? QStringLiteral("1") : QString();
+    line.returnQtyController = line.returnQuantity;
+    update({QStringLiteral("return-load")});
+    showAccoutSection();
+}
+
+QString SalesController::returnQuantityText(const QString& text) {
+    QString out;
+    bool point = false;
+    for (const QChar c : text) {
+        QChar latin = c;
+        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) latin = QChar(u'0' + (c.unicode() - 0x0660));
+        else if (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9) latin = QChar(u'0' + (c.unicode() - 0x06F0));
+        else if (c == QChar(0x066B)) latin = QLatin1Char('.');
+        if (latin.isDigit() && latin.unicode() < 128) {
+            out += latin;
+        } else if (latin == QLatin1Char('.') && !point) {
+            point = true;
+            out += latin;
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+void SalesController::setReturnQuantity(int index, const QString& text) {
+    if (!orderResponse.data || !orderResponse.data->orderItemList) return;
+    QList<OrderItems>& lines = *orderResponse.data->orderItemList;
+    if (index < 0 || index >= lines.size() || !ticked(lines[index])) return;
+    const QString kept = returnQuantityText(text);
+    lines[index].returnQuantity = kept;
+    lines[index].returnQtyController = kept;
+}
+
+void SalesController::resetReturn() {
+    if (orderResponse.data && orderResponse.data->orderItemList)
+        for (OrderItems& line : *orderResponse.data->orderItemList) {
+            line.isSelected = false;
+            line.returnQuantity = QString();
+        }
+    returnLinesSelected = false;
+    isLoading = false;
+    returnInvoiceNumber = QString();
+    hasOrderDetails = false;
+    update({QStringLiteral("return-load"), QStringLiteral("account-update"), QStringLiteral("input-update")});
+}
+
+// ------------------------------------------------------------ refund save
+
+bool SalesController::validateReturn() {
+    if (!checkQuantityUpdated()) {
+        failedToast(QStringLiteral("item_quantity_not_valid_label"));
+        return false;
+    }
+    if (!checkQuantityisValid()) {
+        failedToast(QStringLiteral("quantity_exceeded_label"));
+        return false;
+    }
+    const QString paid = orderResponse.data ? orderResponse.data->paymentStatus.value_or(QString()) : QString();
+    if (paid != QLatin1String("P")) {
+        failedToast(QStringLiteral("order_not_completed_label"));
+        return false;
+    }
+    if (!isDateValid()) {
+        failedToast(QStringLiteral("date_exceeded_label"));
+        return false;
+    }
+    return true;
+}
+
+bool SalesController::validateReturnLines() {
+    if (!checkQuantityUpdated()) {
+        failedToast(QStringLiteral("please_select_item_to_return_label"));
+        return false;
+    }
+    if (!checkQuantityisValid()) {
+        failedToast(QStringLiteral("quantity_exceeded_label"));
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<> SalesController::saveRefund(bool bank, QString reason) {
+    if (returnSaving_ || !validateReturn()) co_return;
+    std::optional<BankAccount> account;
+    if (accountSetupResponse.data)
+        account = bank ? accountSetupResponse.data->posSalesReturnBankAccount
+                       : accountSetupResponse.data->posSalesReturnCashAccount;
+    ReturnRequestModel refund = returnRequest;
+    refund.paymentMode = bank ? QStringLiteral("BNK") : QStringLiteral("CSH");
+    refund.reason = reason;
+    refund.creditAccount = account ? account->accountCode : std::nullopt;
+    refund.accountName = account ? account->accountName : std::nullopt;
+    returnRequest = refund;
+    co_await collectData(refund);
+}
+
+QCoro::Task<> SalesController::getReturnDetails(bool mobile) {
+    const QString number = returnInvoiceNumber.trimmed();
+    if (!sales_reply::isOnline()) {
+        co_await findReturnInvoiceOffline(number, mobile);
+        co_return;
+    }
+    if (number.isEmpty()) {
+        sales_reply::detach(showToast(trKey(QStringLiteral("please_enter_order_id_label"))), "a toast");
+        co_return;
+    }
+    if (mobile) co_await fetchOrderDetails(number, true);
+    else co_await fetchOrderDetailsLite(number, true);
+}

@@ -1,0 +1,111 @@
+#include "modules/sales/mobile_screens/mobile_return.h"
+
+#include "common/components/app_colors.h"
+#include "common/components/common_button.h"
+#include "common/components/rebuild_region.h"
+#include "common/controllers/common_tab_controller.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/screens/return_views.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A panel with rounded top corners.
+QWidget* panel(QWidget* parent) {
+    auto* p = new QWidget(parent);
+    p->setObjectName(QStringLiteral("returnPanel"));
+    p->setAttribute(Qt::WA_StyledBackground);
+    p->setStyleSheet(QStringLiteral(
+        "QWidget#returnPanel { background: white; border-top-left-radius: 20px; border-top-right-radius: 20px; }"));
+    return p;
+}
+
+// A tap outside the fields takes the keyboard focus away.
+class FocusDropper : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (QWidget* focused = focusWidget()) focused->clearFocus();
+        QWidget::mousePressEvent(event);
+    }
+};
+
+} // namespace
+
+MobileAccountSelection::MobileAccountSelection(std::function<void()> onClose, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MobileAccountSelection"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 10, 0, 0);
+    QWidget* body = panel(this);
+    auto* bodyLayout = new QVBoxLayout(body);
+    tabs_ = new SalesReturnTabs(true, std::move(onClose), body);
+    bodyLayout->addWidget(tabs_, 1);
+    layout->addWidget(body, 1);
+}
+
+MobileReturn::MobileReturn(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MobileReturn"));
+    SalesController::registerFactory();
+    QPointer<SalesController> sales = registered<SalesController>();
+    ensureRegistered<CommonTabController>();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QStackedWidget(this);
+    layout->addWidget(pages_);
+
+    auto* linesPage = new FocusDropper(pages_);
+    auto* linesLayout = new QVBoxLayout(linesPage);
+    linesLayout->setContentsMargins(0, 10, 0, 10);
+    QWidget* body = panel(linesPage);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->addWidget(new ReturnInvoiceNumberSearch(true, body));
+    bodyLayout->addSpacing(10);
+    bodyLayout->addWidget(new ReturnItemListHeadder(true, body));
+    bodyLayout->addSpacing(5);
+    auto* scroll = new QScrollArea(body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(new ReturnItemsListView());
+    bodyLayout->addWidget(scroll, 1);
+    // Continue, or the loading button while a return is being saved.
+    bodyLayout->addWidget(new RebuildRegion(sales,
+                                            {QStringLiteral("account-update"), QStringLiteral("return-save"),
+                                             QStringLiteral("return-load")},
+                                            [this, sales]() -> QWidget* {
+                                                if (sales && sales->isLoading)
+                                                    return new PrimaryLoadingButton(
+                                                        {.color = AppColors::confirmGreen()});
+                                                auto* b = new PrimaryButton(
+                                                    {.width = 200, .text = trKey(QStringLiteral("proceed_label")),
+                                                     .color = AppColors::confirmGreen(),
+                                                     .onClick = [this] { proceed(); }});
+                                                b->setObjectName(QStringLiteral("returnProceed"));
+                                                return b;
+                                            },
+                                            body),
+                          0, Qt::AlignHCenter);
+    linesLayout->addWidget(body, 1);
+    pages_->addWidget(linesPage);
+    pages_->addWidget(new MobileAccountSelection([this] { showLines(); }, pages_));
+}
+
+int MobileReturn::pageIndex() const { return pages_->currentIndex(); }
+
+void MobileReturn::showLines() { pages_->setCurrentIndex(0); }
+
+void MobileReturn::proceed() {
+    SalesController* sales = registered<SalesController>();
+    if (!sales || !sales->validateReturnLines()) return;
+    pages_->setCurrentIndex(1);
+}

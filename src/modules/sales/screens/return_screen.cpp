@@ -1,0 +1,45 @@
+#include "modules/sales/screens/return_screen.h"
+
+#include "common/components/common_card.h"
+#include "common/components/keyboard_wedge.h"
+#include "common/controllers/common_tab_controller.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/screens/return_views.h"
+#include "platform/registry.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SalesReturnScreen::SalesReturnScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SalesReturnScreen"));
+    QPointer<SalesController> sales = registered<SalesController>();
+    if (sales) sales->returnInvoiceNumber = QString();
+    ensureRegistered<CommonTabController>();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->addWidget(new ReturnInvoiceNumberSearch(false, this));
+    layout->addSpacing(30);
+
+    auto* row = new QHBoxLayout();
+    auto* linesBox = new QWidget();
+    auto* lines = new QVBoxLayout(linesBox);
+    lines->addWidget(new ReturnItemListHeadder(false, linesBox));
+    auto* scroll = new QScrollArea(linesBox);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(new ReturnItemsListView());
+    lines->addWidget(scroll, 1);
+    row->addWidget(new ExpandedCardView({.padding = Spacing::all(10), .child = linesBox, .color = QColor(Qt::white)}), 3);
+    row->addSpacing(20);
+    row->addWidget(new ExpandedCardView({.padding = Spacing::all(10), .child = new SalesReturnTabs(false), .color = QColor(Qt::white)}), 1);
+    layout->addLayout(row, 1);
+
+    scanner_ = new KeyboardWedgeListener(this, [sales](const QString& code) {
+        if (sales) sales_reply::detach(sales->findInvoicefromScannerDevice(code), "a scanned invoice");
+    });
+}

@@ -1,0 +1,251 @@
+// The return screens as a cashier sees them, in English and in Arabic: the
+// invoice number row, the lines with their ticks and quantities, the refund
+// tabs, and the mobile pages; gallery images of each.
+
+#include "sales_returns/returns_fixture.h"
+#include "support/narrow_layout.h"
+
+#include "common/components/common_input_field.h"
+#include "common/components/keyboard_wedge.h"
+#include "modules/sales/mobile_screens/mobile_return.h"
+#include "modules/sales/screens/return_screen.h"
+#include "modules/sales/screens/return_views.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace returns_test;
+
+class ReturnScreensTest : public SalesReturnsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        SalesReturnsTest::SetUp();
+        if (HasFatalFailure()) return;
+        locale = QString::fromLatin1(GetParam());
+        Translator::instance().setLocale(locale);
+        QApplication::setLayoutDirection(arabic() ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+    void TearDown() override {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        SalesReturnsTest::TearDown();
+    }
+    bool arabic() const { return locale == QLatin1String("ar_SA"); }
+    QString tr(const char* key) const { return trKey(QString::fromLatin1(key)); }
+
+    static QStringList texts(QWidget* root, const QString& name) {
+        QStringList out;
+        for (QLabel* label : root->findChildren<QLabel*>(name))
+            if (label->isVisibleTo(root)) out << label->text();
+        return out;
+    }
+    static QList<QWidget*> shown(QWidget* root, const QString& name) {
+        QList<QWidget*> out;
+        for (QWidget* w : root->findChildren<QWidget*>(name))
+            if (w->isVisibleTo(root)) out << w;
+        return out;
+    }
+    static void click(QWidget* w) {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    // The one shown widget of that name.
+    static QWidget* one(QWidget* root, const QString& name) {
+        const QList<QWidget*> found = shown(root, name);
+        return found.size() == 1 ? found.first() : nullptr;
+    }
+    void saveGallery(QWidget* w, const QString& name) {
+        // Views made since the last turn of the event loop show at its next turn.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().save(dir + "/" + name + (arabic() ? "_ar" : "_en") + ".png"));
+    }
+
+    QString locale;
+};
+
+TEST_P(ReturnScreensTest, DesktopScreenListsTheInvoiceTicksALineAndSavesTheReturn) {
+    common->isMobile = false;
+    SalesReturnScreen screen;
+    screen.resize(1366, 768);
+    screen.show();
+    EXPECT_EQ(screen.layoutDirection(), arabic() ? Qt::RightToLeft : Qt::LeftToRight);
+    EXPECT_EQ(texts(&screen, "returnHeading"),
+              (QStringList{tr("item_name_label"), tr("unit_label"), tr("price_label"), tr("return_qty_label"),
+                           tr("purchased_qty_label"), tr("returned_qty_label")}));
+    // The headings run from the reading side: in Arabic the item name stands right.
+    const QList<QLabel*> headings = screen.findChildren<QLabel*>("returnHeading");
+    ASSERT_EQ(headings.size(), 6);
+    EXPECT_EQ(headings[0]->mapTo(&screen, QPoint()).x() > headings[1]->mapTo(&screen, QPoint()).x(), arabic());
+    EXPECT_EQ(texts(&screen, "returnNoData"), QStringList{tr("no_data_found_label")});
+    EXPECT_TRUE(shown(&screen, "refundSave").isEmpty());
+
+    // Get Details with no number loads nothing.
+    click(one(&screen, "getDetailsButton"));
+    EXPECT_TRUE(backend->requestsTo("pos/v1/erp/counter/order/details").isEmpty());
+
+    auto* field = screen.findChild<InputText*>("returnInvoiceField");
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field->lineEdit(), "ORD-5001");
+    click(one(&screen, "getDetailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return texts(&screen, "returnLineName").size() == 2; }));
+    EXPECT_EQ(texts(&screen, "returnLineName").value(0),
+              arabic() ? QString::fromUtf8("كباب دجاج") : QStringLiteral("Chicken Kebab"));
+    EXPECT_EQ(texts(&screen, "returnLineUnit").value(0), arabic() ? QString::fromUtf8("طبق") : QStringLiteral("Plate"));
+    EXPECT_EQ(texts(&screen, "returnLinePrice"), (QStringList{"56.00", "10.43"}));
+    EXPECT_EQ(texts(&screen, "returnLinePurchased"), (QStringList{"2.0", "1.0"}));
+    for (QWidget* q : shown(&screen, "returnQuantity")) EXPECT_FALSE(q->isEnabled());
+
+    // A tap ticks the line: quantity 1, the refund section shows the cash account.
+    click(shown(&screen, "returnLine").value(0));
+    ASSERT_TRUE(waitUntil([&] { return !shown(&screen, "refundSave").isEmpty(); }));
+    auto* quantity = qobject_cast<QLineEdit*>(shown(&screen, "returnQuantity").value(0));
+    ASSERT_TRUE(quantity);
+    EXPECT_TRUE(quantity->isEnabled());
+    EXPECT_EQ(quantity->text(), "1");
+    EXPECT_EQ(texts(&screen, "accountName").value(0), arabic() ? QString::fromUtf8("مرتجعات نقدية") : "Cash refunds");
+    const QStringList tabs = {qobject_cast<QPushButton*>(one(&screen, "cashTab"))->text(),
+                              qobject_cast<QPushButton*>(one(&screen, "bankTab"))->text()};
+    EXPECT_EQ(tabs, (QStringList{tr("cashC_label"), tr("bankC_label")}));
+    // Only a leading run of digits with one point is kept.
+    quantity->clear();
+    QTest::keyClicks(quantity, "2x");
+    EXPECT_EQ(quantity->text(), "2");
+    EXPECT_EQ(lines()[0].returnQuantity, "2");
+    QTest::keyClicks(qobject_cast<QPlainTextEdit*>(shown(&screen, "reasonField").value(0)), "Burnt");
+    saveGallery(&screen, "return_desktop");
+
+    click(shown(&screen, "refundSave").value(0));
+    ASSERT_TRUE(waitUntil([&] { return prints->prints.size() == 1; }));
+    const BJson body = BJson::parse(backend->requestsTo(kReturnPath).value(0).body.toStdString());
+    EXPECT_EQ(body["reason"], "Burnt");
+    EXPECT_EQ(body["items"][0]["returnQty"], "2");
+    EXPECT_EQ(body["paymentMode"], "CSH");
+    ASSERT_TRUE(waitUntil([&] { return texts(&screen, "returnNoData").size() == 1; }));
+    EXPECT_TRUE(shown(&screen, "refundSave").isEmpty());
+    EXPECT_EQ(feedback.lastAlert().text, tr("returned_successfully_label"));
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST_P(ReturnScreensTest, DesktopCancelOnEitherTabEmptiesTheListAndAScanLoadsTheInvoice) {
+    common->isMobile = false;
+    SalesReturnScreen screen;
+    screen.resize(1366, 768);
+    screen.show();
+    for (const char* tab : {"cashTab", "bankTab"}) {
+        SCOPED_TRACE(tab);
+        loadOnlineInvoice();
+        sales->update({"return-load"});
+        sales->toggleReturnLine(1);
+        ASSERT_TRUE(waitUntil([&] { return !shown(&screen, "refundCancel").isEmpty(); }));
+        click(one(&screen, tab));
+        QWidget* cancel = nullptr;
+        for (QWidget* w : shown(&screen, "refundCancel"))
+            if (w->isVisible()) cancel = w;
+        click(cancel);
+        ASSERT_TRUE(waitUntil([&] { return texts(&screen, "returnNoData").size() == 1; }));
+        EXPECT_TRUE(shown(&screen, "refundCancel").isEmpty());
+        EXPECT_FALSE(sales->returnLinesSelected);
+    }
+    // The keyboard-wedge scanner types the number and Enter within 100 ms.
+    backend->clearLog();
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QTest::keyClicks(&screen, "ORD-5001");
+    EXPECT_EQ(screen.scanner()->pending(), "ORD-5001");
+    QTest::keyClick(&screen, Qt::Key_Return);
+    EXPECT_TRUE(screen.scanner()->pending().isEmpty());
+    EXPECT_EQ(sales->detailsAsked, QStringList{"ORD-5001 return"});
+}
+
+TEST_P(ReturnScreensTest, MobilePagesReturnAnInvoiceFoundOffline) {
+    storeOfflineInvoice();
+    common->isOnline = false;
+    MobileReturn page;
+    page.resize(400, 800);
+    page.show();
+    EXPECT_EQ(page.layoutDirection(), arabic() ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* field = page.findChild<InputText*>("returnInvoiceField");
+    ASSERT_TRUE(field);
+
+    // Offline an unknown number lists nothing.
+    QTest::keyClicks(field->lineEdit(), "404");
+    click(one(&page, "getDetailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return texts(&page, "returnNoData").size() == 1; }));
+
+    field->setText(kOfflineInvoice);
+    click(one(&page, "getDetailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return texts(&page, "returnLineName").size() == 2; }));
+    EXPECT_EQ(texts(&page, "returnLinePrice"), (QStringList{"34.50", "23.00"}));
+    click(shown(&page, "returnLine").value(0));
+    ASSERT_TRUE(waitUntil([&] { return sales->returnLinesSelected; }));
+    // The scanner tile opens the camera view; Back closes it and nothing is loaded.
+    click(one(&page, "returnScannerTile"));
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->size(), QSize(350, 200));
+    EXPECT_EQ(qobject_cast<QPushButton*>(dialog->findChild<QWidget*>("returnScannerBack"))->text(), tr("back_label"));
+    click(dialog->findChild<QWidget*>("returnScannerBack"));
+    ASSERT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); }));
+    saveGallery(&page, "return_mobile_lines");
+    EXPECT_EQ(narrowLayoutFaults(&page), QStringList());
+
+    ASSERT_TRUE(waitUntil([&] { return one(&page, "returnProceed"); }));
+    click(one(&page, "returnProceed"));
+    ASSERT_EQ(page.pageIndex(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !shown(&page, "refundSave").isEmpty(); }));
+    saveGallery(&page, "return_mobile_refund");
+    EXPECT_EQ(narrowLayoutFaults(&page), QStringList());
+    click(one(&page, "bankTab"));
+    QWidget* save = nullptr;
+    for (QWidget* w : shown(&page, "refundSave"))
+        if (w->isVisible()) save = w;
+    click(save);
+    // The page closes at once; the save goes on behind it.
+    EXPECT_EQ(page.pageIndex(), 0);
+    ASSERT_TRUE(waitUntil([&] { return storedReturns().size() == 1; }));
+    EXPECT_EQ(storedReturns()[0].paymentMode, "BNK");
+    EXPECT_EQ(storedReturns()[0].items->first().returnQty, "1");
+    ASSERT_TRUE(waitUntil([&] { return texts(&page, "returnNoData").size() == 1; }));
+}
+
+TEST_P(ReturnScreensTest, MobileContinueAndSaveStopAtTheirChecks) {
+    storeOfflineInvoice();
+    common->isOnline = false;
+    MobileReturn page;
+    page.resize(400, 800);
+    page.show();
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    sales->update({"return-load"});
+    sales->toggleReturnLine(0);
+    lines()[0].returnQuantity = QString();
+    ASSERT_TRUE(waitUntil([&] { return one(&page, "returnProceed"); }));
+    click(one(&page, "returnProceed"));
+    EXPECT_EQ(page.pageIndex(), 0);
+    EXPECT_EQ(failedToasts(), QStringList{tr("please_select_item_to_return_label")});
+
+    // The return period holds on the mobile page too.
+    feedback.clear();
+    lines()[0].returnQuantity = "1";
+    sales->orderResponse.data->addDate = "2024-05-01 10:00:00";
+    click(one(&page, "returnProceed"));
+    ASSERT_EQ(page.pageIndex(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !shown(&page, "refundSave").isEmpty(); }));
+    click(shown(&page, "refundSave").value(0));
+    EXPECT_EQ(failedToasts(), QStringList{tr("date_exceeded_label")});
+    EXPECT_EQ(page.pageIndex(), 1);
+    EXPECT_TRUE(storedReturns().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReturnScreensTest, ::testing::Values("en_EN", "ar_SA"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 2); });
+
+} // namespace

@@ -1,0 +1,365 @@
+// The return engine: the checks of the ticked lines, the credit-note request
+// as the backend double receives it, the online save with the credit note's
+// details and print, and the offline save into the user's boxes.
+
+#include "sales_returns/returns_fixture.h"
+
+namespace {
+
+using namespace returns_test;
+
+TEST_F(SalesReturnsTest, OnlinePartialReturnPostsTheExactBodyFetchesTheCreditNoteAndPrintsItOnce) {
+    loadOnlineInvoice();
+    tick(0, QStringLiteral("1"));
+    ASSERT_TRUE(sales->returnLinesSelected);
+    runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+
+    const auto posts = backend->requestsTo(kReturnPath);
+    ASSERT_EQ(posts.size(), 1) << failedToasts().join(QStringLiteral("; ")).toStdString();
+    // One of the two kebabs (28.00 with 15% inside) and its share of the
+    // 5.00 service charge: 24.35 of the invoice's 60.70 taxable value.
+    EXPECT_EQ(QString::fromUtf8(posts.first().body), QStringLiteral(
+        R"({"orderId":"ORD-5001","reason":"Damaged","posShiftId":"SH-0015","terminalId":"T-07","paymentMode":"CSH",)"
+        R"("creditAccount":"ACC-CASH","accountName":"Cash refunds","isOrderOffline":false,"companyCode":"C101",)"
+        R"("branchCode":"B01","languageId":"1","returnDate":"2024-05-12T12:00:00","displayOrderId":"1001","status":"#",)"
+        R"("syncCount":0,"statusCode":0,"zatcaApiMode":"SIMULATION","allowanceTotal":0.0,"chargeTotal":2.01,)"
+        R"("merchantName":"Demo Grill","merchantCrNo":null,"merchantTinNo":"300000000000003",)"
+        R"("actutalDeliveryDate":"2024-05-12T12:00:00","latestDeliveryDate":"2024-05-12T12:00:00","merchantAddress":{"merchantId":"M1","street":"King Fahd Rd",)"
+        R"("buildingNumber":null,"plotIdentificationNumber":null,"city":"Riyadh","citySubDivision":null,"region":null,)"
+        R"("postalCode":"12211","country":"SA","merchantAddressGlobalDetails":{"street":"King Fahd Rd",)"
+        R"("buildingNumber":null,"plotIdentificationNumber":null,"city":"Riyadh","citySubDivision":null,"region":null,)"
+        R"("country":null,"postalCode":"12211"}},)"
+        R"("lineExtensionAmount":24.35,"taxExclusiveAmount":26.36,"taxInclusiveAmount":30.01,"totalTaxAmt":3.65,)"
+        R"("totalTaxableAmt":24.35,"totalPayableAmt":30.01,"totalTax":3.65,"netCollectedAmt":0,)"
+        R"("allowancesList":[],"chargesList":[{"billSundryName":"Service charge","taxableAmount":0.0,"amount":2.01}],)"
+        R"("taxDetails":[{"taxableAmount":24.35,"taxAmount":3.65,"taxCategoryId":"","taxName":"","taxNameAr":"",)"
+        R"("taxPerc":0.0,"taxType":"","taxCategoryCode":""}],)"
+        R"("returnInvoices":[{"invoiceNumber":"1001","issueDate":"2024-05-12T12:00:00"}],)"
+        R"("items":[{"orderItemId":"OI-1","itemName":"Chicken Kebab","itemQty":"2.0","returnQty":"1","itemId":null,)"
+        R"("offlineOrderItemId":null,"itemNotes":[{"orderNoteId":"11","taxId":null,"price":0.0,"quantity":1,)"
+        R"("itemTotal":0.0},{"orderNoteId":"12","taxId":null,"price":1.0,"quantity":1,"itemTotal":2.0}]}],)"
+        R"("returnItems":[{"orderItemId":null,"itemName":"Chicken Kebab","itemQty":"2.0","returnQty":"1",)"
+        R"("itemId":"1001","offlineOrderItemId":null,"taxCalcType":null,"itemTotal":28.0,"taxableAmt":24.35,)"
+        R"("taxAmt":3.65,"itemNotes":[{"orderNoteId":"11","taxId":null,"price":0.0,"quantity":1,"itemTotal":0.0},)"
+        R"({"orderNoteId":"12","taxId":null,"price":1.0,"quantity":1,"itemTotal":2.0}],)"
+        R"("taxDetails":[{"taxCalcType":null,"itemTotal":56.0,"taxableAmt":24.35,"taxAmt":3.65,"taxName":null,)"
+        R"("taxNameArabic":"","taxType":null,"taxCategoryCode":null,"taxPercentage":0.0}]}]})"));
+
+    EXPECT_EQ(backend->requestsTo(kDetailsPath).size(), 1);
+    EXPECT_TRUE(printedOnce());
+    EXPECT_EQ(sales->captured, QList<SalesController::CreditNoteLayout>{SalesController::CreditNoteLayout::Template2});
+    ASSERT_TRUE(sales->returnResponse.data);
+    EXPECT_EQ(sales->returnResponse.data->returnId, QStringLiteral("RET-7001"));
+    EXPECT_EQ(sales->returnResponse.status, 200);
+    EXPECT_FALSE(sales->hasOrderDetails);
+    EXPECT_FALSE(sales->returnLinesSelected);
+    EXPECT_TRUE(sales->returnInvoiceNumber.isEmpty());
+    EXPECT_EQ(feedback.lastAlert().title, QStringLiteral("Success"));
+    EXPECT_EQ(feedback.lastAlert().text, QStringLiteral("Returned successfully"));
+}
+
+TEST_F(SalesReturnsTest, ASecondReturnUpToTheBoughtQuantityPassesAndAThirdIsRefused) {
+    for (int round = 1; round <= 2; ++round) {
+        loadOnlineInvoice();
+        tick(0, QStringLiteral("1"));
+        runTask(sales->saveRefund(round == 2, QStringLiteral("Cold")));
+        ASSERT_EQ(backend->requestsTo(kReturnPath).size(), round) << failedToasts().join(';').toStdString();
+    }
+    EXPECT_TRUE(failedToasts().isEmpty());
+    EXPECT_EQ(BJson::parse(backend->requestsTo(kReturnPath).last().body.toStdString())["paymentMode"], "BNK");
+
+    loadOnlineInvoice();
+    EXPECT_EQ(lines()[0].returnedQty, BJson(2.0)); // both kebabs are back
+    tick(0, QStringLiteral("1"));
+    runTask(sales->saveRefund(false, QStringLiteral("Cold")));
+    EXPECT_EQ(backend->requestsTo(kReturnPath).size(), 2);
+    EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Quantity exceeded")});
+    EXPECT_TRUE(sales->hasOrderDetails); // the invoice stays for a correction
+}
+
+TEST_F(SalesReturnsTest, ASaveCountsOnlyWithResponseCodeOne) {
+    struct Case {
+        const char* name;
+        TestBackend::Reply reply;
+    };
+    BJson withData = BJson::object();
+    withData["responseCode"] = 2;
+    withData["data"] = BJson{{"returnId", "RET-9"}};
+    withData["message"] = "Pending approval";
+    const QList<Case> cases = {
+        {"refused", TestBackend::Reply::fail(QStringLiteral("Return window closed"))},
+        {"code 2 with data", TestBackend::Reply::json(withData)},
+        {"bad request", TestBackend::Reply::badRequest(QStringLiteral("Bad return"))},
+        {"server error", TestBackend::Reply::json(BJson::object(), 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestBackend::Reply reply = c.reply;
+        backend->route("POST", kReturnPath, [reply](const TestBackend::Request&) { return reply; });
+        feedback.clear();
+        backend->clearLog();
+        sales->returnResponse = {};
+        loadOnlineInvoice();
+        tick(0, QStringLiteral("1"));
+        runTask(sales->saveRefund(false, QStringLiteral("x")));
+        EXPECT_EQ(backend->requestsTo(kReturnPath).size(), 1);
+        EXPECT_TRUE(backend->requestsTo(kDetailsPath).isEmpty());
+        EXPECT_FALSE(sales->returnResponse.data);
+        EXPECT_FALSE(sales->isLoading);
+        const bool alerted = feedback.lastAlert().title == QLatin1String("Sorry");
+        EXPECT_TRUE(alerted || !failedToasts().isEmpty()) << "nothing was shown";
+        for (const auto& call : feedback.calls()) EXPECT_NE(call.text, QStringLiteral("Returned successfully"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prints->prints.isEmpty());
+    EXPECT_TRUE(sales->captured.isEmpty());
+}
+
+TEST_F(SalesReturnsTest, SaveIsIgnoredWhileAReturnIsBeingSaved) {
+    loadOnlineInvoice();
+    tick(0, QStringLiteral("1"));
+    QCoro::Task<> first = sales->saveRefund(false, QStringLiteral("x"));
+    QCoro::Task<> second = sales->saveRefund(false, QStringLiteral("x"));
+    runTask(std::move(second));
+    runTask(std::move(first));
+    EXPECT_EQ(backend->requestsTo(kReturnPath).size(), 1);
+    EXPECT_TRUE(printedOnce());
+}
+
+TEST_F(SalesReturnsTest, BadInputIsRefusedWithItsToastAndNothingIsPosted) {
+    loadOnlineInvoice();
+    struct Case {
+        const char* name;
+        QString quantity;   // empty: the line stays unticked
+        bool bank;
+        bool noBankAccount;
+        QString paymentStatus;
+        QString toast;
+    };
+    const QList<Case> cases = {
+        {"empty quantity", QStringLiteral(""), false, false, QStringLiteral("P"), QStringLiteral("Item quantity not valid")},
+        {"zero", QStringLiteral("0"), false, false, QStringLiteral("P"), QStringLiteral("Item quantity not valid")},
+        {"a point only", QStringLiteral("."), false, false, QStringLiteral("P"), QStringLiteral("Item quantity not valid")},
+        {"more than bought", QStringLiteral("2.5"), false, false, QStringLiteral("P"), QStringLiteral("Quantity exceeded")},
+        {"not paid", QStringLiteral("1"), false, false, QStringLiteral("A"), QStringLiteral("Order Not Completed")},
+        {"bank without account", QStringLiteral("1"), true, true, QStringLiteral("P"),
+         QStringLiteral("No refund account is set up")},
+    };
+    const AccountSetupModel accounts = *sales->accountSetupResponse.data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        feedback.clear();
+        sales->orderResponse.data->paymentStatus = c.paymentStatus;
+        sales->accountSetupResponse.data = accounts;
+        if (c.noBankAccount) sales->accountSetupResponse.data->posSalesReturnBankAccount.reset();
+        if (!lines()[0].isSelected.value_or(false)) sales->toggleReturnLine(0);
+        lines()[0].returnQuantity = c.quantity;
+        runTask(sales->saveRefund(c.bank, QStringLiteral("x")));
+        EXPECT_EQ(failedToasts(), QStringList{c.toast});
+    }
+    EXPECT_TRUE(backend->requestsTo(kReturnPath).isEmpty());
+}
+
+TEST_F(SalesReturnsTest, TheChecksOfTheTickedLines) {
+    OrderInitResponseModel invoice;
+    invoice.orderItemList = QList<OrderItems>{storedLine(QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("5")),
+                                              storedLine(QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("5"))};
+    struct Case {
+        const char* name;
+        QString quantity;
+        BJson returned;
+        bool quantityUpdated;
+        bool quantityValid;
+    };
+    const QList<Case> cases = {
+        {"all five", QStringLiteral("5"), BJson(0), true, true},
+        {"six of five", QStringLiteral("6"), BJson(0), true, false},
+        {"all returned before", QStringLiteral("1"), BJson(5), true, false},
+        {"three more of two left", QStringLiteral("3"), BJson("3"), true, false},
+        {"two more of two left", QStringLiteral("2"), BJson("3"), true, true},
+        {"half", QStringLiteral("0.5"), BJson(4.5), true, true},
+        {"half too many", QStringLiteral("0.5"), BJson(4.75), true, false},
+        {"empty", QStringLiteral(""), BJson(0), false, false},
+        {"zero", QStringLiteral("0"), BJson(0), false, true},
+        {"words", QStringLiteral("two"), BJson(0), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sales->orderResponse.data = invoice;
+        lines()[0].isSelected = true;
+        lines()[0].returnQuantity = c.quantity;
+        lines()[0].returnedQty = c.returned;
+        // The unticked line's quantity is never looked at.
+        lines()[1].returnQuantity = QStringLiteral("99");
+        sales->showAccoutSection();
+        EXPECT_EQ(sales->checkQuantityUpdated(), c.quantityUpdated);
+        EXPECT_EQ(sales->checkQuantityisValid(), c.quantityValid);
+    }
+    lines()[0].isSelected = false;
+    sales->showAccoutSection();
+    EXPECT_TRUE(sales->checkQuantityUpdated());
+}
+
+TEST_F(SalesReturnsTest, TheReturnPeriod) {
+    OrderInitResponseModel invoice;
+    sales->orderResponse.data = invoice;
+    struct Case {
+        const char* name;
+        qint64 days;
+        QString added;
+        bool valid;
+    };
+    // The clock reads 2024-05-14 10:30:00.
+    const QList<Case> cases = {
+        {"no limit, old invoice", 0, QStringLiteral("2020-01-01 00:00:00"), true},
+        {"no limit, no date", 0, QStringLiteral(""), true},
+        {"7 days 23 hours of 7", 7, QStringLiteral("2024-05-06 11:30:00"), true},
+        {"8 days of 7", 7, QStringLiteral("2024-05-06 10:30:00"), false},
+        {"backend date form", 1, QStringLiteral("2024-05-13T11:00:00"), true},
+        {"unreadable date", 7, QStringLiteral("yesterday"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auth->merchantDetailsModel.setting->retunDays = c.days;
+        sales->orderResponse.data->addDate = c.added;
+        EXPECT_EQ(sales->isDateValid(), c.valid);
+    }
+    // Save stops at the period with its toast.
+    sales->orderResponse.data = invoice;
+    sales->orderResponse.data->paymentStatus = QStringLiteral("P");
+    sales->orderResponse.data->addDate = QStringLiteral("2024-05-01 10:00:00");
+    EXPECT_FALSE(sales->validateReturn());
+    EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Return date exceeded ")});
+}
+
+TEST_F(SalesReturnsTest, OfflineReturnsAreStoredWithConsecutiveIdsAndRaiseTheReturnedQuantity) {
+    storeOfflineInvoice();
+    common->isOnline = false;
+    auth->merchantDetailsModel.setting->posPrintTemplate = 1;
+    auth->merchantDetailsModel.setting->printLanguage = QStringLiteral("EN");
+
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    tick(0, QStringLiteral("2"));
+    runTask(sales->saveRefund(false, QStringLiteral("Spilled")));
+    ASSERT_TRUE(failedToasts().isEmpty()) << failedToasts().join(';').toStdString();
+    EXPECT_TRUE(printedOnce());
+    EXPECT_EQ(sales->captured,
+              QList<SalesController::CreditNoteLayout>{SalesController::CreditNoteLayout::EnglishTemplate1});
+    EXPECT_TRUE(backend->requestsTo(kReturnPath).isEmpty());
+
+    std::vector<ReturnRequestModel> stored = storedReturns();
+    ASSERT_EQ(stored.size(), 1u);
+    const ReturnRequestModel& r = stored[0];
+    EXPECT_EQ(r.status, QStringLiteral("Not Uploaded"));
+    EXPECT_EQ(r.statusCode, 0);
+    EXPECT_EQ(r.syncCount, 0);
+    EXPECT_EQ(r.isOrderOffline, true);
+    EXPECT_EQ(r.displayOrderId, kOfflineInvoice);
+    EXPECT_EQ(r.companyCode, QStringLiteral("C101"));
+    EXPECT_EQ(r.terminalId, QStringLiteral("T-07"));
+    EXPECT_EQ(r.posShiftId, QStringLiteral("SH-0015"));
+    EXPECT_EQ(r.paymentMode, QStringLiteral("CSH"));
+    EXPECT_EQ(r.creditAccount, QStringLiteral("ACC-CASH"));
+    EXPECT_EQ(r.reason, QStringLiteral("Spilled"));
+    EXPECT_EQ(r.returnId, QStringLiteral("20240514103000") + "0715" + "21");
+    ASSERT_TRUE(r.items && r.items->size() == 1);
+    EXPECT_EQ(r.items->first().offlineOrderItemId, QStringLiteral("OID") + kOfflineInvoice.left(18) + "20");
+    EXPECT_FALSE(r.items->first().orderItemId);
+    EXPECT_EQ(r.items->first().returnQty, QStringLiteral("2"));
+    // 2 x 11.50 with 15% inside.
+    EXPECT_EQ(r.totalPayableAmt, 23.0);
+    EXPECT_EQ(r.totalTaxableAmt, 20.0);
+    EXPECT_EQ(r.totalTax, 3.0);
+    ASSERT_TRUE(sales->returnResponse.data);
+    EXPECT_EQ(sales->returnResponse.data->returnId, r.returnId);
+    EXPECT_EQ(sales->returnResponse.data->addDate, QStringLiteral("2024-05-14 10-30-00"));
+    EXPECT_EQ(storedInvoice().orderItemList->at(0).returnedQty, BJson(2));
+
+    // The same invoice found again shows what was returned, nothing ticked;
+    // the next return numbers on.
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    EXPECT_EQ(lines()[0].returnedQty, BJson(2));
+    EXPECT_FALSE(lines()[0].isSelected.value_or(false));
+    tick(0, QStringLiteral("0.5"));
+    runTask(sales->saveRefund(true, QStringLiteral("Spilled")));
+    stored = storedReturns();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].returnId, QStringLiteral("20240514103000") + "0715" + "22");
+    EXPECT_EQ(stored[1].paymentMode, QStringLiteral("BNK"));
+    EXPECT_EQ(stored[0].returnId, QStringLiteral("20240514103000") + "0715" + "21"); // kept as it was
+    EXPECT_EQ(storedInvoice().orderItemList->at(0).returnedQty, BJson(2.5));
+
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    tick(0, QStringLiteral("1"));
+    runTask(sales->saveRefund(false, QStringLiteral("Spilled")));
+    EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Quantity exceeded")});
+    EXPECT_EQ(storedReturns().size(), 2u);
+}
+
+TEST_F(SalesReturnsTest, OfflineTheStoredInvoiceDecidesWhatIsLeftToReturn) {
+    storeOfflineInvoice();
+    common->isOnline = false;
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    const OrderInitResponseModel loaded = *sales->orderResponse.data;
+    tick(0, QStringLiteral("2"));
+    runTask(sales->saveRefund(false, QStringLiteral("x")));
+    ASSERT_EQ(storedReturns().size(), 1u);
+
+    // The invoice as it was loaded before that return: 2 more of 3 look free.
+    sales->orderResponse.data = loaded;
+    tick(0, QStringLiteral("2"));
+    runTask(sales->saveRefund(false, QStringLiteral("x")));
+    EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Quantity exceeded")});
+    EXPECT_EQ(storedReturns().size(), 1u);
+    EXPECT_EQ(storedInvoice().orderItemList->at(0).returnedQty, BJson(2));
+}
+
+TEST_F(SalesReturnsTest, OfflineAnInvoiceMissingFromTheOrderBoxIsRefused) {
+    storeOfflineInvoice();
+    common->isOnline = false;
+    EXPECT_FALSE(runTask(sales->findReturnInvoiceOffline(QStringLiteral("404"))));
+    EXPECT_FALSE(sales->hasOrderDetails);
+
+    // An invoice loaded online just before the connection dropped.
+    loadOnlineInvoice();
+    tick(0, QStringLiteral("1"));
+    runTask(sales->saveRefund(false, QStringLiteral("x")));
+    EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("No Data Found")});
+    EXPECT_TRUE(storedReturns().empty());
+    EXPECT_EQ(storedInvoice().orderItemList->at(0).returnedQty, BJson("0"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prints->prints.isEmpty());
+}
+
+TEST_F(SalesReturnsTest, ACreditNoteLayoutFollowsThePrintSettings) {
+    struct Case {
+        std::optional<qint64> printTemplate;
+        QString language;
+        SalesController::CreditNoteLayout layout;
+    };
+    using L = SalesController::CreditNoteLayout;
+    const QList<Case> cases = {
+        {1, QStringLiteral("EN"), L::EnglishTemplate1},
+        {1, QStringLiteral("BT"), L::ArabicTemplate1},
+        {1, QStringLiteral(""), L::ArabicTemplate1},
+        {2, QStringLiteral("EN"), L::Template2},
+        {std::nullopt, QStringLiteral("EN"), L::Template2},
+    };
+    for (const Case& c : cases) {
+        auth->merchantDetailsModel.setting->posPrintTemplate = c.printTemplate;
+        auth->merchantDetailsModel.setting->printLanguage = c.language;
+        EXPECT_EQ(sales->creditNoteLayout(), c.layout) << c.language.toStdString();
+    }
+    auth->merchantDetailsModel.setting.reset();
+    EXPECT_EQ(sales->creditNoteLayout(), L::Template2);
+}
+
+TEST_F(SalesReturnsTest, TheQuantityFieldKeepsALeadingRunOfDigitsWithOnePoint) {
+    const QList<QPair<QString, QString>> cases = {
+        {"12", "12"}, {"1.5", "1.5"}, {"1.5.2", "1.5"}, {"3a4", "3"}, {"-2", ""}, {".5", ".5"},
+        {QStringLiteral("\u0662\u066B\u0665"), "2.5"}, {"", ""},
+    };
+    for (const auto& [typed, kept] : cases) EXPECT_EQ(SalesController::returnQuantityText(typed), kept) << typed.toStdString();
+}
+
+} // namespace
