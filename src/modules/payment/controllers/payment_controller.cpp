@@ -1,0 +1,132 @@
+// The payment controller's life: what it finds when it is made, the watchers
+// on the card terminal's flags, and the reset before each payment.
+
+#include "modules/payment/controllers/payment_controller.h"
+
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "platform/registry.h"
+#include "utils/wire_json.h"
+
+#include <type_traits>
+
+namespace {
+
+// The card terminal link (card brands, the sale command, the result) and the
+// printer settings are operations of this controller kept in their own
+// files; these calls reach them, and do nothing in a build without them.
+template <typename F> QCoro::Task<> awaitCall(F call) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+        call();
+        co_return;
+    } else {
+        co_await call();
+    }
+}
+
+template <typename P> QCoro::Task<> loadCardBrands(P* p) {
+    if constexpr (requires(P& c) { c.fetchBankData(); }) co_await awaitCall([p] { return p->fetchBankData(); });
+    else co_return;
+}
+
+template <typename P> bool hasCardBrands(P* p) {
+    if constexpr (requires(P& c) { c.bankListResponse.data; }) {
+        const auto& brands = p->bankListResponse.data;
+        return brands && !brands->isEmpty();
+    } else {
+        return false;
+    }
+}
+
+template <typename P> void sendCardSale(P* p, QString displayOrderId, double amount) {
+    if constexpr (requires(P& c) { c.sendPaymentDatatoNeoLeap(displayOrderId, amount); })
+        sales_reply::detach(awaitCall([p, displayOrderId, amount] { return p->sendPaymentDatatoNeoLeap(displayOrderId, amount); }),
+                            "the card sale command");
+}
+
+template <typename P> void takeCardResult(P* p) {
+    if constexpr (requires(P& c) { c.setupSwipePaymentData(); })
+        sales_reply::detach(awaitCall([p] { return p->setupSwipePaymentData(); }), "the card result");
+}
+
+template <typename P> QCoro::Task<> loadPrinterSettings(P* p) {
+    if constexpr (requires(P& c) { c.loadCapabiltyProfileAndDefaultPrinter(); })
+        co_await awaitCall([p] { return p->loadCapabiltyProfileAndDefaultPrinter(); });
+    else co_return;
+}
+
+} // namespace
+
+void PaymentController::onInit() {
+    Controller::onInit();
+    auto& registry = Registry::instance();
+    if (!registry.isRegistered<SalesController>()) SalesController::registerFactory();
+    salesController = registry.find<SalesController>();
+    authController = ensureRegistered<AuthController>();
+    currencyResponse.data = authController ? authController->currencyList : QList<CurrencyListResponseModal>();
+
+    sales_reply::detach(paymentinitialisation(), "the payment reset");
+    if (!authController || !authController->isPresentationEnabled)
+        sales_reply::detach(loadPrinterSettings(this), "the printer settings");
+    paymentResponse.data.reset();
+
+    HomeController* home = ensureRegistered<HomeController>();
+    if (!home) return;
+    QPointer<HomeController> homeRef(home);
+    connect(&home->isTerminalReady, &ObservableBase::changed, this, [this, homeRef] {
+        if (!homeRef || !homeRef->isTerminalReady.value()) return;
+        const bool split = paymentRequest.multiple.value_or(false);
+        double amount = paymentRequest.amountToBeCollected.value_or(0.0);
+        if (split) {
+            bool ok = false;
+            amount = bankAmountController.trimmed().toDouble(&ok);
+            if (!ok) amount = 0.0;
+        }
+        QString displayOrderId;
+        if (salesController && salesController->orderResponse.data)
+            displayOrderId = salesController->orderResponse.data->displayOrderId.value_or(QString());
+        sendCardSale(this, displayOrderId, amount);
+    });
+    connect(&home->isTerminalResponse, &ObservableBase::changed, this, [this, homeRef] {
+        if (!homeRef || !homeRef->isTerminalResponse.value()) return;
+        // A result while a payment is being submitted is not a second payment.
+        if (isPaymentLoading) return;
+        takeCardResult(this);
+    });
+}
+
+QCoro::Task<> PaymentController::paymentinitialisation() {
+    QPointer<PaymentController> self(this);
+    selectedPaymentType = QStringLiteral("cash_label");
+    co_await loadCardBrands(this);
+    if (!self) co_return;
+    paymentRequest = PaymentRequestModel();
+    if (selectedPaymentType == QLatin1String("credit_label")) {
+        // A delivery order chose credit while the brands loaded.
+        paymentTypeDisabled = {true, true, false, true, true};
+    } else {
+        selectedPaymentType = QStringLiteral("cash_label");
+        paymentTypeDisabled = {false, false, false, false, false};
+    }
+    if (!hasCardBrands(this)) paymentTypeDisabled = {false, true, false, false, false};
+    multipleCashAmount = 0;
+    creditMobileController = QStringLiteral("");
+    bankAmountController = QStringLiteral("");
+    cashAmountController = QStringLiteral("");
+    promoCodeController = QStringLiteral("");
+    couponCodeController = QStringLiteral("");
+    discountController = QStringLiteral("");
+    update({QStringLiteral("payment-types")});
+}
+
+QCoro::Task<double> PaymentController::calculateTaxableAmount(std::optional<TaxCategory> taxCategory, double amount) {
+    if (taxCategory && taxCategory->taxCategoryCode == QStringLiteral("I"))
+        co_return amount * 100.0 / (100.0 + taxCategory->taxPercentage.value_or(0.0));
+    co_return amount;
+}
+
+QCoro::Task<> PaymentController::paymentSuccess() { co_return; }
+QCoro::Task<> PaymentController::generateReceipt() { co_return; }
+QCoro::Task<> PaymentController::printCategory() { co_return; }
