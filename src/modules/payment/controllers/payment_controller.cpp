@@ -62,8 +62,10 @@ template <typename P> QCoro::Task<> loadPrinterSettings(P* p) {
 void PaymentController::onInit() {
     Controller::onInit();
     auto& registry = Registry::instance();
+    // The sales engine is made when a payment needs it, not for the cash
+    // denominations of the receive-cash page.
     if (!registry.isRegistered<SalesController>()) SalesController::registerFactory();
-    salesController = registry.find<SalesController>();
+    if (registry.isCreated<SalesController>()) salesController = registry.find<SalesController>();
     authController = ensureRegistered<AuthController>();
     currencyResponse.data = authController ? authController->currencyList : QList<CurrencyListResponseModal>();
 
@@ -85,6 +87,7 @@ void PaymentController::onInit() {
             if (!ok) amount = 0.0;
         }
         QString displayOrderId;
+        if (!salesController) salesController = registered<SalesController>();
         if (salesController && salesController->orderResponse.data)
             displayOrderId = salesController->orderResponse.data->displayOrderId.value_or(QString());
         sendCardSale(this, displayOrderId, amount);

@@ -30,7 +30,7 @@ public:
     QString couponCodeController = QStringLiteral("");
 
     // --- payment ---
-    // Finds the sales and session controllers, fills the cash denominations,
+    // Finds the session controller (and the sales engine once made), fills the cash denominations,
     // resets the payment, loads the printer settings (none while a customer
     // display is in use) and watches the card terminal's two flags: "ready"
     // sends the sale, a result completes the card payment.

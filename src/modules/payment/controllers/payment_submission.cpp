@@ -262,8 +262,9 @@ QCoro::Task<> PaymentController::submitOnline(QPointer<PaymentController> self) 
     const DioResult reply = co_await DioServices().post(std::move(body), kPaymentPath);
     if (!self) co_return;
     if (sales_reply::accepted(reply)) {
-        const Json* data = sales_reply::data(reply);
-        co_await afterOnlinePayment(self, data ? *data : Json());
+        Json payload;
+        if (const Json* data = sales_reply::data(reply)) payload = *data;
+        co_await afterOnlinePayment(self, std::move(payload));
         if (!self) co_return;
     } else if (reply.statusCode() == 200) {
         failedToast(sales_reply::message(reply));
