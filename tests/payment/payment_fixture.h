@@ -70,14 +70,14 @@ protected:
 
     // Saves a cart of two teas (10 each, 15 % on top: 23 due) as the open
     // order and opens its payment.
-    void openOrder(const QString& orderType = QStringLiteral("take_out_label"), const QString& tableId = QString()) {
+    void openOrder(const QString& orderType = QStringLiteral("take_out_label"),
+                   const QString& tableId = QString()) {
         sales->selectedOrderType = orderType;
         if (!tableId.isEmpty()) sales->orderRequest.tableId = tableId;
         sales->cartItems << cartLine("1001", "Tea", "10", "2");
         sales->calculateTotalnew();
-        runTask(sales->intOrder([this](bool ok, QString) {
-            sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER";
-        }));
+        runTask(sales->intOrder(
+            [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId);
         ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
         // An eat-in order told the other terminals when it was saved.
@@ -103,7 +103,8 @@ protected:
     template <typename T> QList<T> stored(const QString& box) {
         auto b = runTask(Crenn().openBox<T>(box));
         QList<T> out;
-        for (const CrennKey& key : b->keys()) out << *b->get(key);
+        for (const CrennKey& key : b->keys())
+            out << *b->get(key);
         return out;
     }
 
@@ -135,7 +136,8 @@ protected:
 
     static std::vector<std::string> keysOf(const Json& object) {
         std::vector<std::string> keys;
-        for (const auto& [k, v] : object.items()) keys.push_back(k);
+        for (const auto& [k, v] : object.items())
+            keys.push_back(k);
         return keys;
     }
 

@@ -4,6 +4,7 @@
 
 #include "payment/payment_fixture.h"
 
+#include "common/controllers/language_controller.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -18,7 +19,9 @@ QStringList failed(const RecordingFeedback& feedback) {
     return out;
 }
 
-QString t(const char* key) { return trKey(QString::fromLatin1(key)); }
+QString t(const char* key) {
+    return trKey(QString::fromLatin1(key));
+}
 
 // ------------------------------------------------------------------ online
 
@@ -29,14 +32,48 @@ TEST_F(PaymentTest, ACashPaymentOnlineSendsTheOrderAndSettlesItInOrder) {
 
     ASSERT_EQ(requestsTo(kPayPath), 1);
     const Json body = lastBody(kPayPath);
-    const std::vector<std::string> keys{
-        "txnRefNo", "paymentMode", "netCollectedAmount", "couponBarcode", "promoId", "couponId", "discountCalcType",
-        "discountPerc", "totalDiscountAmt", "paymentType", "languageId", "posTerminalId", "denominationDetails",
-        "counterCustId", "merchantName", "merchantCrNo", "merchantTinNo", "zatcaApiMode", "companyCodeEncStr",
-        "branchCodeEncStr", "merchantAddress", "txnChannel", "lineExtensionAmount", "taxExclusiveAmount",
-        "taxInclusiveAmount", "totalTax", "txnChannelType", "companyCode", "branchCode", "displayOrderId",
-        "totalTaxAmount", "totalTaxableAmount", "isOrderOffline", "socketCustId", "pointsRedeem", "counterCustMobile",
-        "taxDetails", "orderItemList", "allowancesList", "chargesList", "allowanceTotal", "chargeTotal"};
+    const std::vector<std::string> keys{"txnRefNo",
+                                        "paymentMode",
+                                        "netCollectedAmount",
+                                        "couponBarcode",
+                                        "promoId",
+                                        "couponId",
+                                        "discountCalcType",
+                                        "discountPerc",
+                                        "totalDiscountAmt",
+                                        "paymentType",
+                                        "languageId",
+                                        "posTerminalId",
+                                        "denominationDetails",
+                                        "counterCustId",
+                                        "merchantName",
+                                        "merchantCrNo",
+                                        "merchantTinNo",
+                                        "zatcaApiMode",
+                                        "companyCodeEncStr",
+                                        "branchCodeEncStr",
+                                        "merchantAddress",
+                                        "txnChannel",
+                                        "lineExtensionAmount",
+                                        "taxExclusiveAmount",
+                                        "taxInclusiveAmount",
+                                        "totalTax",
+                                        "txnChannelType",
+                                        "companyCode",
+                                        "branchCode",
+                                        "displayOrderId",
+                                        "totalTaxAmount",
+                                        "totalTaxableAmount",
+                                        "isOrderOffline",
+                                        "socketCustId",
+                                        "pointsRedeem",
+                                        "counterCustMobile",
+                                        "taxDetails",
+                                        "orderItemList",
+                                        "allowancesList",
+                                        "chargesList",
+                                        "allowanceTotal",
+                                        "chargeTotal"};
     EXPECT_EQ(keysOf(body), keys) << body.dump();
     const OrderInitResponseModel& order = *sales->orderResponse.data;
     TerminalController* terminal = registered<TerminalController>();
@@ -95,6 +132,67 @@ TEST_F(PaymentTest, ACashPaymentOnlineSendsTheOrderAndSettlesItInOrder) {
     EXPECT_TRUE(failed(feedback).isEmpty());
 }
 
+TEST_F(PaymentTest, TheRequestCarriesTheLinesSundriesAndTaxSummariesOfTheOrder) {
+    openOrder();
+    OrderInitResponseModel& order = *sales->orderResponse.data;
+    // A line whose taxable price was never stored: 115 with 15 % included.
+    OrderItems& line = (*order.orderItemList)[0];
+    line.itemPrice = "115";
+    line.purchaseCount = "2";
+    line.taxDetails->first().taxType = "I";
+    line.taxableUnitPrice.reset();
+    line.totalAmount = 230.0;
+    TaxDetails summary;
+    summary.taxCategory = vat15();
+    summary.totalTaxableAmount = 200.0;
+    summary.totalTaxAmount = 30.004;
+    summary.displayTaxAmount = 30.0;
+    order.taxDetails = QList<TaxDetails>{summary, summary};
+    order.totalTaxableAmt = 400.0;
+    auto sundry = [](const char* name, const char* type, double amount, std::optional<TaxCategory> tax) {
+        OrderSundries s;
+        s.billSundry = BillSundry();
+        s.billSundry->sundryType = QString::fromLatin1(type);
+        s.billSundryName = QString::fromLatin1(name);
+        s.amount = amount;
+        s.taxCategory = tax;
+        return s;
+    };
+    order.orderSundries = QList<OrderSundries>{sundry("Discount", "S", 11.5, TaxCategory{15.0, QString("I")}),
+                                               sundry("Service", "A", 5.0, std::nullopt),
+                                               sundry("Other", "X", 7.0, std::nullopt)};
+    runTask(payment->payInit());
+
+    const Json body = lastBody(kPayPath);
+    const Json item = body["orderItemList"][0];
+    EXPECT_EQ(item["itemUnitPrice"], "100.0");
+    EXPECT_EQ(item["taxableAmount"], 200.0);
+    EXPECT_EQ(item["totalTax"], 30.0);
+    // The computed price stays on the order's line.
+    EXPECT_NEAR(*sales->orderResponse.data->orderItemList->at(0).taxableUnitPrice, 100.0, 1e-9);
+    ASSERT_EQ(body["taxDetails"].size(), 2u);
+    EXPECT_EQ(body["taxDetails"][0]["totalTaxAmount"], 30.0);
+    EXPECT_EQ(body["lineExtensionAmount"], 400.0);
+    EXPECT_EQ(body["taxExclusiveAmount"], 400.0);
+    EXPECT_EQ(body["totalTaxableAmount"], 400.0);
+    EXPECT_EQ(body["totalTax"], 60.0);
+    EXPECT_EQ(body["taxInclusiveAmount"], 460.0);
+    EXPECT_EQ(body["allowancesList"].dump(),
+              R"([{"billSundryName":"Discount","taxableAmount":10.0,"amount":11.5}])");
+    EXPECT_EQ(body["chargesList"].dump(),
+              R"([{"billSundryName":"Service","taxableAmount":5.0,"amount":5.0}])");
+    EXPECT_EQ(body["allowanceTotal"], "11.50");
+    EXPECT_EQ(body["chargeTotal"], "5.00");
+}
+
+TEST_F(PaymentTest, AnEnglishTillSendsLanguageOne) {
+    openOrder();
+    auto* language = Registry::instance().put<LanguageController>(new LanguageController());
+    language->languageId = LanguageController::kEnglishId;
+    runTask(payment->payInit());
+    EXPECT_EQ(lastBody(kPayPath)["languageId"], "1");
+}
+
 TEST_F(PaymentTest, AnEatInPaymentFreesItsTableAfterTellingTheOtherTerminals) {
     openOrder("eat_in_label", "4");
     sales->orderRequest.tableName = "T4";
@@ -116,8 +214,11 @@ TEST_F(PaymentTest, KitchenTicketsAfterPaymentFollowTheTwoSettings) {
         qint64 atOrder, afterPayment;
         bool online, printed;
     };
-    const Case cases[] = {{0, 1, true, true},  {1, 1, true, false}, {0, 0, true, false},
-                          {1, 2, false, true}, {0, 0, false, false}};
+    const Case cases[] = {{0, 1, true, true},
+                          {1, 1, true, false},
+                          {0, 0, true, false},
+                          {1, 2, false, true},
+                          {0, 0, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1/%2 %3").arg(c.atOrder).arg(c.afterPayment).arg(c.online).toStdString());
         common->isOnline = c.online;
@@ -162,7 +263,8 @@ TEST_F(PaymentTest, ACreditPaymentWithinTheLimitIsSentAndOneAboveItIsRefused) {
         payment->paymentRequest.creditCustomerLimit = QString::fromLatin1(limit);
         runTask(payment->payInit());
         EXPECT_EQ(requestsTo(kPayPath), 0);
-        EXPECT_EQ(failed(feedback), QStringList({t("mismatch_label") + " / " + t("amount_should_not_be_exceed_label")}));
+        EXPECT_EQ(failed(feedback),
+                  QStringList({t("mismatch_label") + " / " + t("amount_should_not_be_exceed_label")}));
         EXPECT_FALSE(payment->isPaymentLoading);
         EXPECT_EQ(sales->orderRequest.orderStatus, "PAYORDER");
         EXPECT_NE(storedOrder().paymentStatus, "P");
@@ -250,7 +352,9 @@ TEST_F(PaymentTest, ALostAnswerIsShownAsUnknownAndTheOrderIsCheckedBeforeItIsPai
         EXPECT_EQ(storedOrder().paymentStatus, "P");
         EXPECT_EQ(sales->orderRequest.orderStatus, "INITORDER");
         EXPECT_TRUE(failed(feedback).isEmpty());
-        if (c.taken) EXPECT_EQ(successToasts(), QStringList({t("success_label") + " / " + t("order_already_paid_label")}));
+        if (c.taken)
+            EXPECT_EQ(successToasts(),
+                      QStringList({t("success_label") + " / " + t("order_already_paid_label")}));
         EXPECT_EQ(payment->isPaymentSuccess, !c.taken);
         EXPECT_FALSE(payment->isPaymentLoading);
     }
@@ -420,7 +524,8 @@ TEST_F(PaymentTest, EachPaymentStartsFromTheCashKindWithEmptyEntriesOnTheSameCon
 TEST(PaymentTaxableAmount, AnInclusiveCategoryTakesItsTaxOut) {
     PaymentController payment;
     EXPECT_DOUBLE_EQ(runTask(payment.calculateTaxableAmount(TaxCategory{15.0, QString("I")}, 115.0)), 100.0);
-    EXPECT_DOUBLE_EQ(runTask(payment.calculateTaxableAmount(TaxCategory{std::nullopt, QString("I")}, 50.0)), 50.0);
+    EXPECT_DOUBLE_EQ(runTask(payment.calculateTaxableAmount(TaxCategory{std::nullopt, QString("I")}, 50.0)),
+                     50.0);
     EXPECT_DOUBLE_EQ(runTask(payment.calculateTaxableAmount(TaxCategory{15.0, QString("S")}, 115.0)), 115.0);
     EXPECT_DOUBLE_EQ(runTask(payment.calculateTaxableAmount(std::nullopt, 115.0)), 115.0);
 }

@@ -21,7 +21,8 @@ void markPaid(TestBackend& backend, const Json& orderId) {
 }
 
 Json result(TestBackend& backend, const Json& body) {
-    const int number = 9001 + int(backend.requestsTo(QStringLiteral("api/auth/erp/counter/payment/init")).size());
+    const int number =
+        9001 + int(backend.requestsTo(QStringLiteral("api/auth/erp/counter/payment/init")).size());
     Json out = Json::object();
     out["paymentId"] = "PAY-" + std::to_string(number);
     out["customerId"] = body.value("counterCustId", Json("0"));
@@ -56,9 +57,11 @@ void registerPaymentRoutes(TestBackend& backend) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
                       const Json failure = backend.state().value("paymentInitFailure", Json());
                       const Json body = request.json();
-                      if (failure == "refuse") return TestBackend::Reply::fail(QStringLiteral("The payment was refused"));
+                      if (failure == "refuse")
+                          return TestBackend::Reply::fail(QStringLiteral("The payment was refused"));
                       if (failure == "server" || failure == "lost") {
-                          if (failure == "lost" && body.is_object()) markPaid(backend, body.value("txnRefNo", Json()));
+                          if (failure == "lost" && body.is_object())
+                              markPaid(backend, body.value("txnRefNo", Json()));
                           return TestBackend::Reply::json(Json{{"message", "Internal error"}}, 500);
                       }
                       if (failure == "slow") {

@@ -27,12 +27,14 @@ template <typename F> QCoro::Task<> awaitCall(F call) {
 }
 
 template <typename P> QCoro::Task<> loadCardBrands(P* p) {
-    if constexpr (requires(P& c) { c.fetchBankData(); }) co_await awaitCall([p] { return p->fetchBankData(); });
-    else co_return;
+    if constexpr (requires(P & c) { c.fetchBankData(); })
+        co_await awaitCall([p] { return p->fetchBankData(); });
+    else
+        co_return;
 }
 
 template <typename P> bool hasCardBrands(P* p) {
-    if constexpr (requires(P& c) { c.bankListResponse.data; }) {
+    if constexpr (requires(P & c) { c.bankListResponse.data; }) {
         const auto& brands = p->bankListResponse.data;
         return brands && !brands->isEmpty();
     } else {
@@ -41,20 +43,23 @@ template <typename P> bool hasCardBrands(P* p) {
 }
 
 template <typename P> void sendCardSale(P* p, QString displayOrderId, double amount) {
-    if constexpr (requires(P& c) { c.sendPaymentDatatoNeoLeap(displayOrderId, amount); })
-        sales_reply::detach(awaitCall([p, displayOrderId, amount] { return p->sendPaymentDatatoNeoLeap(displayOrderId, amount); }),
+    if constexpr (requires(P & c) { c.sendPaymentDatatoNeoLeap(displayOrderId, amount); })
+        sales_reply::detach(awaitCall([p, displayOrderId, amount] {
+                                return p->sendPaymentDatatoNeoLeap(displayOrderId, amount);
+                            }),
                             "the card sale command");
 }
 
 template <typename P> void takeCardResult(P* p) {
-    if constexpr (requires(P& c) { c.setupSwipePaymentData(); })
+    if constexpr (requires(P & c) { c.setupSwipePaymentData(); })
         sales_reply::detach(awaitCall([p] { return p->setupSwipePaymentData(); }), "the card result");
 }
 
 template <typename P> QCoro::Task<> loadPrinterSettings(P* p) {
-    if constexpr (requires(P& c) { c.loadCapabiltyProfileAndDefaultPrinter(); })
+    if constexpr (requires(P & c) { c.loadCapabiltyProfileAndDefaultPrinter(); })
         co_await awaitCall([p] { return p->loadCapabiltyProfileAndDefaultPrinter(); });
-    else co_return;
+    else
+        co_return;
 }
 
 } // namespace
@@ -67,7 +72,8 @@ void PaymentController::onInit() {
     if (!registry.isRegistered<SalesController>()) SalesController::registerFactory();
     if (registry.isCreated<SalesController>()) salesController = registry.find<SalesController>();
     authController = ensureRegistered<AuthController>();
-    currencyResponse.data = authController ? authController->currencyList : QList<CurrencyListResponseModal>();
+    currencyResponse.data =
+        authController ? authController->currencyList : QList<CurrencyListResponseModal>();
 
     sales_reply::detach(paymentinitialisation(), "the payment reset");
     if (!authController || !authController->isPresentationEnabled)
@@ -124,12 +130,19 @@ QCoro::Task<> PaymentController::paymentinitialisation() {
     update({QStringLiteral("payment-types")});
 }
 
-QCoro::Task<double> PaymentController::calculateTaxableAmount(std::optional<TaxCategory> taxCategory, double amount) {
+QCoro::Task<double> PaymentController::calculateTaxableAmount(std::optional<TaxCategory> taxCategory,
+                                                              double amount) {
     if (taxCategory && taxCategory->taxCategoryCode == QStringLiteral("I"))
         co_return amount * 100.0 / (100.0 + taxCategory->taxPercentage.value_or(0.0));
     co_return amount;
 }
 
-QCoro::Task<> PaymentController::paymentSuccess() { co_return; }
-QCoro::Task<> PaymentController::generateReceipt() { co_return; }
-QCoro::Task<> PaymentController::printCategory() { co_return; }
+QCoro::Task<> PaymentController::paymentSuccess() {
+    co_return;
+}
+QCoro::Task<> PaymentController::generateReceipt() {
+    co_return;
+}
+QCoro::Task<> PaymentController::printCategory() {
+    co_return;
+}

@@ -52,7 +52,9 @@ bool isEatIn(const SalesController& sales) {
 }
 
 // A number held as text on a line; WireError when it is not one.
-double lineNumber(const OptText& text) { return text ? wire::parseRealText(*text) : 0.0; }
+double lineNumber(const OptText& text) {
+    return text ? wire::parseRealText(*text) : 0.0;
+}
 
 // Steps 2 to 9 of a payment: the request filled from the session, the
 // terminal and the open order. WireError when a line's figures do not read.
@@ -69,7 +71,7 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     r.displayOrderId = order.displayOrderId;
     const LanguageController* language = registered<LanguageController>();
     r.languageId = language && language->languageId == LanguageController::kEnglishId ? QStringLiteral("1")
-                                                                                         : QStringLiteral("3");
+                                                                                      : QStringLiteral("3");
     if (auth) {
         r.merchantName = auth->merchantDetailsModel.merchantName;
         r.merchantTinNo = auth->merchantDetailsModel.tinNo;
@@ -103,7 +105,8 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
 
     // The order's tax summaries, their tax rounded as the e-invoice carries it.
     QList<TaxDetails> taxes = order.taxDetails.value_or(QList<TaxDetails>());
-    for (TaxDetails& tax : taxes) tax.totalTaxAmount = round2(tax.totalTaxAmount.value_or(0.0));
+    for (TaxDetails& tax : taxes)
+        tax.totalTaxAmount = round2(tax.totalTaxAmount.value_or(0.0));
     if (order.taxDetails) order.taxDetails = taxes;
     r.taxDetails = taxes;
 
@@ -111,7 +114,8 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     if (order.orderItemList) {
         for (OrderItems& line : *order.orderItemList) {
             if (!line.taxableUnitPrice || *line.taxableUnitPrice == 0.0)
-                line.taxableUnitPrice = sales.calculateItemTaxableAmount(line.taxDetails, lineNumber(line.itemPrice));
+                line.taxableUnitPrice =
+                    sales.calculateItemTaxableAmount(line.taxDetails, lineNumber(line.itemPrice));
             OrderItemList item;
             item.itemDetails = ItemDetailsName{line.itemName};
             item.taxDetails = line.taxDetails.value_or(QList<TaxCategories>());
@@ -166,7 +170,8 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
         r.paymentType = QStringLiteral("MULTI");
         if (r.orderPaymentSplit) {
             double parts = 0.0;
-            for (const OrderPaymentSplit& part : *r.orderPaymentSplit) parts += lineNumber(part.paymentAmount);
+            for (const OrderPaymentSplit& part : *r.orderPaymentSplit)
+                parts += lineNumber(part.paymentAmount);
             OrderPaymentSplit cash;
             cash.paymentMode = PaymentMode::paymentmodeCode().value(kCash);
             cash.paymentAmount = plainNum(r.amountReceived - parts);
@@ -238,14 +243,16 @@ QCoro::Task<> PaymentController::payInit() {
             isPaymentLoading = false;
             update({QStringLiteral("payment-types")});
             update({QStringLiteral("payment-amount")});
-            failedToast(trKey(QStringLiteral("amount_should_not_be_exceed_label")), QStringLiteral("mismatch_label"));
+            failedToast(trKey(QStringLiteral("amount_should_not_be_exceed_label")),
+                        QStringLiteral("mismatch_label"));
             co_return;
         }
     }
 
     if (sales_reply::isOnline() && sales->orderResponse.data->isOnlineOrder.value_or(false))
         co_await submitOnline(self);
-    else co_await submitOffline(self);
+    else
+        co_await submitOffline(self);
 }
 
 QCoro::Task<> PaymentController::submitOnline(QPointer<PaymentController> self) {
@@ -253,10 +260,14 @@ QCoro::Task<> PaymentController::submitOnline(QPointer<PaymentController> self) 
     r.txnChannelType = QStringLiteral("ON");
     const QString custId = authController ? authController->socketCustId : QString();
     Json body;
-    if (r.multiple.value_or(false)) body = r.toJsonMultiple(custId);
-    else if (selectedPaymentType == kBank) body = r.toJsonBank(custId);
-    else if (selectedPaymentType == kCredit) body = r.toJsonCredit(custId);
-    else body = r.toJson(custId);
+    if (r.multiple.value_or(false))
+        body = r.toJsonMultiple(custId);
+    else if (selectedPaymentType == kBank)
+        body = r.toJsonBank(custId);
+    else if (selectedPaymentType == kCredit)
+        body = r.toJsonCredit(custId);
+    else
+        body = r.toJson(custId);
     const QString orderId = r.txnRefNo.value_or(QString());
 
     const DioResult reply = co_await DioServices().post(std::move(body), kPaymentPath);
@@ -397,7 +408,8 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
         failedToast(trKey(QStringLiteral("failed_label")));
         co_return std::nullopt;
     }
-    const double vat = sales && sales->orderResponse.data ? sales->orderResponse.data->totalTaxAmt.value_or(0.0) : 0.0;
+    const double vat =
+        sales && sales->orderResponse.data ? sales->orderResponse.data->totalTaxAmt.value_or(0.0) : 0.0;
     try {
         result.zakQrStr = QRBarcodeEncoder::encodeInvoice(seller, auth->merchantDetailsModel.tinNo, now,
                                                           r.amountToBeCollected.value_or(0.0), vat);

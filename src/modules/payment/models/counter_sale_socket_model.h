@@ -12,7 +12,7 @@ struct CounterSaleSocketModel {
     QString deliveryTypeSocket; // "EFR" for an eat-in order, else ""
     QString deviceIdSocket;
     QString terminalId;
-    QString saleValue;          // the amount due as text
+    QString saleValue; // the amount due as text
     QString tableId;
 
     // The keys in the order the other terminals read them.
