@@ -505,6 +505,10 @@ TEST_F(PaymentTest, EachPaymentStartsFromTheCashKindWithEmptyEntriesOnTheSameCon
     last.txnRefNo = "ORD-1";
     payment->paymentResponse.data = last;
 
+    // The merchant has no card brands.
+    backend->route("POST", "api/auth/erp/master/pg-brands/list", [](const TestBackend::Request&) {
+        return TestBackend::Reply::ok(TestBackend::Json::array());
+    });
     // Making payment again registers a controller: the one there is kept.
     auto* again = new RecordingPayment();
     EXPECT_EQ(Registry::instance().put<PaymentController>(again), payment);

@@ -1,10 +1,9 @@
-// The payment controller's life: what it finds when it is made, the watchers
-// on the card terminal's flags, and the reset before each payment.
+// The payment controller's life: what it finds when it is made and the reset
+// before each payment.
 
 #include "modules/payment/controllers/payment_controller.h"
 
 #include "modules/authentication/controllers/auth_controller.h"
-#include "modules/home/controllers/home_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/registry.h"
@@ -14,9 +13,9 @@
 
 namespace {
 
-// The card terminal link (card brands, the sale command, the result) and the
-// printer settings are operations of this controller kept in their own
-// files; these calls reach them, and do nothing in a build without them.
+// The card brands and the printer settings are loaded by operations of this
+// controller kept in their own files (the card link, the printers); these
+// calls reach them, and do nothing in a build without them.
 template <typename F> QCoro::Task<> awaitCall(F call) {
     if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
         call();
@@ -42,19 +41,6 @@ template <typename P> bool hasCardBrands(P* p) {
     }
 }
 
-template <typename P> void sendCardSale(P* p, QString displayOrderId, double amount) {
-    if constexpr (requires(P & c) { c.sendPaymentDatatoNeoLeap(displayOrderId, amount); })
-        sales_reply::detach(awaitCall([p, displayOrderId, amount] {
-                                return p->sendPaymentDatatoNeoLeap(displayOrderId, amount);
-                            }),
-                            "the card sale command");
-}
-
-template <typename P> void takeCardResult(P* p) {
-    if constexpr (requires(P & c) { c.setupSwipePaymentData(); })
-        sales_reply::detach(awaitCall([p] { return p->setupSwipePaymentData(); }), "the card result");
-}
-
 template <typename P> QCoro::Task<> loadPrinterSettings(P* p) {
     if constexpr (requires(P & c) { c.loadCapabiltyProfileAndDefaultPrinter(); })
         co_await awaitCall([p] { return p->loadCapabiltyProfileAndDefaultPrinter(); });
@@ -78,32 +64,8 @@ void PaymentController::onInit() {
     sales_reply::detach(paymentinitialisation(), "the payment reset");
     if (!authController || !authController->isPresentationEnabled)
         sales_reply::detach(loadPrinterSettings(this), "the printer settings");
-    paymentResponse.data.reset();
-
-    HomeController* home = ensureRegistered<HomeController>();
-    if (!home) return;
-    QPointer<HomeController> homeRef(home);
-    connect(&home->isTerminalReady, &ObservableBase::changed, this, [this, homeRef] {
-        if (!homeRef || !homeRef->isTerminalReady.value()) return;
-        const bool split = paymentRequest.multiple.value_or(false);
-        double amount = paymentRequest.amountToBeCollected.value_or(0.0);
-        if (split) {
-            bool ok = false;
-            amount = bankAmountController.trimmed().toDouble(&ok);
-            if (!ok) amount = 0.0;
-        }
-        QString displayOrderId;
-        if (!salesController) salesController = registered<SalesController>();
-        if (salesController && salesController->orderResponse.data)
-            displayOrderId = salesController->orderResponse.data->displayOrderId.value_or(QString());
-        sendCardSale(this, displayOrderId, amount);
-    });
-    connect(&home->isTerminalResponse, &ObservableBase::changed, this, [this, homeRef] {
-        if (!homeRef || !homeRef->isTerminalResponse.value()) return;
-        // A result while a payment is being submitted is not a second payment.
-        if (isPaymentLoading) return;
-        takeCardResult(this);
-    });
+    // The card link follows the terminal's two flags itself: "ready" sends
+    // the sale of the open card payment, a result completes it.
 }
 
 QCoro::Task<> PaymentController::paymentinitialisation() {

@@ -30,10 +30,9 @@ public:
     QString couponCodeController = QStringLiteral("");
 
     // --- payment ---
-    // Finds the session controller (and the sales engine once made), fills the cash denominations,
-    // resets the payment, loads the printer settings (none while a customer
-    // display is in use) and watches the card terminal's two flags: "ready"
-    // sends the sale, a result completes the card payment.
+    // Finds the session controller (and the sales engine once made), fills
+    // the cash denominations, resets the payment and loads the printer
+    // settings (none while a customer display is in use).
     void onInit() override;
     // Prepares the controller for a new payment of the open order: the cash
     // kind, the card brands, a fresh request, the tiles, empty entry texts.
@@ -75,10 +74,6 @@ public:
     // The chosen kind as its translation key ("cash_label", "bank_label",
     // "credit_label", "wallet_label", "multiple_label").
     QString selectedPaymentType = QStringLiteral("cash_label");
-    // The chosen card brand: its charge id and names.
-    QString selectedPgChargeId = QStringLiteral("");
-    QString paymentBrand = QStringLiteral("");
-    QString paymentBrandAr = QStringLiteral("");
     // In a split payment, the cash received so far.
     double multipleCashAmount = 0;
     // One flag per tile (cash, bank, credit, wallet, multiple): true disables it.
@@ -110,4 +105,12 @@ private:
 
 public:
     // --- end payment ---
+
+    // --- payment stand-ins ---
+    // The chosen card brand (charge id and names), which payInit sends. The
+    // card block declares the same members: one copy goes when both meet.
+    QString selectedPgChargeId = QStringLiteral("");
+    QString paymentBrand = QStringLiteral("");
+    QString paymentBrandAr = QStringLiteral("");
+    // --- end payment stand-ins ---
 };
