@@ -92,6 +92,11 @@ protected:
         ASSERT_EQ(Registry::instance().put<PaymentController>(payment), payment);
         payment->log = &log;
         sales->log = &log;
+        // The reset that making the controller started has ended (it loads
+        // the card brands first).
+        runTask(payment->paymentinitialisation());
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        QCoreApplication::processEvents();
         payment->paymentRequest.amountToBeCollected = 23.0;
         backend->clearLog();
         feedback.clear();

@@ -72,7 +72,8 @@ QCoro::Task<> PaymentController::paymentinitialisation() {
     QPointer<PaymentController> self(this);
     selectedPaymentType = QStringLiteral("cash_label");
     co_await loadCardBrands(this);
-    if (!self) co_return;
+    // A payment that started while the brands loaded keeps its request.
+    if (!self || isPaymentLoading) co_return;
     paymentRequest = PaymentRequestModel();
     if (selectedPaymentType == QLatin1String("credit_label")) {
         // A delivery order chose credit while the brands loaded.
