@@ -16,6 +16,7 @@ void registerHostileRoutes(TestBackend& backend);
 void registerTableRoutes(TestBackend& backend);
 void registerCardBrandRoutes(TestBackend& backend);
 void registerReturnRoutes(TestBackend& backend);
+void registerPaymentRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -33,4 +34,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerTableRoutes(backend);
     registerCardBrandRoutes(backend);
     registerReturnRoutes(backend);
+    registerPaymentRoutes(backend);
 }

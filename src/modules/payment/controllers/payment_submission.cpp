@@ -1,0 +1,502 @@
+// Paying the open order: the request built from the order, the online call
+// and what follows a payment, the offline result with its boxes, and the
+// check of an order whose earlier payment got no answer.
+
+#include "modules/payment/controllers/payment_controller.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/controllers/language_controller.h"
+#include "common/models/payment_mode/payment_mode.h"
+#include "common/services/feedback_routines.h"
+#include "crenn/crenn.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/payment/models/counter_sale_socket_model.h"
+#include "modules/payment/models/qr_barcode_encoder.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/number_text.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kPaymentPath = QStringLiteral("api/auth/erp/counter/payment/init");
+const QString kOrderDetailsPath = QStringLiteral("pos/v1/erp/counter/order/details");
+const QString kCash = QStringLiteral("cash_label");
+const QString kBank = QStringLiteral("bank_label");
+const QString kCredit = QStringLiteral("credit_label");
+const QString kEatIn = QStringLiteral("eat_in_label");
+const QString kInitOrder = QStringLiteral("INITORDER");
+
+void failedToast(const QString& text, const QString& titleKey = QStringLiteral("error_label")) {
+    showOKtoast(text, {.title = trKey(titleKey), .toastType = ToastType::FAILED});
+}
+
+QDateTime paymentNow() {
+    auto& registry = Registry::instance();
+    if (registry.isRegistered<CommonController>())
+        if (CommonController* common = registry.find<CommonController>(); common && common->clock)
+            return common->clock();
+    return QDateTime::currentDateTime();
+}
+
+std::optional<Setting> merchantSetting(const AuthController* auth) {
+    return auth ? auth->merchantDetailsModel.setting : std::nullopt;
+}
+
+bool isEatIn(const SalesController& sales) {
+    return sales.selectedOrderType == kEatIn || sales.pendingTabLabel == kEatIn;
+}
+
+// A number held as text on a line; WireError when it is not one.
+double lineNumber(const OptText& text) {
+    return text ? wire::parseRealText(*text) : 0.0;
+}
+
+// Steps 2 to 9 of a payment: the request filled from the session, the
+// terminal and the open order. WireError when a line's figures do not read.
+QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, const AuthController* auth) {
+    PaymentRequestModel& r = payment.paymentRequest;
+    OrderInitResponseModel& order = *sales.orderResponse.data;
+    r.discountCalcType = QStringLiteral("");
+    TerminalController* terminal = registered<TerminalController>();
+    const std::optional<CurrentShift> shift = terminal ? terminal->currentShift : std::nullopt;
+    r.cashierId = shift ? shift->openingUser : std::nullopt;
+    r.couponBarcode = payment.couponCodeController;
+    r.posTerminalId = terminal ? terminal->terminalId : QString();
+    r.txnRefNo = order.orderId;
+    r.displayOrderId = order.displayOrderId;
+    const LanguageController* language = registered<LanguageController>();
+    r.languageId = language && language->languageId == LanguageController::kEnglishId ? QStringLiteral("1")
+                                                                                      : QStringLiteral("3");
+    if (auth) {
+        r.merchantName = auth->merchantDetailsModel.merchantName;
+        r.merchantTinNo = auth->merchantDetailsModel.tinNo;
+        r.companyCodeEncStr = auth->companyCodeEncr;
+        r.branchCodeEncStr = auth->branchCodeEncr;
+    }
+    const ZatcaAddress& zatca = sales.zatcaAddress;
+    MerchantAddress address;
+    address.merchantId = zatca.merchantId;
+    address.street = zatca.street;
+    address.buildingNumber = zatca.buildingNumber;
+    address.plotIdentificationNumber = zatca.plotIdentificationNumber;
+    address.city = zatca.city;
+    address.citySubDivision = zatca.citySubDivision;
+    address.region = zatca.region;
+    address.postalCode = zatca.postalCode;
+    address.country = zatca.shortCode;
+    MerchantAddressGlobalDetails global;
+    global.street = zatca.street;
+    global.buildingNumber = zatca.buildingNumber;
+    global.plotIdentificationNumber = zatca.plotIdentificationNumber;
+    global.city = zatca.city;
+    global.citySubDivision = zatca.citySubDivision;
+    global.region = zatca.region;
+    global.country = zatca.shortCode;
+    global.postalCode = zatca.postalCode;
+    address.merchantAddressGlobalDetails = global;
+    r.merchantAddress = address;
+    r.zatcaApiMode = sales.zatcaApiMode;
+    r.paymentMode = PaymentMode::paymentmodeCode().value(payment.selectedPaymentType);
+
+    // The order's tax summaries, their tax rounded as the e-invoice carries it.
+    QList<TaxDetails> taxes = order.taxDetails.value_or(QList<TaxDetails>());
+    for (TaxDetails& tax : taxes)
+        tax.totalTaxAmount = round2(tax.totalTaxAmount.value_or(0.0));
+    if (order.taxDetails) order.taxDetails = taxes;
+    r.taxDetails = taxes;
+
+    QList<OrderItemList> lines;
+    if (order.orderItemList) {
+        for (OrderItems& line : *order.orderItemList) {
+            if (!line.taxableUnitPrice || *line.taxableUnitPrice == 0.0)
+                line.taxableUnitPrice =
+                    sales.calculateItemTaxableAmount(line.taxDetails, lineNumber(line.itemPrice));
+            OrderItemList item;
+            item.itemDetails = ItemDetailsName{line.itemName};
+            item.taxDetails = line.taxDetails.value_or(QList<TaxCategories>());
+            item.itemUnitPrice = plainNum(line.taxableUnitPrice.value_or(0.0));
+            item.purchaseCount = line.purchaseCount;
+            const double taxable = lineNumber(line.purchaseCount) * line.taxableUnitPrice.value_or(0.0);
+            item.taxableAmount = taxable;
+            item.totalTax = line.totalAmount.value_or(0.0) - taxable;
+            lines.append(item);
+        }
+    }
+    r.orderItemList = lines;
+
+    r.lineExtensionAmount = order.totalTaxableAmt;
+    double taxable = 0.0, tax = 0.0;
+    for (const TaxDetails& t : taxes) {
+        taxable += t.totalTaxableAmount.value_or(0.0);
+        tax += t.displayTaxAmount;
+    }
+    r.taxExclusiveAmount = taxable;
+    r.totalTaxableAmount = taxable;
+    r.totalTaxAmount = tax;
+    r.totalTax = tax;
+    r.taxInclusiveAmount = taxable + tax;
+
+    QList<AllowancesList> allowances, charges;
+    double allowanceTotal = 0.0, chargeTotal = 0.0;
+    for (const OrderSundries& sundry : order.orderSundries.value_or(QList<OrderSundries>())) {
+        const OptText type = sundry.billSundry ? sundry.billSundry->sundryType : std::nullopt;
+        if (type != QStringLiteral("A") && type != QStringLiteral("S")) continue;
+        AllowancesList entry;
+        entry.billSundryName = sundry.billSundryName;
+        entry.amount = sundry.amount.value_or(0.0);
+        entry.taxCategory = sundry.taxCategory;
+        entry.taxableAmount = co_await payment.calculateTaxableAmount(sundry.taxCategory, *entry.amount);
+        if (*type == QLatin1String("A")) {
+            charges.append(entry);
+            chargeTotal += *entry.amount;
+        } else {
+            allowances.append(entry);
+            allowanceTotal += *entry.amount;
+        }
+    }
+    r.allowancesList = allowances;
+    r.chargesList = charges;
+    r.chargeTotal = fmt2(chargeTotal);
+    r.allowanceTotal = fmt2(allowanceTotal);
+    r.txnChannel = QStringLiteral("WIN");
+
+    if (r.multiple.value_or(false)) {
+        r.pgChargeId = payment.selectedPgChargeId;
+        r.paymentType = QStringLiteral("MULTI");
+        if (r.orderPaymentSplit) {
+            double parts = 0.0;
+            for (const OrderPaymentSplit& part : *r.orderPaymentSplit)
+                parts += lineNumber(part.paymentAmount);
+            OrderPaymentSplit cash;
+            cash.paymentMode = PaymentMode::paymentmodeCode().value(kCash);
+            cash.paymentAmount = plainNum(r.amountReceived - parts);
+            r.orderPaymentSplit->append(cash);
+        }
+    } else {
+        r.paymentType = QStringLiteral("SINGL");
+        if (payment.selectedPaymentType == kBank) {
+            r.pgChargeId = payment.selectedPgChargeId;
+            // The card takes the amount due, whatever the cash fields hold.
+            r.amountReceived = r.amountToBeCollected.value_or(0.0);
+            r.amountBalance = 0.0;
+        }
+    }
+    r.totalDiscountAmt = plainNum(order.totalDiscountAmt);
+    r.discountPerc = QStringLiteral("");
+    r.companyCode = auth ? auth->companyCode : QString();
+    r.branchCode = auth ? auth->branchCode : QString();
+    r.isOrderOffline = !order.isOnlineOrder.value_or(false);
+}
+
+} // namespace
+
+void PaymentController::endPayment() {
+    isPaymentLoading = false;
+    update({QStringLiteral("payment-amount")});
+    update({QStringLiteral("payment-amount"), QStringLiteral("cart-button")});
+}
+
+QCoro::Task<> PaymentController::payInit() {
+    // One payment at a time: a second tap while one runs is ignored.
+    if (isPaymentLoading) co_return;
+    QPointer<PaymentController> self(this);
+    if (!salesController) salesController = registered<SalesController>();
+    if (!authController) authController = registered<AuthController>();
+    QPointer<SalesController> sales = salesController;
+    if (!sales || !sales->orderResponse.data) co_return;
+
+    isPaymentSuccess = false;
+    isPrintLoading = true;
+    isPaymentLoading = true;
+    update({QStringLiteral("payment-amount"), QStringLiteral("pay-section")});
+    sales->update({QStringLiteral("cart-update")});
+
+    const QString orderId = sales->orderResponse.data->orderId.value_or(QString());
+    if (!unknownOutcomeOrderId_.isEmpty() && unknownOutcomeOrderId_ == orderId) {
+        const bool mayPay = co_await settleUnknownOutcome(self, orderId);
+        if (!self) co_return;
+        if (!mayPay || !sales || !sales->orderResponse.data) {
+            endPayment();
+            co_return;
+        }
+    }
+
+    try {
+        co_await fillRequest(*this, *sales, authController);
+    } catch (const std::exception& e) {
+        qWarning("Payment: the order's figures do not read: %s", e.what());
+        failedToast(trKey(QStringLiteral("failed_label")));
+        endPayment();
+        co_return;
+    }
+
+    if (selectedPaymentType == kCredit && paymentRequest.creditCustomerLimit) {
+        bool isNumber = false;
+        const double limit = paymentRequest.creditCustomerLimit->trimmed().toDouble(&isNumber);
+        // A limit that is no number cannot be checked: the credit is refused.
+        if (!isNumber || paymentRequest.amountToBeCollected.value_or(0.0) > limit) {
+            isPaymentLoading = false;
+            update({QStringLiteral("payment-types")});
+            update({QStringLiteral("payment-amount")});
+            failedToast(trKey(QStringLiteral("amount_should_not_be_exceed_label")),
+                        QStringLiteral("mismatch_label"));
+            co_return;
+        }
+    }
+
+    if (sales_reply::isOnline() && sales->orderResponse.data->isOnlineOrder.value_or(false))
+        co_await submitOnline(self);
+    else
+        co_await submitOffline(self);
+}
+
+QCoro::Task<> PaymentController::submitOnline(QPointer<PaymentController> self) {
+    PaymentRequestModel& r = paymentRequest;
+    r.txnChannelType = QStringLiteral("ON");
+    const QString custId = authController ? authController->socketCustId : QString();
+    Json body;
+    if (r.multiple.value_or(false))
+        body = r.toJsonMultiple(custId);
+    else if (selectedPaymentType == kBank)
+        body = r.toJsonBank(custId);
+    else if (selectedPaymentType == kCredit)
+        body = r.toJsonCredit(custId);
+    else
+        body = r.toJson(custId);
+    const QString orderId = r.txnRefNo.value_or(QString());
+
+    const DioResult reply = co_await DioServices().post(std::move(body), kPaymentPath);
+    if (!self) co_return;
+    if (sales_reply::accepted(reply)) {
+        Json payload;
+        if (const Json* data = sales_reply::data(reply)) payload = *data;
+        co_await afterOnlinePayment(self, std::move(payload));
+        if (!self) co_return;
+    } else if (reply.statusCode() == 200) {
+        failedToast(sales_reply::message(reply));
+    } else if (reply.statusCode() == 500 || reply.statusCode() == 503) {
+        // The backend may have taken the payment: the order is read again
+        // before it can be paid once more.
+        unknownOutcomeOrderId_ = orderId;
+        failedToast(trKey(QStringLiteral("payment_status_unknown_label")));
+    } else if (!reply.isVpnRefused()) {
+        failedToast(sales_reply::failureText(reply));
+    }
+    endPayment();
+}
+
+QCoro::Task<> PaymentController::afterOnlinePayment(QPointer<PaymentController> self, Json data) {
+    QPointer<SalesController> sales = salesController;
+    PaymentResponseModel result;
+    try {
+        result = PaymentResponseModel::fromJson(data);
+    } catch (const std::exception& e) {
+        // The backend accepted the payment: an unreadable result is still a payment.
+        qWarning("Payment: the payment result does not read: %s", e.what());
+        result.txnRefNo = paymentRequest.txnRefNo;
+    }
+    paymentResponse.data = result;
+    const QString paidOrder = result.txnRefNo.value_or(paymentRequest.txnRefNo.value_or(QString()));
+    try {
+        co_await updatePaymentStatus(paidOrder);
+    } catch (const std::exception& e) {
+        qWarning("Payment: the stored order could not be marked paid: %s", e.what());
+    }
+    if (!self || !sales) co_return;
+    sales->orderRequest.orderStatus = kInitOrder;
+
+    CounterSaleSocketModel message;
+    message.paymentMode = paymentRequest.paymentMode.value_or(QString());
+    message.paymentModeStr = selectedPaymentType;
+    message.deviceIdSocket = authController ? authController->deviceId : QString();
+    TerminalController* terminal = registered<TerminalController>();
+    message.terminalId = terminal ? terminal->terminalId : QString();
+    message.saleValue = plainNum(paymentRequest.amountToBeCollected.value_or(0.0));
+    QPointer<AuthController> auth = authController;
+    if (isEatIn(*sales)) {
+        const QString tableId = sales->orderRequest.tableId.value_or(QString());
+        message.deliveryTypeSocket = QStringLiteral("EFR");
+        message.tableId = tableId;
+        if (auth) co_await auth->sendSocket(message.toJson());
+        if (!self || !sales) co_return;
+        if (sales->tableListResponse.data)
+            for (TableListResponseModel& table : *sales->tableListResponse.data)
+                if (table.tableId && QString::number(*table.tableId) == tableId)
+                    table.occupancyFlag = QStringLiteral("N");
+        sales->update({QStringLiteral("sales-table")});
+    } else {
+        sales_reply::detach(sales->orderInitSocket(), "the order-init message");
+        if (auth) co_await auth->sendSocket(message.toJson());
+        if (!self || !sales) co_return;
+    }
+
+    const QList<OrderItems> lines = sales->orderResponse.data && sales->orderResponse.data->orderItemList
+                                        ? *sales->orderResponse.data->orderItemList
+                                        : QList<OrderItems>();
+    co_await sales->categoriseItems(lines);
+    if (!self || !sales) co_return;
+    const std::optional<Setting> setting = merchantSetting(authController);
+    const qint64 atOrder = setting ? setting->categoryPrintCountInPos.value_or(0) : 0;
+    const qint64 afterPayment = setting ? setting->categoryPrintCountAfterPaymentInPos.value_or(0) : 0;
+    if (atOrder < 1 && afterPayment > 0) sales_reply::detach(printCategory(), "the kitchen tickets");
+    sales_reply::detach(paymentSuccess(), "the payment success dialog");
+    isPaymentSuccess = true;
+    update({QStringLiteral("pay-section")});
+    sales_reply::detach(generateReceipt(), "the receipt");
+    sales->changePresentation(QStringLiteral("PAYORDER"));
+}
+
+QCoro::Task<> PaymentController::submitOffline(QPointer<PaymentController> self) {
+    QPointer<SalesController> sales = salesController;
+    paymentRequest.txnChannelType = QStringLiteral("OFF");
+    const std::optional<PaymentResponseModel> result = co_await generatePayinitResponse();
+    if (!self) co_return;
+    if (!result || !sales) {
+        endPayment();
+        co_return;
+    }
+    paymentResponse.data = *result;
+    sales->orderRequest.orderStatus = kInitOrder;
+    const std::optional<Setting> setting = merchantSetting(authController);
+    if (setting && setting->categoryPrintCountAfterPaymentInPos.value_or(0) > 0)
+        sales_reply::detach(printCategory(), "the kitchen tickets");
+    sales_reply::detach(paymentSuccess(), "the payment success dialog");
+    isPaymentSuccess = true;
+    update({QStringLiteral("pay-section")});
+    sales_reply::detach(generateReceipt(), "the receipt");
+    isPaymentLoading = false;
+    update({QStringLiteral("payment-amount")});
+    sales->changePresentation(QStringLiteral("PAYORDER"));
+    update({QStringLiteral("payment-amount"), QStringLiteral("cart-button")});
+}
+
+QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayinitResponse() {
+    QPointer<PaymentController> self(this);
+    QPointer<AuthController> auth = authController ? authController : QPointer(registered<AuthController>());
+    QPointer<SalesController> sales = salesController;
+    const PaymentRequestModel& r = paymentRequest;
+    const QDateTime now = paymentNow();
+
+    PaymentResponseModel result;
+    result.pointRedeemedAmount = 0.0;
+    result.txnRefNo = r.txnRefNo;
+    result.customerId = QStringLiteral("#");
+    result.debitCredit = QStringLiteral("D");
+    result.txnType = QStringLiteral("CDR");
+    result.paymentType = r.paymentType;
+    result.paymentMode = r.paymentMode;
+    result.paymentAmount = r.amountReceived;
+    result.charges = 0.0;
+    result.status = QStringLiteral("P");
+    result.pgRefNo = QStringLiteral("#");
+    result.pgResponseCode = QStringLiteral("00");
+    result.pgResponseMsg = QStringLiteral("Success");
+    result.pgResponseStatus = QStringLiteral("S");
+    result.bankRefNo = QStringLiteral("#");
+    result.addDate = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+
+    // The seller named on the e-invoice: the display name, else the Arabic one.
+    QString seller = auth ? auth->merchantName : QString();
+    if (seller.trimmed().isEmpty() && auth) seller = auth->merchantNameArabic;
+    if (seller.trimmed().isEmpty()) {
+        qWarning("Payment: the merchant has no name for the e-invoice");
+        failedToast(trKey(QStringLiteral("failed_label")));
+        co_return std::nullopt;
+    }
+    const double vat =
+        sales && sales->orderResponse.data ? sales->orderResponse.data->totalTaxAmt.value_or(0.0) : 0.0;
+    try {
+        result.zakQrStr = QRBarcodeEncoder::encodeInvoice(seller, auth->merchantDetailsModel.tinNo, now,
+                                                          r.amountToBeCollected.value_or(0.0), vat);
+    } catch (const std::exception& e) {
+        qWarning("Payment: the e-invoice QR could not be made: %s", e.what());
+        failedToast(trKey(QStringLiteral("failed_label")));
+        co_return std::nullopt;
+    }
+    result.reportsQrStr = QStringLiteral("");
+
+    // Both records and the paid mark, or none of them.
+    const QString user = auth->userId;
+    const QString requestBox = QStringLiteral("pay-init-box") + user;
+    std::optional<qint64> resultKey, requestKey;
+    bool stored = false;
+    try {
+        auto results = co_await Crenn().openBox<PaymentResponseModel>(QStringLiteral("pay-box"));
+        resultKey = co_await results->add(result);
+        co_await results->close();
+        if (!self) co_return std::nullopt;
+        paymentRequest.status = trKey(QStringLiteral("not_uploaded_label"));
+        paymentRequest.statusCode = 0;
+        auto requests = co_await Crenn().openBox<PaymentRequestModel>(requestBox);
+        requestKey = co_await requests->add(paymentRequest);
+        co_await requests->close();
+        if (!self) co_return std::nullopt;
+        co_await updatePaymentStatus(result.txnRefNo.value_or(QString()));
+        stored = true;
+    } catch (const std::exception& e) {
+        qWarning("Payment: the offline payment could not be stored: %s", e.what());
+    }
+    if (!self) co_return std::nullopt;
+    if (!stored) {
+        try {
+            if (resultKey) {
+                auto results = co_await Crenn().openBox<PaymentResponseModel>(QStringLiteral("pay-box"));
+                co_await results->deleteKey(*resultKey);
+            }
+            if (requestKey) {
+                auto requests = co_await Crenn().openBox<PaymentRequestModel>(requestBox);
+                co_await requests->deleteKey(*requestKey);
+            }
+        } catch (const std::exception& e) {
+            qWarning("Payment: a half-stored offline payment could not be taken back: %s", e.what());
+        }
+        failedToast(trKey(QStringLiteral("failed_label")));
+        co_return std::nullopt;
+    }
+    co_return result;
+}
+
+QCoro::Task<> PaymentController::updatePaymentStatus(QString txnRefNo) {
+    const AuthController* auth = authController ? authController.data() : registered<AuthController>();
+    const QString user = auth ? auth->userId : QString();
+    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    for (const CrennKey& key : orders->keys()) {
+        std::optional<OrderInitResponseModel> order = orders->get(key);
+        if (!order || order->orderId != txnRefNo) continue;
+        order->paymentComplete = true;
+        order->paymentStatus = QStringLiteral("P");
+        co_await orders->put(key, *order);
+        co_return;
+    }
+}
+
+QCoro::Task<bool> PaymentController::settleUnknownOutcome(QPointer<PaymentController> self, QString orderId) {
+    QPointer<SalesController> sales = salesController;
+    if (!sales) co_return false;
+    const DioResult reply = co_await DioServices().post(sales->orderDetailsBody(orderId), kOrderDetailsPath);
+    if (!self || !sales) co_return false;
+    const Json* data = reply.statusCode() == 200 ? sales_reply::data(reply) : nullptr;
+    if (!data || !data->is_object()) {
+        // Still unknown: paying again could charge the order twice.
+        failedToast(trKey(QStringLiteral("payment_status_unknown_label")));
+        co_return false;
+    }
+    unknownOutcomeOrderId_.clear();
+    const auto status = data->find("paymentStatus");
+    if (status == data->end() || *status != "P") co_return true;
+    try {
+        co_await updatePaymentStatus(orderId);
+    } catch (const std::exception& e) {
+        qWarning("Payment: the stored order could not be marked paid: %s", e.what());
+    }
+    if (!self || !sales) co_return false;
+    sales->orderRequest.orderStatus = kInitOrder;
+    showOKtoast(trKey(QStringLiteral("order_already_paid_label")),
+                {.title = trKey(QStringLiteral("success_label")), .toastType = ToastType::SUCCESS});
+    co_return false;
+}
