@@ -29,7 +29,7 @@ BoxView* menuRow(const char* objectName, const QString& icon, const QString& lab
     row->setFill(ThemeColor::Card);
     row->setShadows({});
     row->setPadding(Spacing::h(15));
-    auto* layout = new QHBoxLayout(row->body());
+    QBoxLayout* layout = row->bodyLayout();
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(new IconView(icon, 20, theme.icon, row->body()));

@@ -32,7 +32,7 @@ BoxView* arrowButton(const char* objectName, const QString& glyph, std::function
     box->setBoxSize(40, SalesProductView::kBarHeight);
     box->setFill(QColor(Qt::transparent));
     box->setShadows({});
-    auto* layout = new QHBoxLayout(box->body());
+    QBoxLayout* layout = box->bodyLayout();
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new IconView(glyph, 20, AppTheme::instance().current().icon, box->body()), 0, Qt::AlignCenter);
     box->setOnTap(std::move(onTap));

@@ -81,7 +81,7 @@ SearchAlertTile::SearchAlertTile(Params params, QWidget* parent) : QWidget(paren
     line->setFill(ThemeColor::Card);
     line->setShadows({});
     line->setPadding(Spacing::h(10));
-    auto* lineLayout = new QHBoxLayout(line->body());
+    QBoxLayout* lineLayout = line->bodyLayout();
     lineLayout->setContentsMargins(0, 0, 0, 0);
     field_ = new QLineEdit(line->body());
     field_->setObjectName(QStringLiteral("searchField"));
