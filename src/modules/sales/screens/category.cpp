@@ -250,6 +250,7 @@ Category::Category(QList<StoreItemsModel> items, int pageIndex, QWidget* parent)
     grid_->setModel(model_);
     grid_->setGridSize(QSize(maxTileWidth_, tileHeight_));
     layout->addWidget(grid_);
+    grid_->viewport()->installEventFilter(this);
     connect(grid_, &QListView::clicked, this, [this](const QModelIndex& index) { tapEntry(index.row()); });
 
     if (SalesController* sales = registered<SalesController>()) {
@@ -304,6 +305,13 @@ void Category::resizeEvent(QResizeEvent* event) {
     updateGrid();
 }
 
+bool Category::eventFilter(QObject* watched, QEvent* event) {
+    // The columns follow the width of the grid's viewport, which settles
+    // after the page's own size.
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize) updateGrid();
+    return QWidget::eventFilter(watched, event);
+}
+
 void Category::updateGrid() {
     // As many columns as fit at the largest tile width, sharing the width.
     const int width = grid_->viewport()->width();
@@ -322,10 +330,10 @@ void Category::tapEntry(int index) {
     const StoreItemsModel entry = items_[index];
     AuthController* auth = registered<AuthController>();
     if (auth && auth->merchantType == QLatin1String("FUEL")) {
-        // The dialog computes litres from the unit price: without one it
-        // cannot work, and nothing opens.
+        // The dialog computes litres from the unit price: without a price
+        // above zero it cannot work, and nothing opens.
         const std::optional<double> price = entry.selectedUnit ? entry.selectedUnit->salesPrice : std::nullopt;
-        if (!price) {
+        if (!price || !(*price > 0)) {
             showOKtoast(trKey(QStringLiteral("item_not_sellable_label")),
                         {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
             return;

@@ -195,6 +195,7 @@ QWidget* SalesProductView::buildBar() {
                                                 }},
                                            buttons);
         button->setObjectName(QStringLiteral("groupButton%1").arg(i));
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setProperty("selected", selected);
         buttonRow->addWidget(button);
     }
