@@ -461,6 +461,7 @@ private:
     // The first page of the pending list, the lists emptied first.
     void startPendingList();
     // The lower-cased names the item search compares, made once per catalogue.
+    void prepareSearchKeys();
     QList<StoreItemsModel> searchKeysSource_;
     std::vector<QString> searchKeysEn_;
     std::vector<QString> searchKeysAr_;

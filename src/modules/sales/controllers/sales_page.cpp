@@ -184,39 +184,53 @@ void SalesController::openSelfOrders() {
     update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
 }
 
+void SalesController::prepareSearchKeys() {
+    // The names are lower-cased once per catalogue, not at every keystroke.
+    if (searchKeysSource_.isSharedWith(restaurantItems) && searchKeysEn_.size() == size_t(restaurantItems.size()))
+        return;
+    searchKeysSource_ = restaurantItems;
+    searchKeysEn_.clear();
+    searchKeysAr_.clear();
+    searchKeysEn_.reserve(size_t(restaurantItems.size()));
+    searchKeysAr_.reserve(size_t(restaurantItems.size()));
+    for (const StoreItemsModel& e : std::as_const(restaurantItems)) {
+        searchKeysEn_.push_back(englishKey(e));
+        searchKeysAr_.push_back(arabicKey(e));
+    }
+}
+
 void SalesController::searchItems(const QString& text) {
-    searchResults.clear();
-    searchLabelsEn.clear();
-    searchLabelsAr.clear();
+    // Fresh lists: clearing a list shared with the catalogue would allocate
+    // room for the whole catalogue again.
+    searchResults = QList<StoreItemsModel>();
+    searchLabelsEn = QStringList();
+    searchLabelsAr = QStringList();
+    // Prepared when the dialog opens (an empty text), so typing finds them ready.
+    prepareSearchKeys();
     if (text.isEmpty()) {
         // The whole catalogue: shared, not copied.
         searchResults = restaurantItems;
         searchLabelsEn.reserve(restaurantItems.size());
         searchLabelsAr.reserve(restaurantItems.size());
-        for (const StoreItemsModel& e : restaurantItems) {
+        for (const StoreItemsModel& e : std::as_const(restaurantItems)) {
             searchLabelsEn.append(e.searchName.value_or(QString()));
             searchLabelsAr.append(e.searchNameAr.value_or(QString()));
         }
         update({QStringLiteral("item-list")});
         return;
     }
-    // The names are lower-cased once per catalogue, not at every keystroke.
-    if (!searchKeysSource_.isSharedWith(restaurantItems) || searchKeysEn_.size() != size_t(restaurantItems.size())) {
-        searchKeysSource_ = restaurantItems;
-        searchKeysEn_.clear();
-        searchKeysAr_.clear();
-        searchKeysEn_.reserve(size_t(restaurantItems.size()));
-        searchKeysAr_.reserve(size_t(restaurantItems.size()));
-        for (const StoreItemsModel& e : restaurantItems) {
-            searchKeysEn_.push_back(englishKey(e));
-            searchKeysAr_.push_back(arabicKey(e));
-        }
-    }
     const std::vector<QString>& keys = isEnglishLayout() ? searchKeysEn_ : searchKeysAr_;
     const QString pattern = text.toLower();
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].isEmpty() || !keys[i].startsWith(pattern)) continue;
-        const StoreItemsModel& e = restaurantItems[qsizetype(i)];
+    // The matches are found first, so the lists are sized once.
+    std::vector<qsizetype> found;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i].isEmpty() && keys[i].startsWith(pattern)) found.push_back(qsizetype(i));
+    searchResults.reserve(qsizetype(found.size()));
+    searchLabelsEn.reserve(qsizetype(found.size()));
+    searchLabelsAr.reserve(qsizetype(found.size()));
+    for (qsizetype i : found) {
+        // Read through a const view: the list stays shared with the keys' source.
+        const StoreItemsModel& e = std::as_const(restaurantItems)[i];
         searchResults.append(e);
         searchLabelsEn.append(e.searchName.value_or(QString()));
         searchLabelsAr.append(e.searchNameAr.value_or(QString()));
