@@ -200,6 +200,20 @@ TEST_F(SalesPageTest, ThePageShowsTheBodyOfTheOrderTypeAndThePaymentHidesTheStri
     EXPECT_EQ(shown(page->stripSlot()), "SalesTypeView");
 }
 
+TEST_F(SalesPageTest, ThePageIsBuiltAgainForAWindowThatChangedItsSize) {
+    loadCatalogue();
+    auto* page = show<Sales>(QSize(1366, 768));
+    EXPECT_TRUE(shownChild(page, "salesClock"));
+    ViewMetrics::setWindowSizeOverride(QSize(1100, 800));
+    window->resize(1100, 800);
+    ASSERT_TRUE(waitUntil([&] { return page->builtFor() == QSize(1100, 800); }));
+    flush();
+    EXPECT_EQ(page->findChild<QWidget*>("sellingSide")->width(), 660);
+    EXPECT_EQ(page->bodySlot()->content()->size(), QSize(660, 800 - 210));
+    EXPECT_FALSE(shownChild(page, "salesClock"));
+    EXPECT_EQ(stripTabs(page->stripSlot()), QStringList({"Take Out*", "Drive Thru", "Eat In", "Delivery", "More"}));
+}
+
 TEST_F(SalesPageTest, TheSizesOfThePlaceholdersFollowTheWindow) {
     EXPECT_EQ(SalesRightView::panelHeightFor({1366, 768}, false, true), 627);
     EXPECT_EQ(SalesRightView::panelHeightFor({1366, 768}, false, false), 624);
@@ -298,4 +312,24 @@ TEST_F(SalesPageTest, TheHomePageShowsTheSalesPageWhileTheModuleIsSale) {
     home->moduleCode.set("SELFORDER");
     flush();
     EXPECT_FALSE(homePage->findChild<Sales*>());
+}
+
+TEST_F(SalesPageTest, GalleryOfThePageWithEachBodyInBothLanguages) {
+    loadCatalogue();
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        useLanguage(locale);
+        const QString lang = locale.left(2);
+        for (const auto& [type, name] : QList<std::pair<const char*, const char*>>{
+                 {"take_out_label", "catalogue"}, {"eat_in_label", "tables"}, {"delivery_label", "delivery"}}) {
+            SCOPED_TRACE(std::string(name) + " " + lang.toStdString());
+            sales->selectedOrderType = type;
+            auto* page = show<Sales>();
+            // Every text a cashier reads is translated: no key shows.
+            for (const QString& text : texts(page->stripSlot()))
+                EXPECT_FALSE(text.endsWith("_label")) << text.toStdString();
+            EXPECT_EQ(page->layoutDirection(), locale == "ar_SA" ? Qt::RightToLeft : Qt::LeftToRight);
+            saveGallery(QStringLiteral("sales_page_%1_%2").arg(QString::fromLatin1(name), lang));
+            clearWindow();
+        }
+    }
 }

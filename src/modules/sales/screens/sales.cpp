@@ -17,6 +17,7 @@
 #include "platform/registry.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,9 +35,15 @@ Sales::Sales(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    builtFor_ = window;
     auto* side = new QWidget(this);
+    side_ = side;
     side->setObjectName(QStringLiteral("sellingSide"));
     side->setFixedWidth(sideWidth);
+    resizeTimer_ = new QTimer(this);
+    resizeTimer_->setSingleShot(true);
+    resizeTimer_->setInterval(kResizeSettleMs);
+    connect(resizeTimer_, &QTimer::timeout, this, &Sales::followWindow);
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -50,6 +57,20 @@ Sales::Sales(QWidget* parent) : QWidget(parent) {
     row->addWidget(side);
     row->addSpacing(10);
     row->addWidget(new SalesRightView(this), 1);
+}
+
+void Sales::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (ViewMetrics::windowSize() != builtFor_) resizeTimer_->start();
+}
+
+void Sales::followWindow() {
+    const QSize window = ViewMetrics::windowSize();
+    if (window == builtFor_) return;
+    builtFor_ = window;
+    side_->setFixedWidth(int(window.width() * 0.6));
+    strip_->rebuild();
+    body_->rebuild();
 }
 
 Sales::Body Sales::bodyView(SalesController& sales, HomeController* home) {

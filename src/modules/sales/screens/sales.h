@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 class HomeController;
 class RebuildRegion;
 class SalesController;
+class QTimer;
 
 // The desktop sales page: at the left, 60% of the window wide, the
 // order-type strip over the body the chosen order type asks for (the
@@ -16,6 +18,8 @@ class Sales : public QWidget {
     Q_OBJECT
 public:
     enum class Body { Catalogue, Tables, Pending, Delivery, Payment };
+    // How long a new window size must hold before the regions follow it.
+    static constexpr int kResizeSettleMs = 150;
 
     explicit Sales(QWidget* parent = nullptr);
 
@@ -25,10 +29,21 @@ public:
 
     RebuildRegion* stripSlot() const { return strip_; }
     RebuildRegion* bodySlot() const { return body_; }
+    // The window size the regions were last built for.
+    QSize builtFor() const { return builtFor_; }
+
+protected:
+    // The regions size themselves from the window when they are built: a
+    // window that changed its size has them built again, once it settles.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void followWindow();
     static QWidget* buildStrip();
     static QWidget* buildBody();
     RebuildRegion* strip_;
     RebuildRegion* body_;
+    QWidget* side_;
+    QTimer* resizeTimer_;
+    QSize builtFor_;
 };

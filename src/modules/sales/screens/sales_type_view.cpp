@@ -145,10 +145,12 @@ QWidget* SalesTypeView::build() {
                  }},
             tabRow);
         button->setObjectName(QString::fromLatin1(look.objectName));
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setProperty("selected", selected);
         if (tab == OrderTab::More && home && home->hasNewActivity) {
             // The dot sits over the button's top corner.
             auto* holder = new QWidget(tabRow);
+            holder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             auto* grid = new QGridLayout(holder);
             grid->setContentsMargins(0, 0, 0, 0);
             button->setParent(holder);
