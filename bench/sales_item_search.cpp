@@ -20,12 +20,14 @@ constexpr double kBudgetMs = 20;
 
 // The demo restaurant's items repeated under names of their own, one unit each.
 QList<ProductResponseModel> catalogue() {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../tools/test-backend/data/sales_masters.json");
+    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+            "/../tools/test-backend/data/sales_masters.json");
     f.open(QIODevice::ReadOnly);
     const Json demo = wire::parse(f.readAll());
     std::vector<Json> samples;
     for (const Json& g : demo["groups"])
-        for (const Json& item : g["itemList"]) samples.push_back(item);
+        for (const Json& item : g["itemList"])
+            samples.push_back(item);
     Json group = demo["groups"][0];
     group["itemList"] = Json::array();
     for (int n = 0; n < kEntries; ++n) {
@@ -48,7 +50,8 @@ public:
     Budget(benchmark::State& state, int keysPerIteration)
         : state_(state), keys_(keysPerIteration), start_(std::chrono::steady_clock::now()) {}
     ~Budget() {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
         const double mean = state_.iterations() ? ms / double(state_.iterations() * keys_) : 0;
         state_.counters["ms_per_key"] = mean;
         if (mean > kBudgetMs) state_.SkipWithError("a keystroke took longer than 20 ms");
@@ -70,7 +73,9 @@ SalesController& loaded() {
     return *sales;
 }
 
-void useLocale(const char* locale) { Translator::instance().setLocale(QString::fromLatin1(locale)); }
+void useLocale(const char* locale) {
+    Translator::instance().setLocale(QString::fromLatin1(locale));
+}
 
 // Typing text letter by letter, then clearing it (an empty text lists every entry).
 void typeWord(benchmark::State& state, const char* locale, QString text) {
@@ -91,8 +96,12 @@ void typeWord(benchmark::State& state, const char* locale, QString text) {
     state.counters["entries"] = double(sales.restaurantItems.size());
     state.counters["last_matches"] = double(matches);
 }
-void BM_TypeEnglish(benchmark::State& state) { typeWord(state, "en_EN", QStringLiteral("Chicken Kebab 47")); }
-void BM_TypeArabic(benchmark::State& state) { typeWord(state, "ar_SA", QString::fromUtf8("كباب دجاج 47")); }
+void BM_TypeEnglish(benchmark::State& state) {
+    typeWord(state, "en_EN", QStringLiteral("Chicken Kebab 47"));
+}
+void BM_TypeArabic(benchmark::State& state) {
+    typeWord(state, "ar_SA", QString::fromUtf8("كباب دجاج 47"));
+}
 BENCHMARK(BM_TypeEnglish)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TypeArabic)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -102,7 +111,8 @@ void BM_BroadLetter(benchmark::State& state) {
     SalesController& sales = loaded();
     sales.searchItems(QStringLiteral("x"));
     Budget budget(state, 1);
-    for (auto _ : state) sales.searchItems(QStringLiteral("c"));
+    for (auto _ : state)
+        sales.searchItems(QStringLiteral("c"));
     state.counters["matches"] = double(sales.searchResults.size());
 }
 BENCHMARK(BM_BroadLetter)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -26,12 +26,14 @@ const QSize kWindow(1366, 768);
 
 // Two groups of kItems items each, one unit per item, made from the demo items.
 QList<ProductResponseModel> catalogue() {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../tools/test-backend/data/sales_masters.json");
+    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+            "/../tools/test-backend/data/sales_masters.json");
     f.open(QIODevice::ReadOnly);
     const Json demo = wire::parse(f.readAll());
     std::vector<Json> samples;
     for (const Json& g : demo["groups"])
-        for (const Json& item : g["itemList"]) samples.push_back(item);
+        for (const Json& item : g["itemList"])
+            samples.push_back(item);
     QList<ProductResponseModel> out;
     for (int g = 0; g < 2; ++g) {
         Json group = demo["groups"][size_t(g)];

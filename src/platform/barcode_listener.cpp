@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 
-BarcodeKeyboardListener::BarcodeKeyboardListener(QWidget* owner, std::function<void(const QString&)> onScanned,
-                                                 int bufferMs)
+BarcodeKeyboardListener::BarcodeKeyboardListener(QWidget* owner,
+                                                 std::function<void(const QString&)> onScanned, int bufferMs)
     : QObject(owner), owner_(owner), onScanned_(std::move(onScanned)), bufferMs_(bufferMs),
       clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     // Every key reaches its window before any widget: watching the windows
@@ -43,8 +43,8 @@ bool BarcodeKeyboardListener::eventFilter(QObject* watched, QEvent* event) {
     QWidget* top = owner_->window();
     if (!top || top->windowHandle() != window) return false;
     QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-        qobject_cast<QAbstractSpinBox*>(focus))
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -36,7 +36,8 @@ void tapTile(Category* page, int row) {
 
 // Types keys on a window as a keyboard (or a wedge scanner) does.
 void typeOnWindow(QWindow* window, const QString& keys) {
-    for (QChar c : keys) QTest::keyClick(window, c.toLatin1());
+    for (QChar c : keys)
+        QTest::keyClick(window, c.toLatin1());
 }
 
 } // namespace
@@ -54,8 +55,9 @@ TEST_F(SalesPageTest, TilesShowNameUnitAndPriceInBothLanguagesAndTheGroupsSwitch
         Category* page = view->currentPage();
         ASSERT_TRUE(page);
         if (locale == "en_EN") {
-            EXPECT_EQ(tileTexts(page), QStringList({"CHICKEN KEBAB | Plate | 28.00", "CHICKEN KEBAB | Half | 15.50",
-                                                    "LAMB KOFTA | Plate | 35.50"}));
+            EXPECT_EQ(tileTexts(page),
+                      QStringList({"CHICKEN KEBAB | Plate | 28.00", "CHICKEN KEBAB | Half | 15.50",
+                                   "LAMB KOFTA | Plate | 35.50"}));
         } else {
             const QStringList arabic = tileTexts(page);
             ASSERT_EQ(arabic.size(), 3);
@@ -91,7 +93,8 @@ TEST_F(SalesPageTest, TilesShowNameUnitAndPriceInBothLanguagesAndTheGroupsSwitch
 }
 
 TEST_F(SalesPageTest, TileWidthAndPictureHeightFollowTheWindow) {
-    for (const auto& [width, maxTile] : QList<std::pair<double, int>>{{1221.6, 300}, {1222, 250}, {1000, 300}, {1600, 250}})
+    for (const auto& [width, maxTile] :
+         QList<std::pair<double, int>>{{1221.6, 300}, {1222, 250}, {1000, 300}, {1600, 250}})
         EXPECT_EQ(Category::maxTileWidthFor(width), maxTile) << width;
     for (const auto& [size, height] : QList<std::pair<QSize, int>>{
              {{1500, 900}, 90}, {{1501, 900}, 150}, {{1366, 768}, 90}, {{800, 800}, 100}, {{600, 1000}, 100}})
@@ -174,7 +177,8 @@ TEST_F(SalesPageTest, AFailedCatalogueShowsItsMessageAndTheRetryLoadsItAgain) {
     TestBackend fresh;
     ASSERT_TRUE(fresh.loadDemoData());
     const TestBackend::Json groups = fresh.state()["sales_masters"]["groups"];
-    backend->route("POST", path, [groups](const TestBackend::Request&) { return TestBackend::Reply::ok(groups); });
+    backend->route("POST", path,
+                   [groups](const TestBackend::Request&) { return TestBackend::Reply::ok(groups); });
     QTest::mouseClick(error->retryButton(), Qt::LeftButton, {}, error->retryButton()->rect().center());
     ASSERT_TRUE(waitUntil([&] {
         flush();

@@ -18,15 +18,18 @@ QStringList menuEntries(QWidget* menu) {
     QList<TextView*> labels;
     for (TextView* t : menu->findChildren<TextView*>("menuLabel"))
         if (t->isVisibleTo(menu)) labels << t;
-    std::sort(labels.begin(), labels.end(),
-              [menu](QWidget* a, QWidget* b) { return a->mapTo(menu, QPoint()).y() < b->mapTo(menu, QPoint()).y(); });
-    for (TextView* t : labels) out << t->text();
+    std::sort(labels.begin(), labels.end(), [menu](QWidget* a, QWidget* b) {
+        return a->mapTo(menu, QPoint()).y() < b->mapTo(menu, QPoint()).y();
+    });
+    for (TextView* t : labels)
+        out << t->text();
     return out;
 }
 
 QStringList rows(SearchAlertTile* tile) {
     QStringList out;
-    for (int i = 0; i < tile->rowCount(); ++i) out << tile->rowText(i);
+    for (int i = 0; i < tile->rowCount(); ++i)
+        out << tile->rowText(i);
     return out;
 }
 
@@ -99,7 +102,8 @@ TEST_F(MoreMenuTest, TheMenuOffersItsEntriesByMerchantTypeAndChosenList) {
         EXPECT_LT(card->mapTo(window.get(), QPoint()).y(), 100);
         EXPECT_EQ(menuEntries(menu).size(), 3);
         saveGallery("sales_more_menu_" + locale.left(2));
-        QTest::mouseClick(dialogs->topContent()->parentWidget(), Qt::LeftButton, {}, QPoint(5, window->height() - 5));
+        QTest::mouseClick(dialogs->topContent()->parentWidget(), Qt::LeftButton, {},
+                          QPoint(5, window->height() - 5));
         flush();
         EXPECT_FALSE(dialogs->isOpen());
     }
@@ -178,8 +182,10 @@ TEST_F(MoreMenuTest, TheSearchListsEveryEntryMatchesNamePrefixesByLayoutAndAPick
             {"zz", {}, 0},
             {QString::fromUtf8("كفتة"), {}, 1},
             {QString::fromUtf8("كباب"), {}, 2},
-            {"", {"Chicken Kebab Half", "Chicken Kebab Plate", "Family Meal Box", "Fresh Lemon Mint Cup",
-                  "Lamb Kofta Plate"}, 5},
+            {"",
+             {"Chicken Kebab Half", "Chicken Kebab Plate", "Family Meal Box", "Fresh Lemon Mint Cup",
+              "Lamb Kofta Plate"},
+             5},
         };
         for (const Query& q : queries) {
             SCOPED_TRACE(q.text.toStdString());
@@ -198,7 +204,6 @@ TEST_F(MoreMenuTest, TheSearchListsEveryEntryMatchesNamePrefixesByLayoutAndAPick
             EXPECT_EQ(sales->searchLabelsEn.size(), sales->searchResults.size());
             EXPECT_EQ(sales->searchLabelsAr.size(), sales->searchResults.size());
         }
-
 
         // Type a prefix, then pick the second row.
         typeText(tile->field(), english ? "fresh" : QString::fromUtf8("ليمون"));

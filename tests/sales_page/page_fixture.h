@@ -23,7 +23,9 @@
 #include <QVBoxLayout>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // The widget feedback of the page's window; its toasts are recorded as
 // "title / text" (failed) or the text (snack bar) instead of being shown.
@@ -31,8 +33,10 @@ class PageFeedback : public WidgetFeedback {
 public:
     using WidgetFeedback::WidgetFeedback;
     void showOKtoast(const OkToast& toast) override {
-        if (toast.type == ToastType::FAILED) failed << toast.title + " / " + toast.text;
-        else succeeded << toast.text;
+        if (toast.type == ToastType::FAILED)
+            failed << toast.title + " / " + toast.text;
+        else
+            succeeded << toast.text;
     }
     QCoro::Task<> showToast(const QString& text) override {
         snacks << text;
@@ -102,7 +106,8 @@ protected:
 
     static void useLanguage(const QString& locale) {
         Translator::instance().setLocale(locale);
-        QApplication::setLayoutDirection(locale.startsWith(QStringLiteral("ar")) ? Qt::RightToLeft : Qt::LeftToRight);
+        QApplication::setLayoutDirection(locale.startsWith(QStringLiteral("ar")) ? Qt::RightToLeft
+                                                                                 : Qt::LeftToRight);
     }
 
     // Shows a view made now in a window of size (views read the window's size when made).
@@ -158,7 +163,8 @@ protected:
 
     QList<TestBackend::Json> bodies(const QString& path) const {
         QList<TestBackend::Json> out;
-        for (const auto& r : backend->requestsTo(path)) out << r.json();
+        for (const auto& r : backend->requestsTo(path))
+            out << r.json();
         return out;
     }
 

@@ -6,9 +6,9 @@
 #include "common/screens/placeholder_screen.h"
 #include "modules/home/screens/home_placeholder.h"
 #include "modules/sales/screens/sales.h"
+#include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_product_view.h"
 #include "modules/sales/screens/sales_right_view.h"
-#include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_type_view.h"
 
 namespace {
@@ -28,7 +28,8 @@ QStringList stripTabs(QWidget* strip) {
     QStringList out;
     for (auto* b : buttons) {
         QString label;
-        for (TextView* t : b->findChildren<TextView*>()) label += t->text();
+        for (TextView* t : b->findChildren<TextView*>())
+            label += t->text();
         out << label + (b->property("selected").toBool() ? "*" : "");
     }
     return out;
@@ -58,18 +59,34 @@ TEST_F(SalesPageTest, TheStripShowsTheTabsOfTheMerchantTypeAndPermissionsInBothL
     };
     const QList<qint64> all = {728, 729, 730, 731};
     const QList<Case> cases = {
-        {"RESTAURANT", all, false, "eat_in_label",
+        {"RESTAURANT",
+         all,
+         false,
+         "eat_in_label",
          {"Take Out", "Drive Thru", "Eat In*", "Delivery", "More"},
          {"سفري", "طلبات السيارات", "محلي*", "توصيل", "المزيد"}},
-        {"SERVICE", all, false, "external_service_label", {"External*", "Internal", "More"}, {"خارجي*", "داخلي", "المزيد"}},
+        {"SERVICE",
+         all,
+         false,
+         "external_service_label",
+         {"External*", "Internal", "More"},
+         {"خارجي*", "داخلي", "المزيد"}},
         {"FUEL", all, false, "take_out_label", {"Machine", "Pending Orders"}, {"المضخة", "الطلبات المعلقة"}},
         {"STORE", all, false, "take_out_label", {}, {}},
         {"RESTAURANT", {}, false, "take_out_label", {"More"}, {"المزيد"}},
         {"FUEL", {}, false, "take_out_label", {"Pending Orders"}, {"الطلبات المعلقة"}},
-        {"RESTAURANT", {729, 730}, false, "reservation_label", {"Take Out", "Delivery*", "More"}, {"سفري", "توصيل*", "المزيد"}},
+        {"RESTAURANT",
+         {729, 730},
+         false,
+         "reservation_label",
+         {"Take Out", "Delivery*", "More"},
+         {"سفري", "توصيل*", "المزيد"}},
         // Reservation mode with the pending list chosen: the tabs, but
         // neither the pending tab nor the more button.
-        {"RESTAURANT", all, true, "pending_label",
+        {"RESTAURANT",
+         all,
+         true,
+         "pending_label",
          {"Take Out", "Drive Thru", "Eat In", "Delivery"},
          {"سفري", "طلبات السيارات", "محلي", "توصيل"}},
         {"FUEL", all, true, "pending_label", {"Machine"}, {"المضخة"}},
@@ -97,7 +114,8 @@ TEST_F(SalesPageTest, TheStripShowsTheTabsOfTheMerchantTypeAndPermissionsInBothL
 }
 
 TEST_F(SalesPageTest, TheClockShowsOnlyOnAWindowWiderThan1188AndTheMoreButtonCarriesTheSelfOrderDot) {
-    for (const auto& [width, clock] : QList<std::pair<int, bool>>{{1188, false}, {1189, true}, {1366, true}}) {
+    for (const auto& [width, clock] :
+         QList<std::pair<int, bool>>{{1188, false}, {1189, true}, {1366, true}}) {
         SCOPED_TRACE(width);
         auto* strip = show<SalesTypeView>(QSize(width, 768));
         auto* time = strip->findChild<TimeComponent*>("salesClock");
@@ -165,9 +183,9 @@ TEST_F(SalesPageTest, ThePageShowsTheBodyOfTheOrderTypeAndThePaymentHidesTheStri
     EXPECT_EQ(cart->panelHeight(), 768 - 141);
 
     const QList<std::pair<const char*, const char*>> bodies = {{"eat_in_label", "TableListComponent"},
-                                                                 {"pending_label", "SalesPending"},
-                                                                 {"delivery_label", "DeliveryListView"},
-                                                                 {"drive_thru_label", "SalesProductView"}};
+                                                               {"pending_label", "SalesPending"},
+                                                               {"delivery_label", "DeliveryListView"},
+                                                               {"drive_thru_label", "SalesProductView"}};
     for (const auto& [type, expected] : bodies) {
         sales->selectedOrderType = type;
         sales->update({"sales-types"});
@@ -211,7 +229,8 @@ TEST_F(SalesPageTest, ThePageIsBuiltAgainForAWindowThatChangedItsSize) {
     EXPECT_EQ(page->findChild<QWidget*>("sellingSide")->width(), 660);
     EXPECT_EQ(page->bodySlot()->content()->size(), QSize(660, 800 - 210));
     EXPECT_FALSE(shownChild(page, "salesClock"));
-    EXPECT_EQ(stripTabs(page->stripSlot()), QStringList({"Take Out*", "Drive Thru", "Eat In", "Delivery", "More"}));
+    EXPECT_EQ(stripTabs(page->stripSlot()),
+              QStringList({"Take Out*", "Drive Thru", "Eat In", "Delivery", "More"}));
 }
 
 TEST_F(SalesPageTest, TheSizesOfThePlaceholdersFollowTheWindow) {
@@ -245,7 +264,8 @@ TEST_F(SalesPageTest, EachTabRunsItsStepsAndAsksTheBackendForWhatItShows) {
     EXPECT_EQ(bodies("api/auth/erp/counter/table/list").last(),
               TestBackend::Json({{"companyCode", "C101"}, {"branchCode", "B01"}}));
     EXPECT_EQ(shown(page->bodySlot()), "TableListComponent");
-    EXPECT_EQ(stripTabs(page->stripSlot()), QStringList({"Take Out", "Drive Thru", "Eat In*", "Delivery", "More"}));
+    EXPECT_EQ(stripTabs(page->stripSlot()),
+              QStringList({"Take Out", "Drive Thru", "Eat In*", "Delivery", "More"}));
 
     // Delivery keeps a price list that is in force; take out puts the catalogue prices back.
     sales->setPrice("M");
@@ -261,14 +281,16 @@ TEST_F(SalesPageTest, EachTabRunsItsStepsAndAsksTheBackendForWhatItShows) {
     tap(page, "orderTabTakeOut");
     EXPECT_EQ(sales->selectedOrderType, "take_out_label");
     EXPECT_TRUE(sales->cartItems.isEmpty());
-    EXPECT_EQ(sales->categoryPages[0][0].selectedUnit->salesPrice, sales->categoryPages[0][0].selectedUnit->baseSalesPrice);
+    EXPECT_EQ(sales->categoryPages[0][0].selectedUnit->salesPrice,
+              sales->categoryPages[0][0].selectedUnit->baseSalesPrice);
     EXPECT_EQ(shown(page->bodySlot()), "SalesProductView");
 
     tap(page, "orderTabDriveThru");
     EXPECT_EQ(sales->selectedOrderType, "drive_thru_label");
     EXPECT_EQ(shown(page->bodySlot()), "SalesProductView");
     // The tapped tab is the framed one.
-    EXPECT_EQ(stripTabs(page->stripSlot()), QStringList({"Take Out", "Drive Thru*", "Eat In", "Delivery", "More"}));
+    EXPECT_EQ(stripTabs(page->stripSlot()),
+              QStringList({"Take Out", "Drive Thru*", "Eat In", "Delivery", "More"}));
 
     // A service merchant's take out and eat in choose the service types.
     auth->merchantType = "SERVICE";
@@ -319,8 +341,10 @@ TEST_F(SalesPageTest, GalleryOfThePageWithEachBodyInBothLanguages) {
     for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
         useLanguage(locale);
         const QString lang = locale.left(2);
-        for (const auto& [type, name] : QList<std::pair<const char*, const char*>>{
-                 {"take_out_label", "catalogue"}, {"eat_in_label", "tables"}, {"delivery_label", "delivery"}}) {
+        for (const auto& [type, name] :
+             QList<std::pair<const char*, const char*>>{{"take_out_label", "catalogue"},
+                                                        {"eat_in_label", "tables"},
+                                                        {"delivery_label", "delivery"}}) {
             SCOPED_TRACE(std::string(name) + " " + lang.toStdString());
             sales->selectedOrderType = type;
             auto* page = show<Sales>();

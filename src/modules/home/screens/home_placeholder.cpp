@@ -22,7 +22,8 @@ void HomePlaceholder::showModule() {
     AuthController* auth = registered<AuthController>();
     const QString module = home ? home->moduleCode() : QString();
     const bool store = auth && auth->merchantType == QLatin1String("STORE");
-    const QString key = module == QLatin1String("SALE") && !store ? QStringLiteral("SALE") : QStringLiteral("other:") + module;
+    const QString key = module == QLatin1String("SALE") && !store ? QStringLiteral("SALE")
+                                                                  : QStringLiteral("other:") + module;
     if (content_ && key == shown_) return;
     if (content_) {
         content_->hide();
@@ -30,7 +31,9 @@ void HomePlaceholder::showModule() {
         content_->deleteLater();
     }
     shown_ = key;
-    if (key == QLatin1String("SALE")) content_ = new Sales(this);
-    else content_ = new PlaceholderScreen(QStringLiteral("Home ") + module, this);
+    if (key == QLatin1String("SALE"))
+        content_ = new Sales(this);
+    else
+        content_ = new PlaceholderScreen(QStringLiteral("Home ") + module, this);
     layout()->addWidget(content_);
 }

@@ -6,5 +6,6 @@
 class PaymentHome : public PlaceholderScreen {
     Q_OBJECT
 public:
-    explicit PaymentHome(QWidget* parent = nullptr) : PlaceholderScreen(QStringLiteral("PaymentHome"), parent) {}
+    explicit PaymentHome(QWidget* parent = nullptr)
+        : PlaceholderScreen(QStringLiteral("PaymentHome"), parent) {}
 };

@@ -21,7 +21,9 @@ const QString kDelivery = QStringLiteral("delivery_label");
 const QString kReservation = QStringLiteral("reservation_label");
 const QString kPending = QStringLiteral("pending_label");
 
-bool isEnglishLayout() { return trKey(QStringLiteral("01_rtl")) == QLatin1String("left"); }
+bool isEnglishLayout() {
+    return trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
+}
 
 QString merchantType() {
     AuthController* auth = registered<AuthController>();
@@ -40,7 +42,9 @@ bool reservationMode() {
 
 // The lower-cased name the search compares, or none (an entry without an
 // Arabic name never matches in the Arabic layout).
-QString englishKey(const StoreItemsModel& e) { return e.itemName.value_or(QString()).toLower(); }
+QString englishKey(const StoreItemsModel& e) {
+    return e.itemName.value_or(QString()).toLower();
+}
 QString arabicKey(const StoreItemsModel& e) {
     if (!e.globalInventoryItemMaster || !e.globalInventoryItemMaster->itemName) return QString();
     return e.globalInventoryItemMaster->itemName->toLower();
@@ -64,12 +68,17 @@ QList<SalesController::OrderTab> SalesController::visibleOrderTabs() const {
 
 bool SalesController::isOrderTabSelected(OrderTab tab) const {
     switch (tab) {
-    case OrderTab::TakeOut: return selectedOrderType == kTakeOut || selectedOrderType == kExternalService;
-    case OrderTab::DriveThru: return selectedOrderType == kDriveThru;
-    case OrderTab::EatIn: return selectedOrderType == kEatIn || selectedOrderType == kInternalService;
-    case OrderTab::Delivery: return selectedOrderType == kDelivery || selectedOrderType == kReservation;
+    case OrderTab::TakeOut:
+        return selectedOrderType == kTakeOut || selectedOrderType == kExternalService;
+    case OrderTab::DriveThru:
+        return selectedOrderType == kDriveThru;
+    case OrderTab::EatIn:
+        return selectedOrderType == kEatIn || selectedOrderType == kInternalService;
+    case OrderTab::Delivery:
+        return selectedOrderType == kDelivery || selectedOrderType == kReservation;
     case OrderTab::Pending:
-    case OrderTab::More: return false;
+    case OrderTab::More:
+        return false;
     }
     return false;
 }
@@ -137,13 +146,17 @@ void SalesController::selectOrderTab(OrderTab tab) {
         selectedOrderType = kPending;
         pendingOrders.clear();
         pendingOrdersShown.clear();
-        sales_reply::detach([](QPointer<SalesController> self, PendingOrderListRequestModel r) -> QCoro::Task<> {
-            if (self) co_await self->getPendingOrdersListLite(r);
-        }(this, pendingPageRequest(1, QStringLiteral("DESC"))), "the pending list load");
-        update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
+        sales_reply::detach(
+            [](QPointer<SalesController> self, PendingOrderListRequestModel r) -> QCoro::Task<> {
+                if (self) co_await self->getPendingOrdersListLite(r);
+            }(this, pendingPageRequest(1, QStringLiteral("DESC"))),
+            "the pending list load");
+        update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
+                QStringLiteral("sales-types")});
         break;
     case OrderTab::More:
-        update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
+        update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
+                QStringLiteral("sales-types")});
         break;
     }
 }
@@ -156,10 +169,13 @@ void SalesController::openPendingFromMenu() {
     orderListResponse.data = Json::array();
     pendingOrders.clear();
     pendingOrdersShown.clear();
-    sales_reply::detach([](QPointer<SalesController> self, PendingOrderListRequestModel r) -> QCoro::Task<> {
-        if (self) co_await self->getPendingOrdersListLite(r);
-    }(this, pendingPageRequest(1, QStringLiteral("DESC"))), "the pending list load");
-    update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
+    sales_reply::detach(
+        [](QPointer<SalesController> self, PendingOrderListRequestModel r) -> QCoro::Task<> {
+            if (self) co_await self->getPendingOrdersListLite(r);
+        }(this, pendingPageRequest(1, QStringLiteral("DESC"))),
+        "the pending list load");
+    update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
+            QStringLiteral("sales-types")});
 }
 
 void SalesController::openItemSearch() {
@@ -172,21 +188,25 @@ void SalesController::openSelfOrders() {
     if (homeController) homeController->hasNewActivity = false;
     SelfOrderController* selfOrders = ensureRegistered<SelfOrderController>();
     if (selfOrders)
-        sales_reply::detach([](QPointer<SelfOrderController> s) -> QCoro::Task<> {
-            if (s) co_await s->getSelfOrdersList();
-        }(selfOrders), "the self-order list load");
+        sales_reply::detach(
+            [](QPointer<SelfOrderController> s) -> QCoro::Task<> {
+                if (s) co_await s->getSelfOrdersList();
+            }(selfOrders),
+            "the self-order list load");
     if (homeController) {
         homeController->moduleCode.set(QStringLiteral("SELFORDER"));
         homeController->isSelfOrderView.set(true);
     }
     orderListResponse.data = Json::array();
     if (homeController) homeController->update({QStringLiteral("new-self-order")});
-    update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
+    update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
+            QStringLiteral("sales-types")});
 }
 
 void SalesController::prepareSearchKeys() {
     // The names are lower-cased once per catalogue, not at every keystroke.
-    if (searchKeysSource_.isSharedWith(restaurantItems) && searchKeysEn_.size() == size_t(restaurantItems.size()))
+    if (searchKeysSource_.isSharedWith(restaurantItems) &&
+        searchKeysEn_.size() == size_t(restaurantItems.size()))
         return;
     searchKeysSource_ = restaurantItems;
     searchKeysEn_.clear();
@@ -253,6 +273,6 @@ QCoro::Task<> SalesController::pickSearchResult(int index) {
     searchResults.clear();
     searchLabelsEn.clear();
     searchLabelsAr.clear();
-    update({QStringLiteral("item-list"), QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
-            QStringLiteral("sales-types")});
+    update({QStringLiteral("item-list"), QStringLiteral("cart-update"),
+            QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
 }

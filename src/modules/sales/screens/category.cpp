@@ -27,7 +27,9 @@
 
 namespace {
 
-bool englishLayout() { return !layoutIsRightToLeft(); }
+bool englishLayout() {
+    return !layoutIsRightToLeft();
+}
 
 // Pictures of the tiles by address, fetched once through the picture cache
 // when a tile first asks for one.
@@ -88,15 +90,21 @@ public:
         waiting_.clear();
         endResetModel();
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(items_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(items_.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= items_.size()) return {};
         const StoreItemsModel& e = items_[index.row()];
         switch (role) {
-        case Qt::DisplayRole: return Category::nameText(e);
-        case Category::UnitRole: return Category::unitText(e);
-        case Category::PriceRole: return Category::priceText(e);
-        case Category::PictureUrlRole: return pictureUrlOf(e);
+        case Qt::DisplayRole:
+            return Category::nameText(e);
+        case Category::UnitRole:
+            return Category::unitText(e);
+        case Category::PriceRole:
+            return Category::priceText(e);
+        case Category::PictureUrlRole:
+            return pictureUrlOf(e);
         case Category::PictureRole: {
             const QString url = pictureUrlOf(e);
             QImage image = TilePictures::instance().picture(url);
@@ -110,7 +118,8 @@ public:
             }
             return image;
         }
-        default: return {};
+        default:
+            return {};
         }
     }
 
@@ -143,7 +152,8 @@ public:
         p->drawPath(cardPath);
 
         // The picture.
-        QRect picture(0, card.top() + 8, Category::kPictureWidth, std::min(pictureHeight_, card.height() / 2));
+        QRect picture(0, card.top() + 8, Category::kPictureWidth,
+                      std::min(pictureHeight_, card.height() / 2));
         picture.moveLeft(card.center().x() - picture.width() / 2);
         QPainterPath picturePath;
         picturePath.addRoundedRect(picture, 5, 5);
@@ -265,9 +275,13 @@ Category::Category(QList<StoreItemsModel> items, int pageIndex, QWidget* parent)
     }
 }
 
-QAbstractItemModel* Category::model() const { return model_; }
+QAbstractItemModel* Category::model() const {
+    return model_;
+}
 
-int Category::maxTileWidthFor(double windowWidth) { return windowWidth > 1221.6 ? 250 : 300; }
+int Category::maxTileWidthFor(double windowWidth) {
+    return windowWidth > 1221.6 ? 250 : 300;
+}
 
 int Category::pictureHeightFor(QSize window) {
     if (window.width() > window.height()) return window.width() > 1500 ? 150 : 90;
@@ -298,7 +312,9 @@ QString Category::priceText(const StoreItemsModel& e) {
     return price ? fmt2(*price) : QStringLiteral("0");
 }
 
-QSize Category::tileSize() const { return grid_->gridSize(); }
+QSize Category::tileSize() const {
+    return grid_->gridSize();
+}
 
 void Category::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -332,13 +348,15 @@ void Category::tapEntry(int index) {
     if (auth && auth->merchantType == QLatin1String("FUEL")) {
         // The dialog computes litres from the unit price: without a price
         // above zero it cannot work, and nothing opens.
-        const std::optional<double> price = entry.selectedUnit ? entry.selectedUnit->salesPrice : std::nullopt;
+        const std::optional<double> price =
+            entry.selectedUnit ? entry.selectedUnit->salesPrice : std::nullopt;
         if (!price || !(*price > 0)) {
             showOKtoast(trKey(QStringLiteral("item_not_sellable_label")),
                         {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
             return;
         }
-        if (SalesPageHooks::openFuelDialog) SalesPageHooks::openFuelDialog(entry.itemName.value_or(QString()), entry, *price);
+        if (SalesPageHooks::openFuelDialog)
+            SalesPageHooks::openFuelDialog(entry.itemName.value_or(QString()), entry, *price);
         sales->fuelAmount = QString();
         sales->fuelQuantity = QString();
         return;

@@ -21,7 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
-bool hasTableName(const SalesController& sales) { return sales.orderRequest.tableName.has_value(); }
+bool hasTableName(const SalesController& sales) {
+    return sales.orderRequest.tableName.has_value();
+}
 } // namespace
 
 Sales::Sales(QWidget* parent) : QWidget(parent) {
@@ -106,7 +108,8 @@ Sales::Body Sales::bodyView(SalesController& sales, HomeController* home) {
 QWidget* Sales::buildStrip() {
     CommonController* common = registered<CommonController>();
     SalesController* sales = registered<SalesController>();
-    if (common && common->reservationMode && sales && sales->orderRequest.orderStatus != QLatin1String("PAYORDER") &&
+    if (common && common->reservationMode && sales &&
+        sales->orderRequest.orderStatus != QLatin1String("PAYORDER") &&
         sales->selectedOrderType != QLatin1String("pending_label"))
         return new ReservationTypeView();
     return new SalesTypeView();
@@ -125,14 +128,20 @@ QWidget* Sales::buildBody() {
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget* content = nullptr;
     switch (body) {
-    case Body::Tables: content = new TableListComponent(); break;
-    case Body::Pending: content = new SalesPending(); break;
+    case Body::Tables:
+        content = new TableListComponent();
+        break;
+    case Body::Pending:
+        content = new SalesPending();
+        break;
     case Body::Delivery:
         content = SalesPageHooks::deliveryList ? SalesPageHooks::deliveryList()
                                                : new PlaceholderScreen(QStringLiteral("DeliveryListView"));
         break;
     case Body::Catalogue:
-    case Body::Payment: content = new SalesProductView(); break;
+    case Body::Payment:
+        content = new SalesProductView();
+        break;
     }
     layout->addWidget(content);
     return box;

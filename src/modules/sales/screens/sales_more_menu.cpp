@@ -4,13 +4,12 @@
 #include "common/components/box_view.h"
 #include "common/components/text_view.h"
 #include "common/components/widget_feedback.h"
-#include "platform/toast_host.h"
-#include "platform/dialog_host.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/sales_item_search.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
+#include "platform/toast_host.h"
 #include "platform/translator.h"
 #include "utils/theme_settings/app_theme.h"
 
@@ -20,8 +19,8 @@
 
 namespace {
 
-BoxView* menuRow(const char* objectName, const QString& icon, const QString& labelKey, std::function<void()> onTap,
-                 QWidget* parent) {
+BoxView* menuRow(const char* objectName, const QString& icon, const QString& labelKey,
+                 std::function<void()> onTap, QWidget* parent) {
     const ThemeData& theme = AppTheme::instance().current();
     auto* row = new BoxView(parent);
     row->setObjectName(QString::fromLatin1(objectName));
@@ -63,32 +62,37 @@ SalesMoreMenu::SalesMoreMenu(QWidget* parent) : QWidget(parent) {
     AuthController* auth = registered<AuthController>();
     QPointer<SalesController> controller(sales);
 
-    column->addWidget(menuRow("menuPending", QStringLiteral("pending_clock"), QStringLiteral("pending_label"),
-                              [this, controller] {
-                                  if (controller) controller->openPendingFromMenu();
-                                  close();
-                              },
-                              this));
+    column->addWidget(menuRow(
+        "menuPending", QStringLiteral("pending_clock"), QStringLiteral("pending_label"),
+        [this, controller] {
+            if (controller) controller->openPendingFromMenu();
+            close();
+        },
+        this));
     if (sales && sales->selectedOrderType != QLatin1String("pending_label"))
-        column->addWidget(menuRow("menuSearchItem", QStringLiteral("search"), QStringLiteral("search_item_label"),
-                                  [this, controller] {
-                                      if (!controller) return;
-                                      controller->openItemSearch();
-                                      close();
-                                      openItemSearchDialog();
-                                  },
-                                  this));
+        column->addWidget(menuRow(
+            "menuSearchItem", QStringLiteral("search"), QStringLiteral("search_item_label"),
+            [this, controller] {
+                if (!controller) return;
+                controller->openItemSearch();
+                close();
+                openItemSearchDialog();
+            },
+            this));
     if (auth && auth->merchantType == QLatin1String("RESTAURANT"))
-        column->addWidget(menuRow("menuSelfOrder", QStringLiteral("table_restaurant"), QStringLiteral("self_order_label"),
-                                  [this, controller] {
-                                      close();
-                                      if (controller) controller->openSelfOrders();
-                                  },
-                                  this));
+        column->addWidget(menuRow(
+            "menuSelfOrder", QStringLiteral("table_restaurant"), QStringLiteral("self_order_label"),
+            [this, controller] {
+                close();
+                if (controller) controller->openSelfOrders();
+            },
+            this));
     column->addStretch();
 }
 
-void SalesMoreMenu::close() { closeDialogPage(page_); }
+void SalesMoreMenu::close() {
+    closeDialogPage(page_);
+}
 
 void openSalesMoreMenu() {
     auto* menu = new SalesMoreMenu();

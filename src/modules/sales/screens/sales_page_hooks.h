@@ -11,7 +11,8 @@ struct StoreItemsModel;
 namespace SalesPageHooks {
 // Opens the fuel quantity dialog with its title, the entry and the unit's
 // sale price. Unset: nothing opens.
-inline std::function<void(const QString& title, const StoreItemsModel& entry, double unitPrice)> openFuelDialog;
+inline std::function<void(const QString& title, const StoreItemsModel& entry, double unitPrice)>
+    openFuelDialog;
 // The delivery company grid shown in place of the catalogue. Unset: a
 // placeholder.
 inline std::function<QWidget*()> deliveryList;

@@ -20,13 +20,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
 // An arrow of the group bar: a pointing glyph, mirrored in a right-to-left layout.
-BoxView* arrowButton(const char* objectName, const QString& glyph, std::function<void()> onTap, QWidget* parent) {
+BoxView* arrowButton(const char* objectName, const QString& glyph, std::function<void()> onTap,
+                     QWidget* parent) {
     auto* box = new BoxView(parent);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setBoxSize(40, SalesProductView::kBarHeight);
@@ -34,7 +35,8 @@ BoxView* arrowButton(const char* objectName, const QString& glyph, std::function
     box->setShadows({});
     QBoxLayout* layout = box->bodyLayout();
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new IconView(glyph, 20, AppTheme::instance().current().icon, box->body()), 0, Qt::AlignCenter);
+    layout->addWidget(new IconView(glyph, 20, AppTheme::instance().current().icon, box->body()), 0,
+                      Qt::AlignCenter);
     box->setOnTap(std::move(onTap));
     return box;
 }
@@ -83,7 +85,8 @@ SalesProductView::SalesProductView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     SalesController* sales = registered<SalesController>();
-    region_ = new RebuildRegion(sales, {QStringLiteral("sales-products")}, [this] { return build(); }, this);
+    region_ = new RebuildRegion(
+        sales, {QStringLiteral("sales-products")}, [this] { return build(); }, this);
     layout->addWidget(region_);
 
     QPointer<SalesController> controller(sales);
@@ -159,11 +162,12 @@ QWidget* SalesProductView::buildBar() {
     QPointer<SalesController> controller(sales);
     // In a right-to-left layout the bar starts at the right: the back arrow
     // stands there and points that way.
-    row->addWidget(arrowButton("groupsBack", QStringLiteral("chevron_left"),
-                               [controller] {
-                                   if (controller) controller->scrollList(false);
-                               },
-                               bar));
+    row->addWidget(arrowButton(
+        "groupsBack", QStringLiteral("chevron_left"),
+        [controller] {
+            if (controller) controller->scrollList(false);
+        },
+        bar));
     auto* strip = new QScrollArea(bar);
     strip->setObjectName(QStringLiteral("groupStrip"));
     strip->setFrameShape(QFrame::NoFrame);
@@ -179,21 +183,22 @@ QWidget* SalesProductView::buildBar() {
     buttonRow->setSpacing(0);
     for (int i = 0; i < sales->categoryTabs.size(); ++i) {
         const bool selected = i == sales->selectedCategoryIndex;
-        auto* button = new SecondaryButton({.height = kButtonHeight,
-                                            .radius = 8,
-                                            .text = sales->categoryTabs[i].text(),
-                                            .padding = Spacing::h(14),
-                                            .margin = Spacing::hv(8, 7),
-                                            .color = selected ? std::optional<QColor>(AppColors::mainBlue()) : std::nullopt,
-                                            .textColor = selected ? std::optional<QColor>(AppColors::white()) : std::nullopt,
-                                            .onClick =
-                                                [controller, i] {
-                                                    if (!controller) return;
-                                                    controller->selectedCategoryIndex = i;
-                                                    controller->changeTabview(i);
-                                                    controller->update({QStringLiteral("sales-products")});
-                                                }},
-                                           buttons);
+        auto* button = new SecondaryButton(
+            {.height = kButtonHeight,
+             .radius = 8,
+             .text = sales->categoryTabs[i].text(),
+             .padding = Spacing::h(14),
+             .margin = Spacing::hv(8, 7),
+             .color = selected ? std::optional<QColor>(AppColors::mainBlue()) : std::nullopt,
+             .textColor = selected ? std::optional<QColor>(AppColors::white()) : std::nullopt,
+             .onClick =
+                 [controller, i] {
+                     if (!controller) return;
+                     controller->selectedCategoryIndex = i;
+                     controller->changeTabview(i);
+                     controller->update({QStringLiteral("sales-products")});
+                 }},
+            buttons);
         button->setObjectName(QStringLiteral("groupButton%1").arg(i));
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setProperty("selected", selected);
@@ -203,11 +208,12 @@ QWidget* SalesProductView::buildBar() {
     strip->setWidget(buttons);
     bindStrip(controller, strip);
     row->addWidget(strip, 1);
-    row->addWidget(arrowButton("groupsForward", QStringLiteral("chevron_right"),
-                               [controller] {
-                                   if (controller) controller->scrollList(true);
-                               },
-                               bar));
+    row->addWidget(arrowButton(
+        "groupsForward", QStringLiteral("chevron_right"),
+        [controller] {
+            if (controller) controller->scrollList(true);
+        },
+        bar));
     return bar;
 }
 
@@ -215,7 +221,8 @@ void SalesProductView::syncPages() {
     SalesController* sales = registered<SalesController>();
     const QList<QList<StoreItemsModel>>& source = sales->categoryPages;
     if (pageSources_.size() != source.size()) {
-        for (const QPointer<Category>& page : pageWidgets_) delete page.data();
+        for (const QPointer<Category>& page : pageWidgets_)
+            delete page.data();
         pageSources_ = QList<QList<StoreItemsModel>>(source.size());
         pageWidgets_ = QList<QPointer<Category>>(source.size());
     }

@@ -5,9 +5,11 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "platform/registry.h"
 
-SalesRightView::SalesRightView(QWidget* parent) : PlaceholderScreen(QStringLiteral("SalesRightView"), parent) {
+SalesRightView::SalesRightView(QWidget* parent)
+    : PlaceholderScreen(QStringLiteral("SalesRightView"), parent) {
     CommonController* common = registered<CommonController>();
-    panelHeight_ = panelHeightFor(ViewMetrics::windowSize(), common && common->isMobile, !layoutIsRightToLeft());
+    panelHeight_ =
+        panelHeightFor(ViewMetrics::windowSize(), common && common->isMobile, !layoutIsRightToLeft());
     auto& registry = Registry::instance();
     if (!registry.isRegistered<PaymentController>()) registry.lazyPut<PaymentController>();
 }

@@ -35,8 +35,10 @@ TabLook lookOf(OrderTab tab, const QString& merchantType) {
     const bool fuel = merchantType == QLatin1String("FUEL");
     switch (tab) {
     case OrderTab::TakeOut:
-        return {"orderTabTakeOut", service ? QStringLiteral("external_service_label") : QStringLiteral("take_out_label"),
-                service ? QStringLiteral("delivery_truck") : QStringLiteral("shopping_bag"), AppColors::argb(0xFF01A87C)};
+        return {"orderTabTakeOut",
+                service ? QStringLiteral("external_service_label") : QStringLiteral("take_out_label"),
+                service ? QStringLiteral("delivery_truck") : QStringLiteral("shopping_bag"),
+                AppColors::argb(0xFF01A87C)};
     case OrderTab::DriveThru:
         return {"orderTabDriveThru", QStringLiteral("drive_thru_label"), QStringLiteral("car"),
                 AppColors::argb(0xFFE540A8)};
@@ -44,7 +46,8 @@ TabLook lookOf(OrderTab tab, const QString& merchantType) {
         return {"orderTabEatIn",
                 fuel ? QStringLiteral("fuel_machine")
                      : (service ? QStringLiteral("internal_service_label") : QStringLiteral("eat_in_label")),
-                fuel ? QStringLiteral("fuel_pump") : (service ? QStringLiteral("chair") : QStringLiteral("table_restaurant")),
+                fuel ? QStringLiteral("fuel_pump")
+                     : (service ? QStringLiteral("chair") : QStringLiteral("table_restaurant")),
                 AppColors::argb(0xFF0F7BCF)};
     case OrderTab::Delivery:
         return {"orderTabDelivery", QStringLiteral("delivery_label"), QStringLiteral("delivery_truck"),
@@ -85,7 +88,8 @@ SalesTypeView::SalesTypeView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     SalesController* sales = registered<SalesController>();
-    region_ = new RebuildRegion(sales, {QStringLiteral("sales-types")}, [this] { return build(); }, this);
+    region_ = new RebuildRegion(
+        sales, {QStringLiteral("sales-types")}, [this] { return build(); }, this);
     layout->addWidget(region_);
     if (HomeController* home = registered<HomeController>())
         onUpdate(home, {QStringLiteral("new-self-order")}, this, [this] { region_->rebuild(); });

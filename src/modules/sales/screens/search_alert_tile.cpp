@@ -24,7 +24,9 @@ public:
         labels_ = std::move(labels);
         endResetModel();
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(entries_.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= entries_.size()) return {};
         const int row = index.row();
@@ -59,7 +61,8 @@ public:
         p->setFont(f);
         p->setPen(theme.bodyMedium.color);
         const QRect textRect = r.adjusted(14, 0, -14, 0);
-        const QString text = QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
+        const QString text =
+            QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
         p->drawText(textRect, int(Qt::AlignVCenter | Qt::AlignLeading) | Qt::TextSingleLine, text);
         p->restore();
     }
@@ -126,5 +129,9 @@ int SearchAlertTile::fieldWidthFor(QSize window) {
     return window.width() > window.height() ? 400 : window.width() - 150;
 }
 
-QString SearchAlertTile::rowText(int index) const { return model_->data(model_->index(index), Qt::DisplayRole).toString(); }
-int SearchAlertTile::rowCount() const { return model_->rowCount(); }
+QString SearchAlertTile::rowText(int index) const {
+    return model_->data(model_->index(index), Qt::DisplayRole).toString();
+}
+int SearchAlertTile::rowCount() const {
+    return model_->rowCount();
+}
