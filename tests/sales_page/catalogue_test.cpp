@@ -237,12 +237,12 @@ TEST_F(SalesPageTest, TheScannerTakesFastKeysEndedByEnterAndPassesOverTypingAndF
     field->setFocus();
     QApplication::setActiveWindow(window.get());
     flush();
-    if (QApplication::focusWidget() == field) {
-        now += 1000;
-        typeOnWindow(window->windowHandle(), "6281003");
-        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
-        flush();
-        EXPECT_EQ(scanner->buffer(), "");
-        EXPECT_EQ(sales->cartItems.size(), 2);
-    }
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    now += 1000;
+    typeOnWindow(window->windowHandle(), "6281003");
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    flush();
+    EXPECT_EQ(field->text(), "6281003");
+    EXPECT_EQ(scanner->buffer(), "");
+    EXPECT_EQ(sales->cartItems.size(), 2);
 }
