@@ -5,6 +5,7 @@
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
 #include "modules/authentication/screens/login_screen.h"
+#include "modules/home/screens/home_placeholder.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
@@ -61,7 +62,7 @@ QList<RouteDef> AppPages::routes() {
          {{forgetPassword, [](const QVariant&) -> QWidget* { return new ForgotPasswordScreen(); }, nullptr, {}},
           {forgetOtp, [](const QVariant&) -> QWidget* { return new ForgotOTPScreen(); }, nullptr, {}}}},
         {home,
-         screen("Home"),
+         page<HomePlaceholder>(),
          binding<HomeBinding>(),
          {{pending, screen("SalesPending"), binding<SalesBinding>(), {}}}},
         {sales,

@@ -541,6 +541,45 @@ public:
     static AdditionalNotes addonEntry(const ItemAddons& addon);
     // --- end sales dialogs ---
 
+    // --- sales page ---
+    // The order-type tabs of the desktop sales page.
+    enum class OrderTab { TakeOut, DriveThru, EatIn, Delivery, Pending, More };
+    // The tabs the signed-in user sees, in strip order: each needs its
+    // permission (728 eat in, 729 take out, 730 delivery, 731 drive thru) and
+    // fits the merchant type; pending (FUEL) and more (others) only outside
+    // reservation mode. None while the order is in payment or for "STORE".
+    QList<OrderTab> visibleOrderTabs() const;
+    // The tab shows as the chosen one.
+    bool isOrderTabSelected(OrderTab tab) const;
+    // A tap on a tab: reservation mode ends, then the tab's steps. More only
+    // announces; the page opens its menu.
+    void selectOrderTab(OrderTab tab);
+    // The more menu's entries: the pending list (prices kept), the item
+    // search (every catalogue entry listed) and the self-order inbox.
+    void openPendingFromMenu();
+    void openItemSearch();
+    void openSelfOrders();
+    // The item search: the entries of restaurantItems whose item name (the
+    // Arabic one in the Arabic layout) starts with text, any case, in their
+    // order; every entry for an empty text. Announces "item-list".
+    void searchItems(const QString& text);
+    // Adds the entry at index of searchResults (a failed add is ignored),
+    // then empties the results.
+    QCoro::Task<> pickSearchResult(int index);
+
+private:
+    void leaveReservationMode();
+    // The first page of the pending list, the lists emptied first.
+    void startPendingList();
+    // The lower-cased names the item search compares, made once per catalogue.
+    void prepareSearchKeys();
+    QList<StoreItemsModel> searchKeysSource_;
+    std::vector<QString> searchKeysEn_;
+    std::vector<QString> searchKeysAr_;
+
+public:
+    // --- end sales page ---
+
     // ------------------------------------------------------------------ cart
     // Lines go to cartItems for a new order; while the status is "ADDMORE",
     // "SAVEORDER" or "PAYORDER" they go to addMoreItems and the status becomes

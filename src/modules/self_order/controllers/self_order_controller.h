@@ -15,6 +15,9 @@ public:
     // Set while the self-order popup is shown.
     bool isSelfOrderPopupOpen = false;
 
+    // Loads the branch's waiting self orders into the inbox; announces
+    // "self-order" and "cart-update".
+    virtual QCoro::Task<> getSelfOrdersList() { co_return; }
     // "SELF-ORDER": inserts the order at the head of the inbox unless its
     // reference is listed already.
     virtual QCoro::Task<> updateSelfOrderDetailsFromSocketData(QString text) {

@@ -1,0 +1,169 @@
+// The item search of the sales page over a catalogue of 20,000 entries: the
+// time of one keystroke (the results and both label lists rebuilt), typed
+// letter by letter, in the English and the Arabic layout, and the first
+// keystroke after a catalogue load (which also prepares the compared names).
+// The budget is 20 ms per keystroke.
+#include "modules/sales/controllers/sales_controller.h"
+#include "platform/translator.h"
+#include "utils/languages/languages.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+constexpr int kEntries = 20000;
+constexpr double kBudgetMs = 20;
+
+// The demo restaurant's items repeated under names of their own, one unit each.
+QList<ProductResponseModel> catalogue() {
+    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+            "/../tools/test-backend/data/sales_masters.json");
+    f.open(QIODevice::ReadOnly);
+    const Json demo = wire::parse(f.readAll());
+    std::vector<Json> samples;
+    for (const Json& g : demo["groups"])
+        for (const Json& item : g["itemList"])
+            samples.push_back(item);
+    Json group = demo["groups"][0];
+    group["itemList"] = Json::array();
+    for (int n = 0; n < kEntries; ++n) {
+        Json item = samples[size_t(n) % samples.size()];
+        const std::string own = std::to_string((n * 7919) % 100003);
+        item["itemId"] = std::to_string(100000 + n);
+        item["itemName"] = item["itemName"].get<std::string>() + " " + own;
+        item["globalInventoryItemMaster"]["itemName"] =
+            item["globalInventoryItemMaster"]["itemName"].get<std::string>() + " " + own;
+        Json unit = item["selectedUnits"][0];
+        item["selectedUnits"] = Json::array({unit});
+        group["itemList"].push_back(std::move(item));
+    }
+    return {ProductResponseModel::fromJson(group)};
+}
+
+// Marks a run whose mean keystroke took longer than the budget.
+class Budget {
+public:
+    Budget(benchmark::State& state, int keysPerIteration)
+        : state_(state), keys_(keysPerIteration), start_(std::chrono::steady_clock::now()) {}
+    ~Budget() {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        const double mean = state_.iterations() ? ms / double(state_.iterations() * keys_) : 0;
+        state_.counters["ms_per_key"] = mean;
+        if (mean > kBudgetMs) state_.SkipWithError("a keystroke took longer than 20 ms");
+    }
+
+private:
+    benchmark::State& state_;
+    int keys_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+SalesController& loaded() {
+    static SalesController* sales = [] {
+        auto* s = new SalesController();
+        s->productListResponse.data = catalogue();
+        s->processProductList();
+        return s;
+    }();
+    return *sales;
+}
+
+void useLocale(const char* locale) {
+    Translator::instance().setLocale(QString::fromLatin1(locale));
+}
+
+// Typing text letter by letter, then clearing it (an empty text lists every entry).
+void typeWord(benchmark::State& state, const char* locale, QString text) {
+    useLocale(locale);
+    SalesController& sales = loaded();
+    sales.searchItems(QStringLiteral("x")); // the compared names are ready
+    qsizetype matches = 0;
+    {
+        Budget budget(state, int(text.size()) + 1);
+        for (auto _ : state) {
+            for (qsizetype n = 1; n <= text.size(); ++n) {
+                sales.searchItems(text.left(n));
+                matches = sales.searchResults.size();
+            }
+            sales.searchItems(QString());
+        }
+    }
+    state.counters["entries"] = double(sales.restaurantItems.size());
+    state.counters["last_matches"] = double(matches);
+}
+void BM_TypeEnglish(benchmark::State& state) {
+    typeWord(state, "en_EN", QStringLiteral("Chicken Kebab 47"));
+}
+void BM_TypeArabic(benchmark::State& state) {
+    typeWord(state, "ar_SA", QString::fromUtf8("كباب دجاج 47"));
+}
+BENCHMARK(BM_TypeEnglish)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TypeArabic)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One letter that matches a fifth of the catalogue.
+void BM_BroadLetter(benchmark::State& state) {
+    useLocale("en_EN");
+    SalesController& sales = loaded();
+    sales.searchItems(QStringLiteral("x"));
+    Budget budget(state, 1);
+    for (auto _ : state)
+        sales.searchItems(QStringLiteral("c"));
+    state.counters["matches"] = double(sales.searchResults.size());
+}
+BENCHMARK(BM_BroadLetter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Opening the dialog after a catalogue load: every entry listed and the
+// compared names prepared (not a keystroke: no budget).
+void BM_OpenAfterLoad(benchmark::State& state) {
+    useLocale("en_EN");
+    SalesController& sales = loaded();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sales.filterRestuarantItems(); // a new catalogue list
+        state.ResumeTiming();
+        sales.openItemSearch();
+    }
+}
+BENCHMARK(BM_OpenAfterLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The first keystroke after the dialog opened on a new catalogue, with a
+// letter that matches a quarter of it ("c") and, as the worst case, half of
+// it ("f"; every match is a copy of its entry). Only the first is held to
+// the budget: a letter that matches half of a catalogue is far from what a
+// real one gives, and its time is reported for what it is.
+void firstKey(benchmark::State& state, const char* letter, bool budgeted) {
+    useLocale("en_EN");
+    SalesController& sales = loaded();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sales.filterRestuarantItems();
+        sales.openItemSearch();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        sales.searchItems(QString::fromLatin1(letter));
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double mean = state.iterations() ? total / double(state.iterations()) : 0;
+    state.counters["ms_per_key"] = mean;
+    state.counters["matches"] = double(sales.searchResults.size());
+    if (budgeted && mean > kBudgetMs) state.SkipWithError("a keystroke took longer than 20 ms");
+}
+BENCHMARK_CAPTURE(firstKey, quarter, "c", true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(firstKey, half, "f", false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Translator::instance().setTables(Languages::keys());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,278 @@
+// What the taps of the desktop sales page do: the order-type tabs, the
+// entries of the more menu and the item search dialog.
+#include "modules/sales/controllers/sales_controller.h"
+
+#include "common/controllers/common_controller.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/self_order/controllers/self_order_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+
+namespace {
+
+const QString kTakeOut = QStringLiteral("take_out_label");
+const QString kExternalService = QStringLiteral("external_service_label");
+const QString kEatIn = QStringLiteral("eat_in_label");
+const QString kInternalService = QStringLiteral("internal_service_label");
+const QString kDriveThru = QStringLiteral("drive_thru_label");
+const QString kDelivery = QStringLiteral("delivery_label");
+const QString kReservation = QStringLiteral("reservation_label");
+const QString kPending = QStringLiteral("pending_label");
+
+bool isEnglishLayout() {
+    return trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
+}
+
+QString merchantType() {
+    AuthController* auth = registered<AuthController>();
+    return auth ? auth->merchantType : QString();
+}
+
+bool hasPermission(qint64 code) {
+    AuthController* auth = registered<AuthController>();
+    return auth && auth->hasPermission(code);
+}
+
+bool reservationMode() {
+    CommonController* common = registered<CommonController>();
+    return common && common->reservationMode;
+}
+
+// The lower-cased name the search compares, or none (an entry without an
+// Arabic name never matches in the Arabic layout).
+QString englishKey(const StoreItemsModel& e) {
+    return e.itemName.value_or(QString()).toLower();
+}
+QString arabicKey(const StoreItemsModel& e) {
+    if (!e.globalInventoryItemMaster || !e.globalInventoryItemMaster->itemName) return QString();
+    return e.globalInventoryItemMaster->itemName->toLower();
+}
+
+} // namespace
+
+QList<SalesController::OrderTab> SalesController::visibleOrderTabs() const {
+    QList<OrderTab> tabs;
+    const QString type = merchantType();
+    if (orderRequest.orderStatus == QLatin1String("PAYORDER") || type == QLatin1String("STORE")) return tabs;
+    const bool fuel = type == QLatin1String("FUEL");
+    const bool service = type == QLatin1String("SERVICE");
+    if (hasPermission(729) && !fuel) tabs << OrderTab::TakeOut;
+    if (hasPermission(731) && !fuel && !service) tabs << OrderTab::DriveThru;
+    if (hasPermission(728)) tabs << OrderTab::EatIn;
+    if (hasPermission(730) && !fuel && !service) tabs << OrderTab::Delivery;
+    if (!reservationMode()) tabs << (fuel ? OrderTab::Pending : OrderTab::More);
+    return tabs;
+}
+
+bool SalesController::isOrderTabSelected(OrderTab tab) const {
+    switch (tab) {
+    case OrderTab::TakeOut:
+        return selectedOrderType == kTakeOut || selectedOrderType == kExternalService;
+    case OrderTab::DriveThru:
+        return selectedOrderType == kDriveThru;
+    case OrderTab::EatIn:
+        return selectedOrderType == kEatIn || selectedOrderType == kInternalService;
+    case OrderTab::Delivery:
+        return selectedOrderType == kDelivery || selectedOrderType == kReservation;
+    case OrderTab::Pending:
+    case OrderTab::More:
+        return false;
+    }
+    return false;
+}
+
+void SalesController::leaveReservationMode() {
+    if (CommonController* common = registered<CommonController>()) {
+        common->reservationMode = false;
+        common->reservationOrderView = false;
+    }
+}
+
+void SalesController::startPendingList() {
+    pendingListPage = 1;
+    showPendingList = true;
+    invoiceListMode = false;
+    pendingSearch = QString();
+}
+
+void SalesController::selectOrderTab(OrderTab tab) {
+    leaveReservationMode();
+    const bool service = merchantType() == QLatin1String("SERVICE");
+    switch (tab) {
+    case OrderTab::TakeOut:
+        resetPrice();
+        clearItemsFromCart();
+        selectedOrderType = service ? kExternalService : kTakeOut;
+        invoiceListMode = false;
+        sales_reply::detach(fetchProductItems(), "the catalogue load");
+        update({QStringLiteral("sales-types"), QStringLiteral("cart-update")});
+        break;
+    case OrderTab::DriveThru:
+        resetPrice();
+        clearItemsFromCart();
+        invoiceListMode = false;
+        update({QStringLiteral("cart-update")});
+        selectedOrderType = kDriveThru;
+        sales_reply::detach(fetchProductItems(), "the catalogue load");
+        update({QStringLiteral("sales-types")});
+        break;
+    case OrderTab::EatIn: {
+        resetPrice();
+        invoiceListMode = false;
+        clearItemsFromCart();
+        if (homeController) homeController->tablesViewActive = true;
+        selectedOrderType = service ? kInternalService : kEatIn;
+        update({QStringLiteral("sales-types")});
+        TerminalListRequestModal request;
+        request.companyCode = authController ? authController->companyCode : QString();
+        request.branchCode = authController ? authController->branchCode : QString();
+        sales_reply::detach(fetchTable(request), "the table list load");
+        break;
+    }
+    case OrderTab::Delivery:
+        // Prices stay: the chosen company may set its own list.
+        invoiceListMode = false;
+        clearItemsFromCart();
+        selectedOrderType = kDelivery;
+        sales_reply::detach(fetchDeliveryList(), "the delivery company load");
+        update({QStringLiteral("sales-types"), QStringLiteral("cart-update")});
+        break;
+    case OrderTab::Pending:
+        startPendingList();
+        resetPrice();
+        clearItemsFromCart(kPending);
+        selectedOrderType = kPending;
+        pendingOrders.clear();
+        pendingOrdersShown.clear();
+        sales_reply::detach(
+            [](QPointer<SalesController> self, PendingOrderListRequestModel r) -> QCoro::Task<> {
+                if (self) co_await self->getPendingOrdersListLite(r);
+            }(this, pendingPageRequest(1, QStringLiteral("DESC"))),
+            "the pending list load");
+        update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
+                QStringLiteral("sales-types")});
+        break;
+    case OrderTab::More:
+        update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
+                QStringLiteral("sales-types")});
+        break;
+    }
+}
+
+void SalesController::openPendingFromMenu() {
+    startPendingList();
+    leaveReservationMode();
+    clearItemsFromCart(kPending);
+    selectedOrderType = kPending;
+    orderListResponse.data = Json::array();
+    pendingOrders.clear();
+    pendingOrdersShown.clear();
+    sales_reply::detach(
+        [](QPointer<SalesController> self, PendingOrderListRequestModel r) -> QCoro::Task<> {
+            if (self) co_await self->getPendingOrdersListLite(r);
+        }(this, pendingPageRequest(1, QStringLiteral("DESC"))),
+        "the pending list load");
+    update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
+            QStringLiteral("sales-types")});
+}
+
+void SalesController::openItemSearch() {
+    leaveReservationMode();
+    searchItems(QString());
+}
+
+void SalesController::openSelfOrders() {
+    leaveReservationMode();
+    if (homeController) homeController->hasNewActivity = false;
+    SelfOrderController* selfOrders = ensureRegistered<SelfOrderController>();
+    if (selfOrders)
+        sales_reply::detach(
+            [](QPointer<SelfOrderController> s) -> QCoro::Task<> {
+                if (s) co_await s->getSelfOrdersList();
+            }(selfOrders),
+            "the self-order list load");
+    if (homeController) {
+        homeController->moduleCode.set(QStringLiteral("SELFORDER"));
+        homeController->isSelfOrderView.set(true);
+    }
+    orderListResponse.data = Json::array();
+    if (homeController) homeController->update({QStringLiteral("new-self-order")});
+    update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"),
+            QStringLiteral("sales-types")});
+}
+
+void SalesController::prepareSearchKeys() {
+    // The names are lower-cased once per catalogue, not at every keystroke.
+    if (searchKeysSource_.isSharedWith(restaurantItems) &&
+        searchKeysEn_.size() == size_t(restaurantItems.size()))
+        return;
+    searchKeysSource_ = restaurantItems;
+    searchKeysEn_.clear();
+    searchKeysAr_.clear();
+    searchKeysEn_.reserve(size_t(restaurantItems.size()));
+    searchKeysAr_.reserve(size_t(restaurantItems.size()));
+    for (const StoreItemsModel& e : std::as_const(restaurantItems)) {
+        searchKeysEn_.push_back(englishKey(e));
+        searchKeysAr_.push_back(arabicKey(e));
+    }
+}
+
+void SalesController::searchItems(const QString& text) {
+    // Fresh lists: clearing a list shared with the catalogue would allocate
+    // room for the whole catalogue again.
+    searchResults = QList<StoreItemsModel>();
+    searchLabelsEn = QStringList();
+    searchLabelsAr = QStringList();
+    // Prepared when the dialog opens (an empty text), so typing finds them ready.
+    prepareSearchKeys();
+    if (text.isEmpty()) {
+        // The whole catalogue: shared, not copied.
+        searchResults = restaurantItems;
+        searchLabelsEn.reserve(restaurantItems.size());
+        searchLabelsAr.reserve(restaurantItems.size());
+        for (const StoreItemsModel& e : std::as_const(restaurantItems)) {
+            searchLabelsEn.append(e.searchName.value_or(QString()));
+            searchLabelsAr.append(e.searchNameAr.value_or(QString()));
+        }
+        update({QStringLiteral("item-list")});
+        return;
+    }
+    const std::vector<QString>& keys = isEnglishLayout() ? searchKeysEn_ : searchKeysAr_;
+    const QString pattern = text.toLower();
+    // The matches are found first, so the lists are sized once.
+    std::vector<qsizetype> found;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (!keys[i].isEmpty() && keys[i].startsWith(pattern)) found.push_back(qsizetype(i));
+    searchResults.reserve(qsizetype(found.size()));
+    searchLabelsEn.reserve(qsizetype(found.size()));
+    searchLabelsAr.reserve(qsizetype(found.size()));
+    for (qsizetype i : found) {
+        // Read through a const view: the list stays shared with the keys' source.
+        const StoreItemsModel& e = std::as_const(restaurantItems)[i];
+        searchResults.append(e);
+        searchLabelsEn.append(e.searchName.value_or(QString()));
+        searchLabelsAr.append(e.searchNameAr.value_or(QString()));
+    }
+    update({QStringLiteral("item-list")});
+}
+
+QCoro::Task<> SalesController::pickSearchResult(int index) {
+    QPointer<SalesController> self(this);
+    if (index >= 0 && index < searchResults.size()) {
+        try {
+            co_await addItemsTocart(searchResults[index]);
+        } catch (const std::exception& e) {
+            // The dialog is closed and the lists emptied all the same.
+            qWarning("An entry of the item search could not be added: %s", e.what());
+        }
+        if (!self) co_return;
+    }
+    update({QStringLiteral("item-list")});
+    searchResults.clear();
+    searchLabelsEn.clear();
+    searchLabelsAr.clear();
+    update({QStringLiteral("item-list"), QStringLiteral("cart-update"),
+            QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
+}

@@ -1,0 +1,107 @@
+#include "modules/sales/screens/sales_more_menu.h"
+
+#include "common/components/app_icons.h"
+#include "common/components/box_view.h"
+#include "common/components/text_view.h"
+#include "common/components/widget_feedback.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/screens/sales_item_search.h"
+#include "platform/dialog_host.h"
+#include "platform/registry.h"
+#include "platform/toast_host.h"
+#include "platform/translator.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+BoxView* menuRow(const char* objectName, const QString& icon, const QString& labelKey,
+                 std::function<void()> onTap, QWidget* parent) {
+    const ThemeData& theme = AppTheme::instance().current();
+    auto* row = new BoxView(parent);
+    row->setObjectName(QString::fromLatin1(objectName));
+    row->setBoxSize(-1, SalesMoreMenu::kRowHeight);
+    row->setFill(ThemeColor::Card);
+    row->setShadows({});
+    row->setPadding(Spacing::h(15));
+    QBoxLayout* layout = row->bodyLayout();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new IconView(icon, 20, theme.icon, row->body()));
+    auto* label = new TextView(trKey(labelKey), row->body());
+    label->setObjectName(QStringLiteral("menuLabel"));
+    label->setStyleSource([](const ThemeData& t) {
+        ThemeTextStyle s = t.bodyMedium;
+        s.size = 15;
+        return s;
+    });
+    label->setMaxLines(1);
+    label->setElide(true);
+    layout->addWidget(label, 1);
+    row->setOnTap(std::move(onTap));
+    return row;
+}
+
+} // namespace
+
+void closeDialogPage(QWidget* page) {
+    WidgetFeedback* feedback = WidgetFeedback::current();
+    if (feedback && feedback->dialogHost() && page) feedback->dialogHost()->close(page);
+}
+
+SalesMoreMenu::SalesMoreMenu(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SalesMoreMenu"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(0);
+    SalesController* sales = registered<SalesController>();
+    AuthController* auth = registered<AuthController>();
+    QPointer<SalesController> controller(sales);
+
+    column->addWidget(menuRow(
+        "menuPending", QStringLiteral("pending_clock"), QStringLiteral("pending_label"),
+        [this, controller] {
+            if (controller) controller->openPendingFromMenu();
+            close();
+        },
+        this));
+    if (sales && sales->selectedOrderType != QLatin1String("pending_label"))
+        column->addWidget(menuRow(
+            "menuSearchItem", QStringLiteral("search"), QStringLiteral("search_item_label"),
+            [this, controller] {
+                if (!controller) return;
+                controller->openItemSearch();
+                close();
+                openItemSearchDialog();
+            },
+            this));
+    if (auth && auth->merchantType == QLatin1String("RESTAURANT"))
+        column->addWidget(menuRow(
+            "menuSelfOrder", QStringLiteral("table_restaurant"), QStringLiteral("self_order_label"),
+            [this, controller] {
+                close();
+                if (controller) controller->openSelfOrders();
+            },
+            this));
+    column->addStretch();
+}
+
+void SalesMoreMenu::close() {
+    closeDialogPage(page_);
+}
+
+void openSalesMoreMenu() {
+    auto* menu = new SalesMoreMenu();
+    QWidget* page = alert(menu, {.alignment = Qt::AlignTop | Qt::AlignHCenter,
+                                 .barrierColor = QColor(Qt::transparent),
+                                 .tapOutsideCloses = true,
+                                 .height = SalesMoreMenu::kHeight,
+                                 .margin = {0, 60, 0, 0},
+                                 .radius = 10,
+                                 .width = SalesMoreMenu::kWidth});
+    if (page) menu->setPage(page);
+}

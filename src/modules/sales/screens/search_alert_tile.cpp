@@ -1,0 +1,137 @@
+#include "modules/sales/screens/search_alert_tile.h"
+
+#include "common/components/app_icons.h"
+#include "common/components/box_view.h"
+#include "common/components/view_metrics.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+class SearchEntriesModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void set(QList<StoreItemsModel> entries, QStringList labels) {
+        beginResetModel();
+        entries_ = std::move(entries);
+        labels_ = std::move(labels);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(entries_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= entries_.size()) return {};
+        const int row = index.row();
+        if (row < labels_.size() && !labels_[row].isEmpty()) return labels_[row];
+        return entries_[row].searchName.value_or(QString());
+    }
+
+private:
+    QList<StoreItemsModel> entries_;
+    QStringList labels_;
+};
+
+namespace {
+
+// A full-width row on the canvas colour with its label on one line.
+class SearchRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), SearchAlertTile::kRowHeight};
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const ThemeData& theme = AppTheme::instance().current();
+        const QRect r = option.rect.adjusted(0, 3, 0, -3);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(r, 6, 6);
+        p->fillPath(path, (option.state & QStyle::State_MouseOver) ? theme.hover : theme.canvas);
+        QFont f = option.font;
+        f.setPixelSize(theme.bodyMedium.size + 1);
+        p->setFont(f);
+        p->setPen(theme.bodyMedium.color);
+        const QRect textRect = r.adjusted(14, 0, -14, 0);
+        const QString text =
+            QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
+        p->drawText(textRect, int(Qt::AlignVCenter | Qt::AlignLeading) | Qt::TextSingleLine, text);
+        p->restore();
+    }
+};
+
+} // namespace
+
+SearchAlertTile::SearchAlertTile(Params params, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SearchAlertTile"));
+    const ThemeData& theme = AppTheme::instance().current();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(5);
+
+    auto* line = new BoxView(this);
+    line->setObjectName(QStringLiteral("searchLine"));
+    line->setRadius(10);
+    line->setBorder(theme.divider, 2); // 1.5 rounds up on a whole-pixel grid
+    line->setFill(ThemeColor::Card);
+    line->setShadows({});
+    line->setPadding(Spacing::h(10));
+    QBoxLayout* lineLayout = line->bodyLayout();
+    lineLayout->setContentsMargins(0, 0, 0, 0);
+    field_ = new QLineEdit(line->body());
+    field_->setObjectName(QStringLiteral("searchField"));
+    field_->setFrame(false);
+    field_->setMaxLength(kMaxLength);
+    field_->setFixedWidth(fieldWidthFor(ViewMetrics::windowSize()));
+    field_->setFixedHeight(40);
+    lineLayout->addWidget(field_, 1);
+    lineLayout->addWidget(new IconView(QStringLiteral("search"), 22, theme.icon, line->body()));
+    column->addWidget(line);
+
+    model_ = new SearchEntriesModel(this);
+    model_->set(std::move(params.entries), std::move(params.entryLabels));
+    list_ = new QListView(this);
+    list_->setObjectName(QStringLiteral("searchList"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new SearchRowDelegate(list_));
+    list_->setUniformItemSizes(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setMouseTracking(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setFixedHeight(std::max(0, params.listHeight - 100));
+    list_->setAutoFillBackground(false);
+    list_->viewport()->setAutoFillBackground(false);
+    column->addWidget(list_);
+
+    if (params.onQueryChanged) connect(field_, &QLineEdit::textChanged, this, params.onQueryChanged);
+    if (params.onEntryTap)
+        connect(list_, &QListView::clicked, this,
+                [tap = params.onEntryTap](const QModelIndex& index) { tap(index.row()); });
+    // The field takes the keyboard as soon as the card is shown.
+    QTimer::singleShot(0, field_, [f = QPointer<QLineEdit>(field_)] {
+        if (f) f->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void SearchAlertTile::setEntries(QList<StoreItemsModel> entries, QStringList labels) {
+    model_->set(std::move(entries), std::move(labels));
+}
+
+int SearchAlertTile::fieldWidthFor(QSize window) {
+    return window.width() > window.height() ? 400 : window.width() - 150;
+}
+
+QString SearchAlertTile::rowText(int index) const {
+    return model_->data(model_->index(index), Qt::DisplayRole).toString();
+}
+int SearchAlertTile::rowCount() const {
+    return model_->rowCount();
+}

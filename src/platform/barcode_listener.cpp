@@ -1,0 +1,53 @@
+#include "platform/barcode_listener.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+#include <QWindow>
+
+BarcodeKeyboardListener::BarcodeKeyboardListener(QWidget* owner,
+                                                 std::function<void(const QString&)> onScanned, int bufferMs)
+    : QObject(owner), owner_(owner), onScanned_(std::move(onScanned)), bufferMs_(bufferMs),
+      clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    // Every key reaches its window before any widget: watching the windows
+    // sees each key once, whichever widget holds the focus.
+    if (qApp) qApp->installEventFilter(this);
+}
+
+BarcodeKeyboardListener::~BarcodeKeyboardListener() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void BarcodeKeyboardListener::feed(const QString& text, bool enter) {
+    const qint64 now = clock_();
+    if (now - lastKeyAt_ > bufferMs_) buffer_.clear();
+    lastKeyAt_ = now;
+    if (!enter) {
+        buffer_ += text;
+        return;
+    }
+    const QString code = buffer_;
+    buffer_.clear();
+    if (!code.isEmpty() && onScanned_) onScanned_(code);
+}
+
+bool BarcodeKeyboardListener::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWindowType()) return false;
+    if (!owner_ || !owner_->isVisible()) return false;
+    auto* window = static_cast<QWindow*>(watched);
+    QWidget* top = owner_->window();
+    if (!top || top->windowHandle() != window) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+        qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter || (!key->text().isEmpty() && key->text().at(0).isPrint())) feed(key->text(), enter);
+    return false;
+}

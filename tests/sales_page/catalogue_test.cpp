@@ -1,0 +1,248 @@
+#include "page_fixture.h"
+
+#include "common/components/app_icons.h"
+#include "common/components/common_button.h"
+#include "common/components/common_loading.h"
+#include "common/screens/no_internet_screen.h"
+#include "modules/sales/screens/category.h"
+#include "modules/sales/screens/sales.h"
+#include "modules/sales/screens/sales_product_view.h"
+#include "platform/barcode_listener.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QWindow>
+
+namespace {
+
+// The tiles of a page as a cashier reads them: "name | unit | price".
+QStringList tileTexts(Category* page) {
+    QStringList out;
+    QAbstractItemModel* m = page->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QModelIndex i = m->index(r, 0);
+        out << i.data().toString() + " | " + i.data(Category::UnitRole).toString() + " | " +
+                   i.data(Category::PriceRole).toString();
+    }
+    return out;
+}
+
+void tapTile(Category* page, int row) {
+    QListView* grid = page->grid();
+    const QRect r = grid->visualRect(page->model()->index(row, 0));
+    ASSERT_TRUE(r.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Types keys on a window as a keyboard (or a wedge scanner) does.
+void typeOnWindow(QWindow* window, const QString& keys) {
+    for (QChar c : keys)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+} // namespace
+
+TEST_F(SalesPageTest, TilesShowNameUnitAndPriceInBothLanguagesAndTheGroupsSwitchPages) {
+    // A combo without an offer price.
+    backend->state()["sales_masters"]["groups"][1]["itemList"][1]["selectedUnits"][0].erase("offerPrice");
+    loadCatalogue();
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        sales->selectedCategoryIndex = 0;
+        sales->changeTabview(0);
+        auto* view = show<SalesProductView>();
+        Category* page = view->currentPage();
+        ASSERT_TRUE(page);
+        if (locale == "en_EN") {
+            EXPECT_EQ(tileTexts(page),
+                      QStringList({"CHICKEN KEBAB | Plate | 28.00", "CHICKEN KEBAB | Half | 15.50",
+                                   "LAMB KOFTA | Plate | 35.50"}));
+        } else {
+            const QStringList arabic = tileTexts(page);
+            ASSERT_EQ(arabic.size(), 3);
+            EXPECT_TRUE(arabic[0].startsWith(QString::fromUtf8("كباب دجاج | "))) << arabic[0].toStdString();
+            EXPECT_TRUE(arabic[0].endsWith(" | 28.00"));
+            // The back arrow stands at the start of the bar: the right in Arabic, pointing there.
+            auto* back = shownChild(view, "groupsBack");
+            auto* forward = shownChild(view, "groupsForward");
+            ASSERT_TRUE(back && forward);
+            EXPECT_GT(back->mapTo(view, QPoint()).x(), forward->mapTo(view, QPoint()).x());
+            EXPECT_TRUE(back->findChild<IconView*>()->isMirrored());
+        }
+        // The second group: its page is made when its button is tapped.
+        tap<SecondaryButton>(view, "groupButton1");
+        EXPECT_EQ(sales->selectedCategoryIndex, 1);
+        EXPECT_TRUE(shownChild<SecondaryButton>(view, "groupButton1")->property("selected").toBool());
+        page = view->currentPage();
+        ASSERT_TRUE(page);
+        // A combo shows its offer price, "0" without one.
+        const QStringList drinks = tileTexts(page);
+        ASSERT_EQ(drinks.size(), 2);
+        EXPECT_TRUE(drinks[0].endsWith(" | 12.00")) << drinks[0].toStdString();
+        EXPECT_TRUE(drinks[1].endsWith(" | 0")) << drinks[1].toStdString();
+        // Back to the first: the page made before is shown again, not rebuilt.
+        tap<SecondaryButton>(view, "groupButton0");
+        Category* first = view->currentPage();
+        tap<SecondaryButton>(view, "groupButton1");
+        tap<SecondaryButton>(view, "groupButton0");
+        EXPECT_EQ(view->currentPage(), first);
+        saveGallery("sales_catalogue_" + locale.left(2));
+        clearWindow();
+    }
+}
+
+TEST_F(SalesPageTest, TileWidthAndPictureHeightFollowTheWindow) {
+    for (const auto& [width, maxTile] :
+         QList<std::pair<double, int>>{{1221.6, 300}, {1222, 250}, {1000, 300}, {1600, 250}})
+        EXPECT_EQ(Category::maxTileWidthFor(width), maxTile) << width;
+    for (const auto& [size, height] : QList<std::pair<QSize, int>>{
+             {{1500, 900}, 90}, {{1501, 900}, 150}, {{1366, 768}, 90}, {{800, 800}, 100}, {{600, 1000}, 100}})
+        EXPECT_EQ(Category::pictureHeightFor(size), height) << size.width() << "x" << size.height();
+    EXPECT_EQ(Category::tileHeightFor(false), 250);
+    EXPECT_EQ(Category::tileHeightFor(true), 200);
+
+    // Laid out: as many columns as the largest tile allows, sharing the width.
+    loadCatalogue();
+    for (const auto& [window, maxTile] : QList<std::pair<int, int>>{{1221, 300}, {1222, 250}, {1900, 250}}) {
+        SCOPED_TRACE(window);
+        auto* view = show<SalesProductView>(QSize(window, 800));
+        Category* page = view->currentPage();
+        ASSERT_TRUE(page);
+        const int viewport = page->grid()->viewport()->width();
+        const int columns = (viewport + maxTile - 1) / maxTile;
+        EXPECT_EQ(page->tileSize(), QSize(viewport / columns, 250));
+        // The tiles stand side by side in the first row.
+        const QRect a = page->grid()->visualRect(page->model()->index(0, 0));
+        const QRect b = page->grid()->visualRect(page->model()->index(1, 0));
+        EXPECT_EQ(a.top(), b.top());
+        EXPECT_EQ(b.left() - a.left(), viewport / columns);
+        clearWindow();
+    }
+}
+
+TEST_F(SalesPageTest, ATapAddsTheEntryOrOpensTheFuelDialogWithEmptyFields) {
+    loadCatalogue();
+    auto* view = show<SalesProductView>();
+    tapTile(view->currentPage(), 1);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+    EXPECT_EQ(sales->cartItems[0].itemName.value_or(""), "Chicken Kebab");
+    EXPECT_EQ(sales->cartItems[0].itemPrice.value_or(""), "15.5");
+
+    // A fuel station: the dialog opens with the name, the entry and the unit price, both fields emptied.
+    clearWindow();
+    sales->clearItemsFromCart();
+    auth->merchantType = "FUEL";
+    QStringList opened;
+    SalesPageHooks::openFuelDialog = [&](const QString& title, const StoreItemsModel& entry, double price) {
+        opened << title + " / " + entry.selectedUnit->barcode.value_or("") + " / " + QString::number(price);
+        sales->fuelAmount = "12"; // what the dialog typed must not stay
+    };
+    sales->fuelQuantity = "3";
+    view = show<SalesProductView>();
+    tapTile(view->currentPage(), 0);
+    flush();
+    EXPECT_EQ(opened, QStringList({"Chicken Kebab / 6281001 / 28"}));
+    EXPECT_EQ(sales->fuelAmount.value_or("(none)"), "");
+    EXPECT_EQ(sales->fuelQuantity, "");
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+
+    // A fuel entry without a price cannot be measured: refused, nothing opens.
+    sales->categoryPages[0][1].selectedUnit->salesPrice.reset();
+    sales->categoryPages[0][2].selectedUnit->salesPrice = 0.0;
+    sales->update({"product-list"});
+    flush();
+    tapTile(view->currentPage(), 1);
+    tapTile(view->currentPage(), 2);
+    flush();
+    EXPECT_EQ(opened.size(), 1);
+    const QString refusal = tr("error_label") + " / " + tr("item_not_sellable_label");
+    EXPECT_EQ(pageFeedback->failed, QStringList({refusal, refusal}));
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+}
+
+TEST_F(SalesPageTest, AFailedCatalogueShowsItsMessageAndTheRetryLoadsItAgain) {
+    const QString path = "api/auth/erp/inventory/sale/item-list-by-grp/lite";
+    backend->route("POST", path, [](const TestBackend::Request&) {
+        return TestBackend::Reply::json({{"error", "down"}}, 500);
+    });
+    runTask(sales->fetchProductItems());
+    auto* view = show<SalesProductView>();
+    auto* error = shownChild<NoInternetScreen>(view, "catalogueError");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message()->text(), tr("common_no_internet"));
+    EXPECT_FALSE(view->currentPage());
+
+    // The backend answers again; the retry loads the catalogue and the grid shows.
+    TestBackend fresh;
+    ASSERT_TRUE(fresh.loadDemoData());
+    const TestBackend::Json groups = fresh.state()["sales_masters"]["groups"];
+    backend->route("POST", path,
+                   [groups](const TestBackend::Request&) { return TestBackend::Reply::ok(groups); });
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton, {}, error->retryButton()->rect().center());
+    ASSERT_TRUE(waitUntil([&] {
+        flush();
+        return view->currentPage() != nullptr;
+    }));
+    EXPECT_EQ(view->currentPage()->model()->rowCount(), 3);
+    EXPECT_EQ(backend->requestsTo(path).size(), 2);
+}
+
+TEST_F(SalesPageTest, TheScannerTakesFastKeysEndedByEnterAndPassesOverTypingAndFields) {
+    loadCatalogue();
+    auto* view = show<SalesProductView>();
+    BarcodeKeyboardListener* scanner = view->scanner();
+    ASSERT_TRUE(scanner);
+    qint64 now = 1'000'000;
+    scanner->setClock([&now] { return now; });
+
+    // Keys with the gaps between them (ms); Enter is "\n".
+    struct Case {
+        const char* name;
+        QString keys;
+        int gapMs;
+        int linesAfter;
+        int notFoundAfter;
+    };
+    const QList<Case> cases = {
+        {"a fast scan of a plate", "6281003\n", 20, 1, 0},
+        {"a scan at the limit of 100 ms", "6281001\n", 100, 2, 0},
+        {"typing slower than a scanner", "6281001\n", 101, 2, 0},
+        {"an unknown code", "999\n", 10, 2, 1},
+        {"Enter alone", "\n", 10, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now += 1000;
+        for (QChar k : c.keys) {
+            now += c.gapMs;
+            if (k == '\n') {
+                QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+            } else {
+                typeOnWindow(window->windowHandle(), QString(k));
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return int(sales->cartItems.size()) == c.linesAfter; }));
+        ASSERT_TRUE(waitUntil([&] { return int(pageFeedback->snacks.size()) == c.notFoundAfter; }));
+        if (c.notFoundAfter) {
+            EXPECT_EQ(pageFeedback->snacks.last(), tr("item_not_found_label"));
+        }
+    }
+    EXPECT_EQ(sales->cartItems[0].itemName.value_or(""), "Lamb Kofta");
+    EXPECT_EQ(sales->cartItems[1].itemName.value_or(""), "Chicken Kebab");
+
+    // Keys typed into a text field are the field's own.
+    auto* field = new QLineEdit(window.get());
+    field->show();
+    field->setFocus();
+    QApplication::setActiveWindow(window.get());
+    flush();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    now += 1000;
+    typeOnWindow(window->windowHandle(), "6281003");
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    flush();
+    EXPECT_EQ(field->text(), "6281003");
+    EXPECT_EQ(scanner->buffer(), "");
+    EXPECT_EQ(sales->cartItems.size(), 2);
+}

@@ -1,0 +1,232 @@
+#include "page_fixture.h"
+
+#include "common/components/common_button.h"
+#include "common/components/common_card.h"
+#include "modules/sales/screens/sales.h"
+#include "modules/sales/screens/sales_item_search.h"
+#include "modules/sales/screens/sales_more_menu.h"
+#include "modules/sales/screens/search_alert_tile.h"
+#include "support/typing.h"
+
+#include <QLineEdit>
+#include <QListView>
+
+namespace {
+
+QStringList menuEntries(QWidget* menu) {
+    QStringList out;
+    QList<TextView*> labels;
+    for (TextView* t : menu->findChildren<TextView*>("menuLabel"))
+        if (t->isVisibleTo(menu)) labels << t;
+    std::sort(labels.begin(), labels.end(), [menu](QWidget* a, QWidget* b) {
+        return a->mapTo(menu, QPoint()).y() < b->mapTo(menu, QPoint()).y();
+    });
+    for (TextView* t : labels)
+        out << t->text();
+    return out;
+}
+
+QStringList rows(SearchAlertTile* tile) {
+    QStringList out;
+    for (int i = 0; i < tile->rowCount(); ++i)
+        out << tile->rowText(i);
+    return out;
+}
+
+} // namespace
+
+class MoreMenuTest : public SalesPageTest {
+protected:
+    void SetUp() override {
+        SalesPageTest::SetUp();
+        if (HasFatalFailure()) return;
+        selfOrders = new CountingSelfOrders();
+        Registry::instance().put<SelfOrderController>(selfOrders);
+        loadCatalogue();
+    }
+    // The page with the more menu opened from its tab.
+    SalesMoreMenu* openMenu() {
+        if (!page) page = show<Sales>();
+        tap(page, "orderTabMore");
+        auto* menu = dialogs->topContent() ? dialogs->topContent()->findChild<SalesMoreMenu*>() : nullptr;
+        EXPECT_TRUE(menu);
+        return menu;
+    }
+    SearchAlertTile* searchDialog() const {
+        return dialogs->topContent() ? dialogs->topContent()->findChild<SearchAlertTile*>() : nullptr;
+    }
+    Sales* page = nullptr;
+    CountingSelfOrders* selfOrders = nullptr;
+};
+
+TEST_F(MoreMenuTest, TheMenuOffersItsEntriesByMerchantTypeAndChosenList) {
+    struct Case {
+        const char* merchant;
+        const char* selected;
+        QStringList entries;
+    };
+    const QList<Case> cases = {
+        {"RESTAURANT", "take_out_label", {"Pending Orders", "Search Item", "Table Self Order"}},
+        {"RESTAURANT", "pending_label", {"Pending Orders", "Table Self Order"}},
+        {"SERVICE", "external_service_label", {"Pending Orders", "Search Item"}},
+        {"SERVICE", "pending_label", {"Pending Orders"}},
+    };
+    auto* shownPage = show<Sales>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.merchant) + " " + c.selected);
+        auth->merchantType = c.merchant;
+        sales->selectedOrderType = c.selected;
+        openSalesMoreMenu();
+        flush();
+        ASSERT_TRUE(dialogs->topContent());
+        auto* menu = dialogs->topContent()->findChild<SalesMoreMenu*>();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menuEntries(menu), c.entries);
+        dialogs->closeTop();
+        flush();
+    }
+    Q_UNUSED(shownPage);
+    // The more tab opens it near the top, 228 by 200; a tap outside closes it.
+    auth->merchantType = "RESTAURANT";
+    sales->selectedOrderType = "take_out_label";
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        clearWindow();
+        page = nullptr;
+        SalesMoreMenu* menu = openMenu();
+        ASSERT_TRUE(menu);
+        auto* card = dialogs->topContent()->findChild<CardView*>();
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->boxRect().size(), QSize(SalesMoreMenu::kWidth, SalesMoreMenu::kHeight));
+        EXPECT_LT(card->mapTo(window.get(), QPoint()).y(), 100);
+        EXPECT_EQ(menuEntries(menu).size(), 3);
+        saveGallery("sales_more_menu_" + locale.left(2));
+        QTest::mouseClick(dialogs->topContent()->parentWidget(), Qt::LeftButton, {},
+                          QPoint(5, window->height() - 5));
+        flush();
+        EXPECT_FALSE(dialogs->isOpen());
+    }
+}
+
+TEST_F(MoreMenuTest, ThePendingEntryListsTheFirstPageAndKeepsThePrices) {
+    SalesMoreMenu* menu = openMenu();
+    ASSERT_TRUE(menu);
+    sales->setPrice("M");
+    const auto listPrice = sales->categoryPages[0][0].selectedUnit->salesPrice;
+    common->reservationMode = true;
+    sales->pendingListPage = 3;
+    backend->clearLog();
+    tap(menu, "menuPending");
+    EXPECT_FALSE(dialogs->isOpen());
+    EXPECT_FALSE(common->reservationMode);
+    EXPECT_EQ(sales->selectedOrderType, "pending_label");
+    EXPECT_EQ(sales->pendingListPage, 1);
+    EXPECT_TRUE(sales->showPendingList);
+    EXPECT_EQ(sales->categoryPages[0][0].selectedUnit->salesPrice, listPrice);
+    const QString path = "api/auth/erp/counter/list-pending-orders/by-counter/lite";
+    ASSERT_TRUE(waitUntil([&] { return !bodies(path).isEmpty(); }));
+    EXPECT_EQ(bodies(path).last()["pageNumber"], 1);
+    EXPECT_EQ(bodies(path).last()["status"], "PAY");
+    ASSERT_TRUE(waitUntil([&] { return !sales->pendingListLoading; }));
+}
+
+TEST_F(MoreMenuTest, TheSelfOrderEntryOpensTheInboxAndClearsTheDot) {
+    home->hasNewActivity = true;
+    home->moduleCode.set("SALE");
+    int dotUpdates = 0;
+    onUpdate(home, {"new-self-order"}, window.get(), [&] { ++dotUpdates; });
+    SalesMoreMenu* menu = openMenu();
+    ASSERT_TRUE(menu);
+    tap(menu, "menuSelfOrder");
+    EXPECT_FALSE(dialogs->isOpen());
+    EXPECT_FALSE(home->hasNewActivity);
+    EXPECT_EQ(selfOrders->loads, 1);
+    EXPECT_EQ(home->moduleCode(), "SELFORDER");
+    EXPECT_TRUE(home->isSelfOrderView());
+    EXPECT_EQ(dotUpdates, 1);
+}
+
+TEST_F(MoreMenuTest, TheSearchListsEveryEntryMatchesNamePrefixesByLayoutAndAPickAddsTheEntry) {
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        const bool english = locale == "en_EN";
+        SalesMoreMenu* menu = openMenu();
+        ASSERT_TRUE(menu);
+        tap(menu, "menuSearchItem");
+        SearchAlertTile* tile = searchDialog();
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(dialogs->topContent()->size(), QSize(500, 768 - 100));
+        EXPECT_EQ(tile->field()->maxLength(), 240);
+        EXPECT_EQ(tile->field()->width(), 400);
+        // Every entry, sorted by its English text.
+        EXPECT_EQ(sales->searchResults.size(), 5);
+        if (english) {
+            EXPECT_EQ(rows(tile), QStringList({"Chicken Kebab Half", "Chicken Kebab Plate", "Family Meal Box",
+                                               "Fresh Lemon Mint Cup", "Lamb Kofta Plate"}));
+        } else {
+            EXPECT_EQ(rows(tile).first(), QString::fromUtf8("كباب دجاج -نصف"));
+        }
+
+        // Prefixes of the item name in the layout's language, in any case.
+        struct Query {
+            QString text;
+            QStringList english;
+            int arabicMatches;
+        };
+        const QList<Query> queries = {
+            {"ch", {"Chicken Kebab Half", "Chicken Kebab Plate"}, 0},
+            {"CHICKEN K", {"Chicken Kebab Half", "Chicken Kebab Plate"}, 0},
+            {"kebab", {}, 0}, // a word inside the name is no prefix
+            {"zz", {}, 0},
+            {QString::fromUtf8("كفتة"), {}, 1},
+            {QString::fromUtf8("كباب"), {}, 2},
+            {"",
+             {"Chicken Kebab Half", "Chicken Kebab Plate", "Family Meal Box", "Fresh Lemon Mint Cup",
+              "Lamb Kofta Plate"},
+             5},
+        };
+        for (const Query& q : queries) {
+            SCOPED_TRACE(q.text.toStdString());
+            tile->field()->selectAll();
+            if (q.text.isEmpty()) {
+                QTest::keyClick(tile->field(), Qt::Key_Backspace);
+            } else {
+                typeText(tile->field(), q.text);
+            }
+            flush();
+            if (english) {
+                EXPECT_EQ(rows(tile), q.english);
+            } else {
+                EXPECT_EQ(rows(tile).size(), q.arabicMatches);
+            }
+            EXPECT_EQ(sales->searchLabelsEn.size(), sales->searchResults.size());
+            EXPECT_EQ(sales->searchLabelsAr.size(), sales->searchResults.size());
+        }
+
+        // Type a prefix, then pick the second row.
+        typeText(tile->field(), english ? "fresh" : QString::fromUtf8("ليمون"));
+        flush();
+        ASSERT_EQ(tile->rowCount(), 1);
+        saveGallery("sales_item_search_" + locale.left(2));
+        const QRect r = tile->list()->visualRect(tile->list()->model()->index(0, 0));
+        QTest::mouseClick(tile->list()->viewport(), Qt::LeftButton, {}, r.center());
+        flush();
+        EXPECT_FALSE(dialogs->isOpen());
+        ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+        EXPECT_EQ(sales->cartItems[0].itemName.value_or(""), "Fresh Lemon Mint");
+        ASSERT_TRUE(waitUntil([&] { return sales->searchResults.isEmpty(); }));
+        EXPECT_TRUE(sales->searchLabelsEn.isEmpty());
+        sales->clearItemsFromCart();
+    }
+}
+
+TEST_F(MoreMenuTest, APickBeyondTheResultsAddsNothingAndEmptiesTheLists) {
+    sales->openItemSearch();
+    ASSERT_EQ(sales->searchResults.size(), 5);
+    runTask(sales->pickSearchResult(7));
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+    EXPECT_TRUE(sales->searchResults.isEmpty());
+    EXPECT_TRUE(sales->searchLabelsAr.isEmpty());
+}
