@@ -25,6 +25,9 @@ public:
 
     // The clock in milliseconds; tests fix it.
     void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
+    // Whether keys typed into a text field count too (they still reach the
+    // field): for a screen whose field takes the scanned code itself.
+    void setReadsTextFields(bool reads) { readsTextFields_ = reads; }
     // What has been gathered since the last pause or Enter.
     QString buffer() const { return buffer_; }
     // One key as the window received it: its text, or Enter.
@@ -40,4 +43,5 @@ private:
     std::function<qint64()> clock_;
     QString buffer_;
     qint64 lastKeyAt_ = 0;
+    bool readsTextFields_ = false;
 };

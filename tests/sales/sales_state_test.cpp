@@ -159,7 +159,7 @@ TEST_F(SalesTest, NoOrderOfAUserReachesTheNextSignIn) {
     first->orderRequest.orderStatus = "SAVEORDER";
     first->reservationId = "R1";
     first->reservationDeliveryType = "EFR";
-    common->reservationMode = true;
+    common->isReservationOrder = true;
 
     runTask(auth->logoutApplication());
     EXPECT_TRUE(first.isNull());
@@ -172,7 +172,7 @@ TEST_F(SalesTest, NoOrderOfAUserReachesTheNextSignIn) {
     EXPECT_EQ(next->orderRequest.orderStatus, "INITORDER");
     EXPECT_EQ(next->reservationId, "");
     EXPECT_EQ(next->reservationDeliveryType, "");
-    EXPECT_FALSE(common->reservationMode);
+    EXPECT_FALSE(common->isReservationOrder);
     EXPECT_EQ(next->selectedOrderType, "take_out_label");
     ASSERT_TRUE(waitUntil([&] { return !next->billSundries.isEmpty(); }));
     ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
@@ -192,12 +192,12 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
             if (!t.isEmpty()) sales->steps << "tag:" + t.first();
         });
         sales->reservationId = "R9";
-        common->reservationMode = true;
+        common->isReservationOrder = true;
 
         runTask(auth->landAfterSignIn(true));
 
         EXPECT_EQ(sales->reservationId, "");
-        EXPECT_FALSE(common->reservationMode);
+        EXPECT_FALSE(common->isReservationOrder);
         const qsizetype at = sales->steps.indexOf("catalogue");
         ASSERT_GE(at, 0);
         EXPECT_LT(sales->steps.indexOf("presentation:INITORDER"), at); // a fresh sale first

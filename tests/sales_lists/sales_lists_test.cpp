@@ -493,9 +493,9 @@ TEST_F(SalesListsTest, OfflineOpenLooksInThePendingBoxThenGivesUp) {
 TEST_F(SalesListsTest, OpeningAnOrderOnlineAsksTheLiteDetails) {
     sales->liteOrder = order(QStringLiteral("1002"), QStringLiteral("EFR"));
     runTask(sales->pendingItemClick(QStringLiteral("ORD-5002")));
-    common->reservationMode = true;
+    common->isReservationOrder = true;
     runTask(sales->pendingItemClick(QStringLiteral("ORD-5002")));
-    common->reservationMode = false;
+    common->isReservationOrder = false;
     runTask(sales->pendingItemClick(QStringLiteral("ORD-5001"), true));
     EXPECT_EQ(sales->liteAsked,
               QStringList({"ORD-5002 open", "ORD-5002 completed", "ORD-5001 completed"}));

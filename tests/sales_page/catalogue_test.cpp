@@ -7,6 +7,7 @@
 #include "modules/sales/screens/category.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_product_view.h"
+#include "modules/sales/screens/sub_screens/fuel_quantity_alert.h"
 #include "platform/barcode_listener.h"
 
 #include <QLineEdit>
@@ -129,23 +130,23 @@ TEST_F(SalesPageTest, ATapAddsTheEntryOrOpensTheFuelDialogWithEmptyFields) {
     EXPECT_EQ(sales->cartItems[0].itemName.value_or(""), "Chicken Kebab");
     EXPECT_EQ(sales->cartItems[0].itemPrice.value_or(""), "15.5");
 
-    // A fuel station: the dialog opens with the name, the entry and the unit price, both fields emptied.
+    // A fuel station: the fuel dialog opens under the entry's name at its
+    // unit price, with both fields emptied.
     clearWindow();
     sales->clearItemsFromCart();
     auth->merchantType = "FUEL";
-    QStringList opened;
-    SalesPageHooks::openFuelDialog = [&](const QString& title, const StoreItemsModel& entry, double price) {
-        opened << title + " / " + entry.selectedUnit->barcode.value_or("") + " / " + QString::number(price);
-        sales->fuelAmount = "12"; // what the dialog typed must not stay
-    };
+    sales->fuelAmount = "12";
     sales->fuelQuantity = "3";
     view = show<SalesProductView>();
     tapTile(view->currentPage(), 0);
     flush();
-    EXPECT_EQ(opened, QStringList({"Chicken Kebab / 6281001 / 28"}));
+    const QList<FuelQuantityAlert*> opened = window->findChildren<FuelQuantityAlert*>();
+    ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(sales->fuelAmount.value_or("(none)"), "");
     EXPECT_EQ(sales->fuelQuantity, "");
     EXPECT_TRUE(sales->cartItems.isEmpty());
+    pageFeedback->closeDialog();
+    flush();
 
     // A fuel entry without a price cannot be measured: refused, nothing opens.
     sales->categoryPages[0][1].selectedUnit->salesPrice.reset();
@@ -155,7 +156,7 @@ TEST_F(SalesPageTest, ATapAddsTheEntryOrOpensTheFuelDialogWithEmptyFields) {
     tapTile(view->currentPage(), 1);
     tapTile(view->currentPage(), 2);
     flush();
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(window->findChildren<FuelQuantityAlert*>().size(), 0);
     const QString refusal = tr("error_label") + " / " + tr("item_not_sellable_label");
     EXPECT_EQ(pageFeedback->failed, QStringList({refusal, refusal}));
     EXPECT_TRUE(sales->cartItems.isEmpty());

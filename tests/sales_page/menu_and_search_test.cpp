@@ -114,12 +114,12 @@ TEST_F(MoreMenuTest, ThePendingEntryListsTheFirstPageAndKeepsThePrices) {
     ASSERT_TRUE(menu);
     sales->setPrice("M");
     const auto listPrice = sales->categoryPages[0][0].selectedUnit->salesPrice;
-    common->reservationMode = true;
+    common->isReservationOrder = true;
     sales->pendingListPage = 3;
     backend->clearLog();
     tap(menu, "menuPending");
     EXPECT_FALSE(dialogs->isOpen());
-    EXPECT_FALSE(common->reservationMode);
+    EXPECT_FALSE(common->isReservationOrder);
     EXPECT_EQ(sales->selectedOrderType, "pending_label");
     EXPECT_EQ(sales->pendingListPage, 1);
     EXPECT_TRUE(sales->showPendingList);

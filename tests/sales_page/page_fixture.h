@@ -12,7 +12,6 @@
 #include "common/components/widget_feedback.h"
 #include "common/services/installation_settings.h"
 #include "modules/home/controllers/home_controller.h"
-#include "modules/sales/screens/sales_page_hooks.h"
 #include "modules/self_order/controllers/self_order_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/dialog_host.h"
@@ -94,8 +93,6 @@ protected:
     }
 
     void TearDown() override {
-        SalesPageHooks::openFuelDialog = nullptr;
-        SalesPageHooks::deliveryList = nullptr;
         window.reset();
         flush();
         ViewMetrics::setWindowSizeOverride(QSize());

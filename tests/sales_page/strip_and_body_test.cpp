@@ -10,6 +10,7 @@
 #include "modules/sales/screens/sales_product_view.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sales_type_view.h"
+#include "modules/sales/screens/sub_screens/delivery_list_view.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ QString shown(RebuildRegion* region) {
     if (auto* placeholder = content->findChild<PlaceholderScreen*>()) return placeholder->screenName();
     if (auto* p = qobject_cast<PlaceholderScreen*>(content)) return p->screenName();
     if (content->findChild<SalesProductView*>()) return "SalesProductView";
+    if (content->findChild<DeliveryListView*>()) return "DeliveryListView";
     if (content->findChild<SalesTypeView*>() || qobject_cast<SalesTypeView*>(content)) return "SalesTypeView";
     return QString::fromLatin1(content->metaObject()->className());
 }
@@ -52,7 +54,7 @@ TEST_F(SalesPageTest, TheStripShowsTheTabsOfTheMerchantTypeAndPermissionsInBothL
     struct Case {
         const char* merchant;
         QList<qint64> permissions;
-        bool reservationMode;
+        bool isReservationOrder;
         const char* selected;
         QStringList english;
         QStringList arabic;
@@ -94,11 +96,11 @@ TEST_F(SalesPageTest, TheStripShowsTheTabsOfTheMerchantTypeAndPermissionsInBothL
     for (const Case& c : cases) {
         for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
             SCOPED_TRACE(std::string(c.merchant) + " " + c.selected + " " + locale.toStdString() +
-                         (c.reservationMode ? " reservation" : ""));
+                         (c.isReservationOrder ? " reservation" : ""));
             useLanguage(locale);
             auth->merchantType = c.merchant;
             auth->permissionCodes = c.permissions;
-            common->reservationMode = c.reservationMode;
+            common->isReservationOrder = c.isReservationOrder;
             sales->selectedOrderType = c.selected;
             auto* strip = show<SalesTypeView>();
             EXPECT_EQ(stripTabs(strip), locale == "en_EN" ? c.english : c.arabic);
@@ -108,7 +110,7 @@ TEST_F(SalesPageTest, TheStripShowsTheTabsOfTheMerchantTypeAndPermissionsInBothL
     // A store merchant sees no tab while its order is in payment either, nor does anyone else.
     auth->merchantType = "RESTAURANT";
     auth->permissionCodes = all;
-    common->reservationMode = false;
+    common->isReservationOrder = false;
     sales->orderRequest.orderStatus = QStringLiteral("PAYORDER");
     EXPECT_EQ(stripTabs(show<SalesTypeView>()), QStringList());
 }
@@ -164,9 +166,9 @@ TEST_F(SalesPageTest, TheBodyFollowsTheOrderTypeAndSetsTheEatInFlagAsEachTypeSay
         sales->selectedOrderType = c.type;
         sales->orderRequest.orderStatus = QString::fromLatin1(c.status);
         sales->orderRequest.tableName = c.table ? std::optional<QString>("T1") : std::nullopt;
-        home->tablesViewActive = true;
+        home->isEatInTab = true;
         EXPECT_EQ(Sales::bodyView(*sales, home), c.body);
-        EXPECT_EQ(home->tablesViewActive, c.eatInAfter);
+        EXPECT_EQ(home->isEatInTab, c.eatInAfter);
     }
 }
 
@@ -192,13 +194,6 @@ TEST_F(SalesPageTest, ThePageShowsTheBodyOfTheOrderTypeAndThePaymentHidesTheStri
         flush();
         EXPECT_EQ(shown(page->bodySlot()), expected) << type;
     }
-    // The delivery grid comes from its own screens once they are set.
-    SalesPageHooks::deliveryList = [] { return new PlaceholderScreen("Companies"); };
-    sales->selectedOrderType = "delivery_label";
-    sales->update({"sales-types"});
-    flush();
-    EXPECT_EQ(shown(page->bodySlot()), "Companies");
-
     sales->orderRequest.orderStatus = "PAYORDER";
     sales->update({"sales-types"});
     flush();
@@ -208,7 +203,7 @@ TEST_F(SalesPageTest, ThePageShowsTheBodyOfTheOrderTypeAndThePaymentHidesTheStri
     // Reservation mode shows the reservation strip, except in payment and on the pending list.
     sales->orderRequest.orderStatus = "INITORDER";
     sales->selectedOrderType = "take_out_label";
-    common->reservationMode = true;
+    common->isReservationOrder = true;
     common->update({"res-view"});
     flush();
     EXPECT_EQ(shown(page->stripSlot()), "ReservationTypeView");
@@ -253,13 +248,13 @@ TEST_F(SalesPageTest, EachTabRunsItsStepsAndAsksTheBackendForWhatItShows) {
 
     // Eat in: the tables are asked for with the merchant's codes; the flag is set.
     // Reservation mode set after the strip was built: the tab leaves it.
-    common->reservationMode = true;
+    common->isReservationOrder = true;
     common->reservationOrderView = true;
     tap(page, "orderTabEatIn");
-    EXPECT_FALSE(common->reservationMode);
+    EXPECT_FALSE(common->isReservationOrder);
     EXPECT_FALSE(common->reservationOrderView);
     EXPECT_EQ(sales->selectedOrderType, "eat_in_label");
-    EXPECT_TRUE(home->tablesViewActive);
+    EXPECT_TRUE(home->isEatInTab);
     ASSERT_TRUE(waitUntil([&] { return !bodies("api/auth/erp/counter/table/list").isEmpty(); }));
     EXPECT_EQ(bodies("api/auth/erp/counter/table/list").last(),
               TestBackend::Json({{"companyCode", "C101"}, {"branchCode", "B01"}}));
@@ -272,7 +267,7 @@ TEST_F(SalesPageTest, EachTabRunsItsStepsAndAsksTheBackendForWhatItShows) {
     const double listPrice = sales->categoryPages[0][0].selectedUnit->salesPrice.value_or(-1);
     tap(page, "orderTabDelivery");
     EXPECT_EQ(sales->selectedOrderType, "delivery_label");
-    EXPECT_FALSE(home->tablesViewActive);
+    EXPECT_FALSE(home->isEatInTab);
     EXPECT_EQ(sales->categoryPages[0][0].selectedUnit->salesPrice.value_or(-1), listPrice);
     ASSERT_TRUE(waitUntil([&] { return !bodies("api/auth/erp/counter/delivery/company/list").isEmpty(); }));
     EXPECT_EQ(shown(page->bodySlot()), "DeliveryListView");

@@ -6,7 +6,7 @@
 #include "support/narrow_layout.h"
 
 #include "common/components/common_input_field.h"
-#include "common/components/keyboard_wedge.h"
+#include "platform/barcode_listener.h"
 #include "modules/sales/mobile_screens/mobile_return.h"
 #include "modules/sales/screens/return_screen.h"
 #include "modules/sales/screens/return_views.h"
@@ -159,10 +159,10 @@ TEST_P(ReturnScreensTest, DesktopCancelOnEitherTabEmptiesTheListAndAScanLoadsThe
     // The keyboard-wedge scanner types the number and Enter within 100 ms.
     backend->clearLog();
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-    QTest::keyClicks(&screen, "ORD-5001");
-    EXPECT_EQ(screen.scanner()->pending(), "ORD-5001");
-    QTest::keyClick(&screen, Qt::Key_Return);
-    EXPECT_TRUE(screen.scanner()->pending().isEmpty());
+    for (char key : std::string("ORD-5001")) QTest::keyClick(screen.windowHandle(), key);
+    EXPECT_EQ(screen.scanner()->buffer(), "ORD-5001");
+    QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(screen.scanner()->buffer().isEmpty());
     EXPECT_EQ(sales->detailsAsked, QStringList{"ORD-5001 return"});
 }
 

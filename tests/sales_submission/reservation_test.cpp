@@ -27,7 +27,7 @@ protected:
         runTask(form->reservInitilaSettings());
         form->nameController = "Huda";
         form->mobileController = "0551234567";
-        common->reservationMode = true;
+        common->isReservationOrder = true;
     }
 
     QStringList failedToasts() const {

@@ -243,7 +243,7 @@ TEST_F(SubmissionTest, DriveThruSendsItsCarNumberAndAReservationOrderIsNotMirror
     sales->orderDescription = "ABC 123";
     sales->reservationId = "R7";
     sales->orderRequest.orderType = "RES";
-    common->reservationMode = true;
+    common->isReservationOrder = true;
     sales->cartItems << cartLine("1001", "Tea", "10", "2");
 
     EXPECT_EQ(save(), std::optional<bool>(true));

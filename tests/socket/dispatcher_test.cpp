@@ -213,7 +213,7 @@ TEST_F(SocketTest, EatInOrdersUpdateTheTablesOnlyOnTheEatInTab) {
     dispatch(msg(R"({"msgFor":"ORDER-INIT","deliveryTypeSocket":"EFR","n":1})"));
     EXPECT_EQ(events(), QStringList{}); // take-out tab
     EXPECT_TRUE(home->hasNewActivity);
-    home->tablesViewActive = true;
+    home->isEatInTab = true;
     dispatch(msg(R"({"msgFor":"ORDER-INIT","deliveryTypeSocket":"PFS","n":2})"));
     EXPECT_EQ(events(), QStringList{});
     dispatch(msg(R"({"msgFor":"ORDER-INIT","deliveryTypeSocket":"EFR","n":3})"));
@@ -224,7 +224,7 @@ TEST_F(SocketTest, EatInOrdersUpdateTheTablesOnlyOnTheEatInTab) {
 
 TEST_F(SocketTest, TheOpenLiveBoardTakesOrdersCancellationsAndOtherDevicesStatusChanges) {
     home->isLiveOrderBoardOpen = true;
-    home->tablesViewActive = true;
+    home->isEatInTab = true;
     dispatch(msg(R"({"msgFor":"ORDER-INIT","deliveryTypeSocket":"EFR","n":1})"));
     dispatch(msg(R"({"msgFor":"ORDER-CANCEL","n":2})"));
     dispatch(msg(R"({"msgFor":"ORDER-STATUS-UPDATE","deviceInfoSocket":"PC-2","n":3})"));

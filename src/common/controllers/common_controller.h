@@ -79,7 +79,7 @@ public:
     bool isMobile = true;
     bool isOnline = true;
     // The order being built comes from a table reservation.
-    bool reservationMode = false;
+    bool isReservationOrder = false;
     // A reservation's existing order is being continued on the sales page.
     bool reservationOrderView = false;
     // A print button has started a print that has not ended yet.

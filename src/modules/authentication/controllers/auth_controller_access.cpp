@@ -224,7 +224,7 @@ QCoro::Task<> AuthController::landAfterSignIn(bool openDay, bool byPassword) {
         SalesController::registerFactory();
         // A plain sale: no reservation hand-over survives a sign-in.
         if (CommonController* c = registry.isRegistered<CommonController>() ? registry.find<CommonController>() : nullptr)
-            c->reservationMode = false;
+            c->isReservationOrder = false;
         if (SalesController* sales = registry.find<SalesController>()) {
             sales->reservationId = QStringLiteral("");
             sales->reservationDeliveryType = QStringLiteral("");

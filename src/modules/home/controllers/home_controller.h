@@ -46,7 +46,7 @@ public:
     // Set while the live orders board is open.
     bool isLiveOrderBoardOpen = false;
     // Set while the eat-in (internal service) sales tab is chosen.
-    bool tablesViewActive = false;
+    bool isEatInTab = false;
     // Set while the self-order inbox is shown.
     Observable<bool> isSelfOrderView{false};
     // Draws the green dot on the home "more_label" button ("new-self-order").

@@ -298,7 +298,7 @@ QCoro::Task<> HomeController::dispatch(Json message, QString text) {
             startGuarded(selfOrders->selfOrderUpdate(text), QStringLiteral("the self-order status update"));
             co_await playNotificationSound();
             if (!self) co_return;
-        } else if (deliveryType == QStringLiteral("EFR") && tablesViewActive) {
+        } else if (deliveryType == QStringLiteral("EFR") && isEatInTab) {
             QPointer<SalesController> sales = required<SalesController>("sales controller");
             if (kind == QLatin1String("ORDER-INIT")) {
                 co_await sales->updateTableListSocket(text);

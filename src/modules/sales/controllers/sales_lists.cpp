@@ -326,7 +326,7 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
 
     CommonController* common = registered<CommonController>();
     if (!common || common->isOnline) {
-        const bool reservation = common && common->reservationMode;
+        const bool reservation = common && common->isReservationOrder;
         co_await fetchOrderDetailsLite(orderId, false, completed || reservation);
         if (!self) co_return;
         if (!hasOrderDetails || !orderResponse.data) {

@@ -35,9 +35,9 @@ bool hasPermission(qint64 code) {
     return auth && auth->hasPermission(code);
 }
 
-bool reservationMode() {
+bool isReservationOrder() {
     CommonController* common = registered<CommonController>();
-    return common && common->reservationMode;
+    return common && common->isReservationOrder;
 }
 
 // The lower-cased name the search compares, or none (an entry without an
@@ -62,7 +62,7 @@ QList<SalesController::OrderTab> SalesController::visibleOrderTabs() const {
     if (hasPermission(731) && !fuel && !service) tabs << OrderTab::DriveThru;
     if (hasPermission(728)) tabs << OrderTab::EatIn;
     if (hasPermission(730) && !fuel && !service) tabs << OrderTab::Delivery;
-    if (!reservationMode()) tabs << (fuel ? OrderTab::Pending : OrderTab::More);
+    if (!isReservationOrder()) tabs << (fuel ? OrderTab::Pending : OrderTab::More);
     return tabs;
 }
 
@@ -85,7 +85,7 @@ bool SalesController::isOrderTabSelected(OrderTab tab) const {
 
 void SalesController::leaveReservationMode() {
     if (CommonController* common = registered<CommonController>()) {
-        common->reservationMode = false;
+        common->isReservationOrder = false;
         common->reservationOrderView = false;
     }
 }
@@ -122,7 +122,7 @@ void SalesController::selectOrderTab(OrderTab tab) {
         resetPrice();
         invoiceListMode = false;
         clearItemsFromCart();
-        if (homeController) homeController->tablesViewActive = true;
+        if (homeController) homeController->isEatInTab = true;
         selectedOrderType = service ? kInternalService : kEatIn;
         update({QStringLiteral("sales-types")});
         TerminalListRequestModal request;

@@ -43,7 +43,7 @@ void SalesController::clearReservationLoading() {
     const QString business = authController ? authController->merchantType : QString();
     if (business != QLatin1String("RESTAURANT") && business != QLatin1String("SERVICE")) return;
     CommonController* common = registered<CommonController>();
-    if (!common || !common->reservationMode) return;
+    if (!common || !common->isReservationOrder) return;
     if (!Registry::instance().isCreated<ReservationController>()) return;
     if (ReservationController* reservations = registered<ReservationController>()) {
         reservations->isLoading = false;

@@ -31,7 +31,7 @@ CommonController* common() { return registered<CommonController>(); }
 void clearSyncFields() {
     if (CommonController* c = common()) c->includeSyncFields = false;
 }
-bool reservationMode() { return common() && common()->reservationMode; }
+bool isReservationOrder() { return common() && common()->isReservationOrder; }
 
 // The order-type code of a sales-screen order type; nullopt keeps the request's.
 std::optional<QString> deliveryCodeOf(const QString& orderType) {
@@ -109,7 +109,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
         if (saved) {
             receiptCapturePending = true;
             update({QStringLiteral("cart-update")});
-            if (!reservationMode()) {
+            if (!isReservationOrder()) {
                 const OrderInitResponseModel mirrored = co_await generateOrdrInitResponse(true);
                 if (!self) co_return;
                 if (mirrored.orderId) orderResponse.data = mirrored;

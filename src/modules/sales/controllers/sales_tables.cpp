@@ -425,7 +425,7 @@ QCoro::Task<bool> SalesController::cancelOpenOrder(QString orderId, std::functio
         if (!self) co_return false;
         freshOrder();
         CommonController* common = registered<CommonController>();
-        if (common && common->reservationMode) {
+        if (common && common->isReservationOrder) {
             cancelRunning = false;
             if (onReservationDone) onReservationDone(true);
             isLoading = false;

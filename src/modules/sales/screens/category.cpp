@@ -8,7 +8,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
-#include "modules/sales/screens/sales_page_hooks.h"
+#include "modules/sales/screens/sub_screens/fuel_quantity_alert.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
@@ -346,19 +346,9 @@ void Category::tapEntry(int index) {
     const StoreItemsModel entry = items_[index];
     AuthController* auth = registered<AuthController>();
     if (auth && auth->merchantType == QLatin1String("FUEL")) {
-        // The dialog computes litres from the unit price: without a price
-        // above zero it cannot work, and nothing opens.
-        const std::optional<double> price =
-            entry.selectedUnit ? entry.selectedUnit->salesPrice : std::nullopt;
-        if (!price || !(*price > 0)) {
-            showOKtoast(trKey(QStringLiteral("item_not_sellable_label")),
-                        {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
-            return;
-        }
-        if (SalesPageHooks::openFuelDialog)
-            SalesPageHooks::openFuelDialog(entry.itemName.value_or(QString()), entry, *price);
-        sales->fuelAmount = QString();
-        sales->fuelQuantity = QString();
+        // The dialog measures litres at the unit's price: an entry without a
+        // price above zero is refused there and nothing opens.
+        openFuelQuantityAlert(entry);
         return;
     }
     sales_reply::detach(sales->addItemsTocart(entry), "adding a catalogue entry");

@@ -1,11 +1,11 @@
 #include "modules/sales/screens/return_screen.h"
 
 #include "common/components/common_card.h"
-#include "common/components/keyboard_wedge.h"
 #include "common/controllers/common_tab_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/screens/return_views.h"
+#include "platform/barcode_listener.h"
 #include "platform/registry.h"
 
 #include <QHBoxLayout>
@@ -39,7 +39,9 @@ SalesReturnScreen::SalesReturnScreen(QWidget* parent) : QWidget(parent) {
     row->addWidget(new ExpandedCardView({.padding = Spacing::all(10), .child = new SalesReturnTabs(false), .color = QColor(Qt::white)}), 1);
     layout->addLayout(row, 1);
 
-    scanner_ = new KeyboardWedgeListener(this, [sales](const QString& code) {
+    scanner_ = new BarcodeKeyboardListener(this, [sales](const QString& code) {
         if (sales) sales_reply::detach(sales->findInvoicefromScannerDevice(code), "a scanned invoice");
     });
+    // A code scanned while the invoice field has the focus is looked up too.
+    scanner_->setReadsTextFields(true);
 }

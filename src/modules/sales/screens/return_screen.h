@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class KeyboardWedgeListener;
+class BarcodeKeyboardListener;
 
 // The desktop return screen: the invoice number row, the returnable lines
 // under their headings, and the refund section beside them. A scanned
@@ -11,8 +11,8 @@ class SalesReturnScreen : public QWidget {
     Q_OBJECT
 public:
     explicit SalesReturnScreen(QWidget* parent = nullptr);
-    KeyboardWedgeListener* scanner() const { return scanner_; }
+    BarcodeKeyboardListener* scanner() const { return scanner_; }
 
 private:
-    KeyboardWedgeListener* scanner_ = nullptr;
+    BarcodeKeyboardListener* scanner_ = nullptr;
 };

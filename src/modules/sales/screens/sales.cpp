@@ -8,7 +8,8 @@
 #include "modules/payment/screens/payment_home.h"
 #include "modules/reservation/screens/reservation_type_view.h"
 #include "modules/sales/controllers/sales_controller.h"
-#include "modules/sales/screens/sales_page_hooks.h"
+#include "modules/sales/screens/sub_screens/delivery_list_view.h"
+#include "modules/sales/screens/sub_screens/notes_alert.h"
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_product_view.h"
 #include "modules/sales/screens/sales_right_view.h"
@@ -30,6 +31,8 @@ Sales::Sales(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Sales"));
     SalesController::registerFactory();
     SalesController* sales = registered<SalesController>();
+    // A restaurant item with notes opens its notes and add-ons first.
+    bindNotesToCartDialog(sales);
     CommonController* common = registered<CommonController>();
     const QSize window = ViewMetrics::windowSize();
     const int sideWidth = int(window.width() * 0.6);
@@ -77,7 +80,7 @@ void Sales::followWindow() {
 
 Sales::Body Sales::bodyView(SalesController& sales, HomeController* home) {
     auto eatInTab = [home](bool on) {
-        if (home) home->tablesViewActive = on;
+        if (home) home->isEatInTab = on;
     };
     if (sales.orderRequest.orderStatus == QLatin1String("PAYORDER")) return Body::Payment;
     const QString& type = sales.selectedOrderType;
@@ -108,7 +111,7 @@ Sales::Body Sales::bodyView(SalesController& sales, HomeController* home) {
 QWidget* Sales::buildStrip() {
     CommonController* common = registered<CommonController>();
     SalesController* sales = registered<SalesController>();
-    if (common && common->reservationMode && sales &&
+    if (common && common->isReservationOrder && sales &&
         sales->orderRequest.orderStatus != QLatin1String("PAYORDER") &&
         sales->selectedOrderType != QLatin1String("pending_label"))
         return new ReservationTypeView();
@@ -135,8 +138,7 @@ QWidget* Sales::buildBody() {
         content = new SalesPending();
         break;
     case Body::Delivery:
-        content = SalesPageHooks::deliveryList ? SalesPageHooks::deliveryList()
-                                               : new PlaceholderScreen(QStringLiteral("DeliveryListView"));
+        content = new DeliveryListView();
         break;
     case Body::Catalogue:
     case Body::Payment:

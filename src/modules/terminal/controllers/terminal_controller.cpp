@@ -91,7 +91,7 @@ QString arabicName(const TerminalListModel& c) {
 }
 
 void clearReservationHandOver(SalesController* sales) {
-    if (CommonController* c = common()) c->reservationMode = false;
+    if (CommonController* c = common()) c->isReservationOrder = false;
     if (sales) {
         sales->reservationId = QStringLiteral("");
         sales->reservationDeliveryType = QStringLiteral("");
@@ -367,7 +367,7 @@ void TerminalController::onMobileCounterTap(const TerminalListModel& counter) {
     if (counter.openClose == QStringLiteral("C")) {
         terminalId = idText(counter.posTerminalId);
         openTerminalRequest.posTerminalCode = terminalId;
-        if (CommonController* c = common()) c->reservationMode = false;
+        if (CommonController* c = common()) c->isReservationOrder = false;
         terminalNameArabic = arabicName(counter);
         // The English name is taken too, so the opened day is stored with it.
         terminalNameEnglish = text(counter.terminalName);
@@ -378,7 +378,7 @@ void TerminalController::onMobileCounterTap(const TerminalListModel& counter) {
     if (!mayAdopt(counter, trKey(QStringLiteral("permission_required_label")), trKey(QStringLiteral("contact_admin_label"))))
         return;
     adoptCounter(counter);
-    if (CommonController* c = common()) c->reservationMode = false;
+    if (CommonController* c = common()) c->isReservationOrder = false;
     detach(startSales(true), QStringLiteral("starting sales"));
 }
 
