@@ -77,6 +77,10 @@ TEST_F(AuthTest, ASwitchOfUserDeletesTheFeatureControllersAndStaysOnTheRoute) {
     registry.find<PaymentController>();
     registry.find<LiveOrderController>();
     registry.find<HomeController>();
+    // The payment controller's start-up asks the backend for the card brands
+    // before anyone signed in: that refusal is not part of the switch.
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    navigation.calls.clear();
     answer(true, signIn("cashier1"));
     auth->savedUsers.clear();
 
@@ -85,7 +89,7 @@ TEST_F(AuthTest, ASwitchOfUserDeletesTheFeatureControllersAndStaysOnTheRoute) {
     EXPECT_FALSE(registry.isCreated<PaymentController>());
     EXPECT_FALSE(registry.isCreated<LiveOrderController>());
     EXPECT_FALSE(registry.isCreated<HomeController>());
-    EXPECT_TRUE(navigation.calls.isEmpty());
+    EXPECT_TRUE(navigation.calls.isEmpty()) << navigation.calls.join(", ").toStdString();
     EXPECT_TRUE(auth->savedUsers.isEmpty()); // not reloaded on a switch
     EXPECT_EQ(SettingsStore::instance().string("USERID"), QString(""));
 }

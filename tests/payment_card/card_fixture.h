@@ -61,10 +61,13 @@ protected:
         sales->orderResponse.data->displayOrderId = QStringLiteral("ORD-7");
         payment = Registry::instance().put<PaymentController>(new RecordingCardPayment());
         recorder = static_cast<RecordingCardPayment*>(payment);
+        // The controller's start-up reset loads the brands; the order's bank
+        // payment is chosen once it has ended.
+        ASSERT_TRUE(waitUntil([&] {
+            return payment->bankListResponse.data && payment->bankListResponse.data->size() == 4;
+        }));
         payment->selectedPaymentType = QStringLiteral("bank_label");
         payment->paymentRequest.amountToBeCollected = 57.5;
-        runTask(payment->fetchBankData());
-        ASSERT_TRUE(payment->bankListResponse.data && payment->bankListResponse.data->size() == 4);
     }
 
     void TearDown() override {

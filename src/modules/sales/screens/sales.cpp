@@ -7,6 +7,7 @@
 #include "modules/home/controllers/home_controller.h"
 #include "modules/payment/screens/payment_home.h"
 #include "modules/reservation/screens/reservation_type_view.h"
+#include "modules/reservation/controllers/reservation_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
 #include "modules/sales/screens/sub_screens/notes_alert.h"
@@ -33,6 +34,8 @@ Sales::Sales(QWidget* parent) : QWidget(parent) {
     SalesController* sales = registered<SalesController>();
     // A restaurant item with notes opens its notes and add-ons first.
     bindNotesToCartDialog(sales);
+    // The reservation strip and the reservation save find their controller.
+    if (!Registry::instance().isRegistered<ReservationController>()) Registry::instance().lazyPut<ReservationController>();
     CommonController* common = registered<CommonController>();
     const QSize window = ViewMetrics::windowSize();
     const int sideWidth = int(window.width() * 0.6);
