@@ -389,6 +389,194 @@ TEST(OrderRecordTexts, OrderDetailsLite) {
     });
 }
 
+// The order details of a paid order, complete, and the same with one member
+// changed: each reading rule's result or error text.
+TEST(OrderRecordTexts, OrderDetailsLiteRead) {
+    const Json tax = Json::parse(R"({"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c",
+        "taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10,"taxableAmt":8.7,"taxAmt":1.3,
+        "addDate":"2024-01-08T03:04:05","modDate":"2024-01-08T03:04:05.25+03:00","status":"A","bId":"b"})");
+    const Json note = Json::parse(R"({"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i",
+        "addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua",
+        "price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5})");
+    Json line = Json::parse(R"({"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T",
+        "itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5,"purchaseCount":2.0,"totalTax":1.3,
+        "itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA",
+        "paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d",
+        "unitGlobalName":"كوب"})");
+    line["orderItemTaxes"] = Json::array({tax});
+    line["itemNotes"] = Json::array({note});
+    Json whole = Json::parse(R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","modDate":"m",
+        "paymentStatus":"P","deliveryStatus":2,"tokenNo":"7","orderTime":"t","paymentMode":"CSH","paymentType":"F",
+        "pointRedeemedAmount":0.0,"totalOrderAmt":10,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,
+        "totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10,"netCollectedAmt":10.0,"couponAmount":0.0,
+        "orderReadyTime":"2024-01-08 03:04","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05Z",
+        "promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x",
+        "terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td",
+        "terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,
+        "occupancyFlag":"Y",
+        "paymentDetails":{"paymentId":"P1","paymentType":"F","txnType":"S","paymentMode":"CSH","paymentAmount":10,
+            "charges":0.0,"txnChannel":"c","txnChannelType":"t","status":"A","pgRefNo":"r",
+            "paymentSplits":[{"paySplitId":"S1","debitCredit":"D","txnType":"S","paymentMode":"CRD","paymentAmount":10,
+                "pgChargeId":3,"charges":0.5,"taxableAmount":1,"taxAmount":0.1,"paymentBrand":"Visa"}]},
+        "deliveryCompany":{"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d",
+            "displayNameAr":"دا","imgUrl":"u"},
+        "orderSundries":[{"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س",
+            "billSundryId":4,"sundryType":"A","sundryCalcType":"PER","sundryCalcValue":10.0}],
+        "sundryTaxes":[1,"x",{"a":null}],
+        "taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","taxCategoryCode":"S","totalSaleValue":10,
+            "totalTaxableAmount":8.7,"totalTaxAmount":1.3}]})");
+    whole["orderItemList"] = Json::array({line});
+    const auto text = [](const Json& j) { return wire::dump(j).toStdString(); };
+    const auto read = [&](const Json& input) {
+        return guarded([&] {
+            const OrderDetailsLiteModel m = OrderDetailsLiteModel::fromJson(input);
+            std::string out = text(m.toJson());
+            if (m.paymentDetails) {
+                out += " paid " + m.paymentDetails->paymentId.toStdString();
+                if (m.paymentDetails->paymentSplits)
+                    for (const auto& s : *m.paymentDetails->paymentSplits)
+                        out += " " + text(s.toJson()) + " " + s.paymentBrand.value_or("-").toStdString() + "/" +
+                               s.paymentBrandAr.value_or("-").toStdString();
+            }
+            if (m.deliveryCompany) out += " company " + text(m.deliveryCompany->toJson());
+            if (m.orderSundries)
+                for (const auto& s : *m.orderSundries)
+                    out += " sundry " + text(s.toJson()) + " " + std::to_string(s.billSundryId) + " " +
+                           s.sundryType.toStdString() + " " + s.sundryCalcType.toStdString();
+            if (m.orderItemList)
+                for (const auto& l : *m.orderItemList)
+                    for (const auto& n : l.itemNotes) out += " note " + text(n.toJson());
+            if (m.taxDetails)
+                for (const auto& x : *m.taxDetails) out += " code " + x.taxCategoryCode.value_or("-").toStdString();
+            return out;
+        });
+    };
+    struct Change {
+        const char* what;
+        const char* path; // "" the order, "line", "tax", "note", "payment", "split", "sundry", "taxDetail"
+        const char* key;
+        Json value;
+        bool erase = false;
+    };
+    const Change changes[] = {
+        {"whole", "", "orderId", "O1"},
+        {"unpaid payment ignored", "", "paymentStatus", "N"},
+        {"unpaid bad payment ignored", "payment", "paymentId", 5},
+        {"payment not object", "", "paymentDetails", 5},
+        {"payment missing text", "payment", "txnChannel", nullptr},
+        {"payment whole charges", "payment", "charges", 1},
+        {"payment splits absent", "payment", "paymentSplits", nullptr, true},
+        {"payment splits not list", "payment", "paymentSplits", 1},
+        {"split missing", "split", "paySplitId", nullptr, true},
+        {"split brand kind", "split", "paymentBrandAr", 1},
+        {"company absent", "", "deliveryCompany", nullptr, true},
+        {"company not object", "", "deliveryCompany", "x"},
+        {"company missing", "company", "imgUrl", nullptr},
+        {"ready time bad", "", "orderReadyTime", "2024-13-01"},
+        {"ready time missing", "", "orderReadyTime", nullptr, true},
+        {"delivery time kind", "", "orderDeliveryTime", 5},
+        {"strict optional whole", "", "discountPerc", 2},
+        {"strict optional null", "", "discountPerc", nullptr},
+        {"mod date kind", "", "modDate", 3},
+        {"items missing", "", "orderItemList", nullptr, true},
+        {"items not list", "", "orderItemList", "x"},
+        {"item not object", "", "orderItemList", Json::array({1})},
+        {"sundry taxes missing", "", "sundryTaxes", nullptr, true},
+        {"sundry taxes not list", "", "sundryTaxes", 1},
+        {"sundries missing", "", "orderSundries", nullptr, true},
+        {"sundry calc whole", "sundry", "sundryCalcValue", 10},
+        {"sundry calc missing", "sundry", "sundryCalcValue", nullptr, true},
+        {"sundry id kind", "sundry", "billSundryId", 1.5},
+        {"tax details missing", "", "taxDetails", nullptr, true},
+        {"tax detail code absent", "taxDetail", "taxCategoryCode", nullptr, true},
+        {"tax detail code kind", "taxDetail", "taxCategoryCode", 1},
+        {"tax detail sale kind", "taxDetail", "totalSaleValue", "1"},
+        {"line count whole", "line", "purchaseCount", 2},
+        {"line price real", "line", "itemUnitPrice", 5.5},
+        {"line status kind", "line", "deliveryStatus", "1"},
+        {"line notes missing", "line", "itemNotes", nullptr, true},
+        {"line notes before taxes", "line", "itemNotes", 1},
+        {"line taxes missing", "line", "orderItemTaxes", nullptr, true},
+        {"tax add date bad", "tax", "addDate", "x"},
+        {"tax add date kind", "tax", "addDate", 1},
+        {"tax mod date utc", "tax", "modDate", "2024-01-08T03:04:05Z"},
+        {"tax calc whole", "tax", "taxCalcVal", 15},
+        {"tax id real", "tax", "taxId", 5.0},
+        {"note id missing", "note", "noteId", nullptr, true},
+        {"note price whole", "note", "price", 1},
+        {"two wrong in line", "line", "itemId", 1},
+    };
+    Texts t;
+    for (const Change& c : changes) {
+        Json input = whole;
+        const std::string path = c.path;
+        Json* target = &input;
+        if (path == "line") target = &input["orderItemList"][0];
+        if (path == "tax") target = &input["orderItemList"][0]["orderItemTaxes"][0];
+        if (path == "note") target = &input["orderItemList"][0]["itemNotes"][0];
+        if (path == "payment") target = &input["paymentDetails"];
+        if (path == "split") target = &input["paymentDetails"]["paymentSplits"][0];
+        if (path == "company") target = &input["deliveryCompany"];
+        if (path == "sundry") target = &input["orderSundries"][0];
+        if (path == "taxDetail") target = &input["taxDetails"][0];
+        if (c.erase)
+            target->erase(c.key);
+        else
+            (*target)[c.key] = c.value;
+        if (std::string(c.what) == "unpaid bad payment ignored") input["paymentStatus"] = "N";
+        if (std::string(c.what) == "two wrong in line") input["orderItemList"][0]["itemName"] = 2;
+        t.push_back({c.what, read(input)});
+    }
+    check(t, {
+        {"whole", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"P","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.0,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T00:04:05.250Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} paid P1 {"paySplitId":"S1","debitCredit":"D","txnType":"S","paymentMode":"CRD","paymentAmount":10.0,"pgChargeId":3,"charges":0.5,"taxableAmount":1.0,"taxAmount":0.1} Visa/- company {"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d","displayNameAr":"دا","imgUrl":"u"} sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code S)"},
+        {"unpaid payment ignored", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"N","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.0,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T00:04:05.250Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} company {"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d","displayNameAr":"دا","imgUrl":"u"} sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code S)"},
+        {"unpaid bad payment ignored", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"N","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.0,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T00:04:05.250Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} company {"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d","displayNameAr":"دا","imgUrl":"u"} sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code S)"},
+        {"payment not object", R"(error: paymentDetails: expected an object, got number)"},
+        {"payment missing text", R"(error: "txnChannel": required, got null or nothing)"},
+        {"payment whole charges", R"(error: "charges": expected a decimal number, got number)"},
+        {"payment splits absent", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"P","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.0,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T00:04:05.250Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} paid P1 company {"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d","displayNameAr":"دا","imgUrl":"u"} sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code S)"},
+        {"payment splits not list", R"(error: "paymentSplits": expected a list, got number)"},
+        {"split missing", R"(error: "paySplitId": required, got null or nothing)"},
+        {"split brand kind", R"(error: "paymentBrandAr": expected a text, got number)"},
+        {"company absent", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"P","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.0,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T00:04:05.250Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} paid P1 {"paySplitId":"S1","debitCredit":"D","txnType":"S","paymentMode":"CRD","paymentAmount":10.0,"pgChargeId":3,"charges":0.5,"taxableAmount":1.0,"taxAmount":0.1} Visa/- sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code S)"},
+        {"company not object", R"(error: deliveryCompany: expected an object, got string)"},
+        {"company missing", R"(error: "imgUrl": required, got null or nothing)"},
+        {"ready time bad", R"(error: "orderReadyTime": not a date-time: 2024-13-01)"},
+        {"ready time missing", R"(error: "orderReadyTime": required, got null or nothing)"},
+        {"delivery time kind", R"(error: "orderDeliveryTime": expected a text, got number)"},
+        {"strict optional whole", R"(error: "discountPerc": expected a decimal number, got number)"},
+        {"strict optional null", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"P","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":null,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.0,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T00:04:05.250Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} paid P1 {"paySplitId":"S1","debitCredit":"D","txnType":"S","paymentMode":"CRD","paymentAmount":10.0,"pgChargeId":3,"charges":0.5,"taxableAmount":1.0,"taxAmount":0.1} Visa/- company {"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d","displayNameAr":"دا","imgUrl":"u"} sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code S)"},
+        {"mod date kind", R"(error: "modDate": expected a text, got number)"},
+        {"items missing", R"(error: "orderItemList": required, got null or nothing)"},
+        {"items not list", R"(error: "orderItemList": expected a list, got string)"},
+        {"item not object", R"(error: orderItemList: expected an object, got number)"},
+        {"sundry taxes missing", R"(error: "sundryTaxes": required, got null or nothing)"},
+        {"sundry taxes not list", R"(error: "sundryTaxes": expected a list, got number)"},
+        {"sundries missing", R"(error: "orderSundries": required, got null or nothing)"},
+        {"sundry calc whole", R"(error: "sundryCalcValue": expected a decimal number, got number)"},
+        {"sundry calc missing", R"(error: "sundryCalcValue": required, got null or nothing)"},
+        {"sundry id kind", R"(error: "billSundryId": expected an integer, got number)"},
+        {"tax details missing", R"(error: "taxDetails": required, got null or nothing)"},
+        {"tax detail code absent", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"P","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.0,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T00:04:05.250Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} paid P1 {"paySplitId":"S1","debitCredit":"D","txnType":"S","paymentMode":"CRD","paymentAmount":10.0,"pgChargeId":3,"charges":0.5,"taxableAmount":1.0,"taxAmount":0.1} Visa/- company {"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d","displayNameAr":"دا","imgUrl":"u"} sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code -)"},
+        {"tax detail code kind", R"(error: "taxCategoryCode": expected a text, got number)"},
+        {"tax detail sale kind", R"(error: "totalSaleValue": expected a number, got string)"},
+        {"line count whole", R"(error: "purchaseCount": expected a decimal number, got number)"},
+        {"line price real", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"P","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.5,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T00:04:05.250Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} paid P1 {"paySplitId":"S1","debitCredit":"D","txnType":"S","paymentMode":"CRD","paymentAmount":10.0,"pgChargeId":3,"charges":0.5,"taxableAmount":1.0,"taxAmount":0.1} Visa/- company {"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d","displayNameAr":"دا","imgUrl":"u"} sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code S)"},
+        {"line status kind", R"(error: "deliveryStatus": expected an integer, got string)"},
+        {"line notes missing", R"(error: "itemNotes": required, got null or nothing)"},
+        {"line notes before taxes", R"(error: "itemNotes": expected a list, got number)"},
+        {"line taxes missing", R"(error: "orderItemTaxes": required, got null or nothing)"},
+        {"tax add date bad", R"(error: "addDate": not a date-time: x)"},
+        {"tax add date kind", R"(error: "addDate": expected a text, got number)"},
+        {"tax mod date utc", R"({"languageId":1,"orderId":"O1","invoiceId":"V1","orderStatus":"N","paymentStatus":"P","deliveryStatus":2,"tokenNo":"7","paymentMode":"CSH","paymentType":"F","totalOrderAmt":10.0,"discountCalcType":"P","discountPerc":1.5,"totalDiscountAmt":0.5,"totalTaxableAmt":8.7,"totalTaxAmt":1.3,"totalPayableAmt":10.0,"netCollectedAmt":10.0,"couponAmount":0.0,"orderReadyTime":"2024-01-08T03:04:00.000","deliveryType":"TA","orderDeliveryTime":"2024-01-08T03:04:05.000Z","promoAmount":0.0,"cashierName":"c","displayOrderId":"D1","orderType":"o","description":"x","terminalName":"T1","terminalGlobalName":"ط","openClose":"O","voucherSeriesCode":3,"terminalDescription":"td","terminalGlobalDescription":"tg","terminalType":"tt","tableName":"A1","seatingCapacity":4,"maxExpandableTo":6,"occupancyFlag":"Y","orderItemList":[{"orderItemId":"L1","itemId":"I1","itemName":"Tea","itemPrintName":"T","itemGlobalName":"شاي","itemGlobalPrintName":"ش","itemUnitPrice":5.0,"purchaseCount":2.0,"totalTax":1.3,"itemTotal":10.0,"orderStatus":"N","paymentStatus":"P","deliveryStatus":1,"deliveryType":"TA","paymentMode":"CSH","taxableAmount":8.7,"unitId":"U","unitName":"cup","symbolName":"c","unitDesc":"d","unitGlobalName":"كوب","orderItemTaxes":[{"orderItemId":"L1","taxId":5,"taxName":"VAT","taxNameArabic":"ض","commonTag":"c","taxType":"P","taxCalcType":"PER","taxCalcVal":15.0,"itemTotal":10.0,"taxableAmt":8.7,"taxAmt":1.3,"addDate":"2024-01-08","modDate":"2024-01-08T03:04:05.000Z","status":"A","bId":"b"}]}],"sundryTaxes":[1,"x",{"a":null}],"taxDetails":[{"taxName":"VAT","taxNameArabic":"ض","totalSaleValue":10.0,"totalTaxableAmount":8.7,"totalTaxAmount":1.3}]} paid P1 {"paySplitId":"S1","debitCredit":"D","txnType":"S","paymentMode":"CRD","paymentAmount":10.0,"pgChargeId":3,"charges":0.5,"taxableAmount":1.0,"taxAmount":0.1} Visa/- company {"deliveryCompanyName":"DC","deliveryCompanyNameAr":"دك","displayName":"d","displayNameAr":"دا","imgUrl":"u"} sundry {"percentage":10.0,"amount":1.0,"billSundryName":"S","billSundryNameAr":"س"} 4 A PER note {"noteId":6,"noteEn":"n","noteAr":"ن","noteType":"A","addOnitemId":"i","addOnItemName":"in","addOnItemNameAr":"ia","addOnUnitId":"u","addOnUnitName":"un","addOnUnitNameAr":"ua","price":1.5,"quantity":2.0,"totalTax":0.5,"itemTotal":3.5,"taxId":5} code S)"},
+        {"tax calc whole", R"(error: "taxCalcVal": expected a decimal number, got number)"},
+        {"tax id real", R"(error: "taxId": expected an integer, got number)"},
+        {"note id missing", R"(error: "noteId": required, got null or nothing)"},
+        {"note price whole", R"(error: "price": expected a decimal number, got number)"},
+        {"two wrong in line", R"(error: "itemId": expected a text, got number)"},
+    });
+}
+
 TEST(OrderRecordTexts, PendingOrders) {
     Texts t;
     pin<PendingOrderLiteModel>(t, "PendingOrderLiteModel", false, R"({"mobile":"0500"})");
