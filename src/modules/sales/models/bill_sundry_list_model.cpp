@@ -2,6 +2,9 @@
 
 #include "crenn/crenn.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace mj;
 
 namespace {
@@ -67,26 +70,37 @@ const rt::Table<GlobalBillsSundry>& GlobalBillsSundry::fields() {
 }
 GlobalBillsSundry GlobalBillsSundry::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
 
-// Fields 0 to 9 are shared by the three views; the JSON form of a view is
-// written by its master (no cost centre or account).
+// Fields 0 to 13, which the point-of-sale and sales views share (the first
+// ten also the purchase view); the JSON form of a view is written by its
+// master (no cost centre or account).
+template <typename V, size_t N> std::array<rt::Field<V>, 14 + N> salesViewRows(const std::array<rt::Field<V>, N>& rest) {
+    using F = rt::Row<V>;
+    const rt::Field<V> shared[] = {
+        F::template readWith<&V::billsSundryId, &readId<&V::billsSundryId>>("billsSundryId", 0),
+        F::text("affectAccounting", 1, &V::affectAccounting),
+        F::text("adjustSalesInAmount", 2, &V::adjustSalesInAmount),
+        F::text("debitCredit", 3, &V::debitCredit),
+        F::text("isFixed", 4, &V::isFixed),
+        F::text("sundryCalcType", 5, &V::sundryCalcType),
+        F::plainReal("sundryCalcValue", 6, &V::sundryCalcValue),
+        F::template record<&V::costCenterDetails>("costCenterDetails", 7, rt::ReadOnly),
+        F::template record<&V::accountDetails>("accountDetails", 8, rt::ReadOnly),
+        F::template record<&V::taxCategories>("taxCategories", 9),
+        F::text(nullptr, 10, &V::reserved10),
+        F::text(nullptr, 11, &V::reserved11),
+        F::text(nullptr, 12, &V::billSundryName),
+        F::text(nullptr, 13, &V::billSundryNameAr),
+    };
+    std::array<rt::Field<V>, 14 + N> rows{};
+    std::copy(std::begin(shared), std::end(shared), rows.begin());
+    std::copy(rest.begin(), rest.end(), rows.begin() + 14);
+    return rows;
+}
+
 const rt::Table<BillsSundryPOSAffectDetails>& BillsSundryPOSAffectDetails::fields() {
     using F = rt::Row<BillsSundryPOSAffectDetails>;
     using M = BillsSundryPOSAffectDetails;
-    static const rt::Field<M> rows[] = {
-        F::readWith<&M::billsSundryId, &readId<&M::billsSundryId>>("billsSundryId", 0),
-        F::text("affectAccounting", 1, &M::affectAccounting),
-        F::text("adjustSalesInAmount", 2, &M::adjustSalesInAmount),
-        F::text("debitCredit", 3, &M::debitCredit),
-        F::text("isFixed", 4, &M::isFixed),
-        F::text("sundryCalcType", 5, &M::sundryCalcType),
-        F::plainReal("sundryCalcValue", 6, &M::sundryCalcValue),
-        F::record<&M::costCenterDetails>("costCenterDetails", 7, rt::ReadOnly),
-        F::record<&M::accountDetails>("accountDetails", 8, rt::ReadOnly),
-        F::record<&M::taxCategories>("taxCategories", 9),
-        F::text(nullptr, 10, &M::reserved10),
-        F::text(nullptr, 11, &M::reserved11),
-        F::text(nullptr, 12, &M::billSundryName),
-        F::text(nullptr, 13, &M::billSundryNameAr),
+    static const auto rows = salesViewRows(std::array{
         F::real(nullptr, 14, &M::reserved14),
         F::real(nullptr, 15, &M::amount),
         F::plainReal(nullptr, 16, &M::reserved16),
@@ -94,7 +108,7 @@ const rt::Table<BillsSundryPOSAffectDetails>& BillsSundryPOSAffectDetails::field
         F::custom(nullptr, 18, KeptTextOps<&M::reserved18>::ops),
         F::text(nullptr, 19, &M::reserved19),
         F::plainBool(nullptr, 20, &M::reserved20),
-    };
+    });
     static const rt::Table<M> table(rt::notObject("BillsSundryPOSAffectDetails: "), rows);
     return table;
 }
@@ -103,28 +117,14 @@ BillsSundryPOSAffectDetails BillsSundryPOSAffectDetails::fromJson(const Json& j)
 const rt::Table<BillsSundrySalesAffectDetails>& BillsSundrySalesAffectDetails::fields() {
     using F = rt::Row<BillsSundrySalesAffectDetails>;
     using M = BillsSundrySalesAffectDetails;
-    static const rt::Field<M> rows[] = {
-        F::readWith<&M::billsSundryId, &readId<&M::billsSundryId>>("billsSundryId", 0),
-        F::text("affectAccounting", 1, &M::affectAccounting),
-        F::text("adjustSalesInAmount", 2, &M::adjustSalesInAmount),
-        F::text("debitCredit", 3, &M::debitCredit),
-        F::text("isFixed", 4, &M::isFixed),
-        F::text("sundryCalcType", 5, &M::sundryCalcType),
-        F::plainReal("sundryCalcValue", 6, &M::sundryCalcValue),
-        F::record<&M::costCenterDetails>("costCenterDetails", 7, rt::ReadOnly),
-        F::record<&M::accountDetails>("accountDetails", 8, rt::ReadOnly),
-        F::record<&M::taxCategories>("taxCategories", 9),
-        F::text(nullptr, 10, &M::reserved10),
-        F::text(nullptr, 11, &M::reserved11),
-        F::text(nullptr, 12, &M::billSundryName),
-        F::text(nullptr, 13, &M::billSundryNameAr),
+    static const auto rows = salesViewRows(std::array{
         F::text(nullptr, 14, &M::reserved14),
         F::custom(nullptr, 15, KeptTextOps<&M::reserved15>::ops),
         F::text(nullptr, 16, &M::reserved16),
         F::custom(nullptr, 17, KeptTextOps<&M::reserved17>::ops),
         F::text(nullptr, 18, &M::reserved18),
         F::plainBool(nullptr, 19, &M::reserved19),
-    };
+    });
     static const rt::Table<M> table(rt::notObject("BillsSundrySalesAffectDetails: "), rows);
     return table;
 }
