@@ -50,6 +50,18 @@ void requireElementObject(const Json& element, const char* key) {
         throw WireError(std::string(key) + ": expected an object, got " + element.type_name());
 }
 
+void requirePresent(const Json& object, const char* key) {
+    if (!wire::member(object, key)) throw WireError(std::string("\"") + key + "\": required, got null or nothing");
+}
+
+OptReal decimalReal(const Json& object, const char* key) {
+    const Json* v = wire::member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_float())
+        throw WireError(std::string("\"") + key + "\": expected a decimal number, got " + v->type_name());
+    return v->get<double>();
+}
+
 void TableBase::requireObject(const Json& json) const {
     if (json.is_object() || !notObject_.text) return;
     if (notObject_.fixed) throw WireError(notObject_.text);
@@ -62,11 +74,12 @@ void TableBase::index(const std::vector<int>& numbers) {
         if (numbers[k] > 255) throw std::logic_error("a box field number is one byte");
         byNumber_.push_back(uint16_t(k));
     }
-    std::sort(byNumber_.begin(), byNumber_.end(),
-              [&](uint16_t a, uint16_t b) { return numbers[a] < numbers[b]; });
-    for (size_t k = 1; k < byNumber_.size(); ++k)
-        if (numbers[byNumber_[k]] == numbers[byNumber_[k - 1]])
+    std::vector<uint16_t> sorted = byNumber_;
+    std::sort(sorted.begin(), sorted.end(), [&](uint16_t a, uint16_t b) { return numbers[a] < numbers[b]; });
+    for (size_t k = 1; k < sorted.size(); ++k)
+        if (numbers[sorted[k]] == numbers[sorted[k - 1]])
             throw std::logic_error("a box field number is used twice in one record");
+    if (boxOrder_ == BoxOrder::Numbers) byNumber_ = std::move(sorted);
 }
 
 } // namespace rt

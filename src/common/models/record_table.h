@@ -32,8 +32,8 @@
 //   class ItemAdapter : public rt::TableAdapter<Item, 7> {};
 //
 // JSON members are read and written in the table's order; box fields are
-// written in ascending numbers after a count byte, and read through
-// readRecord (record_reader.h). Absent or null JSON leaves an optional member
+// written in ascending numbers after a count byte (or in the rows' order for
+// a table of BoxOrder::Rows), and read through readRecord (record_reader.h). Absent or null JSON leaves an optional member
 // unset; a value of another kind fails the whole record with WireError.
 
 namespace rt {
@@ -43,7 +43,7 @@ using OptInt = std::optional<qint64>;
 using OptReal = std::optional<double>;
 using OptBool = std::optional<bool>;
 
-enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainReal, PlainBool, Null };
+enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainInt, PlainReal, PlainBool, Null };
 
 // Row flags.
 enum : unsigned {
@@ -54,6 +54,15 @@ enum : unsigned {
     Required = 16u, // a plain text that must be present: "<key> is missing" when absent or null
     Parsed = 32u,   // an integer or real read from the text form of any JSON value; 0 when absent or null
     Objects = 64u,  // a list whose elements must be objects: "<key>: expected an object, got <kind>"
+    Present = 128u, // absent or null fails: "\"<key>\": required, got null or nothing"
+    Decimal = 256u, // a real written with a fraction or an exponent; a whole number fails
+    EmptyList = 512u, // an unset list is written to JSON as []
+};
+
+// How the box record orders its fields.
+enum class BoxOrder : uint8_t {
+    Numbers, // ascending numbers
+    Rows,    // the order of the table's rows (a format that stores a field out of turn)
 };
 
 // The number read from the text form of the member, as Parsed rows read it.
@@ -61,6 +70,10 @@ qint64 parsedInt(const Json& object, const char* key);
 double parsedReal(const Json& object, const char* key);
 // A list element that is not an object, as Objects rows report it.
 void requireElementObject(const Json& element, const char* key);
+// The Present rule: the member is there and not null.
+void requirePresent(const Json& object, const char* key);
+// The Decimal rule: nullopt when absent or null.
+OptReal decimalReal(const Json& object, const char* key);
 
 // A member kept as the backend sent it, and how it is stored in the box.
 struct RawBox {
@@ -92,6 +105,7 @@ template <typename R> struct Field {
         OptBool R::*boolean;
         Json R::*raw;
         QString R::*plainText;
+        qint64 R::*plainInt;
         double R::*plainReal;
         bool R::*plainBool;
     } m;
@@ -121,19 +135,23 @@ class TableBase {
 public:
     void requireObject(const Json& json) const;
     int storedCount() const { return int(byNumber_.size()); }
+    BoxOrder boxOrder() const { return boxOrder_; }
 
 protected:
-    explicit TableBase(NotObject notObject) : notObject_(notObject) {}
-    // Orders the stored rows by number; a number used twice is a fault of the table.
+    TableBase(NotObject notObject, BoxOrder order) : notObject_(notObject), boxOrder_(order) {}
+    // Orders the stored rows as the box stores them; a number used twice is a
+    // fault of the table.
     void index(const std::vector<int>& numbers);
     NotObject notObject_;
-    std::vector<uint16_t> byNumber_; // row indices of the stored rows, ascending numbers
+    BoxOrder boxOrder_;
+    std::vector<uint16_t> byNumber_; // row indices of the stored rows, in stored order
 };
 
 template <typename R> class Table : public TableBase {
 public:
     // rows: a static array that outlives the table.
-    Table(NotObject notObject, std::span<const Field<R>> rows) : TableBase(notObject), rows_(rows) {
+    Table(NotObject notObject, std::span<const Field<R>> rows, BoxOrder order = BoxOrder::Numbers)
+        : TableBase(notObject, order), rows_(rows) {
         std::vector<int> numbers;
         numbers.reserve(rows_.size());
         for (const Field<R>& f : rows_)
@@ -214,6 +232,8 @@ template <auto M> struct ListOps {
                 for (const C& element : *(r.*M))
                     rows.push_back(element.toJson());
                 object[key] = std::move(rows);
+            } else if (flags & EmptyList) {
+                object[key] = Json::array();
             } else if (!(flags & Omit)) {
                 object[key] = Json();
             }
@@ -291,6 +311,11 @@ template <typename R> struct Row {
     static constexpr F plainText(const char* key, QString R::*m, unsigned flags = 0) {
         return plainText(key, -1, m, flags);
     }
+    static constexpr F plainInt(const char* key, qint64 R::*m, unsigned flags = 0) {
+        F f{key, -1, Rule::PlainInt, flags, {}, nullptr, nullptr};
+        f.m.plainInt = m;
+        return f;
+    }
     static constexpr F plainReal(const char* key, double R::*m, unsigned flags = 0) {
         return plainReal(key, -1, m, flags);
     }
@@ -334,14 +359,14 @@ template <typename R> struct Row {
         return F{key, number, Rule::Ops, flags, {}, &ops, nullptr};
     }
     // JSON members whose kind is checked and whose value is dropped.
-    static constexpr F checkText(const char* key) {
-        return F{key, -1, Rule::Text, ReadOnly | Dropped, {}, nullptr, nullptr};
+    static constexpr F checkText(const char* key, unsigned flags = 0) {
+        return F{key, -1, Rule::Text, flags | ReadOnly | Dropped, {}, nullptr, nullptr};
     }
     static constexpr F checkInt(const char* key) {
         return F{key, -1, Rule::Int, ReadOnly | Dropped, {}, nullptr, nullptr};
     }
-    static constexpr F checkReal(const char* key) {
-        return F{key, -1, Rule::Real, ReadOnly | Dropped, {}, nullptr, nullptr};
+    static constexpr F checkReal(const char* key, unsigned flags = 0) {
+        return F{key, -1, Rule::Real, flags | ReadOnly | Dropped, {}, nullptr, nullptr};
     }
     // A key the JSON form always writes as null.
     static constexpr F null(const char* key) {
@@ -373,6 +398,7 @@ template <typename T> Json scalar(const std::optional<T>& v) {
 template <typename R> void readJson(const Table<R>& table, R& r, const Json& json) {
     for (const Field<R>& f : table.rows()) {
         if (!f.key || (f.flags & WriteOnly)) continue;
+        if (f.flags & Present) requirePresent(json, f.key);
         switch (f.rule) {
         case Rule::Text: {
             OptText v = wire::text(json, f.key);
@@ -386,7 +412,9 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             break;
         }
         case Rule::Real: {
-            OptReal v = (f.flags & Parsed) ? OptReal(parsedReal(json, f.key)) : wire::real(json, f.key);
+            OptReal v = (f.flags & Parsed)    ? OptReal(parsedReal(json, f.key))
+                        : (f.flags & Decimal) ? decimalReal(json, f.key)
+                                              : wire::real(json, f.key);
             if (!(f.flags & Dropped)) r.*f.m.real = v;
             break;
         }
@@ -409,8 +437,13 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             r.*f.m.plainText = v ? std::move(*v) : QString();
             break;
         }
+        case Rule::PlainInt:
+            r.*f.m.plainInt = wire::integer(json, f.key).value_or(0);
+            break;
         case Rule::PlainReal:
-            r.*f.m.plainReal = (f.flags & Parsed) ? parsedReal(json, f.key) : wire::real(json, f.key).value_or(0.0);
+            r.*f.m.plainReal = (f.flags & Parsed)    ? parsedReal(json, f.key)
+                               : (f.flags & Decimal) ? decimalReal(json, f.key).value_or(0.0)
+                                                     : wire::real(json, f.key).value_or(0.0);
             break;
         case Rule::PlainBool:
             r.*f.m.plainBool = wire::boolean(json, f.key).value_or(false);
@@ -452,6 +485,9 @@ template <typename R> void writeJson(const Table<R>& table, const R& r, Json& o)
             break;
         case Rule::PlainText:
             o[f.key] = wire::toStd(r.*f.m.plainText);
+            break;
+        case Rule::PlainInt:
+            o[f.key] = r.*f.m.plainInt;
             break;
         case Rule::PlainReal:
             o[f.key] = r.*f.m.plainReal;
@@ -500,6 +536,9 @@ template <typename R> void write(const Table<R>& table, BinaryWriter& w, const R
         case Rule::PlainText:
             w.write(CrennValue(r.*f.m.plainText));
             break;
+        case Rule::PlainInt:
+            w.write(CrennValue(r.*f.m.plainInt));
+            break;
         case Rule::PlainReal:
             w.write(CrennValue(r.*f.m.plainReal));
             break;
@@ -544,6 +583,12 @@ template <typename R, typename Fields> void readFields(const Table<R>& table, R&
             r.*f.m.plainText = v ? std::move(*v) : QString();
             break;
         }
+        case Rule::PlainInt: {
+            OptInt v;
+            fields.get(f.number, v);
+            r.*f.m.plainInt = v.value_or(0);
+            break;
+        }
         case Rule::PlainReal: {
             OptReal v;
             fields.get(f.number, v);
@@ -563,6 +608,14 @@ template <typename R, typename Fields> void readFields(const Table<R>& table, R&
 }
 
 template <typename R> R read(const Table<R>& table, BinaryReader& reader) {
+    if (table.boxOrder() == BoxOrder::Rows) {
+        // Its fields are never in ascending numbers: taken by number at once.
+        crenn_detail::ModeScope taken(reader, BinaryReader::RecordMode::Taken);
+        FieldsTaken fields(reader);
+        R r;
+        readFields(table, r, fields);
+        return r;
+    }
     return readRecord<R>(reader, [&](auto& fields) {
         R r;
         readFields(table, r, fields);

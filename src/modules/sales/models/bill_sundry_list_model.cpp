@@ -2,156 +2,189 @@
 
 #include "crenn/crenn.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace mj;
 
 namespace {
-const QString kZero = QStringLiteral("0");
 
-// Fields 0 to 9 that the point-of-sale and sales views share.
-template <typename View> void readCommon(View& v, const Json& j) {
-    v.billsSundryId = textFormOr(j, "billsSundryId", kZero);
-    v.affectAccounting = wire::text(j, "affectAccounting");
-    v.adjustSalesInAmount = wire::text(j, "adjustSalesInAmount");
-    v.debitCredit = wire::text(j, "debitCredit");
-    v.isFixed = wire::text(j, "isFixed");
-    v.sundryCalcType = wire::text(j, "sundryCalcType");
-    v.sundryCalcValue = wire::real(j, "sundryCalcValue").value_or(0.0);
-    v.costCenterDetails = objectOf<CostCenterDetails>(j, "costCenterDetails");
-    v.accountDetails = objectOf<AccountDetails>(j, "accountDetails");
-    v.taxCategories = objectOf<TaxCategories>(j, "taxCategories");
+// Ids read in the text form of any JSON value; "0" when absent or null.
+template <auto M> void readId(rt::detail::Owner<M>& r, const Json& j, const char* key) {
+    r.*M = textFormOr(j, key, QStringLiteral("0"));
+}
+void readPurchaseCalcValue(BillsSundryPurchaseAffectDetails& v, const Json& j, const char* key) {
+    v.sundryCalcValue = wire::real(j, key).value_or(0.0);
 }
 
-Json calcJson(double v) { return Json(v); }
-Json calcJson(const OptReal& v) { return r(v); }
+// A stored text member that keeps its initial value when the box holds null.
+template <auto M> struct KeptTextOps {
+    using R = rt::detail::Owner<M>;
+    static void write(BinaryWriter& w, const R& r) { w.write(CrennValue(r.*M)); }
+    template <typename Fields> static void read(R& r, Fields& f, int n) {
+        OptText v;
+        f.get(n, v);
+        if (v) r.*M = std::move(*v);
+    }
+    static constexpr rt::Ops<R> ops{nullptr, nullptr, &write, &read<FieldsTaken>, &read<FieldsInOrder>};
+};
 
-// The nested records have no writer of their own; the master's writer shows
-// the members they were read from.
-Json nameJson(const GlobalBillsSundry& g) {
-    Json j = Json::object();
-    j["sundryName"] = t(g.sundryName);
-    j["aliasName"] = t(g.aliasName);
-    j["bid"] = t(g.bid);
-    return j;
-}
-template <typename View> Json viewJson(const View& v, const OptText& adjustInAmount, const char* adjustKey) {
-    Json j = Json::object();
-    j["billsSundryId"] = t(v.billsSundryId);
-    j["affectAccounting"] = t(v.affectAccounting);
-    j[adjustKey] = t(adjustInAmount);
-    j["debitCredit"] = t(v.debitCredit);
-    j["isFixed"] = t(v.isFixed);
-    j["sundryCalcType"] = t(v.sundryCalcType);
-    j["sundryCalcValue"] = calcJson(v.sundryCalcValue);
-    j["taxCategories"] = v.taxCategories ? v.taxCategories->toJson() : Json();
-    return j;
-}
+// The nested views and names have no JSON writer of their own: the master
+// writes the members of their tables.
+template <auto M> struct ViewOps {
+    using N = rt::detail::NestedOps<M>;
+    using R = rt::detail::Owner<M>;
+    using C = rt::detail::Inner<M>;
+    static void toJson(const R& r, Json& o, const char* key, unsigned) {
+        o[key] = r.*M ? rt::toJson(C::fields(), *(r.*M)) : Json();
+    }
+    static constexpr rt::Ops<R> ops{&N::fromJson, &toJson, &N::write, &N::readTaken, &N::readInOrder};
+};
+template <auto M> struct NamesOps {
+    using L = rt::detail::ListOps<M>;
+    using R = rt::detail::Owner<M>;
+    static void toJson(const R& r, Json& o, const char* key, unsigned) {
+        if (!(r.*M)) {
+            o[key] = Json();
+            return;
+        }
+        Json list = Json::array();
+        for (const GlobalBillsSundry& g : *(r.*M)) list.push_back(rt::toJson(GlobalBillsSundry::fields(), g));
+        o[key] = std::move(list);
+    }
+    static constexpr rt::Ops<R> ops{&L::fromJson, &toJson, &L::write, &L::readTaken, &L::readInOrder};
+};
+
 } // namespace
 
-GlobalBillsSundry GlobalBillsSundry::fromJson(const Json& j) {
-    requireObject(j, "GlobalBillsSundry");
-    return GlobalBillsSundry{wire::text(j, "sundryName"), wire::text(j, "aliasName"), wire::text(j, "bid")};
+const rt::Table<GlobalBillsSundry>& GlobalBillsSundry::fields() {
+    using F = rt::Row<GlobalBillsSundry>;
+    using M = GlobalBillsSundry;
+    static const rt::Field<M> rows[] = {
+        F::text("sundryName", 0, &M::sundryName),
+        F::text("aliasName", 1, &M::aliasName),
+        F::text("bid", 2, &M::bid),
+    };
+    static const rt::Table<M> table(rt::notObject("GlobalBillsSundry: "), rows);
+    return table;
+}
+GlobalBillsSundry GlobalBillsSundry::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+
+// Fields 0 to 13, which the point-of-sale and sales views share (the first
+// ten also the purchase view); the JSON form of a view is written by its
+// master (no cost centre or account).
+template <typename V, size_t N> std::array<rt::Field<V>, 14 + N> salesViewRows(const std::array<rt::Field<V>, N>& rest) {
+    using F = rt::Row<V>;
+    const rt::Field<V> shared[] = {
+        F::template readWith<&V::billsSundryId, &readId<&V::billsSundryId>>("billsSundryId", 0),
+        F::text("affectAccounting", 1, &V::affectAccounting),
+        F::text("adjustSalesInAmount", 2, &V::adjustSalesInAmount),
+        F::text("debitCredit", 3, &V::debitCredit),
+        F::text("isFixed", 4, &V::isFixed),
+        F::text("sundryCalcType", 5, &V::sundryCalcType),
+        F::plainReal("sundryCalcValue", 6, &V::sundryCalcValue),
+        F::template record<&V::costCenterDetails>("costCenterDetails", 7, rt::ReadOnly),
+        F::template record<&V::accountDetails>("accountDetails", 8, rt::ReadOnly),
+        F::template record<&V::taxCategories>("taxCategories", 9),
+        F::text(nullptr, 10, &V::reserved10),
+        F::text(nullptr, 11, &V::reserved11),
+        F::text(nullptr, 12, &V::billSundryName),
+        F::text(nullptr, 13, &V::billSundryNameAr),
+    };
+    std::array<rt::Field<V>, 14 + N> rows{};
+    std::copy(std::begin(shared), std::end(shared), rows.begin());
+    std::copy(rest.begin(), rest.end(), rows.begin() + 14);
+    return rows;
 }
 
-BillsSundryPOSAffectDetails BillsSundryPOSAffectDetails::fromJson(const Json& j) {
-    requireObject(j, "BillsSundryPOSAffectDetails");
-    BillsSundryPOSAffectDetails v;
-    readCommon(v, j);
-    return v;
+const rt::Table<BillsSundryPOSAffectDetails>& BillsSundryPOSAffectDetails::fields() {
+    using F = rt::Row<BillsSundryPOSAffectDetails>;
+    using M = BillsSundryPOSAffectDetails;
+    static const auto rows = salesViewRows(std::array{
+        F::real(nullptr, 14, &M::reserved14),
+        F::real(nullptr, 15, &M::amount),
+        F::plainReal(nullptr, 16, &M::reserved16),
+        F::text(nullptr, 17, &M::reserved17),
+        F::custom(nullptr, 18, KeptTextOps<&M::reserved18>::ops),
+        F::text(nullptr, 19, &M::reserved19),
+        F::plainBool(nullptr, 20, &M::reserved20),
+    });
+    static const rt::Table<M> table(rt::notObject("BillsSundryPOSAffectDetails: "), rows);
+    return table;
 }
+BillsSundryPOSAffectDetails BillsSundryPOSAffectDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
 
+const rt::Table<BillsSundrySalesAffectDetails>& BillsSundrySalesAffectDetails::fields() {
+    using F = rt::Row<BillsSundrySalesAffectDetails>;
+    using M = BillsSundrySalesAffectDetails;
+    static const auto rows = salesViewRows(std::array{
+        F::text(nullptr, 14, &M::reserved14),
+        F::custom(nullptr, 15, KeptTextOps<&M::reserved15>::ops),
+        F::text(nullptr, 16, &M::reserved16),
+        F::custom(nullptr, 17, KeptTextOps<&M::reserved17>::ops),
+        F::text(nullptr, 18, &M::reserved18),
+        F::plainBool(nullptr, 19, &M::reserved19),
+    });
+    static const rt::Table<M> table(rt::notObject("BillsSundrySalesAffectDetails: "), rows);
+    return table;
+}
 BillsSundrySalesAffectDetails BillsSundrySalesAffectDetails::fromJson(const Json& j) {
-    requireObject(j, "BillsSundrySalesAffectDetails");
-    BillsSundrySalesAffectDetails v;
-    readCommon(v, j);
-    return v;
+    return rt::fromJson(fields(), j);
 }
 
+const rt::Table<BillsSundryPurchaseAffectDetails>& BillsSundryPurchaseAffectDetails::fields() {
+    using F = rt::Row<BillsSundryPurchaseAffectDetails>;
+    using M = BillsSundryPurchaseAffectDetails;
+    static const rt::Field<M> rows[] = {
+        F::readWith<&M::billsSundryId, &readId<&M::billsSundryId>>("billsSundryId", 0),
+        F::text("affectAccounting", 1, &M::affectAccounting),
+        F::text("adjustPurchaseInAmount", 2, &M::adjustPurchaseInAmount),
+        F::text("debitCredit", 3, &M::debitCredit),
+        F::text("isFixed", 4, &M::isFixed),
+        F::textOr("sundryCalcType", 5, &M::sundryCalcType, ""),
+        F::readWith<&M::sundryCalcValue, &readPurchaseCalcValue>("sundryCalcValue", 6),
+        F::record<&M::costCenterDetails>("costCenterDetails", 7, rt::ReadOnly),
+        F::record<&M::accountDetails>("accountDetails", 8, rt::ReadOnly),
+        F::record<&M::taxCategories>("taxCategories", 9),
+    };
+    static const rt::Table<M> table(rt::notObject("BillsSundryPurchaseAffectDetails: "), rows);
+    return table;
+}
 BillsSundryPurchaseAffectDetails BillsSundryPurchaseAffectDetails::fromJson(const Json& j) {
-    requireObject(j, "BillsSundryPurchaseAffectDetails");
-    BillsSundryPurchaseAffectDetails v;
-    v.billsSundryId = textFormOr(j, "billsSundryId", kZero);
-    v.affectAccounting = wire::text(j, "affectAccounting");
-    v.adjustPurchaseInAmount = wire::text(j, "adjustPurchaseInAmount");
-    v.debitCredit = wire::text(j, "debitCredit");
-    v.isFixed = wire::text(j, "isFixed");
-    v.sundryCalcType = wire::text(j, "sundryCalcType").value_or(QString(""));
-    v.sundryCalcValue = wire::real(j, "sundryCalcValue").value_or(0.0);
-    v.costCenterDetails = objectOf<CostCenterDetails>(j, "costCenterDetails");
-    v.accountDetails = objectOf<AccountDetails>(j, "accountDetails");
-    v.taxCategories = objectOf<TaxCategories>(j, "taxCategories");
-    return v;
+    return rt::fromJson(fields(), j);
 }
 
-BillSundryListResponseModel BillSundryListResponseModel::fromJson(const Json& j) {
-    requireObject(j, "BillSundryListResponseModel");
-    BillSundryListResponseModel m;
-    m.billsSundryId = textFormOr(j, "billsSundryId", kZero);
-    m.sundryName = wire::text(j, "sundryName");
-    m.aliasName = wire::text(j, "aliasName");
-    m.sundryType = wire::text(j, "sundryType");
-    m.companyCode = wire::text(j, "companyCode");
-    m.branchCode = wire::text(j, "branchCode");
-    m.externalSundryFlag = wire::text(j, "externalSundryFlag");
-    m.externalCompanyCode = wire::text(j, "externalCompanyCode");
-    m.externalSundryId = textFormOr(j, "externalSundryId", kZero);
-    m.addUser = wire::text(j, "addUser");
-    m.addDate = wire::text(j, "addDate");
-    m.modDate = wire::text(j, "modDate");
-    m.basicBillSundryId = textFormOr(j, "basicBillSundryId", kZero);
-    m.billSundrySelectionType = wire::text(j, "billSundrySelectionType");
-    m.globalBillsSundry = listOf<GlobalBillsSundry>(j, "globalBillsSundry");
-    m.globalBillsSundryObj = objectOf<GlobalBillsSundry>(j, "globalBillsSundryObj");
-    m.billsSundrySalesAffectDetails = objectOf<BillsSundrySalesAffectDetails>(j, "billsSundrySalesAffectDetails");
-    m.billsSundryPurchaseAffectDetails =
-        objectOf<BillsSundryPurchaseAffectDetails>(j, "billsSundryPurchaseAffectDetails");
-    m.billsSundryPosAffectDetails = objectOf<BillsSundryPOSAffectDetails>(j, "billsSundryPosAffectDetails");
-    m.bid = wire::text(j, "bid");
-    return m;
+// The bid is read and stored, not written to JSON.
+const rt::Table<BillSundryListResponseModel>& BillSundryListResponseModel::fields() {
+    using F = rt::Row<BillSundryListResponseModel>;
+    using M = BillSundryListResponseModel;
+    static const rt::Field<M> rows[] = {
+        F::readWith<&M::billsSundryId, &readId<&M::billsSundryId>>("billsSundryId", 0),
+        F::text("sundryName", 1, &M::sundryName),
+        F::text("aliasName", 2, &M::aliasName),
+        F::text("sundryType", 3, &M::sundryType),
+        F::text("companyCode", 4, &M::companyCode),
+        F::text("branchCode", 5, &M::branchCode),
+        F::text("externalSundryFlag", 6, &M::externalSundryFlag),
+        F::text("externalCompanyCode", 7, &M::externalCompanyCode),
+        F::readWith<&M::externalSundryId, &readId<&M::externalSundryId>>("externalSundryId", 8),
+        F::text("addUser", 9, &M::addUser),
+        F::text("addDate", 10, &M::addDate),
+        F::text("modDate", 11, &M::modDate),
+        F::readWith<&M::basicBillSundryId, &readId<&M::basicBillSundryId>>("basicBillSundryId", 12),
+        F::text("billSundrySelectionType", 13, &M::billSundrySelectionType),
+        F::custom("globalBillsSundry", 14, NamesOps<&M::globalBillsSundry>::ops, rt::Objects),
+        F::custom("globalBillsSundryObj", 15, ViewOps<&M::globalBillsSundryObj>::ops),
+        F::custom("billsSundrySalesAffectDetails", 16, ViewOps<&M::billsSundrySalesAffectDetails>::ops),
+        F::custom("billsSundryPurchaseAffectDetails", 17, ViewOps<&M::billsSundryPurchaseAffectDetails>::ops),
+        F::custom("billsSundryPosAffectDetails", 18, ViewOps<&M::billsSundryPosAffectDetails>::ops),
+        F::text("bid", 19, &M::bid, rt::ReadOnly),
+    };
+    static const rt::Table<M> table(rt::notObject("BillSundryListResponseModel: "), rows);
+    return table;
 }
-
-Json BillSundryListResponseModel::toJson() const {
-    Json j = Json::object();
-    j["billsSundryId"] = t(billsSundryId);
-    j["sundryName"] = t(sundryName);
-    j["aliasName"] = t(aliasName);
-    j["sundryType"] = t(sundryType);
-    j["companyCode"] = t(companyCode);
-    j["branchCode"] = t(branchCode);
-    j["externalSundryFlag"] = t(externalSundryFlag);
-    j["externalCompanyCode"] = t(externalCompanyCode);
-    j["externalSundryId"] = t(externalSundryId);
-    j["addUser"] = t(addUser);
-    j["addDate"] = t(addDate);
-    j["modDate"] = t(modDate);
-    j["basicBillSundryId"] = t(basicBillSundryId);
-    j["billSundrySelectionType"] = t(billSundrySelectionType);
-    if (globalBillsSundry) {
-        Json list = Json::array();
-        for (const auto& g : *globalBillsSundry) list.push_back(nameJson(g));
-        j["globalBillsSundry"] = list;
-    } else {
-        j["globalBillsSundry"] = nullptr;
-    }
-    j["globalBillsSundryObj"] = globalBillsSundryObj ? nameJson(*globalBillsSundryObj) : Json();
-    j["billsSundrySalesAffectDetails"] =
-        billsSundrySalesAffectDetails
-            ? viewJson(*billsSundrySalesAffectDetails, billsSundrySalesAffectDetails->adjustSalesInAmount,
-                       "adjustSalesInAmount")
-            : Json();
-    if (billsSundryPurchaseAffectDetails) {
-        j["billsSundryPurchaseAffectDetails"] = viewJson(
-            *billsSundryPurchaseAffectDetails, billsSundryPurchaseAffectDetails->adjustPurchaseInAmount,
-            "adjustPurchaseInAmount");
-    } else {
-        j["billsSundryPurchaseAffectDetails"] = nullptr;
-    }
-    j["billsSundryPosAffectDetails"] =
-        billsSundryPosAffectDetails
-            ? viewJson(*billsSundryPosAffectDetails, billsSundryPosAffectDetails->adjustSalesInAmount,
-                       "adjustSalesInAmount")
-            : Json();
-    return j;
-}
+BillSundryListResponseModel BillSundryListResponseModel::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json BillSundryListResponseModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<BillSundryListResponseModel> billSundryListResponseFromJson(const QString& text) {
     return listFromText<BillSundryListResponseModel>(text, "bill sundries");

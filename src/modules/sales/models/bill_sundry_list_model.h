@@ -12,6 +12,7 @@ struct GlobalBillsSundry {
     OptText aliasName;
     OptText bid;
 
+    static const rt::Table<GlobalBillsSundry>& fields();
     static GlobalBillsSundry fromJson(const Json& json);
 };
 
@@ -42,6 +43,7 @@ struct BillsSundryPOSAffectDetails {
     OptText reserved19;
     bool reserved20 = false;
 
+    static const rt::Table<BillsSundryPOSAffectDetails>& fields();
     static BillsSundryPOSAffectDetails fromJson(const Json& json);
 };
 
@@ -68,6 +70,7 @@ struct BillsSundrySalesAffectDetails {
     OptText reserved18;
     bool reserved19 = false;
 
+    static const rt::Table<BillsSundrySalesAffectDetails>& fields();
     static BillsSundrySalesAffectDetails fromJson(const Json& json);
 };
 
@@ -84,6 +87,7 @@ struct BillsSundryPurchaseAffectDetails {
     std::optional<AccountDetails> accountDetails;
     std::optional<TaxCategories> taxCategories;
 
+    static const rt::Table<BillsSundryPurchaseAffectDetails>& fields();
     static BillsSundryPurchaseAffectDetails fromJson(const Json& json);
 };
 
@@ -110,6 +114,7 @@ struct BillSundryListResponseModel {
     std::optional<BillsSundryPOSAffectDetails> billsSundryPosAffectDetails;
     OptText bid;
 
+    static const rt::Table<BillSundryListResponseModel>& fields();
     static BillSundryListResponseModel fromJson(const Json& json);
     Json toJson() const;
 };

@@ -5,14 +5,7 @@
 using namespace mj;
 
 namespace {
-// A decimal number written with a fraction or an exponent; a whole number fails.
-OptReal decimal(const Json& j, const char* key) {
-    const Json* v = wire::member(j, key);
-    if (!v) return std::nullopt;
-    if (!v->is_number_float()) throw WireError(std::string("\"") + key + "\": expected a decimal number");
-    return v->get<double>();
-}
-void readPayable(InvoiceListModel& m, const Json& j, const char* key) { m.payableAmount = decimal(j, key); }
+void readPayable(InvoiceListModel& m, const Json& j, const char* key) { m.payableAmount = strictDecimal(j, key); }
 } // namespace
 
 const rt::Table<InvoiceListModel>& InvoiceListModel::fields() {
@@ -45,7 +38,7 @@ QList<InvoiceListModel> invoiceListfromjson(const QString& text) {
 ItemStockSummeryResponseModel ItemStockSummeryResponseModel::fromJson(const Json& j) {
     requireObject(j, "stockSummary");
     ItemStockSummeryResponseModel m;
-    m.stockCount = decimal(j, "stockCount").value_or(-1.0);
+    m.stockCount = strictDecimal(j, "stockCount").value_or(-1.0);
     return m;
 }
 

@@ -51,6 +51,15 @@ inline double parsedReal(const Json& object, const char* key) {
     return wire::parseRealText(wire::textForm(*v));
 }
 
+// A decimal number written with a fraction or an exponent; a whole number
+// fails ("\"<key>\": expected a decimal number"). nullopt when absent or null.
+inline OptReal strictDecimal(const Json& object, const char* key) {
+    const Json* v = wire::member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number_float()) throw WireError(std::string("\"") + key + "\": expected a decimal number");
+    return v->get<double>();
+}
+
 // The member's value whatever its kind (null when absent).
 inline Json raw(const Json& object, const char* key) {
     if (!object.is_object()) return Json();

@@ -7,78 +7,73 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <type_traits>
+#include <utility>
 
 using namespace mj;
+
 
 namespace order_details_lite {
 
 namespace {
 
-[[noreturn]] void fail(const char* key, const std::string& what) {
-    throw WireError(std::string("\"") + key + "\": " + what);
-}
+// Almost every member is required: absent or null fails the record.
+constexpr unsigned P = rt::Present;
+// A required real written with a fraction or an exponent.
+constexpr unsigned PD = rt::Present | rt::Decimal;
 
-const Json& present(const Json& o, const char* key) {
-    const Json* v = wire::member(o, key);
-    if (!v) fail(key, "required, got null or nothing");
-    return *v;
-}
-
-QString reqText(const Json& o, const char* key) {
-    const Json& v = present(o, key);
-    if (!v.is_string()) fail(key, std::string("expected a text, got ") + v.type_name());
-    return wire::toQString(v.get_ref<const std::string&>());
-}
-
-qint64 reqInt(const Json& o, const char* key) {
-    const Json& v = present(o, key);
-    if (!v.is_number_integer() && !v.is_number_unsigned())
-        fail(key, std::string("expected an integer, got ") + v.type_name());
-    return v.get<qint64>();
-}
-
-// Any JSON number as a real.
-double reqNumber(const Json& o, const char* key) {
-    const Json& v = present(o, key);
-    if (!v.is_number()) fail(key, std::string("expected a number, got ") + v.type_name());
-    return v.get<double>();
-}
-
-// A number written with a fraction or an exponent; a whole number fails.
-double reqStrict(const Json& o, const char* key) {
-    const Json& v = present(o, key);
-    if (!v.is_number_float()) fail(key, std::string("expected a decimal number, got ") + v.type_name());
-    return v.get<double>();
-}
-
-OptReal optStrict(const Json& o, const char* key) {
-    if (!wire::member(o, key)) return std::nullopt;
-    return reqStrict(o, key);
-}
-
-QDateTime reqDate(const Json& o, const char* key) {
-    const QString text = reqText(o, key);
+QDateTime dateAt(const Json& o, const char* key) {
+    rt::requirePresent(o, key);
+    const QString text = *wire::text(o, key);
     const std::optional<QDateTime> moment = parseIsoDateTime(text);
-    if (!moment) fail(key, "not a date-time: " + text.toStdString());
+    if (!moment) throw WireError(std::string("\"") + key + "\": not a date-time: " + text.toStdString());
     return *moment;
 }
 
-const Json& reqList(const Json& o, const char* key) {
-    const Json& v = present(o, key);
-    if (!v.is_array()) fail(key, std::string("expected a list, got ") + v.type_name());
-    return v;
+Json dateOnlyText(const QDateTime& moment) {
+    const QDate d = moment.date();
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .toStdString();
 }
+Json isoJson(const QDateTime& moment) { return isoText(moment).toStdString(); }
 
-template <typename R> QList<R> reqRecords(const Json& o, const char* key) {
-    QList<R> out;
-    for (const Json& element : reqList(o, key)) {
-        requireObject(element, key);
-        out.append(R::fromJson(element));
+// A date-time member (QDateTime, or optional and written as null when unset),
+// read by dateAt and written by Write.
+template <auto M, Json (*Write)(const QDateTime&)> struct DateOps {
+    using R = rt::detail::Owner<M>;
+    static void fromJson(R& r, const Json& o, const char* key, unsigned) { r.*M = dateAt(o, key); }
+    static void toJson(const R& r, Json& o, const char* key, unsigned) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r.*M)>, QDateTime>)
+            o[key] = Write(r.*M);
+        else
+            o[key] = r.*M ? Write(*(r.*M)) : Json();
     }
-    return out;
-}
+    static constexpr rt::Ops<R> ops{&fromJson, &toJson, nullptr, nullptr, nullptr};
+};
 
-Json text(const QString& s) { return Json(s.toStdString()); }
+// A list of records that is never unset (absent reads as empty).
+template <auto M> struct RecordsOps {
+    using R = rt::detail::Owner<M>;
+    using C = typename std::remove_cvref_t<decltype(std::declval<R&>().*M)>::value_type;
+    static void fromJson(R& r, const Json& o, const char* key, unsigned) {
+        QList<C> out;
+        if (const Json* v = wire::list(o, key))
+            for (const Json& element : *v) {
+                rt::requireElementObject(element, key);
+                out.append(C::fromJson(element));
+            }
+        r.*M = std::move(out);
+    }
+    static void toJson(const R& r, Json& o, const char* key, unsigned) {
+        Json rows = Json::array();
+        for (const C& element : r.*M) rows.push_back(element.toJson());
+        o[key] = std::move(rows);
+    }
+    static constexpr rt::Ops<R> ops{&fromJson, &toJson, nullptr, nullptr, nullptr};
+};
 
 } // namespace
 
@@ -125,372 +120,293 @@ QString isoText(const QDateTime& moment) {
     return out;
 }
 
-OrderItemTax OrderItemTax::fromJson(const Json& j) {
-    requireObject(j, "orderItemTaxes");
-    OrderItemTax x;
-    x.orderItemId = reqText(j, "orderItemId");
-    x.taxId = reqInt(j, "taxId");
-    x.taxName = reqText(j, "taxName");
-    x.taxNameArabic = reqText(j, "taxNameArabic");
-    x.commonTag = reqText(j, "commonTag");
-    x.taxType = reqText(j, "taxType");
-    x.taxCalcType = reqText(j, "taxCalcType");
-    x.taxCalcVal = reqStrict(j, "taxCalcVal");
-    x.itemTotal = reqNumber(j, "itemTotal");
-    x.taxableAmt = reqNumber(j, "taxableAmt");
-    x.taxAmt = reqNumber(j, "taxAmt");
-    x.addDate = reqDate(j, "addDate");
-    x.modDate = reqDate(j, "modDate");
-    x.status = reqText(j, "status");
-    x.bId = reqText(j, "bId");
-    return x;
+const rt::Table<OrderItemTax>& OrderItemTax::fields() {
+    using F = rt::Row<OrderItemTax>;
+    using M = OrderItemTax;
+    static const rt::Field<M> rows[] = {
+        F::plainText("orderItemId", &M::orderItemId, P),
+        F::plainInt("taxId", &M::taxId, P),
+        F::plainText("taxName", &M::taxName, P),
+        F::plainText("taxNameArabic", &M::taxNameArabic, P),
+        F::plainText("commonTag", &M::commonTag, P),
+        F::plainText("taxType", &M::taxType, P),
+        F::plainText("taxCalcType", &M::taxCalcType, P),
+        F::plainReal("taxCalcVal", &M::taxCalcVal, PD),
+        F::plainReal("itemTotal", &M::itemTotal, P),
+        F::plainReal("taxableAmt", &M::taxableAmt, P),
+        F::plainReal("taxAmt", &M::taxAmt, P),
+        // The date alone is written back.
+        F::custom("addDate", -1, DateOps<&M::addDate, &dateOnlyText>::ops, P),
+        F::custom("modDate", -1, DateOps<&M::modDate, &isoJson>::ops, P),
+        F::plainText("status", &M::status, P),
+        F::plainText("bId", &M::bId, P),
+    };
+    static const rt::Table<M> table(rt::notObject("orderItemTaxes: "), rows);
+    return table;
 }
+OrderItemTax OrderItemTax::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json OrderItemTax::toJson() const { return rt::toJson(fields(), *this); }
 
-Json OrderItemTax::toJson() const {
-    Json o = Json::object();
-    o["orderItemId"] = text(orderItemId);
-    o["taxId"] = taxId;
-    o["taxName"] = text(taxName);
-    o["taxNameArabic"] = text(taxNameArabic);
-    o["commonTag"] = text(commonTag);
-    o["taxType"] = text(taxType);
-    o["taxCalcType"] = text(taxCalcType);
-    o["taxCalcVal"] = taxCalcVal;
-    o["itemTotal"] = itemTotal;
-    o["taxableAmt"] = taxableAmt;
-    o["taxAmt"] = taxAmt;
-    const QDate d = addDate.date();
-    o["addDate"] = QStringLiteral("%1-%2-%3")
-                       .arg(d.year(), 4, 10, QLatin1Char('0'))
-                       .arg(d.month(), 2, 10, QLatin1Char('0'))
-                       .arg(d.day(), 2, 10, QLatin1Char('0'))
-                       .toStdString();
-    o["modDate"] = isoText(modDate).toStdString();
-    o["status"] = text(status);
-    o["bId"] = text(bId);
-    return o;
+const rt::Table<ItemNote>& ItemNote::fields() {
+    using F = rt::Row<ItemNote>;
+    using M = ItemNote;
+    static const rt::Field<M> rows[] = {
+        F::plainInt("noteId", &M::noteId, P),
+        F::plainText("noteEn", &M::noteEn, P),
+        F::plainText("noteAr", &M::noteAr, P),
+        F::plainText("noteType", &M::noteType, P),
+        F::plainText("addOnitemId", &M::addOnitemId, P),
+        F::plainText("addOnItemName", &M::addOnItemName, P),
+        F::plainText("addOnItemNameAr", &M::addOnItemNameAr, P),
+        F::plainText("addOnUnitId", &M::addOnUnitId, P),
+        F::plainText("addOnUnitName", &M::addOnUnitName, P),
+        F::plainText("addOnUnitNameAr", &M::addOnUnitNameAr, P),
+        F::plainReal("price", &M::price, PD),
+        F::plainReal("quantity", &M::quantity, PD),
+        F::plainReal("totalTax", &M::totalTax, PD),
+        F::plainReal("itemTotal", &M::itemTotal, PD),
+        F::plainInt("taxId", &M::taxId, P),
+    };
+    static const rt::Table<M> table(rt::notObject("itemNotes: "), rows);
+    return table;
 }
+ItemNote ItemNote::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json ItemNote::toJson() const { return rt::toJson(fields(), *this); }
 
-ItemNote ItemNote::fromJson(const Json& j) {
-    requireObject(j, "itemNotes");
-    ItemNote n;
-    n.noteId = reqInt(j, "noteId");
-    n.noteEn = reqText(j, "noteEn");
-    n.noteAr = reqText(j, "noteAr");
-    n.noteType = reqText(j, "noteType");
-    n.addOnitemId = reqText(j, "addOnitemId");
-    n.addOnItemName = reqText(j, "addOnItemName");
-    n.addOnItemNameAr = reqText(j, "addOnItemNameAr");
-    n.addOnUnitId = reqText(j, "addOnUnitId");
-    n.addOnUnitName = reqText(j, "addOnUnitName");
-    n.addOnUnitNameAr = reqText(j, "addOnUnitNameAr");
-    n.price = reqStrict(j, "price");
-    n.quantity = reqStrict(j, "quantity");
-    n.totalTax = reqStrict(j, "totalTax");
-    n.itemTotal = reqStrict(j, "itemTotal");
-    n.taxId = reqInt(j, "taxId");
-    return n;
+// The notes are read, not written back.
+const rt::Table<OrderItemList>& OrderItemList::fields() {
+    using F = rt::Row<OrderItemList>;
+    using M = OrderItemList;
+    static const rt::Field<M> rows[] = {
+        F::plainText("orderItemId", &M::orderItemId, P),
+        F::plainText("itemId", &M::itemId, P),
+        F::plainText("itemName", &M::itemName, P),
+        F::plainText("itemPrintName", &M::itemPrintName, P),
+        F::plainText("itemGlobalName", &M::itemGlobalName, P),
+        F::plainText("itemGlobalPrintName", &M::itemGlobalPrintName, P),
+        F::plainReal("itemUnitPrice", &M::itemUnitPrice, P),
+        F::plainReal("purchaseCount", &M::purchaseCount, PD),
+        F::plainReal("totalTax", &M::totalTax, P),
+        F::plainReal("itemTotal", &M::itemTotal, P),
+        F::plainText("orderStatus", &M::orderStatus, P),
+        F::plainText("paymentStatus", &M::paymentStatus, P),
+        F::plainInt("deliveryStatus", &M::deliveryStatus, P),
+        F::plainText("deliveryType", &M::deliveryType, P),
+        F::plainText("paymentMode", &M::paymentMode, P),
+        F::plainReal("taxableAmount", &M::taxableAmount, PD),
+        F::plainText("unitId", &M::unitId, P),
+        F::plainText("unitName", &M::unitName, P),
+        F::plainText("symbolName", &M::symbolName, P),
+        F::plainText("unitDesc", &M::unitDesc, P),
+        F::plainText("unitGlobalName", &M::unitGlobalName, P),
+        F::custom("itemNotes", -1, RecordsOps<&M::itemNotes>::ops, P | rt::ReadOnly),
+        F::custom("orderItemTaxes", -1, RecordsOps<&M::orderItemTaxes>::ops, P),
+    };
+    static const rt::Table<M> table(rt::notObject("orderItemList: "), rows);
+    return table;
 }
-
-Json ItemNote::toJson() const {
-    Json o = Json::object();
-    o["noteId"] = noteId;
-    o["noteEn"] = text(noteEn);
-    o["noteAr"] = text(noteAr);
-    o["noteType"] = text(noteType);
-    o["addOnitemId"] = text(addOnitemId);
-    o["addOnItemName"] = text(addOnItemName);
-    o["addOnItemNameAr"] = text(addOnItemNameAr);
-    o["addOnUnitId"] = text(addOnUnitId);
-    o["addOnUnitName"] = text(addOnUnitName);
-    o["addOnUnitNameAr"] = text(addOnUnitNameAr);
-    o["price"] = price;
-    o["quantity"] = quantity;
-    o["totalTax"] = totalTax;
-    o["itemTotal"] = itemTotal;
-    o["taxId"] = taxId;
-    return o;
-}
-
 OrderItemList OrderItemList::fromJson(const Json& j) {
-    requireObject(j, "orderItemList");
-    OrderItemList l;
-    l.orderItemId = reqText(j, "orderItemId");
-    l.itemId = reqText(j, "itemId");
-    l.itemName = reqText(j, "itemName");
-    l.itemPrintName = reqText(j, "itemPrintName");
-    l.itemGlobalName = reqText(j, "itemGlobalName");
-    l.itemGlobalPrintName = reqText(j, "itemGlobalPrintName");
-    l.itemUnitPrice = reqNumber(j, "itemUnitPrice");
-    l.purchaseCount = reqStrict(j, "purchaseCount");
-    l.totalTax = reqNumber(j, "totalTax");
-    l.itemTotal = reqNumber(j, "itemTotal");
-    l.orderStatus = reqText(j, "orderStatus");
-    l.paymentStatus = reqText(j, "paymentStatus");
-    l.deliveryStatus = reqInt(j, "deliveryStatus");
-    l.deliveryType = reqText(j, "deliveryType");
-    l.paymentMode = reqText(j, "paymentMode");
-    l.taxableAmount = reqStrict(j, "taxableAmount");
-    l.unitId = reqText(j, "unitId");
-    l.unitName = reqText(j, "unitName");
-    l.symbolName = reqText(j, "symbolName");
-    l.unitDesc = reqText(j, "unitDesc");
-    l.unitGlobalName = reqText(j, "unitGlobalName");
-    l.itemNotes = reqRecords<ItemNote>(j, "itemNotes");
-    l.orderItemTaxes = reqRecords<OrderItemTax>(j, "orderItemTaxes");
+    OrderItemList l = rt::fromJson(fields(), j);
+    // What was returned of the line before, when the backend says so.
     if (const auto it = j.find("returnedQty"); it != j.end() && it->is_number()) l.returnedQty = it->get<double>();
     return l;
 }
+Json OrderItemList::toJson() const { return rt::toJson(fields(), *this); }
 
-Json OrderItemList::toJson() const {
-    Json o = Json::object();
-    o["orderItemId"] = text(orderItemId);
-    o["itemId"] = text(itemId);
-    o["itemName"] = text(itemName);
-    o["itemPrintName"] = text(itemPrintName);
-    o["itemGlobalName"] = text(itemGlobalName);
-    o["itemGlobalPrintName"] = text(itemGlobalPrintName);
-    o["itemUnitPrice"] = itemUnitPrice;
-    o["purchaseCount"] = purchaseCount;
-    o["totalTax"] = totalTax;
-    o["itemTotal"] = itemTotal;
-    o["orderStatus"] = text(orderStatus);
-    o["paymentStatus"] = text(paymentStatus);
-    o["deliveryStatus"] = deliveryStatus;
-    o["deliveryType"] = text(deliveryType);
-    o["paymentMode"] = text(paymentMode);
-    o["taxableAmount"] = taxableAmount;
-    o["unitId"] = text(unitId);
-    o["unitName"] = text(unitName);
-    o["symbolName"] = text(symbolName);
-    o["unitDesc"] = text(unitDesc);
-    o["unitGlobalName"] = text(unitGlobalName);
-    o["orderItemTaxes"] = listJson(orderItemTaxes);
-    return o;
+const rt::Table<TaxDetail>& TaxDetail::fields() {
+    using F = rt::Row<TaxDetail>;
+    using M = TaxDetail;
+    static const rt::Field<M> rows[] = {
+        F::plainText("taxName", &M::taxName, P),
+        F::plainText("taxNameArabic", &M::taxNameArabic, P),
+        F::text("taxCategoryCode", -1, &M::taxCategoryCode, rt::ReadOnly),
+        F::plainReal("totalSaleValue", &M::totalSaleValue, P),
+        F::plainReal("totalTaxableAmount", &M::totalTaxableAmount, P),
+        F::plainReal("totalTaxAmount", &M::totalTaxAmount, P),
+    };
+    static const rt::Table<M> table(rt::notObject("taxDetails: "), rows);
+    return table;
 }
+TaxDetail TaxDetail::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json TaxDetail::toJson() const { return rt::toJson(fields(), *this); }
 
-TaxDetail TaxDetail::fromJson(const Json& j) {
-    requireObject(j, "taxDetails");
-    TaxDetail x;
-    x.taxName = reqText(j, "taxName");
-    x.taxNameArabic = reqText(j, "taxNameArabic");
-    x.taxCategoryCode = wire::text(j, "taxCategoryCode");
-    x.totalSaleValue = reqNumber(j, "totalSaleValue");
-    x.totalTaxableAmount = reqNumber(j, "totalTaxableAmount");
-    x.totalTaxAmount = reqNumber(j, "totalTaxAmount");
-    return x;
+// Percentage, amount and the two names are written back.
+const rt::Table<OrderSundry>& OrderSundry::fields() {
+    using F = rt::Row<OrderSundry>;
+    using M = OrderSundry;
+    static const rt::Field<M> rows[] = {
+        F::plainReal("percentage", &M::percentage, PD),
+        F::plainReal("amount", &M::amount, PD),
+        F::plainText("billSundryName", &M::billSundryName, P),
+        F::plainText("billSundryNameAr", &M::billSundryNameAr, P),
+        F::plainInt("billSundryId", &M::billSundryId, P | rt::ReadOnly),
+        F::plainText("sundryType", &M::sundryType, P | rt::ReadOnly),
+        F::plainText("sundryCalcType", &M::sundryCalcType, P | rt::ReadOnly),
+        F::checkReal("sundryCalcValue", PD),
+    };
+    static const rt::Table<M> table(rt::notObject("orderSundries: "), rows);
+    return table;
 }
+OrderSundry OrderSundry::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json OrderSundry::toJson() const { return rt::toJson(fields(), *this); }
 
-Json TaxDetail::toJson() const {
-    Json o = Json::object();
-    o["taxName"] = text(taxName);
-    o["taxNameArabic"] = text(taxNameArabic);
-    o["totalSaleValue"] = totalSaleValue;
-    o["totalTaxableAmount"] = totalTaxableAmount;
-    o["totalTaxAmount"] = totalTaxAmount;
-    return o;
+const rt::Table<DeliveryCompany>& DeliveryCompany::fields() {
+    using F = rt::Row<DeliveryCompany>;
+    using M = DeliveryCompany;
+    static const rt::Field<M> rows[] = {
+        F::plainText("deliveryCompanyName", &M::deliveryCompanyName, P),
+        F::plainText("deliveryCompanyNameAr", &M::deliveryCompanyNameAr, P),
+        F::plainText("displayName", &M::displayName, P),
+        F::plainText("displayNameAr", &M::displayNameAr, P),
+        F::plainText("imgUrl", &M::imgUrl, P),
+    };
+    static const rt::Table<M> table(rt::notObject("deliveryCompany: "), rows);
+    return table;
 }
+DeliveryCompany DeliveryCompany::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json DeliveryCompany::toJson() const { return rt::toJson(fields(), *this); }
 
-OrderSundry OrderSundry::fromJson(const Json& j) {
-    requireObject(j, "orderSundries");
-    OrderSundry s;
-    s.percentage = reqStrict(j, "percentage");
-    s.amount = reqStrict(j, "amount");
-    s.billSundryName = reqText(j, "billSundryName");
-    s.billSundryNameAr = reqText(j, "billSundryNameAr");
-    s.billSundryId = reqInt(j, "billSundryId");
-    s.sundryType = reqText(j, "sundryType");
-    s.sundryCalcType = reqText(j, "sundryCalcType");
-    reqStrict(j, "sundryCalcValue"); // checked, not kept
-    return s;
+// The brand names are read, not written back.
+const rt::Table<PaymentSplit>& PaymentSplit::fields() {
+    using F = rt::Row<PaymentSplit>;
+    using M = PaymentSplit;
+    static const rt::Field<M> rows[] = {
+        F::plainText("paySplitId", &M::paySplitId, P),
+        F::plainText("debitCredit", &M::debitCredit, P),
+        F::plainText("txnType", &M::txnType, P),
+        F::plainText("paymentMode", &M::paymentMode, P),
+        F::plainReal("paymentAmount", &M::paymentAmount, P),
+        F::plainInt("pgChargeId", &M::pgChargeId, P),
+        F::plainReal("charges", &M::charges, PD),
+        F::plainReal("taxableAmount", &M::taxableAmount, P),
+        F::plainReal("taxAmount", &M::taxAmount, P),
+        F::text("paymentBrand", -1, &M::paymentBrand, rt::ReadOnly),
+        F::text("paymentBrandAr", -1, &M::paymentBrandAr, rt::ReadOnly),
+    };
+    static const rt::Table<M> table(rt::notObject("paymentSplits: "), rows);
+    return table;
 }
+PaymentSplit PaymentSplit::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json PaymentSplit::toJson() const { return rt::toJson(fields(), *this); }
 
-Json OrderSundry::toJson() const {
-    Json o = Json::object();
-    o["percentage"] = percentage;
-    o["amount"] = amount;
-    o["billSundryName"] = text(billSundryName);
-    o["billSundryNameAr"] = text(billSundryNameAr);
-    return o;
+// The splits may be absent; every other member is required.
+const rt::Table<PaymentDetails>& PaymentDetails::fields() {
+    using F = rt::Row<PaymentDetails>;
+    using M = PaymentDetails;
+    static const rt::Field<M> rows[] = {
+        F::plainText("paymentId", &M::paymentId, P),
+        F::checkText("paymentType", P),
+        F::plainText("txnType", &M::txnType, P),
+        F::plainText("paymentMode", &M::paymentMode, P),
+        F::plainReal("paymentAmount", &M::paymentAmount, P),
+        F::plainReal("charges", &M::charges, PD),
+        F::checkText("txnChannel", P),
+        F::checkText("txnChannelType", P),
+        F::plainText("status", &M::status, P),
+        F::checkText("pgRefNo", P),
+        F::list<&M::paymentSplits>("paymentSplits", -1, rt::Objects),
+    };
+    static const rt::Table<M> table(rt::notObject("paymentDetails: "), rows);
+    return table;
 }
-
-DeliveryCompany DeliveryCompany::fromJson(const Json& j) {
-    requireObject(j, "deliveryCompany");
-    DeliveryCompany c;
-    c.deliveryCompanyName = reqText(j, "deliveryCompanyName");
-    c.deliveryCompanyNameAr = reqText(j, "deliveryCompanyNameAr");
-    c.displayName = reqText(j, "displayName");
-    c.displayNameAr = reqText(j, "displayNameAr");
-    c.imgUrl = reqText(j, "imgUrl");
-    return c;
-}
-
-Json DeliveryCompany::toJson() const {
-    Json o = Json::object();
-    o["deliveryCompanyName"] = text(deliveryCompanyName);
-    o["deliveryCompanyNameAr"] = text(deliveryCompanyNameAr);
-    o["displayName"] = text(displayName);
-    o["displayNameAr"] = text(displayNameAr);
-    o["imgUrl"] = text(imgUrl);
-    return o;
-}
-
-PaymentSplit PaymentSplit::fromJson(const Json& j) {
-    requireObject(j, "paymentSplits");
-    PaymentSplit s;
-    s.paySplitId = reqText(j, "paySplitId");
-    s.debitCredit = reqText(j, "debitCredit");
-    s.txnType = reqText(j, "txnType");
-    s.paymentMode = reqText(j, "paymentMode");
-    s.paymentAmount = reqNumber(j, "paymentAmount");
-    s.pgChargeId = reqInt(j, "pgChargeId");
-    s.charges = reqStrict(j, "charges");
-    s.taxableAmount = reqNumber(j, "taxableAmount");
-    s.taxAmount = reqNumber(j, "taxAmount");
-    s.paymentBrand = wire::text(j, "paymentBrand");
-    s.paymentBrandAr = wire::text(j, "paymentBrandAr");
-    return s;
-}
-
-Json PaymentSplit::toJson() const {
-    Json o = Json::object();
-    o["paySplitId"] = text(paySplitId);
-    o["debitCredit"] = text(debitCredit);
-    o["txnType"] = text(txnType);
-    o["paymentMode"] = text(paymentMode);
-    o["paymentAmount"] = paymentAmount;
-    o["pgChargeId"] = pgChargeId;
-    o["charges"] = charges;
-    o["taxableAmount"] = taxableAmount;
-    o["taxAmount"] = taxAmount;
-    return o;
-}
-
-PaymentDetails PaymentDetails::fromJson(const Json& j) {
-    requireObject(j, "paymentDetails");
-    PaymentDetails p;
-    p.paymentId = reqText(j, "paymentId");
-    reqText(j, "paymentType");
-    p.txnType = reqText(j, "txnType");
-    p.paymentMode = reqText(j, "paymentMode");
-    p.paymentAmount = reqNumber(j, "paymentAmount");
-    p.charges = reqStrict(j, "charges");
-    reqText(j, "txnChannel");
-    reqText(j, "txnChannelType");
-    p.status = reqText(j, "status");
-    reqText(j, "pgRefNo");
-    if (wire::member(j, "paymentSplits")) p.paymentSplits = reqRecords<PaymentSplit>(j, "paymentSplits");
-    return p;
-}
+PaymentDetails PaymentDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
 
 } // namespace order_details_lite
 
 using namespace order_details_lite;
 
-OrderDetailsLiteModel OrderDetailsLiteModel::fromJson(const Json& j) {
-    requireObject(j, "data");
-    OrderDetailsLiteModel m;
-    m.languageId = wire::integer(j, "languageId");
-    m.orderId = wire::text(j, "orderId");
-    m.invoiceId = wire::text(j, "invoiceId");
-    m.orderStatus = wire::text(j, "orderStatus");
-    wire::text(j, "modDate"); // a text or null; not kept
-    m.paymentStatus = wire::text(j, "paymentStatus");
-    m.deliveryStatus = wire::integer(j, "deliveryStatus");
-    m.tokenNo = wire::text(j, "tokenNo");
-    m.orderTime = wire::text(j, "orderTime");
-    m.paymentMode = wire::text(j, "paymentMode");
-    m.paymentType = wire::text(j, "paymentType");
-    m.pointRedeemedAmount = optStrict(j, "pointRedeemedAmount");
-    m.totalOrderAmt = wire::real(j, "totalOrderAmt");
-    m.discountCalcType = wire::text(j, "discountCalcType");
-    m.discountPerc = optStrict(j, "discountPerc");
-    m.totalDiscountAmt = optStrict(j, "totalDiscountAmt");
-    m.totalTaxableAmt = wire::real(j, "totalTaxableAmt");
-    m.totalTaxAmt = wire::real(j, "totalTaxAmt");
-    m.totalPayableAmt = wire::real(j, "totalPayableAmt");
-    m.netCollectedAmt = optStrict(j, "netCollectedAmt");
-    m.couponAmount = optStrict(j, "couponAmount");
-    m.orderReadyTime = reqDate(j, "orderReadyTime");
-    m.deliveryType = wire::text(j, "deliveryType");
-    m.orderDeliveryTime = reqDate(j, "orderDeliveryTime");
-    m.promoAmount = optStrict(j, "promoAmount");
-    m.cashierName = wire::text(j, "cashierName");
-    m.displayOrderId = wire::text(j, "displayOrderId");
-    m.orderType = wire::text(j, "orderType");
-    m.description = wire::text(j, "description");
-    m.terminalName = wire::text(j, "terminalName");
-    m.terminalGlobalName = wire::text(j, "terminalGlobalName");
-    m.openClose = wire::text(j, "openClose");
-    m.voucherSeriesCode = wire::integer(j, "voucherSeriesCode");
-    m.terminalDescription = wire::text(j, "terminalDescription");
-    m.terminalGlobalDescription = wire::text(j, "terminalGlobalDescription");
-    m.terminalType = wire::text(j, "terminalType");
-    m.tableName = wire::text(j, "tableName");
-    m.seatingCapacity = wire::integer(j, "seatingCapacity");
-    m.maxExpandableTo = wire::integer(j, "maxExpandableTo");
-    m.occupancyFlag = wire::text(j, "occupancyFlag");
-    // The payment is read only for a paid order.
-    if (m.paymentStatus == QLatin1String("P") && wire::member(j, "paymentDetails"))
-        m.paymentDetails = order_details_lite::PaymentDetails::fromJson(j["paymentDetails"]);
-    if (wire::member(j, "deliveryCompany")) m.deliveryCompany = DeliveryCompany::fromJson(j["deliveryCompany"]);
-    m.orderItemList = reqRecords<OrderItemList>(j, "orderItemList");
-    m.orderSundries = reqRecords<OrderSundry>(j, "orderSundries");
-    QList<Json> taxes;
-    for (const Json& element : reqList(j, "sundryTaxes")) taxes.append(element);
-    m.sundryTaxes = taxes;
-    m.taxDetails = reqRecords<TaxDetail>(j, "taxDetails");
-    return m;
-}
+namespace {
 
-Json OrderDetailsLiteModel::toJson() const {
-    auto time = [](const std::optional<QDateTime>& d) { return d ? Json(isoText(*d).toStdString()) : Json(); };
-    Json o = Json::object();
-    o["languageId"] = n(languageId);
-    o["orderId"] = t(orderId);
-    o["invoiceId"] = t(invoiceId);
-    o["orderStatus"] = t(orderStatus);
-    o["paymentStatus"] = t(paymentStatus);
-    o["deliveryStatus"] = n(deliveryStatus);
-    o["tokenNo"] = t(tokenNo);
-    o["paymentMode"] = t(paymentMode);
-    o["paymentType"] = t(paymentType);
-    o["totalOrderAmt"] = r(totalOrderAmt);
-    o["discountCalcType"] = t(discountCalcType);
-    o["discountPerc"] = r(discountPerc);
-    o["totalDiscountAmt"] = r(totalDiscountAmt);
-    o["totalTaxableAmt"] = r(totalTaxableAmt);
-    o["totalTaxAmt"] = r(totalTaxAmt);
-    o["totalPayableAmt"] = r(totalPayableAmt);
-    o["netCollectedAmt"] = r(netCollectedAmt);
-    o["couponAmount"] = r(couponAmount);
-    o["orderReadyTime"] = time(orderReadyTime);
-    o["deliveryType"] = t(deliveryType);
-    o["orderDeliveryTime"] = time(orderDeliveryTime);
-    o["promoAmount"] = r(promoAmount);
-    o["cashierName"] = t(cashierName);
-    o["displayOrderId"] = t(displayOrderId);
-    o["orderType"] = t(orderType);
-    o["description"] = t(description);
-    o["terminalName"] = t(terminalName);
-    o["terminalGlobalName"] = t(terminalGlobalName);
-    o["openClose"] = t(openClose);
-    o["voucherSeriesCode"] = n(voucherSeriesCode);
-    o["terminalDescription"] = t(terminalDescription);
-    o["terminalGlobalDescription"] = t(terminalGlobalDescription);
-    o["terminalType"] = t(terminalType);
-    o["tableName"] = t(tableName);
-    o["seatingCapacity"] = n(seatingCapacity);
-    o["maxExpandableTo"] = n(maxExpandableTo);
-    o["occupancyFlag"] = t(occupancyFlag);
-    o["orderItemList"] = orderItemList ? listJson(*orderItemList) : Json::array();
-    Json taxes = Json::array();
-    if (sundryTaxes)
-        for (const Json& x : *sundryTaxes) taxes.push_back(x);
-    o["sundryTaxes"] = taxes;
-    o["taxDetails"] = taxDetails ? listJson(*taxDetails) : Json::array();
-    return o;
+using Lite = OrderDetailsLiteModel;
+
+// The payment is read only for a paid order; a record present in any kind is
+// handed to its reader, which names the kind it wanted.
+void readPayment(Lite& m, const Json& j, const char* key, unsigned) {
+    if (m.paymentStatus == QLatin1String("P"))
+        if (const Json* v = wire::member(j, key)) m.paymentDetails = order_details_lite::PaymentDetails::fromJson(*v);
 }
+void readCompany(Lite& m, const Json& j, const char* key, unsigned) {
+    if (const Json* v = wire::member(j, key)) m.deliveryCompany = DeliveryCompany::fromJson(*v);
+}
+constexpr rt::Ops<Lite> paymentOps{&readPayment, nullptr, nullptr, nullptr, nullptr};
+constexpr rt::Ops<Lite> companyOps{&readCompany, nullptr, nullptr, nullptr, nullptr};
+
+// The sundry taxes are kept as decoded; an unset list is written as [].
+void readSundryTaxes(Lite& m, const Json& j, const char* key, unsigned) {
+    QList<Json> taxes;
+    if (const Json* v = wire::list(j, key))
+        for (const Json& element : *v) taxes.append(element);
+    m.sundryTaxes = std::move(taxes);
+}
+void writeSundryTaxes(const Lite& m, Json& o, const char* key, unsigned) {
+    Json taxes = Json::array();
+    if (m.sundryTaxes)
+        for (const Json& x : *m.sundryTaxes) taxes.push_back(x);
+    o[key] = std::move(taxes);
+}
+constexpr rt::Ops<Lite> sundryTaxesOps{&readSundryTaxes, &writeSundryTaxes, nullptr, nullptr, nullptr};
+
+} // namespace
+
+// The payment, delivery company, sundries and order time are read, not
+// written back; the three lists are written as [] when unset.
+const rt::Table<OrderDetailsLiteModel>& OrderDetailsLiteModel::fields() {
+    using F = rt::Row<OrderDetailsLiteModel>;
+    using M = OrderDetailsLiteModel;
+    constexpr unsigned list = rt::Present | rt::Objects | rt::EmptyList;
+    static const rt::Field<M> rows[] = {
+        F::integer("languageId", -1, &M::languageId),
+        F::text("orderId", -1, &M::orderId),
+        F::text("invoiceId", -1, &M::invoiceId),
+        F::text("orderStatus", -1, &M::orderStatus),
+        F::checkText("modDate"),
+        F::text("paymentStatus", -1, &M::paymentStatus),
+        F::integer("deliveryStatus", -1, &M::deliveryStatus),
+        F::text("tokenNo", -1, &M::tokenNo),
+        F::text("orderTime", -1, &M::orderTime, rt::ReadOnly),
+        F::text("paymentMode", -1, &M::paymentMode),
+        F::text("paymentType", -1, &M::paymentType),
+        F::real("pointRedeemedAmount", -1, &M::pointRedeemedAmount, rt::Decimal | rt::ReadOnly),
+        F::real("totalOrderAmt", -1, &M::totalOrderAmt),
+        F::text("discountCalcType", -1, &M::discountCalcType),
+        F::real("discountPerc", -1, &M::discountPerc, rt::Decimal),
+        F::real("totalDiscountAmt", -1, &M::totalDiscountAmt, rt::Decimal),
+        F::real("totalTaxableAmt", -1, &M::totalTaxableAmt),
+        F::real("totalTaxAmt", -1, &M::totalTaxAmt),
+        F::real("totalPayableAmt", -1, &M::totalPayableAmt),
+        F::real("netCollectedAmt", -1, &M::netCollectedAmt, rt::Decimal),
+        F::real("couponAmount", -1, &M::couponAmount, rt::Decimal),
+        F::custom("orderReadyTime", -1, DateOps<&M::orderReadyTime, &isoJson>::ops, P),
+        F::text("deliveryType", -1, &M::deliveryType),
+        F::custom("orderDeliveryTime", -1, DateOps<&M::orderDeliveryTime, &isoJson>::ops, P),
+        F::real("promoAmount", -1, &M::promoAmount, rt::Decimal),
+        F::text("cashierName", -1, &M::cashierName),
+        F::text("displayOrderId", -1, &M::displayOrderId),
+        F::text("orderType", -1, &M::orderType),
+        F::text("description", -1, &M::description),
+        F::text("terminalName", -1, &M::terminalName),
+        F::text("terminalGlobalName", -1, &M::terminalGlobalName),
+        F::text("openClose", -1, &M::openClose),
+        F::integer("voucherSeriesCode", -1, &M::voucherSeriesCode),
+        F::text("terminalDescription", -1, &M::terminalDescription),
+        F::text("terminalGlobalDescription", -1, &M::terminalGlobalDescription),
+        F::text("terminalType", -1, &M::terminalType),
+        F::text("tableName", -1, &M::tableName),
+        F::integer("seatingCapacity", -1, &M::seatingCapacity),
+        F::integer("maxExpandableTo", -1, &M::maxExpandableTo),
+        F::text("occupancyFlag", -1, &M::occupancyFlag),
+        F::custom("paymentDetails", -1, paymentOps, rt::ReadOnly),
+        F::custom("deliveryCompany", -1, companyOps, rt::ReadOnly),
+        F::list<&M::orderItemList>("orderItemList", -1, list),
+        F::list<&M::orderSundries>("orderSundries", -1, list | rt::ReadOnly),
+        F::custom("sundryTaxes", -1, sundryTaxesOps, P),
+        F::list<&M::taxDetails>("taxDetails", -1, list),
+    };
+    static const rt::Table<M> table(rt::notObject("data: "), rows);
+    return table;
+}
+OrderDetailsLiteModel OrderDetailsLiteModel::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json OrderDetailsLiteModel::toJson() const { return rt::toJson(fields(), *this); }
 
 // Conversions into the order record's own records.
 

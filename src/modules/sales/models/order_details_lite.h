@@ -36,6 +36,7 @@ struct OrderItemTax {
     QString status;
     QString bId;
 
+    static const rt::Table<OrderItemTax>& fields();
     static OrderItemTax fromJson(const Json& json);
     // "addDate" as the date alone, "modDate" as ISO text.
     Json toJson() const;
@@ -58,6 +59,7 @@ struct ItemNote {
     double itemTotal = 0.0;
     qint64 taxId = 0;
 
+    static const rt::Table<ItemNote>& fields();
     static ItemNote fromJson(const Json& json);
     Json toJson() const;
 };
@@ -94,6 +96,7 @@ struct OrderItemList {
     bool isSelected = false;
     bool isExpanded = false;
 
+    static const rt::Table<OrderItemList>& fields();
     static OrderItemList fromJson(const Json& json);
     // Leaves out the notes.
     Json toJson() const;
@@ -107,6 +110,7 @@ struct TaxDetail {
     double totalTaxAmount = 0.0;
     OptText taxCategoryCode;
 
+    static const rt::Table<TaxDetail>& fields();
     static TaxDetail fromJson(const Json& json);
     // Leaves out the category code.
     Json toJson() const;
@@ -121,6 +125,7 @@ struct OrderSundry {
     QString sundryType;
     QString sundryCalcType;
 
+    static const rt::Table<OrderSundry>& fields();
     static OrderSundry fromJson(const Json& json);
     // Percentage, amount and the two names only.
     Json toJson() const;
@@ -133,6 +138,7 @@ struct DeliveryCompany {
     QString displayNameAr;
     QString imgUrl;
 
+    static const rt::Table<DeliveryCompany>& fields();
     static DeliveryCompany fromJson(const Json& json);
     Json toJson() const;
 };
@@ -150,6 +156,7 @@ struct PaymentSplit {
     OptText paymentBrand;
     OptText paymentBrandAr;
 
+    static const rt::Table<PaymentSplit>& fields();
     static PaymentSplit fromJson(const Json& json);
     // Leaves out the brand names.
     Json toJson() const;
@@ -164,6 +171,7 @@ struct PaymentDetails {
     QString status;
     OptList<PaymentSplit> paymentSplits;
 
+    static const rt::Table<PaymentDetails>& fields();
     static PaymentDetails fromJson(const Json& json);
 };
 
@@ -216,6 +224,7 @@ struct OrderDetailsLiteModel {
     OptList<order_details_lite::TaxDetail> taxDetails;
     OptList<order_details_lite::OrderSundry> orderSundries;
 
+    static const rt::Table<OrderDetailsLiteModel>& fields();
     static OrderDetailsLiteModel fromJson(const Json& json);
     // The scalars, then the three lists (empty when none); the payment,
     // delivery company, sundries and order time are not written.

@@ -23,6 +23,7 @@ struct MerchantPgChargeDetails {
     OptText expenseAccCode;
     OptText status;
 
+    static const rt::Table<MerchantPgChargeDetails>& fields();
     static MerchantPgChargeDetails fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const MerchantPgChargeDetails&) const = default;
@@ -57,6 +58,7 @@ struct OrderPaymentSplitDetails {
     // A split of the lite order details, with charge terms holding only the
     // card brand's names ("" when none).
     static OrderPaymentSplitDetails fromSplit(const order_details_lite::PaymentSplit& split);
+    static const rt::Table<OrderPaymentSplitDetails>& fields();
     static OrderPaymentSplitDetails fromJson(const Json& json);
     // Leaves out the card brand's charge terms.
     Json toJson() const;
@@ -83,6 +85,7 @@ struct PromoAndOfferDetails {
     OptText modDate;
     OptText addUser;
 
+    static const rt::Table<PromoAndOfferDetails>& fields();
     static PromoAndOfferDetails fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const PromoAndOfferDetails&) const = default;
@@ -117,6 +120,7 @@ struct PaymentDetails {
     std::optional<MerchantPgChargeDetails> merchantPgChargeDetails;
     OptText bid;
 
+    static const rt::Table<PaymentDetails>& fields();
     static PaymentDetails fromJson(const Json& json);
     // Leaves out the charge terms; the splits only when there are any.
     Json toJson() const;

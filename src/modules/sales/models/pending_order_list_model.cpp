@@ -5,91 +5,128 @@
 
 using namespace mj;
 
+namespace {
+void readPayable(PendingOrderLiteModel& m, const Json& j, const char* key) { m.payableAmount = strictDecimal(j, key); }
+} // namespace
+
+const rt::Table<PendingOrderLiteModel>& PendingOrderLiteModel::fields() {
+    using F = rt::Row<PendingOrderLiteModel>;
+    using M = PendingOrderLiteModel;
+    static const rt::Field<M> rows[] = {
+        F::text("orderNo", -1, &M::orderNo),
+        F::text("orderId", -1, &M::orderId, rt::ReadOnly),
+        F::text("deliveryType", -1, &M::deliveryType),
+        F::boolean("hasBookDetails", -1, &M::hasBookDetails),
+        F::text("custName", -1, &M::custName),
+        F::text("mobile", -1, &M::mobile),
+        F::text("addDate", -1, &M::addDate),
+        F::boolean("isSelected", -1, &M::isSelected),
+        F::readWith<&M::payableAmount, &readPayable>("payableAmount", -1),
+        F::integer("serialNumber", -1, &M::serialNumber),
+        F::integer("queueNumber", -1, &M::queueNumber),
+        F::text("tableName", -1, &M::tableName),
+    };
+    static const rt::Table<M> table(rt::notObject("pendingOrders: "), rows);
+    return table;
+}
+
 PendingOrderLiteModel PendingOrderLiteModel::fromJson(const Json& j) {
-    requireObject(j, "pendingOrders");
-    PendingOrderLiteModel m;
-    m.tagColor = OrderInitResponseModel::kTagTakeOut;
-    m.orderNo = wire::text(j, "orderNo");
-    m.orderId = wire::text(j, "orderId");
-    m.deliveryType = wire::text(j, "deliveryType");
-    m.addDate = wire::text(j, "addDate");
-    if (const Json* v = wire::member(j, "payableAmount")) {
-        if (!v->is_number_float()) throw WireError("\"payableAmount\": expected a decimal number");
-        m.payableAmount = v->get<double>();
-    }
-    m.tableName = wire::text(j, "tableName");
-    m.hasBookDetails = wire::boolean(j, "hasBookDetails");
-    m.custName = wire::text(j, "custName");
-    m.mobile = wire::text(j, "mobile");
-    m.isSelected = wire::boolean(j, "isSelected");
-    m.queueNumber = wire::integer(j, "queueNumber");
-    m.serialNumber = wire::integer(j, "serialNumber");
+    PendingOrderLiteModel m = rt::fromJson(fields(), j);
     m.tagColor = OrderInitResponseModel::tagColorFor(m.deliveryType);
     return m;
 }
-
-Json PendingOrderLiteModel::toJson() const {
-    Json o = Json::object();
-    o["orderNo"] = t(orderNo);
-    o["deliveryType"] = t(deliveryType);
-    o["hasBookDetails"] = b(hasBookDetails);
-    o["custName"] = t(custName);
-    o["mobile"] = t(mobile);
-    o["addDate"] = t(addDate);
-    o["isSelected"] = b(isSelected);
-    o["payableAmount"] = r(payableAmount);
-    o["serialNumber"] = n(serialNumber);
-    o["queueNumber"] = n(queueNumber);
-    o["tableName"] = t(tableName);
-    return o;
-}
+Json PendingOrderLiteModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<PendingOrderLiteModel> pendingLiteFromjson(const QString& text) {
     return listFromText<PendingOrderLiteModel>(text, "pendingOrders");
 }
 
-Json TaxDetailsM::toJson() const {
-    Json o = Json::object();
-    o["totalSaleValue"] = totalSaleValue;
-    o["totalTaxableAmount"] = totalTaxableAmount;
-    o["totalTaxAmount"] = r(totalTaxAmount);
-    if (taxCategory) o["taxCategory"] = taxCategory->toJson();
-    return o;
+const rt::Table<TaxDetailsM>& TaxDetailsM::fields() {
+    using F = rt::Row<TaxDetailsM>;
+    using M = TaxDetailsM;
+    static const rt::Field<M> rows[] = {
+        F::raw("totalSaleValue", 0, &M::totalSaleValue, rec::jsonBox),
+        F::raw("totalTaxableAmount", 1, &M::totalTaxableAmount, rec::jsonBox),
+        F::real("totalTaxAmount", 2, &M::totalTaxAmount),
+        F::record<&M::taxCategory>("taxCategory", 3, rt::Omit),
+    };
+    static const rt::Table<M> table(rt::anyValue(), rows);
+    return table;
 }
+Json TaxDetailsM::toJson() const { return rt::toJson(fields(), *this); }
 
-Json PendingOrderList::toJson() const {
-    Json o = Json::object();
-    o["orderId"] = t(orderId);
-    o["customerId"] = nullptr;
-    o["companyCode"] = nullptr;
-    o["branchCode"] = nullptr;
-    o["invoiceId"] = t(invoiceId);
-    o["totalOrderAmt"] = totalOrderAmt;
-    o["discountCalcType"] = t(discountCalcType);
-    o["discountPerc"] = discountPerc;
-    o["totalDiscountAmt"] = totalDiscountAmt;
-    o["orderStatus"] = t(orderStatus);
-    for (const char* key : {"paymentStatus", "deliveryStatus", "tokenNo", "waiterCode"}) o[key] = nullptr;
-    o["deliveryType"] = t(deliveryType);
-    for (const char* key : {"paymentMode", "paymentType", "totalTaxableAmt", "totalTaxAmt"}) o[key] = nullptr;
-    o["totalPayableAmt"] = r(totalPayableAmt);
-    for (const char* key : {"netCollectedAmt", "addUser", "posShiftId", "cashierId", "orderAcceptTime", "bankRefNo",
-                            "creditorAccount", "promoId"})
-        o[key] = nullptr;
-    o["promoAmount"] = promoAmount;
-    for (const char* key : {"cashierName", "orderReadyTime", "orderDeliveryTime", "addDate"}) o[key] = nullptr;
-    o["modDate"] = t(modDate);
-    for (const char* key : {"txnChannel", "totalStockValue", "tableHours", "tableCharges"}) o[key] = nullptr;
-    o["displayOrderId"] = t(displayOrderId);
-    o["counterCustId"] = nullptr;
-    if (taxDetails) o["taxDetails"] = listJson(*taxDetails);
-    o["creditAccDetails"] = nullptr;
-    if (orderItemList) o["orderItemList"] = listJson(*orderItemList);
-    o["orderAcceptTimeStr"] = t(orderAcceptTimeStr);
-    o["orderDeliveryTimeStr"] = t(orderDeliveryTimeStr);
-    o["orderReadyTimeStr"] = t(orderReadyTimeStr);
-    for (const char* key : {"orderTimeStr", "homeDeliveryAddress", "orderPaymentSplit", "bid"}) o[key] = nullptr;
-    return o;
+// The JSON form is the backend's full pending-order shape, keys the record
+// does not hold written as null. The box keeps the payable amount (field 12)
+// right after the delivery type: the rows give that order.
+const rt::Table<PendingOrderList>& PendingOrderList::fields() {
+    using F = rt::Row<PendingOrderList>;
+    using M = PendingOrderList;
+    static const rt::Field<M> rows[] = {
+        F::text("orderId", 0, &M::orderId),
+        F::null("customerId"),
+        F::null("companyCode"),
+        F::null("branchCode"),
+        F::text("invoiceId", 1, &M::invoiceId),
+        F::raw("totalOrderAmt", 2, &M::totalOrderAmt, rec::jsonBox),
+        F::text("discountCalcType", 3, &M::discountCalcType),
+        F::raw("discountPerc", -1, &M::discountPerc, rec::jsonBox),
+        F::raw("totalDiscountAmt", 4, &M::totalDiscountAmt, rec::jsonBox),
+        F::text("orderStatus", -1, &M::orderStatus),
+        F::null("paymentStatus"),
+        F::null("deliveryStatus"),
+        F::null("tokenNo"),
+        F::null("waiterCode"),
+        F::text("deliveryType", 5, &M::deliveryType),
+        F::null("paymentMode"),
+        F::null("paymentType"),
+        F::null("totalTaxableAmt"),
+        F::null("totalTaxAmt"),
+        F::real("totalPayableAmt", 12, &M::totalPayableAmt),
+        F::null("netCollectedAmt"),
+        F::null("addUser"),
+        F::null("posShiftId"),
+        F::text(nullptr, 6, &M::posShiftId),
+        F::null("cashierId"),
+        F::null("orderAcceptTime"),
+        F::null("bankRefNo"),
+        F::null("creditorAccount"),
+        F::null("promoId"),
+        F::raw("promoAmount", -1, &M::promoAmount, rec::jsonBox),
+        F::null("cashierName"),
+        F::null("orderReadyTime"),
+        F::null("orderDeliveryTime"),
+        F::null("addDate"),
+        F::text("modDate", 7, &M::modDate),
+        F::null("txnChannel"),
+        F::null("totalStockValue"),
+        F::null("tableHours"),
+        F::null("tableCharges"),
+        F::text("displayOrderId", 8, &M::displayOrderId),
+        F::null("counterCustId"),
+        F::list<&M::taxDetails>("taxDetails", 9, rt::Omit),
+        F::null("creditAccDetails"),
+        F::record<&M::deliveryCompanyDetails>(nullptr, 10),
+        F::list<&M::orderItemList>("orderItemList", 11, rt::Omit),
+        F::text("orderAcceptTimeStr", -1, &M::orderAcceptTimeStr),
+        F::text("orderDeliveryTimeStr", -1, &M::orderDeliveryTimeStr),
+        F::text("orderReadyTimeStr", -1, &M::orderReadyTimeStr),
+        F::null("orderTimeStr"),
+        F::null("homeDeliveryAddress"),
+        F::null("orderPaymentSplit"),
+        F::null("bid"),
+    };
+    static const rt::Table<M> table(rt::anyValue(), rows, rt::BoxOrder::Rows);
+    return table;
+}
+Json PendingOrderList::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<OrderNumberTerminal>& OrderNumberTerminal::fields() {
+    using F = rt::Row<OrderNumberTerminal>;
+    static const rt::Field<OrderNumberTerminal> rows[] = {
+        F::text(nullptr, 0, &OrderNumberTerminal::orderNumber),
+    };
+    static const rt::Table<OrderNumberTerminal> table(rt::anyValue(), rows);
+    return table;
 }
 
 Json PendingOrderListRequestModel::toJson() const {
@@ -113,71 +150,4 @@ Json PendingOrderListRequestModel::toJsonTableOrders() const {
     o["tableId"] = t(tableId);
     o["languageId"] = "3";
     return o;
-}
-
-PendingOrderList PendingOrderListAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    PendingOrderList p;
-    p.orderId = f[0].as<QString>();
-    p.invoiceId = f[1].as<QString>();
-    p.totalOrderAmt = rec::toJsonValue(f[2]);
-    p.discountCalcType = f[3].as<QString>();
-    p.totalDiscountAmt = rec::toJsonValue(f[4]);
-    p.deliveryType = f[5].as<QString>();
-    p.posShiftId = f[6].as<QString>();
-    p.modDate = f[7].as<QString>();
-    p.displayOrderId = f[8].as<QString>();
-    p.taxDetails = rec::listOf<TaxDetailsM>(f[9]);
-    p.deliveryCompanyDetails = f[10].as<DeliveryCompanyDetails>();
-    p.orderItemList = rec::listOf<OrderItems>(f[11]);
-    p.totalPayableAmt = f[12].as<double>();
-    return p;
-}
-
-void PendingOrderListAdapter::writeValue(BinaryWriter& w, const PendingOrderList& p) const {
-    w.writeByte(13);
-    rec::field(w, 0, p.orderId);
-    rec::field(w, 1, p.invoiceId);
-    rec::field(w, 2, rec::fromJsonValue(p.totalOrderAmt));
-    rec::field(w, 3, p.discountCalcType);
-    rec::field(w, 4, rec::fromJsonValue(p.totalDiscountAmt));
-    rec::field(w, 5, p.deliveryType);
-    // The stored format keeps the payable amount between the type and the shift.
-    rec::field(w, 12, p.totalPayableAmt);
-    rec::field(w, 6, p.posShiftId);
-    rec::field(w, 7, p.modDate);
-    rec::field(w, 8, p.displayOrderId);
-    rec::field(w, 9, rec::listValue(p.taxDetails));
-    rec::field(w, 10, p.deliveryCompanyDetails);
-    rec::field(w, 11, rec::listValue(p.orderItemList));
-}
-
-TaxDetailsM TaxDetailsMAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    TaxDetailsM d;
-    d.totalSaleValue = rec::toJsonValue(f[0]);
-    d.totalTaxableAmount = rec::toJsonValue(f[1]);
-    d.totalTaxAmount = f[2].as<double>();
-    d.taxCategory = f[3].as<TaxCategories>();
-    return d;
-}
-
-void TaxDetailsMAdapter::writeValue(BinaryWriter& w, const TaxDetailsM& d) const {
-    w.writeByte(4);
-    rec::field(w, 0, rec::fromJsonValue(d.totalSaleValue));
-    rec::field(w, 1, rec::fromJsonValue(d.totalTaxableAmount));
-    rec::field(w, 2, d.totalTaxAmount);
-    rec::field(w, 3, d.taxCategory);
-}
-
-OrderNumberTerminal OrderNumberTerminalAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    OrderNumberTerminal o;
-    o.orderNumber = f[0].as<QString>();
-    return o;
-}
-
-void OrderNumberTerminalAdapter::writeValue(BinaryWriter& w, const OrderNumberTerminal& o) const {
-    w.writeByte(1);
-    rec::field(w, 0, o.orderNumber);
 }

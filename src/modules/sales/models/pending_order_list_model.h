@@ -19,6 +19,7 @@ struct PendingOrderLiteModel {
     OptInt serialNumber;
     quint32 tagColor = 0xFF01A87C;
 
+    static const rt::Table<PendingOrderLiteModel>& fields();
     static PendingOrderLiteModel fromJson(const Json& json);
     // Leaves out the order id and the colour.
     Json toJson() const;
@@ -34,6 +35,7 @@ struct TaxDetailsM {
     OptReal totalTaxAmount;  // 2
     std::optional<TaxCategories> taxCategory; // 3
 
+    static const rt::Table<TaxDetailsM>& fields();
     Json toJson() const;
 };
 
@@ -62,6 +64,7 @@ struct PendingOrderList {
     OptText orderReadyTimeStr;
     quint32 tagColor = 0xFF01A87C;
 
+    static const rt::Table<PendingOrderList>& fields();
     // The backend's full pending-order shape; keys the record does not hold are null.
     Json toJson() const;
 };
@@ -69,6 +72,8 @@ struct PendingOrderList {
 // A stored order number of a terminal; no JSON form.
 struct OrderNumberTerminal {
     OptText orderNumber; // 0
+
+    static const rt::Table<OrderNumberTerminal>& fields();
 };
 
 // The bodies of the open-order requests.
@@ -89,23 +94,6 @@ struct PendingOrderListRequestModel {
     Json toJsonTableOrders() const;
 };
 
-class PendingOrderListAdapter : public TypeAdapterOf<PendingOrderList> {
-public:
-    int typeId() const override { return 43; }
-    PendingOrderList readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const PendingOrderList& value) const override;
-};
-
-class TaxDetailsMAdapter : public TypeAdapterOf<TaxDetailsM> {
-public:
-    int typeId() const override { return 44; }
-    TaxDetailsM readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const TaxDetailsM& value) const override;
-};
-
-class OrderNumberTerminalAdapter : public TypeAdapterOf<OrderNumberTerminal> {
-public:
-    int typeId() const override { return 54; }
-    OrderNumberTerminal readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const OrderNumberTerminal& value) const override;
-};
+class PendingOrderListAdapter : public rt::TableAdapter<PendingOrderList, 43> {};
+class TaxDetailsMAdapter : public rt::TableAdapter<TaxDetailsM, 44> {};
+class OrderNumberTerminalAdapter : public rt::TableAdapter<OrderNumberTerminal, 54> {};

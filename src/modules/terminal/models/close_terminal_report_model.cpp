@@ -1,249 +1,193 @@
 #include "modules/terminal/models/close_terminal_report_model.h"
 
-#include <functional>
+#include "common/models/record_table.h"
 
 namespace {
 
-Json j(const OptText& v) { return v ? Json(wire::toStd(*v)) : Json(nullptr); }
-Json j(const OptInt& v) { return v ? Json(*v) : Json(nullptr); }
-Json j(const OptReal& v) { return v ? Json(*v) : Json(nullptr); }
+constexpr rt::NotObject kNotObject = rt::notObject("");
 
-void requireObject(const Json& json) {
-    if (!json.is_object()) throw WireError(std::string("expected an object, got ") + json.type_name());
-}
-
-template <typename T>
-std::optional<QList<T>> rows(const Json& json, const char* key, const std::function<bool(const T&)>& keep = {}) {
-    const Json* list = wire::list(json, key);
-    if (!list) return std::nullopt;
-    QList<T> out;
-    for (const Json& item : *list) {
-        T row = T::fromJson(item);
-        if (!keep || keep(row)) out.append(row);
+// A name that falls back to the row's other name when the reply has none.
+template <auto M, auto Other> struct NameOrOps {
+    using R = rt::detail::Owner<M>;
+    static void fromJson(R& r, const Json& o, const char* key, unsigned) {
+        r.*M = wire::text(o, key).value_or(r.*Other);
     }
-    return out;
-}
-
-template <typename T> void putRows(Json& o, const char* key, const std::optional<QList<T>>& list) {
-    if (!list) return;
-    Json a = Json::array();
-    for (const T& row : *list) a.push_back(row.toJson());
-    o[key] = a;
-}
+    static constexpr rt::Ops<R> ops{&fromJson, nullptr, nullptr, nullptr, nullptr};
+};
 
 // A sales list without the rows of the given modes (compared exactly, case
 // included; a row without a mode has the empty text and stays).
-std::optional<QList<SaleDetails>> saleRows(const Json& json, const char* key, const QStringList& dropped,
-                                           bool isPaymentMode) {
-    std::optional<QList<SaleDetails>> list =
-        rows<SaleDetails>(json, key, [&dropped](const SaleDetails& row) { return !dropped.contains(row.paymentMode); });
-    if (list)
-        for (SaleDetails& row : *list) row.isPaymentMode = isPaymentMode;
-    return list;
+void keepRows(std::optional<QList<SaleDetails>>& list, const QStringList& dropped, bool isPaymentMode) {
+    if (!list) return;
+    list->removeIf([&dropped](const SaleDetails& row) { return dropped.contains(row.paymentMode); });
+    for (SaleDetails& row : *list) row.isPaymentMode = isPaymentMode;
 }
 
 } // namespace
 
-SaleDetails SaleDetails::fromJson(const Json& json) {
-    requireObject(json);
-    SaleDetails s;
-    s.paymentMode = wire::text(json, "paymentMode").value_or(QStringLiteral(""));
-    s.paymentModeAr = wire::text(json, "paymentModeAr").value_or(s.paymentMode);
-    s.saleCount = wire::integer(json, "saleCount");
-    s.saleValue = wire::real(json, "saleValue");
-    s.totalRoundOffAmt = wire::real(json, "totalRoundOffAmt");
-    s.isPaymentMode = true;
-    return s;
+const rt::Table<SaleDetails>& SaleDetails::fields() {
+    using F = rt::Row<SaleDetails>;
+    using M = SaleDetails;
+    static const rt::Field<M> rows[] = {
+        F::plainText("paymentMode", &M::paymentMode),
+        F::custom("paymentModeAr", -1, NameOrOps<&M::paymentModeAr, &M::paymentMode>::ops, rt::ReadOnly),
+        F::integer("saleCount", -1, &M::saleCount),
+        F::real("saleValue", -1, &M::saleValue),
+        F::real("totalRoundOffAmt", -1, &M::totalRoundOffAmt),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
+SaleDetails SaleDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json SaleDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-Json SaleDetails::toJson() const {
-    Json o = Json::object();
-    o["paymentMode"] = wire::toStd(paymentMode);
-    o["saleCount"] = j(saleCount);
-    o["saleValue"] = j(saleValue);
-    o["totalRoundOffAmt"] = j(totalRoundOffAmt);
-    return o;
+const rt::Table<SaleReturnDetails>& SaleReturnDetails::fields() {
+    using F = rt::Row<SaleReturnDetails>;
+    using M = SaleReturnDetails;
+    static const rt::Field<M> rows[] = {
+        F::text("paymentMode", -1, &M::paymentMode),
+        F::real("saleCount", -1, &M::saleCount),
+        F::real("saleValue", -1, &M::saleValue),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
+SaleReturnDetails SaleReturnDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json SaleReturnDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-SaleReturnDetails SaleReturnDetails::fromJson(const Json& json) {
-    requireObject(json);
-    SaleReturnDetails s;
-    s.paymentMode = wire::text(json, "paymentMode");
-    s.saleCount = wire::real(json, "saleCount");
-    s.saleValue = wire::real(json, "saleValue");
-    return s;
+const rt::Table<CashTransferDetails>& CashTransferDetails::fields() {
+    using F = rt::Row<CashTransferDetails>;
+    using M = CashTransferDetails;
+    static const rt::Field<M> rows[] = {
+        F::real("cashTransfered", -1, &M::cashTransfered),
+        F::real("cashReceived", -1, &M::cashReceived),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
+CashTransferDetails CashTransferDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json CashTransferDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-Json SaleReturnDetails::toJson() const {
-    Json o = Json::object();
-    o["paymentMode"] = j(paymentMode);
-    o["saleCount"] = j(saleCount);
-    o["saleValue"] = j(saleValue);
-    return o;
+const rt::Table<OrderDelCompWiseArr>& OrderDelCompWiseArr::fields() {
+    using F = rt::Row<OrderDelCompWiseArr>;
+    using M = OrderDelCompWiseArr;
+    static const rt::Field<M> rows[] = {
+        F::plainText("delCompanyName", &M::delCompanyName),
+        F::plainInt("saleCount", &M::saleCount),
+        F::plainReal("saleValue", &M::saleValue),
+        F::custom("delCompanyNameAr", -1, NameOrOps<&M::delCompanyNameAr, &M::delCompanyName>::ops, rt::ReadOnly),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
+OrderDelCompWiseArr OrderDelCompWiseArr::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
-CashTransferDetails CashTransferDetails::fromJson(const Json& json) {
-    requireObject(json);
-    CashTransferDetails c;
-    c.cashTransfered = wire::real(json, "cashTransfered");
-    c.cashReceived = wire::real(json, "cashReceived");
-    return c;
+const rt::Table<TerminalShiftDetails>& TerminalShiftDetails::fields() {
+    using F = rt::Row<TerminalShiftDetails>;
+    using M = TerminalShiftDetails;
+    static const rt::Field<M> rows[] = {
+        F::text("posShiftManagementId", -1, &M::posShiftManagementId),
+        F::text("openingDate", -1, &M::openingDate),
+        F::text("closingDate", -1, &M::closingDate),
+        F::real("openingbalance", -1, &M::openingbalance),
+        F::real("closingBalance", -1, &M::closingBalance),
+        F::real("currentBalance", -1, &M::currentBalance),
+        F::text("openingStatus", -1, &M::openingStatus),
+        F::text("openingUser", -1, &M::openingUser),
+        F::text("closingUser", -1, &M::closingUser),
+        F::text("userType", -1, &M::userType),
+        F::integer("languageId", -1, &M::languageId),
+        F::text("bid", -1, &M::bid),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
-
-Json CashTransferDetails::toJson() const {
-    Json o = Json::object();
-    o["cashTransfered"] = j(cashTransfered);
-    o["cashReceived"] = j(cashReceived);
-    return o;
-}
-
-OrderDelCompWiseArr OrderDelCompWiseArr::fromJson(const Json& json) {
-    requireObject(json);
-    OrderDelCompWiseArr d;
-    d.delCompanyName = wire::text(json, "delCompanyName").value_or(QStringLiteral(""));
-    d.saleCount = wire::integer(json, "saleCount").value_or(0);
-    d.saleValue = wire::real(json, "saleValue").value_or(0.0);
-    d.delCompanyNameAr = wire::text(json, "delCompanyNameAr").value_or(d.delCompanyName);
-    return d;
-}
-
-TerminalShiftDetails TerminalShiftDetails::fromJson(const Json& json) {
-    requireObject(json);
-    TerminalShiftDetails t;
-    t.posShiftManagementId = wire::text(json, "posShiftManagementId");
-    t.openingDate = wire::text(json, "openingDate");
-    t.closingDate = wire::text(json, "closingDate");
-    t.openingbalance = wire::real(json, "openingbalance");
-    t.closingBalance = wire::real(json, "closingBalance");
-    t.currentBalance = wire::real(json, "currentBalance");
-    t.openingStatus = wire::text(json, "openingStatus");
-    t.openingUser = wire::text(json, "openingUser");
-    t.closingUser = wire::text(json, "closingUser");
-    t.userType = wire::text(json, "userType");
-    t.languageId = wire::integer(json, "languageId");
-    t.bid = wire::text(json, "bid");
-    return t;
-}
-
-Json TerminalShiftDetails::toJson() const {
-    Json o = Json::object();
-    o["posShiftManagementId"] = j(posShiftManagementId);
-    o["openingDate"] = j(openingDate);
-    o["closingDate"] = j(closingDate);
-    o["openingbalance"] = j(openingbalance);
-    o["closingBalance"] = j(closingBalance);
-    o["currentBalance"] = j(currentBalance);
-    o["openingStatus"] = j(openingStatus);
-    o["openingUser"] = j(openingUser);
-    o["closingUser"] = j(closingUser);
-    o["userType"] = j(userType);
-    o["languageId"] = j(languageId);
-    o["bid"] = j(bid);
-    return o;
-}
+TerminalShiftDetails TerminalShiftDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json TerminalShiftDetails::toJson() const { return rt::toJson(fields(), *this); }
 
 namespace close_terminal_report_model {
 
-TaxCategory TaxCategory::fromJson(const Json& json) {
-    requireObject(json);
-    TaxCategory t;
-    t.taxId = wire::integer(json, "taxId");
-    t.companyCode = wire::text(json, "companyCode");
-    t.branchCode = wire::text(json, "branchCode");
-    t.basicTaxId = wire::integer(json, "basicTaxId");
-    t.taxName = wire::text(json, "taxName");
-    t.taxNameArabic = wire::text(json, "taxNameArabic");
-    t.commonTag = wire::text(json, "commonTag");
-    t.taxType = wire::text(json, "taxType");
-    t.taxPercentage = wire::real(json, "taxPercentage");
-    t.addDate = wire::text(json, "addDate");
-    t.modDate = wire::text(json, "modDate");
-    t.status = wire::text(json, "status");
-    t.bid = wire::text(json, "bid");
-    return t;
+const rt::Table<TaxCategory>& TaxCategory::fields() {
+    using F = rt::Row<TaxCategory>;
+    using M = TaxCategory;
+    static const rt::Field<M> rows[] = {
+        F::integer("taxId", -1, &M::taxId),
+        F::text("companyCode", -1, &M::companyCode),
+        F::text("branchCode", -1, &M::branchCode),
+        F::integer("basicTaxId", -1, &M::basicTaxId),
+        F::text("taxName", -1, &M::taxName),
+        F::text("taxNameArabic", -1, &M::taxNameArabic),
+        F::text("commonTag", -1, &M::commonTag),
+        F::text("taxType", -1, &M::taxType),
+        F::real("taxPercentage", -1, &M::taxPercentage),
+        F::text("addDate", -1, &M::addDate),
+        F::text("modDate", -1, &M::modDate),
+        F::text("status", -1, &M::status),
+        F::text("bid", -1, &M::bid),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
+TaxCategory TaxCategory::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json TaxCategory::toJson() const { return rt::toJson(fields(), *this); }
 
-Json TaxCategory::toJson() const {
-    Json o = Json::object();
-    o["taxId"] = j(taxId);
-    o["companyCode"] = j(companyCode);
-    o["branchCode"] = j(branchCode);
-    o["basicTaxId"] = j(basicTaxId);
-    o["taxName"] = j(taxName);
-    o["taxNameArabic"] = j(taxNameArabic);
-    o["commonTag"] = j(commonTag);
-    o["taxType"] = j(taxType);
-    o["taxPercentage"] = j(taxPercentage);
-    o["addDate"] = j(addDate);
-    o["modDate"] = j(modDate);
-    o["status"] = j(status);
-    o["bid"] = j(bid);
-    return o;
+const rt::Table<TaxDetails>& TaxDetails::fields() {
+    using F = rt::Row<TaxDetails>;
+    using M = TaxDetails;
+    static const rt::Field<M> rows[] = {
+        F::real("totalTaxAmt", -1, &M::totalTaxAmt),
+        F::real("totalTaxableAmt", -1, &M::totalTaxableAmt),
+        F::real("totalOrderAmt", -1, &M::totalOrderAmt),
+        F::record<&M::taxCategory>("taxCategory", -1, rt::Omit),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
+TaxDetails TaxDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json TaxDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-TaxDetails TaxDetails::fromJson(const Json& json) {
-    requireObject(json);
-    TaxDetails t;
-    t.totalTaxAmt = wire::real(json, "totalTaxAmt");
-    t.totalTaxableAmt = wire::real(json, "totalTaxableAmt");
-    t.totalOrderAmt = wire::real(json, "totalOrderAmt");
-    if (const Json* c = wire::object(json, "taxCategory")) t.taxCategory = TaxCategory::fromJson(*c);
-    return t;
-}
-
-Json TaxDetails::toJson() const {
-    Json o = Json::object();
-    o["totalTaxAmt"] = j(totalTaxAmt);
-    o["totalTaxableAmt"] = j(totalTaxableAmt);
-    o["totalOrderAmt"] = j(totalOrderAmt);
-    if (taxCategory) o["taxCategory"] = taxCategory->toJson();
-    return o;
+// Written back: the taxes, returns, plain sales, cash moved and the shift.
+const rt::Table<Data>& Data::fields() {
+    using F = rt::Row<Data>;
+    using M = Data;
+    static const rt::Field<M> rows[] = {
+        F::list<&M::taxDetails>("taxDetails", -1, rt::Omit),
+        F::list<&M::orderBankPgWiseArr>("orderBankPgWiseArr", -1, rt::ReadOnly),
+        F::list<&M::saleReturnDetails>("saleReturnDetails", -1, rt::Omit),
+        F::list<&M::saleDetails>("saleDetails", -1, rt::Omit),
+        F::list<&M::saleDetailsSplit>("saleDetailsSplit", -1, rt::ReadOnly),
+        F::list<&M::orderBankPgSplitWiseArr>("orderBankPgSplitWiseArr", -1, rt::ReadOnly),
+        F::record<&M::cashTransferDetails>("cashTransferDetails", -1, rt::Omit),
+        F::record<&M::terminalShiftDetails>("terminalShiftDetails", -1, rt::Omit),
+        F::list<&M::orderDelCompWiseArr>("orderDelCompWiseArr", -1, rt::ReadOnly),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
 
 Data Data::fromJson(const Json& json) {
-    requireObject(json);
-    Data d;
-    d.taxDetails = rows<TaxDetails>(json, "taxDetails");
-    d.orderBankPgWiseArr = saleRows(json, "orderBankPgWiseArr", {"TOT"}, false);
-    d.saleReturnDetails = rows<SaleReturnDetails>(json, "saleReturnDetails");
-    d.saleDetails = saleRows(json, "saleDetails", {"BNK"}, true);
-    d.saleDetailsSplit = saleRows(json, "saleDetailsSplit", {"TOT", "MULTI", "BNK"}, true);
-    d.orderBankPgSplitWiseArr =
-        saleRows(json, "orderBankPgSplitWiseArr", {"TOT", "MULTI", "BNK"}, false);
-    if (const Json* c = wire::object(json, "cashTransferDetails")) d.cashTransferDetails = CashTransferDetails::fromJson(*c);
-    if (const Json* t = wire::object(json, "terminalShiftDetails"))
-        d.terminalShiftDetails = TerminalShiftDetails::fromJson(*t);
-    d.orderDelCompWiseArr = rows<OrderDelCompWiseArr>(json, "orderDelCompWiseArr");
+    Data d = rt::fromJson(fields(), json);
+    keepRows(d.orderBankPgWiseArr, {"TOT"}, false);
+    keepRows(d.saleDetails, {"BNK"}, true);
+    keepRows(d.saleDetailsSplit, {"TOT", "MULTI", "BNK"}, true);
+    keepRows(d.orderBankPgSplitWiseArr, {"TOT", "MULTI", "BNK"}, false);
     return d;
 }
-
-Json Data::toJson() const {
-    Json o = Json::object();
-    putRows(o, "taxDetails", taxDetails);
-    putRows(o, "saleReturnDetails", saleReturnDetails);
-    putRows(o, "saleDetails", saleDetails);
-    if (cashTransferDetails) o["cashTransferDetails"] = cashTransferDetails->toJson();
-    if (terminalShiftDetails) o["terminalShiftDetails"] = terminalShiftDetails->toJson();
-    return o;
-}
+Json Data::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace close_terminal_report_model
 
-CloseTerminalReportModel CloseTerminalReportModel::fromJson(const Json& json) {
-    requireObject(json);
-    CloseTerminalReportModel m;
-    m.responseCode = wire::integer(json, "responseCode");
-    if (const Json* d = wire::object(json, "data")) m.data = close_terminal_report_model::Data::fromJson(*d);
-    m.message = wire::text(json, "message");
-    m.statusCode = wire::integer(json, "statusCode");
-    return m;
+const rt::Table<CloseTerminalReportModel>& CloseTerminalReportModel::fields() {
+    using F = rt::Row<CloseTerminalReportModel>;
+    using M = CloseTerminalReportModel;
+    static const rt::Field<M> rows[] = {
+        F::integer("responseCode", -1, &M::responseCode),
+        F::record<&M::data>("data", -1, rt::Omit),
+        F::text("message", -1, &M::message),
+        F::integer("statusCode", -1, &M::statusCode),
+    };
+    static const rt::Table<M> table(kNotObject, rows);
+    return table;
 }
-
-Json CloseTerminalReportModel::toJson() const {
-    Json o = Json::object();
-    o["responseCode"] = j(responseCode);
-    if (data) o["data"] = data->toJson();
-    o["message"] = j(message);
-    o["statusCode"] = j(statusCode);
-    return o;
-}
+CloseTerminalReportModel CloseTerminalReportModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
+Json CloseTerminalReportModel::toJson() const { return rt::toJson(fields(), *this); }

@@ -21,6 +21,7 @@ struct SaleDetails {
     OptReal totalRoundOffAmt;
     bool isPaymentMode = true;
 
+    static const rt::Table<SaleDetails>& fields();
     static SaleDetails fromJson(const Json& json);
     Json toJson() const;
 };
@@ -30,6 +31,7 @@ struct SaleReturnDetails {
     OptReal saleCount;
     OptReal saleValue;
 
+    static const rt::Table<SaleReturnDetails>& fields();
     static SaleReturnDetails fromJson(const Json& json);
     Json toJson() const;
 };
@@ -38,6 +40,7 @@ struct CashTransferDetails {
     OptReal cashTransfered; // given to other counters
     OptReal cashReceived;   // received from them
 
+    static const rt::Table<CashTransferDetails>& fields();
     static CashTransferDetails fromJson(const Json& json);
     Json toJson() const;
 };
@@ -48,6 +51,7 @@ struct OrderDelCompWiseArr {
     double saleValue = 0.0;
     QString delCompanyNameAr = QStringLiteral("");
 
+    static const rt::Table<OrderDelCompWiseArr>& fields();
     static OrderDelCompWiseArr fromJson(const Json& json);
 };
 
@@ -65,6 +69,7 @@ struct TerminalShiftDetails {
     OptInt languageId;
     OptText bid;
 
+    static const rt::Table<TerminalShiftDetails>& fields();
     static TerminalShiftDetails fromJson(const Json& json);
     Json toJson() const;
 };
@@ -86,6 +91,7 @@ struct TaxCategory {
     OptText status;
     OptText bid;
 
+    static const rt::Table<TaxCategory>& fields();
     static TaxCategory fromJson(const Json& json);
     Json toJson() const;
 };
@@ -96,6 +102,7 @@ struct TaxDetails {
     OptReal totalOrderAmt;
     std::optional<TaxCategory> taxCategory;
 
+    static const rt::Table<TaxDetails>& fields();
     static TaxDetails fromJson(const Json& json);
     Json toJson() const;
 };
@@ -115,6 +122,7 @@ struct Data {
     std::optional<TerminalShiftDetails> terminalShiftDetails;
     std::optional<QList<OrderDelCompWiseArr>> orderDelCompWiseArr;
 
+    static const rt::Table<Data>& fields();
     static Data fromJson(const Json& json);
     Json toJson() const;
 };
@@ -128,6 +136,7 @@ struct CloseTerminalReportModel {
     OptText message;
     OptInt statusCode;
 
+    static const rt::Table<CloseTerminalReportModel>& fields();
     static CloseTerminalReportModel fromJson(const Json& json);
     Json toJson() const;
 };
