@@ -14,6 +14,7 @@ void registerCashTransferRoutes(TestBackend& backend);
 void registerPasswordRoutes(TestBackend& backend);
 void registerHostileRoutes(TestBackend& backend);
 void registerTableRoutes(TestBackend& backend);
+void registerItemGroupRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -29,4 +30,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerPasswordRoutes(backend);
     registerHostileRoutes(backend);
     registerTableRoutes(backend);
+    registerItemGroupRoutes(backend);
 }
