@@ -5,6 +5,7 @@
 #include "common/components/common_input_field.h"
 #include "common/components/rebuild_region.h"
 #include "common/components/text_view.h"
+#include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
 #include "common/services/feedback_routines.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -51,7 +52,9 @@ void addField(QVBoxLayout* column, const char* labelKey, const char* name, TextH
                                                .textColor = {}},
                                               parent);
     field->setObjectName(QString::fromLatin1(name));
-    column->addWidget(field, 0, Qt::AlignLeading);
+    // The field itself reads left to right; it stands under its label, at the
+    // start of the dialog's reading direction.
+    column->addWidget(field, 0, layoutIsRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
     column->addSpacing(6);
 }
 
