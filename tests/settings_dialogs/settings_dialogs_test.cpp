@@ -365,3 +365,19 @@ TEST_F(SettingsDialogsTest, GalleryAtOtherWidths) {
         }
     }
 }
+
+// Removing the default printer, with no other default stored, makes the first
+// printer that remains the default: the reopened list shows its badge.
+TEST_F(SettingsDialogsTest, RemovingTheDefaultMovesTheBadge) {
+    storeList(Json::array({record("Front", "N"), record("Back", "Y"), record("Bar", "N")}));
+    openDetailOf(1);
+    tap("removePrinterButton");
+    expectOnly("SavedPrintersAlert");
+    EXPECT_EQ(labelsOf("savedPrinterTile"), QStringList({"Front", "Bar"}));
+    EXPECT_EQ(texts(stored(), "defaultFlag"), QStringList({"Y", "N"}));
+    auto badges = visible("defaultBadge");
+    ASSERT_EQ(badges.size(), 1);
+    EXPECT_EQ(badges[0]->parentWidget(), visible("savedPrinterTile")[0]);
+    // Badge in the top corner at the end of the reading direction.
+    EXPECT_GT(badges[0]->x(), visible("savedPrinterTile")[0]->width() / 2);
+}
