@@ -87,7 +87,8 @@ public:
     // printer (marking clears every other) and stores printerList.
     QCoro::Task<> saveBarcodePrinter(QString address, bool isBarcodePrinter);
     // Stores the marked printerCategories as the kitchen categories of the
-    // printers at the address.
+    // printers at the address; after a failed category request it stores
+    // nothing, so the printers keep their stored categories.
     QCoro::Task<> getSelectedCategory(QString address);
     // Stores printerList after the setup dialog changed a paper width.
     QCoro::Task<> setPrinterPaperWidth();
