@@ -68,8 +68,12 @@ TEST_F(PrintersTest, FirstPrinterAddedBecomesTheDefaultAndTheSecondDoesNot) {
 TEST_F(PrintersTest, ListOperationsChangeTheStoredListAndBothCopiesOfTheDefault) {
     auto categories = [](std::initializer_list<std::pair<const char*, bool>> marks) {
         QList<PrinterCategoryResponse> out;
-        for (const auto& [id, on] : marks)
-            out.append({QString::fromLatin1(id), QString(), on});
+        for (const auto& [id, on] : marks) {
+            PrinterCategoryResponse category;
+            category.itemgroupId = QString::fromLatin1(id);
+            category.isSelected = on;
+            out.append(category);
+        }
         return out;
     };
     const QList<ListCase> cases = {

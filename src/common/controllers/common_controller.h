@@ -113,6 +113,11 @@ public:
     // Shared by every password field: true hides the typed characters; a tap
     // on a field's eye flips it and announces "secure".
     bool obscurePassword = true;
+    // The change-password dialog's three fields: true hides the typed
+    // characters; each eye flips its own flag, kept between openings.
+    bool isOldPasswordHidden = true;
+    bool isNewPasswordHidden = true;
+    bool isConfirmPasswordHidden = true;
     QMetaObject::Connection connectivitySubscription;
     TabController* tabController = nullptr;
     QString appVersion;

@@ -161,6 +161,9 @@ public:
     bool hasOpenShift = false;
     QList<LoginRequestModal> savedUsers;
     bool isPresentationEnabled = false;
+    // The displays known to the customer display, which fills the list; the
+    // settings dialog offers the customer screen with exactly two.
+    QStringList displays;
     QList<qint64> permissionCodes;
     QList<CurrencyListResponseModal> currencyList;
     // The "merchantDetails" object of the user information as received.

@@ -2,6 +2,7 @@
 
 #include "modules/home/models/printer_category_response.h"
 #include "modules/payment/models/swipe_card_response_model.h"
+#include "modules/printer/model/printer_model.h"
 #include "modules/printer/model/printer_record.h"
 #include "modules/receivecash/models/receive_cash_request_socket_model.h"
 #include "platform/controller.h"
@@ -12,11 +13,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <qcorotask.h>
 
 class AuthController;
-struct PrinterModel;
 class SocketMessageStream;
 
 // The home page's controller. The home and settings subsystem fills in its
@@ -86,11 +87,36 @@ public:
     // printer (marking clears every other) and stores printerList.
     QCoro::Task<> saveBarcodePrinter(QString address, bool isBarcodePrinter);
     // Stores the marked printerCategories as the kitchen categories of the
-    // printers at the address.
+    // printers at the address; after a failed category request it stores
+    // nothing, so the printers keep their stored categories.
     QCoro::Task<> getSelectedCategory(QString address);
     // Stores printerList after the setup dialog changed a paper width.
     QCoro::Task<> setPrinterPaperWidth();
     // --- end printers ---
+
+    // --- printer setup ---
+    // The system printers of the last discovery, one per name, in the order
+    // the system gave them; marked when a saved printer has the name.
+    QList<PrinterModel> discoveredPrinters;
+    // Set while discovery or the category request runs.
+    bool isPrinterLoading = false;
+    // The last category request failed: printerCategories holds nothing of
+    // the printer, so saving its categories keeps the stored ones.
+    bool printerCategoriesFailed = false;
+    // The paper size and the barcode checkbox of the detail dialog.
+    QString paperWidthName = QStringLiteral("80 mm");
+    bool isBarcodeOn = false;
+    // The names of the printers installed in the operating system; none when
+    // the system cannot list them.
+    using SystemPrinterSource = std::function<std::optional<QStringList>()>;
+    // Replaces the system's list (an empty function restores it).
+    static void setSystemPrinterSource(SystemPrinterSource source);
+    // Fills discoveredPrinters from the system's printers ("printer-list").
+    QCoro::Task<> discoverWindowsMacPrinters();
+    // Fills printerCategories from the backend's item groups, each marked when
+    // categoryIds holds its id ("printer-category-details" at start and end).
+    QCoro::Task<> fetchPrinterCategory(QStringList categoryIds);
+    // --- end printer setup ---
 
 private:
     // The message is moved in: the task keeps it while it waits, and a copy

@@ -115,6 +115,9 @@ QCoro::Task<> HomeController::saveBarcodePrinter(QString address, bool isBarcode
 }
 
 QCoro::Task<> HomeController::getSelectedCategory(QString address) {
+    // Without the printer's groups there is no choice to store: its stored
+    // categories stay as they are.
+    if (printerCategoriesFailed) co_return;
     QPointer<HomeController> self(this);
     Json ids = Json::array();
     for (const auto& category : printerCategories)

@@ -1,0 +1,139 @@
+#include "modules/home/screens/sub_screens/settings_dialog_kit.h"
+
+#include "common/components/app_colors.h"
+#include "common/components/app_icons.h"
+#include "common/components/text_view.h"
+#include "common/components/view_metrics.h"
+#include "common/components/widget_feedback.h"
+#include "common/services/app_flags.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+// The resource lives in the static library; name it so the linker keeps it.
+static void initSettingsDialogResources() { Q_INIT_RESOURCE(settings_dialogs); }
+
+namespace {
+
+// A picture that runs an action when tapped and keeps the tap for itself.
+class ClosePicture : public QLabel {
+public:
+    ClosePicture(std::function<void()> onTap, QWidget* parent) : QLabel(parent), onTap_(std::move(onTap)) {
+        setPixmap(AppIcons::asset(AppIcons::kCloseAsset, QSize(36, 36), AppColors::muted()));
+        setFixedSize(36, 36);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        if (onTap_ && rect().contains(e->position().toPoint())) {
+            auto action = onTap_;
+            action();
+        }
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+} // namespace
+
+namespace settings_dialogs {
+
+void ensureIcons() {
+    static const bool done = [] {
+        initSettingsDialogResources();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QSizeF settingsDialogSize(QSize window, bool mobile) {
+    const double w = window.width();
+    if (mobile) return {w * 0.9, window.height() * 0.6};
+    return w > 1500 ? QSizeF(w * 0.4, w * 0.4) : QSizeF(w * 0.6, w * 0.55);
+}
+
+QSizeF printerDetailSize(QSize window, bool mobile) {
+    const double w = window.width();
+    if (mobile) return {w * 0.9, window.height() * 0.65 + 109};
+    return w > 1500 ? QSizeF(w * 0.65, w * 0.5) : QSizeF(w * 0.6, window.height() * 0.98);
+}
+
+QSizeF currentSettingsDialogSize() { return settingsDialogSize(ViewMetrics::windowSize(), appIsMobile()); }
+QSizeF currentPrinterDetailSize() { return printerDetailSize(ViewMetrics::windowSize(), appIsMobile()); }
+
+TextView* text(const QString& value, int size, int weight, const QColor& color, QWidget* parent) {
+    auto* view = new TextView(value, parent);
+    view->setStyleSource([=](const ThemeData& theme) {
+        ThemeTextStyle style{size, weight, color};
+        if (!color.isValid()) style.color = theme.bodyMedium.color;
+        return style;
+    });
+    view->setMaxLines(2);
+    view->setElide(true);
+    view->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return view;
+}
+
+TextView* heading(const QString& value, QWidget* parent) {
+    auto* view = text(value, 16, 600, QColor(), parent);
+    view->setObjectName(QStringLiteral("dialogHeading"));
+    return view;
+}
+
+QWidget* divider(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, AppColors::muted().lighter(130));
+    line->setPalette(pal);
+    return line;
+}
+
+QWidget* titleBar(const QString& icon, const QString& title, std::function<void()> onClose, QWidget* parent) {
+    ensureIcons();
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("dialogTitleBar"));
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(10);
+    auto* glyph = new IconView(icon, 28, AppColors::mainBlue(), bar);
+    glyph->setObjectName(QStringLiteral("dialogIcon"));
+    row->addWidget(glyph);
+    auto* titleView = text(title, 20, 600, QColor(), bar);
+    titleView->setObjectName(QStringLiteral("dialogTitle"));
+    row->addWidget(titleView, 1);
+    auto* close = new ClosePicture(std::move(onClose), bar);
+    close->setObjectName(QStringLiteral("dialogClose"));
+    row->addWidget(close);
+    column->addLayout(row);
+    column->addWidget(divider(bar));
+    return bar;
+}
+
+QPointer<QWidget> openDialog(QWidget* content, QSizeF size) {
+    AlertFrame frame;
+    frame.tapOutsideCloses = false;
+    frame.width = qRound(size.width());
+    frame.height = qRound(size.height());
+    frame.radius = 12;
+    return QPointer<QWidget>(alert(content, frame));
+}
+
+void closeDialog(const QPointer<QWidget>& page) {
+    WidgetFeedback* f = WidgetFeedback::current();
+    if (f && f->dialogHost() && page) f->dialogHost()->close(page);
+}
+
+} // namespace settings_dialogs
