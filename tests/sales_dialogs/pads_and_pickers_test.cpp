@@ -86,7 +86,7 @@ TEST_F(PadsTest, TheNumberPadChecksTheEntryAndSetsTheLineOnlyOnOk) {
         {".", ".", invalid, true, "3"},
         {"2.", "2.", invalid, true, "3"},
         {"1.2.3", "1.2.3", invalid, true, "3"},
-        {"00", "00", invalid, true, "3"},    // no quantity, refused by the engine
+        {"00", "1", missing, true, "3"},     // zero in another spelling, refused like "0"
         {"1.5", "1.5", "", false, "1.5"},
         {".5", ".5", "", false, "0.5"},
         {"12", "12", "", false, "12"},

@@ -121,6 +121,8 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             }
             isLoading = false;
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
+            // The car number belongs to this order only; the next one asks again.
+            orderDescription = QStringLiteral("");
             if (onDone) onDone(true, doneText);
         } else {
             // Refused, a 400, an unreadable reply or no answer: the order stays unsaved.
@@ -137,6 +139,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
         if (built.orderId) {
             orderResponse.data = built;
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
+            orderDescription = QStringLiteral("");
             isLoading = false;
             orderSaved = true;
             update({QStringLiteral("cart-update"), QStringLiteral("inv-body")});

@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,9 +103,17 @@ CommonNumberPad::CommonNumberPad(const Params& params, QWidget* parent) : QWidge
     column->addLayout(last);
 }
 
+bool CommonNumberPad::isZeroEntry(const QString& entry) {
+    // Zeros with at most one point inside them ("0", "00", "0.0", ".00");
+    // a trailing point is a malformed entry, not a zero.
+    static const QRegularExpression zero(QStringLiteral("^(0+|0*\\.0+)$"));
+    return zero.match(entry).hasMatch();
+}
+
 void CommonNumberPad::done() {
     const QString entry = params_.entry ? params_.entry->text() : QString();
-    if (entry == QLatin1String("0")) {
+    // A zero in any spelling would give the line no quantity and no amount.
+    if (isZeroEntry(entry)) {
         params_.entry->setText(QStringLiteral("1"));
         sales_dialogs::failedToast("item_quantity_missing_label");
         return;

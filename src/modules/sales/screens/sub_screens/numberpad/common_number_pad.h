@@ -19,10 +19,10 @@ public:
 
 // The keypad: digits, the point and close in four rows, then remove (only
 // with showRemove), stock (only when the stock effect is "Y") and done. Done
-// checks the entry first: "0" becomes "1" with "item_quantity_missing_label";
-// two points, a trailing point or more than 15 characters give
-// "item_quantity_not_valid_label"; anything else (the empty entry too) runs
-// onDone.
+// checks the entry first: zero in any spelling ("0", "00", "0.0") becomes
+// "1" with "item_quantity_missing_label"; two points, a trailing point (a lone
+// "." too) or more than 15 characters give "item_quantity_not_valid_label";
+// anything else (the empty entry too) runs onDone.
 class CommonNumberPad : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +38,8 @@ public:
     explicit CommonNumberPad(const Params& params, QWidget* parent = nullptr);
     // The done key: the check, then onDone when the entry passes.
     void done();
+    // Whether the entry is zero written in any way ("0", "00", "0.0", ".0").
+    static bool isZeroEntry(const QString& entry);
 
 private:
     Params params_;

@@ -10,6 +10,8 @@
 #include "common/controllers/common_controller.h"
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/screens/sub_screens/item_stock_detail_alert_view.h"
 #include "modules/sales/screens/sub_screens/numberpad/common_number_pad.h"
 #include "platform/registry.h"
 
@@ -27,6 +29,8 @@ NumberPad::NumberPad(SalesController* sales, std::optional<QString> quantity, in
     setObjectName(QStringLiteral("NumberPad"));
     sales_dialogs::ensureIcons();
     if (sales_) sales_->numberPadQuantity = QStringLiteral("");
+    // The stock key's lookup opens the stock dialog over the pad.
+    bindStockDialog(sales_);
     entry_ = new TextHolder(this);
     connect(entry_, &TextHolder::textChanged, this, [this](const QString& text) {
         if (sales_) sales_->numberPadQuantity = text;
@@ -121,8 +125,7 @@ void NumberPad::stock() {
     if (!sales_) return;
     const QList<OrderItems>& lines = sales_->editedLines();
     if (lineIndex_ < 0 || lineIndex_ >= lines.size()) return;
-    auto fetching = sales_->fetchStockSummary(lines[lineIndex_]);
-    Q_UNUSED(fetching);
+    sales_reply::detach(sales_->fetchStockSummary(lines[lineIndex_]), "the stock lookup");
 }
 
 void NumberPad::close() { sales_dialogs::closePage(page_); }
