@@ -112,8 +112,12 @@ const QByteArray& replyBytes() {
     return bytes;
 }
 
-// The groups of a catalogue reply, from the bytes the REST client received.
+// The groups of a catalogue reply, from the bytes the REST client received,
+// as the sales controller reads them: straight from the bytes, or decoded
+// whole when the direct reading leaves them.
 QList<ProductResponseModel> groupsFromReply(const QByteArray& bytes) {
+    Json envelope;
+    if (auto groups = productsFromReplyBytes(bytes, envelope)) return std::move(*groups);
     const std::optional<Json> reply = DioServices::decodeReply(bytes);
     QList<ProductResponseModel> groups;
     if (!reply) return groups;
