@@ -128,4 +128,19 @@ TEST_F(CatalogueReplyTest, RepliesTheDirectReadingLeavesEndAsBefore) {
     }
 }
 
+TEST_F(CatalogueReplyTest, TheSizeBoundHoldsForAReplyHandedBackAsBytes) {
+    const QByteArray body = wire::dumpBytes(Json{{"responseCode", 1}, {"data", backend->state()["sales_masters"]["groups"]}});
+    serve(kGroupedPath, body);
+    DioServices::setMaxReplyBytes(body.size() - 1);
+    const Outcome past = load();
+    DioServices::setMaxReplyBytes(body.size());
+    const Outcome within = load();
+    DioServices::setMaxReplyBytes(DioServices::kDefaultMaxReplyBytes);
+    EXPECT_EQ(past.ok, false);
+    EXPECT_EQ(past.status, 500);
+    EXPECT_EQ(past.message, trKey(QStringLiteral("common_no_internet")));
+    EXPECT_EQ(within.ok, true);
+    EXPECT_EQ(within.status, 200);
+}
+
 } // namespace
