@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 
 namespace {
@@ -169,7 +170,9 @@ BENCHMARK(BM_CatalogueFromBox)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // ---- First loads, each in a fresh process
 
 // One load in this (fresh) process: the reply's bytes from a file, or the
-// box in a folder. Prints "<milliseconds> <resident growth in bytes>".
+// box in a folder. Prints "<milliseconds> <resident growth in bytes>
+// <processor milliseconds>": on a loaded machine the first figure also holds
+// the time spent waiting for a processor.
 int firstLoadChild(const QString& kind, const QString& path) {
     QList<ProductResponseModel> groups;
     if (kind == QLatin1String("bytes")) {
@@ -179,10 +182,12 @@ int firstLoadChild(const QString& kind, const QString& path) {
         const qint64 before = residentBytes();
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpu = std::clock();
         groups = groupsFromReply(bytes);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
         releaseFreedMemory();
-        std::printf("%.3f %lld\n", ms, static_cast<long long>(residentBytes() - before));
+        std::printf("%.3f %lld %.3f\n", ms, static_cast<long long>(residentBytes() - before), cpuMs);
     } else {
         Crenn().init(path);
         await(registerAllCrennAdapters());
@@ -190,10 +195,12 @@ int firstLoadChild(const QString& kind, const QString& path) {
         const qint64 before = residentBytes();
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpu = std::clock();
         groups = await(storedCatalogue("C100", "B1"));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
         releaseFreedMemory();
-        std::printf("%.3f %lld\n", ms, static_cast<long long>(residentBytes() - before));
+        std::printf("%.3f %lld %.3f\n", ms, static_cast<long long>(residentBytes() - before), cpuMs);
     }
     std::fflush(stdout);
     return groups.size() == kGroups ? 0 : 3;
@@ -202,20 +209,21 @@ int firstLoadChild(const QString& kind, const QString& path) {
 // Runs one child per repetition; the time of an iteration is the child's
 // own figure (not its start-up), and the counters are the medians.
 void runFirstLoads(benchmark::State& state, const QString& kind, const QString& path) {
-    std::vector<double> times, growths;
+    std::vector<double> times, growths, cpuTimes;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-load"), kind, path});
-        double ms = 0;
+        double ms = 0, cpuMs = 0;
         long long growth = 0;
         if (!child.waitForFinished(120000) || child.exitCode() != 0 ||
-            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lld", &ms, &growth) != 2) {
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lld %lf", &ms, &growth, &cpuMs) != 3) {
             state.SkipWithError("the child load failed");
             break;
         }
         state.SetIterationTime(ms / 1000);
         times.push_back(ms);
         growths.push_back(double(growth));
+        cpuTimes.push_back(cpuMs);
     }
     auto median = [](std::vector<double> v) {
         if (v.empty()) return 0.0;
@@ -223,6 +231,7 @@ void runFirstLoads(benchmark::State& state, const QString& kind, const QString& 
         return v[v.size() / 2];
     };
     state.counters["median_ms"] = median(times);
+    state.counters["median_cpu_ms"] = median(cpuTimes);
     state.counters["records_MB"] = median(growths) / 1e6;
     state.counters["items"] = kItems;
 }
