@@ -1,16 +1,30 @@
 // Catalogue figures: 20,000 items in the backend's grouped shape (the demo
 // restaurant's items repeated with ids, names, barcodes and pictures of their
-// own), decoded from the reply's JSON text, and the same catalogue read back
-// from a freshly opened "product_list".
+// own), decoded from the reply's JSON text, from the reply's bytes as the REST
+// client receives them, and read back from a freshly opened "product_list".
+//
+// The warm cases repeat the load in this process. The first-load cases time
+// what a cashier waits for after starting the till: each repetition runs in a
+// fresh child process (this program, started again with --first-load), whose
+// memory has not been grown by earlier loads or by the benchmark's own input.
+// The child also reports the resident growth of one load: the records' memory.
 #include "common/crenn/crenn_adapters.h"
+#include "common/services/dio_services.h"
 #include "crenn/crenn.h"
 #include "modules/sales/models/product_list.h"
+#include "platform/process_memory.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
+#include <cstring>
 
 namespace {
 
@@ -38,8 +52,8 @@ void await(QCoro::Task<>&& task) {
 constexpr int kItems = 20000;
 constexpr int kGroups = 40;
 
-// The reply's "data" text: kGroups groups of kItems / kGroups items.
-QString catalogueText() {
+// The reply's "data": kGroups groups of kItems / kGroups items.
+Json catalogueJson() {
     // The demo data sits beside the sources: bench/../tools/test-backend/data.
     QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../tools/test-backend/data/sales_masters.json");
     f.open(QIODevice::ReadOnly);
@@ -79,12 +93,37 @@ QString catalogueText() {
         group["itemList"] = std::move(items);
         groups.push_back(std::move(group));
     }
-    return wire::dump(groups);
+    return groups;
 }
 
 const QString& text() {
-    static const QString t = catalogueText();
+    static const QString t = wire::dump(catalogueJson());
     return t;
+}
+
+// The whole reply as the backend writes it.
+const QByteArray& replyBytes() {
+    static const QByteArray bytes = [] {
+        Json reply = Json::object();
+        reply["responseCode"] = 1;
+        reply["data"] = catalogueJson();
+        reply["message"] = "Success";
+        return wire::dumpBytes(reply);
+    }();
+    return bytes;
+}
+
+// The groups of a catalogue reply, from the bytes the REST client received,
+// as the sales controller reads them: straight from the bytes, or decoded
+// whole when the direct reading leaves them.
+QList<ProductResponseModel> groupsFromReply(const QByteArray& bytes) {
+    Json envelope;
+    if (auto groups = productsFromReplyBytes(bytes, envelope)) return std::move(*groups);
+    const std::optional<Json> reply = DioServices::decodeReply(bytes);
+    QList<ProductResponseModel> groups;
+    if (!reply) return groups;
+    for (const Json& g : (*reply)["data"]) groups.append(ProductResponseModel::fromJson(g));
+    return groups;
 }
 
 void BM_CatalogueFromJson(benchmark::State& state) {
@@ -98,11 +137,23 @@ void BM_CatalogueFromJson(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueFromJson)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_CatalogueFromBytes(benchmark::State& state) {
+    replyBytes(); // built once, outside the timed loop
+    for (auto _ : state) {
+        auto groups = groupsFromReply(replyBytes());
+        if (groups.size() != kGroups) state.SkipWithError("catalogue not read");
+        benchmark::DoNotOptimize(groups);
+    }
+    state.counters["items"] = kItems;
+    state.counters["reply_MB"] = double(replyBytes().size()) / 1e6;
+}
+BENCHMARK(BM_CatalogueFromBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_CatalogueFromBox(benchmark::State& state) {
     static QTemporaryDir dir;
     Crenn().init(dir.path());
     await(registerAllCrennAdapters());
-    await(replaceStoredCatalogue(productsFromJson(text()), "C100", "B1"));
+    await(replaceStoredCatalogue(groupsFromReply(replyBytes()), "C100", "B1"));
     await(Crenn().closeAll());
     for (auto _ : state) {
         // Open the box (reads and decodes every record) and take the groups.
@@ -116,10 +167,107 @@ void BM_CatalogueFromBox(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueFromBox)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// ---- First loads, each in a fresh process
+
+// One load in this (fresh) process: the reply's bytes from a file, or the
+// box in a folder. Prints "<milliseconds> <resident growth in bytes>
+// <processor milliseconds>": on a loaded machine the first figure also holds
+// the time spent waiting for a processor.
+int firstLoadChild(const QString& kind, const QString& path) {
+    QList<ProductResponseModel> groups;
+    if (kind == QLatin1String("bytes")) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return 2;
+        const QByteArray bytes = f.readAll(); // as the REST client holds the reply
+        const qint64 before = residentBytes();
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t cpu = std::clock();
+        groups = groupsFromReply(bytes);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+        releaseFreedMemory();
+        std::printf("%.3f %lld %.3f\n", ms, static_cast<long long>(residentBytes() - before), cpuMs);
+    } else {
+        Crenn().init(path);
+        await(registerAllCrennAdapters());
+        releaseFreedMemory();
+        const qint64 before = residentBytes();
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t cpu = std::clock();
+        groups = await(storedCatalogue("C100", "B1"));
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+        releaseFreedMemory();
+        std::printf("%.3f %lld %.3f\n", ms, static_cast<long long>(residentBytes() - before), cpuMs);
+    }
+    std::fflush(stdout);
+    return groups.size() == kGroups ? 0 : 3;
+}
+
+// Runs one child per repetition; the time of an iteration is the child's
+// own figure (not its start-up), and the counters are the medians.
+void runFirstLoads(benchmark::State& state, const QString& kind, const QString& path) {
+    std::vector<double> times, growths, cpuTimes;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-load"), kind, path});
+        double ms = 0, cpuMs = 0;
+        long long growth = 0;
+        if (!child.waitForFinished(120000) || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lld %lf", &ms, &growth, &cpuMs) != 3) {
+            state.SkipWithError("the child load failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+        growths.push_back(double(growth));
+        cpuTimes.push_back(cpuMs);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["median_ms"] = median(times);
+    state.counters["median_cpu_ms"] = median(cpuTimes);
+    state.counters["records_MB"] = median(growths) / 1e6;
+    state.counters["items"] = kItems;
+}
+
+void BM_CatalogueFirstLoadFromBytes(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/reply.json");
+    if (!QFileInfo::exists(path)) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(replyBytes());
+    }
+    runFirstLoads(state, QStringLiteral("bytes"), path);
+}
+BENCHMARK(BM_CatalogueFirstLoadFromBytes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
+void BM_CatalogueFirstLoadFromBox(benchmark::State& state) {
+    static QTemporaryDir dir;
+    static const bool written = [] {
+        Crenn().init(dir.path());
+        await(registerAllCrennAdapters());
+        await(replaceStoredCatalogue(groupsFromReply(replyBytes()), "C100", "B1"));
+        await(Crenn().closeAll());
+        return true;
+    }();
+    (void)written;
+    runFirstLoads(state, QStringLiteral("box"), dir.path());
+}
+BENCHMARK(BM_CatalogueFirstLoadFromBox)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--first-load") == 0)
+        return firstLoadChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 #include "crenn/crenn_value.h"
 #include "crenn/frame.h"
 #include "utils/text_cache.h"
+#include "utils/typed_slots.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,13 @@ public:
     }
     // Back to an earlier position, to read the same bytes another way.
     void rewind(qint64 position) { pos_ = position; }
+    // The image's bytes from that position on (as many as availableBytes()
+    // at that position); valid while the reader lives.
+    const uint8_t* bytesAt(qint64 position) const { return data_ + position; }
+    // The values nested around the current position.
+    int depth() const { return depth_; }
+    // What the records read by this reader share (see readRecord).
+    TypedSlots& shared() { return shared_; }
 
     // How records are being read (see readRecord): by no rule yet, in stored
     // order inside an outer record that is read again on a fault, or through
@@ -148,5 +156,6 @@ private:
     // The short texts of one box repeat from record to record; made at the
     // first text read.
     std::unique_ptr<TextCache> texts_;
+    TypedSlots shared_;
 };
 using BinaryReaderImpl = BinaryReader;

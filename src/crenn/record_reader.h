@@ -5,6 +5,8 @@
 #include "crenn/type_registry.h"
 
 #include <QList>
+#include <cstring>
+#include <vector>
 #include <optional>
 #include <type_traits>
 #include <typeinfo>
@@ -32,6 +34,38 @@
 // other way is read again from its start through RecordFields (FieldsTaken),
 // nested records and all, so the result, or the error, is always the one
 // RecordFields gives.
+
+// Whether records of kind R stand verbatim in many records of one box (see
+// RecordsByBytes); a kind says so by specialising this beside its reader.
+template <typename R> inline constexpr bool kRepeatsVerbatim = false;
+
+// The records of a kind that repeats verbatim already read by one reader, by
+// their bytes in the reader's image. A record whose bytes start the same way
+// is the same record (a record's encoding is self-delimiting and its reading
+// depends on nothing else): it is copied instead of read, and the copy shares
+// the first one's texts and lists. Only a few distinct ones are kept.
+template <typename R> class RecordsByBytes {
+public:
+    struct Entry {
+        const uint8_t* bytes;
+        qint64 length;
+        int depth; // read this deep; a deeper copy could have been too deep
+        R record;
+    };
+    const Entry* find(const uint8_t* at, qint64 available, int depth) const {
+        for (const Entry& e : entries_)
+            if (e.length <= available && depth <= e.depth && std::memcmp(e.bytes, at, size_t(e.length)) == 0)
+                return &e;
+        return nullptr;
+    }
+    void remember(const uint8_t* bytes, qint64 length, int depth, const R& record) {
+        if (entries_.size() < kMaxDistinct) entries_.push_back({bytes, length, depth, record});
+    }
+
+private:
+    static constexpr size_t kMaxDistinct = 32;
+    std::vector<Entry> entries_;
+};
 
 // A list of records: null stays null; a null element or one of another
 // class is an error.
@@ -207,7 +241,20 @@ private:
         const ResolvedAdapter* resolved = registry ? registry->findAdapterForTypeId(tag) : nullptr;
         if (!resolved || resolved->adapter->valueType() != typeid(R)) throw Unordered{};
         reader_.skip(1);
-        return static_cast<const TypeAdapterOf<R>&>(*resolved->adapter).readValue(reader_);
+        const auto& adapter = static_cast<const TypeAdapterOf<R>&>(*resolved->adapter);
+        if constexpr (kRepeatsVerbatim<R>) {
+            auto& built = reader_.shared().template get<RecordsByBytes<R>>();
+            const qint64 start = reader_.usedBytes();
+            if (const auto* e = built.find(reader_.bytesAt(start), reader_.availableBytes(), reader_.depth())) {
+                reader_.skip(e->length);
+                return e->record;
+            }
+            R record = adapter.readValue(reader_);
+            built.remember(reader_.bytesAt(start), reader_.usedBytes() - start, reader_.depth(), record);
+            return record;
+        } else {
+            return adapter.readValue(reader_);
+        }
     }
     void expect(int tag, int wanted) {
         if (tag != wanted) throw Unordered{};

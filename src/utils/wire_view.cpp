@@ -1,39 +1,118 @@
 #include "utils/wire_view.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace wire {
 
-ViewTree::ViewTree(const QString& text)
-    : text_(reinterpret_cast<const char16_t*>(text.constData())), size_(uint32_t(text.size())) {
-    if (text.size() >= qsizetype(UINT32_MAX)) fallback();
+ViewTree::ViewTree(QByteArrayView bytes) : text_(bytes.data()), size_(uint32_t(bytes.size())) {
+    if (bytes.size() >= qsizetype(UINT32_MAX)) fallback();
 }
 
-void ViewTree::forEachElement(const QString& text, const std::function<void(const JView&)>& fn) {
-    ViewTree tree(text);
+void ViewTree::startElement() {
+    // The buffers keep their room from one element to the next.
+    nodes_.clear();
+    kids_.clear();
+    stack_.clear();
+    extents_.clear();
+}
+
+void ViewTree::forEachElement(QByteArrayView bytes, const std::function<void(const JView&)>& fn) {
+    ViewTree tree(bytes);
     tree.skipSpace();
-    if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != u'[') fallback();
+    if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != '[') fallback();
     ++tree.at_;
     tree.skipSpace();
-    if (tree.at_ < tree.size_ && tree.text_[tree.at_] == u']') {
+    if (tree.at_ < tree.size_ && tree.text_[tree.at_] == ']') {
         ++tree.at_;
     } else {
         while (true) {
-            // The buffers keep their room from one element to the next.
-            tree.nodes_.clear();
-            tree.kids_.clear();
-            tree.stack_.clear();
+            tree.startElement();
             fn(JView(&tree, tree.parseValue(1)));
             tree.skipSpace();
             if (tree.at_ >= tree.size_) fallback();
-            if (tree.text_[tree.at_] == u',') {
+            if (tree.text_[tree.at_] == ',') {
                 ++tree.at_;
                 tree.skipSpace();
                 continue;
             }
-            if (tree.text_[tree.at_] != u']') fallback();
+            if (tree.text_[tree.at_] != ']') fallback();
+            ++tree.at_;
+            break;
+        }
+    }
+    tree.skipSpace();
+    if (tree.at_ != tree.size_) fallback();
+}
+
+void ViewTree::forEachMemberElement(QByteArrayView bytes, const char* listKey, Json& others,
+                                    const std::function<void(const JView&)>& fn) {
+    ViewTree tree(bytes);
+    const size_t listKeyLen = std::strlen(listKey);
+    std::vector<std::string> seen;
+    tree.skipSpace();
+    if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != '{') fallback();
+    ++tree.at_;
+    tree.skipSpace();
+    others = Json::object();
+    if (tree.at_ < tree.size_ && tree.text_[tree.at_] == '}') {
+        ++tree.at_;
+    } else {
+        while (true) {
+            if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != '"') fallback();
+            uint32_t keyPos = 0, keyLen = 0;
+            bool escaped = false;
+            tree.parseString(keyPos, keyLen, escaped);
+            if (escaped || keyLen > UINT8_MAX) fallback();
+            std::string key(tree.text_ + keyPos, keyLen);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) fallback();
+            seen.push_back(key);
+            tree.skipSpace();
+            if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != ':') fallback();
+            ++tree.at_;
+            tree.skipSpace();
+            if (keyLen == listKeyLen && std::memcmp(tree.text_ + keyPos, listKey, keyLen) == 0) {
+                // The list, element by element; null is no list.
+                if (tree.at_ < tree.size_ && tree.text_[tree.at_] == 'n') {
+                    tree.startElement();
+                    (void)tree.parseValue(2);
+                } else {
+                    if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != '[') fallback();
+                    ++tree.at_;
+                    tree.skipSpace();
+                    if (tree.at_ < tree.size_ && tree.text_[tree.at_] == ']') {
+                        ++tree.at_;
+                    } else {
+                        while (true) {
+                            tree.startElement();
+                            fn(JView(&tree, tree.parseValue(2)));
+                            tree.skipSpace();
+                            if (tree.at_ >= tree.size_) fallback();
+                            if (tree.text_[tree.at_] == ',') {
+                                ++tree.at_;
+                                tree.skipSpace();
+                                continue;
+                            }
+                            if (tree.text_[tree.at_] != ']') fallback();
+                            ++tree.at_;
+                            break;
+                        }
+                    }
+                }
+            } else {
+                tree.startElement();
+                others[key] = JView(&tree, tree.parseValue(1)).toJson();
+            }
+            tree.skipSpace();
+            if (tree.at_ >= tree.size_) fallback();
+            if (tree.text_[tree.at_] == ',') {
+                ++tree.at_;
+                tree.skipSpace();
+                continue;
+            }
+            if (tree.text_[tree.at_] != '}') fallback();
             ++tree.at_;
             break;
         }
@@ -44,41 +123,80 @@ void ViewTree::forEachElement(const QString& text, const std::function<void(cons
 
 void ViewTree::skipSpace() {
     while (at_ < size_) {
-        const char16_t c = text_[at_];
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') return;
+        const char c = text_[at_];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
         ++at_;
     }
 }
+
+namespace {
+
+// Whether any of the eight bytes is a quote, a backslash, a control
+// character or not ASCII: the bytes a text's scan must stop at.
+inline bool special8(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const uint64_t quote = w ^ (ones * '"');
+    const uint64_t slash = w ^ (ones * '\\');
+    const uint64_t zeroQuote = (quote - ones) & ~quote;
+    const uint64_t zeroSlash = (slash - ones) & ~slash;
+    const uint64_t control = (w - ones * 0x20) & ~w; // bytes below 0x20 (or 0x80 and up, caught below)
+    return ((zeroQuote | zeroSlash | control) & highs) != 0 || (w & highs) != 0;
+}
+
+// The length of the well-formed UTF-8 sequence at s (the strict table of
+// the Unicode standard: no overlong forms, no surrogates, nothing past
+// U+10FFFF), or 0.
+inline uint32_t utf8Sequence(const uchar* s, uint32_t left) {
+    const uchar c = s[0];
+    auto cont = [&](uint32_t k, uchar lo = 0x80, uchar hi = 0xBF) { return k < left && s[k] >= lo && s[k] <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+}
+
+} // namespace
 
 void ViewTree::parseString(uint32_t& pos, uint32_t& len, bool& escaped) {
     // at_ is on the opening quote.
     ++at_;
     pos = at_;
     escaped = false;
+    const uchar* s = reinterpret_cast<const uchar*>(text_);
     while (true) {
+        // Plain ASCII eight bytes at a time.
+        while (size_ - at_ >= 8) {
+            uint64_t w;
+            std::memcpy(&w, s + at_, 8);
+            if (special8(w)) break;
+            at_ += 8;
+        }
         if (at_ >= size_) fallback();
-        const char16_t c = text_[at_];
-        if (c == u'"') break;
+        const uchar c = s[at_];
+        if (c == '"') break;
         if (c < 0x20) fallback();
-        if (c == u'\\') {
+        if (c == '\\') {
             escaped = true;
             if (at_ + 1 >= size_) fallback();
-            const char16_t e = text_[at_ + 1];
-            if (e == u'u') {
+            const uchar e = s[at_ + 1];
+            if (e == 'u') {
                 if (at_ + 6 > size_) fallback();
                 at_ += 6; // checked when decoded
                 continue;
             }
-            if (e != u'"' && e != u'\\' && e != u'/' && e != u'b' && e != u'f' && e != u'n' && e != u'r' &&
-                e != u't')
+            if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r' && e != 't')
                 fallback();
             at_ += 2;
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            // Only a well-formed pair passes through UTF-8 unchanged.
-            if (c >= 0xDC00 || at_ + 1 >= size_ || text_[at_ + 1] < 0xDC00 || text_[at_ + 1] > 0xDFFF) fallback();
-            at_ += 2;
+        if (c >= 0x80) {
+            const uint32_t n = utf8Sequence(s + at_, size_ - at_);
+            if (n == 0) fallback();
+            at_ += n;
             continue;
         }
         ++at_;
@@ -89,41 +207,43 @@ void ViewTree::parseString(uint32_t& pos, uint32_t& len, bool& escaped) {
 }
 
 namespace {
-int hexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     fallback();
 }
-uint32_t hex4(const char16_t* s) { return uint32_t(hexDigit(s[0]) << 12 | hexDigit(s[1]) << 8 | hexDigit(s[2]) << 4 | hexDigit(s[3])); }
+uint32_t hex4(const char* s) { return uint32_t(hexDigit(s[0]) << 12 | hexDigit(s[1]) << 8 | hexDigit(s[2]) << 4 | hexDigit(s[3])); }
 } // namespace
 
-QString ViewTree::decode(const char16_t* s, uint32_t len) {
+QString ViewTree::decode(const char* s, uint32_t len) {
+    // The bytes between escapes are well-formed UTF-8 (parseString checked).
     QString out;
     out.reserve(len);
-    for (uint32_t k = 0; k < len;) {
-        const char16_t c = s[k];
-        if (c != u'\\') {
-            out.append(QChar(c));
-            ++k;
-            continue;
-        }
-        const char16_t e = s[k + 1];
+    uint32_t k = 0;
+    while (k < len) {
+        const char* escape = static_cast<const char*>(std::memchr(s + k, '\\', len - k));
+        const uint32_t plain = escape ? uint32_t(escape - (s + k)) : len - k;
+        if (plain) out.append(QString::fromUtf8(s + k, qsizetype(plain)));
+        k += plain;
+        if (k >= len) break;
+        if (k + 1 >= len) fallback();
+        const char e = s[k + 1];
         switch (e) {
-        case u'"': out.append(QChar(u'"')); break;
-        case u'\\': out.append(QChar(u'\\')); break;
-        case u'/': out.append(QChar(u'/')); break;
-        case u'b': out.append(QChar(u'\b')); break;
-        case u'f': out.append(QChar(u'\f')); break;
-        case u'n': out.append(QChar(u'\n')); break;
-        case u'r': out.append(QChar(u'\r')); break;
-        case u't': out.append(QChar(u'\t')); break;
-        case u'u': {
+        case '"': out.append(QChar(u'"')); break;
+        case '\\': out.append(QChar(u'\\')); break;
+        case '/': out.append(QChar(u'/')); break;
+        case 'b': out.append(QChar(u'\b')); break;
+        case 'f': out.append(QChar(u'\f')); break;
+        case 'n': out.append(QChar(u'\n')); break;
+        case 'r': out.append(QChar(u'\r')); break;
+        case 't': out.append(QChar(u'\t')); break;
+        case 'u': {
             if (k + 6 > len) fallback();
             const uint32_t hi = hex4(s + k + 2);
             if (hi >= 0xDC00 && hi <= 0xDFFF) fallback();
             if (hi >= 0xD800 && hi <= 0xDBFF) {
-                if (k + 12 > len || s[k + 6] != u'\\' || s[k + 7] != u'u') fallback();
+                if (k + 12 > len || s[k + 6] != '\\' || s[k + 7] != 'u') fallback();
                 const uint32_t lo = hex4(s + k + 8);
                 if (lo < 0xDC00 || lo > 0xDFFF) fallback();
                 out.append(QChar(char16_t(hi)));
@@ -145,39 +265,36 @@ QString ViewTree::decode(const char16_t* s, uint32_t len) {
 void ViewTree::parseNumber(Node& n) {
     // The JSON grammar exactly: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
     const uint32_t start = at_;
-    auto digit = [&] { return at_ < size_ && text_[at_] >= u'0' && text_[at_] <= u'9'; };
+    auto digit = [&] { return at_ < size_ && text_[at_] >= '0' && text_[at_] <= '9'; };
     bool whole = true;
-    if (at_ < size_ && text_[at_] == u'-') ++at_;
+    if (at_ < size_ && text_[at_] == '-') ++at_;
     if (!digit()) fallback();
-    if (text_[at_] == u'0') ++at_;
+    if (text_[at_] == '0') ++at_;
     else while (digit()) ++at_;
-    if (at_ < size_ && text_[at_] == u'.') {
+    if (at_ < size_ && text_[at_] == '.') {
         whole = false;
         ++at_;
         if (!digit()) fallback();
         while (digit()) ++at_;
     }
-    if (at_ < size_ && (text_[at_] == u'e' || text_[at_] == u'E')) {
+    if (at_ < size_ && (text_[at_] == 'e' || text_[at_] == 'E')) {
         whole = false;
         ++at_;
-        if (at_ < size_ && (text_[at_] == u'+' || text_[at_] == u'-')) ++at_;
+        if (at_ < size_ && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
         if (!digit()) fallback();
         while (digit()) ++at_;
     }
-    const uint32_t len = at_ - start;
-    char buf[64];
-    if (len >= sizeof buf) fallback();
-    for (uint32_t k = 0; k < len; ++k) buf[k] = char(text_[start + k]);
-    const char* end = buf + len;
+    const char* begin = text_ + start;
+    const char* end = text_ + at_;
     if (whole) {
-        if (buf[0] == '-') {
-            auto r = std::from_chars(buf, end, n.v.i);
+        if (*begin == '-') {
+            auto r = std::from_chars(begin, end, n.v.i);
             if (r.ec == std::errc() && r.ptr == end) {
                 n.type = Json::value_t::number_integer;
                 return;
             }
         } else {
-            auto r = std::from_chars(buf, end, n.v.u);
+            auto r = std::from_chars(begin, end, n.v.u);
             if (r.ec == std::errc() && r.ptr == end) {
                 n.type = Json::value_t::number_unsigned;
                 return;
@@ -185,7 +302,7 @@ void ViewTree::parseNumber(Node& n) {
         }
         // Too large for 64 bits: a real, as wire::parse reads it.
     }
-    auto r = std::from_chars(buf, end, n.v.d);
+    auto r = std::from_chars(begin, end, n.v.d);
     if (r.ec != std::errc() || r.ptr != end || !std::isfinite(n.v.d)) fallback();
     n.type = Json::value_t::number_float;
 }
@@ -194,24 +311,26 @@ uint32_t ViewTree::parseValue(int depth) {
     if (at_ >= size_) fallback();
     const uint32_t index = uint32_t(nodes_.size());
     nodes_.emplace_back();
-    const char16_t c = text_[at_];
-    auto literal = [&](const char16_t* word, uint32_t n) {
-        if (size_ - at_ < n || std::memcmp(text_ + at_, word, n * sizeof(char16_t)) != 0) fallback();
+    const char c = text_[at_];
+    auto literal = [&](const char* word, uint32_t n) {
+        if (size_ - at_ < n || std::memcmp(text_ + at_, word, n) != 0) fallback();
         at_ += n;
     };
     switch (c) {
-    case u'{':
-    case u'[': {
+    case '{':
+    case '[': {
         // The top-level list is the first level: a deeper text is left to
         // wire::parse, which refuses it.
         if (depth >= kMaxNesting) fallback();
-        const bool isObject = c == u'{';
+        const bool isObject = c == '{';
         nodes_[index].type = isObject ? Json::value_t::object : Json::value_t::array;
+        const size_t extent = extents_.size();
+        extents_.push_back({index, at_, 0});
         ++at_;
         const size_t base = stack_.size();
         uint64_t seen[4] = {0, 0, 0, 0}; // key fingerprints of this object
         skipSpace();
-        const char16_t close = isObject ? u'}' : u']';
+        const char close = isObject ? '}' : ']';
         if (at_ < size_ && text_[at_] == close) {
             ++at_;
         } else {
@@ -219,13 +338,13 @@ uint32_t ViewTree::parseValue(int depth) {
                 uint32_t keyPos = 0, keyLen = 0;
                 uint8_t hash = 0;
                 if (isObject) {
-                    if (at_ >= size_ || text_[at_] != u'"') fallback();
+                    if (at_ >= size_ || text_[at_] != '"') fallback();
                     bool escaped = false;
                     parseString(keyPos, keyLen, escaped);
                     if (escaped || keyLen > UINT8_MAX) fallback();
                     hash = keyHash(text_ + keyPos, keyLen);
                     skipSpace();
-                    if (at_ >= size_ || text_[at_] != u':') fallback();
+                    if (at_ >= size_ || text_[at_] != ':') fallback();
                     ++at_;
                     skipSpace();
                 }
@@ -247,7 +366,7 @@ uint32_t ViewTree::parseValue(int depth) {
                 stack_.push_back(child);
                 skipSpace();
                 if (at_ >= size_) fallback();
-                if (text_[at_] == u',') {
+                if (text_[at_] == ',') {
                     ++at_;
                     skipSpace();
                     continue;
@@ -257,6 +376,7 @@ uint32_t ViewTree::parseValue(int depth) {
                 break;
             }
         }
+        extents_[extent].end = at_;
         const uint32_t count = uint32_t(stack_.size() - base);
         nodes_[index].v.span.pos = uint32_t(kids_.size());
         nodes_[index].v.span.len = count;
@@ -264,7 +384,7 @@ uint32_t ViewTree::parseValue(int depth) {
         stack_.resize(base);
         break;
     }
-    case u'"': {
+    case '"': {
         Node& n = nodes_[index];
         n.type = Json::value_t::string;
         uint32_t pos = 0, len = 0;
@@ -275,18 +395,18 @@ uint32_t ViewTree::parseValue(int depth) {
         nodes_[index].flag = escaped;
         break;
     }
-    case u't':
-        literal(u"true", 4);
+    case 't':
+        literal("true", 4);
         nodes_[index].type = Json::value_t::boolean;
         nodes_[index].v.b = true;
         break;
-    case u'f':
-        literal(u"false", 5);
+    case 'f':
+        literal("false", 5);
         nodes_[index].type = Json::value_t::boolean;
         nodes_[index].v.b = false;
         break;
-    case u'n':
-        literal(u"null", 4);
+    case 'n':
+        literal("null", 4);
         nodes_[index].type = Json::value_t::null;
         break;
     default: {
@@ -303,16 +423,15 @@ uint32_t ViewTree::parseValue(int depth) {
 // ---- JView
 
 bool ViewTree::sameKey(const Node& a, const Node& b) const {
-    return a.keyHash == b.keyHash && a.keyLen == b.keyLen &&
-           std::memcmp(text_ + a.keyPos, text_ + b.keyPos, a.keyLen * sizeof(char16_t)) == 0;
+    return a.keyHash == b.keyHash && a.keyLen == b.keyLen && std::memcmp(text_ + a.keyPos, text_ + b.keyPos, a.keyLen) == 0;
 }
 
-QStringView JView::stringView(QString& scratch) const {
-    const auto& n = tree_->nodes_[index_];
-    const char16_t* s = tree_->text_ + n.v.span.pos;
-    if (!n.flag) return QStringView(s, qsizetype(n.v.span.len));
-    scratch = ViewTree::decode(s, n.v.span.len);
-    return scratch;
+QByteArrayView JView::bytes() const {
+    const auto& extents = tree_->extents_;
+    auto it = std::lower_bound(extents.begin(), extents.end(), index_,
+                               [](const ViewTree::Extent& e, uint32_t node) { return e.node < node; });
+    if (it == extents.end() || it->node != index_) fallback(); // not an object or a list
+    return QByteArrayView(tree_->text_ + it->begin, qsizetype(it->end - it->begin));
 }
 
 qint64 JView::integer() const {
@@ -345,7 +464,9 @@ Json JView::toJson() const {
     case Json::value_t::number_integer: return Json(n.v.i);
     case Json::value_t::number_unsigned: return Json(n.v.u);
     case Json::value_t::number_float: return Json(n.v.d);
-    case Json::value_t::string: return Json(string().toStdString());
+    case Json::value_t::string:
+        if (!n.flag) return Json(std::string(tree_->text_ + n.v.span.pos, n.v.span.len));
+        return Json(string().toStdString());
     case Json::value_t::array: {
         Json out = Json::array();
         for (uint32_t k = 0; k < n.v.span.len; ++k) out.push_back(element(k).toJson());
@@ -356,8 +477,7 @@ Json JView::toJson() const {
         for (uint32_t k = 0; k < n.v.span.len; ++k) {
             const JView child = element(k);
             const auto& c = tree_->nodes_[child.index_];
-            const QString key(reinterpret_cast<const QChar*>(tree_->text_ + c.keyPos), qsizetype(c.keyLen));
-            out[key.toStdString()] = child.toJson();
+            out[std::string(tree_->text_ + c.keyPos, c.keyLen)] = child.toJson();
         }
         return out;
     }

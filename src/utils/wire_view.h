@@ -1,8 +1,10 @@
 #pragma once
 
 #include "utils/text_cache.h"
+#include "utils/typed_slots.h"
 #include "utils/wire_json.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <cstring>
@@ -11,14 +13,14 @@
 #include <type_traits>
 #include <vector>
 
-// A read-only JSON tree laid over the UTF-16 text it was parsed from: no
+// A read-only JSON tree laid over the UTF-8 bytes it was parsed from: no
 // per-member allocation, keys compared in place. It serves the bulk readers
 // (a whole catalogue) where building a Json tree would dominate.
 //
 // It is strict on purpose: anything it does not take exactly as wire::parse
-// would (an escaped key, a lone surrogate, a byte order mark,
-// deep nesting, any malformed text) and any value of an unexpected kind makes
-// it throw ViewFallback. The caller then reads the text the ordinary way, so
+// would (an escaped key, bytes that are not UTF-8, a byte order mark, deep
+// nesting, any malformed text) and any value of an unexpected kind makes it
+// throw ViewFallback. The caller then reads the bytes the ordinary way, so
 // results and errors stay those of the Json readers.
 namespace wire {
 
@@ -46,13 +48,14 @@ public:
     std::optional<JView> find(const char* key) const;
 
     QString string() const; // a text's value
-    // A text's characters without making a QString where it has no escapes
-    // (else decoded into scratch); valid while the tree and scratch live.
-    QStringView stringView(QString& scratch) const;
     qint64 integer() const;  // an integer's value (as Json::get<qint64>)
     double real() const;     // a number's value (as Json::get<double>)
     bool boolean() const;
     Json toJson() const;     // the same value as a Json tree
+    // The bytes the value was read from (an object or a list with its
+    // brackets): equal bytes are an equal value.
+    QByteArrayView bytes() const;
+    const ViewTree* tree() const { return tree_; }
 
 private:
     const ViewTree* tree_;
@@ -62,20 +65,31 @@ private:
 
 class ViewTree {
 public:
-    // Reads the text of a JSON array element by element: each element is
+    // Reads the bytes of a JSON array element by element: each element is
     // parsed into a tree of its own just before fn reads it, so that the part
     // of the text being read, and its tree, are still in the processor's
-    // cache. ViewFallback when the text is not plainly readable, possibly
+    // cache. ViewFallback when the bytes are not plainly readable, possibly
     // after fn has read the elements before the fault.
-    static void forEachElement(const QString& text, const std::function<void(const JView&)>& fn);
+    static void forEachElement(QByteArrayView bytes, const std::function<void(const JView&)>& fn);
+
+    // The same for the list under listKey of a JSON object (a reply's
+    // envelope): fn gets its elements one by one, and every other member
+    // goes into others, in order. An absent or null list has no elements;
+    // listKey standing twice, or any other top-level key twice, falls back.
+    static void forEachMemberElement(QByteArrayView bytes, const char* listKey, Json& others,
+                                     const std::function<void(const JView&)>& fn);
+
+    // What the records read from this tree share (it lives as long as the
+    // tree, which reads all the elements of one list).
+    TypedSlots& shared() const { return shared_; }
 
 private:
-    explicit ViewTree(const QString& text);
+    explicit ViewTree(QByteArrayView bytes);
 
     friend class JView;
     // 16 bytes: the tree of a large catalogue has millions of nodes.
     struct Node {
-        uint32_t keyPos = 0; // member key: first char after its quote
+        uint32_t keyPos = 0; // member key: first byte after its quote
         uint8_t keyLen = 0;  // a longer key is left to wire::parse
         uint8_t keyHash = 0; // a fingerprint of the key (keyHash())
         Json::value_t type = Json::value_t::null;
@@ -83,8 +97,8 @@ private:
         bool flag = false;
         union {
             struct {
-                uint32_t pos; // text: first char after the quote; list/object: first index into kids_
-                uint32_t len; // text length; list/object: member or element count
+                uint32_t pos; // text: first byte after the quote; list/object: first index into kids_
+                uint32_t len; // text length in bytes; list/object: member or element count
             } span;
             qint64 i;
             quint64 u;
@@ -93,34 +107,39 @@ private:
         } v{};
     };
     static_assert(sizeof(Node) == 16);
+    // Where an object or a list starts and ends in the bytes (its brackets
+    // included); kept apart from the nodes, which stay small.
+    struct Extent {
+        uint32_t node;
+        uint32_t begin;
+        uint32_t end;
+    };
     uint32_t parseValue(int depth);
     void parseString(uint32_t& pos, uint32_t& len, bool& escaped);
     void parseNumber(Node& n);
     void skipSpace();
-    static QString decode(const char16_t* s, uint32_t len);
+    void startElement();
+    static QString decode(const char* s, uint32_t len);
     bool sameKey(const Node& a, const Node& b) const;
     // An 8-bit fingerprint of a key from its length and its first and last
-    // characters; a key written in the code (ASCII) and the same key in the text
-    // give the same one.
-    template <typename C> static uint8_t keyHash(const C* s, size_t n) {
+    // bytes.
+    static uint8_t keyHash(const char* s, size_t n) {
         if (n == 0) return 0;
-        auto unit = [](C c) -> uint32_t {
-            if constexpr (std::is_same_v<C, char>) return uchar(c);
-            else return c;
-        };
-        const uint32_t first = unit(s[0]), last = unit(s[n - 1]);
-        return uint8_t(n * 31 + first * 7 + last * 3 + (last >> 8));
+        const uint32_t first = uchar(s[0]), last = uchar(s[n - 1]);
+        return uint8_t(n * 31 + first * 7 + last * 3);
     }
 
     // Short texts repeat throughout a catalogue; they share one QString.
     mutable TextCache texts_;
+    mutable TypedSlots shared_;
 
-    const char16_t* text_;
+    const char* text_;
     uint32_t size_;
     uint32_t at_ = 0;
     std::vector<Node> nodes_;
     std::vector<uint32_t> kids_;
     std::vector<uint32_t> stack_;
+    std::vector<Extent> extents_; // in node order
 };
 
 // The accessors are inline: the readers of a catalogue call them millions of
@@ -152,11 +171,7 @@ inline std::optional<JView> JView::find(const char* key) const {
     const uint32_t* kids = tree_->kids_.data() + n.v.span.pos;
     auto matches = [&](uint32_t child) {
         const auto& c = tree_->nodes_[child];
-        if (c.keyHash != hash || c.keyLen != keyLen) return false;
-        const char16_t* s = tree_->text_ + c.keyPos;
-        for (size_t i = 0; i < keyLen; ++i)
-            if (s[i] != char16_t(uchar(key[i]))) return false;
-        return true;
+        return c.keyHash == hash && c.keyLen == keyLen && std::memcmp(tree_->text_ + c.keyPos, key, keyLen) == 0;
     };
     if (n.flag) {
         // From the last member back: of a repeated key the last value
@@ -179,9 +194,10 @@ inline std::optional<JView> JView::find(const char* key) const {
 
 inline QString JView::string() const {
     const auto& n = tree_->nodes_[index_];
-    const char16_t* s = tree_->text_ + n.v.span.pos;
+    const char* s = tree_->text_ + n.v.span.pos;
     if (n.flag) return ViewTree::decode(s, n.v.span.len);
-    return tree_->texts_.text(s, qsizetype(n.v.span.len));
+    const qsizetype len = qsizetype(n.v.span.len);
+    return tree_->texts_.text(s, size_t(len), [&] { return QString::fromUtf8(s, len); });
 }
 
 [[noreturn]] inline void fallback() { throw ViewFallback{}; }

@@ -19,6 +19,14 @@ struct Part {
     std::optional<qint64> qty;
 };
 
+} // namespace probe
+
+// Parts repeat verbatim: the in-order reading copies a part read before from
+// the same bytes, and must still read what the field table reads.
+template <> inline constexpr bool kRepeatsVerbatim<probe::Part> = true;
+
+namespace probe {
+
 struct Probe {
     std::optional<QString> name;
     std::optional<qint64> count;

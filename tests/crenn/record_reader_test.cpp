@@ -85,6 +85,14 @@ TEST(RecordReader, ReadsWhatRecordFieldsReadsWhateverTheBytes) {
         {"a nested record out of order", {{3, "21 02 01 01 00 00 00 00 00 00 14 40 00 04 01 00 00 00 71"}}},
         {"a nested record with bad text", {{3, "21 01 00 04 02 00 00 00 C3 28"}}},
         {"a nested record cut short", {{3, "21 02 00 04 01 00 00 00 71"}}},
+        // A part read again from the same bytes is copied; bytes that only
+        // start the same way, or end before the part does, are read.
+        {"parts that repeat",
+         {{3, part("p", 2)}, {4, CrennValue(CrennList{part("p", 2), part("p", 2), part("p", 3), part("p", 2), part("p")})}}},
+        {"a repeated part cut short",
+         {{4, "0A 02 00 00 00 21 02 00 04 01 00 00 00 78 01 01 01 00 00 00 00 00 00 00 21 02 00 04 01 00 00 00 78 01 01 01"}}},
+        {"a repeated part, then one that differs in its last byte",
+         {{4, "0A 02 00 00 00 21 02 00 04 01 00 00 00 78 01 01 01 00 00 00 00 00 00 00 21 02 00 04 01 00 00 00 78 01 01 01 00 00 00 00 00 00 01"}}},
         // Nesting counts as for any value: the deepest still read, and one more.
         {"lists nested as deep as they may be", {{6, nestedLists(254)}}},
         {"lists nested too deep", {{6, nestedLists(255)}}},

@@ -104,7 +104,8 @@ Failure classify(QNetworkReply* reply, bool connected) {
 
 // One request, one reply: the bearer is read here, right before sending.
 QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, bool withToken,
-                              DioServices::Progress progress) {
+                              DioServices::Progress progress,
+                              DioServices::ReplyForm form = DioServices::ReplyForm::Decoded) {
     ++gTransfersInFlight;
     struct InFlight {
         ~InFlight() { --gTransfersInFlight; }
@@ -199,7 +200,12 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         DioResponse r;
         r.statusCode = status.toInt();
         r.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        if (std::optional<Json> data = DioServices::decodeReply(std::exchange(received, QByteArray()))) {
+        if (form == DioServices::ReplyForm::Bytes) {
+            r.body = std::exchange(received, QByteArray());
+            r.method = method;
+            r.path = path;
+            attempt.response = std::move(r);
+        } else if (std::optional<Json> data = DioServices::decodeReply(std::exchange(received, QByteArray()))) {
             r.data = std::move(*data);
             r.method = method;
             r.path = path;
@@ -357,7 +363,7 @@ void DioServices::showNoInternetDialog() {
                 {.title = QStringLiteral(""), .toastType = ToastType::FAILED, .duration = std::chrono::seconds(120)});
 }
 
-QCoro::Task<DioResult> DioServices::post(Json body, QString path, Progress onReceiveProgress) {
+QCoro::Task<DioResult> DioServices::post(Json body, QString path, Progress onReceiveProgress, ReplyForm form) {
     QByteArray bytes;
     try {
         bytes = wire::dumpBytes(body);
@@ -369,16 +375,17 @@ QCoro::Task<DioResult> DioServices::post(Json body, QString path, Progress onRec
         co_await showVPActiveWarning();
         co_return VpnRefusal{};
     }
-    co_return co_await tokenCall("POST", std::move(path), std::move(bytes), std::move(onReceiveProgress));
+    co_return co_await tokenCall("POST", std::move(path), std::move(bytes), std::move(onReceiveProgress), form);
 }
 
 QCoro::Task<DioResult> DioServices::get(QString path) {
-    co_return co_await tokenCall("GET", std::move(path), QByteArray(), {});
+    co_return co_await tokenCall("GET", std::move(path), QByteArray(), {}, ReplyForm::Decoded);
 }
 
-QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, QByteArray body, Progress progress) {
+QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
+                                              ReplyForm form) {
     const bool isPost = method == "POST";
-    Attempt attempt = co_await transfer(method, path, body, true, progress);
+    Attempt attempt = co_await transfer(method, path, body, true, progress, form);
     bool renewed = true;
     if (attempt.response && attempt.response->statusCode == 401) {
         // A token renewed since this request was sent (by another call's
@@ -392,7 +399,7 @@ QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, Q
         }
         // One repeat, and only with a renewed token; a failed renewal has
         // already signed the user out.
-        if (renewed) attempt = co_await transfer(method, path, body, true, progress);
+        if (renewed) attempt = co_await transfer(method, path, body, true, progress, form);
     }
     if (!attempt.response) co_return failed(attempt.failure, isPost, isPost ? appIsOnline() : true);
 

@@ -16,6 +16,7 @@ struct DioResponse {
     int statusCode = 0;
     QString statusMessage; // the HTTP reason text
     Json data;             // the decoded JSON body; the body as a text when it is not JSON; null when empty
+    QByteArray body;       // the body's bytes, only for a call that asked for them (data is then null)
     QByteArray method;     // the request that produced it
     QString path;
 };
@@ -55,10 +56,17 @@ public:
     using Progress = std::function<void(qint64 received, qint64 total)>;
     using Step = std::function<QCoro::Task<>()>;
 
+    // How a reply's body is handed back: decoded into DioResponse::data, or
+    // as its bytes in DioResponse::body for a caller that reads a large reply
+    // itself, without a tree of the whole reply. The size bound holds for
+    // both; the caller of the bytes decodes them, the nesting bound with it.
+    enum class ReplyForm { Decoded, Bytes };
+
     DioServices();
 
     // Token-bearing POST; refused while a VPN is up.
-    QCoro::Task<DioResult> post(Json body, QString path, Progress onReceiveProgress = {});
+    QCoro::Task<DioResult> post(Json body, QString path, Progress onReceiveProgress = {},
+                                ReplyForm form = ReplyForm::Decoded);
     // Token-bearing GET.
     QCoro::Task<DioResult> get(QString path);
     // No token, no renewal, no VPN check.
@@ -96,5 +104,6 @@ public:
 
 private:
     enum class Kind { Post, Get, Plain };
-    QCoro::Task<DioResult> tokenCall(QByteArray method, QString path, QByteArray body, Progress progress);
+    QCoro::Task<DioResult> tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
+                                     ReplyForm form);
 };

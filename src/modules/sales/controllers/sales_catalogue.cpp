@@ -58,6 +58,45 @@ template <typename R> QList<R> decodeDataList(const Json& body) {
     return out;
 }
 
+// A catalogue reply, asked for as its bytes: the records under "data" read
+// straight from them, and the reply with its other members (its code and
+// message) decoded as its data. Bytes the direct reading does not take are
+// decoded whole, as every other reply is, so results and errors stay those
+// of the decoded reply. The records are there only for an HTTP 200 with
+// "responseCode" 1, and when every record reads.
+template <typename R> struct CatalogueReply {
+    DioResult reply;
+    std::optional<QList<R>> records;
+};
+template <typename R, typename ReadBytes>
+CatalogueReply<R> readCatalogueReply(const DioResult& received, ReadBytes readBytes, const char* what) {
+    const DioResponse* response = received.response();
+    if (!response) return {received, std::nullopt};
+    DioResponse decoded = *response;
+    decoded.body = QByteArray();
+    Json envelope;
+    std::optional<QList<R>> records = readBytes(response->body, envelope);
+    if (records) {
+        decoded.data = std::move(envelope);
+    } else if (std::optional<Json> data = DioServices::decodeReply(response->body)) {
+        decoded.data = std::move(*data);
+        if (decoded.statusCode == 200 && sales_reply::responseCode(decoded.data) == 1) {
+            try {
+                records = decodeDataList<R>(decoded.data);
+            } catch (const std::exception& e) {
+                qWarning("The %s could not be read: %s", what, e.what());
+            }
+        }
+    } else {
+        // Nested past the bound: refused whole, as the REST client refuses
+        // a decoded reply.
+        qWarning("REST client: the %s reply is nested deeper than %d levels", what, wire::kMaxNesting);
+        return {DioResult(APIErrorResponse{500}), std::nullopt};
+    }
+    if (decoded.statusCode != 200 || sales_reply::responseCode(decoded.data) != 1) records.reset();
+    return {DioResult(std::move(decoded)), std::move(records)};
+}
+
 // Every unit keeps the selling price it was loaded with, from which price
 // lists restore it.
 void keepCataloguePrices(StoreItemsModel& item) {
@@ -224,7 +263,9 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     productListResponse.data = QList<ProductResponseModel>();
     const Json body = request.toJson();
     const QString path = kGroupedCataloguePath;
-    const DioResult reply = co_await DioServices().post(body, path);
+    auto [reply, groups] = readCatalogueReply<ProductResponseModel>(
+        co_await DioServices().post(body, path, {}, DioServices::ReplyForm::Bytes), &productsFromReplyBytes,
+        "catalogue");
     if (!self) co_return;
 
     productListResponse.status = reply.statusCode();
@@ -240,14 +281,6 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         co_return;
     }
 
-    std::optional<QList<ProductResponseModel>> groups;
-    if (sales_reply::responseCode(reply.data()) == 1) {
-        try {
-            groups = decodeDataList<ProductResponseModel>(reply.data());
-        } catch (const std::exception& e) {
-            qWarning("The catalogue could not be read: %s", e.what());
-        }
-    }
     if (groups && !groups->isEmpty()) {
         for (ProductResponseModel& group : *groups)
             if (group.itemList)
@@ -413,17 +446,11 @@ QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) 
     const DioServices::Progress progress = [self, tags](qint64, qint64 total) {
         if (self && total > 0) self->update(tags);
     };
-    const DioResult reply = co_await DioServices().post(body, path, progress);
+    auto [reply, items] = readCatalogueReply<StoreItemsModel>(
+        co_await DioServices().post(body, path, progress, DioServices::ReplyForm::Bytes), &storeProductsFromReplyBytes,
+        "store list");
     if (!self) co_return;
 
-    std::optional<QList<StoreItemsModel>> items;
-    if (reply.statusCode() == 200 && sales_reply::responseCode(reply.data()) == 1) {
-        try {
-            items = decodeDataList<StoreItemsModel>(reply.data());
-        } catch (const std::exception& e) {
-            qWarning("The store list could not be read: %s", e.what());
-        }
-    }
     storeItemsResponse.status = reply.statusCode();
     storeItemsResponse.message = reply.response() ? reply.response()->statusMessage : QString();
     if (items) {

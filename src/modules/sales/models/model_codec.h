@@ -15,6 +15,22 @@
 // Shared reading and writing rules of the catalogue and order records: the
 // JSON kinds of their members and the numbered fields of their box records.
 
+// Records that stand verbatim in many items of a catalogue: a unit's
+// definition, its global unit, a tax category, an item's notes and add-ons,
+// a unit's specification lines. A bulk read (the catalogue's bytes, the
+// opened box) builds each distinct one once; the items that repeat it get a
+// copy, whose texts and lists share the first one's memory.
+struct TaxCategories;
+struct SelectedUnitDetails;
+struct GlobalinventoryUnits;
+struct ItemSpecifications;
+struct ItemNotesAddonModel;
+template <> inline constexpr bool kRepeatsVerbatim<TaxCategories> = true;
+template <> inline constexpr bool kRepeatsVerbatim<SelectedUnitDetails> = true;
+template <> inline constexpr bool kRepeatsVerbatim<GlobalinventoryUnits> = true;
+template <> inline constexpr bool kRepeatsVerbatim<ItemSpecifications> = true;
+template <> inline constexpr bool kRepeatsVerbatim<ItemNotesAddonModel> = true;
+
 using OptText = std::optional<QString>;
 using OptInt = std::optional<qint64>;
 using OptReal = std::optional<double>;
@@ -99,8 +115,9 @@ template <typename R> Json listJson(const QList<R>& list) {
     return out;
 }
 
-// Decodes the text of a JSON array of objects, each by R::fromJson.
-template <typename R> QList<R> listFromText(const QString& text, const char* what) {
+// Decodes the text (a QString or its UTF-8 bytes) of a JSON array of
+// objects, each by R::fromJson.
+template <typename R, typename Text> QList<R> listFromText(const Text& text, const char* what) {
     const Json array = wire::parse(text);
     if (!array.is_array()) throw WireError(std::string(what) + ": expected a list");
     QList<R> out;

@@ -3,6 +3,9 @@
 #include "modules/sales/models/model_codec.h"
 #include "utils/wire_view.h"
 
+#include <QHash>
+#include <unordered_map>
+
 // The member rules of model_codec.h over a wire::JView, for readers written
 // once as templates over the JSON type. Any breach throws wire::ViewFallback
 // (the caller then reads the text with the Json readers and their errors).
@@ -12,6 +15,30 @@ template <typename R> R readView(const wire::JView& json);
 
 namespace mj {
 
+// The records of a kind that repeats verbatim (kRepeatsVerbatim) already
+// built in one bulk read, by the bytes they were read from (which outlive
+// the read). The items that repeat one get a copy, whose texts and lists
+// share the first one's memory.
+template <typename V> class BuiltByBytes {
+public:
+    template <typename Make> V get(QByteArrayView bytes, Make&& make) {
+        auto it = built_.find(bytes);
+        if (it != built_.end()) return it->second;
+        V made = make();
+        // Past a bound, a value is built for each item: the sharing pays
+        // only for a few distinct values repeated many times.
+        if (built_.size() < kMaxDistinct) built_.emplace(bytes, made);
+        return made;
+    }
+
+private:
+    static constexpr size_t kMaxDistinct = 4096;
+    struct Hash {
+        size_t operator()(QByteArrayView b) const { return qHash(b); }
+    };
+    std::unordered_map<QByteArrayView, V, Hash> built_;
+};
+
 inline void requireObject(const wire::JView& json, const char*) {
     if (!json.is_object()) throw wire::ViewFallback{};
 }
@@ -20,8 +47,7 @@ inline qint64 parsedInt(const wire::JView& object, const char* key) {
     auto v = wire::member(object, key);
     if (!v) return 0;
     if (v->is_number_integer()) return v->integer();
-    QString scratch;
-    if (v->is_string()) return wire::parseIntText(v->stringView(scratch));
+    if (v->is_string()) return wire::parseIntText(v->string());
     return wire::parseIntText(wire::textForm(v->toJson()));
 }
 
@@ -29,8 +55,7 @@ inline double parsedReal(const wire::JView& object, const char* key) {
     auto v = wire::member(object, key);
     if (!v) return 0.0;
     if (v->is_number()) return v->real();
-    QString scratch;
-    if (v->is_string()) return wire::parseRealText(v->stringView(scratch));
+    if (v->is_string()) return wire::parseRealText(v->string());
     return wire::parseRealText(wire::textForm(v->toJson()));
 }
 
@@ -43,29 +68,55 @@ inline Json raw(const wire::JView& object, const char* key) {
 template <typename R> std::optional<R> objectOf(const wire::JView& object, const char* key) {
     auto v = wire::object(object, key);
     if (!v) return std::nullopt;
-    return readView<R>(*v);
+    if constexpr (kRepeatsVerbatim<R>)
+        return v->tree()->shared().template get<BuiltByBytes<R>>().get(v->bytes(), [&] { return readView<R>(*v); });
+    else
+        return readView<R>(*v);
 }
 
-template <typename R> OptList<R> listOf(const wire::JView& object, const char* key) {
-    auto v = wire::list(object, key);
-    if (!v) return std::nullopt;
+template <typename R> QList<R> listOfView(const wire::JView& list, const char* key) {
     QList<R> out;
-    const size_t n = v->size();
+    const size_t n = list.size();
     out.reserve(qsizetype(n));
     for (size_t k = 0; k < n; ++k) {
-        const wire::JView element = v->element(k);
+        const wire::JView element = list.element(k);
         requireObject(element, key);
         out.append(readView<R>(element));
     }
     return out;
 }
 
-// Decodes the text of a JSON array of objects through a view; nullopt when
-// the text needs the Json readers.
-template <typename R> std::optional<QList<R>> listFromTextView(const QString& text) {
+template <typename R> OptList<R> listOf(const wire::JView& object, const char* key) {
+    auto v = wire::list(object, key);
+    if (!v) return std::nullopt;
+    if constexpr (kRepeatsVerbatim<R>)
+        return v->tree()->shared().template get<BuiltByBytes<QList<R>>>().get(v->bytes(), [&] { return listOfView<R>(*v, key); });
+    else
+        return listOfView<R>(*v, key);
+}
+
+// Decodes the UTF-8 bytes of a JSON array of objects through a view; nullopt
+// when they need the Json readers.
+template <typename R> std::optional<QList<R>> listFromBytesView(QByteArrayView bytes) {
     try {
         QList<R> out;
-        wire::ViewTree::forEachElement(text, [&](const wire::JView& element) {
+        wire::ViewTree::forEachElement(bytes, [&](const wire::JView& element) {
+            requireObject(element, "");
+            out.append(readView<R>(element));
+        });
+        return out;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The same for the list under listKey of a reply's envelope; others gets the
+// envelope's other members. nullopt when the bytes need the Json readers.
+template <typename R>
+std::optional<QList<R>> listFromReplyView(QByteArrayView bytes, const char* listKey, Json& others) {
+    try {
+        QList<R> out;
+        wire::ViewTree::forEachMemberElement(bytes, listKey, others, [&](const wire::JView& element) {
             requireObject(element, "");
             out.append(readView<R>(element));
         });

@@ -32,11 +32,21 @@ template <typename J> static ProductResponseModel readProductResponseModel(const
 ProductResponseModel ProductResponseModel::fromJson(const Json& j) { return readProductResponseModel(j); }
 template <> ProductResponseModel readView<ProductResponseModel>(const wire::JView& j) { return readProductResponseModel(j); }
 
-QList<ProductResponseModel> productsFromJson(const QString& text) {
-    // A whole catalogue is read through a view of its text; a text the view
-    // does not take plainly is read the ordinary way (with its errors).
-    if (auto groups = listFromTextView<ProductResponseModel>(text)) return std::move(*groups);
-    return listFromText<ProductResponseModel>(text, "products");
+QList<ProductResponseModel> productsFromJson(const QString& text) { return productsFromUtf8(text.toUtf8()); }
+
+QList<ProductResponseModel> productsFromUtf8(const QByteArray& bytes) {
+    // A whole catalogue is read through a view of its bytes; bytes the view
+    // does not take plainly are read the ordinary way (with its errors).
+    if (auto groups = listFromBytesView<ProductResponseModel>(bytes)) return std::move(*groups);
+    return listFromText<ProductResponseModel>(bytes, "products");
+}
+
+std::optional<QList<ProductResponseModel>> productsFromReplyBytes(const QByteArray& bytes, Json& envelope) {
+    return listFromReplyView<ProductResponseModel>(bytes, "data", envelope);
+}
+
+std::optional<QList<StoreItemsModel>> storeProductsFromReplyBytes(const QByteArray& bytes, Json& envelope) {
+    return listFromReplyView<StoreItemsModel>(bytes, "data", envelope);
 }
 
 Json ProductRequestModal::toJson() const {

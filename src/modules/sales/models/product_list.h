@@ -27,6 +27,17 @@ struct ProductResponseModel {
 
 // The grouped catalogue: a JSON array text of groups, in array order.
 QList<ProductResponseModel> productsFromJson(const QString& text);
+// The same from the text's UTF-8 bytes, with the same groups and errors.
+QList<ProductResponseModel> productsFromUtf8(const QByteArray& bytes);
+
+// The records under "data" of a catalogue reply, read straight from the
+// reply's UTF-8 bytes: no text of the whole reply, no tree of it. envelope
+// gets the reply's other members ("responseCode", "message"). An absent or
+// null "data" is no records. nullopt when the bytes are not plainly readable
+// this way (envelope is then unspecified): the caller decodes the reply whole,
+// which gives the results and errors of every reply.
+std::optional<QList<ProductResponseModel>> productsFromReplyBytes(const QByteArray& bytes, Json& envelope);
+std::optional<QList<StoreItemsModel>> storeProductsFromReplyBytes(const QByteArray& bytes, Json& envelope);
 
 // The body of both catalogue requests.
 struct ProductRequestModal {

@@ -1,0 +1,86 @@
+// Reads arbitrary bytes as a grouped catalogue two ways: straight from the
+// UTF-8 bytes (as a JSON array, and as a reply with the list under "data")
+// and through the Json readers. Both must give the same groups, or the same
+// error; a reply read straight must have the members of the decoded reply.
+// The direct reading's parser is compiled into this program rather than
+// taken from the library, so that the fuzzer's coverage instrumentation
+// reaches it.
+#include "../src/utils/wire_view.cpp"
+
+#include "common/services/dio_services.h"
+#include "modules/sales/models/product_list.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+std::string describe(const QList<ProductResponseModel>& groups) {
+    Json all = Json::array();
+    for (const ProductResponseModel& g : groups) {
+        Json j = {{"groupName", mj::t(g.groupName)}, {"itemgroupId", mj::t(g.itemgroupId)}};
+        if (g.globalInventoryItemGroups) j["global"] = mj::t(g.globalInventoryItemGroups->groupName);
+        if (g.itemList) {
+            Json items = Json::array();
+            for (const StoreItemsModel& item : *g.itemList) {
+                Json i = item.toJson();
+                // Members the JSON form leaves out.
+                if (item.selectedUnits)
+                    for (const SelectedUnits& u : *item.selectedUnits)
+                        i["unitCodes"].push_back({mj::t(u.unitCode), mj::r(u.retailPrice),
+                                                  u.selectedUnitDetails ? mj::t(u.selectedUnitDetails->unitCode) : Json()});
+                items.push_back(std::move(i));
+            }
+            j["items"] = std::move(items);
+        }
+        all.push_back(std::move(j));
+    }
+    return all.dump();
+}
+
+template <typename Read> std::string outcome(Read&& read) {
+    try {
+        return describe(read());
+    } catch (const WireError& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(input), qsizetype(size));
+
+    // A JSON array of groups.
+    if (outcome([&] { return productsFromUtf8(bytes); }) !=
+        outcome([&] { return mj::listFromText<ProductResponseModel>(bytes, "products"); }))
+        __builtin_trap();
+
+    // A whole reply: what is read straight from it is what the decoded
+    // reply holds; what is not is left to the decoded reply.
+    Json envelope;
+    std::optional<QList<ProductResponseModel>> direct;
+    try {
+        direct = productsFromReplyBytes(bytes, envelope);
+    } catch (...) {
+        __builtin_trap(); // the direct reading never throws
+    }
+    if (!direct) return 0;
+    const std::optional<Json> whole = DioServices::decodeReply(bytes);
+    if (!whole || !whole->is_object()) __builtin_trap();
+    Json rest = *whole;
+    rest.erase("data");
+    if (rest.dump() != envelope.dump()) __builtin_trap();
+    const std::string viaTree = outcome([&] {
+        QList<ProductResponseModel> groups;
+        if (const Json* data = wire::list(*whole, "data"))
+            for (const Json& g : *data) {
+                if (!g.is_object()) throw WireError("not an object");
+                groups.append(ProductResponseModel::fromJson(g));
+            }
+        return groups;
+    });
+    if (describe(*direct) != viaTree) __builtin_trap();
+    return 0;
+}

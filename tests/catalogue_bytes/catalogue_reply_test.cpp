@@ -1,0 +1,146 @@
+// The grouped catalogue comes from the REST client as the reply's bytes and
+// is read straight from them (the store list takes the same road); replies the direct reading
+// does not take end as they did when every reply was decoded whole.
+#include "support/sales_till_fixture.h"
+
+#include "modules/sales/models/product_list.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kGroupedPath = "api/auth/erp/inventory/sale/item-list-by-grp/lite";
+
+class CatalogueReplyTest : public SalesTillTest<SalesController> {
+protected:
+    void SetUp() override {
+        SalesTillTest::SetUp();
+        if (HasFatalFailure()) return;
+        terminal = Registry::instance().put<TerminalController>(new TerminalController());
+        CurrentShift shift;
+        shift.posShiftManagementId = QStringLiteral("SH-1");
+        shift.openingUser = QStringLiteral("501");
+        terminal->currentShift = shift;
+        terminal->terminalId = QStringLiteral("1");
+    }
+
+    ProductRequestModal request() const {
+        ProductRequestModal r;
+        r.companyCode = auth->companyCode;
+        r.branchCode = auth->branchCode;
+        r.languageId = QStringLiteral("3");
+        r.useItems = QStringLiteral("C");
+        r.userId = QStringLiteral("501");
+        return r;
+    }
+
+    void serve(const char* path, const QByteArray& body, int status = 200) {
+        backend->route("POST", QString::fromLatin1(path), [body, status](const TestBackend::Request&) {
+            TestBackend::Reply r;
+            r.status = status;
+            r.body = body;
+            return r;
+        });
+    }
+
+    static std::string describe(const QList<ProductResponseModel>& groups) {
+        Json all = Json::array();
+        for (const ProductResponseModel& g : groups) {
+            Json j = {{"groupName", mj::t(g.groupName)}, {"itemgroupId", mj::t(g.itemgroupId)}};
+            if (g.itemList) j["items"] = mj::listJson(*g.itemList);
+            all.push_back(j);
+        }
+        return all.dump();
+    }
+
+    struct Outcome {
+        std::optional<bool> ok;
+        int status = 0;
+        QString message;
+        std::string groups;
+    };
+    Outcome load() {
+        sales->clearCatalogue();
+        Outcome out;
+        runTask(sales->fetchProducts(request(), [&](bool success, QString) { out.ok = success; }));
+        out.status = sales->productListResponse.status;
+        out.message = sales->productListResponse.message;
+        out.groups = describe(sales->productListResponse.data.value_or(QList<ProductResponseModel>()));
+        return out;
+    }
+
+    TerminalController* terminal = nullptr;
+};
+
+TEST_F(CatalogueReplyTest, TheCatalogueLoadsFromTheReplyBytesAsFromTheDecodedReply) {
+    const Json groups = backend->state()["sales_masters"]["groups"];
+    QList<ProductResponseModel> expected;
+    for (const Json& g : groups) expected.append(ProductResponseModel::fromJson(g));
+    const std::string want = describe(expected);
+    // Read straight from the bytes, and decoded whole because a key holds
+    // an escape: the same groups and the same message.
+    const QByteArray direct = wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}, {"message", "Loaded"}});
+    const QByteArray decoded = QByteArray(direct).replace("\"message\"", "\"m\\u0065ssage\"");
+    for (const QByteArray& body : {direct, decoded}) {
+        SCOPED_TRACE(body.right(40).toStdString());
+        serve(kGroupedPath, body);
+        const Outcome o = load();
+        EXPECT_EQ(o.ok, true);
+        EXPECT_EQ(o.status, 200);
+        EXPECT_EQ(o.message, QStringLiteral("Loaded"));
+        EXPECT_EQ(o.groups, want);
+        EXPECT_EQ(sales->categoryTabs.size(), groups.size());
+    }
+}
+
+TEST_F(CatalogueReplyTest, RepliesTheDirectReadingLeavesEndAsBefore) {
+    const QString noInternet = trKey(QStringLiteral("common_no_internet"));
+    struct Case {
+        const char* name;
+        QByteArray body;
+        int httpStatus;
+        int status;
+        QString message;
+    } cases[] = {
+        // Past the nesting bound: refused whole, as the REST client refuses it.
+        {"deep", R"({"responseCode":1,"data":[],"message":)" + QByteArray(70, '[') + QByteArray(70, ']') + "}", 200, 500,
+         noInternet},
+        {"deep in a group", R"({"responseCode":1,"data":[{"groupName":)" + QByteArray(70, '[') + QByteArray(70, ']') + "}]}",
+         200, 500, noInternet},
+        {"not JSON", "Service Unavailable", 200, 200, noInternet},
+        {"a broken group", R"({"responseCode":1,"data":[{"itemList":[{"itemName":5}]}],"message":"ok"})", 200, 200,
+         noInternet},
+        {"data twice", R"({"responseCode":1,"data":[{"groupName":"a"}],"data":[],"message":"ok"})", 200, 200,
+         trKey(QStringLiteral("no_data_found_label"))},
+        {"refused", R"({"responseCode":0,"data":[{"groupName":"a"}],"message":"Closed"})", 200, 200, "Closed"},
+        {"400", R"({"responseCode":0,"data":[{"groupName":"a"}],"message":"Bad company"})", 400, 400, "Bad company"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(kGroupedPath, c.body, c.httpStatus);
+        const Outcome o = load();
+        EXPECT_EQ(o.ok, false);
+        EXPECT_TRUE(sales->productListResponse.isError);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_TRUE(sales->categoryTabs.isEmpty());
+    }
+}
+
+TEST_F(CatalogueReplyTest, TheSizeBoundHoldsForAReplyHandedBackAsBytes) {
+    const QByteArray body = wire::dumpBytes(Json{{"responseCode", 1}, {"data", backend->state()["sales_masters"]["groups"]}});
+    serve(kGroupedPath, body);
+    DioServices::setMaxReplyBytes(body.size() - 1);
+    const Outcome past = load();
+    DioServices::setMaxReplyBytes(body.size());
+    const Outcome within = load();
+    DioServices::setMaxReplyBytes(DioServices::kDefaultMaxReplyBytes);
+    EXPECT_EQ(past.ok, false);
+    EXPECT_EQ(past.status, 500);
+    EXPECT_EQ(past.message, trKey(QStringLiteral("common_no_internet")));
+    EXPECT_EQ(within.ok, true);
+    EXPECT_EQ(within.status, 200);
+}
+
+} // namespace
