@@ -2,12 +2,9 @@
 
 #include "common/components/app_fonts.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QPainter>
-#include <QVBoxLayout>
 
 QString ReceiptCell::text() const {
     QStringList parts;
@@ -45,88 +42,166 @@ QFont fontOf(const ReceiptStyle& style) {
     return font;
 }
 
-QWidget* cellWidget(const ReceiptCell& cell) {
-    auto* box = new QWidget();
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (const ReceiptText& line : cell.lines) {
-        auto* label = new QLabel(line.text);
-        label->setFont(fontOf(line.style));
-        label->setAlignment((line.align ? line.align : cell.align) | Qt::AlignAbsolute | Qt::AlignTop);
-        label->setWordWrap(cell.share > 0 || cell.fixedWidth > 0);
-        label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-        if (line.direction != Qt::LayoutDirectionAuto) label->setLayoutDirection(line.direction);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        if (cell.share == 0 && cell.fixedWidth <= 0) label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        column->addWidget(label);
-    }
-    column->addStretch(1);
-    if (cell.fixedWidth > 0)
-        box->setFixedWidth(cell.fixedWidth);
-    else if (cell.share > 0)
-        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    else
-        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    return box;
+// Texts wrap at word boundaries; a word wider than its box is broken where
+// it must, so nothing runs past the paper's edge.
+int wrapFlags(const QFontMetrics& metrics, const QString& text, int width) {
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (metrics.horizontalAdvance(word) > width) return Qt::TextWrapAnywhere;
+    return Qt::TextWordWrap;
+}
+
+// The size a text takes in a box width wide (natural: as wide as it is), and
+// the wrap flags it is drawn with.
+QSize textSize(const ReceiptText& text, int width, bool natural, int* flags = nullptr) {
+    const QFontMetrics metrics(fontOf(text.style));
+    if (flags) *flags = 0;
+    if (text.text.isEmpty()) return {0, metrics.height()};
+    if (natural) return {metrics.horizontalAdvance(text.text), metrics.height()};
+    const int wrap = wrapFlags(metrics, text.text, qMax(width, 1));
+    if (flags) *flags = wrap;
+    const QRect r = metrics.boundingRect(QRect(0, 0, qMax(width, 1), 1 << 20), wrap, text.text);
+    return {r.width(), qMax(r.height(), metrics.height())};
+}
+
+bool isNatural(const ReceiptCell& cell) {
+    return cell.share <= 0 && cell.fixedWidth <= 0;
 }
 
 } // namespace
 
 ReceiptStripView::ReceiptStripView(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void ReceiptStripView::setStrip(const ReceiptStrip& strip) {
     strip_ = strip;
     setObjectName(strip.view);
     setLayoutDirection(strip.direction);
-    if (strip.width > 0) setFixedWidth(qRound(strip.width));
-    auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) delete w;
-        delete item;
+    texts_.clear();
+    for (const ReceiptRow& row : strip.rows)
+        for (const ReceiptCell& cell : row.cells)
+            for (const ReceiptText& line : cell.lines)
+                texts_ << Text{line, line.align ? line.align : cell.align};
+    layout_ = Layout();
+    if (strip.width > 0) {
+        setFixedWidth(qRound(strip.width));
+        setFixedHeight(layoutFor(qRound(strip.width)).height);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        if (width() > 0) setFixedHeight(layoutFor(width()).height);
     }
-    for (const ReceiptRow& row : strip.rows) {
-        switch (row.kind) {
-        case ReceiptRow::Kind::Gap: {
-            auto* gap = new QWidget();
-            gap->setFixedHeight(row.size);
-            column->addWidget(gap);
-            break;
+    updateGeometry();
+    update();
+}
+
+int ReceiptStripView::layoutWidth() const {
+    return strip_.width > 0 ? qRound(strip_.width) : width();
+}
+
+QSize ReceiptStripView::sizeHint() const {
+    const int w = layoutWidth();
+    return {w, layoutFor(w).height};
+}
+
+int ReceiptStripView::heightForWidth(int width) const {
+    return layoutFor(width).height;
+}
+
+ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
+    if (layout_.width == width) return layout_;
+    Layout out;
+    out.width = width;
+    const bool rtl = strip_.direction == Qt::RightToLeft;
+    int y = 0;
+    int textIndex = 0;
+    for (const ReceiptRow& row : strip_.rows) {
+        if (row.kind == ReceiptRow::Kind::Gap) {
+            y += row.size;
+            continue;
         }
-        case ReceiptRow::Kind::Rule: {
-            auto* rule = new QFrame();
-            rule->setFixedHeight(row.size);
-            rule->setStyleSheet(QStringLiteral("background: black; border: none;"));
-            column->addWidget(rule);
-            break;
+        if (row.kind == ReceiptRow::Kind::Rule) {
+            out.rules << QRect(0, y, width, row.size);
+            y += row.size;
+            continue;
         }
-        case ReceiptRow::Kind::Cells: {
-            auto* line = new QWidget();
-            auto* cells = new QHBoxLayout(line);
-            cells->setContentsMargins(0, 0, 0, 0);
-            cells->setSpacing(0);
-            if (row.centred) cells->addStretch(1);
-            for (const ReceiptCell& cell : row.cells)
-                cells->addWidget(cellWidget(cell), row.centred ? 0 : qMax(cell.share, 0));
-            bool shared = false;
-            for (const ReceiptCell& cell : row.cells) shared = shared || cell.share > 0;
-            // Cells of natural and fixed width stand from the strip's start.
-            if (row.centred || !shared) cells->addStretch(1);
-            column->addWidget(line);
-            break;
+        // Widths: fixed and natural cells first, the rest shared.
+        QList<int> widths;
+        int taken = 0;
+        int shares = 0;
+        for (const ReceiptCell& cell : row.cells) {
+            int w = 0;
+            if (cell.fixedWidth > 0) {
+                w = cell.fixedWidth;
+            } else if (isNatural(cell)) {
+                for (const ReceiptText& line : cell.lines) w = qMax(w, textSize(line, 0, true).width());
+            } else {
+                shares += cell.share;
+            }
+            widths << w;
+            taken += w;
         }
+        const int free = qMax(0, width - taken);
+        int handed = 0;
+        int sharesSeen = 0;
+        for (int i = 0; i < row.cells.size(); ++i) {
+            const ReceiptCell& cell = row.cells[i];
+            if (cell.share > 0 && cell.fixedWidth <= 0) {
+                // Rounded by running sums so the shares fill the width exactly.
+                sharesSeen += cell.share;
+                const int upTo = shares ? free * sharesSeen / shares : 0;
+                widths[i] = upTo - handed;
+                handed = upTo;
+            }
         }
+        int used = 0;
+        for (int w : widths) used += w;
+        int x = row.centred ? qMax(0, (width - used) / 2) : 0;
+        int rowHeight = 0;
+        for (int i = 0; i < row.cells.size(); ++i) {
+            const ReceiptCell& cell = row.cells[i];
+            const int w = widths[i];
+            const int left = rtl ? width - x - w : x;
+            int lineY = y;
+            for (const ReceiptText& line : cell.lines) {
+                int flags = 0;
+                const QSize size = textSize(line, w, isNatural(cell), &flags);
+                out.texts << Placed{QRect(left, lineY, w, size.height()), textIndex++, flags};
+                lineY += size.height();
+            }
+            rowHeight = qMax(rowHeight, lineY - y);
+            x += w;
+        }
+        y += rowHeight;
     }
-    column->activate();
-    adjustSize();
+    out.height = y;
+    layout_ = out;
+    return out;
+}
+
+void ReceiptStripView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (strip_.width <= 0) {
+        const int h = layoutFor(width()).height;
+        if (h != height()) setFixedHeight(h);
+    }
+}
+
+void ReceiptStripView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const Layout& l = layoutFor(layoutWidth());
+    for (const QRect& rule : l.rules) painter.fillRect(rule, Qt::black);
+    painter.setPen(Qt::black);
+    for (const Placed& placed : l.texts) {
+        const Text& t = texts_[placed.text];
+        if (t.text.text.isEmpty()) continue;
+        painter.setFont(fontOf(t.text.style));
+        painter.setLayoutDirection(t.text.direction == Qt::LayoutDirectionAuto ? strip_.direction : t.text.direction);
+        painter.drawText(placed.rect, int(t.align | Qt::AlignAbsolute | Qt::AlignTop) | placed.flags, t.text.text);
+    }
 }
 
 QImage captureReceiptStrip(QWidget* view) {
@@ -134,13 +209,9 @@ QImage captureReceiptStrip(QWidget* view) {
     view->ensurePolished();
     if (QLayout* layout = view->layout()) layout->activate();
     const int width = view->width() > 0 ? view->width() : view->sizeHint().width();
-    int height = view->sizeHint().height();
-    if (view->hasHeightForWidth()) height = view->heightForWidth(width);
-    if (QLayout* layout = view->layout(); layout && layout->hasHeightForWidth())
-        height = qMax(height, layout->totalHeightForWidth(width));
+    const int height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
     if (width <= 0 || height <= 0) return {};
     view->resize(width, height);
-    if (QLayout* layout = view->layout()) layout->activate();
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1.0);
     image.fill(Qt::white);

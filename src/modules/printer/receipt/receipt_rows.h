@@ -69,8 +69,10 @@ struct ReceiptStrip {
     const ReceiptText* find(const QString& text) const;
 };
 
-// Lays a strip out as a widget: white, the strip's width wide (when width > 0)
-// and as high as its rows, in the strip's direction.
+// Lays a strip out as a widget: white, the strip's width wide (when width > 0;
+// else the width its host gives it) and as high as its rows, in the strip's
+// direction. The rows are measured and painted by the view itself: a receipt
+// of a few hundred texts takes no child widget per text.
 class ReceiptStripView : public QWidget {
     Q_OBJECT
 public:
@@ -79,8 +81,39 @@ public:
     // Replaces the rows with those of strip.
     void setStrip(const ReceiptStrip& strip);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // One text placed in the strip.
+    struct Placed {
+        QRect rect;
+        int text = 0;  // index into texts_
+        int flags = 0; // how it wraps
+    };
+    struct Layout {
+        int width = -1;
+        int height = 0;
+        QList<Placed> texts;
+        QList<QRect> rules;
+    };
+    Layout layoutFor(int width) const;
+    int layoutWidth() const;
+
     ReceiptStrip strip_;
+    // The texts of the strip in row order, with their cell's alignment.
+    struct Text {
+        ReceiptText text;
+        Qt::Alignment align;
+    };
+    QList<Text> texts_;
+    mutable Layout layout_;
 };
 
 // The view rendered into an image at one pixel per layout unit, whatever the
