@@ -3,6 +3,7 @@
 #include "receipt/receipt_fixture.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace receipt_fixture;
@@ -64,6 +65,35 @@ TEST(ReceiptComposition, ItemLinesAreCutIntoPagesOf18) {
         for (const auto& page : pages) sizes << int(page.size());
         EXPECT_EQ(sizes, c.pages) << c.lines;
         if (c.lines == 19) EXPECT_EQ(pages[1].first().itemName, QStringLiteral("18"));
+    }
+}
+
+TEST(ReceiptComposition, WhichHostsLayOutThePaymentAndAmountsStrips) {
+    OrderInitResponseModel unpaid = order();
+    unpaid.paymentStatus = QStringLiteral("A");
+    const OrderInitResponseModel paid = order();
+    EXPECT_FALSE(receiptHasPaymentStrip(false, false, paid)); // cart panel, a fresh order
+    EXPECT_TRUE(receiptHasPaymentStrip(false, true, unpaid)); // cart panel, a reprint
+    EXPECT_FALSE(receiptHasPaymentStrip(true, false, unpaid)); // live order awaiting payment
+    EXPECT_TRUE(receiptHasPaymentStrip(true, false, paid));
+
+    struct Case {
+        const char* name;
+        std::function<void(OrderInitResponseModel&)> change;
+        bool shows;
+    } cases[] = {
+        {"nothing", [](OrderInitResponseModel&) {}, false},
+        {"discount", [](OrderInitResponseModel& o) { o.totalDiscountAmt = 5; }, true},
+        {"negative promo", [](OrderInitResponseModel& o) { o.promoAmount = -1; }, true},
+        {"points", [](OrderInitResponseModel& o) { o.totalCustomerPointAmt = 2; }, true},
+        {"negative points", [](OrderInitResponseModel& o) { o.totalCustomerPointAmt = -2; }, false},
+        {"coupon", [](OrderInitResponseModel& o) { o.couponAmount = 3; }, true},
+        {"missing coupon", [](OrderInitResponseModel& o) { o.couponAmount.reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        OrderInitResponseModel o = order();
+        c.change(o);
+        EXPECT_EQ(paymentDialogShowsAmounts(o), c.shows) << c.name;
     }
 }
 

@@ -64,6 +64,16 @@ QList<QList<OrderItems>> splitItemPages(const QList<OrderItems>& lines) {
     return pages;
 }
 
+bool receiptHasPaymentStrip(bool isLiveOrder, bool isInvoiceList, const OrderInitResponseModel& order) {
+    if (isLiveOrder) return order.paymentStatus.value_or(QString()) != QLatin1String("A");
+    return isInvoiceList;
+}
+
+bool paymentDialogShowsAmounts(const OrderInitResponseModel& order) {
+    return order.totalDiscountAmt != 0 || order.promoAmount != 0 || order.totalCustomerPointAmt > 0 ||
+           order.couponAmount.value_or(0) > 0;
+}
+
 ReceiptTitle receiptTitle(const ReceiptData& data) {
     static const ReceiptTitle draft{QStringLiteral("Draft Invoice"), QString::fromUtf8("مسودة الفاتورة")};
     static const ReceiptTitle final{QStringLiteral("Simplified Tax Invoice"), QString::fromUtf8("فاتورة ضريبية مبسطة")};

@@ -63,6 +63,14 @@ inline bool isWidePaper(double width) { return width >= 370; }
 inline constexpr int kReceiptPageLines = 18;
 QList<QList<OrderItems>> splitItemPages(const QList<OrderItems>& lines);
 
+// Whether a host lays out the payment strip: the cart panel for a reprint
+// from the invoice list, the live-orders card for a live order that is paid
+// (its paymentStatus is not "A").
+bool receiptHasPaymentStrip(bool isLiveOrder, bool isInvoiceList, const OrderInitResponseModel& order);
+// Whether the payment success dialog lays out the amounts strip again: the
+// order carries a discount or a promo (not 0), or points or a coupon (above 0).
+bool paymentDialogShowsAmounts(const OrderInitResponseModel& order);
+
 // Title of the document: the English and the Arabic text.
 struct ReceiptTitle {
     QString en;
