@@ -3,6 +3,7 @@
 #include "common/components/app_fonts.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/printer/receipt/receipt_template1.h"
 #include "modules/printer/receipt/receipt_views.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "receipt/receipt_fixture.h"
@@ -193,4 +194,51 @@ TEST_F(ReceiptTill, AmountsFollowGeneralUpdatesOfTheSalesEngine) {
     // The net amount stays the one read when the strip was built.
     EXPECT_EQ(amounts.strip().texts().last(), "Net Amount | 115.00");
     EXPECT_EQ(captureReceiptStrip(&amounts).width(), 370);
+}
+
+namespace {
+
+// The first and last columns with ink in the image, from row fromY down.
+std::pair<int, int> inkColumns(const QImage& image, int fromY = 0) {
+    int first = image.width();
+    int last = -1;
+    for (int y = fromY; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+            }
+    return {first, last};
+}
+
+QImage policyStrip(const QString& text, Qt::LayoutDirection direction) {
+    ReceiptStrip strip;
+    strip.direction = direction;
+    strip.width = 240;
+    ReceiptCell cell;
+    cell.lines = {ReceiptText{text, ReceiptStyles::fontsize14NormalAr}};
+    cell.align = Qt::AlignRight;
+    cell.wrappedAlign = Qt::AlignHCenter;
+    strip.rows = {ReceiptRow::of({cell})};
+    ReceiptStripView view;
+    view.setStrip(strip);
+    return captureReceiptStrip(&view);
+}
+
+} // namespace
+
+TEST(ReceiptStripView, TextsStandOnTheirSideAndAWrappedPolicyIsCentred) {
+    AppFonts::install();
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const QImage one = policyStrip(QStringLiteral("Seven days"), direction);
+        const auto [oneFirst, oneLast] = inkColumns(one);
+        EXPECT_GE(oneLast, 235);
+        EXPECT_GT(oneFirst, 100);
+        const QImage wrapped = policyStrip(QStringLiteral("Returns within seven days with the receipt, unused and in the box"), direction);
+        EXPECT_GT(wrapped.height(), one.height());
+        // The last line is short: centred, it leaves the same room on both sides.
+        const auto [first, last] = inkColumns(wrapped, wrapped.height() - one.height() + 2);
+        EXPECT_NEAR(first, 239 - last, 6);
+        EXPECT_GT(239 - last, 20);
+    }
 }

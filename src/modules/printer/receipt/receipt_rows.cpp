@@ -168,7 +168,10 @@ ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
             for (const ReceiptText& line : cell.lines) {
                 int flags = 0;
                 const QSize size = textSize(line, w, isNatural(cell), &flags);
-                out.texts << Placed{QRect(left, lineY, w, size.height()), textIndex++, flags};
+                const Text& text = texts_[textIndex];
+                const bool wrapped = size.height() > QFontMetrics(fontOf(line.style)).height();
+                const Qt::Alignment align = wrapped && cell.wrappedAlign ? cell.wrappedAlign : text.align;
+                out.texts << Placed{QRect(left, lineY, w, size.height()), textIndex++, flags, align};
                 lineY += size.height();
             }
             rowHeight = qMax(rowHeight, lineY - y);
@@ -200,7 +203,7 @@ void ReceiptStripView::paintEvent(QPaintEvent*) {
         if (t.text.text.isEmpty()) continue;
         painter.setFont(fontOf(t.text.style));
         painter.setLayoutDirection(t.text.direction == Qt::LayoutDirectionAuto ? strip_.direction : t.text.direction);
-        painter.drawText(placed.rect, int(t.align | Qt::AlignAbsolute | Qt::AlignTop) | placed.flags, t.text.text);
+        painter.drawText(placed.rect, int(placed.align | Qt::AlignAbsolute | Qt::AlignTop) | placed.flags, t.text.text);
     }
 }
 

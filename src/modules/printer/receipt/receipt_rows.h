@@ -37,6 +37,8 @@ struct ReceiptCell {
     int share = 1;
     int fixedWidth = -1;
     Qt::Alignment align = Qt::AlignLeft;
+    // The side of a text that wraps onto more lines; empty keeps align.
+    Qt::Alignment wrappedAlign = {};
 
     QString text() const; // the lines joined with "\n"
 };
@@ -96,6 +98,7 @@ private:
         QRect rect;
         int text = 0;  // index into texts_
         int flags = 0; // how it wraps
+        Qt::Alignment align;
     };
     struct Layout {
         int width = -1;

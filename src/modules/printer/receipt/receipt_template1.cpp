@@ -662,7 +662,10 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
             {cell(block(QString::fromUtf8("سياسة الإسترجاع والإستبدال "), QStringLiteral("Return & Exchange Policy "), ar, en), 1, kCentre)});
         s.rows << centredGroup({naturalCell(block(QString::fromUtf8("عدد ايام الاستبدال"), QStringLiteral("Number of Return Days   "), ar, en)),
                                 fixedCell({}, 15, kCentre), naturalCell({txt(returnDays(setting), ar)})});
-        s.rows << ReceiptRow::of({cell({txt(orEmpty(setting.returnPolicy), ar)}, 1, kRight)});
+        // The policy stands at the right edge; a policy of more lines is centred.
+        ReceiptCell policy = cell({txt(orEmpty(setting.returnPolicy), ar)}, 1, kRight);
+        policy.wrappedAlign = kCentre;
+        s.rows << ReceiptRow::of({policy});
     }
     s.rows << ReceiptRow::gap(10);
     s.rows << centredLine(framed(orEmpty(setting.posPrintFooterMsgAr)), normalTextStyle16);
