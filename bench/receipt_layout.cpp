@@ -71,14 +71,16 @@ void prepare() {
     order.totalOrderAmt = 1000;
     order.subTotal = 1000;
     QList<OrderItems> lines;
-    for (int n = 1; n <= 40; ++n) lines << line(n);
+    for (int n = 1; n <= 40; ++n)
+        lines << line(n);
     order.orderItemList = lines;
     sales->orderResponse.data = order;
     sales->orderRequest.amount = 1150;
     registry.putPermanent<TerminalController>(new TerminalController())->cashierName = QStringLiteral("Sara");
     // The fonts and the payment controller are made once, before the timing.
     QWidget host;
-    for (QWidget* strip : composeReceipt(370, false, true, true, &host).strips()) captureReceiptStrip(strip);
+    for (QWidget* strip : composeReceipt(370, false, true, true, &host).strips())
+        captureReceiptStrip(strip);
 }
 
 void BM_ReceiptLayoutAndCapture(benchmark::State& state) {
@@ -89,9 +91,11 @@ void BM_ReceiptLayoutAndCapture(benchmark::State& state) {
         QWidget host;
         const ReceiptComposition receipt = composeReceipt(370, false, true, true, &host);
         QList<QImage> images;
-        for (QWidget* strip : receipt.strips()) images << captureReceiptStrip(strip);
+        for (QWidget* strip : receipt.strips())
+            images << captureReceiptStrip(strip);
         totalMs += double(timer.nsecsElapsed()) / 1e6;
-        if (images.size() != 7 || images.first().width() != 370) state.SkipWithError("the receipt is not whole");
+        if (images.size() != 7 || images.first().width() != 370)
+            state.SkipWithError("the receipt is not whole");
         benchmark::DoNotOptimize(images);
     }
     const double mean = state.iterations() ? totalMs / double(state.iterations()) : 0;

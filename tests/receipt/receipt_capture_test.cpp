@@ -38,8 +38,11 @@ protected:
         OrderInitResponseModel o = order();
         QList<OrderItems> items;
         for (int i = 0; i < lines; ++i) {
-            OrderItems l = line(QStringLiteral("Item %1").arg(i + 1), QStringLiteral("12.5"), QStringLiteral("1"), 12.5);
-            if (i % 5 == 0) l.itemNotes = QList<AdditionalNotes>{addon("Cheese", QString::fromUtf8("جبن"), 2, 1), note("No ice", "")};
+            OrderItems l =
+                line(QStringLiteral("Item %1").arg(i + 1), QStringLiteral("12.5"), QStringLiteral("1"), 12.5);
+            if (i % 5 == 0)
+                l.itemNotes = QList<AdditionalNotes>{addon("Cheese", QString::fromUtf8("جبن"), 2, 1),
+                                                     note("No ice", "")};
             items << l;
         }
         o.orderItemList = items;
@@ -94,12 +97,16 @@ TEST_F(ReceiptTill, EachLanguageComposesItsViewsAndCapturesThemAtThePaperWidth) 
         QString lang;
         QStringList views;
     } cases[] = {
-        {"EN", {"ReceiptLogoSectionEnglish", "ReceiptPrintPreview", "ItemDetailSectionWindowsEn", "ItemDetailSectionWindowsEn",
-                "ItemDetailSectionWindowsEn", "AmountSectionWindowsEn", "PaymentSectionReceipt"}},
-        {"AR", {"ReceiptLogoSection", "ReceiptPrintPreviewArabic", "ItemsDetailSection", "ItemsDetailSection", "ItemsDetailSection",
-                "AmountSectionReceiptWindows", "PAymentSectionArabic"}},
-        {"BT", {"ReceiptLogoSection", "ReceiptPrintPreviewArabic", "ItemsDetailSection", "ItemsDetailSection", "ItemsDetailSection",
-                "AmountSectionReceiptWindows", "PAymentSectionArabic"}},
+        {"EN",
+         {"ReceiptLogoSectionEnglish", "ReceiptPrintPreview", "ItemDetailSectionWindowsEn",
+          "ItemDetailSectionWindowsEn", "ItemDetailSectionWindowsEn", "AmountSectionWindowsEn",
+          "PaymentSectionReceipt"}},
+        {"AR",
+         {"ReceiptLogoSection", "ReceiptPrintPreviewArabic", "ItemsDetailSection", "ItemsDetailSection",
+          "ItemsDetailSection", "AmountSectionReceiptWindows", "PAymentSectionArabic"}},
+        {"BT",
+         {"ReceiptLogoSection", "ReceiptPrintPreviewArabic", "ItemsDetailSection", "ItemsDetailSection",
+          "ItemsDetailSection", "AmountSectionReceiptWindows", "PAymentSectionArabic"}},
     };
     for (const Case& c : cases) {
         for (const double width : {370.0, 340.0, 240.0}) {
@@ -107,7 +114,8 @@ TEST_F(ReceiptTill, EachLanguageComposesItsViewsAndCapturesThemAtThePaperWidth) 
             useReceipt(c.lang, 40);
             QWidget host;
             const ReceiptComposition receipt = composeReceipt(width, false, false, true, &host);
-            EXPECT_EQ(receipt.templateChoice, int(c.lang == "EN" ? ReceiptTemplate::EnglishTemplate1 : ReceiptTemplate::ArabicTemplate1));
+            EXPECT_EQ(receipt.templateChoice, int(c.lang == "EN" ? ReceiptTemplate::EnglishTemplate1
+                                                                 : ReceiptTemplate::ArabicTemplate1));
             QStringList views;
             QList<QImage> images;
             for (QWidget* strip : receipt.strips()) {
@@ -123,12 +131,15 @@ TEST_F(ReceiptTill, EachLanguageComposesItsViewsAndCapturesThemAtThePaperWidth) 
             // Pages of 18, 18 and 4 lines, each line with its note rows.
             EXPECT_EQ(stripOf(receipt.pages[0]).texts().size(), 18 + 4 * 2);
             EXPECT_EQ(stripOf(receipt.pages[2]).texts().size(), 4);
-            if (c.lang == "EN") EXPECT_EQ(stripOf(receipt.pages[2]).texts().first(), "Item 37-Piece  | 12.50 | 1 | 12.50");
+            if (c.lang == "EN")
+                EXPECT_EQ(stripOf(receipt.pages[2]).texts().first(), "Item 37-Piece  | 12.50 | 1 | 12.50");
             if (width != 340) {
-                const QString name = QStringLiteral("/receipt_t1_%1_%2").arg(c.lang.toLower()).arg(int(width));
+                const QString name =
+                    QStringLiteral("/receipt_t1_%1_%2").arg(c.lang.toLower()).arg(int(width));
                 EXPECT_TRUE(stacked(images).save(galleryDir() + name + QStringLiteral(".png")));
                 if (width == 370) {
-                    const QStringList strips{"title", "details", "page1", "page2", "page3", "amounts", "payment"};
+                    const QStringList strips{"title", "details", "page1",  "page2",
+                                             "page3", "amounts", "payment"};
                     for (int i = 0; i < images.size(); ++i)
                         EXPECT_TRUE(images[i].save(galleryDir() + name + "_" + strips[i] + ".png"));
                 }
@@ -141,8 +152,9 @@ TEST_F(ReceiptTill, StripsReadTheFreshSaleTheReprintAndTheLiveOrder) {
     useReceipt(QStringLiteral("EN"));
     // A fresh sale: the payment controller's request.
     PaymentSectionReceipt freshSale(370, false, false);
-    EXPECT_EQ(freshSale.strip().texts().mid(0, 4),
-              (QStringList{"Payment Mode: | Cash", "Cash | 115.0", "Received Total: | 120.0", "Balance: | 5.00"}));
+    EXPECT_EQ(
+        freshSale.strip().texts().mid(0, 4),
+        (QStringList{"Payment Mode: | Cash", "Cash | 115.0", "Received Total: | 120.0", "Balance: | 5.00"}));
     // A reprint: the engine's order, titled as paid even while the engine's request is saved.
     sales->orderRequest.orderStatus = QStringLiteral("SAVEORDER");
     sales->orderResponse.data->paymentMode = QStringLiteral("CSH");
@@ -170,7 +182,8 @@ TEST_F(ReceiptTill, StripsReadTheFreshSaleTheReprintAndTheLiveOrder) {
     EXPECT_EQ(stripOf(receipt.title).texts().last(), "Draft Invoice");
     EXPECT_TRUE(receipt.pages.isEmpty());
     EXPECT_FALSE(receipt.payment);
-    EXPECT_EQ(stripOf(receipt.amounts).texts().last(), QString::fromUtf8("المبلغ المستحق\nNet Amount |  | 42.00"));
+    EXPECT_EQ(stripOf(receipt.amounts).texts().last(),
+              QString::fromUtf8("المبلغ المستحق\nNet Amount |  | 42.00"));
     EXPECT_GT(captureReceiptStrip(receipt.amounts).height(), 0);
 
     // Template 2 lays out none of these views.
@@ -234,7 +247,8 @@ TEST(ReceiptStripView, TextsStandOnTheirSideAndAWrappedPolicyIsCentred) {
         const auto [oneFirst, oneLast] = inkColumns(one);
         EXPECT_GE(oneLast, 235);
         EXPECT_GT(oneFirst, 100);
-        const QImage wrapped = policyStrip(QStringLiteral("Returns within seven days with the receipt, unused and in the box"), direction);
+        const QImage wrapped = policyStrip(
+            QStringLiteral("Returns within seven days with the receipt, unused and in the box"), direction);
         EXPECT_GT(wrapped.height(), one.height());
         // The last line is short: centred, it leaves the same room on both sides.
         const auto [first, last] = inkColumns(wrapped, wrapped.height() - one.height() + 2);

@@ -77,8 +77,9 @@ inline OrderInitResponseModel order() {
     o.totalOrderAmt = 100;
     o.subTotal = 100;
     o.totalPayableAmt = 115;
-    o.orderItemList = QList<OrderItems>{line(QStringLiteral("Burger"), QStringLiteral("40"), QStringLiteral("2"), 80),
-                                        line(QStringLiteral("Tea"), QStringLiteral("10"), QStringLiteral("2"), 20)};
+    o.orderItemList =
+        QList<OrderItems>{line(QStringLiteral("Burger"), QStringLiteral("40"), QStringLiteral("2"), 80),
+                          line(QStringLiteral("Tea"), QStringLiteral("10"), QStringLiteral("2"), 20)};
     TaxDetails vat;
     TaxCategories category;
     category.taxName = QStringLiteral("VAT 15%");

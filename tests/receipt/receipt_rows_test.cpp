@@ -22,7 +22,8 @@ QStringList allTexts(const ReceiptStrip& strip) {
     QStringList out;
     for (const ReceiptRow& row : strip.rows)
         for (const ReceiptCell& cell : row.cells)
-            for (const ReceiptText& line : cell.lines) out << line.text;
+            for (const ReceiptText& line : cell.lines)
+                out << line.text;
     return out;
 }
 
@@ -46,7 +47,8 @@ TEST(ReceiptComposition, TemplateAndLanguageChooseTheViews) {
         MerchantDetails m = merchant(QString());
         m.setting->printLanguage = c.language;
         m.setting->posPrintTemplate = c.templateNo;
-        EXPECT_EQ(chooseReceiptTemplate(m), c.expected) << c.templateNo.value_or(-1) << " " << c.language.value_or("-").toStdString();
+        EXPECT_EQ(chooseReceiptTemplate(m), c.expected)
+            << c.templateNo.value_or(-1) << " " << c.language.value_or("-").toStdString();
     }
     MerchantDetails none;
     EXPECT_EQ(chooseReceiptTemplate(none), ReceiptTemplate::Template2);
@@ -59,10 +61,12 @@ TEST(ReceiptComposition, ItemLinesAreCutIntoPagesOf18) {
     } cases[] = {{0, {}}, {1, {1}}, {18, {18}}, {19, {18, 1}}, {36, {18, 18}}, {40, {18, 18, 4}}};
     for (const Case& c : cases) {
         QList<OrderItems> lines;
-        for (int i = 0; i < c.lines; ++i) lines << line(QString::number(i), "1", "1", 1);
+        for (int i = 0; i < c.lines; ++i)
+            lines << line(QString::number(i), "1", "1", 1);
         const auto pages = splitItemPages(lines);
         QList<int> sizes;
-        for (const auto& page : pages) sizes << int(page.size());
+        for (const auto& page : pages)
+            sizes << int(page.size());
         EXPECT_EQ(sizes, c.pages) << c.lines;
         if (c.lines == 19) EXPECT_EQ(pages[1].first().itemName, QStringLiteral("18"));
     }
@@ -72,8 +76,8 @@ TEST(ReceiptComposition, WhichHostsLayOutThePaymentAndAmountsStrips) {
     OrderInitResponseModel unpaid = order();
     unpaid.paymentStatus = QStringLiteral("A");
     const OrderInitResponseModel paid = order();
-    EXPECT_FALSE(receiptHasPaymentStrip(false, false, paid)); // cart panel, a fresh order
-    EXPECT_TRUE(receiptHasPaymentStrip(false, true, unpaid)); // cart panel, a reprint
+    EXPECT_FALSE(receiptHasPaymentStrip(false, false, paid));  // cart panel, a fresh order
+    EXPECT_TRUE(receiptHasPaymentStrip(false, true, unpaid));  // cart panel, a reprint
     EXPECT_FALSE(receiptHasPaymentStrip(true, false, unpaid)); // live order awaiting payment
     EXPECT_TRUE(receiptHasPaymentStrip(true, false, paid));
 
@@ -140,21 +144,23 @@ TEST(ReceiptTitleStrip, ArabicPrintsEnglishOnlyForBothAndTakesItsPaperStyles) {
     ReceiptData ar = data("AR");
     const ReceiptStrip arabic = receiptLogoSectionRows(ar, 370);
     EXPECT_EQ(arabic.direction, Qt::RightToLeft);
-    EXPECT_EQ(arabic.texts(), (QStringList{QString::fromUtf8("مطبخ قمر"), QString::fromUtf8("طريق الملك فهد، الرياض"),
-                                           QString::fromUtf8("الرقم الضريبي") + " | : | 300011122200003", kFinalAr}));
+    EXPECT_EQ(arabic.texts(),
+              (QStringList{QString::fromUtf8("مطبخ قمر"), QString::fromUtf8("طريق الملك فهد، الرياض"),
+                           QString::fromUtf8("الرقم الضريبي") + " | : | 300011122200003", kFinalAr}));
     const ReceiptStrip both = receiptLogoSectionRows(data("BT"), 370);
     EXPECT_EQ(both.texts(),
-              (QStringList{QString::fromUtf8("مطبخ قمر"), "Qamar Kitchen", QString::fromUtf8("طريق الملك فهد، الرياض"),
-                           "King Fahd Road, Riyadh", QString::fromUtf8("الرقم الضريبي") + " | : | 300011122200003 | : | VAT",
-                           kFinalAr, "Simplified Tax Invoice"}));
+              (QStringList{QString::fromUtf8("مطبخ قمر"), "Qamar Kitchen",
+                           QString::fromUtf8("طريق الملك فهد، الرياض"), "King Fahd Road, Riyadh",
+                           QString::fromUtf8("الرقم الضريبي") + " | : | 300011122200003 | : | VAT", kFinalAr,
+                           "Simplified Tax Invoice"}));
 
     struct Case {
         double width;
         int vatLabel;
         ReceiptStyle name, tin, title, englishTitle;
     } cases[] = {
-        {370, 16, ReceiptStyles::normalTextStyleAR25, ReceiptStyles::normalTextStyle16, ReceiptStyles::normalTextStyleAR28,
-         ReceiptStyles::normalTextStyleAR22},
+        {370, 16, ReceiptStyles::normalTextStyleAR25, ReceiptStyles::normalTextStyle16,
+         ReceiptStyles::normalTextStyleAR28, ReceiptStyles::normalTextStyleAR22},
         {340, 16, ReceiptStyles::normalTextStyleAR25for2inch, ReceiptStyles::normalTextStyle14for2inch,
          ReceiptStyles::normalTextStyleAR28for2inch, ReceiptStyles::normalTextStyle25for2inch},
         {240, 13, ReceiptStyles::normalTextStyleAR25for2inch, ReceiptStyles::normalTextStyle14for2inch,
@@ -173,8 +179,8 @@ TEST(ReceiptTitleStrip, ArabicPrintsEnglishOnlyForBothAndTakesItsPaperStyles) {
 
     const ReceiptStrip english = receiptLogoSectionEnglishRows(data("EN"), 370);
     EXPECT_EQ(english.direction, Qt::LeftToRight);
-    EXPECT_EQ(english.texts(),
-              (QStringList{"Qamar Kitchen", "King Fahd Road, Riyadh", "VAT | : | 300011122200003", "Simplified Tax Invoice"}));
+    EXPECT_EQ(english.texts(), (QStringList{"Qamar Kitchen", "King Fahd Road, Riyadh",
+                                            "VAT | : | 300011122200003", "Simplified Tax Invoice"}));
     EXPECT_EQ(english.rows[4].cells[0].fixedWidth, 180);
     EXPECT_EQ(english.rows[4].cells[0].align, Qt::AlignRight);
 }
@@ -230,7 +236,8 @@ TEST(ReceiptOrderDetails, EnglishRowsByOrderType) {
             d.order.tableDetails = table;
         }
         const ReceiptStrip s = receiptPrintPreviewRows(d, 370);
-        EXPECT_EQ(s.texts(), (QStringList{c.first, "Invoice No | Order No ", "INV-0042 | 17", "Item | Price | Qty | Amount"}));
+        EXPECT_EQ(s.texts(), (QStringList{c.first, "Invoice No | Order No ", "INV-0042 | 17",
+                                          "Item | Price | Qty | Amount"}));
     }
     ReceiptData d = data("EN");
     d.order.displayOrderId.reset();
@@ -256,18 +263,35 @@ TEST(ReceiptOrderDetails, ArabicRowsByLanguageMerchantAndBarcode) {
         QString barcode;
         QStringList texts;
     } cases[] = {
-        {"service take out, both", "BT", "SERVICE", "PFS", "",
+        {"service take out, both",
+         "BT",
+         "SERVICE",
+         "PFS",
+         "",
          {QString::fromUtf8("خدمة خارجية/EXTERNAL SERVICE | 05/03/2026 02:07"),
           QString::fromUtf8("رقم الفاتورة\nInvoice No\nINV-0042 | رقم الطلب\nOrder No \n17"),
           QString::fromUtf8("الصنف\nItem | السعر\nPrice | الكمية\nQty | القيمة\nAmt")}},
-        {"eat in, Arabic only", "AR", "RESTAURANT", "EFR", "",
-         {QString::fromUtf8("إسم الطاولة\n- | 05/03/2026 02:07"), QString::fromUtf8("رقم الفاتورة\nINV-0042 | رقم الطلب\n17"),
+        {"eat in, Arabic only",
+         "AR",
+         "RESTAURANT",
+         "EFR",
+         "",
+         {QString::fromUtf8("إسم الطاولة\n- | 05/03/2026 02:07"),
+          QString::fromUtf8("رقم الفاتورة\nINV-0042 | رقم الطلب\n17"),
           QString::fromUtf8("الصنف | السعر | الكمية | القيمة")}},
-        {"fuel eat in, both", "BT", "FUEL", "EFR", "",
+        {"fuel eat in, both",
+         "BT",
+         "FUEL",
+         "EFR",
+         "",
          {QString::fromUtf8("Machine Name \nإسم الطاولة\n- | 05/03/2026 02:07"),
           QString::fromUtf8("رقم الفاتورة\nInvoice No\nINV-0042 | رقم الطلب\nOrder No \n17"),
           QString::fromUtf8("الصنف\nItem | السعر\nPrice | الكمية\nQty | القيمة\nAmt")}},
-        {"delivery with barcode, both", "BT", "RESTAURANT", "HDL", "A",
+        {"delivery with barcode, both",
+         "BT",
+         "RESTAURANT",
+         "HDL",
+         "A",
          {QString::fromUtf8("توصيل/DELIVERY\nطاولة ٥\nTable 5 | 05/03/2026 02:07"),
           QString::fromUtf8(" | رقم الطلب\nOrder No \n17"),
           QString::fromUtf8("الصنف\nItem | السعر\nPrice | الكمية\nQty | القيمة\nAmt")}},
@@ -290,9 +314,12 @@ TEST(ReceiptOrderDetails, ArabicRowsByLanguageMerchantAndBarcode) {
     // A service merchant's order-type names print at 12 at any width; others take 15/12.
     ReceiptData service = data("AR");
     service.merchantType = QStringLiteral("SERVICE");
-    EXPECT_EQ(receiptPrintPreviewArabicRows(service, 370).find(QString::fromUtf8("خدمة خارجية"))->style.size, 12);
-    EXPECT_EQ(receiptPrintPreviewArabicRows(data("AR"), 370).find(QString::fromUtf8("طلب خارجي"))->style.size, 15);
-    EXPECT_EQ(receiptPrintPreviewArabicRows(data("AR"), 340).find(QString::fromUtf8("طلب خارجي"))->style.size, 12);
+    EXPECT_EQ(receiptPrintPreviewArabicRows(service, 370).find(QString::fromUtf8("خدمة خارجية"))->style.size,
+              12);
+    EXPECT_EQ(receiptPrintPreviewArabicRows(data("AR"), 370).find(QString::fromUtf8("طلب خارجي"))->style.size,
+              15);
+    EXPECT_EQ(receiptPrintPreviewArabicRows(data("AR"), 340).find(QString::fromUtf8("طلب خارجي"))->style.size,
+              12);
     // A reservation order without its record: an empty name and "#".
     ReceiptData res = data("AR");
     res.order.orderType = QStringLiteral("RES");
@@ -305,7 +332,8 @@ TEST(ReceiptOrderDetails, ArabicRowsByLanguageMerchantAndBarcode) {
 TEST(ReceiptItemPages, LinesWithAddonsAndNotesInEachLanguage) {
     OrderItems burger = line("Burger", "7", "2", 14);
     burger.itemNotes = QList<AdditionalNotes>{addon("Cheese", QString::fromUtf8("جبن"), 2.5, 1),
-                                              addon("Sauce", QString(), 1, 1.5), note("No onion", QString::fromUtf8("بدون بصل"))};
+                                              addon("Sauce", QString(), 1, 1.5),
+                                              note("No onion", QString::fromUtf8("بدون بصل"))};
     OrderItems tea = line("Tea", "3.5", "1", 3.5);
     tea.itemNotes = QList<AdditionalNotes>{};
     OrderItems water = line("Water", "1", "1", 1);
@@ -314,17 +342,22 @@ TEST(ReceiptItemPages, LinesWithAddonsAndNotesInEachLanguage) {
     const QList<OrderItems> lines{burger, tea, water};
 
     const ReceiptStrip en = itemDetailSectionWindowsEnRows(370, lines);
-    EXPECT_EQ(en.texts(), (QStringList{"Burger-Piece  | 7.00 | 2 | 14.00", "Cheese-Piece  | 2.50 | 1.0 | 2.50",
-                                       "Sauce-Piece  | 1.00 | 1.5 | 1.50", "No onion - |  |  | 0.00",
-                                       "Tea-Piece  | 3.50 | 1 | 3.50", "Water-Piece  | 1.00 | 1 | 0.00", "Cold - |  |  | 0.00"}));
-    EXPECT_EQ(itemDetailSectionWindowsEnRows(240, lines).find("7.00")->style, ReceiptStyles::normalTextStyle14);
+    EXPECT_EQ(en.texts(),
+              (QStringList{"Burger-Piece  | 7.00 | 2 | 14.00", "Cheese-Piece  | 2.50 | 1.0 | 2.50",
+                           "Sauce-Piece  | 1.00 | 1.5 | 1.50", "No onion - |  |  | 0.00",
+                           "Tea-Piece  | 3.50 | 1 | 3.50", "Water-Piece  | 1.00 | 1 | 0.00",
+                           "Cold - |  |  | 0.00"}));
+    EXPECT_EQ(itemDetailSectionWindowsEnRows(240, lines).find("7.00")->style,
+              ReceiptStyles::normalTextStyle14);
 
     const ReceiptStrip ar = itemsDetailSectionRows("AR", 370, lines);
     EXPECT_EQ(ar.direction, Qt::RightToLeft);
-    EXPECT_EQ(ar.texts(), (QStringList{QString::fromUtf8("صنف Burger-حبة | 7.00 | 2 | 14.00"),
-                                       QString::fromUtf8("+ جبن-كوب | 2.50 | 1.0 | 2.50"), "Sauce-Cup | 1.00 | 1.5 | 1.50",
-                                       QString::fromUtf8("- بدون بصل |  |  | 0.00"), QString::fromUtf8("صنف Tea-حبة | 3.50 | 1 | 3.50"),
-                                       QString::fromUtf8("صنف Water-حبة | 1.00 | 1 | 0"), "Cold - |  |  | 0.00"}));
+    EXPECT_EQ(ar.texts(),
+              (QStringList{QString::fromUtf8("صنف Burger-حبة | 7.00 | 2 | 14.00"),
+                           QString::fromUtf8("+ جبن-كوب | 2.50 | 1.0 | 2.50"),
+                           "Sauce-Cup | 1.00 | 1.5 | 1.50", QString::fromUtf8("- بدون بصل |  |  | 0.00"),
+                           QString::fromUtf8("صنف Tea-حبة | 3.50 | 1 | 3.50"),
+                           QString::fromUtf8("صنف Water-حبة | 1.00 | 1 | 0"), "Cold - |  |  | 0.00"}));
     const ReceiptStrip both = itemsDetailSectionRows("BT", 370, lines);
     EXPECT_EQ(both.texts()[0], QString::fromUtf8("صنف Burger-حبة\nBurger-Piece  | 7.00 | 2 | 14.00"));
     EXPECT_EQ(both.texts()[1], QString::fromUtf8("+ جبن-كوب\nCheese-Cup + | 2.50 | 1.0 | 2.50"));
@@ -355,16 +388,18 @@ TEST(ReceiptAmounts, RowsOfEachViewWithSundriesDiscountsAndTaxes) {
     d.request.amount = 122.5;
 
     EXPECT_EQ(amountSectionWindowsEnRows(d, 370).texts(),
-              (QStringList{"Order Amount | 100.00", "Discount | -5.00", "Promo | 3.00", "Service | 10.00", "Rebate | -2.50", " | 0.00",
-                           "Sub Total | 107.50", "VAT 15% | 15.00", "Net Amount | 122.50"}));
+              (QStringList{"Order Amount | 100.00", "Discount | -5.00", "Promo | 3.00", "Service | 10.00",
+                           "Rebate | -2.50", " | 0.00", "Sub Total | 107.50", "VAT 15% | 15.00",
+                           "Net Amount | 122.50"}));
     const ReceiptStrip ar = amountSectionReceiptWindowsRows(d, 370);
-    EXPECT_EQ(ar.texts(),
-              (QStringList{QString::fromUtf8("مبلغ الطلب\nOrder Amount |  | 100.00"), QString::fromUtf8("مبلغ الخصم\nDiscount |  | -5.00"),
-                           QString::fromUtf8("الرمز الترويجي\nPromo |  | 3.00"), "\n |  | ",
-                           QString::fromUtf8("خدمة\nService |  | 10.00"), QString::fromUtf8("حسم\nRebate |  | -2.50"), "\n |  | 0.00",
-                           QString::fromUtf8("الإجمالي\nSub Total |  | 107.50"),
-                           QString::fromUtf8("ضريبة القيمة المضافة\nVAT 15% |  | 15.00"),
-                           QString::fromUtf8("المبلغ المستحق\nNet Amount |  | 122.50")}));
+    EXPECT_EQ(ar.texts(), (QStringList{QString::fromUtf8("مبلغ الطلب\nOrder Amount |  | 100.00"),
+                                       QString::fromUtf8("مبلغ الخصم\nDiscount |  | -5.00"),
+                                       QString::fromUtf8("الرمز الترويجي\nPromo |  | 3.00"), "\n |  | ",
+                                       QString::fromUtf8("خدمة\nService |  | 10.00"),
+                                       QString::fromUtf8("حسم\nRebate |  | -2.50"), "\n |  | 0.00",
+                                       QString::fromUtf8("الإجمالي\nSub Total |  | 107.50"),
+                                       QString::fromUtf8("ضريبة القيمة المضافة\nVAT 15% |  | 15.00"),
+                                       QString::fromUtf8("المبلغ المستحق\nNet Amount |  | 122.50")}));
     EXPECT_EQ(ar.rows.at(ar.rows.size() - 2).cells[1].fixedWidth, 78);
     EXPECT_EQ(ar.find(QString::fromUtf8("مبلغ الطلب"))->style, (ReceiptStyle{15, 400, false}));
     EXPECT_EQ(ar.find(QString::fromUtf8("المبلغ المستحق"))->style, ReceiptStyles::normalTextStyleAR25);
@@ -379,16 +414,19 @@ TEST(ReceiptAmounts, RowsOfEachViewWithSundriesDiscountsAndTaxes) {
     arabicOnly.order.couponAmount = 4;
     arabicOnly.order.couponCode = QStringLiteral("SAVE4");
     EXPECT_EQ(amountSectionReceiptWindowsRows(arabicOnly, 370).texts(),
-              (QStringList{QString::fromUtf8("مبلغ الطلب |  | 100.00"), QString::fromUtf8("تم تنفيذ القسيمة الشرائية  |  | 4.00"),
-                           "SAVE4 |  | ", QString::fromUtf8("الإجمالي |  | 100.00"),
-                           QString::fromUtf8("ضريبة القيمة المضافة |  | 15.00"), QString::fromUtf8("المبلغ المستحق |  | 115.00")}));
+              (QStringList{QString::fromUtf8("مبلغ الطلب |  | 100.00"),
+                           QString::fromUtf8("تم تنفيذ القسيمة الشرائية  |  | 4.00"), "SAVE4 |  | ",
+                           QString::fromUtf8("الإجمالي |  | 100.00"),
+                           QString::fromUtf8("ضريبة القيمة المضافة |  | 15.00"),
+                           QString::fromUtf8("المبلغ المستحق |  | 115.00")}));
 
     // An order with nothing but its amount.
     ReceiptData bare = data("EN");
     bare.order.taxDetails.reset();
     bare.order.subTotal.reset();
     bare.request.amount.reset();
-    EXPECT_EQ(amountSectionWindowsEnRows(bare, 370).texts(), (QStringList{"Order Amount | 100.00", "Sub Total | 0.00", "Net Amount | 0.00"}));
+    EXPECT_EQ(amountSectionWindowsEnRows(bare, 370).texts(),
+              (QStringList{"Order Amount | 100.00", "Sub Total | 0.00", "Net Amount | 0.00"}));
 }
 
 namespace {
@@ -407,8 +445,8 @@ ReceiptData cashSale(const QString& lang) {
 
 TEST(ReceiptPayment, FreshSalesByKind) {
     EXPECT_EQ(paymentSectionReceiptRows(cashSale("EN"), 370).texts().mid(0, 6),
-              (QStringList{"Payment Mode: | Cash", "Cash | 23.0", "Received Total: | 50.0", "Balance: | 27.00", "Cashier : | Sara",
-                           "-------:Thank you:-------"}));
+              (QStringList{"Payment Mode: | Cash", "Cash | 23.0", "Received Total: | 50.0",
+                           "Balance: | 27.00", "Cashier : | Sara", "-------:Thank you:-------"}));
     const QStringList ar = paymentSectionArabicRows(cashSale("BT"), 370).texts();
     EXPECT_EQ(ar.mid(0, 4), (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | نقداً\nCASH"),
                                          QString::fromUtf8("نقداً\nCASH |  | 23.00"),
@@ -422,10 +460,12 @@ TEST(ReceiptPayment, FreshSalesByKind) {
     card.payment.amountBalance = -23;
     card.paymentBrand = QStringLiteral("VISA");
     card.paymentBrandAr = QString::fromUtf8("فيزا");
-    EXPECT_EQ(paymentSectionReceiptRows(card, 370).texts().mid(0, 4),
-              (QStringList{"Payment Mode: | Bank", "Bank | 23.0", "Received Total: | 23.0", "Balance: | 0.00"}));
+    EXPECT_EQ(
+        paymentSectionReceiptRows(card, 370).texts().mid(0, 4),
+        (QStringList{"Payment Mode: | Bank", "Bank | 23.0", "Received Total: | 23.0", "Balance: | 0.00"}));
     EXPECT_EQ(paymentSectionArabicRows(card, 370).texts().mid(1, 3),
-              (QStringList{QString::fromUtf8("فيزا\nVISA |  | 23.00"), QString::fromUtf8("إجمالي المدفوع\nReceived Total  |  | 23.00"),
+              (QStringList{QString::fromUtf8("فيزا\nVISA |  | 23.00"),
+                           QString::fromUtf8("إجمالي المدفوع\nReceived Total  |  | 23.00"),
                            QString::fromUtf8("الرصيد\nBalance |  | 0.00")}));
 
     ReceiptData split = cashSale("BT");
@@ -434,16 +474,18 @@ TEST(ReceiptPayment, FreshSalesByKind) {
     split.payment.paymentMode = QStringLiteral("MULTI");
     split.payment.amountToBeCollected = 50;
     split.payment.amountBalance = 0;
-    split.payment.orderPaymentSplit = QList<OrderPaymentSplit>{{QStringLiteral("CSH"), QStringLiteral("20"), std::nullopt},
-                                                               {QStringLiteral("BNK"), QStringLiteral("30"), QStringLiteral("4")}};
+    split.payment.orderPaymentSplit =
+        QList<OrderPaymentSplit>{{QStringLiteral("CSH"), QStringLiteral("20"), std::nullopt},
+                                 {QStringLiteral("BNK"), QStringLiteral("30"), QStringLiteral("4")}};
     split.paymentBrand = QStringLiteral("mada");
     split.paymentBrandAr = QString::fromUtf8("مدى");
     EXPECT_EQ(paymentSectionReceiptRows(split, 370).texts().mid(0, 3),
               (QStringList{"Payment Mode: | Multiple", "CASH | 20", "BANK | 30"}));
     const ReceiptStrip splitAr = paymentSectionArabicRows(split, 370);
-    EXPECT_EQ(splitAr.texts().mid(0, 3), (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | دفع متعدد\nMULTI"),
-                                                      QString::fromUtf8("نقداً\nCASH |  | 20.00"),
-                                                      QString::fromUtf8("مدى\nmada |  | 30.00")}));
+    EXPECT_EQ(
+        splitAr.texts().mid(0, 3),
+        (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | دفع متعدد\nMULTI"),
+                     QString::fromUtf8("نقداً\nCASH |  | 20.00"), QString::fromUtf8("مدى\nmada |  | 30.00")}));
     EXPECT_EQ(splitAr.rows[3].cells[2].align, Qt::AlignLeft);
 }
 
@@ -472,22 +514,26 @@ TEST(ReceiptPayment, ReprintsAndLiveOrdersReadTheOrder) {
         return d;
     };
     // The balance keeps its sign: payable less collected.
-    EXPECT_EQ(paymentSectionReceiptRows(paid("EN", "CSH"), 370).texts().mid(0, 4),
-              (QStringList{"Payment Mode: | CASH", "CSH | 115.0", "Received Total: | 150.0", "Balance: | -35.00"}));
+    EXPECT_EQ(
+        paymentSectionReceiptRows(paid("EN", "CSH"), 370).texts().mid(0, 4),
+        (QStringList{"Payment Mode: | CASH", "CSH | 115.0", "Received Total: | 150.0", "Balance: | -35.00"}));
     EXPECT_EQ(paymentSectionArabicRows(paid("BT", "CSH"), 370).texts().mid(0, 4),
-              (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | نقداً\nCASH"), QString::fromUtf8("نقداً\nCASH |  | 115.00"),
+              (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | نقداً\nCASH"),
+                           QString::fromUtf8("نقداً\nCASH |  | 115.00"),
                            QString::fromUtf8("إجمالي المدفوع\nReceived Total  |  | 150.00"),
                            QString::fromUtf8("الرصيد\nBalance |  | -35.00")}));
-    EXPECT_EQ(paymentSectionArabicRows(paid("AR", "BNK"), 370).texts().mid(1, 3),
-              (QStringList{QString::fromUtf8("فيزا |  | 115.00"), QString::fromUtf8("إجمالي المدفوع |  | 115.00"),
-                           QString::fromUtf8("الرصيد |  | 0.00")}));
+    EXPECT_EQ(
+        paymentSectionArabicRows(paid("AR", "BNK"), 370).texts().mid(1, 3),
+        (QStringList{QString::fromUtf8("فيزا |  | 115.00"), QString::fromUtf8("إجمالي المدفوع |  | 115.00"),
+                     QString::fromUtf8("الرصيد |  | 0.00")}));
     ReceiptData split = paid("BT", "MULTI");
     split.isInvoiceList = false;
     split.isLiveOrder = true;
     EXPECT_EQ(paymentSectionReceiptRows(split, 370).texts().mid(0, 3),
               (QStringList{"Payment Mode: | MULTI", "CASH | 15.00", "BANK | 100.00"}));
     EXPECT_EQ(paymentSectionArabicRows(split, 370).texts().mid(1, 2),
-              (QStringList{QString::fromUtf8("نقداً\nCASH |  | 15.00"), QString::fromUtf8("فيزا\nVISA |  | 100.00")}));
+              (QStringList{QString::fromUtf8("نقداً\nCASH |  | 15.00"),
+                           QString::fromUtf8("فيزا\nVISA |  | 100.00")}));
     // A split order without payment details prints no split line.
     split.order.paymentDetails.reset();
     EXPECT_EQ(paymentSectionReceiptRows(split, 370).texts()[1], "Received Total: | 150.0");
@@ -503,34 +549,45 @@ TEST(ReceiptPayment, CustomersCashierFooterAndPolicy) {
     d.payment.creditCustomerMobile = QStringLiteral("0551234567");
     d.payment.mobileNo = QStringLiteral("0559876543");
     const QStringList ar = paymentSectionArabicRows(d, 370).texts();
-    EXPECT_EQ(ar.mid(4), (QStringList{QString::fromUtf8("اسم الزبون | Omar"), QString::fromUtf8("رقم الجوال | 0559876543"),
-                                      QString::fromUtf8("رقم الجوال | 0551234567"), QString::fromUtf8("البائع | Sara | Cashier "),
-                                      QString::fromUtf8("شكراً لزيارتكم"), QString::fromUtf8("سياسة الإسترجاع والإستبدال "),
-                                      QString::fromUtf8("عدد ايام الاستبدال |  | 7"), QString::fromUtf8("الاسترجاع خلال سبعة أيام"),
-                                      QString::fromUtf8("-------:شكراً لزيارتكم:-------")}));
+    EXPECT_EQ(
+        ar.mid(4),
+        (QStringList{
+            QString::fromUtf8("اسم الزبون | Omar"), QString::fromUtf8("رقم الجوال | 0559876543"),
+            QString::fromUtf8("رقم الجوال | 0551234567"), QString::fromUtf8("البائع | Sara | Cashier "),
+            QString::fromUtf8("شكراً لزيارتكم"), QString::fromUtf8("سياسة الإسترجاع والإستبدال "),
+            QString::fromUtf8("عدد ايام الاستبدال |  | 7"), QString::fromUtf8("الاسترجاع خلال سبعة أيام"),
+            QString::fromUtf8("-------:شكراً لزيارتكم:-------")}));
     // Arabic only: no English text but the cashier's label.
     for (const QString& text : allTexts(paymentSectionArabicRows(d, 370)))
-        EXPECT_FALSE(text.contains(QRegularExpression("[A-Za-z]")) && text != "Omar" && text != "Sara" && text != "Cashier ") << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression("[A-Za-z]")) && text != "Omar" && text != "Sara" &&
+                     text != "Cashier ")
+            << text.toStdString();
 
     ReceiptData en = cashSale("EN");
     en.payment.creditCustomerName = QStringLiteral("Omar");
     en.payment.mobileNo = QStringLiteral("0559876543");
     en.merchant.setting->posPrintFooterMsg.reset();
     const QStringList english = paymentSectionReceiptRows(en, 370).texts();
-    EXPECT_EQ(english.mid(4), (QStringList{"Customer name: | Omar", "Cashier : | Sara", "-------::-------", "Return & Exchange Policy ",
-                                           "Number of Return Days    |  | 7", QString::fromUtf8("الاسترجاع خلال سبعة أيام")}));
+    EXPECT_EQ(english.mid(4), (QStringList{"Customer name: | Omar", "Cashier : | Sara", "-------::-------",
+                                           "Return & Exchange Policy ", "Number of Return Days    |  | 7",
+                                           QString::fromUtf8("الاسترجاع خلال سبعة أيام")}));
 
     ReceiptData both = cashSale("BT");
     both.merchant.setting->returnPolicyPrintFlag = QStringLiteral("N");
     const QStringList bt = paymentSectionArabicRows(both, 370).texts();
-    EXPECT_EQ(bt.mid(4), (QStringList{QString::fromUtf8("البائع | Sara | Cashier "), QString::fromUtf8("شكراً لزيارتكم\nThank you"),
-                                      QString::fromUtf8("-------:شكراً لزيارتكم:-------"), "-------:Thank you:-------"}));
+    EXPECT_EQ(bt.mid(4),
+              (QStringList{QString::fromUtf8("البائع | Sara | Cashier "),
+                           QString::fromUtf8("شكراً لزيارتكم\nThank you"),
+                           QString::fromUtf8("-------:شكراً لزيارتكم:-------"), "-------:Thank you:-------"}));
     en.merchant.setting->returnPolicyPrintFlag = QStringLiteral("N");
     EXPECT_FALSE(hasText(paymentSectionReceiptRows(en, 370), "Return & Exchange Policy "));
 
-    EXPECT_EQ(paymentSectionArabicRows(both, 370).find(QString::fromUtf8("الرصيد"))->style, ReceiptStyles::fontsize14NormalAr);
-    EXPECT_EQ(paymentSectionArabicRows(both, 240).find(QString::fromUtf8("الرصيد"))->style, ReceiptStyles::fontsize14Normalfor2inchAr);
-    EXPECT_EQ(paymentSectionArabicRows(both, 240).find("Balance")->style, ReceiptStyles::fontSize14Normalfor2Inch);
+    EXPECT_EQ(paymentSectionArabicRows(both, 370).find(QString::fromUtf8("الرصيد"))->style,
+              ReceiptStyles::fontsize14NormalAr);
+    EXPECT_EQ(paymentSectionArabicRows(both, 240).find(QString::fromUtf8("الرصيد"))->style,
+              ReceiptStyles::fontsize14Normalfor2inchAr);
+    EXPECT_EQ(paymentSectionArabicRows(both, 240).find("Balance")->style,
+              ReceiptStyles::fontSize14Normalfor2Inch);
 }
 
 TEST(ReceiptMissingValues, AnEmptyOrderLaysOutWithoutNull) {
@@ -544,13 +601,19 @@ TEST(ReceiptMissingValues, AnEmptyOrderLaysOutWithoutNull) {
                 empty.isLiveOrder = live;
                 empty.isInvoiceList = invoice;
                 for (double width : {370.0, 340.0, 240.0}) {
-                    const QList<ReceiptStrip> strips{receiptLogoSectionEnglishRows(empty, width), receiptLogoSectionRows(empty, width),
-                                                     receiptPrintPreviewRows(empty, width), receiptPrintPreviewArabicRows(empty, width),
-                                                     itemDetailSectionWindowsEnRows(width, {}), itemsDetailSectionRows(lang, width, {}),
-                                                     amountSectionWindowsEnRows(empty, width), amountSectionReceiptWindowsRows(empty, width),
-                                                     paymentSectionReceiptRows(empty, width), paymentSectionArabicRows(empty, width)};
+                    const QList<ReceiptStrip> strips{receiptLogoSectionEnglishRows(empty, width),
+                                                     receiptLogoSectionRows(empty, width),
+                                                     receiptPrintPreviewRows(empty, width),
+                                                     receiptPrintPreviewArabicRows(empty, width),
+                                                     itemDetailSectionWindowsEnRows(width, {}),
+                                                     itemsDetailSectionRows(lang, width, {}),
+                                                     amountSectionWindowsEnRows(empty, width),
+                                                     amountSectionReceiptWindowsRows(empty, width),
+                                                     paymentSectionReceiptRows(empty, width),
+                                                     paymentSectionArabicRows(empty, width)};
                     for (const ReceiptStrip& s : strips)
-                        for (const QString& text : allTexts(s)) EXPECT_FALSE(text.contains("null")) << s.view.toStdString();
+                        for (const QString& text : allTexts(s))
+                            EXPECT_FALSE(text.contains("null")) << s.view.toStdString();
                 }
             }
     }
@@ -558,5 +621,6 @@ TEST(ReceiptMissingValues, AnEmptyOrderLaysOutWithoutNull) {
     none.isInvoiceList = true;
     EXPECT_EQ(paymentSectionReceiptRows(none, 370).texts().mid(0, 4),
               (QStringList{"Payment Mode: | ", " | 0.0", "Received Total: | 0.0", "Balance: | 0.00"}));
-    EXPECT_EQ(amountSectionWindowsEnRows(none, 370).texts(), (QStringList{"Order Amount | 0.00", "Sub Total | 0.00", "Net Amount | 0.00"}));
+    EXPECT_EQ(amountSectionWindowsEnRows(none, 370).texts(),
+              (QStringList{"Order Amount | 0.00", "Sub Total | 0.00", "Net Amount | 0.00"}));
 }

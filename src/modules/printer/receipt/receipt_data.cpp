@@ -25,14 +25,17 @@ ReceiptData ReceiptData::read(bool isLiveOrder, bool isInvoiceList) {
     data.now = QDateTime::currentDateTime();
     data.translate = [](const QString& key) { return trKey(key); };
     Registry& registry = Registry::instance();
-    if (AuthController* auth = registry.isRegistered<AuthController>() ? registry.find<AuthController>() : nullptr) {
+    if (AuthController* auth =
+            registry.isRegistered<AuthController>() ? registry.find<AuthController>() : nullptr) {
         data.merchant = auth->merchantDetailsModel;
         data.merchantType = auth->merchantType;
     }
-    SalesController* sales = registry.isRegistered<SalesController>() ? registry.find<SalesController>() : nullptr;
+    SalesController* sales =
+        registry.isRegistered<SalesController>() ? registry.find<SalesController>() : nullptr;
     if (sales) data.salesOrderStatus = sales->orderRequest.orderStatus.value_or(QString());
     if (isLiveOrder) {
-        if (auto* live = registry.isRegistered<LiveOrderController>() ? registry.find<LiveOrderController>() : nullptr) {
+        if (auto* live = registry.isRegistered<LiveOrderController>() ? registry.find<LiveOrderController>()
+                                                                      : nullptr) {
             if (live->orderInitResponse.data) data.order = *live->orderInitResponse.data;
             data.request = live->orderInitRequest;
         }
@@ -40,13 +43,15 @@ ReceiptData ReceiptData::read(bool isLiveOrder, bool isInvoiceList) {
         if (sales->orderResponse.data) data.order = *sales->orderResponse.data;
         data.request = sales->orderRequest;
     }
-    if (auto* payment = registry.isRegistered<PaymentController>() ? registry.find<PaymentController>() : nullptr) {
+    if (auto* payment =
+            registry.isRegistered<PaymentController>() ? registry.find<PaymentController>() : nullptr) {
         data.payment = payment->paymentRequest;
         data.selectedPaymentType = payment->selectedPaymentType;
         data.paymentBrand = payment->paymentBrand;
         data.paymentBrandAr = payment->paymentBrandAr;
     }
-    if (auto* terminal = registry.isRegistered<TerminalController>() ? registry.find<TerminalController>() : nullptr)
+    if (auto* terminal =
+            registry.isRegistered<TerminalController>() ? registry.find<TerminalController>() : nullptr)
         data.cashierName = terminal->cashierName;
     return data;
 }
@@ -54,13 +59,15 @@ ReceiptData ReceiptData::read(bool isLiveOrder, bool isInvoiceList) {
 ReceiptTemplate chooseReceiptTemplate(const MerchantDetails& merchant) {
     const Setting* setting = merchant.setting ? &*merchant.setting : nullptr;
     if (!setting || setting->posPrintTemplate.value_or(0) != 1) return ReceiptTemplate::Template2;
-    return setting->printLanguage.value_or(QString()) == QLatin1String("EN") ? ReceiptTemplate::EnglishTemplate1
-                                                                             : ReceiptTemplate::ArabicTemplate1;
+    return setting->printLanguage.value_or(QString()) == QLatin1String("EN")
+               ? ReceiptTemplate::EnglishTemplate1
+               : ReceiptTemplate::ArabicTemplate1;
 }
 
 QList<QList<OrderItems>> splitItemPages(const QList<OrderItems>& lines) {
     QList<QList<OrderItems>> pages;
-    for (qsizetype i = 0; i < lines.size(); i += kReceiptPageLines) pages << lines.mid(i, kReceiptPageLines);
+    for (qsizetype i = 0; i < lines.size(); i += kReceiptPageLines)
+        pages << lines.mid(i, kReceiptPageLines);
     return pages;
 }
 
@@ -76,9 +83,11 @@ bool paymentDialogShowsAmounts(const OrderInitResponseModel& order) {
 
 ReceiptTitle receiptTitle(const ReceiptData& data) {
     static const ReceiptTitle draft{QStringLiteral("Draft Invoice"), QString::fromUtf8("مسودة الفاتورة")};
-    static const ReceiptTitle final{QStringLiteral("Simplified Tax Invoice"), QString::fromUtf8("فاتورة ضريبية مبسطة")};
+    static const ReceiptTitle final{QStringLiteral("Simplified Tax Invoice"),
+                                    QString::fromUtf8("فاتورة ضريبية مبسطة")};
     if (data.isInvoiceList) return final;
-    if (data.isLiveOrder) return data.order.paymentStatus.value_or(QString()) == QLatin1String("A") ? draft : final;
+    if (data.isLiveOrder)
+        return data.order.paymentStatus.value_or(QString()) == QLatin1String("A") ? draft : final;
     const QString status = data.salesOrderStatus;
     return status == QLatin1String("SAVEORDER") || status == QLatin1String("ADDMORE") ? draft : final;
 }
@@ -88,7 +97,8 @@ QString receiptOrderDate(const ReceiptData& data) {
     const QString paid = data.order.paymentStatus.value_or(QString());
     if (paid == QLatin1String("A") || !data.order.addDate || data.order.addDate->isEmpty())
         return formatIcuDate(data.now, pattern);
-    const std::optional<QDateTime> added = parseIcuDate(*data.order.addDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const std::optional<QDateTime> added =
+        parseIcuDate(*data.order.addDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // A date the backend wrote in another form is printed as it came.
     if (!added) return *data.order.addDate;
     return formatIcuDate(*added, pattern);

@@ -57,7 +57,9 @@ enum class ReceiptTemplate { EnglishTemplate1, ArabicTemplate1, Template2 };
 ReceiptTemplate chooseReceiptTemplate(const MerchantDetails& merchant);
 
 // The 3-inch styles apply from a width of 370.
-inline bool isWidePaper(double width) { return width >= 370; }
+inline bool isWidePaper(double width) {
+    return width >= 370;
+}
 
 // The item lines cut into pages of at most 18 lines.
 inline constexpr int kReceiptPageLines = 18;

@@ -8,13 +8,15 @@
 
 QString ReceiptCell::text() const {
     QStringList parts;
-    for (const ReceiptText& line : lines) parts << line.text;
+    for (const ReceiptText& line : lines)
+        parts << line.text;
     return parts.join(QLatin1Char('\n'));
 }
 
 QString ReceiptRow::text() const {
     QStringList parts;
-    for (const ReceiptCell& cell : cells) parts << cell.text();
+    for (const ReceiptCell& cell : cells)
+        parts << cell.text();
     return parts.join(QStringLiteral(" | "));
 }
 
@@ -136,7 +138,8 @@ ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
             if (cell.fixedWidth > 0) {
                 w = cell.fixedWidth;
             } else if (isNatural(cell)) {
-                for (const ReceiptText& line : cell.lines) w = qMax(w, textSize(line, 0, true).width());
+                for (const ReceiptText& line : cell.lines)
+                    w = qMax(w, textSize(line, 0, true).width());
             } else {
                 shares += cell.share;
             }
@@ -157,7 +160,8 @@ ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
             }
         }
         int used = 0;
-        for (int w : widths) used += w;
+        for (int w : widths)
+            used += w;
         int x = row.centred ? qMax(0, (width - used) / 2) : 0;
         int rowHeight = 0;
         for (int i = 0; i < row.cells.size(); ++i) {
@@ -196,14 +200,17 @@ void ReceiptStripView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const Layout& l = layoutFor(layoutWidth());
-    for (const QRect& rule : l.rules) painter.fillRect(rule, Qt::black);
+    for (const QRect& rule : l.rules)
+        painter.fillRect(rule, Qt::black);
     painter.setPen(Qt::black);
     for (const Placed& placed : l.texts) {
         const Text& t = texts_[placed.text];
         if (t.text.text.isEmpty()) continue;
         painter.setFont(fontOf(t.text.style));
-        painter.setLayoutDirection(t.text.direction == Qt::LayoutDirectionAuto ? strip_.direction : t.text.direction);
-        painter.drawText(placed.rect, int(placed.align | Qt::AlignAbsolute | Qt::AlignTop) | placed.flags, t.text.text);
+        painter.setLayoutDirection(t.text.direction == Qt::LayoutDirectionAuto ? strip_.direction
+                                                                               : t.text.direction);
+        painter.drawText(placed.rect, int(placed.align | Qt::AlignAbsolute | Qt::AlignTop) | placed.flags,
+                         t.text.text);
     }
 }
 

@@ -49,8 +49,8 @@ struct ReceiptRow {
     // Cells in reading order: the first is the leftmost in a left-to-right
     // strip and the rightmost in a right-to-left one.
     QList<ReceiptCell> cells;
-    int size = 0;          // thickness of a rule, height of a gap
-    bool centred = false;  // cells of natural width, centred as a group
+    int size = 0;         // thickness of a rule, height of a gap
+    bool centred = false; // cells of natural width, centred as a group
 
     static ReceiptRow rule(int thickness) { return {Kind::Rule, {}, thickness}; }
     static ReceiptRow gap(int height) { return {Kind::Gap, {}, height}; }

@@ -16,7 +16,8 @@ QString orEmpty(const std::optional<QString>& text) {
     return text.value_or(QString());
 }
 
-ReceiptText txt(const QString& text, ReceiptStyle style, Qt::LayoutDirection direction = Qt::LayoutDirectionAuto) {
+ReceiptText txt(const QString& text, ReceiptStyle style,
+                Qt::LayoutDirection direction = Qt::LayoutDirectionAuto) {
     return ReceiptText{text, style, direction};
 }
 
@@ -109,9 +110,12 @@ ReceiptStrip receiptLogoSectionEnglishRows(const ReceiptData& data, double width
 ReceiptStrip receiptLogoSectionRows(const ReceiptData& data, double width) {
     ReceiptStrip s = strip("ReceiptLogoSection", Qt::RightToLeft, width);
     const bool both = data.both();
-    const QString merchantName = data.merchant.globalMerchant ? orEmpty(data.merchant.globalMerchant->merchantName) : QString();
+    const QString merchantName =
+        data.merchant.globalMerchant ? orEmpty(data.merchant.globalMerchant->merchantName) : QString();
     s.rows << centredLine(merchantName, by(width, normalTextStyleAR25, normalTextStyleAR25for2inch));
-    if (both) s.rows << centredLine(orEmpty(data.merchant.displayName), by(width, normalTextStyle22, normalTextStyle25for2inch));
+    if (both)
+        s.rows << centredLine(orEmpty(data.merchant.displayName),
+                              by(width, normalTextStyle22, normalTextStyle25for2inch));
     s.rows << centredLine(address2(data), normalTextStyle12);
     if (both) s.rows << centredLine(address1(data), normalTextStyle12);
     // The VAT label has a size of its own on the narrowest paper.
@@ -119,7 +123,8 @@ ReceiptStrip receiptLogoSectionRows(const ReceiptData& data, double width) {
     const ReceiptStyle arLabel{labelSize, 400, true};
     QList<ReceiptCell> vat{naturalCell({txt(QString::fromUtf8("الرقم الضريبي"), arLabel)}),
                            naturalCell({txt(QStringLiteral(":"), arLabel)}),
-                           naturalCell({txt(orEmpty(data.merchant.tinNo), by(width, normalTextStyle16, normalTextStyle14for2inch))})};
+                           naturalCell({txt(orEmpty(data.merchant.tinNo),
+                                            by(width, normalTextStyle16, normalTextStyle14for2inch))})};
     if (both)
         vat << naturalCell({txt(QStringLiteral(":"), normalTextStyle16)})
             << naturalCell({txt(QStringLiteral("VAT"), ReceiptStyle{labelSize, 400, false})});
@@ -149,8 +154,9 @@ QString orderTableName(const ReceiptData& data) {
 std::optional<ReceiptRow> reservationRow(const ReceiptData& data, ReceiptStyle style) {
     if (data.order.orderType.value_or(QString()) != QLatin1String("RES")) return std::nullopt;
     const auto& res = data.order.counterReservation;
-    return ReceiptRow::of({cell({txt(res ? orEmpty(res->customerName) : QString(), style, Qt::LeftToRight)}, 1, kLeft),
-                           cell({txt(mobileText(res ? res->mobile : std::nullopt), style, Qt::LeftToRight)}, 1, kRight)});
+    return ReceiptRow::of(
+        {cell({txt(res ? orEmpty(res->customerName) : QString(), style, Qt::LeftToRight)}, 1, kLeft),
+         cell({txt(mobileText(res ? res->mobile : std::nullopt), style, Qt::LeftToRight)}, 1, kRight)});
 }
 
 } // namespace
@@ -165,19 +171,22 @@ ReceiptStrip receiptPrintPreviewRows(const ReceiptData& data, double width) {
                                txt(table.isEmpty() ? QStringLiteral("-") : table, normalTextStyle14)},
                               int(width / 2) - 3, kCentre);
     } else {
-        QList<ReceiptText> lines{txt(DeliveryType::deliveryTypesEn().value(code).value_or(QString()), normalTextStyle14)};
+        QList<ReceiptText> lines{
+            txt(DeliveryType::deliveryTypesEn().value(code).value_or(QString()), normalTextStyle14)};
         if (code == QLatin1String("HDL")) lines << txt(orderTableName(data), normalTextStyle14);
         if (code == QLatin1String("DRT")) lines << txt(orEmpty(data.order.description), normalTextStyle14);
         typeBlock = naturalCell(lines, kCentre);
     }
     s.rows << ReceiptRow::of({cell({txt(receiptOrderDate(data), normalTextStyle14)}, 1, kLeft), typeBlock});
-    if (auto row = reservationRow(data, by(width, normalTextStyle14, normalTextStyle14for2inch))) s.rows << *row;
+    if (auto row = reservationRow(data, by(width, normalTextStyle14, normalTextStyle14for2inch)))
+        s.rows << *row;
     const ReceiptStyle label{18, 700, false};
     const ReceiptStyle value{18, 400, false};
     s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Invoice No"), label)}, 1, kCentre),
                               cell({txt(QStringLiteral("Order No "), label)}, 1, kCentre)});
-    s.rows << ReceiptRow::of({cell({txt(data.order.displayOrderId.value_or(QStringLiteral("#")), value)}, 1, kCentre),
-                              cell({txt(data.order.tokenNo.value_or(QStringLiteral("#")), value)}, 1, kCentre)});
+    s.rows << ReceiptRow::of(
+        {cell({txt(data.order.displayOrderId.value_or(QStringLiteral("#")), value)}, 1, kCentre),
+         cell({txt(data.order.tokenNo.value_or(QStringLiteral("#")), value)}, 1, kCentre)});
     s.rows << ReceiptRow::rule(2) << ReceiptRow::gap(5);
     s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Item"), normalTextStyle14bold)}, 3, kLeft),
                               cell({txt(QStringLiteral("Price"), normalTextStyle14bold)}, 1, kRight),
@@ -196,7 +205,8 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
     if (code == QLatin1String("EFR")) {
         QList<ReceiptText> lines;
         if (both) lines << txt(tableLabelEn(data.merchantType), service ? body : hostDefault);
-        lines << txt(service ? QString::fromUtf8("مقدم الخدمة") : QString::fromUtf8("إسم الطاولة"), hostDefault);
+        lines << txt(service ? QString::fromUtf8("مقدم الخدمة") : QString::fromUtf8("إسم الطاولة"),
+                     hostDefault);
         const QString table = orderTableName(data);
         lines << txt(table.isEmpty() ? QStringLiteral("-") : table, body);
         typeBlock = fixedCell(lines, int(width / 2) - 2, kCentre);
@@ -208,7 +218,9 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
                            .value_or(QString());
         if (both)
             name += QStringLiteral("/") +
-                    (service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn()).value(code).value_or(QString());
+                    (service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn())
+                        .value(code)
+                        .value_or(QString());
         QList<ReceiptText> lines{txt(name, nameStyle)};
         lines.first().align = kRight;
         if (code == QLatin1String("HDL")) {
@@ -219,7 +231,8 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
         }
         typeBlock = cell(lines, 1, kCentre);
     }
-    s.rows << ReceiptRow::of({typeBlock, cell({txt(receiptOrderDate(data), body, Qt::LeftToRight)}, 1, kLeft)});
+    s.rows << ReceiptRow::of(
+        {typeBlock, cell({txt(receiptOrderDate(data), body, Qt::LeftToRight)}, 1, kLeft)});
     if (auto row = reservationRow(data, body)) {
         // Right to left: the name stands at the right end, the mobile at the left.
         std::swap(row->cells[0].align, row->cells[1].align);
@@ -245,7 +258,8 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
     const ReceiptStyle headEn = by(width, normalTableHeadder, normalTableHeadder2Inch);
     const QStringList ar{QString::fromUtf8("الصنف"), QString::fromUtf8("السعر"), QString::fromUtf8("الكمية"),
                          QString::fromUtf8("القيمة")};
-    const QStringList en{QStringLiteral("Item"), QStringLiteral("Price"), QStringLiteral("Qty"), QStringLiteral("Amt")};
+    const QStringList en{QStringLiteral("Item"), QStringLiteral("Price"), QStringLiteral("Qty"),
+                         QStringLiteral("Amt")};
     QList<ReceiptCell> heads;
     for (int i = 0; i < 4; ++i) {
         QList<ReceiptText> lines{txt(ar[i], headAr)};
@@ -282,26 +296,33 @@ ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems
     ReceiptStrip s = strip("ItemDetailSectionWindowsEn", Qt::LeftToRight, width);
     const ReceiptStyle st = normalTextStyle14;
     for (const OrderItems& line : lines) {
-        s.rows << ReceiptRow::of({cell({txt(lineNameEn(line), st)}, 3, kLeft), cell({txt(priceText(line.itemPrice), st)}, 1, kRight),
+        s.rows << ReceiptRow::of({cell({txt(lineNameEn(line), st)}, 3, kLeft),
+                                  cell({txt(priceText(line.itemPrice), st)}, 1, kRight),
                                   cell({txt(orEmpty(line.purchaseCount), st)}, 1, kCentre),
                                   cell({txt(fmt2(line.totalAmount.value_or(0)), st)}, 1, kRight)});
         if (!line.itemNotes) continue;
         for (const AdditionalNotes& note : *line.itemNotes) {
             if (isAddon(note))
-                s.rows << ReceiptRow::of(
-                    {cell({txt(orEmpty(note.addOnItemName) + QStringLiteral("-") + unitName(line) + QStringLiteral(" "), st)}, 3, kLeft),
-                     cell({txt(fmt2(note.price.value_or(0)), st)}, 1, kRight), cell({txt(addonQuantity(note), st)}, 1, kCentre),
-                     cell({txt(fmt2(note.itemTotal.value_or(0)), st)}, 1, kRight)});
+                s.rows << ReceiptRow::of({cell({txt(orEmpty(note.addOnItemName) + QStringLiteral("-") +
+                                                        unitName(line) + QStringLiteral(" "),
+                                                    st)},
+                                               3, kLeft),
+                                          cell({txt(fmt2(note.price.value_or(0)), st)}, 1, kRight),
+                                          cell({txt(addonQuantity(note), st)}, 1, kCentre),
+                                          cell({txt(fmt2(note.itemTotal.value_or(0)), st)}, 1, kRight)});
             else
-                s.rows << ReceiptRow::of({cell({txt(orEmpty(note.noteEn) + QStringLiteral(" -"), st)}, 3, kLeft),
-                                          cell({txt(QString(), hostDefault)}, 1, kRight), cell({txt(QString(), hostDefault)}, 1, kCentre),
-                                          cell({txt(fmt2(0), hostDefault)}, 1, kRight)});
+                s.rows << ReceiptRow::of(
+                    {cell({txt(orEmpty(note.noteEn) + QStringLiteral(" -"), st)}, 3, kLeft),
+                     cell({txt(QString(), hostDefault)}, 1, kRight),
+                     cell({txt(QString(), hostDefault)}, 1, kCentre),
+                     cell({txt(fmt2(0), hostDefault)}, 1, kRight)});
         }
     }
     return s;
 }
 
-ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width, const QList<OrderItems>& lines) {
+ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width,
+                                    const QList<OrderItems>& lines) {
     ReceiptStrip s = strip("ItemsDetailSection", Qt::RightToLeft, width);
     const bool both = printLanguage == QLatin1String("BT");
     const ReceiptStyle ar = by(width, normalTextStyleAR14, normalTextStyleAR14for2inch);
@@ -312,7 +333,8 @@ ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width, 
                                   cell({txt(amount, body)}, 1, kRight)};
     };
     for (const OrderItems& line : lines) {
-        QList<ReceiptText> name{txt(orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + orEmpty(line.itemNameUnittAR), ar)};
+        QList<ReceiptText> name{
+            txt(orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + orEmpty(line.itemNameUnittAR), ar)};
         if (both) name << txt(lineNameEn(line), enName);
         s.rows << ReceiptRow::of(QList<ReceiptCell>{cell(name, 3, kRight)} +
                                  figures(priceText(line.itemPrice), orEmpty(line.purchaseCount),
@@ -321,14 +343,18 @@ ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width, 
         for (const AdditionalNotes& note : *line.itemNotes) {
             QList<ReceiptText> texts;
             if (isAddon(note)) {
-                const QString english = orEmpty(note.addOnItemName) + QStringLiteral("-") + orEmpty(note.addOnUnitName);
+                const QString english =
+                    orEmpty(note.addOnItemName) + QStringLiteral("-") + orEmpty(note.addOnUnitName);
                 if (note.addOnItemNameAr && !note.addOnItemNameAr->isEmpty())
-                    texts << txt(QStringLiteral("+ ") + *note.addOnItemNameAr + QStringLiteral("-") + orEmpty(note.addOnUnitNameAr), ar);
+                    texts << txt(QStringLiteral("+ ") + *note.addOnItemNameAr + QStringLiteral("-") +
+                                     orEmpty(note.addOnUnitNameAr),
+                                 ar);
                 else
                     texts << txt(english, ar);
                 if (both) texts << txt(english + QStringLiteral(" +"), ar);
                 s.rows << ReceiptRow::of(QList<ReceiptCell>{cell(texts, 3, kRight)} +
-                                         figures(fmt2(note.price.value_or(0)), addonQuantity(note), fmt2(note.itemTotal.value_or(0))));
+                                         figures(fmt2(note.price.value_or(0)), addonQuantity(note),
+                                                 fmt2(note.itemTotal.value_or(0))));
             } else {
                 const QString english = orEmpty(note.noteEn) + QStringLiteral(" -");
                 if (note.noteAr && !note.noteAr->isEmpty())
@@ -336,7 +362,8 @@ ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width, 
                 else
                     texts << txt(english, ar);
                 if (both) texts << txt(english, ar);
-                s.rows << ReceiptRow::of(QList<ReceiptCell>{cell(texts, 3, kRight)} + figures(QString(), QString(), fmt2(0)));
+                s.rows << ReceiptRow::of(QList<ReceiptCell>{cell(texts, 3, kRight)} +
+                                         figures(QString(), QString(), fmt2(0)));
             }
         }
     }
@@ -357,32 +384,40 @@ struct AmountLine {
 QList<AmountLine> amountLines(const ReceiptData& data) {
     const OrderInitResponseModel& o = data.order;
     QList<AmountLine> lines;
-    lines << AmountLine{QStringLiteral("Order Amount"), QString::fromUtf8("مبلغ الطلب"), fmt2(o.totalOrderAmt.value_or(0))};
+    lines << AmountLine{QStringLiteral("Order Amount"), QString::fromUtf8("مبلغ الطلب"),
+                        fmt2(o.totalOrderAmt.value_or(0))};
     if (o.totalDiscountAmt != 0)
-        lines << AmountLine{QStringLiteral("Discount"), QString::fromUtf8("مبلغ الخصم"), fmt2(o.totalDiscountAmt)};
+        lines << AmountLine{QStringLiteral("Discount"), QString::fromUtf8("مبلغ الخصم"),
+                            fmt2(o.totalDiscountAmt)};
     if (o.totalCustomerPointAmt != 0)
-        lines << AmountLine{QStringLiteral("Points Redeem"), QString::fromUtf8("نقاط المكافات"), fmt2(o.totalCustomerPointAmt)};
+        lines << AmountLine{QStringLiteral("Points Redeem"), QString::fromUtf8("نقاط المكافات"),
+                            fmt2(o.totalCustomerPointAmt)};
     if (o.promoAmount != 0) {
-        lines << AmountLine{QStringLiteral("Promo"), QString::fromUtf8("الرمز الترويجي"), fmt2(o.promoAmount)};
+        lines << AmountLine{QStringLiteral("Promo"), QString::fromUtf8("الرمز الترويجي"),
+                            fmt2(o.promoAmount)};
         lines << AmountLine{QString(), orEmpty(o.promoCode), QString(), true};
     }
     const double coupon = o.couponAmount.value_or(0);
     if (coupon != 0) {
-        lines << AmountLine{QStringLiteral("Coupon applied"), QString::fromUtf8("تم تنفيذ القسيمة الشرائية "), fmt2(coupon)};
+        lines << AmountLine{QStringLiteral("Coupon applied"), QString::fromUtf8("تم تنفيذ القسيمة الشرائية "),
+                            fmt2(coupon)};
         lines << AmountLine{QString(), orEmpty(o.couponCode), QString(), true};
     }
     double sundries = 0;
     if (o.orderSundries)
         for (const OrderSundries& sundry : *o.orderSundries) {
             sundries += sundry.amount.value_or(0);
-            lines << AmountLine{orEmpty(sundry.billSundryName), orEmpty(sundry.billSundryNameAr), fmt2(sundry.amount.value_or(0))};
+            lines << AmountLine{orEmpty(sundry.billSundryName), orEmpty(sundry.billSundryNameAr),
+                                fmt2(sundry.amount.value_or(0))};
         }
-    lines << AmountLine{QStringLiteral("Sub Total"), QString::fromUtf8("الإجمالي"), fmt2(o.subTotal.value_or(0) + sundries)};
+    lines << AmountLine{QStringLiteral("Sub Total"), QString::fromUtf8("الإجمالي"),
+                        fmt2(o.subTotal.value_or(0) + sundries)};
     if (o.taxDetails)
         for (const TaxDetails& tax : *o.taxDetails) {
             const auto& category = tax.taxCategory;
             lines << AmountLine{category ? orEmpty(category->taxName) : QString(),
-                                category ? orEmpty(category->taxNameArabic) : QString(), fmt2(tax.displayTaxAmount)};
+                                category ? orEmpty(category->taxNameArabic) : QString(),
+                                fmt2(tax.displayTaxAmount)};
         }
     return lines;
 }
@@ -398,7 +433,8 @@ ReceiptStrip amountSectionWindowsEnRows(const ReceiptData& data, double width) {
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(10);
     for (const AmountLine& line : amountLines(data)) {
         if (line.arabicOnly) continue;
-        s.rows << ReceiptRow::of({cell({txt(line.en, normalTextStyle14)}, 1, kLeft), cell({txt(line.value, normalTextStyle14)}, 1, kRight)});
+        s.rows << ReceiptRow::of({cell({txt(line.en, normalTextStyle14)}, 1, kLeft),
+                                  cell({txt(line.value, normalTextStyle14)}, 1, kRight)});
     }
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(5);
     s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Net Amount"), normalTextStyle18)}, 1, kLeft),
@@ -417,14 +453,17 @@ ReceiptStrip amountSectionReceiptWindowsRows(const ReceiptData& data, double wid
     for (const AmountLine& line : amountLines(data)) {
         QList<ReceiptText> label{txt(line.ar, arLabel)};
         if (both) label << txt(line.en, en);
-        s.rows << ReceiptRow::of({cell(label, 3, kRight), cell({}, 2, kRight), cell({txt(line.value, en)}, 1, kRight)});
+        s.rows << ReceiptRow::of(
+            {cell(label, 3, kRight), cell({}, 2, kRight), cell({txt(line.value, en)}, 1, kRight)});
     }
     s.rows << ReceiptRow::rule(1) << ReceiptRow::gap(5);
-    QList<ReceiptText> label{txt(QString::fromUtf8("المبلغ المستحق"), wide ? normalTextStyleAR25 : normalTextStyleAR25for2inch)};
+    QList<ReceiptText> label{
+        txt(QString::fromUtf8("المبلغ المستحق"), wide ? normalTextStyleAR25 : normalTextStyleAR25for2inch)};
     const ReceiptStyle netStyle = wide ? ReceiptStyle{22, 700, false} : ReceiptStyle{18, 700, false};
     if (both) label << txt(QStringLiteral("Net Amount"), netStyle);
     ReceiptCell gap = fixedCell({}, wide ? 78 : 66, kRight);
-    s.rows << ReceiptRow::of({naturalCell(label, kRight), gap, naturalCell({txt(netAmount(data), netStyle)}, kRight)});
+    s.rows << ReceiptRow::of(
+        {naturalCell(label, kRight), gap, naturalCell({txt(netAmount(data), netStyle)}, kRight)});
     s.rows << ReceiptRow::gap(5);
     return s;
 }
@@ -466,8 +505,9 @@ PaymentFigures paymentFigures(const ReceiptData& data) {
         f.split = data.payment.multiple.value_or(false);
         if (data.payment.orderPaymentSplit)
             for (const OrderPaymentSplit& split : *data.payment.orderPaymentSplit)
-                f.splits << PaymentFigures::Split{orEmpty(split.paymentMode), orEmpty(split.paymentAmount), textNumber(split.paymentAmount),
-                                                  data.paymentBrand, data.paymentBrandAr};
+                f.splits << PaymentFigures::Split{orEmpty(split.paymentMode), orEmpty(split.paymentAmount),
+                                                  textNumber(split.paymentAmount), data.paymentBrand,
+                                                  data.paymentBrandAr};
     } else {
         f.split = data.order.paymentMode.value_or(QString()) == QLatin1String("MULTI");
         if (data.order.paymentDetails && data.order.paymentDetails->orderPaymentSplit)
@@ -513,11 +553,13 @@ ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width) {
     };
     const bool fresh = data.freshSale();
     const QString kind = data.translate ? data.translate(data.selectedPaymentType) : data.selectedPaymentType;
-    s.rows << pair(QStringLiteral("Payment Mode:"), fresh ? kind : modeEn(orEmpty(data.order.paymentMode)), bold);
+    s.rows << pair(QStringLiteral("Payment Mode:"), fresh ? kind : modeEn(orEmpty(data.order.paymentMode)),
+                   bold);
     s.rows << ReceiptRow::gap(5);
     const PaymentFigures f = paymentFigures(data);
     if (f.split) {
-        for (const auto& split : f.splits) s.rows << pair(modeEn(split.mode), split.amount, regular);
+        for (const auto& split : f.splits)
+            s.rows << pair(modeEn(split.mode), split.amount, regular);
     } else if (fresh) {
         s.rows << pair(kind, plainNum(data.payment.amountToBeCollected.value_or(0)), regular);
     } else {
@@ -539,7 +581,8 @@ ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width) {
     s.rows << pair(QStringLiteral("Balance:"), balance, regular);
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(2) << ReceiptRow::gap(5);
     auto labelled = [&](const QString& label, const QString& value) {
-        return ReceiptRow::of({naturalCell({txt(label, bold)}, kLeft), cell({txt(value, regular)}, 1, kLeft)});
+        return ReceiptRow::of(
+            {naturalCell({txt(label, bold)}, kLeft), cell({txt(value, regular)}, 1, kLeft)});
     };
     const QString creditName = orEmpty(data.payment.creditCustomerName);
     const QString creditMobile = orEmpty(data.payment.creditCustomerMobile);
@@ -554,8 +597,8 @@ ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width) {
         const ReceiptStyle en = by(width, fontSize14Normal, fontSize14Normalfor2Inch);
         const ReceiptStyle ar = by(width, fontsize14NormalAr, fontsize14Normalfor2inchAr);
         s.rows << centredLine(QStringLiteral("Return & Exchange Policy "), en);
-        s.rows << centredGroup({naturalCell({txt(QStringLiteral("Number of Return Days   "), en)}), fixedCell({}, 15, kCentre),
-                                naturalCell({txt(returnDays(setting), ar)})});
+        s.rows << centredGroup({naturalCell({txt(QStringLiteral("Number of Return Days   "), en)}),
+                                fixedCell({}, 15, kCentre), naturalCell({txt(returnDays(setting), ar)})});
         s.rows << centredLine(orEmpty(setting.returnPolicy), ar);
     }
     return s;
@@ -567,13 +610,16 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
     const bool fresh = data.freshSale();
     const ReceiptStyle ar = by(width, fontsize14NormalAr, fontsize14Normalfor2inchAr);
     const ReceiptStyle en = by(width, fontSize14Normal, fontSize14Normalfor2Inch);
-    auto block = [&](const QString& arabic, const QString& english, ReceiptStyle arStyle, ReceiptStyle enStyle) {
+    auto block = [&](const QString& arabic, const QString& english, ReceiptStyle arStyle,
+                     ReceiptStyle enStyle) {
         QList<ReceiptText> lines{txt(arabic, arStyle)};
         if (both) lines << txt(english, enStyle);
         return lines;
     };
-    auto fourCells = [&](QList<ReceiptText> label, QList<ReceiptText> value, Qt::Alignment valueAlign = kRight) {
-        return ReceiptRow::of({cell(std::move(label), 3, kRight), cell({}, 2, kRight), cell(std::move(value), 1, valueAlign)});
+    auto fourCells = [&](QList<ReceiptText> label, QList<ReceiptText> value,
+                         Qt::Alignment valueAlign = kRight) {
+        return ReceiptRow::of(
+            {cell(std::move(label), 3, kRight), cell({}, 2, kRight), cell(std::move(value), 1, valueAlign)});
     };
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(2) << ReceiptRow::gap(3);
     const PaymentFigures f = paymentFigures(data);
@@ -593,7 +639,8 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
         const ReceiptStyle splitEn = fontSize14Normal;
         for (const auto& split : f.splits) {
             const bool card = split.mode == QLatin1String("BNK");
-            s.rows << fourCells(block(card ? split.brandAr : modeAr(split.mode), card ? split.brand : modeEn(split.mode), splitAr, splitEn),
+            s.rows << fourCells(block(card ? split.brandAr : modeAr(split.mode),
+                                      card ? split.brand : modeEn(split.mode), splitAr, splitEn),
                                 {txt(fmt2(split.value), splitEn)});
         }
     } else {
@@ -613,7 +660,9 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
             value = orderPayable(data);
             if (orderMode == QLatin1String("BNK")) {
                 const auto& details = data.order.paymentDetails;
-                const auto* charge = details && details->merchantPgChargeDetails ? &*details->merchantPgChargeDetails : nullptr;
+                const auto* charge = details && details->merchantPgChargeDetails
+                                         ? &*details->merchantPgChargeDetails
+                                         : nullptr;
                 nameAr = charge ? orEmpty(charge->paymentBrandAr) : QString();
                 nameEn = charge ? orEmpty(charge->paymentBrand) : QString();
             } else {
@@ -636,31 +685,42 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
         received = data.payment.amountReceived;
         balance = fmt2(data.payment.amountBalance.value_or(0));
     }
-    s.rows << fourCells(block(QString::fromUtf8("إجمالي المدفوع"), QStringLiteral("Received Total "), ar, en), {txt(fmt2(received), en)});
-    s.rows << fourCells(block(QString::fromUtf8("الرصيد"), QStringLiteral("Balance"), ar, en), {txt(balance, en)});
+    s.rows << fourCells(block(QString::fromUtf8("إجمالي المدفوع"), QStringLiteral("Received Total "), ar, en),
+                        {txt(fmt2(received), en)});
+    s.rows << fourCells(block(QString::fromUtf8("الرصيد"), QStringLiteral("Balance"), ar, en),
+                        {txt(balance, en)});
     s.rows << ReceiptRow::gap(3) << ReceiptRow::rule(2);
     auto person = [&](const QString& arabic, const QString& english, const QString& value) {
-        return ReceiptRow::of({cell(block(arabic, english, ar, en), 1, kRight), naturalCell({txt(value, en)}, kCentre)});
+        return ReceiptRow::of(
+            {cell(block(arabic, english, ar, en), 1, kRight), naturalCell({txt(value, en)}, kCentre)});
     };
     const QString creditName = orEmpty(data.payment.creditCustomerName);
     const QString creditMobile = orEmpty(data.payment.creditCustomerMobile);
     const QString loyaltyMobile = orEmpty(data.payment.mobileNo);
-    if (!creditName.isEmpty()) s.rows << person(QString::fromUtf8("اسم الزبون"), QStringLiteral("Customer name"), creditName);
-    if (!loyaltyMobile.isEmpty()) s.rows << person(QString::fromUtf8("رقم الجوال"), QStringLiteral("Mobile Number"), loyaltyMobile);
+    if (!creditName.isEmpty())
+        s.rows << person(QString::fromUtf8("اسم الزبون"), QStringLiteral("Customer name"), creditName);
+    if (!loyaltyMobile.isEmpty())
+        s.rows << person(QString::fromUtf8("رقم الجوال"), QStringLiteral("Mobile Number"), loyaltyMobile);
     s.rows << ReceiptRow::gap(5);
-    if (!creditMobile.isEmpty()) s.rows << person(QString::fromUtf8("رقم الجوال"), QStringLiteral("Mobile Number"), creditMobile);
+    if (!creditMobile.isEmpty())
+        s.rows << person(QString::fromUtf8("رقم الجوال"), QStringLiteral("Mobile Number"), creditMobile);
     s.rows << ReceiptRow::gap(5);
     // The cashier row is printed in both languages whatever the print language.
-    s.rows << centredGroup({naturalCell({txt(QString::fromUtf8("البائع"), ar)}), naturalCell({txt(data.cashierName, fontSize14Normal)}),
+    s.rows << centredGroup({naturalCell({txt(QString::fromUtf8("البائع"), ar)}),
+                            naturalCell({txt(data.cashierName, fontSize14Normal)}),
                             naturalCell({txt(QStringLiteral("Cashier "), en)})});
     s.rows << ReceiptRow::gap(5);
     const Setting& setting = data.setting();
-    s.rows << ReceiptRow::of({cell(block(orEmpty(setting.posPrintFooterMsgAr), orEmpty(setting.posPrintFooterMsg), ar, en), 1, kCentre)});
+    s.rows << ReceiptRow::of(
+        {cell(block(orEmpty(setting.posPrintFooterMsgAr), orEmpty(setting.posPrintFooterMsg), ar, en), 1,
+              kCentre)});
     s.rows << ReceiptRow::gap(15);
     if (setting.returnPolicyPrintFlag.value_or(QString()) != QLatin1String("N")) {
-        s.rows << ReceiptRow::of(
-            {cell(block(QString::fromUtf8("سياسة الإسترجاع والإستبدال "), QStringLiteral("Return & Exchange Policy "), ar, en), 1, kCentre)});
-        s.rows << centredGroup({naturalCell(block(QString::fromUtf8("عدد ايام الاستبدال"), QStringLiteral("Number of Return Days   "), ar, en)),
+        s.rows << ReceiptRow::of({cell(block(QString::fromUtf8("سياسة الإسترجاع والإستبدال "),
+                                             QStringLiteral("Return & Exchange Policy "), ar, en),
+                                       1, kCentre)});
+        s.rows << centredGroup({naturalCell(block(QString::fromUtf8("عدد ايام الاستبدال"),
+                                                  QStringLiteral("Number of Return Days   "), ar, en)),
                                 fixedCell({}, 15, kCentre), naturalCell({txt(returnDays(setting), ar)})});
         // The policy stands at the right edge; a policy of more lines is centred.
         ReceiptCell policy = cell({txt(orEmpty(setting.returnPolicy), ar)}, 1, kRight);

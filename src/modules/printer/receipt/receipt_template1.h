@@ -43,7 +43,8 @@ ReceiptStrip receiptLogoSectionRows(const ReceiptData& data, double width);
 ReceiptStrip receiptPrintPreviewRows(const ReceiptData& data, double width);
 ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width);
 ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems>& lines);
-ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width, const QList<OrderItems>& lines);
+ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width,
+                                    const QList<OrderItems>& lines);
 ReceiptStrip amountSectionWindowsEnRows(const ReceiptData& data, double width);
 ReceiptStrip amountSectionReceiptWindowsRows(const ReceiptData& data, double width);
 ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width);

@@ -13,7 +13,8 @@ QString printLanguageNow() {
 
 } // namespace
 
-ReceiptLogoSectionEnglish::ReceiptLogoSectionEnglish(double width, bool isLiveOrder, bool isInvoiceList, QWidget* parent)
+ReceiptLogoSectionEnglish::ReceiptLogoSectionEnglish(double width, bool isLiveOrder, bool isInvoiceList,
+                                                     QWidget* parent)
     : ReceiptStripView(parent) {
     setStrip(receiptLogoSectionEnglishRows(ReceiptData::read(isLiveOrder, isInvoiceList), width));
 }
@@ -23,7 +24,8 @@ ReceiptLogoSection::ReceiptLogoSection(double width, bool isLiveOrder, bool isIn
     setStrip(receiptLogoSectionRows(ReceiptData::read(isLiveOrder, isInvoiceList), width));
 }
 
-ReceiptPrintPreview::ReceiptPrintPreview(double width, bool isLiveOrder, QWidget* parent) : ReceiptStripView(parent) {
+ReceiptPrintPreview::ReceiptPrintPreview(double width, bool isLiveOrder, QWidget* parent)
+    : ReceiptStripView(parent) {
     ensureRegistered<PaymentController>();
     setStrip(receiptPrintPreviewRows(ReceiptData::read(isLiveOrder, false), width));
 }
@@ -33,7 +35,8 @@ ReceiptPrintPreviewArabic::ReceiptPrintPreviewArabic(double width, bool isLiveOr
     setStrip(receiptPrintPreviewArabicRows(ReceiptData::read(isLiveOrder, false), width));
 }
 
-ItemDetailSectionWindowsEn::ItemDetailSectionWindowsEn(double width, const QList<OrderItems>& lines, QWidget* parent)
+ItemDetailSectionWindowsEn::ItemDetailSectionWindowsEn(double width, const QList<OrderItems>& lines,
+                                                       QWidget* parent)
     : ReceiptStripView(parent) {
     setStrip(itemDetailSectionWindowsEnRows(width, lines));
 }
@@ -64,7 +67,8 @@ void followAmounts(View* view, bool isLiveOrder, double width,
 
 } // namespace
 
-AmountSectionWindowsEn::AmountSectionWindowsEn(bool isLiveOrder, double width, QWidget* parent) : ReceiptStripView(parent) {
+AmountSectionWindowsEn::AmountSectionWindowsEn(bool isLiveOrder, double width, QWidget* parent)
+    : ReceiptStripView(parent) {
     followAmounts(this, isLiveOrder, width, &amountSectionWindowsEnRows);
 }
 
@@ -73,12 +77,14 @@ AmountSectionReceiptWindows::AmountSectionReceiptWindows(double width, bool isLi
     followAmounts(this, isLiveOrder, width, &amountSectionReceiptWindowsRows);
 }
 
-PaymentSectionReceipt::PaymentSectionReceipt(double width, bool isLiveOrder, bool isInvoiceList, QWidget* parent)
+PaymentSectionReceipt::PaymentSectionReceipt(double width, bool isLiveOrder, bool isInvoiceList,
+                                             QWidget* parent)
     : ReceiptStripView(parent) {
     setStrip(paymentSectionReceiptRows(ReceiptData::read(isLiveOrder, isInvoiceList), width));
 }
 
-PAymentSectionArabic::PAymentSectionArabic(double width, bool isLiveOrder, bool isInvoiceList, QWidget* parent)
+PAymentSectionArabic::PAymentSectionArabic(double width, bool isLiveOrder, bool isInvoiceList,
+                                           QWidget* parent)
     : ReceiptStripView(parent) {
     ensureRegistered<PaymentController>();
     setStrip(paymentSectionArabicRows(ReceiptData::read(isLiveOrder, isInvoiceList), width));
@@ -95,7 +101,8 @@ QList<QWidget*> ReceiptComposition::strips() const {
     return out;
 }
 
-ReceiptComposition composeReceipt(double width, bool isLiveOrder, bool isInvoiceList, bool withPayment, QWidget* parent) {
+ReceiptComposition composeReceipt(double width, bool isLiveOrder, bool isInvoiceList, bool withPayment,
+                                  QWidget* parent) {
     const ReceiptData data = ReceiptData::read(isLiveOrder, isInvoiceList);
     const ReceiptTemplate choice = chooseReceiptTemplate(data.merchant);
     ReceiptComposition c;
@@ -106,14 +113,16 @@ ReceiptComposition composeReceipt(double width, bool isLiveOrder, bool isInvoice
     if (english) {
         c.title = new ReceiptLogoSectionEnglish(width, isLiveOrder, isInvoiceList, parent);
         c.details = new ReceiptPrintPreview(width, isLiveOrder, parent);
-        for (const QList<OrderItems>& page : splitItemPages(lines)) c.pages << new ItemDetailSectionWindowsEn(width, page, parent);
+        for (const QList<OrderItems>& page : splitItemPages(lines))
+            c.pages << new ItemDetailSectionWindowsEn(width, page, parent);
         c.amounts = new AmountSectionWindowsEn(isLiveOrder, width, parent);
         if (withPayment) c.payment = new PaymentSectionReceipt(width, isLiveOrder, isInvoiceList, parent);
     } else {
         ensureRegistered<PaymentController>();
         c.title = new ReceiptLogoSection(width, isLiveOrder, isInvoiceList, parent);
         c.details = new ReceiptPrintPreviewArabic(width, isLiveOrder, parent);
-        for (const QList<OrderItems>& page : splitItemPages(lines)) c.pages << new ItemsDetailSection(width, page, parent);
+        for (const QList<OrderItems>& page : splitItemPages(lines))
+            c.pages << new ItemsDetailSection(width, page, parent);
         c.amounts = new AmountSectionReceiptWindows(width, isLiveOrder, parent);
         if (withPayment) c.payment = new PAymentSectionArabic(width, isLiveOrder, isInvoiceList, parent);
     }
