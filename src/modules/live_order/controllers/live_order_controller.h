@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/models/api_response.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/models/order_init_response_model.h"
 #include "platform/controller.h"
 
 #include <QString>
@@ -27,4 +30,11 @@ public:
         Q_UNUSED(text);
         co_return;
     }
+
+    // --- receipt1 ---
+    // The order shown on the live-orders board and its request; the receipt
+    // strips of a live order print them.
+    APIResponse<OrderInitResponseModel> orderInitResponse;
+    OrderInitRequestModel orderInitRequest;
+    // --- end receipt1 ---
 };

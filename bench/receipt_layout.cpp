@@ -1,0 +1,124 @@
+// A bilingual template-1 receipt of 40 lines (each fifth with an add-on and a
+// note) composed from the controllers and captured into images at 370 px,
+// offscreen, with a budget of 120 ms: every strip built, laid out and drawn.
+#include "common/components/app_fonts.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/payment/controllers/payment_controller.h"
+#include "modules/printer/receipt/receipt_views.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/languages/languages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr double kBudgetMs = 120;
+
+OrderItems line(int n) {
+    OrderItems l;
+    l.itemName = QStringLiteral("Item %1").arg(n);
+    l.unit = QStringLiteral("Piece");
+    l.itemNamewithtAR = QString::fromUtf8("صنف %1").arg(n);
+    l.itemNameUnittAR = QString::fromUtf8("حبة");
+    l.itemPrice = QStringLiteral("12.5");
+    l.purchaseCount = QStringLiteral("2");
+    l.totalAmount = 25;
+    if (n % 5 == 0) {
+        AdditionalNotes addon;
+        addon.noteType = QStringLiteral("ADDON");
+        addon.addOnItemName = QStringLiteral("Cheese");
+        addon.addOnItemNameAr = QString::fromUtf8("جبن");
+        addon.price = 2;
+        addon.quantity = 1;
+        addon.itemTotal = 2;
+        AdditionalNotes note;
+        note.noteType = QStringLiteral("NOTE");
+        note.noteEn = QStringLiteral("No ice");
+        note.noteAr = QString::fromUtf8("بدون ثلج");
+        l.itemNotes = QList<AdditionalNotes>{addon, note};
+    }
+    return l;
+}
+
+void prepare() {
+    auto& registry = Registry::instance();
+    auto* auth = registry.putPermanent<AuthController>(new AuthController());
+    MerchantDetails m;
+    m.displayName = QStringLiteral("Qamar Kitchen");
+    GlobalMerchant global;
+    global.merchantName = QString::fromUtf8("مطبخ قمر");
+    m.globalMerchant = global;
+    m.tinNo = QStringLiteral("300011122200003");
+    Setting s;
+    s.posPrintTemplate = 1;
+    s.printLanguage = QStringLiteral("BT");
+    s.posPrintFooterMsg = QStringLiteral("Thank you");
+    s.posPrintFooterMsgAr = QString::fromUtf8("شكراً لزيارتكم");
+    m.setting = s;
+    auth->merchantDetailsModel = m;
+    auto* sales = registry.putPermanent<SalesController>(new SalesController());
+    OrderInitResponseModel order;
+    order.paymentStatus = QStringLiteral("P");
+    order.addDate = QStringLiteral("2026-03-05 14:07:09");
+    order.deliveryType = QStringLiteral("EFR");
+    order.displayOrderId = QStringLiteral("INV-0042");
+    order.tokenNo = QStringLiteral("17");
+    order.totalOrderAmt = 1000;
+    order.subTotal = 1000;
+    QList<OrderItems> lines;
+    for (int n = 1; n <= 40; ++n)
+        lines << line(n);
+    order.orderItemList = lines;
+    sales->orderResponse.data = order;
+    sales->orderRequest.amount = 1150;
+    registry.putPermanent<TerminalController>(new TerminalController())->cashierName = QStringLiteral("Sara");
+    // The fonts and the payment controller are made once, before the timing.
+    QWidget host;
+    for (QWidget* strip : composeReceipt(370, false, true, true, &host).strips())
+        captureReceiptStrip(strip);
+}
+
+void BM_ReceiptLayoutAndCapture(benchmark::State& state) {
+    double totalMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QWidget host;
+        const ReceiptComposition receipt = composeReceipt(370, false, true, true, &host);
+        QList<QImage> images;
+        for (QWidget* strip : receipt.strips())
+            images << captureReceiptStrip(strip);
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        if (images.size() != 7 || images.first().width() != 370)
+            state.SkipWithError("the receipt is not whole");
+        benchmark::DoNotOptimize(images);
+    }
+    const double mean = state.iterations() ? totalMs / double(state.iterations()) : 0;
+    state.counters["ms"] = mean;
+    if (mean > kBudgetMs) {
+        fprintf(stderr, "mean %.1f ms\n", mean);
+        state.SkipWithError("over the budget");
+    }
+}
+BENCHMARK(BM_ReceiptLayoutAndCapture)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppFonts::install();
+    Translator::instance().setTables(Languages::keys());
+    Translator::instance().setLocale(QStringLiteral("ar_SA"));
+    prepare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Registry::instance().reset();
+    return 0;
+}

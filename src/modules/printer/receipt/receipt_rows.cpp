@@ -1,0 +1,230 @@
+#include "modules/printer/receipt/receipt_rows.h"
+
+#include "common/components/app_fonts.h"
+
+#include <QFontMetrics>
+#include <QLayout>
+#include <QPainter>
+
+QString ReceiptCell::text() const {
+    QStringList parts;
+    for (const ReceiptText& line : lines)
+        parts << line.text;
+    return parts.join(QLatin1Char('\n'));
+}
+
+QString ReceiptRow::text() const {
+    QStringList parts;
+    for (const ReceiptCell& cell : cells)
+        parts << cell.text();
+    return parts.join(QStringLiteral(" | "));
+}
+
+QStringList ReceiptStrip::texts() const {
+    QStringList out;
+    for (const ReceiptRow& row : rows)
+        if (row.kind == ReceiptRow::Kind::Cells) out << row.text();
+    return out;
+}
+
+const ReceiptText* ReceiptStrip::find(const QString& text) const {
+    for (const ReceiptRow& row : rows)
+        for (const ReceiptCell& cell : row.cells)
+            for (const ReceiptText& line : cell.lines)
+                if (line.text == text) return &line;
+    return nullptr;
+}
+
+namespace {
+
+QFont fontOf(const ReceiptStyle& style) {
+    QFont font(style.arFont ? AppFonts::kArFont : AppFonts::kDefault);
+    font.setPixelSize(style.size);
+    font.setWeight(QFont::Weight(style.weight));
+    return font;
+}
+
+// Texts wrap at word boundaries; a word wider than its box is broken where
+// it must, so nothing runs past the paper's edge.
+int wrapFlags(const QFontMetrics& metrics, const QString& text, int width) {
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (metrics.horizontalAdvance(word) > width) return Qt::TextWrapAnywhere;
+    return Qt::TextWordWrap;
+}
+
+// The size a text takes in a box width wide (natural: as wide as it is), and
+// the wrap flags it is drawn with.
+QSize textSize(const ReceiptText& text, int width, bool natural, int* flags = nullptr) {
+    const QFontMetrics metrics(fontOf(text.style));
+    if (flags) *flags = 0;
+    if (text.text.isEmpty()) return {0, metrics.height()};
+    if (natural) return {metrics.horizontalAdvance(text.text), metrics.height()};
+    const int wrap = wrapFlags(metrics, text.text, qMax(width, 1));
+    if (flags) *flags = wrap;
+    const QRect r = metrics.boundingRect(QRect(0, 0, qMax(width, 1), 1 << 20), wrap, text.text);
+    return {r.width(), qMax(r.height(), metrics.height())};
+}
+
+bool isNatural(const ReceiptCell& cell) {
+    return cell.share <= 0 && cell.fixedWidth <= 0;
+}
+
+} // namespace
+
+ReceiptStripView::ReceiptStripView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ReceiptStripView::setStrip(const ReceiptStrip& strip) {
+    strip_ = strip;
+    setObjectName(strip.view);
+    setLayoutDirection(strip.direction);
+    texts_.clear();
+    for (const ReceiptRow& row : strip.rows)
+        for (const ReceiptCell& cell : row.cells)
+            for (const ReceiptText& line : cell.lines)
+                texts_ << Text{line, line.align ? line.align : cell.align};
+    layout_ = Layout();
+    if (strip.width > 0) {
+        setFixedWidth(qRound(strip.width));
+        setFixedHeight(layoutFor(qRound(strip.width)).height);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        if (width() > 0) setFixedHeight(layoutFor(width()).height);
+    }
+    updateGeometry();
+    update();
+}
+
+int ReceiptStripView::layoutWidth() const {
+    return strip_.width > 0 ? qRound(strip_.width) : width();
+}
+
+QSize ReceiptStripView::sizeHint() const {
+    const int w = layoutWidth();
+    return {w, layoutFor(w).height};
+}
+
+int ReceiptStripView::heightForWidth(int width) const {
+    return layoutFor(width).height;
+}
+
+ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
+    if (layout_.width == width) return layout_;
+    Layout out;
+    out.width = width;
+    const bool rtl = strip_.direction == Qt::RightToLeft;
+    int y = 0;
+    int textIndex = 0;
+    for (const ReceiptRow& row : strip_.rows) {
+        if (row.kind == ReceiptRow::Kind::Gap) {
+            y += row.size;
+            continue;
+        }
+        if (row.kind == ReceiptRow::Kind::Rule) {
+            out.rules << QRect(0, y, width, row.size);
+            y += row.size;
+            continue;
+        }
+        // Widths: fixed and natural cells first, the rest shared.
+        QList<int> widths;
+        int taken = 0;
+        int shares = 0;
+        for (const ReceiptCell& cell : row.cells) {
+            int w = 0;
+            if (cell.fixedWidth > 0) {
+                w = cell.fixedWidth;
+            } else if (isNatural(cell)) {
+                for (const ReceiptText& line : cell.lines)
+                    w = qMax(w, textSize(line, 0, true).width());
+            } else {
+                shares += cell.share;
+            }
+            widths << w;
+            taken += w;
+        }
+        const int free = qMax(0, width - taken);
+        int handed = 0;
+        int sharesSeen = 0;
+        for (int i = 0; i < row.cells.size(); ++i) {
+            const ReceiptCell& cell = row.cells[i];
+            if (cell.share > 0 && cell.fixedWidth <= 0) {
+                // Rounded by running sums so the shares fill the width exactly.
+                sharesSeen += cell.share;
+                const int upTo = shares ? free * sharesSeen / shares : 0;
+                widths[i] = upTo - handed;
+                handed = upTo;
+            }
+        }
+        int used = 0;
+        for (int w : widths)
+            used += w;
+        int x = row.centred ? qMax(0, (width - used) / 2) : 0;
+        int rowHeight = 0;
+        for (int i = 0; i < row.cells.size(); ++i) {
+            const ReceiptCell& cell = row.cells[i];
+            const int w = widths[i];
+            const int left = rtl ? width - x - w : x;
+            int lineY = y;
+            for (const ReceiptText& line : cell.lines) {
+                int flags = 0;
+                const QSize size = textSize(line, w, isNatural(cell), &flags);
+                const Text& text = texts_[textIndex];
+                const bool wrapped = size.height() > QFontMetrics(fontOf(line.style)).height();
+                const Qt::Alignment align = wrapped && cell.wrappedAlign ? cell.wrappedAlign : text.align;
+                out.texts << Placed{QRect(left, lineY, w, size.height()), textIndex++, flags, align};
+                lineY += size.height();
+            }
+            rowHeight = qMax(rowHeight, lineY - y);
+            x += w;
+        }
+        y += rowHeight;
+    }
+    out.height = y;
+    layout_ = out;
+    return out;
+}
+
+void ReceiptStripView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (strip_.width <= 0) {
+        const int h = layoutFor(width()).height;
+        if (h != height()) setFixedHeight(h);
+    }
+}
+
+void ReceiptStripView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const Layout& l = layoutFor(layoutWidth());
+    for (const QRect& rule : l.rules)
+        painter.fillRect(rule, Qt::black);
+    painter.setPen(Qt::black);
+    for (const Placed& placed : l.texts) {
+        const Text& t = texts_[placed.text];
+        if (t.text.text.isEmpty()) continue;
+        painter.setFont(fontOf(t.text.style));
+        painter.setLayoutDirection(t.text.direction == Qt::LayoutDirectionAuto ? strip_.direction
+                                                                               : t.text.direction);
+        painter.drawText(placed.rect, int(placed.align | Qt::AlignAbsolute | Qt::AlignTop) | placed.flags,
+                         t.text.text);
+    }
+}
+
+QImage captureReceiptStrip(QWidget* view) {
+    if (!view) return {};
+    view->ensurePolished();
+    if (QLayout* layout = view->layout()) layout->activate();
+    const int width = view->width() > 0 ? view->width() : view->sizeHint().width();
+    const int height = view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
+    if (width <= 0 || height <= 0) return {};
+    view->resize(width, height);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1.0);
+    image.fill(Qt::white);
+    view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// Orders, merchants and payments the receipt tests print.
+#include "modules/printer/receipt/receipt_data.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace receipt_fixture {
+
+inline MerchantDetails merchant(const QString& printLanguage, qint64 templateNo = 1) {
+    MerchantDetails m;
+    m.displayName = QStringLiteral("Qamar Kitchen");
+    GlobalMerchant global;
+    global.merchantName = QString::fromUtf8("مطبخ قمر");
+    m.globalMerchant = global;
+    m.tinNo = QStringLiteral("300011122200003");
+    MerchantAddressList address;
+    address.address1 = QStringLiteral("King Fahd Road, Riyadh");
+    address.address2 = QString::fromUtf8("طريق الملك فهد، الرياض");
+    m.merchantAddressList = QList<MerchantAddressList>{address};
+    Setting s;
+    s.printLanguage = printLanguage;
+    s.posPrintTemplate = templateNo;
+    s.posPrintFooterMsg = QStringLiteral("Thank you");
+    s.posPrintFooterMsgAr = QString::fromUtf8("شكراً لزيارتكم");
+    s.retunDays = 7;
+    s.returnPolicy = QString::fromUtf8("الاسترجاع خلال سبعة أيام");
+    m.setting = s;
+    return m;
+}
+
+inline OrderItems line(const QString& name, const QString& price, const QString& count, double total) {
+    OrderItems l;
+    l.itemName = name;
+    l.unit = QStringLiteral("Piece");
+    l.itemNamewithtAR = QString::fromUtf8("صنف ") + name;
+    l.itemNameUnittAR = QString::fromUtf8("حبة");
+    l.itemPrice = price;
+    l.purchaseCount = count;
+    l.totalAmount = total;
+    UnitDetails unit;
+    unit.unitName = QStringLiteral("Piece");
+    l.unitDetails = unit;
+    return l;
+}
+
+inline AdditionalNotes addon(const QString& name, const QString& nameAr, double price, double quantity) {
+    AdditionalNotes n;
+    n.noteType = QStringLiteral("ADDON");
+    n.addOnItemName = name;
+    n.addOnItemNameAr = nameAr;
+    n.addOnUnitName = QStringLiteral("Cup");
+    n.addOnUnitNameAr = QString::fromUtf8("كوب");
+    n.price = price;
+    n.quantity = quantity;
+    n.itemTotal = price * quantity;
+    return n;
+}
+
+inline AdditionalNotes note(const QString& en, const QString& ar) {
+    AdditionalNotes n;
+    n.noteType = QStringLiteral("NOTE");
+    n.noteEn = en;
+    if (!ar.isEmpty()) n.noteAr = ar;
+    return n;
+}
+
+// A paid take-out order of two lines.
+inline OrderInitResponseModel order() {
+    OrderInitResponseModel o;
+    o.paymentStatus = QStringLiteral("P");
+    o.addDate = QStringLiteral("2026-03-05 14:07:09");
+    o.deliveryType = QStringLiteral("PFS");
+    o.displayOrderId = QStringLiteral("INV-0042");
+    o.tokenNo = QStringLiteral("17");
+    o.totalOrderAmt = 100;
+    o.subTotal = 100;
+    o.totalPayableAmt = 115;
+    o.orderItemList =
+        QList<OrderItems>{line(QStringLiteral("Burger"), QStringLiteral("40"), QStringLiteral("2"), 80),
+                          line(QStringLiteral("Tea"), QStringLiteral("10"), QStringLiteral("2"), 20)};
+    TaxDetails vat;
+    TaxCategories category;
+    category.taxName = QStringLiteral("VAT 15%");
+    category.taxNameArabic = QString::fromUtf8("ضريبة القيمة المضافة");
+    vat.taxCategory = category;
+    vat.displayTaxAmount = 15;
+    o.taxDetails = QList<TaxDetails>{vat};
+    return o;
+}
+
+inline ReceiptData data(const QString& printLanguage) {
+    ReceiptData d;
+    d.merchant = merchant(printLanguage);
+    d.merchantType = QStringLiteral("RESTAURANT");
+    d.order = order();
+    d.request.amount = 115;
+    d.request.orderStatus = QStringLiteral("PAYORDER");
+    d.salesOrderStatus = QStringLiteral("PAYORDER");
+    d.cashierName = QStringLiteral("Sara");
+    d.now = QDateTime(QDate(2026, 3, 6), QTime(9, 30));
+    d.translate = [](const QString& key) {
+        if (key == QLatin1String("cash_label")) return QStringLiteral("Cash");
+        if (key == QLatin1String("bank_label")) return QStringLiteral("Bank");
+        if (key == QLatin1String("multiple_label")) return QStringLiteral("Multiple");
+        return key;
+    };
+    return d;
+}
+
+} // namespace receipt_fixture
