@@ -613,13 +613,13 @@ public:
     const OrderItems& storeLine(const StoreLineRow& row) const;
     // The action button's label key; empty when the cart has no line.
     QString storeActionLabel() const;
-    // What a tap on the action button did.
-    enum class StoreAction { Ignored, AskCarNumber, Save, AddMore, Payment };
     // The action button. Ignored while an order call runs (one tap, one
-    // order). A drive-thru order first asks for the car number (the caller
-    // opens the dialog); the payment captures the receipt, shows the payment
-    // and, for delivery, offers credit only.
-    QCoro::Task<StoreAction> storeActionTap();
+    // order). A drive-thru order first asks for the car number
+    // (openCarNumberDialog); the payment captures the receipt, shows the
+    // payment and, for delivery, offers credit only.
+    QCoro::Task<> storeActionTap();
+    // Opens the car-number dialog; the screens set it.
+    std::function<void()> openCarNumberDialog;
     // Add of the car-number dialog: an empty number is refused with the
     // failed toast and false; else the order is saved (the status follows
     // its outcome) and true. Ignored (false) while an order call runs.

@@ -48,7 +48,8 @@ QCoro::Task<> SalesController::toggleStoreDelivery() {
     if (isDelivery) {
         selectedOrderType = kDelivery;
         isDriveThru = false;
-        co_await fetchDeliveryList();
+        QCoro::Task<> loading = fetchDeliveryList();
+        co_await std::move(loading);
         if (!self) co_return;
     } else {
         selectedOrderType = kTakeOut;
@@ -93,7 +94,8 @@ QCoro::Task<> SalesController::mobileStoreDelivery() {
     selectedOrderType = kDelivery;
     isDriveThru = false;
     isDelivery = true;
-    co_await fetchDeliveryList();
+    QCoro::Task<> loading = fetchDeliveryList();
+    co_await std::move(loading);
     if (!self) co_return;
     clearItemsFromCart();
     update({QStringLiteral("cart-update"), QStringLiteral("sales-types")});
@@ -137,36 +139,35 @@ QString SalesController::storeActionLabel() const {
     return QStringLiteral("make_payment_label");
 }
 
-QCoro::Task<SalesController::StoreAction> SalesController::storeActionTap() {
+QCoro::Task<> SalesController::storeActionTap() {
     QPointer<SalesController> self(this);
     // One tap, one order: a second tap while a call runs does nothing.
-    if (isLoading || storePaymentStarting_) co_return StoreAction::Ignored;
-    StoreAction action = StoreAction::Ignored;
+    if (isLoading || storePaymentStarting_) co_return;
     if (statusIs(*this, OrderInitRequestModel::kInitOrder)) {
         if (selectedOrderType == kDriveThru) {
             orderDescription.clear();
-            action = StoreAction::AskCarNumber;
+            if (openCarNumberDialog) openCarNumberDialog();
         } else {
-            action = StoreAction::Save;
-            co_await intOrder([self](bool ok, QString) {
+            // The step and the task are named: a temporary in the awaited
+            // expression would not outlive the suspension safely.
+            const Done onSaved = [self](bool ok, QString) {
                 if (!self || !ok) return;
                 self->orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
                 self->update({QStringLiteral("pending-view"), QStringLiteral("cart-update")});
-            });
-            if (!self) co_return action;
+            };
+            QCoro::Task<> saving = intOrder(onSaved);
+            co_await std::move(saving);
+            if (!self) co_return;
         }
     } else if (!addMoreItems.isEmpty()) {
-        action = StoreAction::AddMore;
         sales_reply::detach(addMoreOrder(), "the add-more save");
         // addMoreOrder returns the order to "SAVEORDER" when the lines are taken.
         if (isLoading) orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kAddMore);
     } else if (statusIs(*this, OrderInitRequestModel::kSaveOrder) || statusIs(*this, OrderInitRequestModel::kAddMore)) {
-        action = StoreAction::Payment;
         co_await startStorePayment();
-        if (!self) co_return action;
+        if (!self) co_return;
     }
     update({QStringLiteral("cart-update"), QStringLiteral("pending-view")});
-    co_return action;
 }
 
 bool SalesController::saveWithCarNumber() {

@@ -252,13 +252,13 @@ QWidget* StoreBottomButton::build() {
 
 void StoreBottomButton::actionTap(SalesController* sales) {
     if (!sales) return;
-    sales_reply::detach(
-        [](QPointer<SalesController> s) -> QCoro::Task<> {
-            if (!s) co_return;
-            const SalesController::StoreAction done = co_await s->storeActionTap();
-            if (s && done == SalesController::StoreAction::AskCarNumber) showCarNumberDialog(s);
-        }(sales),
-        "the store action button");
+    if (!sales->openCarNumberDialog) {
+        QPointer<SalesController> guard(sales);
+        sales->openCarNumberDialog = [guard] {
+            if (guard) showCarNumberDialog(guard);
+        };
+    }
+    sales_reply::detach(sales->storeActionTap(), "the store action button");
 }
 
 void confirmLineDelete(std::function<void()> onDelete) {
