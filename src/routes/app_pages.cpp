@@ -11,6 +11,8 @@
 #include "modules/terminal/screens/terminal_views.h"
 #include "modules/receivecash/views/receivecash_ui_mobile.h"
 #include "modules/sales/mobile_screens/mobile_return.h"
+#include "modules/sales/mobile_screens/mobile_sales.h"
+#include "modules/sales/mobile_screens/mobile_store.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "routes/app_routes.h"
@@ -66,9 +68,9 @@ QList<RouteDef> AppPages::routes() {
          binding<HomeBinding>(),
          {{pending, screen("SalesPending"), binding<SalesBinding>(), {}}}},
         {sales,
-         screen("MobileSales"),
+         page<MobileSales>(),
          binding<SalesBinding>(),
-         {{store, screen("MobileStore"), binding<SalesBinding>(), {}},
+         {{store, page<MobileStore>(), binding<SalesBinding>(), {}},
           {salesReturn, page<MobileReturn>(), binding<SalesBinding>(), {}},
           {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}}}},
         {terminal,

@@ -4,6 +4,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/sales/screens/sales.h"
+#include "modules/sales/screens/sales_store.h"
 #include "platform/registry.h"
 
 #include <QVBoxLayout>
@@ -22,8 +23,8 @@ void HomePlaceholder::showModule() {
     AuthController* auth = registered<AuthController>();
     const QString module = home ? home->moduleCode() : QString();
     const bool store = auth && auth->merchantType == QLatin1String("STORE");
-    const QString key = module == QLatin1String("SALE") && !store ? QStringLiteral("SALE")
-                                                                  : QStringLiteral("other:") + module;
+    const QString key = module == QLatin1String("SALE") ? (store ? QStringLiteral("STORE") : QStringLiteral("SALE"))
+                                                        : QStringLiteral("other:") + module;
     if (content_ && key == shown_) return;
     if (content_) {
         content_->hide();
@@ -33,6 +34,8 @@ void HomePlaceholder::showModule() {
     shown_ = key;
     if (key == QLatin1String("SALE"))
         content_ = new Sales(this);
+    else if (key == QLatin1String("STORE"))
+        content_ = new SalesStore(this);
     else
         content_ = new PlaceholderScreen(QStringLiteral("Home ") + module, this);
     layout()->addWidget(content_);

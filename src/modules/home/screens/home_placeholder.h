@@ -5,7 +5,7 @@
 
 // The home page until its own screens are built: the module the home
 // controller shows. "SALE" shows the desktop sales page (a store merchant's
-// retail page is not built yet); any other module its name.
+// retail page for a "STORE" merchant); any other module its name.
 class HomePlaceholder : public QWidget {
     Q_OBJECT
 public:

@@ -580,6 +580,68 @@ private:
 public:
     // --- end sales page ---
 
+    // --- store and mobile ---
+    // The retail page's body: the sale view, the pending list with the order
+    // panel beside it, or the desktop sales page (payment).
+    enum class StoreBody { Sale, Pending, Payment };
+    StoreBody storeBodyView() const;
+    // The retail page is built: the order panel shows and an unset view mode
+    // becomes the sale view ("STORE").
+    void openStorePage();
+    // The retail order-type buttons. Delivery and drive thru exclude each
+    // other; turning one off returns to take out. Each empties the cart.
+    QCoro::Task<> toggleStoreDelivery();
+    void toggleStoreDriveThru();
+    // The pending-order button: the cart emptied, page 1 of the pending list
+    // asked for, the page turned to the pending view when it arrives.
+    void openStorePending();
+    // The mobile retail buttons: delivery waits for the companies before it
+    // empties the cart; drive thru flips and, once on, waits for the catalogue.
+    QCoro::Task<> mobileStoreDelivery();
+    QCoro::Task<> mobileStoreDriveThru();
+
+    // One row of the retail line table: the lines being added (newest first)
+    // come before the order's own lines, numbered from 1 across both.
+    struct StoreLineRow {
+        int number = 0;
+        bool added = false; // a line of addMoreItems
+        int index = 0;      // its position in its own list
+        bool editable = false; // quantity and delete react
+    };
+    QList<StoreLineRow> storeLineRows() const;
+    // The line a row shows.
+    const OrderItems& storeLine(const StoreLineRow& row) const;
+    // The action button's label key; empty when the cart has no line.
+    QString storeActionLabel() const;
+    // The action button. Ignored while an order call runs (one tap, one
+    // order). A drive-thru order first asks for the car number
+    // (openCarNumberDialog); the payment captures the receipt, shows the
+    // payment and, for delivery, offers credit only.
+    QCoro::Task<> storeActionTap();
+    // Opens the car-number dialog; the screens set it.
+    std::function<void()> openCarNumberDialog;
+    // Add of the car-number dialog: an empty number is refused with the
+    // failed toast and false; else the order is saved (the status follows
+    // its outcome) and true. Ignored (false) while an order call runs.
+    bool saveWithCarNumber();
+    // The order goes to payment: receipt capture, "PAYORDER", a fresh
+    // payment prepared; a delivery order may be paid on credit only.
+    QCoro::Task<> startStorePayment();
+    // The sliding cart panel of the mobile page: a tap toggles it, and the
+    // flag follows once the panel has moved.
+    void setCartPanelOpen(bool open);
+    // The line count the mobile panel shows: saved and added lines.
+    int cartLineCount() const { return int(cartItems.size() + addMoreItems.size()); }
+    // The more menu's self-order entry on the mobile page: offline it only
+    // says so (false); online it opens the self-order inbox.
+    bool openSelfOrdersMobile();
+
+private:
+    bool storePaymentStarting_ = false;
+
+public:
+    // --- end store and mobile ---
+
     // ------------------------------------------------------------------ cart
     // Lines go to cartItems for a new order; while the status is "ADDMORE",
     // "SAVEORDER" or "PAYORDER" they go to addMoreItems and the status becomes

@@ -6,6 +6,7 @@
 #include "common/components/widget_feedback.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/mobile_screens/qr_alert_view.h"
 #include "modules/sales/screens/sales_item_search.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
@@ -20,11 +21,11 @@
 namespace {
 
 BoxView* menuRow(const char* objectName, const QString& icon, const QString& labelKey,
-                 std::function<void()> onTap, QWidget* parent) {
+                 std::function<void()> onTap, QWidget* parent, int height = SalesMoreMenu::kRowHeight) {
     const ThemeData& theme = AppTheme::instance().current();
     auto* row = new BoxView(parent);
     row->setObjectName(QString::fromLatin1(objectName));
-    row->setBoxSize(-1, SalesMoreMenu::kRowHeight);
+    row->setBoxSize(-1, height);
     row->setFill(ThemeColor::Card);
     row->setShadows({});
     row->setPadding(Spacing::h(15));
@@ -53,8 +54,14 @@ void closeDialogPage(QWidget* page) {
     if (feedback && feedback->dialogHost() && page) feedback->dialogHost()->close(page);
 }
 
-SalesMoreMenu::SalesMoreMenu(QWidget* parent) : QWidget(parent) {
+SalesMoreMenu::SalesMoreMenu(QWidget* parent) : SalesMoreMenu(Layout::Desktop, parent) {}
+
+SalesMoreMenu::SalesMoreMenu(Layout layoutKind, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SalesMoreMenu"));
+    if (layoutKind == Layout::Mobile) {
+        buildMobile();
+        return;
+    }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(0);
@@ -90,6 +97,44 @@ SalesMoreMenu::SalesMoreMenu(QWidget* parent) : QWidget(parent) {
     column->addStretch();
 }
 
+void SalesMoreMenu::buildMobile() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(0);
+    QPointer<SalesController> controller(registered<SalesController>());
+    const int h = kMobileRowHeight;
+    column->addWidget(menuRow(
+        "menuPending", QStringLiteral("pending_clock"), QStringLiteral("pending_label"),
+        [this, controller] {
+            if (controller) {
+                controller->openPendingFromMenu();
+                controller->pendingTabLabel = QStringLiteral("pending_label");
+            }
+            close();
+        },
+        this, h));
+    // The scanner opens over the menu, which stays.
+    column->addWidget(menuRow(
+        "menuScan", QStringLiteral("barcode"), QStringLiteral("scan"), [] { qrAlertView({}); }, this, h));
+    column->addWidget(menuRow(
+        "menuSearchItem", QStringLiteral("search"), QStringLiteral("search_label"),
+        [this, controller] {
+            if (!controller) return;
+            controller->openItemSearch();
+            close();
+            openItemSearchDialog();
+        },
+        this, h));
+    column->addWidget(menuRow(
+        "menuSelfOrder", QStringLiteral("table_restaurant"), QStringLiteral("self_order_label"),
+        [this, controller] {
+            close();
+            if (controller) controller->openSelfOrdersMobile();
+        },
+        this, h));
+    column->addStretch();
+}
+
 void SalesMoreMenu::close() {
     closeDialogPage(page_);
 }
@@ -103,5 +148,18 @@ void openSalesMoreMenu() {
                                  .margin = {0, 60, 0, 0},
                                  .radius = 10,
                                  .width = SalesMoreMenu::kWidth});
+    if (page) menu->setPage(page);
+}
+
+void openSalesMoreMenuMobile() {
+    auto* menu = new SalesMoreMenu(SalesMoreMenu::Layout::Mobile, nullptr);
+    const Qt::Alignment corner = layoutIsRightToLeft() ? Qt::AlignLeft : Qt::AlignRight;
+    QWidget* page = alert(menu, {.alignment = Qt::AlignTop | corner,
+                                 .barrierColor = QColor(Qt::transparent),
+                                 .tapOutsideCloses = true,
+                                 .height = SalesMoreMenu::kMobileHeight,
+                                 .margin = {10, 60, 10, 0},
+                                 .radius = 10,
+                                 .width = SalesMoreMenu::kMobileWidth});
     if (page) menu->setPage(page);
 }

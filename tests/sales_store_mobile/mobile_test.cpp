@@ -1,0 +1,268 @@
+#include "store_fixture.h"
+
+#include "utils/number_text.h"
+
+#include "modules/sales/mobile_screens/mobile_sales.h"
+#include "modules/sales/mobile_screens/mobile_store.h"
+#include "modules/sales/mobile_screens/qr_alert_view.h"
+#include "modules/sales/screens/sales_more_menu.h"
+#include "modules/sales/screens/sales_pending.h"
+#include "modules/sales/screens/sub_screens/delivery_list_view.h"
+
+namespace {
+
+const QSize kPhone(400, 800);
+
+class MobileTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        common->isMobile = true;
+        common->firstViewSize = [] { return kPhone; };
+    }
+    // Taps the panel's own area, away from its inner controls (its header).
+    void tapPanel(MobileSales* page) {
+        flush();
+        QWidget* content = page->slidingPanel()->panel()->findChild<QWidget*>(QStringLiteral("cartPanelContent"));
+        ASSERT_TRUE(content);
+        QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(content->width() / 2, 3));
+        flush();
+    }
+    // The labels of the shown vertical buttons under root, left to right.
+    QStringList buttonLabels(QWidget* root) {
+        flush();
+        QList<ImageIconButtonVertical*> buttons;
+        for (auto* b : root->findChildren<ImageIconButtonVertical*>())
+            if (b->isVisibleTo(window.get())) buttons << b;
+        std::sort(buttons.begin(), buttons.end(), [this](QWidget* a, QWidget* b) {
+            return a->mapTo(window.get(), QPoint()).x() < b->mapTo(window.get(), QPoint()).x();
+        });
+        QStringList out;
+        for (auto* b : buttons) out << joined(b);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(MobileTest, ThePanelOpensAndClosesOnATapAndTheFlagFollowsOnceItHasMoved) {
+    auto* page = show<MobileSales>(kPhone);
+    SlidingCartPanel* panel = page->slidingPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->panelHeight(), SlidingCartPanel::kClosedHeight);
+    EXPECT_EQ(panel->openHeight(), int(kPhone.height() * 0.8));
+    EXPECT_FALSE(sales->cartPanelOpen);
+
+    tapPanel(page);
+    // The flag waits for the panel to stand still.
+    EXPECT_FALSE(sales->cartPanelOpen);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
+    panel = page->slidingPanel();
+    EXPECT_EQ(panel->panelHeight(), panel->openHeight());
+    EXPECT_TRUE(panel->shade()->isVisible());
+
+    tapPanel(page);
+    ASSERT_TRUE(waitUntil([&] { return !sales->cartPanelOpen; }));
+    EXPECT_EQ(page->slidingPanel()->panelHeight(), SlidingCartPanel::kClosedHeight);
+
+    // The shade closes the panel and leaves the flag as it was.
+    expandPanel(sales);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
+    QWidget* shade = page->slidingPanel()->shade();
+    QTest::mouseClick(shade, Qt::LeftButton, {}, QPoint(shade->width() / 2, 20));
+    ASSERT_TRUE(waitUntil([&] { return page->slidingPanel()->panelHeight() == SlidingCartPanel::kClosedHeight; }));
+    EXPECT_TRUE(sales->cartPanelOpen);
+}
+
+TEST_F(MobileTest, AFuelStationKeepsItsPanelAndTheDayCloseScreenKeepsItDown) {
+    auth->merchantType = QStringLiteral("FUEL");
+    auto* page = show<MobileSales>(kPhone);
+    expandPanel(sales);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
+    page->slidingPanel()->shadeTapped();
+    flush();
+    EXPECT_EQ(page->slidingPanel()->panelHeight(), page->slidingPanel()->openHeight());
+    collapsPanel(sales);
+    ASSERT_TRUE(waitUntil([&] { return !sales->cartPanelOpen; }));
+
+    // While the day-close screen is open the panel cannot rise.
+    terminal->isCloseTerminalOpen = true;
+    terminal->update({QStringLiteral("mobile-home")});
+    flush();
+    ASSERT_TRUE(page->slidingPanel());
+    EXPECT_EQ(page->slidingPanel()->openHeight(), SlidingCartPanel::kClosedHeight);
+    tapPanel(page);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
+    EXPECT_EQ(page->slidingPanel()->panelHeight(), SlidingCartPanel::kClosedHeight);
+    terminal->isCloseTerminalOpen = false;
+}
+
+TEST_F(MobileTest, ThePanelHeaderCountsSavedAndAddedLinesInBothLanguages) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    addEntry(0);
+    addEntry(1);
+    saveOrder();
+    addEntry(2);
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        auto* page = show<MobileSales>(kPhone);
+        QWidget* panel = page->slidingPanel()->panel();
+        EXPECT_EQ(shownChild<TextView>(panel, QStringLiteral("panelLineCount"))->text(), "3 " + tr("item_label"));
+        EXPECT_EQ(shownChild<TextView>(panel, QStringLiteral("panelOrderType"))->text(), tr("store_label"));
+        EXPECT_EQ(shownChild<TextView>(panel, QStringLiteral("panelOrderNumber"))->text(),
+                  sales->orderResponse.data->displayOrderId.value_or(QString()));
+        EXPECT_EQ(shownChild<TextView>(panel, QStringLiteral("panelAmount"))->text(),
+                  fmt2(sales->orderRequest.amount.value_or(0.0)));
+        clearWindow();
+    }
+}
+
+TEST_F(MobileTest, TheStripAndBodyFollowTheMerchantAndTheOrderType) {
+    auth->permissionCodes = {368, 728, 729, 730, 731};
+    // A fuel station: the fuel machine and pending only.
+    auth->merchantType = QStringLiteral("FUEL");
+    auto* view = show<SalesHomeMobileView>(kPhone);
+    QWidget* strip = shownChild<QWidget>(view, QStringLiteral("mobileStrip"));
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(buttonLabels(strip), (QStringList{tr("fuel_machine"), tr("pending_label")}));
+    clearWindow();
+
+    // A restaurant without the order-type permissions keeps the more button only.
+    auth->merchantType = QStringLiteral("RESTAURANT");
+    auth->permissionCodes = {368};
+    view = show<SalesHomeMobileView>(kPhone);
+    strip = shownChild<QWidget>(view, QStringLiteral("mobileStrip"));
+    EXPECT_TRUE(buttonLabels(strip).isEmpty());
+    EXPECT_TRUE(shownChild<QWidget>(strip, QStringLiteral("mobileMore")));
+    clearWindow();
+
+    // The body by order type.
+    using B = SalesHomeMobileView::Body;
+    sales->selectedOrderType = QStringLiteral("delivery_label");
+    EXPECT_EQ(SalesHomeMobileView::bodyView(*sales, sales->selectedOrderType), B::Delivery);
+    sales->orderRequest.tableName = QStringLiteral("Fast Riders");
+    EXPECT_EQ(SalesHomeMobileView::bodyView(*sales, sales->selectedOrderType), B::Catalogue);
+    sales->orderRequest.tableName.reset();
+    sales->orderRequest.orderStatus = QStringLiteral("ADDMORE");
+    EXPECT_EQ(SalesHomeMobileView::bodyView(*sales, QStringLiteral("pending_label")), B::Catalogue);
+    sales->orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+    EXPECT_EQ(SalesHomeMobileView::bodyView(*sales, QStringLiteral("pending_label")), B::Pending);
+    EXPECT_EQ(SalesHomeMobileView::bodyView(*sales, QStringLiteral("eat_in_label")), B::Tables);
+    sales->orderRequest.orderStatus = QStringLiteral("PAYORDER");
+    EXPECT_EQ(SalesHomeMobileView::bodyView(*sales, QStringLiteral("take_out_label")), B::Payment);
+    sales->orderRequest.orderStatus = QStringLiteral("INITORDER");
+
+    // A store: no strip, the retail screen as the body.
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    view = show<SalesHomeMobileView>(kPhone);
+    EXPECT_TRUE(buttonLabels(shownChild<QWidget>(view, QStringLiteral("mobileStrip"))).isEmpty());
+    EXPECT_TRUE(shownChild<MobileStore>(view, QStringLiteral("MobileStore")));
+}
+
+TEST_F(MobileTest, OfflineTheSelfOrderEntryOnlySaysSo) {
+    common->isOnline = false;
+    home->moduleCode.set(QStringLiteral("SALE"));
+    show<SalesHomeMobileView>(kPhone);
+    openSalesMoreMenuMobile();
+    flush();
+    auto* menu = shownChild<QWidget>(window.get(), QStringLiteral("SalesMoreMenu"));
+    ASSERT_TRUE(menu);
+    QStringList entries;
+    for (auto* t : menu->findChildren<TextView*>(QStringLiteral("menuLabel"))) entries << t->text();
+    EXPECT_EQ(entries, (QStringList{tr("pending_label"), tr("scan"), tr("search_label"), tr("self_order_label")}));
+    tap(menu, QStringLiteral("menuSelfOrder"));
+    EXPECT_EQ(pageFeedback->failed, QStringList{tr("error_label") + " / " + tr("you_are_offline_label")});
+    EXPECT_EQ(home->moduleCode(), QStringLiteral("SALE"));
+    EXPECT_FALSE(Registry::instance().isCreated<SelfOrderController>());
+    EXPECT_FALSE(shownChild<QWidget>(window.get(), QStringLiteral("SalesMoreMenu")));
+}
+
+TEST_F(MobileTest, TheRetailScreenShowsWhichLinesReactAndItsButtonsByPermission) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    addEntry(0);
+    addEntry(1);
+    saveOrder();
+    addEntry(2);
+    auto* store = show<MobileStore>(kPhone);
+    QList<StoreMobileCartCard*> cards;
+    for (auto* c : store->findChildren<StoreMobileCartCard*>())
+        if (c->isVisibleTo(window.get())) cards << c;
+    ASSERT_EQ(cards.size(), 3);
+    std::sort(cards.begin(), cards.end(), [this](QWidget* a, QWidget* b) {
+        return a->mapTo(window.get(), QPoint()).y() < b->mapTo(window.get(), QPoint()).y();
+    });
+    // The added line first, deletable; the saved lines read-only.
+    EXPECT_TRUE(cards[0]->isDeletable());
+    EXPECT_TRUE(cards[0]->findChild<QWidget*>(QStringLiteral("cardDelete")));
+    EXPECT_FALSE(cards[1]->isDeletable());
+    EXPECT_FALSE(cards[1]->findChild<QWidget*>(QStringLiteral("cardDelete")));
+    QWidget* savedQty = cards[1]->findChild<QWidget*>(QStringLiteral("cardQty"));
+    QTest::mouseClick(savedQty, Qt::LeftButton, {}, savedQty->rect().center());
+    flush();
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("NumberPad")));
+    // Deleting the added line takes its own amount off the order.
+    const double before = sales->orderRequest.amount.value_or(0.0);
+    const double line = sales->addMoreItems[0].totalAmount.value_or(0.0);
+    tap(cards[0], QStringLiteral("cardDelete"));
+    EXPECT_TRUE(sales->addMoreItems.isEmpty());
+    EXPECT_NEAR(sales->orderRequest.amount.value_or(0.0), before - line, 1e-9);
+    clearWindow();
+
+    // Drive thru twice: back to take out, the cart emptied each time.
+    auth->permissionCodes = {368, 728, 729, 730, 731};
+    sales->clearItemsFromCart();
+    addEntry(0);
+    store = show<MobileStore>(kPhone);
+    EXPECT_EQ(buttonLabels(store), (QStringList{tr("delivery_label"), tr("drive_thru_label"), tr("scan"), tr("pending_label")}));
+    tap(store, QStringLiteral("mobileStoreDriveThru"));
+    ASSERT_TRUE(waitUntil([&] { return sales->selectedOrderType == QStringLiteral("drive_thru_label"); }));
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+    addEntry(0);
+    tap(store, QStringLiteral("mobileStoreDriveThru"));
+    ASSERT_TRUE(waitUntil([&] { return sales->selectedOrderType == QStringLiteral("take_out_label"); }));
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+
+    // Delivery without a company: the company grid fills the screen.
+    tap(store, QStringLiteral("mobileStoreDelivery"));
+    ASSERT_TRUE(waitUntil([&] { return sales->selectedOrderType == QStringLiteral("delivery_label"); }));
+    ASSERT_TRUE(waitUntil([&] { return shownChild<DeliveryListView>(store, QStringLiteral("DeliveryListView")); }));
+    clearWindow();
+
+    // Without 730 and 731: scan and pending only.
+    sales->selectedOrderType = QStringLiteral("take_out_label");
+    auth->permissionCodes = {368};
+    store = show<MobileStore>(kPhone);
+    EXPECT_EQ(buttonLabels(store), (QStringList{tr("scan"), tr("pending_label")}));
+}
+
+TEST_F(MobileTest, GalleryOfTheMobilePages) {
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        const QString lang = locale.left(2);
+        useLanguage(locale);
+        auth->merchantType = QStringLiteral("RESTAURANT");
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("take_out_label");
+        auto* page = show<MobileSales>(kPhone);
+        saveGallery("mobile_sales_closed_" + lang);
+        expandPanel(sales);
+        ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
+        saveGallery("mobile_sales_open_" + lang);
+        collapsPanel(sales);
+        ASSERT_TRUE(waitUntil([&] { return !sales->cartPanelOpen; }));
+        openSalesMoreMenuMobile();
+        flush();
+        saveGallery("mobile_more_menu_" + lang);
+        (void)page;
+        clearWindow();
+
+        ASSERT_NO_FATAL_FAILURE(becomeStore());
+        sales->clearItemsFromCart();
+        addEntry(0);
+        addEntry(1);
+        show<MobileSales>(kPhone);
+        saveGallery("mobile_store_" + lang);
+        clearWindow();
+    }
+}
