@@ -21,16 +21,16 @@ protected:
         if (HasFatalFailure()) return;
         auth->permissionCodes = {SaveOrderButton::kSavePermission};
         carDialogs = 0;
-        setCarNumberDialog([this] {
+        sales->openCarNumberDialog = [this] {
             ++carDialogs;
             descriptionAtDialog = sales->orderDescription;
-        });
+        };
         button = new SaveOrderButton(sales, &window);
         button->setGeometry(0, window.height() - 60, 500, 50);
         button->show();
     }
     void TearDown() override {
-        setCarNumberDialog({});
+        sales->openCarNumberDialog = {};
         CartToolsTest::TearDown();
     }
     // The merchant's "showDescriptionInPos"; none: the merchant has no settings.
@@ -76,7 +76,7 @@ TEST_F(SaveButtonTest, TheSaveStepsFollowPermissionStatusReservationAndTheDescri
         const char* what;
         bool permission = true;
         const char* status = "INITORDER";
-        bool reservationMode = false;
+        bool isReservationOrder = false;
         const char* reservationId = "";
         const char* orderType = "take_out_label";
         const char* tableId = "";
@@ -93,19 +93,19 @@ TEST_F(SaveButtonTest, TheSaveStepsFollowPermissionStatusReservationAndTheDescri
         {.what = "no 368, adding lines", .permission = false, .status = "ADDMORE", .toast = noPermission,
          .statusAfter = "ADDMORE"},
         {.what = "adding lines", .status = "ADDMORE", .addMore = 1, .statusAfter = "SAVEORDER"},
-        {.what = "eat-in reservation without a table", .reservationMode = true, .orderType = "eat_in_label",
+        {.what = "eat-in reservation without a table", .isReservationOrder = true, .orderType = "eat_in_label",
          .toast = "Error / Table not selected"},
         // A saved reservation makes its order and goes back to the planner itself.
-        {.what = "take-out reservation", .reservationMode = true, .init = -1, .reservation = 1},
-        {.what = "eat-in reservation at a table", .reservationMode = true, .orderType = "eat_in_label", .tableId = "3",
+        {.what = "take-out reservation", .isReservationOrder = true, .init = -1, .reservation = 1},
+        {.what = "eat-in reservation at a table", .isReservationOrder = true, .orderType = "eat_in_label", .tableId = "3",
          .init = -1, .reservation = 1},
         {.what = "no setting, drive-thru", .orderType = "drive_thru_label", .init = 1, .statusAfter = "SAVEORDER"},
         {.what = "D, take-out", .setting = "D", .init = 1, .statusAfter = "SAVEORDER"},
         {.what = "A, drive-thru asks the car number", .orderType = "drive_thru_label", .setting = "A", .carDialog = 1},
         {.what = "A, take-out", .setting = "A", .init = 1, .statusAfter = "SAVEORDER"},
-        {.what = "A, a reservation's order returns to the planner", .reservationMode = true, .reservationId = "RSV-9",
+        {.what = "A, a reservation's order returns to the planner", .isReservationOrder = true, .reservationId = "RSV-9",
          .setting = "A", .init = 1, .statusAfter = "SAVEORDER", .backToPlanner = true},
-        {.what = "D, a reservation's order stays on the order", .reservationMode = true, .reservationId = "RSV-9",
+        {.what = "D, a reservation's order stays on the order", .isReservationOrder = true, .reservationId = "RSV-9",
          .setting = "D", .init = 1, .statusAfter = "SAVEORDER"},
     };
     for (const Case& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(SaveButtonTest, TheSaveStepsFollowPermissionStatusReservationAndTheDescri
         freshOrder();
         auth->permissionCodes = c.permission ? QList<qint64>{368} : QList<qint64>{};
         setting(c.setting);
-        common->isReservationOrder = c.reservationMode;
+        common->isReservationOrder = c.isReservationOrder;
         sales->reservationId = c.reservationId;
         sales->reservationDeliveryType = QString(c.reservationId).isEmpty() ? "" : "PFS";
         sales->selectedOrderType = c.orderType;
@@ -163,7 +163,7 @@ TEST_F(SaveButtonTest, TheCompletionsSetTheStatusAndOnlyAMadeReservationOrderRet
         const char* what;
         void (*done)(SalesController*, bool);
         bool ok;
-        bool reservationMode;
+        bool isReservationOrder;
         const char* statusAfter;
         bool backToPlanner;
     };
@@ -177,7 +177,7 @@ TEST_F(SaveButtonTest, TheCompletionsSetTheStatusAndOnlyAMadeReservationOrderRet
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshOrder();
-        common->isReservationOrder = c.reservationMode;
+        common->isReservationOrder = c.isReservationOrder;
         sales->reservationId = "RSV-2";
         sales->reservationDeliveryType = "EFR";
         sales->orderRequest.orderStatus = c.ok ? "INITORDER" : "SAVEORDER";

@@ -6,6 +6,7 @@
 #include "common/controllers/common_controller.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/components/sales_dialog_kit.h"
+#include "modules/sales/components/car_number_dialog.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/registry.h"
@@ -22,12 +23,7 @@ const QString kEatIn = QStringLiteral("eat_in_label");
 const QString kDriveThru = QStringLiteral("drive_thru_label");
 constexpr int kButtonHeight = 40;
 
-std::function<void()>& carNumberDialog() {
-    static std::function<void()> open;
-    return open;
-}
-
-bool reservationMode() {
+bool isReservationOrder() {
     CommonController* common = registered<CommonController>();
     return common && common->isReservationOrder;
 }
@@ -58,8 +54,6 @@ QCoro::Task<> returnToPlanner(QPointer<SalesController> sales) {
 
 } // namespace
 
-void setCarNumberDialog(std::function<void()> open) { carNumberDialog() = std::move(open); }
-
 void saveOrderDone(SalesController* sales, bool ok) {
     if (!sales) return;
     sales->orderRequest.orderStatus = ok ? kSaveOrder : kInitOrder;
@@ -68,7 +62,7 @@ void saveOrderDone(SalesController* sales, bool ok) {
 
 void reservationOrderDone(SalesController* sales, bool ok) {
     if (!sales) return;
-    if (ok && reservationMode()) sales_reply::detach(returnToPlanner(sales), "the return to the reservations");
+    if (ok && isReservationOrder()) sales_reply::detach(returnToPlanner(sales), "the return to the reservations");
     sales->orderRequest.orderStatus = ok ? kSaveOrder : kInitOrder;
     announceSaved(sales);
 }
@@ -103,7 +97,7 @@ QWidget* SaveOrderButton::build() {
         row->addWidget(loading);
         return box;
     }
-    const char* key = reservationMode() ? "save_reservation_label" : "save_order_label";
+    const char* key = isReservationOrder() ? "save_reservation_label" : "save_order_label";
     auto* save = new SecondaryColoredButton({.height = kButtonHeight,
                                              .text = trKey(QString::fromLatin1(key)),
                                              .padding = Spacing::h(16),
@@ -138,7 +132,7 @@ void SaveOrderButton::save() {
         sales_reply::detach(sales->addMoreOrder(), "adding lines to the order");
         return;
     }
-    if (reservationMode() && sales->reservationId.isEmpty()) {
+    if (isReservationOrder() && sales->reservationId.isEmpty()) {
         if (sales->selectedOrderType != kEatIn || !sales->orderRequest.tableId.value_or(QString()).trimmed().isEmpty())
             sales_reply::detach(sales->saveReservation(), "the reservation save");
         else
@@ -150,8 +144,8 @@ void SaveOrderButton::save() {
         if (sales->selectedOrderType == kDriveThru) {
             // Each drive-thru order asks for its own car number.
             sales->orderDescription = QStringLiteral("");
-            if (carNumberDialog()) carNumberDialog()();
-            else qWarning("Sales: no car number dialog is set; the drive-thru order is not saved");
+            if (sales->openCarNumberDialog) sales->openCarNumberDialog();
+            else showCarNumberDialog(sales);
             return;
         }
         stampReservation(sales);

@@ -41,7 +41,3 @@ void saveOrderDone(SalesController* sales, bool ok);
 // reservation planner for the next reservation and returns to it.
 void reservationOrderDone(SalesController* sales, bool ok);
 
-// The car number dialog of a drive-thru save; the store and mobile screens
-// provide it (its "add_label" saves with saveOrderDone). Until one is set a
-// drive-thru save with "showDescriptionInPos" "A" only logs that none is there.
-void setCarNumberDialog(std::function<void()> open);
