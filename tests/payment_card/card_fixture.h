@@ -61,9 +61,12 @@ protected:
         sales->orderResponse.data->displayOrderId = QStringLiteral("ORD-7");
         payment = Registry::instance().put<PaymentController>(new RecordingCardPayment());
         recorder = static_cast<RecordingCardPayment*>(payment);
+        // The reset that making the controller started loads the brands; it
+        // ends before the test sets the payment up.
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        QCoreApplication::processEvents();
         payment->selectedPaymentType = QStringLiteral("bank_label");
         payment->paymentRequest.amountToBeCollected = 57.5;
-        runTask(payment->fetchBankData());
         ASSERT_TRUE(payment->bankListResponse.data && payment->bankListResponse.data->size() == 4);
     }
 

@@ -17,6 +17,7 @@ void registerTableRoutes(TestBackend& backend);
 void registerCardBrandRoutes(TestBackend& backend);
 void registerReturnRoutes(TestBackend& backend);
 void registerPaymentRoutes(TestBackend& backend);
+void registerLoyaltyRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -35,4 +36,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerCardBrandRoutes(backend);
     registerReturnRoutes(backend);
     registerPaymentRoutes(backend);
+    registerLoyaltyRoutes(backend);
 }
