@@ -70,6 +70,10 @@ TEST_F(AuthTest, SignOutBlanksExactlyTheSessionKeysAndClosesTheBoxes) {
 
 TEST_F(AuthTest, ASwitchOfUserDeletesTheFeatureControllersAndStaysOnTheRoute) {
     auto& registry = Registry::instance();
+    // The feature controllers are made for a signed-in user (the payment
+    // controller loads the card brands when it is made).
+    answer(true, signIn("cashier1"));
+    auth->savedUsers.clear();
     registry.lazyPut<SalesController>(true);
     registry.lazyPut<PaymentController>(true);
     registry.lazyPut<LiveOrderController>(true);
@@ -77,15 +81,15 @@ TEST_F(AuthTest, ASwitchOfUserDeletesTheFeatureControllersAndStaysOnTheRoute) {
     registry.find<PaymentController>();
     registry.find<LiveOrderController>();
     registry.find<HomeController>();
-    answer(true, signIn("cashier1"));
-    auth->savedUsers.clear();
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    navigation.calls.clear();
 
     runTask(auth->logoutApplication(true));
     EXPECT_FALSE(registry.isCreated<SalesController>());
     EXPECT_FALSE(registry.isCreated<PaymentController>());
     EXPECT_FALSE(registry.isCreated<LiveOrderController>());
     EXPECT_FALSE(registry.isCreated<HomeController>());
-    EXPECT_TRUE(navigation.calls.isEmpty());
+    EXPECT_TRUE(navigation.calls.isEmpty()) << navigation.calls.join(",").toStdString();
     EXPECT_TRUE(auth->savedUsers.isEmpty()); // not reloaded on a switch
     EXPECT_EQ(SettingsStore::instance().string("USERID"), QString(""));
 }
