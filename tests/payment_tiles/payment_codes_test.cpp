@@ -4,6 +4,16 @@
 
 #include "payment/payment_fixture.h"
 
+#include "common/components/common_button.h"
+#include "common/components/text_view.h"
+#include "modules/payment/screens/sub_screens/add_customer_alert.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
 namespace {
 
 Json bodyOf(const TestBackend& backend, const QString& path) {
@@ -280,5 +290,129 @@ TEST_F(CustomersTest, TheCreditSearchNeedsSevenDigitsAndKeepsItsListOnARefusal) 
     EXPECT_TRUE(payment->customerListResponse.data->isEmpty());
     EXPECT_EQ(toasts(), QStringList{t("error_label") + " / Not allowed"});
 }
+
+// The customer dialog driven as the cashier does, in both languages.
+class CustomerDialogTest : public CustomersTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        CustomersTest::SetUp();
+        english = QString::fromLatin1(GetParam()) == QLatin1String("en_EN");
+        Translator::instance().setLocale(QString::fromLatin1(GetParam()));
+        QApplication::setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
+        payment->prepareCustomerDialog();
+        dialog = std::make_unique<AddCustomerAlert>(payment);
+        dialog->resize(500, 400);
+        dialog->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        dialog.reset();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        CustomersTest::TearDown();
+    }
+    SecondaryButton* visibleButton(const char* name) const {
+        for (auto* b : dialog->findChildren<SecondaryButton*>(QString::fromLatin1(name)))
+            if (b->isVisible()) return b;
+        return nullptr;
+    }
+    template <typename W> W* visible(const char* name) const {
+        for (auto* w : dialog->findChildren<W*>(QString::fromLatin1(name)))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    bool shows(const QString& text) const {
+        for (auto* t : dialog->findChildren<TextView*>())
+            if (t->isVisible() && t->text() == text) return true;
+        return false;
+    }
+    void click(const char* name) {
+        SecondaryButton* b = visibleButton(name);
+        ASSERT_TRUE(b) << name;
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void type(const char* field, const QString& text) {
+        QLineEdit* f = visible<QLineEdit>(field);
+        ASSERT_TRUE(f) << field;
+        f->clear();
+        // Typed key by key, as the field's filter sees it; QTest types Latin keys only.
+        for (QChar c : text) {
+            if (c.unicode() < 128) QTest::keyClicks(f, QString(c));
+            else f->insert(QString(c));
+        }
+    }
+    void save(const QString& name) {
+        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
+        QDir().mkpath(dir);
+        EXPECT_TRUE(dialog->grab().save(dir + "/" + name + (english ? "_en" : "_ar") + ".png"));
+    }
+    bool english = false;
+    std::unique_ptr<AddCustomerAlert> dialog;
+};
+
+TEST_P(CustomerDialogTest, SearchSelectWithPointsThenResetByClicks) {
+    EXPECT_TRUE(shows(t("no_data_found_label")));
+    EXPECT_FALSE(visibleButton("customerSelect"));
+    type("customerMobile", "05012");
+    click("customerSearch");
+    EXPECT_EQ(toasts(), QStringList{t("error_label") + " / " + t("mobile_number_valid_label")});
+    type("customerMobile", "0501234567");
+    click("customerSearch");
+    EXPECT_TRUE(shows(english ? "Sara Ahmed" : QString::fromUtf8("سارة أحمد")));
+    QCheckBox* box = visible<QCheckBox>("usePoints");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), t("use_customer_point_label"));
+    box->click();
+    QApplication::processEvents();
+    save("payment_customer_found");
+    click("customerSelect");
+    EXPECT_EQ(payment->paymentRequest.counterCustId, "501");
+    EXPECT_TRUE(payment->paymentRequest.pointsRedeem);
+    EXPECT_DOUBLE_EQ(sales->orderResponse.data->totalCustomerPointAmt, 20.0);
+    // The payment's customer carries the mark and no select button.
+    payment->update({QStringLiteral("payment-add-customer")});
+    QApplication::processEvents();
+    EXPECT_TRUE(visible<QWidget>("paymentCustomerMark"));
+    EXPECT_FALSE(visibleButton("customerSelect"));
+
+    click("customerReset");
+    EXPECT_EQ(payment->paymentRequest.counterCustId, "0");
+    EXPECT_FALSE(payment->paymentRequest.pointsRedeem);
+    EXPECT_DOUBLE_EQ(sales->orderResponse.data->totalCustomerPointAmt, 0.0);
+    EXPECT_TRUE(shows(t("no_data_found_label")));
+}
+
+TEST_P(CustomerDialogTest, AnUnknownNumberIsAddedInAddModeAndBackReturnsToSearch) {
+    type("customerMobile", "0561234567");
+    click("customerSearch");
+    ASSERT_TRUE(payment->isAddCustomer);
+    QLineEdit* mobile = visible<QLineEdit>("customerMobile");
+    ASSERT_TRUE(mobile);
+    EXPECT_EQ(mobile->text(), "0561234567");
+    EXPECT_EQ(visibleButton("customerSelect")->label()->text(), t("add_select_label"));
+    click("customerSelect");
+    EXPECT_EQ(toasts(), QStringList{t("field_missing_label") + " / " + t("name_missing_label")});
+    // The add-mode number can be typed in, in its Saudi forms.
+    type("customerMobile", "+966561234567");
+    type("customerName", QString::fromUtf8("نورة"));
+    save("payment_customer_add");
+    feedback.clear();
+    click("customerSelect");
+    ASSERT_TRUE(waitUntil([&] { return !payment->isAddCustomer; }));
+    EXPECT_EQ(toasts(), QStringList{t("success_label") + " / Customer added successfully"});
+    QApplication::processEvents();
+    EXPECT_EQ(visibleButton("customerSelect")->label()->text(), t("select_label"));
+
+    payment->isAddCustomer = true;
+    payment->update({QStringLiteral("payment-add-customer")});
+    QApplication::processEvents();
+    click("customerBack");
+    EXPECT_FALSE(payment->isAddCustomer);
+    EXPECT_TRUE(visibleButton("customerSearch"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CustomerDialogTest, ::testing::Values("en_EN", "ar_SA"));
 
 } // namespace

@@ -248,7 +248,8 @@ BankTile::BankTile(PaymentController* payment, QWidget* parent) : QWidget(parent
             card->setLayout(table);
             table->setColumnStretch(0, 1);
             table->setColumnStretch(1, 1);
-            auto* framed = new CardView({.padding = Spacing::all(8), .child = card});
+            auto* framed =
+                new CardView({.padding = Spacing::all(8), .height = 40 + 40 * int(lines.size()), .child = card});
             framed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
             v->addWidget(framed);
         }
