@@ -18,6 +18,7 @@ void registerCardBrandRoutes(TestBackend& backend);
 void registerReturnRoutes(TestBackend& backend);
 void registerPaymentRoutes(TestBackend& backend);
 void registerItemGroupRoutes(TestBackend& backend);
+void registerLoyaltyRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -37,4 +38,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerReturnRoutes(backend);
     registerPaymentRoutes(backend);
     registerItemGroupRoutes(backend);
+    registerLoyaltyRoutes(backend);
 }

@@ -397,9 +397,20 @@ QCoro::Task<> PaymentController::setupSwipePaymentData() {
         failedToast(outcomeText(response));
         co_return;
     }
+    if (cardSale_->splitAmount) {
+        // A card part of a split is recorded only now, with the amount its
+        // sale carried and the chosen brand; the payment goes once the parts
+        // reach the amount due.
+        const double part = *cardSale_->splitAmount;
+        endCardSale();
+        home->isTerminalReady.set(false);
+        home->isTerminalResponse.set(false);
+        if (!recordApprovedCardPart(part)) co_return;
+    } else {
+        selectedPgChargeId = fetchPgId();
+    }
     cardApprovedOrder_ = order;
-    cardSale_->submitting = true;
-    selectedPgChargeId = fetchPgId();
+    if (cardSale_) cardSale_->submitting = true;
     QPointer<PaymentController> self(this);
     co_await submitCardPayment();
     if (!self) co_return;

@@ -3,6 +3,8 @@
 #include "common/models/api_response.h"
 #include "modules/authentication/models/user_data.h"
 #include "modules/payment/models/bank_type_model.h"
+#include "modules/payment/models/customer_by_mobile_response.h"
+#include "modules/payment/models/promo_coupon_response.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
 #include "modules/printer/model/printer_record.h"
@@ -18,6 +20,7 @@
 #include <qcorotask.h>
 
 class AuthController;
+class DioResult;
 class HomeController;
 class QTimer;
 class QWebSocket;
@@ -188,4 +191,86 @@ private:
 
 public:
     // --- end payment ---
+
+    // --- tiles ---
+    // The last promo record the backend gave, and the coupon the order carries.
+    APIResponse<PromoCheckResponse> promoResponse;
+    std::optional<CouponCheckResponse> couponResponse;
+    // Asks the backend for the typed promo code or coupon and hands its terms
+    // to the sales engine; the request takes the promo id or coupon id only
+    // when the engine applied the reduction. Ignored while its call runs.
+    QCoro::Task<> checkPromo();
+    QCoro::Task<> checkCoupon();
+
+    // The customer shown in the customer dialog, and the credit search results
+    // (its isLoading marks every customer call as running).
+    CustomerByMobileResponse customerDetails;
+    APIResponse<QList<CustomerByMobileResponse>> customerListResponse;
+    // The customer dialog searched since it opened (or since back or reset).
+    bool customerSearched = false;
+    // The three customer calls: the loyalty lookup and add on the dialog's
+    // fields, the credit search on the credit tile's field.
+    QCoro::Task<> fetchCustomerByMobileNumberLoyalty();
+    QCoro::Task<> addCustomerDetailsLoyalty();
+    QCoro::Task<> fetchCustomerByMobileNumberForCredit();
+    // The dialog's state when it opens: no customer, an empty mobile field.
+    void prepareCustomerDialog();
+    // The dialog's buttons and points box. selectCustomer returns true when
+    // the dialog is to close.
+    void searchLoyaltyCustomer();
+    bool selectCustomer();
+    void toggleCustomerPoints();
+    void customerDialogBack();
+    void customerDialogReset();
+    // Whether the shown customer is the payment's customer.
+    bool isPaymentCustomer() const;
+    // Takes the points off and forgets the payment's customer.
+    void resetCustomerDetails();
+    // Empties the name field and puts the shown customer's mobile back.
+    void clearCustomerDetails();
+    // The credit tile's search button, and a tap on a result row.
+    void searchCreditCustomer();
+    void chooseCreditCustomer(int index);
+
+    // Adds x to the received amount (a split takes no more than is due);
+    // announces "payment-amount" and "cash-total".
+    void amountUpdate(double x);
+    // The received amount is x, as typed.
+    void amountUpdateByInput(double x);
+    // The cash field's text: an empty text is 0; a text that is no amount,
+    // or an amount of 0 or less, changes nothing.
+    void cashAmountTyped(const QString& text);
+    // Clears what was received, the split's card parts and the three fields.
+    void amountReset();
+    // Disables the tiles at those indexes (0 cash .. 4 multiple).
+    void hidePaymentTypes(const QList<int>& indexes);
+    // The bank tile's "add_label": checks the typed card part and asks the
+    // terminal; the part is recorded when the terminal approves it.
+    void addSplitCardPart();
+    // A card part taken without the terminal: recorded at once.
+    void addManualCardPart();
+    // The delete icon of a split line: the line goes and its amount with it.
+    void removeSplitLine(int index);
+    // The brand grid: a tap chooses a brand; the first brand is chosen when
+    // none is or the chosen one left the list.
+    void chooseCardBrand(const BankTypeModel& brand);
+    void keepCardBrandChosen();
+
+private:
+    // Adds x as a part of the given kind; false when the split ceiling refused
+    // it. A card part the terminal took is recorded past the ceiling.
+    bool addReceived(double x, const QString& kind, const QString& pgChargeId, bool ceiling = true);
+    // Records an approved card part of a split; true when the parts now
+    // reach the amount due.
+    bool recordApprovedCardPart(double part);
+    // The typed card part when it may be taken: a positive amount within the
+    // split ceiling; a refusal is shown.
+    std::optional<double> checkedCardPart();
+    void customerFailed(const DioResult& result);
+    bool promoRunning_ = false;
+    bool couponRunning_ = false;
+    bool creditRunning_ = false;
+
+public:
+    // --- end tiles ---
 };

@@ -1,5 +1,7 @@
 #include "modules/receivecash/views/receivecash_screen.h"
 
+#include "modules/payment/components/payment_currency_view.h"
+
 #include "common/components/app_colors.h"
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
@@ -59,25 +61,19 @@ QWidget* ReceiveCash::buildForm() {
                                      .fontSize = 22},
                                     form));
     column->addWidget(receive_cash_form::terminals(cash_, true, form));
-    column->addWidget(new RebuildRegion(cash_, {QStringLiteral("receive-cash-layout")}, [cash]() -> QWidget* {
+    column->addWidget(new RebuildRegion(cash_, {QStringLiteral("receive-cash-layout")}, [cash, width]() -> QWidget* {
         if (!cash || !cash->isTerminalOpen) return new QWidget();
         auto* section = new QWidget();
         auto* v = new QVBoxLayout(section);
         v->addWidget(receive_cash_form::totalRow(cash, section));
-        auto* grid = new QGridLayout();
-        const auto notes = cash->currencyListResponse.data.value_or(QList<CurrencyListResponseModal>{});
-        for (int i = 0; i < notes.size(); ++i) {
-            const double value = notes.at(i).noteValue.value_or(0.0);
-            auto* note = new SecondaryColoredButton({.height = 50, .text = fmt2(value),
-                                                     .color = AppColors::mainBlue(),
-                                                     .onClick = [cash, value] {
-                                                         if (cash) cash->amountUpdate(value);
-                                                     }},
-                                                    section);
-            note->setObjectName(QStringLiteral("note"));
-            grid->addWidget(note, i / 5, i % 5);
-        }
-        v->addLayout(grid);
+        PaymentCurrencyView::Options options;
+        options.screenWidth = width;
+        options.tapOnCurrencyNote = [cash](double value) {
+            if (cash) cash->amountUpdate(value);
+        };
+        options.tapOnCurrencyCoin = options.tapOnCurrencyNote;
+        v->addWidget(new PaymentCurrencyView(
+            cash->currencyListResponse.data.value_or(QList<CurrencyListResponseModal>{}), options, section));
         if (cash->amount > 0)
             v->addWidget(receive_cash_form::requestButton(cash, QStringLiteral("request_label"), section), 0,
                          Qt::AlignHCenter);

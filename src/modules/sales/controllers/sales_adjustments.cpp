@@ -310,9 +310,10 @@ void SalesController::calculateDiscount(QString calcType, double value) {
     finishAdjustment();
 }
 
-void SalesController::calculatePromo(QString calcType, QString endDate, QString promoCode, QString startDate,
+bool SalesController::calculatePromo(QString calcType, QString endDate, QString promoCode, QString startDate,
                                      double eligibleAmount, double maxAmount, double value) {
     PaymentController* payment = openPayment();
+    bool applied = false;
     if (orderResponse.data) {
         const CodeTerms terms{promoCode, calcType, startDate, endDate, value, eligibleAmount, maxAmount};
         switch (applyPromo(*orderResponse.data, terms, adjustmentNow())) {
@@ -326,6 +327,7 @@ void SalesController::calculatePromo(QString calcType, QString endDate, QString 
             failedToast(trKey(QStringLiteral("promo_expired_label")) + endDate);
             break;
         case AdjustmentRefusal::None:
+            applied = true;
             if (payment) payment->discountController = QStringLiteral("");
             finishAdjustment();
             successToast(QStringLiteral("promo_applied_label"));
@@ -333,11 +335,13 @@ void SalesController::calculatePromo(QString calcType, QString endDate, QString 
         }
     }
     if (payment) payment->paymentRequest.discountCalcType = kFixedAmount;
+    return applied;
 }
 
-void SalesController::calculateCoupon(QString couponCode, QString calcType, QString endDate, QString startDate,
+bool SalesController::calculateCoupon(QString couponCode, QString calcType, QString endDate, QString startDate,
                                       double value, double eligibleAmount, double maxAmount) {
     PaymentController* payment = openPayment();
+    bool applied = false;
     if (orderResponse.data) {
         const CodeTerms terms{couponCode, calcType, startDate, endDate, value, eligibleAmount, maxAmount};
         const AdjustmentRefusal refusal = applyCoupon(*orderResponse.data, terms, adjustmentNow());
@@ -353,6 +357,7 @@ void SalesController::calculateCoupon(QString couponCode, QString calcType, QStr
             failedToast(trKey(QStringLiteral("coupon_expired_label")) + endDate);
             break;
         case AdjustmentRefusal::None:
+            applied = true;
             successToast(QStringLiteral("coupon_applied_label"));
             if (payment) payment->discountController = QStringLiteral("");
             finishAdjustment();
@@ -360,6 +365,7 @@ void SalesController::calculateCoupon(QString couponCode, QString calcType, QStr
         }
     }
     if (payment) payment->paymentRequest.discountCalcType = kFixedAmount;
+    return applied;
 }
 
 void SalesController::calculateCustomerPoint(double value) {
@@ -383,7 +389,10 @@ void SalesController::revokeCouponcode() {
     PaymentController* payment = openPayment();
     if (payment) payment->discountController = QStringLiteral("");
     finishAdjustment();
-    if (payment) payment->paymentRequest.couponId = QStringLiteral("");
+    if (payment) {
+        payment->paymentRequest.couponId = QStringLiteral("");
+        payment->couponResponse.reset();
+    }
 }
 
 void SalesController::revokePromocode() {

@@ -233,11 +233,12 @@ public:
     // clock is outside its dates ("promo_expired_label" and the end date); an
     // unreadable date counts as outside. Applied: "promo_applied_label" and
     // the discount field emptied. The payment's discountCalcType ends "AM".
-    void calculatePromo(QString calcType, QString endDate, QString promoCode, QString startDate, double eligibleAmount,
+    // Returns whether the promo was applied.
+    bool calculatePromo(QString calcType, QString endDate, QString promoCode, QString startDate, double eligibleAmount,
                         double maxAmount, double value);
     // The same for a coupon ("not_eligible_coupon_label", "coupon_expired_label",
     // "coupon_applied_label"); a refusal also empties the coupon field.
-    void calculateCoupon(QString couponCode, QString calcType, QString endDate, QString startDate, double value,
+    bool calculateCoupon(QString couponCode, QString calcType, QString endDate, QString startDate, double value,
                          double eligibleAmount, double maxAmount);
     // Redeemed points worth value, lowered to what the other adjustments
     // leave; 0 takes them off.

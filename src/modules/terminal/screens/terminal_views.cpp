@@ -1,5 +1,7 @@
 #include "modules/terminal/screens/terminal_views.h"
 
+#include "modules/payment/components/payment_currency_view.h"
+
 #include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
 #include "common/components/common_button.h"
@@ -249,29 +251,14 @@ void Cashpicker::rebuild() {
                                                  frame.height = 200;
                                                  alert(new OpenTermiinalAlert(t->openTerminalRequest.openingbalance), frame);
                                              }}));
-    // The notes and coins of the merchant's currency; each tap adds its value.
-    auto* notesHost = new QWidget();
-    auto* notes = new QGridLayout(notesHost);
-    notes->setContentsMargins(0, 0, 0, 0);
+    // The notes and coins of the merchant's currency; each tap adds its value
+    // to the opening balance.
     AuthController* auth = Registry::instance().isRegistered<AuthController>() ? Registry::instance().find<AuthController>()
                                                                                  : nullptr;
-    const QList<CurrencyListResponseModal> currency = auth ? auth->currencyList : QList<CurrencyListResponseModal>();
-    int i = 0;
-    for (const CurrencyListResponseModal& note : currency) {
-        if (!note.noteValue) continue;
-        const double value = *note.noteValue;
-        const bool isNote = note.currencyType == QStringLiteral("N");
-        notes->addWidget(new SecondaryButton({.height = 48, .text = fmt2(value), .padding = Spacing::h(6),
-                                              .margin = Spacing::all(3),
-                                              .color = isNote ? AppColors::confirmGreen() : AppColors::muted(),
-                                              .textColor = AppColors::white(), .onClick = [t, value] {
-                                                  if (t) runDetached(t->balanceUpdate(value));
-                                              }}),
-                         i / 2, i % 2);
-        ++i;
-    }
-    notes->setRowStretch(i / 2 + 1, 1);
-    auto* area = scrolling(notesHost);
+    PaymentCurrencyView::Options options;
+    options.isRight = true;
+    options.screenWidth = ViewMetrics::windowWidth();
+    auto* area = new PaymentCurrencyView(auth ? auth->currencyList : QList<CurrencyListResponseModal>(), options);
     area->setFixedHeight(std::max(60, height_ - 230));
     content_->addWidget(area);
     auto* total = new QHBoxLayout();
