@@ -207,10 +207,8 @@ QCoro::Task<> SalesController::startStorePayment() {
     if (payment && (selectedOrderType == kDelivery || pendingTabLabel == kDelivery)) {
         // A delivery company settles on account: every payment type but
         // credit (position 2) is hidden.
-        for (int position : {0, 1, 3, 4})
-            if (position < payment->paymentTypeDisabled.size()) payment->paymentTypeDisabled[position] = true;
         payment->selectedPaymentType = QStringLiteral("credit_label");
-        payment->update({QStringLiteral("payment-types")});
+        payment->hidePaymentTypes({0, 1, 3, 4});
     }
 }
 
