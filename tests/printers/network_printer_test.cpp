@@ -123,8 +123,12 @@ TEST_F(NetworkPrinterTest, PortThatIsNoNumberFrom1To65535IsAnUnreachablePrinter)
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(job.isConnected());
     }
-    QTest::qWait(50);
-    EXPECT_TRUE(printer.connections().isEmpty());
+    // A good port's connection is the first one the printer sees: none of
+    // the refused texts reached it before.
+    NetworkPrinter probe;
+    ASSERT_TRUE(runTask(probe.connect(printer.host(), port())).ok);
+    runTask(probe.disconnect());
+    ASSERT_TRUE(waitUntil([&] { return printer.connections().size() == 1 && printer.connections()[0].isClosed(); }));
     EXPECT_EQ(NetworkPrinter::portNumber(QStringLiteral(" 9100 ")), quint16(9100));
     EXPECT_EQ(NetworkPrinter::portNumber(QStringLiteral("65535")), quint16(65535));
 }
