@@ -2,6 +2,7 @@
 // open of a box of 100,000 records of 20 fields and its compaction, against
 // the raw append of the same bytes and the same workload on SQLite (WAL, one
 // transaction per batch). Ratios are printed at the end.
+#include "bench_support.h"
 #include "crenn/binary_writer.h"
 #include "crenn/crc32.h"
 #include "crenn/crenn.h"
@@ -16,27 +17,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-template <typename T> T await(QCoro::Task<T>&& task) {
-    std::optional<T> result;
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        result.emplace(co_await std::move(task));
-        done = true;
-    };
-    auto driver = drive();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return std::move(*result);
-}
-void await(QCoro::Task<>&& task) {
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-    };
-    auto driver = drive();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
 
 // A small record: the kind of a cart line.
 struct Small {

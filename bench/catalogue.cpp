@@ -8,6 +8,7 @@
 // fresh child process (this program, started again with --first-load), whose
 // memory has not been grown by earlier loads or by the benchmark's own input.
 // The child also reports the resident growth of one load: the records' memory.
+#include "bench_support.h"
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/dio_services.h"
 #include "crenn/crenn.h"
@@ -27,27 +28,6 @@
 #include <cstring>
 
 namespace {
-
-template <typename T> T await(QCoro::Task<T>&& task) {
-    std::optional<T> result;
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        result.emplace(co_await std::move(task));
-        done = true;
-    };
-    auto driver = drive();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return std::move(*result);
-}
-void await(QCoro::Task<>&& task) {
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-    };
-    auto driver = drive();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
 
 constexpr int kItems = 20000;
 constexpr int kGroups = 40;

@@ -2,6 +2,7 @@
 // half with the tax in the price) and 5 bill sundries (3 of the merchant's, 2
 // picked by the cashier) built and stored beside 5,000 stored orders and
 // their requests. The budget is 30 ms per order.
+#include "bench_support.h"
 #include "common/crenn/crenn_adapters.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -15,27 +16,6 @@
 #include <chrono>
 
 namespace {
-
-template <typename T> T await(QCoro::Task<T>&& task) {
-    std::optional<T> result;
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        result.emplace(co_await std::move(task));
-        done = true;
-    };
-    auto driver = drive();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return std::move(*result);
-}
-void await(QCoro::Task<>&& task) {
-    bool done = false;
-    auto drive = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-    };
-    auto driver = drive();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
 
 constexpr int kLines = 200;
 constexpr int kStoredOrders = 5000;
