@@ -19,30 +19,34 @@ void ViewTree::startElement() {
     extents_.clear();
 }
 
+void ViewTree::eachElement(int depth, const std::function<void(const JView&)>& fn) {
+    if (at_ >= size_ || text_[at_] != '[') fallback();
+    ++at_;
+    skipSpace();
+    if (at_ < size_ && text_[at_] == ']') {
+        ++at_;
+        return;
+    }
+    while (true) {
+        startElement();
+        fn(JView(this, parseValue(depth)));
+        skipSpace();
+        if (at_ >= size_) fallback();
+        if (text_[at_] == ',') {
+            ++at_;
+            skipSpace();
+            continue;
+        }
+        if (text_[at_] != ']') fallback();
+        ++at_;
+        return;
+    }
+}
+
 void ViewTree::forEachElement(QByteArrayView bytes, const std::function<void(const JView&)>& fn) {
     ViewTree tree(bytes);
     tree.skipSpace();
-    if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != '[') fallback();
-    ++tree.at_;
-    tree.skipSpace();
-    if (tree.at_ < tree.size_ && tree.text_[tree.at_] == ']') {
-        ++tree.at_;
-    } else {
-        while (true) {
-            tree.startElement();
-            fn(JView(&tree, tree.parseValue(1)));
-            tree.skipSpace();
-            if (tree.at_ >= tree.size_) fallback();
-            if (tree.text_[tree.at_] == ',') {
-                ++tree.at_;
-                tree.skipSpace();
-                continue;
-            }
-            if (tree.text_[tree.at_] != ']') fallback();
-            ++tree.at_;
-            break;
-        }
-    }
+    tree.eachElement(1, fn);
     tree.skipSpace();
     if (tree.at_ != tree.size_) fallback();
 }
@@ -79,27 +83,7 @@ void ViewTree::forEachMemberElement(QByteArrayView bytes, const char* listKey, J
                     tree.startElement();
                     (void)tree.parseValue(2);
                 } else {
-                    if (tree.at_ >= tree.size_ || tree.text_[tree.at_] != '[') fallback();
-                    ++tree.at_;
-                    tree.skipSpace();
-                    if (tree.at_ < tree.size_ && tree.text_[tree.at_] == ']') {
-                        ++tree.at_;
-                    } else {
-                        while (true) {
-                            tree.startElement();
-                            fn(JView(&tree, tree.parseValue(2)));
-                            tree.skipSpace();
-                            if (tree.at_ >= tree.size_) fallback();
-                            if (tree.text_[tree.at_] == ',') {
-                                ++tree.at_;
-                                tree.skipSpace();
-                                continue;
-                            }
-                            if (tree.text_[tree.at_] != ']') fallback();
-                            ++tree.at_;
-                            break;
-                        }
-                    }
+                    tree.eachElement(2, fn);
                 }
             } else {
                 tree.startElement();

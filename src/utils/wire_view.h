@@ -119,6 +119,10 @@ private:
     void parseNumber(Node& n);
     void skipSpace();
     void startElement();
+    // The array at the read position, each element handed to fn as it is
+    // read (its values nested depth deep in the whole text); the position
+    // ends past the closing bracket.
+    void eachElement(int depth, const std::function<void(const JView&)>& fn);
     static QString decode(const char* s, uint32_t len);
     bool sameKey(const Node& a, const Node& b) const;
     // An 8-bit fingerprint of a key from its length and its first and last
