@@ -182,10 +182,6 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
             failed->setAlignment(Qt::AlignCenter);
             return failed;
         }
-        auto* scroll = new QScrollArea();
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* rows = new QWidget();
         auto* rowsLayout = new QVBoxLayout(rows);
         rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -201,8 +197,7 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
             rowsLayout->addWidget(divider(rows));
         }
         rowsLayout->addStretch();
-        scroll->setWidget(rows);
-        return scroll;
+        return verticalScroll(rows);
     }, content);
     body->addWidget(categories, 1);
 

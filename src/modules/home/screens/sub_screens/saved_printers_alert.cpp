@@ -123,10 +123,6 @@ QCoro::Task<> savedPrintersAlert() {
     // The tiles region ("saved-printers"): nothing announces it; the dialog
     // shows the list as read when it opened.
     auto* tilesRegion = new RebuildRegion(home, {QStringLiteral("saved-printers")}, [page, list]() -> QWidget* {
-        auto* scroll = new QScrollArea();
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* tiles = new QWidget();
         auto* flow = new FlowLayout(tiles, 12);
         auto* add = new SettingsTile({.title = trKey(QStringLiteral("add_printer_label")),
@@ -141,8 +137,7 @@ QCoro::Task<> savedPrintersAlert() {
                 sales_reply::detach(openPrinterDetails(*page, i, list), "opening a printer");
             }, tiles));
         }
-        scroll->setWidget(tiles);
-        return scroll;
+        return verticalScroll(tiles);
     }, content);
     body->addWidget(tilesRegion, 1);
     auto* buttons = new QHBoxLayout();
@@ -187,10 +182,6 @@ QPointer<QWidget> scanPrinterAlert() {
             none->setAlignment(Qt::AlignCenter);
             return none;
         }
-        auto* scroll = new QScrollArea();
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* rows = new QWidget();
         auto* rowsLayout = new QVBoxLayout(rows);
         rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -245,8 +236,7 @@ QPointer<QWidget> scanPrinterAlert() {
             rowsLayout->addWidget(divider(rows));
         }
         rowsLayout->addStretch();
-        scroll->setWidget(rows);
-        return scroll;
+        return verticalScroll(rows);
     }, content);
     body->addWidget(listRegion, 1);
     auto* buttons = new QHBoxLayout();

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 // The resource lives in the static library; name it so the linker keeps it.
@@ -45,6 +46,15 @@ private:
 } // namespace
 
 namespace settings_dialogs {
+
+QScrollArea* verticalScroll(QWidget* content) {
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
+}
 
 void ensureIcons() {
     static const bool done = [] {

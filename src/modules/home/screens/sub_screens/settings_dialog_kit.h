@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QScrollArea;
 class QWidget;
 class TextView;
 
@@ -42,6 +43,9 @@ QPointer<QWidget> openDialog(QWidget* content, QSizeF size);
 // Closes the dialog page, when it is still open.
 void closeDialog(const QPointer<QWidget>& page);
 
+// A frameless, vertically scrolling area around content (its width follows
+// the area's).
+QScrollArea* verticalScroll(QWidget* content);
 // A plain text in a size, weight and colour (an invalid colour: the theme's).
 TextView* text(const QString& value, int size, int weight, const QColor& color = QColor(), QWidget* parent = nullptr);
 // A heading at the start of the reading direction.
