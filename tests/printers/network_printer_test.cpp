@@ -29,8 +29,6 @@ QByteArray receiptJob(const EscPosGenerator& g) {
            g.emptyLines(5) + g.cut();
 }
 
-} // namespace
-
 TEST_F(NetworkPrinterTest, JobReachesThePrinterAfterTheResetAndClosesAfterTheDelay) {
     NetworkPrinter job(PaperSize::mm80);
     const PrintResult connected = runTask(job.connect(printer.host(), port()));
@@ -143,3 +141,5 @@ TEST_F(NetworkPrinterTest, PrinterThatStopsReadingFailsTheSendAfterTheTimeout) {
     EXPECT_TRUE(result.error.contains(QLatin1String("took no bytes"))) << result.error.toStdString();
     runTask(job.disconnect());
 }
+
+} // namespace

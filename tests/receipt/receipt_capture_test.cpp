@@ -90,8 +90,6 @@ QString galleryDir() {
     return dir;
 }
 
-} // namespace
-
 TEST_F(ReceiptTill, EachLanguageComposesItsViewsAndCapturesThemAtThePaperWidth) {
     struct Case {
         QString lang;
@@ -256,3 +254,5 @@ TEST(ReceiptStripView, TextsStandOnTheirSideAndAWrappedPolicyIsCentred) {
         EXPECT_GT(239 - last, 20);
     }
 }
+
+} // namespace

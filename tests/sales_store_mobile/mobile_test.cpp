@@ -44,8 +44,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MobileTest, ThePanelOpensAndClosesOnATapAndTheFlagFollowsOnceItHasMoved) {
     auto* page = show<MobileSales>(kPhone);
     SlidingCartPanel* panel = page->slidingPanel();
@@ -266,3 +264,5 @@ TEST_F(MobileTest, GalleryOfTheMobilePages) {
         clearWindow();
     }
 }
+
+} // namespace

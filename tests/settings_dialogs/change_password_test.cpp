@@ -44,8 +44,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The checks in order, each stopping at the first failure with its toast and
 // keeping the typed texts; nothing reaches the backend.
 TEST_F(ChangePasswordTest, ChecksInOrderKeepTheTypedTexts) {
@@ -202,3 +200,5 @@ TEST_F(ChangePasswordTest, FieldTakesFortyCharactersLeftToRight) {
         }
     }
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The sizes by layout and window width, at the bounds where they change.
 TEST_F(SettingsDialogsTest, DialogSizesFollowTheLayoutAndTheWindowWidth) {
     using namespace settings_dialogs;
@@ -381,3 +379,5 @@ TEST_F(SettingsDialogsTest, RemovingTheDefaultMovesTheBadge) {
     // Badge in the top corner at the end of the reading direction.
     EXPECT_GT(badges[0]->x(), visible("savedPrinterTile")[0]->width() / 2);
 }
+
+} // namespace
