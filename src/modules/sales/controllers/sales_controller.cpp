@@ -1,4 +1,5 @@
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/printer/capture/screenshot_controller.h"
 
 #include "common/controllers/common_controller.h"
 #include "common/models/fetch_data_request_model.h"
@@ -35,6 +36,8 @@ SalesController::SalesController(QObject* parent) : Controller(parent) {
     tableListResponse.data = QList<TableListResponseModel>();
     tableQueueResponse.data = QList<TableQueueListModel>();
     deliveryCompaniesResponse.data = QList<DeliveryListResponseModel>();
+    for (auto* capture : {&titleCapture, &headerCapture, &amountCapture, &paymentCapture, &returnCapture, &barcodeCapture})
+        *capture = std::make_shared<ScreenshotController>();
 }
 
 SalesController::~SalesController() = default;

@@ -36,6 +36,7 @@ class AuthController;
 class CrennSignal;
 class TabController;
 class QWidget;
+class ScreenshotController;
 class HomeController;
 struct FetchDataRequestModel;
 struct MerchantCodes;
@@ -848,6 +849,18 @@ public:
     double paperWidth = 370;
     // Captured receipt item pages; the system printer appends them to a print.
     QList<QImage> receiptPageImages;
+    // --- capture ---
+    // The capture regions of the hidden receipt strips: each strip view is
+    // attached to one of them by the screen that hosts it.
+    std::shared_ptr<ScreenshotController> titleCapture;
+    std::shared_ptr<ScreenshotController> headerCapture;
+    std::shared_ptr<ScreenshotController> amountCapture;
+    std::shared_ptr<ScreenshotController> paymentCapture;
+    std::shared_ptr<ScreenshotController> returnCapture;
+    std::shared_ptr<ScreenshotController> barcodeCapture;
+    // One per receipt item page, in page order.
+    QList<std::shared_ptr<ScreenshotController>> itemPageCaptureControllers;
+    // --- end capture ---
 
 private:
     // How a line already in the list takes a new one of its item and unit.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/models/api_response.h"
-#include "modules/terminal/controllers/screenshot_controller.h"
+#include "modules/printer/capture/screenshot_controller.h"
 #include "modules/terminal/models/close_terminal_report_model.h"
 #include "modules/terminal/models/open_terminal_request_model.h"
 #include "modules/terminal/models/terminal_records.h"

@@ -1,4 +1,4 @@
-#include "modules/terminal/controllers/screenshot_controller.h"
+#include "modules/printer/capture/screenshot_controller.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
