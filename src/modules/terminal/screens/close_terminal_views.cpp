@@ -13,7 +13,7 @@
 #include "common/screens/no_internet_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
-#include "modules/printer/layouts/close_terminal_report_layout.h"
+#include "modules/printer/close_report/close_report_views.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/feedback.h"
@@ -100,8 +100,8 @@ QWidget* offscreenPrintout(TerminalController* terminal, QPointer<QWidget>& prin
                          auth->merchantDetailsModel.setting->printLanguage == QStringLiteral("EN");
     auto* holder = new QWidget();
     holder->setFixedSize(0, 0);
-    QWidget* layout = english ? static_cast<QWidget*>(new CloseTerminalReportEnglish(paper, PrintTextStyles::standard(), holder))
-                              : new CloseTerminalReportArabic(paper, PrintTextStyles::standard(), holder);
+    QWidget* layout = english ? static_cast<QWidget*>(new CloseTerminalReportEnglish(paper, holder))
+                              : new CloseTerminalReportArabic(paper, holder);
     layout->resize(paper, layout->sizeHint().height());
     printout = layout;
     terminal->reportScreenshot->attach(layout);
