@@ -165,6 +165,25 @@ TEST(CloseReportRows, EmptyAndMissingValuesStillPrintTheirSections) {
     EXPECT_EQ(texts, QStringList{"XYZ | 1.00 | 2.00"});
 }
 
+// A label of natural width drawn partly in a fallback font stands as tall as
+// the same label in a shared cell: its second line never overlaps the first.
+TEST(CloseReportViews, NaturalCellsAreAsTallAsTheirTexts) {
+    AppFonts::install();
+    auto height = [](int share) {
+        ReceiptCell label;
+        label.lines = {ReceiptText{QString::fromUtf8("أسم المنفذ "), ReceiptStyle{18, 400, false}},
+                       ReceiptText{QStringLiteral("Terminal Name"), ReceiptStyle{18, 400, false}}};
+        label.share = share;
+        ReceiptStrip strip;
+        strip.direction = Qt::RightToLeft;
+        strip.rows = {ReceiptRow::of({label})};
+        ReceiptStripView view;
+        view.setStrip(strip);
+        return view.heightForWidth(370);
+    };
+    EXPECT_EQ(height(0), height(1));
+}
+
 TEST(CloseReportViews, LaidOutAtThePaperWidthFromTheControllers) {
     AppFonts::install();
     auto* auth = Registry::instance().put<AuthController>(new AuthController());
@@ -187,23 +206,30 @@ TEST(CloseReportViews, LaidOutAtThePaperWidthFromTheControllers) {
 
     const QString gallery = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery/");
     QDir().mkpath(gallery);
-    for (int width : {370, 240}) {
+    for (int width : {370, 340, 240}) {
         CloseTerminalReportArabic arabic(width);
-        EXPECT_EQ(arabic.strip().rows.size(), closeTerminalReportArabic(in).rows.size());
-        EXPECT_EQ(arabic.width(), width);
-        EXPECT_EQ(arabic.strip().texts(), [&] {
-            CloseReportInput at = in;
-            at.paperWidth = width;
-            return closeTerminalReportArabic(at).texts();
-        }());
-        const QImage image = captureReceiptStrip(&arabic);
-        EXPECT_EQ(image.width(), width);
-        EXPECT_TRUE(image.save(gallery + QStringLiteral("close_report_arabic_bt_%1.png").arg(width)));
+        CloseReportInput at = in;
+        at.paperWidth = width;
+        EXPECT_EQ(arabic.strip().texts(), closeTerminalReportArabic(at).texts());
         CloseTerminalReportEnglish english(width);
-        EXPECT_TRUE(captureReceiptStrip(&english).save(gallery + QStringLiteral("close_report_english_%1.png").arg(width)));
-        // Narrow paper keeps the sizes and wraps instead: the printout grows taller.
-        if (width == 240) EXPECT_GT(image.height(), 0);
+        for (QWidget* view : {static_cast<QWidget*>(&arabic), static_cast<QWidget*>(&english)}) {
+            const QImage image = captureReceiptStrip(view);
+            EXPECT_EQ(image.width(), width);
+            EXPECT_GT(image.height(), 0);
+        }
+        if (width == 370) {
+            EXPECT_TRUE(captureReceiptStrip(&arabic).save(gallery + QStringLiteral("day_close_bt.png")));
+            EXPECT_TRUE(captureReceiptStrip(&english).save(gallery + QStringLiteral("day_close_en.png")));
+        }
     }
+    // Narrow paper keeps the text sizes: the printout wraps and grows taller.
+    EXPECT_GT(CloseTerminalReportArabic(240).heightForWidth(240), CloseTerminalReportArabic(370).heightForWidth(370));
+    Setting arabicOnly;
+    arabicOnly.printLanguage = QStringLiteral("AR");
+    auth->merchantDetailsModel.setting = arabicOnly;
+    CloseTerminalReportArabic arabic(370);
+    EXPECT_FALSE(arabic.strip().texts().join(QLatin1Char(' ')).contains(QLatin1String("Sales Details")));
+    EXPECT_TRUE(captureReceiptStrip(&arabic).save(gallery + QStringLiteral("day_close_ar.png")));
     Registry::instance().reset();
 }
 

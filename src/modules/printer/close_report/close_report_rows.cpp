@@ -28,6 +28,7 @@ bool isBoth(const QString& language) {
 QString amountText(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
+    if (!ok) qWarning("Day-close printout: \"%s\" is no number; printed as 0.00", qUtf8Printable(text));
     return fmt2(ok ? value : 0.0);
 }
 template <typename T>
@@ -176,13 +177,13 @@ ReceiptStrip closeTerminalReportArabic(const CloseReportInput& input) {
     rows.append(ReceiptRow::of({labelCell(english ? input.merchantNameEn : input.merchantNameAr, input.merchantNameEn,
                                           both, kMerchant, Qt::AlignHCenter)}));
     gap();
-    // The terminal and cashier names take the larger part of their lines.
+    // The terminal and cashier names fill the rest of their lines.
     rows.append(ReceiptRow::of({labelCell(QString::fromUtf8("أسم المنفذ "), QStringLiteral("Terminal Name"), both, kBody,
-                                          Qt::AlignRight),
-                                valueCell(input.terminalNameEn, kBody, Qt::AlignLeft, 2)}));
+                                          Qt::AlignRight, 0),
+                                valueCell(input.terminalNameEn, kBody, Qt::AlignLeft)}));
     rows.append(ReceiptRow::of({labelCell(QString::fromUtf8("اسم أمين الصندوق"), QStringLiteral("Cashier Name"), both,
-                                          kBody, Qt::AlignRight),
-                                valueCell(input.cashierName, kBody, Qt::AlignLeft, 2)}));
+                                          kBody, Qt::AlignRight, 0),
+                                valueCell(input.cashierName, kBody, Qt::AlignLeft)}));
     ReceiptCell date = valueCell(openingDate, kBody, Qt::AlignLeft);
     date.lines.first().direction = Qt::LeftToRight;
     rows.append(ReceiptRow::of(

@@ -58,7 +58,12 @@ QSize textSize(const ReceiptText& text, int width, bool natural, int* flags = nu
     const QFontMetrics metrics(fontOf(text.style));
     if (flags) *flags = 0;
     if (text.text.isEmpty()) return {0, metrics.height()};
-    if (natural) return {metrics.horizontalAdvance(text.text), metrics.height()};
+    if (natural) {
+        // Measured as laid out: a text drawn partly in a fallback font (Arabic
+        // in a Latin family) can stand taller than the family's own line.
+        const QRect r = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, text.text);
+        return {qMax(r.width(), metrics.horizontalAdvance(text.text)), qMax(r.height(), metrics.height())};
+    }
     const int wrap = wrapFlags(metrics, text.text, qMax(width, 1));
     if (flags) *flags = wrap;
     const QRect r = metrics.boundingRect(QRect(0, 0, qMax(width, 1), 1 << 20), wrap, text.text);
