@@ -110,6 +110,11 @@ public:
     bool startWeightStream(QObject* scale = nullptr);
     void cancelWeightStream();
     // --- end printers ---
+    // --- barcode labels ---
+    // Prints the chosen entry's label on the barcode label printer; with none
+    // saved, the failed toast "default_printer_not_added_label".
+    virtual QCoro::Task<> printBarcode();
+    // --- end barcode labels ---
     // Shared by every password field: true hides the typed characters; a tap
     // on a field's eye flips it and announces "secure".
     bool obscurePassword = true;

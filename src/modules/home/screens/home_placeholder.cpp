@@ -3,6 +3,7 @@
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/printer/barcode/print_barcode_screen.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_store.h"
 #include "platform/registry.h"
@@ -36,6 +37,8 @@ void HomePlaceholder::showModule() {
         content_ = new Sales(this);
     else if (key == QLatin1String("STORE"))
         content_ = new SalesStore(this);
+    else if (module == QLatin1String("BARCODE"))
+        content_ = new PrintBarcodeScreen(this);
     else
         content_ = new PlaceholderScreen(QStringLiteral("Home ") + module, this);
     layout()->addWidget(content_);

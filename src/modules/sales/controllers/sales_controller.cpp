@@ -1,5 +1,6 @@
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/printer/capture/screenshot_controller.h"
+#include "platform/escpos/network_printer.h"
 
 #include "common/controllers/common_controller.h"
 #include "common/models/fetch_data_request_model.h"

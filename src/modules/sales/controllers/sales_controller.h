@@ -3,6 +3,7 @@
 #include "common/models/account_setup_model.h"
 #include "common/models/api_response.h"
 #include "common/models/merchant_address_model.h"
+#include "modules/printer/model/printer_record.h"
 #include "modules/reservation/models/reservation_list_model.h"
 #include "modules/sales/controllers/scroll_state.h"
 #include "modules/sales/models/add_notes.h"
@@ -37,6 +38,7 @@ class CrennSignal;
 class TabController;
 class QWidget;
 class ScreenshotController;
+class NetworkPrinter;
 class HomeController;
 struct FetchDataRequestModel;
 struct MerchantCodes;
@@ -643,6 +645,32 @@ private:
 
 public:
     // --- end store and mobile ---
+
+    // --- barcode labels ---
+    // The label screen's search: storeSearchItems (the entries the store
+    // search offers too) becomes the entries listed for text; "search-body".
+    void searchBarcodeItems(const QString& text);
+    // The entry the label is made for, alone; "weight-cart", "barcode-screenshot".
+    void chooseBarcodeItem(const StoreItemsModel& entry);
+    // Captures the label view after barcodeCaptureDelayMs into barcodeBytes
+    // and barcodeImage (re-encoded as JPEG at quality 30) and prints it on
+    // the label printer. No label view (no entry chosen): nothing.
+    QCoro::Task<> generateBarcodeScreenShot();
+    // The label amount of the chosen entry, handed to the printer's type:
+    // "IM" the device printer, "NP" a network printer; others print nothing.
+    virtual QCoro::Task<> printBarcodeLabel(PrinterRecordPtr record);
+    // The label's text lines on the device printer through the native helper.
+    QCoro::Task<> printIminBarcode(double amount);
+    // The label image as a raster job, fed and cut, on a network printer;
+    // "failed_label" when it cannot be reached.
+    QCoro::Task<> printNetWorkBarcode(PrinterRecordPtr record, double amount);
+    // The last label captured, as captured and as printed.
+    QByteArray barcodeBytes;
+    QImage barcodeImage;
+    // The connection of the label job on a network printer, while it runs.
+    std::unique_ptr<NetworkPrinter> barcodeNetworkPrinter;
+    int barcodeCaptureDelayMs = 1000;
+    // --- end barcode labels ---
 
     // ------------------------------------------------------------------ cart
     // Lines go to cartItems for a new order; while the status is "ADDMORE",

@@ -341,6 +341,10 @@ void Category::updateGrid() {
 
 void Category::tapEntry(int index) {
     if (index < 0 || index >= items_.size()) return;
+    if (tapHandler_) {
+        tapHandler_(items_[index]);
+        return;
+    }
     SalesController* sales = registered<SalesController>();
     if (!sales) return;
     const StoreItemsModel entry = items_[index];

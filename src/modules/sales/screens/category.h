@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 
 class QListView;
 class CategoryTilesModel;
@@ -44,8 +45,10 @@ public:
     QAbstractItemModel* model() const;
     // The size of one tile as the grid lays it out.
     QSize tileSize() const;
-    // What a tap on the entry at index does.
+    // What a tap on the entry at index does: the handler's action when one
+    // is set, else the entry goes to the cart.
     void tapEntry(int index);
+    void setTapHandler(std::function<void(const StoreItemsModel&)> handler) { tapHandler_ = std::move(handler); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,6 +57,7 @@ protected:
 private:
     void updateGrid();
     QList<StoreItemsModel> items_;
+    std::function<void(const StoreItemsModel&)> tapHandler_;
     QListView* grid_;
     CategoryTilesModel* model_;
     int maxTileWidth_;
