@@ -215,3 +215,24 @@ TEST(CreditNoteLayout, DateIsWrittenWithHoursOneToTwentyFour) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CreditNoteLines, AnOfflineReturnNamesItsLinesByTheOfflineLineId) {
+    CreditNoteData d = data(QStringLiteral("EN"), {});
+    (*d.order.orderItemList)[1].offlineOrderItemId = QStringLiteral("OID-2");
+    Items offline;
+    offline.offlineOrderItemId = QStringLiteral("OID-2");
+    offline.returnQty = QStringLiteral("2");
+    // An item with an "orderItemId" is found by it alone.
+    Items online = offline;
+    online.orderItemId = QStringLiteral("L9");
+    d.request.items = QList<Items>{offline, online};
+    const CreditNoteFigures figures = prepareCreditNote(d);
+    ASSERT_EQ(figures.lines.size(), 1);
+    EXPECT_EQ(figures.lines[0].line.itemName, QStringLiteral("Tea"));
+    EXPECT_DOUBLE_EQ(figures.lines[0].quantity, 2);
+    EXPECT_DOUBLE_EQ(figures.lines[0].amount, 20);
+}
+
+} // namespace
