@@ -321,6 +321,45 @@ ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems
     return s;
 }
 
+QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLanguage, double width) {
+    QList<ReceiptRow> rows;
+    if (!line.itemNotes) return rows;
+    const bool both = printLanguage == QLatin1String("BT");
+    const ReceiptStyle ar = by(width, normalTextStyleAR14, normalTextStyleAR14for2inch);
+    const ReceiptStyle body = by(width, normalTextStyle14, normalTextStyle14for2inch);
+    auto figures = [&](const QString& price, const QString& quantity, const QString& amount) {
+        return QList<ReceiptCell>{cell({txt(price, body)}, 1, kRight), cell({txt(quantity, body)}, 1, kRight),
+                                  cell({txt(amount, body)}, 1, kRight)};
+    };
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        QList<ReceiptText> texts;
+        if (isAddon(note)) {
+            const QString english =
+                orEmpty(note.addOnItemName) + QStringLiteral("-") + orEmpty(note.addOnUnitName);
+            if (note.addOnItemNameAr && !note.addOnItemNameAr->isEmpty())
+                texts << txt(QStringLiteral("+ ") + *note.addOnItemNameAr + QStringLiteral("-") +
+                                 orEmpty(note.addOnUnitNameAr),
+                             ar);
+            else
+                texts << txt(english, ar);
+            if (both) texts << txt(english + QStringLiteral(" +"), ar);
+            rows << ReceiptRow::of(
+                QList<ReceiptCell>{cell(texts, 3, kRight)} +
+                figures(fmt2(note.price.value_or(0)), addonQuantity(note), fmt2(note.itemTotal.value_or(0))));
+        } else {
+            const QString english = orEmpty(note.noteEn) + QStringLiteral(" -");
+            if (note.noteAr && !note.noteAr->isEmpty())
+                texts << txt(QStringLiteral("- ") + *note.noteAr, ar);
+            else
+                texts << txt(english, ar);
+            if (both) texts << txt(english, ar);
+            rows << ReceiptRow::of(QList<ReceiptCell>{cell(texts, 3, kRight)} +
+                                   figures(QString(), QString(), fmt2(0)));
+        }
+    }
+    return rows;
+}
+
 ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width,
                                     const QList<OrderItems>& lines) {
     ReceiptStrip s = strip("ItemsDetailSection", Qt::RightToLeft, width);
@@ -339,33 +378,7 @@ ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width,
         s.rows << ReceiptRow::of(QList<ReceiptCell>{cell(name, 3, kRight)} +
                                  figures(priceText(line.itemPrice), orEmpty(line.purchaseCount),
                                          line.totalAmount ? fmt2(*line.totalAmount) : QStringLiteral("0")));
-        if (!line.itemNotes) continue;
-        for (const AdditionalNotes& note : *line.itemNotes) {
-            QList<ReceiptText> texts;
-            if (isAddon(note)) {
-                const QString english =
-                    orEmpty(note.addOnItemName) + QStringLiteral("-") + orEmpty(note.addOnUnitName);
-                if (note.addOnItemNameAr && !note.addOnItemNameAr->isEmpty())
-                    texts << txt(QStringLiteral("+ ") + *note.addOnItemNameAr + QStringLiteral("-") +
-                                     orEmpty(note.addOnUnitNameAr),
-                                 ar);
-                else
-                    texts << txt(english, ar);
-                if (both) texts << txt(english + QStringLiteral(" +"), ar);
-                s.rows << ReceiptRow::of(QList<ReceiptCell>{cell(texts, 3, kRight)} +
-                                         figures(fmt2(note.price.value_or(0)), addonQuantity(note),
-                                                 fmt2(note.itemTotal.value_or(0))));
-            } else {
-                const QString english = orEmpty(note.noteEn) + QStringLiteral(" -");
-                if (note.noteAr && !note.noteAr->isEmpty())
-                    texts << txt(QStringLiteral("- ") + *note.noteAr, ar);
-                else
-                    texts << txt(english, ar);
-                if (both) texts << txt(english, ar);
-                s.rows << ReceiptRow::of(QList<ReceiptCell>{cell(texts, 3, kRight)} +
-                                         figures(QString(), QString(), fmt2(0)));
-            }
-        }
+        s.rows << getaddonList(line, printLanguage, width);
     }
     return s;
 }

@@ -45,6 +45,9 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
 ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems>& lines);
 ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width,
                                     const QList<OrderItems>& lines);
+// The rows of a line's notes and add-ons under it on the Arabic views, one
+// per entry of its "itemNotes", in order.
+QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLanguage, double width);
 ReceiptStrip amountSectionWindowsEnRows(const ReceiptData& data, double width);
 ReceiptStrip amountSectionReceiptWindowsRows(const ReceiptData& data, double width);
 ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width);

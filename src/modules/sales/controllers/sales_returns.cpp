@@ -698,11 +698,6 @@ SalesController::CreditNoteLayout SalesController::creditNoteLayout() const {
     return CreditNoteLayout::ArabicTemplate1;
 }
 
-QCoro::Task<QImage> SalesController::captureCreditNote(CreditNoteLayout layout) {
-    Q_UNUSED(layout);
-    co_return QImage();
-}
-
 void SalesController::generateReturnImageFromScreenShot() {
     QPointer<SalesController> self(this);
     const CreditNoteLayout layout = creditNoteLayout();

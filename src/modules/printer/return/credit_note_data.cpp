@@ -1,0 +1,103 @@
+#include "modules/printer/return/credit_note_data.h"
+
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/registry.h"
+#include "utils/icu_date_format.h"
+
+#include <cmath>
+
+QString CreditNoteData::printLanguage() const {
+    return merchant.setting ? merchant.setting->printLanguage.value_or(QString()) : QString();
+}
+
+CreditNoteData CreditNoteData::read() {
+    CreditNoteData data;
+    data.now = QDateTime::currentDateTime();
+    if (auto* auth = registered<AuthController>()) data.merchant = auth->merchantDetailsModel;
+    if (auto* sales = registered<SalesController>()) {
+        if (sales->clock) data.now = sales->clock();
+        if (sales->orderResponse.data) data.order = *sales->orderResponse.data;
+        data.request = sales->returnRequest;
+        if (sales->returnResponse.data) data.saved = *sales->returnResponse.data;
+    }
+    if (auto* terminal = registered<TerminalController>()) data.cashierName = terminal->cashierName;
+    return data;
+}
+
+namespace {
+
+// A number held as text; 0 when it is absent or not a finite number.
+double textNumber(const std::optional<QString>& text) {
+    if (!text) return 0;
+    bool ok = false;
+    const double v = text->trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+double finite(const std::optional<double>& value) {
+    return value && std::isfinite(*value) ? *value : 0;
+}
+
+bool present(const std::optional<QString>& id) {
+    return id && !id->isEmpty();
+}
+
+// The order line an item names.
+qsizetype lineOf(const QList<OrderItems>& lines, const Items& item) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (present(item.orderItemId)
+                ? lines[i].orderItemId == item.orderItemId
+                : present(item.offlineOrderItemId) && lines[i].offlineOrderItemId == item.offlineOrderItemId)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+CreditNoteFigures prepareCreditNote(const CreditNoteData& data) {
+    CreditNoteFigures out;
+    const QList<OrderItems> lines = data.order.orderItemList.value_or(QList<OrderItems>());
+    QList<double> returned(lines.size(), 0.0);
+    QList<bool> named(lines.size(), false);
+    for (const Items& item : data.request.items.value_or(QList<Items>())) {
+        const qsizetype i = lineOf(lines, item);
+        if (i < 0) continue;
+        named[i] = true;
+        returned[i] += textNumber(item.returnQty);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!named[i]) continue;
+        const OrderItems& line = lines[i];
+        CreditNoteLine row{line, returned[i], returned[i] * textNumber(line.itemPrice)};
+        if (line.itemNotes && !line.itemNotes->isEmpty()) {
+            double notes = 0;
+            for (const AdditionalNotes& note : *line.itemNotes)
+                notes += finite(note.itemTotal);
+            // The notes were bought with the whole line: a part returned
+            // takes back its part of them.
+            const double bought = textNumber(line.purchaseCount);
+            if (bought > 0) notes *= qBound(0.0, row.quantity / bought, 1.0);
+            out.noteTotal += notes;
+        }
+        out.lines << row;
+    }
+    out.hasTotal = data.saved.totalAmount && std::isfinite(*data.saved.totalAmount);
+    out.total = finite(data.saved.totalAmount) + out.noteTotal;
+    out.tax = finite(data.saved.taxAmount);
+    return out;
+}
+
+QString creditNoteDate(const QDateTime& moment) {
+    return formatIcuDate(moment, QString::fromUtf8("yyyy-MM-dd – kk:mm"));
+}
+
+QString creditNoteQuantity(double quantity) {
+    return QString::number(quantity, 'g', 12);
+}
+
+bool creditNoteByBank(const CreditNoteData& data) {
+    return data.request.paymentMode.value_or(QString()) == QLatin1String("BNK");
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "modules/authentication/models/user_data.h"
+#include "modules/sales/models/order_init_response_model.h"
+#include "modules/sales/models/return_request_model.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// What a credit note prints, gathered from the controllers when the note is
+// built, so the rules that lay it out read plain values.
+struct CreditNoteData {
+    MerchantDetails merchant;
+    // The order being returned, the return as asked and the return as saved.
+    OrderInitResponseModel order;
+    ReturnRequestModel request;
+    SaveReturnResponseModel saved;
+    QString cashierName;
+    // The note's date.
+    QDateTime now;
+
+    // "EN", "AR" or "BT" as the merchant set it (empty when absent).
+    QString printLanguage() const;
+
+    // Reads the registered controllers (missing ones leave the defaults).
+    static CreditNoteData read();
+};
+
+// One order line as the credit note lists it: a copy of the line with the
+// quantity returned and its amount.
+struct CreditNoteLine {
+    OrderItems line;
+    double quantity = 0;
+    double amount = 0;
+};
+
+// The lines and totals of a credit note. The loaded order is only read.
+struct CreditNoteFigures {
+    // The returned lines, in the order's line order, each once.
+    QList<CreditNoteLine> lines;
+    // What the returned lines' notes and add-ons add to the return's total.
+    double noteTotal = 0;
+    // The return's total with the note totals; its tax.
+    double total = 0;
+    double tax = 0;
+    bool hasTotal = false;
+};
+
+// Finds each returned item's order line (by "orderItemId", or by the offline
+// line id when the item has no "orderItemId"). A line named by several items
+// is listed once with their quantities added; an item naming no line adds
+// nothing. A line's notes add their totals in proportion to the quantity
+// returned out of the quantity bought. Quantities, prices and totals that are
+// not numbers count 0.
+CreditNoteFigures prepareCreditNote(const CreditNoteData& data);
+
+// The note's date as printed ("yyyy-MM-dd – kk:mm").
+QString creditNoteDate(const QDateTime& moment);
+// A returned quantity as printed: "2", "1.5"; "0" for none.
+QString creditNoteQuantity(double quantity);
+// Whether the refund goes to the bank ("BNK"); anything else is cash.
+bool creditNoteByBank(const CreditNoteData& data);

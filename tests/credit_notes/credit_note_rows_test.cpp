@@ -1,0 +1,238 @@
+// The credit notes' lines, totals and rows, read from plain values.
+#include "credit_notes/credit_note_fixture.h"
+#include "modules/printer/receipt/receipt_template1.h"
+#include "modules/printer/return/credit_note_rows.h"
+#include "utils/number_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace credit_note_fixture;
+
+namespace {
+
+// The texts of the rows between the table heading and the first total.
+QStringList itemRows(const ReceiptStrip& s, const QString& lastHead) {
+    const QStringList texts = s.texts();
+    QStringList out;
+    bool in = false;
+    for (const QString& t : texts) {
+        if (t.startsWith(QStringLiteral("Sub Total")) || t.startsWith(QString::fromUtf8("الإجمالي"))) break;
+        if (in) out << t;
+        if (t.endsWith(lastHead)) in = true;
+    }
+    return out;
+}
+
+struct ReturnCase {
+    const char* name;
+    QList<QPair<QString, QString>> returned;
+    QStringList rows; // as the English note prints them
+    double noteTotal;
+};
+
+const ReturnCase kReturns[] = {
+    {"full return of one line with an add-on", {{"L1", "2"}}, {"Burger-Piece  | 40.00 | 2 | 80.00"}, 2},
+    {"partial return takes its part of the add-ons", {{"L3", "1"}}, {"Juice-Piece  | 12.50 | 1 | 12.50"}, 1},
+    {"a line returned in two items is listed once, its notes counted once",
+     {{"L1", "1"}, {"L2", "2"}, {"L1", "1"}},
+     {"Burger-Piece  | 40.00 | 2 | 80.00", "Tea-Piece  | 10.00 | 2 | 20.00"},
+     2},
+    {"lines follow the order, not the request",
+     {{"L3", "4"}, {"L1", "1"}},
+     {"Burger-Piece  | 40.00 | 1 | 40.00", "Juice-Piece  | 12.50 | 4 | 50.00"},
+     1 + 4},
+    {"an item naming no line adds no row and nothing",
+     {{"L2", "1"}, {"NOPE", "3"}, {"", "1"}},
+     {"Tea-Piece  | 10.00 | 1 | 10.00"},
+     0},
+    {"a quantity that is not a number returns nothing",
+     {{"L1", "two"}},
+     {"Burger-Piece  | 40.00 | 0 | 0.00"},
+     0},
+};
+
+TEST(CreditNoteLines, ReturnedQuantitiesAmountsAndTotalsInEveryLayout) {
+    for (const ReturnCase& c : kReturns) {
+        SCOPED_TRACE(c.name);
+        const CreditNoteData d = data(QStringLiteral("EN"), c.returned);
+        const OrderInitResponseModel before = d.order;
+        const CreditNoteFigures first = prepareCreditNote(d);
+        const CreditNoteFigures again = prepareCreditNote(d);
+        EXPECT_DOUBLE_EQ(first.noteTotal, c.noteTotal);
+        EXPECT_DOUBLE_EQ(first.total, 46 + c.noteTotal);
+        EXPECT_DOUBLE_EQ(again.total, first.total);
+        EXPECT_EQ(d.order.toJson(), before.toJson());
+
+        const QString total = fmt2(46 + c.noteTotal);
+        const ReceiptStrip en = returnReceiptPrintPreviewEnRows(d, 370);
+        EXPECT_EQ(itemRows(en, QStringLiteral("Amt")), c.rows);
+        EXPECT_TRUE(en.texts().contains("Sub Total | " + total));
+        EXPECT_TRUE(en.texts().contains(QStringLiteral("Tax | 6.00")));
+        EXPECT_TRUE(en.texts().contains("Grand Total | " + total));
+        EXPECT_EQ(returnReceiptPrintPreviewEnRows(d, 370).texts(), en.texts());
+
+        for (const QString& lang : {QStringLiteral("AR"), QStringLiteral("BT")}) {
+            SCOPED_TRACE(lang.toStdString());
+            CreditNoteData ar = d;
+            ar.merchant = receipt_fixture::merchant(lang);
+            const ReceiptStrip s = returnReceiptPrintPreviewArRows(ar, 370);
+            const bool both = lang == QLatin1String("BT");
+            // Each line row, followed by its notes' rows.
+            QStringList expected;
+            for (const QString& row : c.rows) {
+                expected << (both ? row.section(QStringLiteral(" | "), 0, 0) + "\n" + row : row);
+                const QString id = row.startsWith(QStringLiteral("Burger")) ? "L1"
+                                   : row.startsWith(QStringLiteral("Tea"))  ? "L2"
+                                                                            : "L3";
+                for (const OrderItems& line : *ar.order.orderItemList)
+                    if (line.orderItemId == id)
+                        for (const ReceiptRow& note : getaddonList(line, lang, 370))
+                            expected << note.text();
+            }
+            EXPECT_EQ(itemRows(s, both ? QStringLiteral("Amt") : QString::fromUtf8("القيمة")), expected);
+            const QString sub =
+                both ? QString::fromUtf8("الإجمالي\nSub Total | ") : QString::fromUtf8("الإجمالي | ");
+            const QString tax =
+                both ? QString::fromUtf8("الضريبة \nTax | ") : QString::fromUtf8("الضريبة  | ");
+            const QString grand = both ? QString::fromUtf8("الإجمالي الكلي\nGrand Total | ")
+                                       : QString::fromUtf8("الإجمالي الكلي | ");
+            EXPECT_TRUE(s.texts().contains(sub + total));
+            EXPECT_TRUE(s.texts().contains(tax + QStringLiteral("6.00")));
+            EXPECT_TRUE(s.texts().contains(grand + total));
+        }
+    }
+}
+
+TEST(CreditNoteLines, ValuesThatAreNotNumbersPrintZero) {
+    CreditNoteData d = data(QStringLiteral("EN"), {{"L2", "1"}});
+    (*d.order.orderItemList)[1].itemPrice = QStringLiteral("ten");
+    d.saved.totalAmount.reset();
+    d.saved.taxAmount.reset();
+    const QStringList en = returnReceiptPrintPreviewEnRows(d, 370).texts();
+    EXPECT_TRUE(en.contains(QStringLiteral("Tea-Piece  | 0.00 | 1 | 0.00")));
+    EXPECT_TRUE(en.contains(QStringLiteral("Sub Total | 0.00")));
+    EXPECT_TRUE(en.contains(QStringLiteral("Tax | 0.00")));
+    EXPECT_TRUE(en.contains(QStringLiteral("Grand Total | 0.00")));
+    // Without a saved total the add-ons of the returned lines make no grand total.
+    d.request.items = items({{"L1", "2"}});
+    const QStringList ar = returnReceiptPrintPreviewArRows(d, 370).texts();
+    EXPECT_TRUE(ar.contains(QString::fromUtf8("الإجمالي | 2.00")));
+    EXPECT_TRUE(ar.contains(QString::fromUtf8("الإجمالي الكلي | 0.00")));
+}
+
+TEST(CreditNoteLayout, HeaderFooterAndRefundModeInEachLanguage) {
+    struct Case {
+        QString lang;
+        QString mode;
+        QStringList head;
+        QStringList tail;
+    } cases[] = {
+        {"EN",
+         "BNK",
+         {"Qamar Kitchen", "King Fahd Road, Riyadh", "VAT |  :  | 300011122200003", "Credit Note",
+          QString::fromUtf8("2026-03-06 – 09:30"), "Sales Invoice No", "INV-0042", "Invoice No ", "CN-0009",
+          "Item | Price | Qty | Amt"},
+         {"Payment Mode: | BANK", "Cashier : |  Sara", "-------:Thank you visit again:-------"}},
+        {"AR",
+         "CSH",
+         {QString::fromUtf8("مطبخ قمر"), QString::fromUtf8("طريق الملك فهد، الرياض"),
+          QString::fromUtf8("الرقم الضريبي |  :  | 300011122200003"), QString::fromUtf8("إشعار دائن"),
+          QString::fromUtf8("2026-03-06 – 09:30"), QString::fromUtf8("رقم فاتورة المبيعات"), "INV-0042",
+          QString::fromUtf8("رقم الفاتورة"), "CN-0009", QString::fromUtf8("الصنف | السعر | الكمية | القيمة")},
+         {QString::fromUtf8("المستحق | نقداً"), QString::fromUtf8("البائع |  Sara  | Cashier "),
+          QString::fromUtf8("----:شكراً لك أعد زيارتك:----")}},
+        {"BT",
+         "BNK",
+         {QString::fromUtf8("مطبخ قمر"), "Qamar Kitchen", QString::fromUtf8("طريق الملك فهد، الرياض"),
+          "King Fahd Road, Riyadh", QString::fromUtf8("الرقم الضريبي |  :  | 300011122200003 |  VAT :"),
+          QString::fromUtf8("إشعار دائن"), "Credit Note", QString::fromUtf8("2026-03-06 – 09:30"),
+          QString::fromUtf8("رقم فاتورة المبيعات |  /  | Sales Invoice No"), "INV-0042",
+          QString::fromUtf8("رقم الفاتورة |  /  | Invoice No"), "CN-0009",
+          QString::fromUtf8("الصنف | السعر | الكمية | القيمة"), "Item | Price | Qty | Amt"},
+         {QString::fromUtf8("المستحق\nPayment Mode | البنك\nBANK"),
+          QString::fromUtf8("البائع |  Sara  | Cashier "), QString::fromUtf8("----:شكراً لك أعد زيارتك:----"),
+          "-------:Thank you visit again:-------"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang.toStdString());
+        CreditNoteData d = data(c.lang, {{"L2", "1"}});
+        d.request.paymentMode = c.mode;
+        const ReceiptStrip s = c.lang == "EN" ? returnReceiptPrintPreviewEnRows(d, 370)
+                                              : returnReceiptPrintPreviewArRows(d, 370);
+        EXPECT_EQ(s.direction, c.lang == "EN" ? Qt::LeftToRight : Qt::RightToLeft);
+        EXPECT_EQ(s.texts().mid(0, c.head.size()), c.head);
+        EXPECT_EQ(s.texts().mid(s.texts().size() - c.tail.size()), c.tail);
+        if (c.lang == "AR") {
+            // Arabic only, but for the cashier's label and the figures.
+            for (const QString& t : s.texts())
+                for (const char* en : {"Sub Total", "Tax", "Grand Total", "Credit Note", "CASH", "Item"})
+                    EXPECT_FALSE(t.contains(QLatin1String(en))) << t.toStdString();
+        }
+    }
+}
+
+TEST(CreditNoteLayout, PaperWidthChoosesTheStyles) {
+    struct Case {
+        double width;
+        int vatLabel;
+        ReceiptStyle name;
+        ReceiptStyle figures;
+    } cases[] = {
+        {370, 16, {13, 400, false}, {13, 400, false}},
+        {340, 16, {12, 400, true}, {12, 400, false}},
+        {240, 13, {12, 400, true}, {12, 400, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const ReceiptStrip s =
+            returnReceiptPrintPreviewArRows(data(QStringLiteral("AR"), {{"L2", "1"}}), c.width);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.find(QString::fromUtf8("الرقم الضريبي"))->style.size, c.vatLabel);
+        EXPECT_EQ(s.find(QStringLiteral("Tea-Piece "))->style, c.name);
+        EXPECT_EQ(s.find(QStringLiteral("10.00"))->style, c.figures);
+    }
+    // An item with a global master prints the master's and the global unit's names.
+    CreditNoteData d = data(QStringLiteral("AR"), {{"L2", "1"}});
+    OrderItems& tea = (*d.order.orderItemList)[1];
+    ItemDetails details;
+    GlobalInventoryItemMaster master;
+    master.itemName = QString::fromUtf8("شاي");
+    details.globalInventoryItemMaster = master;
+    tea.itemDetails = details;
+    GlobalinventoryUnits unit;
+    unit.unitName = QString::fromUtf8("كوب");
+    tea.unitDetails->globalinventoryUnits = unit;
+    const ReceiptText* name = returnReceiptPrintPreviewArRows(d, 370).find(QString::fromUtf8("شاي-كوب"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->style, (ReceiptStyle{14, 700, true}));
+}
+
+TEST(CreditNoteLayout, DateIsWrittenWithHoursOneToTwentyFour) {
+    EXPECT_EQ(creditNoteDate(QDateTime(QDate(2026, 1, 2), QTime(0, 5))),
+              QString::fromUtf8("2026-01-02 – 24:05"));
+    EXPECT_EQ(creditNoteDate(QDateTime(QDate(2026, 12, 31), QTime(13, 7))),
+              QString::fromUtf8("2026-12-31 – 13:07"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CreditNoteLines, AnOfflineReturnNamesItsLinesByTheOfflineLineId) {
+    CreditNoteData d = data(QStringLiteral("EN"), {});
+    (*d.order.orderItemList)[1].offlineOrderItemId = QStringLiteral("OID-2");
+    Items offline;
+    offline.offlineOrderItemId = QStringLiteral("OID-2");
+    offline.returnQty = QStringLiteral("2");
+    // An item with an "orderItemId" is found by it alone.
+    Items online = offline;
+    online.orderItemId = QStringLiteral("L9");
+    d.request.items = QList<Items>{offline, online};
+    const CreditNoteFigures figures = prepareCreditNote(d);
+    ASSERT_EQ(figures.lines.size(), 1);
+    EXPECT_EQ(figures.lines[0].line.itemName, QStringLiteral("Tea"));
+    EXPECT_DOUBLE_EQ(figures.lines[0].quantity, 2);
+    EXPECT_DOUBLE_EQ(figures.lines[0].amount, 20);
+}
+
+} // namespace
