@@ -7,6 +7,12 @@
 #include "receipt/receipt_fixture.h"
 
 #include <algorithm>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace t2_support {
 
