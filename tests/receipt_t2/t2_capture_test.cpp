@@ -5,6 +5,7 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/printer/receipt/T2/receipt_template2_views.h"
 #include "modules/printer/receipt/receipt_views.h"
+#include "modules/printer/return/return_receipt_t2.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "receipt/receipt_fixture.h"
 #include "support/sales_till_fixture.h"
@@ -179,4 +180,44 @@ TEST_F(T2Till, AmountsFollowGeneralUpdatesOfTheSalesEngine) {
     sales->update();
     EXPECT_EQ(amounts.strip().texts().first(), "Order Amount | 120.00 | ");
     EXPECT_EQ(amounts.strip().texts().last(), "Net Amount | 130.00 | ");
+}
+
+TEST_F(T2Till, CreditNoteReadsTheSavedReturnAndRebuildsToTheSameTotals) {
+    for (const QString lang : {"AR", "EN", "BT"}) {
+        SCOPED_TRACE(lang.toStdString());
+        useReceipt(lang, 3);
+        QList<OrderItems>& lines = *sales->orderResponse.data->orderItemList;
+        for (int i = 0; i < lines.size(); ++i) {
+            lines[i].orderItemId = QStringLiteral("L%1").arg(i + 1);
+            lines[i].purchaseCount = QStringLiteral("2");
+        }
+        const QByteArray before = QByteArray::fromStdString(lines.first().toJson().dump());
+        SaveReturnResponseModel saved;
+        saved.returnId = QStringLiteral("CN-0009");
+        saved.totalAmount = 25;
+        saved.taxAmount = 3.75;
+        sales->returnResponse.data = saved;
+        Items first;
+        first.orderItemId = QStringLiteral("L1");
+        first.returnQty = QStringLiteral("1");
+        Items unknown;
+        unknown.orderItemId = QStringLiteral("L9");
+        unknown.returnQty = QStringLiteral("5");
+        sales->returnRequest.items = QList<Items>{first, unknown};
+
+        ReturnReceiptT2 note(370);
+        const QStringList texts = note.strip().texts();
+        EXPECT_TRUE(texts.contains("CN-0009"));
+        EXPECT_TRUE(texts.contains("INV-0042"));
+        // The cheese add-on of 2.00 on a line of 2, one returned: 1.00 joins the total.
+        const QString grand = texts[texts.size() - 1];
+        EXPECT_TRUE(grand.contains("26.00")) << grand.toStdString();
+        sales->update();
+        EXPECT_EQ(note.strip().texts(), texts);
+        EXPECT_EQ(QByteArray::fromStdString(lines.first().toJson().dump()), before);
+        const QImage image = captureReceiptStrip(&note);
+        EXPECT_EQ(image.width(), 370);
+        EXPECT_GT(image.height(), 200);
+        EXPECT_TRUE(image.save(galleryDir() + QStringLiteral("/credit_note_t2_%1.png").arg(lang.toLower())));
+    }
 }

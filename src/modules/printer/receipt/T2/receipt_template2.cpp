@@ -202,7 +202,8 @@ ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double wi
 // ------------------------------------------------------------ item pages
 
 void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const OrderItems& line,
-                             const QString& quantity, const QString& arabicName, const QString& englishName) {
+                             const QString& quantity, const QString& arabicName, const QString& englishName,
+                             bool notesAtZero) {
     const QString lang = data.printLanguage();
     const ReceiptStyle body = bodyStyle(data);
     const Qt::LayoutDirection direction = itemDirection(lang);
@@ -230,7 +231,8 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
             s.rows << row(buildTableCellENAR(nameAlign, lang, QString(), false, body,
                                              QStringLiteral("(-)") + orEmpty(note.noteAr),
                                              QStringLiteral("(-)") + orEmpty(note.noteEn)),
-                          amountOrEmpty(note.price), amountOrEmpty(note.itemTotal));
+                          notesAtZero ? fmt2(0) : amountOrEmpty(note.price),
+                          notesAtZero ? fmt2(0) : amountOrEmpty(note.itemTotal));
         }
     }
 }
