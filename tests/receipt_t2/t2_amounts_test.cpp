@@ -46,7 +46,8 @@ TEST(Template2AmountSection, RowsAndExactAmounts) {
         std::function<void(OrderInitResponseModel&)> change;
         QStringList rows; // "EN" rows as printed, the net amount left out
     } cases[] = {
-        {"plain", [](OrderInitResponseModel&) {},
+        {"plain",
+         [](OrderInitResponseModel&) {},
          {"Order Amount | 100.00 | ", "Sub Total | 100.00 | ", "VAT 15% | 15.00 | "}},
         {"sundries add to the sub total",
          [](OrderInitResponseModel& o) {
@@ -89,7 +90,11 @@ TEST(Template2AmountSection, LanguagesChooseLabelsAndColumnShares) {
         QString promoCode;
         QString net;
     } cases[] = {
-        {"BT", {50, 30, 70}, {50, 30, 70}, "EID5 |  | EID5", QString::fromUtf8("Net Amount | 0.00 | المبلغ المستحق")},
+        {"BT",
+         {50, 30, 70},
+         {50, 30, 70},
+         "EID5 |  | EID5",
+         QString::fromUtf8("Net Amount | 0.00 | المبلغ المستحق")},
         {"EN", {70, 30, 1}, {70, 50, 1}, "EID5 |  | ", "Net Amount | 0.00 | "},
         {"AR", {1, 20, 80}, {1, 20, 80}, " |  | EID5", QString::fromUtf8(" | 0.00 | المبلغ المستحق")},
         {"XX", {10, 10, 10}, {10, 10, 10}, " |  | ", " | 0.00 | "},
@@ -126,10 +131,14 @@ TEST(Template2PaymentSection, FreshSalesReprintsAndLiveOrders) {
         std::function<ReceiptData()> make;
         QStringList rows; // as printed, footers left out
     } cases[] = {
-        {"cash fresh sale", "BT", [] { return cashSale("BT"); },
+        {"cash fresh sale",
+         "BT",
+         [] { return cashSale("BT"); },
          {"Payment Mode | " + kCashAr + QString::fromUtf8(" | المستحق"), "CASH | 23.00 | " + kCashAr,
-          QString::fromUtf8("Received Total | 50.00 | إجمالي المدفوع"), QString::fromUtf8("Balance | 27.00 | الرصيد")}},
-        {"card fresh sale", "EN",
+          QString::fromUtf8("Received Total | 50.00 | إجمالي المدفوع"),
+          QString::fromUtf8("Balance | 27.00 | الرصيد")}},
+        {"card fresh sale",
+         "EN",
          [] {
              ReceiptData d = cashSale("EN");
              d.payment.paymentMode = QStringLiteral("BNK");
@@ -139,7 +148,8 @@ TEST(Template2PaymentSection, FreshSalesReprintsAndLiveOrders) {
              return d;
          },
          {"Payment Mode | BANK | ", "mada | 23.00 | ", "Received Total | 23.00 | ", "Balance | 0.00 | "}},
-        {"split fresh sale", "AR",
+        {"split fresh sale",
+         "AR",
          [] {
              ReceiptData d = cashSale("AR");
              d.payment.multiple = true;
@@ -151,9 +161,11 @@ TEST(Template2PaymentSection, FreshSalesReprintsAndLiveOrders) {
              d.payment.amountBalance = 0;
              return d;
          },
-         {QString::fromUtf8(" | دفع متعدد | المستحق"), " | 20.00 | " + kCashAr, QString::fromUtf8(" | 30.00 | مدى"),
-          QString::fromUtf8(" | 50.00 | متعدد"), QString::fromUtf8(" | 50.00 | إجمالي المدفوع"), QString::fromUtf8(" | 0.00 | الرصيد")}},
-        {"card reprint with change owed back", "BT",
+         {QString::fromUtf8(" | دفع متعدد | المستحق"), " | 20.00 | " + kCashAr,
+          QString::fromUtf8(" | 30.00 | مدى"), QString::fromUtf8(" | 50.00 | متعدد"),
+          QString::fromUtf8(" | 50.00 | إجمالي المدفوع"), QString::fromUtf8(" | 0.00 | الرصيد")}},
+        {"card reprint with change owed back",
+         "BT",
          [] {
              ReceiptData d = t2Data("BT");
              d.isInvoiceList = true;
@@ -168,8 +180,10 @@ TEST(Template2PaymentSection, FreshSalesReprintsAndLiveOrders) {
              return d;
          },
          {QString::fromUtf8("Payment Mode | بنك | المستحق"), QString::fromUtf8("VISA | 115.00 | فيزا"),
-          QString::fromUtf8("Received Total | 120.00 | إجمالي المدفوع"), QString::fromUtf8("Balance | -5.00 | الرصيد")}},
-        {"split live order", "EN",
+          QString::fromUtf8("Received Total | 120.00 | إجمالي المدفوع"),
+          QString::fromUtf8("Balance | -5.00 | الرصيد")}},
+        {"split live order",
+         "EN",
          [] {
              ReceiptData d = t2Data("EN");
              d.isLiveOrder = true;
@@ -186,8 +200,8 @@ TEST(Template2PaymentSection, FreshSalesReprintsAndLiveOrders) {
              d.order.netCollectedAmt = 115;
              return d;
          },
-         {"Payment Mode | MULTI | ", "CASH | 100.00 | ", " | 15.00 | ", "MULTI | 115.00 | ", "Received Total | 115.00 | ",
-          "Balance | 0.00 | "}},
+         {"Payment Mode | MULTI | ", "CASH | 100.00 | ", " | 15.00 | ", "MULTI | 115.00 | ",
+          "Received Total | 115.00 | ", "Balance | 0.00 | "}},
     };
     for (const auto& c : cases) {
         const ReceiptStrip s = receiptTemplate2PaymentSectionRows(c.make(), 240);

@@ -102,8 +102,9 @@ int dashesOfFirstRule(const QImage& image) {
                 start = -1;
             }
         }
-        const bool dashes = runs.size() > 1 && runs.first().first <= 1 &&
-                            std::all_of(runs.begin(), runs.end(), [](auto r) { return r.second >= 9 && r.second <= 12; });
+        const bool dashes =
+            runs.size() > 1 && runs.first().first <= 1 &&
+            std::all_of(runs.begin(), runs.end(), [](auto r) { return r.second >= 9 && r.second <= 12; });
         if (dashes) return int(runs.size());
     }
     return 0;

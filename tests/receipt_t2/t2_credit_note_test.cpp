@@ -22,7 +22,8 @@ OrderItems orderLine(const QString& id, const QString& name, const QString& pric
 // Burger: 2 at 40.00 with a cheese add-on of 2 x 2.00; Tea: 2 at 10.00 with a
 // milk add-on of 1 x 3.00 and a note; Juice: 1 at 7.00.
 QList<OrderItems> creditOrderLines() {
-    return {orderLine("L1", "Burger", "40", "2", {receipt_fixture::addon("Cheese", QString::fromUtf8("جبن"), 2, 2)}),
+    return {orderLine("L1", "Burger", "40", "2",
+                      {receipt_fixture::addon("Cheese", QString::fromUtf8("جبن"), 2, 2)}),
             orderLine("L2", "Tea", "10", "2",
                       {receipt_fixture::addon("Milk", QString::fromUtf8("حليب"), 3, 1),
                        receipt_fixture::note("No sugar", QString::fromUtf8("بدون سكر"))}),
@@ -76,8 +77,14 @@ TEST(CreditNoteT2Lines, MatchesReturnedItemsOnCopiesAndScalesTheirAddOns) {
     } cases[] = {
         {"one of two burgers", {returned("L1", "1")}, {"Burger 1 40.00"}, 2},
         {"two whole lines", {returned("L2", "2"), returned("L1", "2")}, {"Burger 2 80.00", "Tea 2 20.00"}, 7},
-        {"a line returned in two items counts once", {returned("L1", "1"), returned("L1", "1")}, {"Burger 2 80.00"}, 4},
-        {"an item naming no line adds nothing", {returned("ZZ", "3"), returned("L3", "1")}, {"Juice 1 7.00"}, 0},
+        {"a line returned in two items counts once",
+         {returned("L1", "1"), returned("L1", "1")},
+         {"Burger 2 80.00"},
+         4},
+        {"an item naming no line adds nothing",
+         {returned("ZZ", "3"), returned("L3", "1")},
+         {"Juice 1 7.00"},
+         0},
         {"a quantity that is not a number", {returned("L3", "abc")}, {"Juice 0 0.00"}, 0},
         {"nothing returned", {}, {}, 0},
     };
@@ -109,23 +116,29 @@ TEST(ReturnReceiptT2Rows, HeaderNumbersLinesAndTotalsByLanguage) {
         QString noteRow;
         QStringList totals;
     } cases[] = {
-        {"BT", true,
-         {QString::fromUtf8("إشعار دائن"), "Credit Note", QString::fromUtf8("Sales Invoice No | / | رقم فاتورة المبيعات"),
-          "INV-0042", QString::fromUtf8("Invoice No | / | رقم الفاتورة"), "CN-0009"},
+        {"BT",
+         true,
+         {QString::fromUtf8("إشعار دائن"), "Credit Note",
+          QString::fromUtf8("Sales Invoice No | / | رقم فاتورة المبيعات"), "INV-0042",
+          QString::fromUtf8("Invoice No | / | رقم الفاتورة"), "CN-0009"},
          QString::fromUtf8("10.00 | 10.00 | شاي-كوب\nTea-Piece x1"),
          QString::fromUtf8("0.00 | 0.00 | (-)بدون سكر\n(-)No sugar"),
          {QString::fromUtf8("Sub Total | 41.50 | الإجمالي"), QString::fromUtf8("Tax | 6.00 | الضريبة"),
           QString::fromUtf8("Grand Total | 41.50 | الإجمالي الكلي")}},
         // An Arabic interface keeps the English labels at the left.
-        {"AR", false,
+        {"AR",
+         false,
          {QString::fromUtf8("إشعار دائن"), QString::fromUtf8(" |  | رقم فاتورة المبيعات"), "INV-0042",
           QString::fromUtf8(" |  | رقم الفاتورة"), "CN-0009"},
-         QString::fromUtf8("10.00 | 10.00 | X1شاي-كوب"), QString::fromUtf8("0.00 | 0.00 | (-)بدون سكر"),
+         QString::fromUtf8("10.00 | 10.00 | X1شاي-كوب"),
+         QString::fromUtf8("0.00 | 0.00 | (-)بدون سكر"),
          {QString::fromUtf8(" | 41.50 | الإجمالي"), QString::fromUtf8(" | 6.00 | الضريبة"),
           QString::fromUtf8(" | 41.50 | الإجمالي الكلي")}},
-        {"EN", false,
+        {"EN",
+         false,
          {"Credit Note", "Sales Invoice No |  | ", "INV-0042", "Invoice No |  | ", "CN-0009"},
-         "1xTea-Piece  | 10.00 | 10.00", "(-)No sugar | 0.00 | 0.00",
+         "1xTea-Piece  | 10.00 | 10.00",
+         "(-)No sugar | 0.00 | 0.00",
          {"Sub Total | 41.50 | ", "Tax | 6.00 | ", "Grand Total | 41.50 | "}},
     };
     for (const auto& c : cases) {
@@ -159,7 +172,8 @@ TEST(ReturnReceiptT2Rows, AbsentTaxAndTotalPrintZero) {
               (QStringList{"Sub Total | 0.00 | ", "Tax | 0.00 | ", "Grand Total | 0.00 | "}));
     EXPECT_TRUE(rows.contains("1xJuice-Piece  | 7.00 | 7.00"));
     // Without the item's Arabic names the Arabic line takes the English text.
-    const QStringList arabic = printedRows(returnReceiptT2Rows(t2Data("AR"), bare, {returned("L3", "1")}, 370));
+    const QStringList arabic =
+        printedRows(returnReceiptT2Rows(t2Data("AR"), bare, {returned("L3", "1")}, 370));
     ReceiptData ar = t2Data("AR");
     ar.order.orderItemList = creditOrderLines();
     EXPECT_TRUE(printedRows(returnReceiptT2Rows(ar, bare, {returned("L3", "1")}, 370))

@@ -51,13 +51,15 @@ TEST(Template2LogoSection, PrintsTheLabelsOfThePrintLanguage) {
         bool englishUi;
         QStringList rows;
     } cases[] = {
-        {"BT", true,
-         {kAr, "Qamar Kitchen", kAddrAr, "King Fahd Road, Riyadh", "VAT | 300011122200003 | " + kVatAr, kFinalAr,
-          "Simplified Tax Invoice"}},
+        {"BT",
+         true,
+         {kAr, "Qamar Kitchen", kAddrAr, "King Fahd Road, Riyadh", "VAT | 300011122200003 | " + kVatAr,
+          kFinalAr, "Simplified Tax Invoice"}},
         // An Arabic interface: "VAT" stands at the right edge, the Arabic label at the left.
-        {"BT", false,
-         {kAr, "Qamar Kitchen", kAddrAr, "King Fahd Road, Riyadh", kVatAr + " | 300011122200003 | VAT", kFinalAr,
-          "Simplified Tax Invoice"}},
+        {"BT",
+         false,
+         {kAr, "Qamar Kitchen", kAddrAr, "King Fahd Road, Riyadh", kVatAr + " | 300011122200003 | VAT",
+          kFinalAr, "Simplified Tax Invoice"}},
         {"AR", false, {kAr, kAddrAr, kVatAr + " | 300011122200003 | ", kFinalAr}},
         {"EN", true, {"Qamar Kitchen", "King Fahd Road, Riyadh", "VAT | 300011122200003 | "}},
         {"XX", true, {" | 300011122200003 | "}},
@@ -163,15 +165,14 @@ TEST(Template2OrderDetails, ItemHeadsRunInTheDirectionOfTheLanguage) {
         bool englishUi;
         QStringList heads; // as printed, left to right
     } cases[] = {
-        {"BT", true,
-         {QString::fromUtf8("القيمة | السعر | الصنف"), "Amt | Price | Item"}},
-        {"BT", false,
-         {QString::fromUtf8("القيمة | السعر | الصنف"), "Amt | Price | Item"}},
+        {"BT", true, {QString::fromUtf8("القيمة | السعر | الصنف"), "Amt | Price | Item"}},
+        {"BT", false, {QString::fromUtf8("القيمة | السعر | الصنف"), "Amt | Price | Item"}},
         {"AR", true, {QString::fromUtf8("القيمة | السعر | الصنف")}},
         {"EN", false, {"Item | Price | Amt"}},
     };
     for (const auto& c : cases) {
-        const QStringList rows = printedRows(receiptTemplate2OrderDetailsRows(t2Data(c.lang, c.englishUi), 370));
+        const QStringList rows =
+            printedRows(receiptTemplate2OrderDetailsRows(t2Data(c.lang, c.englishUi), 370));
         EXPECT_EQ(rows.mid(rows.size() - c.heads.size()), c.heads) << c.lang.toStdString() << c.englishUi;
     }
 }
@@ -204,7 +205,8 @@ TEST(Template2ItemPage, NameCellsJoinTheQuantityByLanguage) {
             EXPECT_EQ(line.direction, Qt::RightToLeft);
         // Names at the start edge, totals at the other.
         const QString row = printed(s, s.rows[0]).join(" | ");
-        EXPECT_TRUE(c.lang == "EN" ? row.endsWith(c.printed) : row.startsWith(c.printed)) << row.toStdString();
+        EXPECT_TRUE(c.lang == "EN" ? row.endsWith(c.printed) : row.startsWith(c.printed))
+            << row.toStdString();
     }
 }
 
@@ -212,8 +214,8 @@ TEST(Template2ItemPage, NotesAndAddOnsFollowTheirLineInOrder) {
     OrderItems line = receipt_fixture::line("Tea", "not a price", "1", 0);
     line.itemTotal.reset();
     AdditionalNotes plainNote = receipt_fixture::note("No sugar", QString::fromUtf8("بدون سكر"));
-    line.itemNotes = QList<AdditionalNotes>{receipt_fixture::addon("Milk", QString::fromUtf8("حليب"), 1.5, 1),
-                                            plainNote};
+    line.itemNotes =
+        QList<AdditionalNotes>{receipt_fixture::addon("Milk", QString::fromUtf8("حليب"), 1.5, 1), plainNote};
     const ReceiptStrip bt = itemDetailsFortemplate2Rows(t2Data("BT"), 370, {line});
     const QStringList btRows = printedRows(bt);
     ASSERT_EQ(btRows.size(), 3);

@@ -46,7 +46,8 @@ inline ReceiptData t2Data(const QString& lang, bool englishUi = false) {
     d.merchant.setting->posPrintTemplate = 2;
     const auto base = d.translate;
     d.translate = [base, englishUi](const QString& key) {
-        if (key == QLatin1String("01_rtl")) return englishUi ? QStringLiteral("left") : QStringLiteral("right");
+        if (key == QLatin1String("01_rtl"))
+            return englishUi ? QStringLiteral("left") : QStringLiteral("right");
         return base(key);
     };
     return d;

@@ -85,8 +85,11 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
     const bool en = printsEnglish(lang);
     const ReceiptStyle body = bodyStyle(data);
     appendTemplate2MerchantHeader(s, data);
-    if (ar) s.rows << ReceiptRow::of({buildTableCell(QString::fromUtf8("إشعار دائن"), kCentre, kLtr, normalBold)});
-    if (en) s.rows << ReceiptRow::of({buildTableCell(QStringLiteral("Credit Note"), kCentre, kLtr, normalBold)});
+    if (ar)
+        s.rows << ReceiptRow::of(
+            {buildTableCell(QString::fromUtf8("إشعار دائن"), kCentre, kLtr, normalBold)});
+    if (en)
+        s.rows << ReceiptRow::of({buildTableCell(QStringLiteral("Credit Note"), kCentre, kLtr, normalBold)});
 
     // The English label at the left edge and the Arabic one at the right, in either interface.
     auto labels = [&](const QString& english, const QString& arabic) {
@@ -118,7 +121,8 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
         QString arabic = english;
         if (master) {
             const auto& units = line.unitDetails ? line.unitDetails->globalinventoryUnits : std::nullopt;
-            arabic = orEmpty(master->itemName) + QStringLiteral("-") + (units ? orEmpty(units->unitName) : QString());
+            arabic = orEmpty(master->itemName) + QStringLiteral("-") +
+                     (units ? orEmpty(units->unitName) : QString());
         }
         appendTemplate2ItemLine(s, data, line, orEmpty(line.returnQuantity), arabic, english, true);
     }
@@ -139,15 +143,16 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
     s.rows << totalRow(QStringLiteral("Tax"), saved.taxAmount.value_or(0), QString::fromUtf8("الضريبة"), body,
                        amountShares(lang, false));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
-    s.rows << totalRow(QStringLiteral("Grand Total"), returned.total, QString::fromUtf8("الإجمالي الكلي"), normalBold,
-                       amountShares(lang, true));
+    s.rows << totalRow(QStringLiteral("Grand Total"), returned.total, QString::fromUtf8("الإجمالي الكلي"),
+                       normalBold, amountShares(lang, true));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
     return s;
 }
 
 ReturnReceiptT2::ReturnReceiptT2(double width, QWidget* parent) : ReceiptStripView(parent) {
     rebuild(width);
-    if (auto* sales = registered<SalesController>()) onUpdate(sales, {}, this, [this, width] { rebuild(width); });
+    if (auto* sales = registered<SalesController>())
+        onUpdate(sales, {}, this, [this, width] { rebuild(width); });
 }
 
 void ReturnReceiptT2::rebuild(double width) {

@@ -78,9 +78,10 @@ void appendTemplate2MerchantHeader(ReceiptStrip& s, const ReceiptData& data) {
     if (ar) s.rows << centred(address ? orEmpty(address->address2) : QString(), body);
     if (en) s.rows << centred(address ? orEmpty(address->address1) : QString(), body);
     // "VAT" against the number on one side, the Arabic label on the other.
-    s.rows << ReceiptRow::of({buildTableCell(when(en, QStringLiteral("VAT")), kRight, kLtr, body),
-                              buildTableCell(orEmpty(data.merchant.tinNo), kCentre, kLtr, body),
-                              buildTableCell(when(ar, QString::fromUtf8("الرقم الضريبي")), kLeft, kLtr, body)});
+    s.rows << ReceiptRow::of(
+        {buildTableCell(when(en, QStringLiteral("VAT")), kRight, kLtr, body),
+         buildTableCell(orEmpty(data.merchant.tinNo), kCentre, kLtr, body),
+         buildTableCell(when(ar, QString::fromUtf8("الرقم الضريبي")), kLeft, kLtr, body)});
 }
 
 ReceiptStrip receiptTemplate2LogoSectionRows(const ReceiptData& data, double width) {
@@ -109,14 +110,16 @@ OrderTypeTexts orderTypeTexts(const ReceiptData& data) {
     const bool service = type == QLatin1String("SERVICE");
     const QString code = data.order.deliveryType.value_or(QString());
     if (code == QLatin1String("EFR")) {
-        const QString table = data.order.tableDetails ? orEmpty(data.order.tableDetails->tableName) : QString();
+        const QString table =
+            data.order.tableDetails ? orEmpty(data.order.tableDetails->tableName) : QString();
         const QString value = table.isEmpty() ? QStringLiteral("-") : table;
         if (service) return {QStringLiteral("Service Provider "), QString::fromUtf8("مقدم الخدمة"), value};
         return {QStringLiteral("Table Name "), QString::fromUtf8("إسم الطاولة"), value};
     }
     if (code == QLatin1String("DRT"))
         return {DeliveryType::deliveryTypesEn().value(code).value_or(QString()),
-                DeliveryType::deliveryTypesAr().value(code).value_or(QString()), orEmpty(data.request.description)};
+                DeliveryType::deliveryTypesAr().value(code).value_or(QString()),
+                orEmpty(data.request.description)};
     const auto& en = service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn();
     const auto& ar = service ? DeliveryTypeService::deliveryTypesAr() : DeliveryType::deliveryTypesAr();
     OrderTypeTexts t{en.value(code).value_or(QString()), ar.value(code).value_or(QString()), QString()};
@@ -139,10 +142,11 @@ void appendTemplate2ItemHeads(ReceiptStrip& s, const ReceiptData& data, Qt::Alig
                            direction, s.direction);
     if (printsEnglish(lang))
         s.rows << tableRow(
-            withShares({buildTableCell(QStringLiteral("Item"), both ? kRight : kLeft, kLtr, normalBold),
-                        buildTableCell(QStringLiteral("Price"), kRight, kLtr, normalBold),
-                        buildTableCell(QStringLiteral("Amt"), both ? amountAlignBT : kRight, kLtr, normalBold)},
-                       shares),
+            withShares(
+                {buildTableCell(QStringLiteral("Item"), both ? kRight : kLeft, kLtr, normalBold),
+                 buildTableCell(QStringLiteral("Price"), kRight, kLtr, normalBold),
+                 buildTableCell(QStringLiteral("Amt"), both ? amountAlignBT : kRight, kLtr, normalBold)},
+                shares),
             direction, s.direction);
 }
 
@@ -160,7 +164,8 @@ ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double wi
     auto labelled = [&](const QString& english, const QString& value, const QString& arabic,
                         ReceiptStyle englishStyle, ReceiptStyle arabicStyle, const QList<int>& shares) {
         const ReceiptCell enCell = buildTableCell(when(en, english), kLeft, kLtr, englishStyle);
-        const ReceiptCell valueCell = buildTableCell(value, kCentre, kLtr, englishUi ? englishStyle : arabicStyle);
+        const ReceiptCell valueCell =
+            buildTableCell(value, kCentre, kLtr, englishUi ? englishStyle : arabicStyle);
         const ReceiptCell arCell = buildTableCell(when(ar, arabic), kRight, kRtl, arabicStyle);
         return ReceiptRow::of(withShares(englishUi ? QList<ReceiptCell>{enCell, valueCell, arCell}
                                                    : QList<ReceiptCell>{arCell, valueCell, enCell},
@@ -180,11 +185,10 @@ ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double wi
     if (data.order.orderType.value_or(QString()) == QLatin1String("RES")) {
         const auto& res = data.order.counterReservation;
         const QString mobile = res && res->mobile ? QString::number(*res->mobile) : QStringLiteral("#");
-        s.rows << ReceiptRow::of(withShares({buildTableCell(mobile, kLeft, kLtr, body),
-                                             buildTableCell(QString(), kLeft, kLtr, normalText),
-                                             buildTableCell(res ? orEmpty(res->customerName) : QString(),
-                                                            kRight, kRtl, body)},
-                                            details));
+        s.rows << ReceiptRow::of(withShares(
+            {buildTableCell(mobile, kLeft, kLtr, body), buildTableCell(QString(), kLeft, kLtr, normalText),
+             buildTableCell(res ? orEmpty(res->customerName) : QString(), kRight, kRtl, body)},
+            details));
     }
     ReceiptRow number = labelled(QStringLiteral("Order No"), orEmpty(data.order.tokenNo),
                                  QString::fromUtf8("رقم الطلب"), headderText, headderText, {1, 1, 1});
@@ -237,13 +241,14 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
     }
 }
 
-ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width, const QList<OrderItems>& lines) {
+ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width,
+                                         const QList<OrderItems>& lines) {
     ReceiptStrip s = strip("ItemDetailsFortemplate2", itemDirection(data.printLanguage()), width);
     for (const OrderItems& line : lines)
-        appendTemplate2ItemLine(s, data, line, orEmpty(line.purchaseCount),
-                                orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + orEmpty(line.itemNameUnittAR),
-                                orEmpty(line.itemName) + QStringLiteral("-") + orEmpty(line.unit) +
-                                    QStringLiteral(" "));
+        appendTemplate2ItemLine(
+            s, data, line, orEmpty(line.purchaseCount),
+            orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + orEmpty(line.itemNameUnittAR),
+            orEmpty(line.itemName) + QStringLiteral("-") + orEmpty(line.unit) + QStringLiteral(" "));
     return s;
 }
 
@@ -259,7 +264,8 @@ ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double w
         return amountRow(lang, en, value, ar, body, shares);
     };
     s.rows << ReceiptRow::dashes() << ReceiptRow::gap(5);
-    s.rows << row(QStringLiteral("Order Amount"), fmt2(o.totalOrderAmt.value_or(0)), QString::fromUtf8("مبلغ الطلب"));
+    s.rows << row(QStringLiteral("Order Amount"), fmt2(o.totalOrderAmt.value_or(0)),
+                  QString::fromUtf8("مبلغ الطلب"));
     if (o.totalDiscountAmt != 0)
         s.rows << row(QStringLiteral("Discount"), fmt2(o.totalDiscountAmt), QString::fromUtf8("مبلغ الخصم"));
     if (o.totalCustomerPointAmt != 0)
@@ -279,7 +285,8 @@ ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double w
         for (const OrderSundries& sundry : *o.orderSundries)
             s.rows << row(orEmpty(sundry.billSundryName), fmt2(sundry.amount.value_or(0)),
                           orEmpty(sundry.billSundryNameAr));
-    s.rows << row(QStringLiteral("Sub Total"), fmt2(o.subTotal.value_or(0) + calculateTotalSundry(o.orderSundries)),
+    s.rows << row(QStringLiteral("Sub Total"),
+                  fmt2(o.subTotal.value_or(0) + calculateTotalSundry(o.orderSundries)),
                   QString::fromUtf8("الإجمالي"));
     if (o.taxDetails)
         for (const TaxDetails& tax : *o.taxDetails) {
@@ -339,7 +346,8 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
             for (const OrderPaymentSplit& part : *data.payment.orderPaymentSplit) {
                 const QString mode = orEmpty(part.paymentMode);
                 const bool card = mode == QLatin1String("BNK");
-                splits << PaymentLine{card ? data.paymentBrand : modeEn(mode), card ? data.paymentBrandAr : modeAr(mode),
+                splits << PaymentLine{card ? data.paymentBrand : modeEn(mode),
+                                      card ? data.paymentBrandAr : modeAr(mode),
                                       textNumber(part.paymentAmount)};
             }
     } else if (o.paymentDetails && o.paymentDetails->orderPaymentSplit) {
@@ -348,7 +356,8 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
             const auto& charge = part.merchantPgChargeDetails;
             const bool card = mode == QLatin1String("BNK");
             splits << PaymentLine{card ? (charge ? orEmpty(charge->paymentBrand) : QString()) : modeEn(mode),
-                                  card ? (charge ? orEmpty(charge->paymentBrandAr) : QString()) : modeAr(mode),
+                                  card ? (charge ? orEmpty(charge->paymentBrandAr) : QString())
+                                       : modeAr(mode),
                                   part.paymentAmount.value_or(0)};
         }
     }
@@ -388,8 +397,9 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
     };
     // The mode's name in Arabic when Arabic is printed, else in English.
     const QString modeCode = fresh ? requestMode : orderMode;
-    const QString modeName = split ? (printsArabic(lang) ? QString::fromUtf8("دفع متعدد") : QStringLiteral("MULTI"))
-                                   : (printsArabic(lang) ? modeAr(modeCode) : modeEn(modeCode));
+    const QString modeName =
+        split ? (printsArabic(lang) ? QString::fromUtf8("دفع متعدد") : QStringLiteral("MULTI"))
+              : (printsArabic(lang) ? modeAr(modeCode) : modeEn(modeCode));
     s.rows << row(QStringLiteral("Payment Mode"), modeName, QString::fromUtf8("المستحق"));
     for (const PaymentLine& part : splits)
         s.rows << row(part.en, fmt2(part.value), part.ar);

@@ -11,7 +11,8 @@
 ReceiptStrip receiptTemplate2LogoSectionRows(const ReceiptData& data, double width);
 ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double width);
 // An item page of the lines, laid out at the paper width.
-ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width, const QList<OrderItems>& lines);
+ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width,
+                                         const QList<OrderItems>& lines);
 ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double width);
 ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double width);
 

@@ -27,7 +27,8 @@ ReceiptTemplate2OrderDetails::ReceiptTemplate2OrderDetails(double width, bool is
     setStrip(receiptTemplate2OrderDetailsRows(readFor(isLiveOrder, false), width));
 }
 
-ItemDetailsFortemplate2::ItemDetailsFortemplate2(double width, const QList<OrderItems>& lines, QWidget* parent)
+ItemDetailsFortemplate2::ItemDetailsFortemplate2(double width, const QList<OrderItems>& lines,
+                                                 QWidget* parent)
     : ReceiptStripView(parent) {
     setStrip(itemDetailsFortemplate2Rows(ReceiptData::read(false, false), width, lines));
 }
@@ -44,8 +45,8 @@ ReceiptTemplate2AmountSection::ReceiptTemplate2AmountSection(double width, bool 
     }
 }
 
-ReceiptTemplate2PaymentSection::ReceiptTemplate2PaymentSection(double width, bool isLiveOrder, bool isInvoiceList,
-                                                               QWidget* parent)
+ReceiptTemplate2PaymentSection::ReceiptTemplate2PaymentSection(double width, bool isLiveOrder,
+                                                               bool isInvoiceList, QWidget* parent)
     : ReceiptStripView(parent) {
     setStrip(receiptTemplate2PaymentSectionRows(readFor(isLiveOrder, isInvoiceList), width));
 }
@@ -56,8 +57,10 @@ void composeReceiptTemplate2(ReceiptComposition& c, double width, bool isLiveOrd
     const ReceiptData data = readFor(isLiveOrder, isInvoiceList);
     c.title = new ReceiptTemplate2LogoSection(width, isInvoiceList, isLiveOrder, parent);
     c.details = new ReceiptTemplate2OrderDetails(width, isLiveOrder, parent);
-    for (const QList<OrderItems>& page : splitItemPages(data.order.orderItemList.value_or(QList<OrderItems>())))
+    for (const QList<OrderItems>& page :
+         splitItemPages(data.order.orderItemList.value_or(QList<OrderItems>())))
         c.pages << new ItemDetailsFortemplate2(width, page, parent);
     c.amounts = new ReceiptTemplate2AmountSection(width, isLiveOrder, parent);
-    if (withPayment) c.payment = new ReceiptTemplate2PaymentSection(width, isLiveOrder, isInvoiceList, parent);
+    if (withPayment)
+        c.payment = new ReceiptTemplate2PaymentSection(width, isLiveOrder, isInvoiceList, parent);
 }

@@ -15,7 +15,8 @@ struct ReceiptComposition;
 class ReceiptTemplate2LogoSection : public ReceiptStripView {
     Q_OBJECT
 public:
-    ReceiptTemplate2LogoSection(double width, bool isInvoiceList, bool isLiveOrder, QWidget* parent = nullptr);
+    ReceiptTemplate2LogoSection(double width, bool isInvoiceList, bool isLiveOrder,
+                                QWidget* parent = nullptr);
 };
 
 class ReceiptTemplate2OrderDetails : public ReceiptStripView {
@@ -41,9 +42,10 @@ public:
 class ReceiptTemplate2PaymentSection : public ReceiptStripView {
     Q_OBJECT
 public:
-    ReceiptTemplate2PaymentSection(double width, bool isLiveOrder, bool isInvoiceList, QWidget* parent = nullptr);
+    ReceiptTemplate2PaymentSection(double width, bool isLiveOrder, bool isInvoiceList,
+                                   QWidget* parent = nullptr);
 };
 
 // Fills composition with the template-2 strips of the printed order.
-void composeReceiptTemplate2(ReceiptComposition& composition, double width, bool isLiveOrder, bool isInvoiceList,
-                             bool withPayment, QWidget* parent);
+void composeReceiptTemplate2(ReceiptComposition& composition, double width, bool isLiveOrder,
+                             bool isInvoiceList, bool withPayment, QWidget* parent);
