@@ -1,6 +1,7 @@
-// A bilingual template-1 receipt of 40 lines (each fifth with an add-on and a
-// note) composed from the controllers and captured into images at 370 px,
-// offscreen, with a budget of 120 ms: every strip built, laid out and drawn.
+// A bilingual receipt of 40 lines (each fifth with an add-on and a note), in
+// template 1 and in template 2, composed from the controllers and captured
+// into images at 370 px, offscreen, with a budget of 120 ms each: every strip
+// built, laid out and drawn.
 #include "common/components/app_fonts.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -83,7 +84,18 @@ void prepare() {
         captureReceiptStrip(strip);
 }
 
-void BM_ReceiptLayoutAndCapture(benchmark::State& state) {
+void useTemplate(qint64 templateNo) {
+    registered<AuthController>()->merchantDetailsModel.setting->posPrintTemplate = templateNo;
+}
+
+void layoutAndCapture(benchmark::State& state, qint64 templateNo) {
+    useTemplate(templateNo);
+    {
+        // The template's fonts are loaded once, before the timing.
+        QWidget host;
+        for (QWidget* strip : composeReceipt(370, false, true, true, &host).strips())
+            captureReceiptStrip(strip);
+    }
     double totalMs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -105,7 +117,16 @@ void BM_ReceiptLayoutAndCapture(benchmark::State& state) {
         state.SkipWithError("over the budget");
     }
 }
+
+void BM_ReceiptLayoutAndCapture(benchmark::State& state) {
+    layoutAndCapture(state, 1);
+}
 BENCHMARK(BM_ReceiptLayoutAndCapture)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_Template2ReceiptLayoutAndCapture(benchmark::State& state) {
+    layoutAndCapture(state, 2);
+}
+BENCHMARK(BM_Template2ReceiptLayoutAndCapture)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -184,11 +184,12 @@ TEST_F(ReceiptTill, StripsReadTheFreshSaleTheReprintAndTheLiveOrder) {
               QString::fromUtf8("المبلغ المستحق\nNet Amount |  | 42.00"));
     EXPECT_GT(captureReceiptStrip(receipt.amounts).height(), 0);
 
-    // Template 2 lays out none of these views.
+    // Template 2 lays out its own views.
     auth->merchantDetailsModel = merchant(QStringLiteral("EN"), 2);
     const ReceiptComposition t2 = composeReceipt(370, false, false, true, &host);
     EXPECT_EQ(t2.templateChoice, int(ReceiptTemplate::Template2));
-    EXPECT_TRUE(t2.strips().isEmpty());
+    EXPECT_EQ(stripOf(t2.title).view, "ReceiptTemplate2LogoSection");
+    EXPECT_EQ(stripOf(t2.payment).view, "ReceiptTemplate2PaymentSection");
 }
 
 TEST_F(ReceiptTill, AmountsFollowGeneralUpdatesOfTheSalesEngine) {

@@ -35,10 +35,17 @@ const ReceiptText* ReceiptStrip::find(const QString& text) const {
     return nullptr;
 }
 
+QList<int> dashStarts(int width) {
+    QList<int> starts;
+    for (int x = 0; x < width; x += 15)
+        starts << x;
+    return starts;
+}
+
 namespace {
 
 QFont fontOf(const ReceiptStyle& style) {
-    QFont font(style.arFont ? AppFonts::kArFont : AppFonts::kDefault);
+    QFont font(style.mono ? AppFonts::kKawkabMono : style.arFont ? AppFonts::kArFont : AppFonts::kDefault);
     font.setPixelSize(style.size);
     font.setWeight(QFont::Weight(style.weight));
     return font;
@@ -134,6 +141,16 @@ ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
             y += row.size;
             continue;
         }
+        if (row.kind == ReceiptRow::Kind::Dashes) {
+            out.dashRules << QRect(0, y, width, row.size);
+            y += row.size;
+            continue;
+        }
+        // A framed row keeps its cells inside the frame.
+        const int frame = row.boxed ? 1 : 0;
+        const int inner = qMax(0, width - 2 * frame);
+        const int top = y;
+        y += frame;
         // Widths: fixed and natural cells first, the rest shared.
         QList<int> widths;
         int taken = 0;
@@ -145,13 +162,14 @@ ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
             } else if (isNatural(cell)) {
                 for (const ReceiptText& line : cell.lines)
                     w = qMax(w, textSize(line, 0, true).width());
+                w += 2 * cell.padding;
             } else {
                 shares += cell.share;
             }
             widths << w;
             taken += w;
         }
-        const int free = qMax(0, width - taken);
+        const int free = qMax(0, inner - taken);
         int handed = 0;
         int sharesSeen = 0;
         for (int i = 0; i < row.cells.size(); ++i) {
@@ -167,26 +185,42 @@ ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
         int used = 0;
         for (int w : widths)
             used += w;
-        int x = row.centred ? qMax(0, (width - used) / 2) : 0;
+        int x = frame + (row.centred ? qMax(0, (inner - used) / 2) : 0);
         int rowHeight = 0;
+        // The placed texts of each cell and the height they take, for the
+        // cells whose texts stand in the middle of the row.
+        QList<std::pair<qsizetype, int>> cellSpans;
         for (int i = 0; i < row.cells.size(); ++i) {
             const ReceiptCell& cell = row.cells[i];
             const int w = widths[i];
-            const int left = rtl ? width - x - w : x;
-            int lineY = y;
+            const int pad = qMin(cell.padding, w / 2);
+            const int left = (rtl ? width - x - w : x) + pad;
+            const int textWidth = w - 2 * pad;
+            const qsizetype first = out.texts.size();
+            int lineY = y + pad;
             for (const ReceiptText& line : cell.lines) {
                 int flags = 0;
-                const QSize size = textSize(line, w, isNatural(cell), &flags);
+                const QSize size = textSize(line, textWidth, isNatural(cell), &flags);
                 const Text& text = texts_[textIndex];
                 const bool wrapped = size.height() > QFontMetrics(fontOf(line.style)).height();
                 const Qt::Alignment align = wrapped && cell.wrappedAlign ? cell.wrappedAlign : text.align;
-                out.texts << Placed{QRect(left, lineY, w, size.height()), textIndex++, flags, align};
+                out.texts << Placed{QRect(left, lineY, textWidth, size.height()), textIndex++, flags, align};
                 lineY += size.height();
             }
-            rowHeight = qMax(rowHeight, lineY - y);
+            const int cellHeight = lineY + pad - y;
+            cellSpans << std::pair{first, cellHeight};
+            rowHeight = qMax(rowHeight, cellHeight);
             x += w;
         }
-        y += rowHeight;
+        for (int i = 0; i < row.cells.size(); ++i) {
+            if (!row.cells[i].middle) continue;
+            const int shift = (rowHeight - cellSpans[i].second) / 2;
+            const qsizetype end = i + 1 < cellSpans.size() ? cellSpans[i + 1].first : out.texts.size();
+            for (qsizetype t = cellSpans[i].first; t < end; ++t)
+                out.texts[t].rect.translate(0, shift);
+        }
+        y += rowHeight + frame;
+        if (row.boxed) out.boxes << QRect(0, top, width, y - top);
     }
     out.height = y;
     layout_ = out;
@@ -207,6 +241,21 @@ void ReceiptStripView::paintEvent(QPaintEvent*) {
     const Layout& l = layoutFor(layoutWidth());
     for (const QRect& rule : l.rules)
         painter.fillRect(rule, Qt::black);
+    if (!l.dashRules.isEmpty() || !l.boxes.isEmpty()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen dash(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(dash);
+        for (const QRect& rule : l.dashRules)
+            for (int start : dashStarts(qMin(rule.width(), 400)))
+                painter.drawLine(QLineF(rule.left() + start, rule.top() + 0.5, rule.left() + start + 10,
+                                        rule.top() + 0.5));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        for (const QRect& box : l.boxes)
+            painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.restore();
+    }
     painter.setPen(Qt::black);
     for (const Placed& placed : l.texts) {
         const Text& t = texts_[placed.text];

@@ -15,6 +15,8 @@ struct ReceiptStyle {
     int size = 15;
     int weight = 400; // 400 regular, 600 semi-bold, 700 bold
     bool arFont = false;
+    // The monospaced receipt family with Latin and Arabic letters (over arFont).
+    bool mono = false;
     bool operator==(const ReceiptStyle&) const = default;
 };
 
@@ -39,21 +41,28 @@ struct ReceiptCell {
     Qt::Alignment align = Qt::AlignLeft;
     // The side of a text that wraps onto more lines; empty keeps align.
     Qt::Alignment wrappedAlign = {};
+    // Room kept free on every side of the texts.
+    int padding = 0;
+    // The texts stand in the middle of the row's height rather than at its top.
+    bool middle = false;
 
     QString text() const; // the lines joined with "\n"
 };
 
 struct ReceiptRow {
-    enum class Kind { Cells, Rule, Gap };
+    // Dashes: a dashed rule one unit high (dashes of 10 every 15 from the left).
+    enum class Kind { Cells, Rule, Gap, Dashes };
     Kind kind = Kind::Cells;
     // Cells in reading order: the first is the leftmost in a left-to-right
     // strip and the rightmost in a right-to-left one.
     QList<ReceiptCell> cells;
     int size = 0;         // thickness of a rule, height of a gap
     bool centred = false; // cells of natural width, centred as a group
+    bool boxed = false;   // a black frame of width 1 around the row
 
     static ReceiptRow rule(int thickness) { return {Kind::Rule, {}, thickness}; }
     static ReceiptRow gap(int height) { return {Kind::Gap, {}, height}; }
+    static ReceiptRow dashes() { return {Kind::Dashes, {}, 1}; }
     static ReceiptRow of(QList<ReceiptCell> cells) { return {Kind::Cells, std::move(cells)}; }
     // The texts of the cells, in reading order, joined with " | ".
     QString text() const;
@@ -70,6 +79,10 @@ struct ReceiptStrip {
     // The first text of any cell equal to text; nullptr when none.
     const ReceiptText* find(const QString& text) const;
 };
+
+// Where the dashes of a dashed rule width wide start: 0, 15, 30 ... below width
+// (a rule is at most 400 wide).
+QList<int> dashStarts(int width);
 
 // Lays a strip out as a widget: white, the strip's width wide (when width > 0;
 // else the width its host gives it) and as high as its rows, in the strip's
@@ -105,6 +118,8 @@ private:
         int height = 0;
         QList<Placed> texts;
         QList<QRect> rules;
+        QList<QRect> dashRules;
+        QList<QRect> boxes;
     };
     Layout layoutFor(int width) const;
     int layoutWidth() const;

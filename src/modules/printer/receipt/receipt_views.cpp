@@ -1,6 +1,7 @@
 #include "modules/printer/receipt/receipt_views.h"
 
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/printer/receipt/T2/receipt_template2_views.h"
 #include "modules/printer/receipt/receipt_template1.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "platform/registry.h"
@@ -107,7 +108,10 @@ ReceiptComposition composeReceipt(double width, bool isLiveOrder, bool isInvoice
     const ReceiptTemplate choice = chooseReceiptTemplate(data.merchant);
     ReceiptComposition c;
     c.templateChoice = int(choice);
-    if (choice == ReceiptTemplate::Template2) return c;
+    if (choice == ReceiptTemplate::Template2) {
+        composeReceiptTemplate2(c, width, isLiveOrder, isInvoiceList, withPayment, parent);
+        return c;
+    }
     const bool english = choice == ReceiptTemplate::EnglishTemplate1;
     const QList<OrderItems> lines = data.order.orderItemList.value_or(QList<OrderItems>());
     if (english) {

@@ -77,8 +77,7 @@ public:
 };
 
 // The strips of one sales receipt, top to bottom, as the merchant's template
-// and print language choose them. Template 2 has views of its own; none are
-// made here for it (template is then Template2 and the lists are empty).
+// and print language choose them.
 struct ReceiptComposition {
     int templateChoice = 0; // a ReceiptTemplate
     QPointer<QWidget> title;

@@ -1,0 +1,417 @@
+#include "modules/printer/receipt/T2/receipt_template2.h"
+
+#include "common/models/delivery_type.h"
+#include "common/models/payment_mode/payment_mode.h"
+#include "modules/printer/receipt/T2/template2const.h"
+#include "utils/number_text.h"
+
+#include <cmath>
+
+using namespace template2const;
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+constexpr Qt::LayoutDirection kLtr = Qt::LeftToRight;
+constexpr Qt::LayoutDirection kRtl = Qt::RightToLeft;
+
+QString orEmpty(const std::optional<QString>& text) {
+    return text.value_or(QString());
+}
+
+// A text only when its language is printed.
+QString when(bool printed, const QString& text) {
+    return printed ? text : QString();
+}
+
+ReceiptStrip strip(const char* view, Qt::LayoutDirection direction, double width) {
+    ReceiptStrip s;
+    s.view = QString::fromLatin1(view);
+    s.direction = direction;
+    s.width = width;
+    return s;
+}
+
+ReceiptRow centred(const QString& text, ReceiptStyle style) {
+    return ReceiptRow::of({buildTableCell(text, kCentre, kLtr, style)});
+}
+
+const MerchantAddressList* firstAddress(const ReceiptData& data) {
+    const auto& list = data.merchant.merchantAddressList;
+    return list && !list->isEmpty() ? &list->first() : nullptr;
+}
+
+// One row of a three-column amount table: English label, value, Arabic label.
+ReceiptRow amountRow(const QString& lang, const QString& en, const QString& value, const QString& ar,
+                     ReceiptStyle style, const QList<int>& shares) {
+    return ReceiptRow::of(withShares({buildTableCell(when(printsEnglish(lang), en), kLeft, kLtr, style),
+                                      buildTableCell(value, kRight, kLtr, style),
+                                      buildTableCell(when(printsArabic(lang), ar), kRight, kRtl, style)},
+                                     shares));
+}
+
+} // namespace
+
+double calculateTotalSundry(const std::optional<QList<OrderSundries>>& sundries) {
+    double total = 0;
+    if (sundries)
+        for (const OrderSundries& sundry : *sundries)
+            total += sundry.amount.value_or(0);
+    return total;
+}
+
+// ------------------------------------------------------------ title strip
+
+void appendTemplate2MerchantHeader(ReceiptStrip& s, const ReceiptData& data) {
+    const QString lang = data.printLanguage();
+    const ReceiptStyle body = bodyStyle(data);
+    const bool ar = printsArabic(lang);
+    const bool en = printsEnglish(lang);
+    const MerchantAddressList* address = firstAddress(data);
+    if (ar)
+        s.rows << centred(data.merchant.globalMerchant ? orEmpty(data.merchant.globalMerchant->merchantName)
+                                                       : QString(),
+                          headderText);
+    if (en) s.rows << centred(orEmpty(data.merchant.displayName), headderText);
+    if (ar) s.rows << centred(address ? orEmpty(address->address2) : QString(), body);
+    if (en) s.rows << centred(address ? orEmpty(address->address1) : QString(), body);
+    // "VAT" against the number on one side, the Arabic label on the other.
+    s.rows << ReceiptRow::of(
+        {buildTableCell(when(en, QStringLiteral("VAT")), kRight, kLtr, body),
+         buildTableCell(orEmpty(data.merchant.tinNo), kCentre, kLtr, body),
+         buildTableCell(when(ar, QString::fromUtf8("الرقم الضريبي")), kLeft, kLtr, body)});
+}
+
+ReceiptStrip receiptTemplate2LogoSectionRows(const ReceiptData& data, double width) {
+    ReceiptStrip s = strip("ReceiptTemplate2LogoSection", interfaceDirection(data), width);
+    appendTemplate2MerchantHeader(s, data);
+    const QString lang = data.printLanguage();
+    const ReceiptTitle title = receiptTitle(data);
+    if (printsArabic(lang)) s.rows << centred(title.ar, normalBold);
+    if (printsEnglish(lang)) s.rows << centred(title.en, normalBold);
+    return s;
+}
+
+// ---------------------------------------------------------- order details
+
+namespace {
+
+struct OrderTypeTexts {
+    QString en;
+    QString ar;
+    QString value;
+};
+
+OrderTypeTexts orderTypeTexts(const ReceiptData& data) {
+    const QString type = data.merchantType;
+    if (type == QLatin1String("STORE") || type == QLatin1String("FUEL")) return {};
+    const bool service = type == QLatin1String("SERVICE");
+    const QString code = data.order.deliveryType.value_or(QString());
+    if (code == QLatin1String("EFR")) {
+        const QString table =
+            data.order.tableDetails ? orEmpty(data.order.tableDetails->tableName) : QString();
+        const QString value = table.isEmpty() ? QStringLiteral("-") : table;
+        if (service) return {QStringLiteral("Service Provider "), QString::fromUtf8("مقدم الخدمة"), value};
+        return {QStringLiteral("Table Name "), QString::fromUtf8("إسم الطاولة"), value};
+    }
+    if (code == QLatin1String("DRT"))
+        return {DeliveryType::deliveryTypesEn().value(code).value_or(QString()),
+                DeliveryType::deliveryTypesAr().value(code).value_or(QString()),
+                orEmpty(data.request.description)};
+    const auto& en = service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn();
+    const auto& ar = service ? DeliveryTypeService::deliveryTypesAr() : DeliveryType::deliveryTypesAr();
+    OrderTypeTexts t{en.value(code).value_or(QString()), ar.value(code).value_or(QString()), QString()};
+    if (code == QLatin1String("HDL")) t.value = orEmpty(data.request.tableNameArabic);
+    return t;
+}
+
+} // namespace
+
+void appendTemplate2ItemHeads(ReceiptStrip& s, const ReceiptData& data, Qt::Alignment amountAlignBT) {
+    const QString lang = data.printLanguage();
+    const bool both = lang == QLatin1String("BT");
+    const Qt::LayoutDirection direction = itemDirection(lang);
+    const QList<int> shares{90, 30, 30};
+    if (printsArabic(lang))
+        s.rows << tableRow(withShares({buildTableCell(QString::fromUtf8("الصنف"), kRight, kRtl, normalBold),
+                                       buildTableCell(QString::fromUtf8("السعر"), kRight, kRtl, normalBold),
+                                       buildTableCell(QString::fromUtf8("القيمة"), kLeft, kRtl, normalBold)},
+                                      shares),
+                           direction, s.direction);
+    if (printsEnglish(lang))
+        s.rows << tableRow(
+            withShares(
+                {buildTableCell(QStringLiteral("Item"), both ? kRight : kLeft, kLtr, normalBold),
+                 buildTableCell(QStringLiteral("Price"), kRight, kLtr, normalBold),
+                 buildTableCell(QStringLiteral("Amt"), both ? amountAlignBT : kRight, kLtr, normalBold)},
+                shares),
+            direction, s.direction);
+}
+
+ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double width) {
+    const Qt::LayoutDirection direction = interfaceDirection(data);
+    const bool englishUi = direction == kLtr;
+    ReceiptStrip s = strip("ReceiptTemplate2OrderDetails", direction, width);
+    const QString lang = data.printLanguage();
+    const bool ar = printsArabic(lang);
+    const bool en = printsEnglish(lang);
+    const ReceiptStyle body = bodyStyle(data);
+    const QList<int> details{6, 8, 6};
+    s.rows << ReceiptRow::gap(5);
+    // Either way the English label stands at the left edge, the Arabic one at the right.
+    auto labelled = [&](const QString& english, const QString& value, const QString& arabic,
+                        ReceiptStyle englishStyle, ReceiptStyle arabicStyle, const QList<int>& shares) {
+        const ReceiptCell enCell = buildTableCell(when(en, english), kLeft, kLtr, englishStyle);
+        const ReceiptCell valueCell =
+            buildTableCell(value, kCentre, kLtr, englishUi ? englishStyle : arabicStyle);
+        const ReceiptCell arCell = buildTableCell(when(ar, arabic), kRight, kRtl, arabicStyle);
+        return ReceiptRow::of(withShares(englishUi ? QList<ReceiptCell>{enCell, valueCell, arCell}
+                                                   : QList<ReceiptCell>{arCell, valueCell, enCell},
+                                         shares));
+    };
+    if (data.setting().posPrintShowBarCode.value_or(QString()) != QLatin1String("A")) {
+        const ReceiptStyle style = englishUi ? body : normalBold;
+        s.rows << labelled(QStringLiteral("Invoice No"), orEmpty(data.order.displayOrderId),
+                           QString::fromUtf8("رقم الفاتورة"), style, style, details);
+    }
+    // The order type keeps its cell order in either interface.
+    const OrderTypeTexts type = orderTypeTexts(data);
+    s.rows << ReceiptRow::of(withShares({buildTableCell(when(en, type.en), kLeft, kLtr, body),
+                                         buildTableCell(type.value, kCentre, kLtr, body),
+                                         buildTableCell(when(ar, type.ar), kRight, kRtl, body)},
+                                        details));
+    if (data.order.orderType.value_or(QString()) == QLatin1String("RES")) {
+        const auto& res = data.order.counterReservation;
+        const QString mobile = res && res->mobile ? QString::number(*res->mobile) : QStringLiteral("#");
+        s.rows << ReceiptRow::of(withShares(
+            {buildTableCell(mobile, kLeft, kLtr, body), buildTableCell(QString(), kLeft, kLtr, normalText),
+             buildTableCell(res ? orEmpty(res->customerName) : QString(), kRight, kRtl, body)},
+            details));
+    }
+    ReceiptRow number = labelled(QStringLiteral("Order No"), orEmpty(data.order.tokenNo),
+                                 QString::fromUtf8("رقم الطلب"), headderText, headderText, {1, 1, 1});
+    number.boxed = true;
+    s.rows << number;
+    // The date at the start of the row, the cashier at its end.
+    s.rows << ReceiptRow::of({buildTableCell(receiptOrderDate(data), englishUi ? kLeft : kRight, kLtr, body),
+                              buildTableCell(data.cashierName, englishUi ? kRight : kLeft, kLtr, body)});
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
+    appendTemplate2ItemHeads(s, data, kCentre);
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(10);
+    return s;
+}
+
+// ------------------------------------------------------------ item pages
+
+void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const OrderItems& line,
+                             const QString& quantity, const QString& arabicName, const QString& englishName,
+                             bool notesAtZero) {
+    const QString lang = data.printLanguage();
+    const ReceiptStyle body = bodyStyle(data);
+    const Qt::LayoutDirection direction = itemDirection(lang);
+    const Qt::Alignment nameAlign = lang == QLatin1String("EN") ? kLeft : kRight;
+    const QList<int> shares{90, 30, 30};
+    auto row = [&](ReceiptCell name, const QString& price, const QString& total) {
+        return tableRow(withShares({std::move(name), buildTableCell(price, kRight, kLtr, body),
+                                    buildTableCell(total, kRight, kLtr, body)},
+                                   shares),
+                        direction, s.direction);
+    };
+    s.rows << row(buildTableCellENAR(nameAlign, lang, quantity, true, body, arabicName, englishName),
+                  amountText(line.itemPrice), amountOrEmpty(line.itemTotal));
+    if (!line.itemNotes) return;
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        if (note.noteType.value_or(QString()) == QLatin1String("ADDON")) {
+            const QString quantityText = note.quantity ? plainNum(*note.quantity) : QString();
+            s.rows << row(buildTableCellENAR(nameAlign, lang, quantityText, true, body,
+                                             QStringLiteral("(+) ") + orEmpty(note.addOnItemNameAr) +
+                                                 QStringLiteral("-") + orEmpty(note.addOnUnitNameAr),
+                                             QStringLiteral("(+) ") + orEmpty(note.addOnItemName) +
+                                                 QStringLiteral("-") + orEmpty(note.addOnUnitName)),
+                          amountOrEmpty(note.price), amountOrEmpty(note.itemTotal));
+        } else {
+            s.rows << row(buildTableCellENAR(nameAlign, lang, QString(), false, body,
+                                             QStringLiteral("(-)") + orEmpty(note.noteAr),
+                                             QStringLiteral("(-)") + orEmpty(note.noteEn)),
+                          notesAtZero ? fmt2(0) : amountOrEmpty(note.price),
+                          notesAtZero ? fmt2(0) : amountOrEmpty(note.itemTotal));
+        }
+    }
+}
+
+ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width,
+                                         const QList<OrderItems>& lines) {
+    ReceiptStrip s = strip("ItemDetailsFortemplate2", itemDirection(data.printLanguage()), width);
+    for (const OrderItems& line : lines)
+        appendTemplate2ItemLine(
+            s, data, line, orEmpty(line.purchaseCount),
+            orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + orEmpty(line.itemNameUnittAR),
+            orEmpty(line.itemName) + QStringLiteral("-") + orEmpty(line.unit) + QStringLiteral(" "));
+    return s;
+}
+
+// --------------------------------------------------------------- amounts
+
+ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double width) {
+    ReceiptStrip s = strip("ReceiptTemplate2AmountSection", kLtr, width);
+    const QString lang = data.printLanguage();
+    const ReceiptStyle body = bodyStyle(data);
+    const QList<int> shares = amountShares(lang, false);
+    const OrderInitResponseModel& o = data.order;
+    auto row = [&](const QString& en, const QString& value, const QString& ar) {
+        return amountRow(lang, en, value, ar, body, shares);
+    };
+    s.rows << ReceiptRow::dashes() << ReceiptRow::gap(5);
+    s.rows << row(QStringLiteral("Order Amount"), fmt2(o.totalOrderAmt.value_or(0)),
+                  QString::fromUtf8("مبلغ الطلب"));
+    if (o.totalDiscountAmt != 0)
+        s.rows << row(QStringLiteral("Discount"), fmt2(o.totalDiscountAmt), QString::fromUtf8("مبلغ الخصم"));
+    if (o.totalCustomerPointAmt != 0)
+        s.rows << row(QStringLiteral("Points Redeem"), fmt2(o.totalCustomerPointAmt),
+                      QString::fromUtf8("نقاط المكافات"));
+    if (o.promoAmount != 0) {
+        s.rows << row(QStringLiteral("Promo"), fmt2(o.promoAmount), QString::fromUtf8("الرمز الترويجي"));
+        s.rows << row(orEmpty(o.promoCode), QString(), orEmpty(o.promoCode));
+    }
+    const double coupon = o.couponAmount.value_or(0);
+    if (coupon != 0) {
+        s.rows << row(QStringLiteral("Coupon applied"), fmt2(coupon),
+                      QString::fromUtf8("تم تنفيذ القسيمة الشرائية "));
+        s.rows << row(orEmpty(o.couponCode), QString(), orEmpty(o.couponCode));
+    }
+    if (o.orderSundries)
+        for (const OrderSundries& sundry : *o.orderSundries)
+            s.rows << row(orEmpty(sundry.billSundryName), fmt2(sundry.amount.value_or(0)),
+                          orEmpty(sundry.billSundryNameAr));
+    s.rows << row(QStringLiteral("Sub Total"),
+                  fmt2(o.subTotal.value_or(0) + calculateTotalSundry(o.orderSundries)),
+                  QString::fromUtf8("الإجمالي"));
+    if (o.taxDetails)
+        for (const TaxDetails& tax : *o.taxDetails) {
+            const auto& category = tax.taxCategory;
+            s.rows << row(category ? orEmpty(category->taxName) : QString(), fmt2(tax.displayTaxAmount),
+                          category ? orEmpty(category->taxNameArabic) : QString());
+        }
+    s.rows << amountRow(lang, QStringLiteral("Net Amount"), fmt2(data.request.amount.value_or(0)),
+                        QString::fromUtf8("المبلغ المستحق"), normalBold, amountShares(lang, true));
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
+    return s;
+}
+
+// --------------------------------------------------------------- payment
+
+namespace {
+
+QString modeEn(const QString& code) {
+    return PaymentMode::paymentModeEn().value(code).value_or(QString());
+}
+
+QString modeAr(const QString& code) {
+    return PaymentMode::paymentModeAR().value(code).value_or(QString());
+}
+
+double textNumber(const std::optional<QString>& text) {
+    bool ok = false;
+    const double v = text ? text->trimmed().toDouble(&ok) : 0.0;
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+struct PaymentLine {
+    QString en;
+    QString ar;
+    double value = 0;
+};
+
+} // namespace
+
+// A value the payment strip cannot read prints as template 1 prints it (an
+// absent amount as 0, an absent name empty), so the strip is never left blank.
+ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double width) {
+    ReceiptStrip s = strip("ReceiptTemplate2PaymentSection", kLtr, width);
+    const QString lang = data.printLanguage();
+    const ReceiptStyle body = bodyStyle(data);
+    const QList<int> shares = amountShares(lang, true);
+    const bool fresh = data.freshSale();
+    const bool bank = data.selectedPaymentType == QLatin1String("bank_label");
+    const OrderInitResponseModel& o = data.order;
+    const QString orderMode = orEmpty(o.paymentMode);
+    const QString requestMode = orEmpty(data.payment.paymentMode);
+    const bool split = fresh ? data.payment.multiple.value_or(false) : orderMode == QLatin1String("MULTI");
+
+    QList<PaymentLine> splits;
+    if (fresh) {
+        if (data.payment.orderPaymentSplit)
+            for (const OrderPaymentSplit& part : *data.payment.orderPaymentSplit) {
+                const QString mode = orEmpty(part.paymentMode);
+                const bool card = mode == QLatin1String("BNK");
+                splits << PaymentLine{card ? data.paymentBrand : modeEn(mode),
+                                      card ? data.paymentBrandAr : modeAr(mode),
+                                      textNumber(part.paymentAmount)};
+            }
+    } else if (o.paymentDetails && o.paymentDetails->orderPaymentSplit) {
+        for (const OrderPaymentSplitDetails& part : *o.paymentDetails->orderPaymentSplit) {
+            const QString mode = orEmpty(part.paymentMode);
+            const auto& charge = part.merchantPgChargeDetails;
+            const bool card = mode == QLatin1String("BNK");
+            splits << PaymentLine{card ? (charge ? orEmpty(charge->paymentBrand) : QString()) : modeEn(mode),
+                                  card ? (charge ? orEmpty(charge->paymentBrandAr) : QString())
+                                       : modeAr(mode),
+                                  part.paymentAmount.value_or(0)};
+        }
+    }
+
+    PaymentLine total;
+    if (fresh) {
+        total = bank ? PaymentLine{data.paymentBrand, data.paymentBrandAr, 0}
+                     : PaymentLine{modeEn(requestMode), modeAr(requestMode), 0};
+        total.value = data.payment.amountToBeCollected.value_or(0);
+    } else {
+        if (orderMode == QLatin1String("BNK")) {
+            const auto* charge = o.paymentDetails && o.paymentDetails->merchantPgChargeDetails
+                                     ? &*o.paymentDetails->merchantPgChargeDetails
+                                     : nullptr;
+            total = {charge ? orEmpty(charge->paymentBrand) : QString(),
+                     charge ? orEmpty(charge->paymentBrandAr) : QString(), 0};
+        } else {
+            total = {modeEn(orderMode), modeAr(orderMode), 0};
+        }
+        total.value = o.totalPayableAmt.value_or(0);
+    }
+
+    double received = 0;
+    double balance = 0;
+    if (!fresh) {
+        received = receiptNumber(o.netCollectedAmt);
+        balance = o.totalPayableAmt.value_or(0) - received;
+    } else if (bank) {
+        received = data.payment.amountToBeCollected.value_or(0);
+    } else {
+        received = data.payment.amountReceived;
+        balance = data.payment.amountBalance.value_or(0);
+    }
+
+    auto row = [&](const QString& en, const QString& value, const QString& ar) {
+        return amountRow(lang, en, value, ar, body, shares);
+    };
+    // The mode's name in Arabic when Arabic is printed, else in English.
+    const QString modeCode = fresh ? requestMode : orderMode;
+    const QString modeName =
+        split ? (printsArabic(lang) ? QString::fromUtf8("دفع متعدد") : QStringLiteral("MULTI"))
+              : (printsArabic(lang) ? modeAr(modeCode) : modeEn(modeCode));
+    s.rows << row(QStringLiteral("Payment Mode"), modeName, QString::fromUtf8("المستحق"));
+    for (const PaymentLine& part : splits)
+        s.rows << row(part.en, fmt2(part.value), part.ar);
+    s.rows << row(total.en, fmt2(total.value), total.ar);
+    s.rows << row(QStringLiteral("Received Total"), fmt2(received), QString::fromUtf8("إجمالي المدفوع"));
+    s.rows << row(QStringLiteral("Balance"), fmt2(balance), QString::fromUtf8("الرصيد"));
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
+    const Setting& setting = data.setting();
+    const QString footerAr = orEmpty(setting.posPrintFooterMsgAr);
+    const QString footerEn = orEmpty(setting.posPrintFooterMsg);
+    if (!footerAr.isEmpty()) s.rows << ReceiptRow::of({buildTableCell(footerAr, kCentre, kRtl, body)});
+    if (!footerEn.isEmpty()) s.rows << ReceiptRow::of({buildTableCell(footerEn, kCentre, kLtr, body)});
+    s.rows << ReceiptRow::gap(5);
+    return s;
+}

@@ -1,0 +1,166 @@
+#include "modules/printer/return/return_receipt_t2.h"
+
+#include "modules/printer/receipt/T2/receipt_template2.h"
+#include "modules/printer/receipt/T2/template2const.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "platform/registry.h"
+#include "utils/number_text.h"
+
+#include <QSet>
+#include <cmath>
+
+using namespace template2const;
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+constexpr Qt::LayoutDirection kLtr = Qt::LeftToRight;
+constexpr Qt::LayoutDirection kRtl = Qt::RightToLeft;
+
+QString orEmpty(const std::optional<QString>& text) {
+    return text.value_or(QString());
+}
+
+double textNumber(const std::optional<QString>& text) {
+    bool ok = false;
+    const double v = text ? text->trimmed().toDouble(&ok) : 0.0;
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QString when(bool printed, const QString& text) {
+    return printed ? text : QString();
+}
+
+} // namespace
+
+CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const QList<Items>& items,
+                                    const SaveReturnResponseModel& saved) {
+    CreditNoteT2Lines out;
+    QSet<QString> seen;
+    for (const OrderItems& line : orderLines) {
+        const QString id = orEmpty(line.orderItemId);
+        // A line without an id, or a second line of the same id, is named by no item.
+        if (id.isEmpty() || seen.contains(id)) continue;
+        seen.insert(id);
+        bool named = false;
+        double returned = 0;
+        for (const Items& item : items)
+            if (orEmpty(item.orderItemId) == id) {
+                named = true;
+                returned += textNumber(item.returnQty);
+            }
+        if (!named) continue;
+        OrderItems copy = line;
+        copy.returnQuantity = QString::number(returned, 'g', 15);
+        copy.itemTotal = round2(returned * textNumber(line.itemPrice));
+        // The add-ons were bought with the whole line: the returned share of
+        // them is returned with it.
+        const double purchased = textNumber(line.purchaseCount);
+        const double share = purchased > 0 ? qMin(returned / purchased, 1.0) : 1.0;
+        if (copy.itemNotes)
+            for (AdditionalNotes& note : *copy.itemNotes) {
+                const double total = round2(note.itemTotal.value_or(0) * share);
+                out.addOnTotal += total;
+                if (note.itemTotal) note.itemTotal = total;
+                if (note.quantity) note.quantity = *note.quantity * share;
+            }
+        out.lines << copy;
+    }
+    out.addOnTotal = round2(out.addOnTotal);
+    out.total = round2(saved.totalAmount.value_or(0) + out.addOnTotal);
+    return out;
+}
+
+ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnResponseModel& saved,
+                                 const QList<Items>& items, double width) {
+    ReceiptStrip s;
+    s.view = QStringLiteral("ReturnReceiptT2");
+    s.direction = interfaceDirection(data);
+    s.width = width;
+    const bool englishUi = s.direction == kLtr;
+    const QString lang = data.printLanguage();
+    const bool ar = printsArabic(lang);
+    const bool en = printsEnglish(lang);
+    const ReceiptStyle body = bodyStyle(data);
+    appendTemplate2MerchantHeader(s, data);
+    if (ar)
+        s.rows << ReceiptRow::of(
+            {buildTableCell(QString::fromUtf8("إشعار دائن"), kCentre, kLtr, normalBold)});
+    if (en)
+        s.rows << ReceiptRow::of({buildTableCell(QStringLiteral("Credit Note"), kCentre, kLtr, normalBold)});
+
+    // The English label at the left edge and the Arabic one at the right, in either interface.
+    auto labels = [&](const QString& english, const QString& arabic) {
+        const ReceiptStyle style = englishUi ? body : normalBold;
+        const ReceiptCell enCell = buildTableCell(when(en, english), kLeft, kLtr, style, 10);
+        const ReceiptCell slash =
+            buildTableCell(when(lang == QLatin1String("BT"), QStringLiteral("/")), kCentre, kLtr, style, 1);
+        const ReceiptCell arCell = buildTableCell(when(ar, arabic), kRight, kRtl, style, 10);
+        return ReceiptRow::of(englishUi ? QList<ReceiptCell>{enCell, slash, arCell}
+                                        : QList<ReceiptCell>{arCell, slash, enCell});
+    };
+    auto number = [&](const QString& text) {
+        return ReceiptRow::of({buildTableCell(text, kCentre, kLtr, normalBold)});
+    };
+    s.rows << labels(QStringLiteral("Sales Invoice No"), QString::fromUtf8("رقم فاتورة المبيعات"));
+    s.rows << number(orEmpty(data.order.displayOrderId));
+    s.rows << labels(QStringLiteral("Invoice No"), QString::fromUtf8("رقم الفاتورة"));
+    s.rows << number(orEmpty(saved.returnId));
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
+    appendTemplate2ItemHeads(s, data, kLeft);
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
+
+    const CreditNoteT2Lines returned =
+        creditNoteT2Lines(data.order.orderItemList.value_or(QList<OrderItems>()), items, saved);
+    for (const OrderItems& line : returned.lines) {
+        const QString unit = line.unitDetails ? orEmpty(line.unitDetails->unitName) : QString();
+        const QString english = orEmpty(line.itemName) + QStringLiteral("-") + unit + QStringLiteral(" ");
+        const auto& master = line.itemDetails ? line.itemDetails->globalInventoryItemMaster : std::nullopt;
+        QString arabic = english;
+        if (master) {
+            const auto& units = line.unitDetails ? line.unitDetails->globalinventoryUnits : std::nullopt;
+            arabic = orEmpty(master->itemName) + QStringLiteral("-") +
+                     (units ? orEmpty(units->unitName) : QString());
+        }
+        appendTemplate2ItemLine(s, data, line, orEmpty(line.returnQuantity), arabic, english, true);
+    }
+    s.rows << ReceiptRow::dashes();
+
+    // The totals run left to right in either interface.
+    auto totalRow = [&](const QString& english, double value, const QString& arabic, ReceiptStyle style,
+                        const QList<int>& shares) {
+        return tableRow(withShares({buildTableCell(when(en, english), kLeft, kLtr, style),
+                                    buildTableCell(fmt2(value), kRight, kLtr, style),
+                                    buildTableCell(when(ar, arabic), kRight, kRtl, style)},
+                                   shares),
+                        kLtr, s.direction);
+    };
+    s.rows << ReceiptRow::gap(5);
+    s.rows << totalRow(QStringLiteral("Sub Total"), returned.total, QString::fromUtf8("الإجمالي"), body,
+                       amountShares(lang, false));
+    s.rows << totalRow(QStringLiteral("Tax"), saved.taxAmount.value_or(0), QString::fromUtf8("الضريبة"), body,
+                       amountShares(lang, false));
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
+    s.rows << totalRow(QStringLiteral("Grand Total"), returned.total, QString::fromUtf8("الإجمالي الكلي"),
+                       normalBold, amountShares(lang, true));
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
+    return s;
+}
+
+ReturnReceiptT2::ReturnReceiptT2(double width, QWidget* parent) : ReceiptStripView(parent) {
+    rebuild(width);
+    if (auto* sales = registered<SalesController>())
+        onUpdate(sales, {}, this, [this, width] { rebuild(width); });
+}
+
+void ReturnReceiptT2::rebuild(double width) {
+    SaveReturnResponseModel saved;
+    QList<Items> items;
+    if (auto* sales = registered<SalesController>()) {
+        if (sales->returnResponse.data) saved = *sales->returnResponse.data;
+        items = sales->returnRequest.items.value_or(QList<Items>());
+    }
+    setStrip(returnReceiptT2Rows(ReceiptData::read(false, false), saved, items, width));
+}
