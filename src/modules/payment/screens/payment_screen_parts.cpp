@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -159,6 +160,16 @@ SecondaryButton* barButton(const QString& text, const QColor& color, const char*
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
+
+// Digits, one separator, two decimals; no sign. A keystroke that leaves the
+// field out of that form is refused, whatever the text was set to before.
+class AmountValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return amount_input::isAmountInProgress(input) ? Acceptable : Invalid;
+    }
+};
 
 } // namespace
 
@@ -533,14 +544,7 @@ QLineEdit* payment_screens::entryField(PaymentController* payment, QString Payme
     if (p) field->setText((*p).*text);
     if (amount) {
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        // Digits, one separator, two decimals; no sign.
-        QObject::connect(field, &QLineEdit::textEdited, field, [field, last = field->text()](const QString& now) mutable {
-            if (!amount_input::isAmountInProgress(now)) {
-                field->setText(last);
-                return;
-            }
-            last = now;
-        });
+        field->setValidator(new AmountValidator(field));
     }
     QObject::connect(field, &QLineEdit::textChanged, field, [p, text](const QString& now) {
         if (p) (*p).*text = now;
