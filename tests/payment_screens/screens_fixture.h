@@ -81,6 +81,9 @@ protected:
     template <typename Screen> void showScreen(QSize size = {1000, 720}) {
         openOrder();
         if (HasFatalFailure()) return;
+        // The session's language controller took its stored language meanwhile.
+        Translator::instance().setLocale(QString::fromLatin1(GetParam()));
+        QApplication::setLayoutDirection(english ? Qt::LeftToRight : Qt::RightToLeft);
         payment->currencyResponse.data = QList<CurrencyListResponseModal>{screens_test::note(50), screens_test::note(10)};
         payment->paymentRequest.amountToBeCollected = 0.0;
         view = std::make_unique<Screen>();

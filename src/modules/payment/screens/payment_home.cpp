@@ -33,12 +33,17 @@ QWidget* amountCard(const char* key, const QColor& color, double value, const ch
     auto* box = new QWidget();
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(8, 6, 8, 6);
-    v->addWidget(new BodyText({.text = tr_(key), .textAlign = TextAlign::Center, .color = AppColors::white()}));
-    auto* amount = new BodyText({.text = fmt2(value), .textAlign = TextAlign::Center, .color = AppColors::white(),
-                                 .fontSize = fontSize});
+    v->setSpacing(4);
+    v->addWidget(new TitleText({.text = tr_(key), .textAlign = TextAlign::Center, .color = AppColors::white()}));
+    auto* amount = new TitleText({.text = fmt2(value), .textAlign = TextAlign::Center, .color = AppColors::white(),
+                                  .fontSize = fontSize});
     amount->setObjectName(QString::fromLatin1(name));
+    // A negative balance reads "-23.00" in either language.
+    amount->setLayoutDirection(Qt::LeftToRight);
     v->addWidget(amount);
-    return new CardView({.padding = Spacing::all(4), .child = box, .color = color});
+    auto* card = new CardView({.padding = Spacing::all(4), .height = 80, .child = box, .color = color});
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return card;
 }
 
 } // namespace
@@ -58,6 +63,7 @@ QWidget* paymentAmountsRow(PaymentController* payment, bool mobile) {
         auto* row = new QWidget();
         QBoxLayout* h = mobile ? static_cast<QBoxLayout*>(new QVBoxLayout(row)) : new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         h->addWidget(amountCard("amount_to_be_collected_label", AppColors::dangerRed(),
                                 r.amountToBeCollected.value_or(0.0), "amountToCollect", size));
         h->addWidget(amountCard("received_amount_label", AppColors::mainBlue(), r.amountReceived, "amountReceived", size));
@@ -95,13 +101,15 @@ PaymentHome::PaymentHome(QWidget* parent) : QWidget(parent) {
     adjust->setSpacing(6);
     const int fieldWidth = w / 5;
     QLineEdit* coupon = couponField(payment, isOnline);
-    coupon->setFixedWidth(fieldWidth);
+    coupon->setMaximumWidth(fieldWidth);
+    coupon->setMinimumWidth(fieldWidth / 2);
     adjust->addWidget(coupon);
     adjust->addWidget(entryButton(tr_("apply_label"), "applyCoupon", isOnline, [p] { applyCoupon(p); }));
     adjust->addStretch(1);
     QLineEdit* promo = entryField(payment, &PaymentController::promoCodeController, tr_("promo_label"), "promoField",
                                   false, [p] { applyPromo(p); });
-    promo->setFixedWidth(fieldWidth);
+    promo->setMaximumWidth(fieldWidth);
+    promo->setMinimumWidth(fieldWidth / 2);
     adjust->addWidget(promo);
     adjust->addWidget(entryButton(tr_("apply_label"), "applyPromo", isOnline, [p] { applyPromo(p); }));
     adjust->addStretch(1);
@@ -114,7 +122,8 @@ PaymentHome::PaymentHome(QWidget* parent) : QWidget(parent) {
             if (!p) return nullptr;
             QLineEdit* field = entryField(p, &PaymentController::discountController, tr_("discount_label"),
                                           "discountField", true, [p] { applyDiscount(p); });
-            field->setFixedWidth(fieldWidth);
+            field->setMaximumWidth(fieldWidth);
+            field->setMinimumWidth(fieldWidth / 2);
             return field;
         });
         adjust->addWidget(value);

@@ -586,6 +586,7 @@ QWidget* payment_screens::entryButton(const QString& text, const char* name, boo
                                    .textColor = AppColors::white(), .onClick = std::move(onClick)});
     b->setObjectName(QString::fromLatin1(name));
     b->setEnabled(active);
+    b->setMinimumWidth(b->sizeHint().width());
     return b;
 }
 
@@ -595,6 +596,7 @@ QWidget* payment_screens::inactiveBox(const QString& text, bool arrow) {
                                    .textColor = AppColors::muted()});
     b->setObjectName(QStringLiteral("inactiveBox"));
     b->setEnabled(false);
+    b->setMinimumWidth(b->sizeHint().width());
     return b;
 }
 

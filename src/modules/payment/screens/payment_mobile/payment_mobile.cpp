@@ -94,7 +94,7 @@ QWidget* discountCard(PaymentController* p) {
     header->setObjectName(QStringLiteral("discountCardHeader"));
     v->addWidget(header);
     if (open) v->addWidget(discountCardBody(p));
-    return new CardView({.padding = Spacing::all(6), .child = box});
+    return new ExpandedCardView({.padding = Spacing::all(6), .child = box});
 }
 
 } // namespace
@@ -119,7 +119,7 @@ PaymentMobile::PaymentMobile(QWidget* parent) : QWidget(parent) {
     column->addSpacing(15);
     column->addWidget(new PaymentTypeSelectionView(payment, true));
     column->addSpacing(20);
-    column->addWidget(new CardView({.padding = Spacing::all(6), .child = paymentAmountsRow(payment, true)}));
+    column->addWidget(new ExpandedCardView({.padding = Spacing::all(6), .child = paymentAmountsRow(payment, true)}));
     column->addSpacing(10);
     auto* tiles = new RebuildRegion(payment, {QStringLiteral("payment-types")}, [p]() -> QWidget* {
         return p ? paymentTileFor(p) : nullptr;
