@@ -500,7 +500,9 @@ PaymentBottomView::PaymentBottomView(PaymentController* payment, bool mobile, QW
             if (p) p->amountReset();
         });
     }));
-    auto* pay = new RebuildRegion(payment, {QStringLiteral("payment-amount")}, [p, self]() -> QWidget* {
+    // Also rebuilt on a change of kind: the rules depend on it.
+    auto* pay = new RebuildRegion(payment, {QStringLiteral("payment-amount"), QStringLiteral("payment-types")},
+                                  [p, self]() -> QWidget* {
         if (!p) return nullptr;
         const SalesController* sales = registered<SalesController>();
         if (!makePaymentShown(p, sales)) return nullptr;
