@@ -46,7 +46,7 @@ TEST_F(BankScreenTest, TheBankKindAsksTheTerminalAndNewOrderClosesTheLink) {
     QApplication::processEvents();
     EXPECT_FALSE(payShown());
     EXPECT_TRUE(shown(*view, "cardPrompt"));
-    saveGallery(*view, "payment_home_bank_en");
+    saveGallery(*view, "payment_home_bank_card_prompt_en");
 
     tap(shown(*view, "newOrderButton"));
     EXPECT_EQ(sales->orderRequest.orderStatus, "INITORDER");

@@ -54,6 +54,13 @@ TEST_P(PaymentScreenTest, CashWithChangeIsPaidOnceWhateverTheTaps) {
 TEST_P(PaymentScreenTest, CreditNeedsACustomerWhoseLimitCoversTheOrder) {
     showScreen<PaymentHome>();
     if (HasFatalFailure()) return;
+    // The brand grid of the bank kind, for the gallery.
+    payment->selectedPaymentType = QStringLiteral("bank_label");
+    payment->update({QStringLiteral("payment-types")});
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(*view, "BankTile"));
+    saveGallery(*view, "payment_home_bank_" + lang());
+    payment->selectedPaymentType = QStringLiteral("cash_label");
     tap(kind("credit_label"));
     EXPECT_EQ(payment->selectedPaymentType, "credit_label");
     EXPECT_TRUE(shown(*view, "CreditTile"));
