@@ -19,6 +19,6 @@ private:
     QScrollArea* scroll_ = nullptr;
 };
 
-// The amounts row of the desktop screen and the split's cash line; shared
-// with nothing else but kept apart so that the screen reads as its parts.
+// The three amounts, rebuilt on "payment-amount": a row with the split's
+// cash line under it on the desktop, a column on the mobile layout.
 QWidget* paymentAmountsRow(PaymentController* payment, bool mobile);
