@@ -7,6 +7,7 @@
 #include "modules/authentication/screens/login_screen.h"
 #include "modules/home/screens/home_placeholder.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/payment/screens/payment_mobile/payment_mobile.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
 #include "modules/receivecash/views/receivecash_ui_mobile.h"
@@ -79,7 +80,7 @@ QList<RouteDef> AppPages::routes() {
          {{closeTerminal, page<CloseTerminalMobile>(), binding<HomeBinding>(), {}, page<CloseTerminalScreen>()}},
          page<Terminal>()},
         {mobileReservation, screen("ReservationMobileHome"), binding<HomeBinding>(), {}},
-        {paymentsList, screen("PaymentMobile"), binding<PaymentBinding>(), {}},
+        {paymentsList, page<PaymentMobile>(), binding<PaymentBinding>(), {}},
         {initial, [](const QVariant&) -> QWidget* { return new InitialLoadingScreen(); }, binding<GeneralBinding>(), {}},
         {switchLoadingScreen, screen("SwitchUserLoadingScreen"), binding<GeneralBinding>(), {}},
         {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}, page<Terminal>()},

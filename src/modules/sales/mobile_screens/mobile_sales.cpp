@@ -8,6 +8,7 @@
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
 #include "common/screens/placeholder_screen.h"
+#include "modules/payment/screens/payment_mobile/payment_mobile.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/reservation/controllers/reservation_controller.h"
@@ -500,7 +501,7 @@ QWidget* SalesHomeMobileView::buildBody(const SalesController& sales, const QStr
     const bool pay = statusIs(sales, "PAYORDER");
     QWidget* content = nullptr;
     if (pay) {
-        content = new PlaceholderScreen(QStringLiteral("PaymentMobile"));
+        content = new PaymentMobile();
     } else if (merchantType() == QLatin1String("STORE")) {
         content = new MobileStore();
     } else {
@@ -515,7 +516,7 @@ QWidget* SalesHomeMobileView::buildBody(const SalesController& sales, const QStr
             content = new SalesPending();
             break;
         case Body::Payment:
-            content = new PlaceholderScreen(QStringLiteral("PaymentMobile"));
+            content = new PaymentMobile();
             break;
         case Body::Catalogue:
             SalesController::registerFactory();

@@ -1,0 +1,233 @@
+// The desktop payment screen as a cashier uses it, in both languages.
+
+#include "payment_screens/screens_fixture.h"
+
+#include "modules/payment/screens/payment_home.h"
+#include "common/components/common_drop_down_tile.h"
+#include "modules/payment/screens/payment_screen_parts.h"
+
+using namespace screens_test;
+
+namespace {
+
+CurrencyNoteButton* noteOf(QWidget& root, const QString& text) {
+    for (auto* n : root.findChildren<CurrencyNoteButton*>())
+        if (n->isVisible() && n->text() == text) return n;
+    return nullptr;
+}
+
+TEST_P(PaymentScreenTest, CashWithChangeIsPaidOnceWhateverTheTaps) {
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    const QString due = fmt2(sales->orderResponse.data->totalDisplayAmt);
+    EXPECT_EQ(due, "23.00");
+    EXPECT_EQ(textOf(*view, "amountToCollect"), due);
+    EXPECT_EQ(textOf(*view, "amountReceived"), "0.00");
+    EXPECT_EQ(textOf(*view, "amountBalance"), "-23.00");
+    EXPECT_TRUE(shown(*view, "CashTile"));
+    EXPECT_TRUE(kind("cash_label")->property("chosen").toBool());
+    // Nothing received yet: no payment can be made.
+    EXPECT_FALSE(payShown());
+    EXPECT_TRUE(shown(*view, "resetButton"));
+    saveGallery(*view, "payment_home_cash_" + lang());
+
+    tap(noteOf(*view, "10"));
+    EXPECT_FALSE(payShown());
+    tap(noteOf(*view, "50"));
+    EXPECT_EQ(textOf(*view, "amountReceived"), "60.00");
+    EXPECT_EQ(textOf(*view, "amountBalance"), "37.00");
+    ASSERT_TRUE(payShown());
+
+    tap(shown(*view, "makePaymentButton"));
+    // While the payment runs the button gives way, and a second submission
+    // asks nothing more of the backend.
+    EXPECT_TRUE(payment->isPaymentLoading);
+    EXPECT_FALSE(payShown());
+    EXPECT_TRUE(shown(*view, "payLoading"));
+    payment_screens::makePayment(payment, view.get());
+    ASSERT_TRUE(waitUntil([&] { return !payment->isPaymentLoading; }));
+    EXPECT_TRUE(payment->isPaymentSuccess);
+    EXPECT_EQ(requestsTo(kPayPath), 1);
+    EXPECT_EQ(lastBody(kPayPath).value("paymentMode", std::string()), "CSH");
+}
+
+TEST_P(PaymentScreenTest, CreditNeedsACustomerWhoseLimitCoversTheOrder) {
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    // The brand grid of the bank kind, for the gallery.
+    payment->selectedPaymentType = QStringLiteral("bank_label");
+    payment->update({QStringLiteral("payment-types")});
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(*view, "BankTile"));
+    saveGallery(*view, "payment_home_bank_" + lang());
+    payment->selectedPaymentType = QStringLiteral("cash_label");
+    tap(kind("credit_label"));
+    EXPECT_EQ(payment->selectedPaymentType, "credit_label");
+    EXPECT_TRUE(shown(*view, "CreditTile"));
+    EXPECT_FALSE(shown(*view, "resetButton"));
+    EXPECT_FALSE(payShown());
+    saveGallery(*view, "payment_home_credit_" + lang());
+
+    CustomerByMobileResponse customer;
+    customer.customerName = QStringLiteral("Salem");
+    customer.creditLimit = 100.0;
+    customer.accountDetails = customer_by_mobile::AccountDetails();
+    customer.accountDetails->accountCode = QStringLiteral("AC-9");
+    payment->customerListResponse.data = QList<CustomerByMobileResponse>{customer};
+    payment->chooseCreditCustomer(0);
+    QApplication::processEvents();
+    EXPECT_EQ(textOf(*view, "amountReceived"), "23.00");
+    EXPECT_TRUE(payShown());
+}
+
+TEST_P(PaymentScreenTest, SplitTakesCashAndCardAndHoldsCreditBack) {
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    tap(kind("multiple_label"));
+    EXPECT_TRUE(payment->paymentRequest.multiple.value_or(false));
+    EXPECT_EQ(payment->selectedPaymentType, "cash_label");
+    EXPECT_FALSE(kind("credit_label")->isEnabled());
+    EXPECT_FALSE(kind("wallet_label")->isEnabled());
+
+    tap(noteOf(*view, "10"));
+    EXPECT_EQ(textOf(*view, "splitCashTotal"), t("total_label") + " : 10.00");
+    EXPECT_FALSE(payShown());
+    saveGallery(*view, "payment_home_split_" + lang());
+
+    // The card part stays in split mode without a terminal check.
+    tap(kind("bank_label"));
+    EXPECT_EQ(payment->selectedPaymentType, "bank_label");
+    EXPECT_DOUBLE_EQ(payment->paymentRequest.amountReceived, 10.0);
+    EXPECT_FALSE(shown(*view, "splitCashTotal"));
+    payment->bankAmountController = QStringLiteral("13");
+    payment->addManualCardPart();
+    QApplication::processEvents();
+    EXPECT_EQ(textOf(*view, "amountBalance"), "0.00");
+    EXPECT_TRUE(payShown());
+
+    // Leaving split mode keeps the chosen kind.
+    tap(kind("multiple_label"));
+    EXPECT_FALSE(payment->paymentRequest.multiple.value_or(false));
+    EXPECT_EQ(payment->selectedPaymentType, "bank_label");
+    EXPECT_TRUE(kind("credit_label")->isEnabled());
+}
+
+TEST_P(PaymentScreenTest, UnavailableKindsAreGreyAndChangeNothing) {
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    payment->hidePaymentTypes({1});
+    QApplication::processEvents();
+    // Without card brands neither bank nor the split can be used.
+    for (const char* key : {"bank_label", "wallet_label", "multiple_label"})
+        EXPECT_FALSE(kind(key)->isEnabled()) << key;
+    PaymentTypeSelectionView::tap(payment, "bank_label", false);
+    PaymentTypeSelectionView::tap(payment, "multiple_label", false);
+    EXPECT_EQ(payment->selectedPaymentType, "cash_label");
+    EXPECT_FALSE(payment->paymentRequest.multiple.value_or(false));
+}
+
+// Which kind shows "make_payment_label" for what was received.
+TEST_P(PaymentScreenTest, MakePaymentFollowsTheKindAndWhatWasReceived) {
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* kind;
+        double received;
+        bool split;
+        const char* creditor;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"cash_label", 22.99, false, "", false}, {"cash_label", 23.0, false, "", true},
+        {"cash_label", 30.0, false, "", true},   {"bank_label", 0.0, false, "", true},
+        {"credit_label", 23.0, false, "", false}, {"credit_label", 22.0, false, "AC-1", false},
+        {"credit_label", 23.0, false, "AC-1", true}, {"cash_label", 20.0, true, "", false},
+        {"bank_label", 23.0, true, "", true},
+    };
+    for (const Case& c : cases) {
+        payment->selectedPaymentType = QString::fromLatin1(c.kind);
+        payment->paymentRequest.multiple = c.split;
+        payment->paymentRequest.amountReceived = c.received;
+        payment->paymentRequest.creditorAccount = QString::fromLatin1(c.creditor);
+        payment->update({QStringLiteral("payment-amount")});
+        QApplication::processEvents();
+        EXPECT_EQ(payShown(), c.shown) << c.kind << " " << c.received << (c.split ? " split" : "");
+    }
+    // A delivery order's credit is not held back by the account or the amount.
+    sales->selectedOrderType = QStringLiteral("delivery_label");
+    payment->selectedPaymentType = QStringLiteral("credit_label");
+    payment->paymentRequest.multiple = false;
+    payment->paymentRequest.creditorAccount = QStringLiteral("");
+    payment->paymentRequest.amountReceived = 0.0;
+    payment->update({QStringLiteral("payment-amount")});
+    QApplication::processEvents();
+    EXPECT_TRUE(payShown());
+}
+
+TEST_P(PaymentScreenTest, ADiscountAboveTheCeilingIsRefusedWithTheToast) {
+    terminal->discountPermission = true;
+    terminal->maxDiscountAmount = 5.0;
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    ASSERT_DOUBLE_EQ(sales->orderResponse.data->totalOrderAmt.value_or(0), 20.0);
+    const double before = sales->orderResponse.data->totalDisplayAmt;
+    const QString refused = t("max_discount_exceeded_label") + " / " + t("max_discount_amount_label") + " 5.0";
+    const QString invalid = t("error_label") + " / " + t("amount_not_valid_label");
+    struct Case {
+        bool percent;
+        const char* typed;
+        QString toast; // empty: applied
+    };
+    const QList<Case> cases{
+        {false, "5.01", refused}, {false, "0", invalid}, {true, "26", refused},
+        {true, "101", invalid},   {true, "25", {}},       {false, "5", {}},
+    };
+    for (const Case& c : cases) {
+        sales->revokeDiscount();
+        QApplication::processEvents();
+        // The kind drop-down, as the cashier chooses it.
+        auto* kindTile = shown<DropDownTile>(*view, "discountKind");
+        ASSERT_TRUE(kindTile);
+        kindTile->choose(t(c.percent ? "percentage_label" : "amount_label"));
+        QApplication::processEvents();
+        auto* field = shown<QLineEdit>(*view, "discountField");
+        ASSERT_TRUE(field);
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        feedback.clear();
+        tap(shown(*view, "addDiscount"));
+        const bool applied = sales->orderResponse.data->totalDisplayAmt < before;
+        EXPECT_EQ(applied, c.toast.isEmpty()) << c.typed;
+        EXPECT_EQ(failedToasts(), c.toast.isEmpty() ? QStringList() : QStringList{c.toast}) << c.typed;
+    }
+    // The amount to collect follows the discounted order; no sign can be typed.
+    EXPECT_EQ(textOf(*view, "amountToCollect"), fmt2(sales->orderResponse.data->totalDisplayAmt));
+    auto* field = shown<QLineEdit>(*view, "discountField");
+    field->clear();
+    QTest::keyClicks(field, "-3");
+    EXPECT_EQ(field->text(), "3");
+}
+
+TEST_P(PaymentScreenTest, WithoutDiscountRightOrOfflineTheEntriesAreInactive) {
+    terminal->discountPermission = false;
+    common->isOnline = false;
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(shown(*view, "discountField"));
+    EXPECT_FALSE(shown(*view, "addDiscount"));
+    EXPECT_EQ(view->findChildren<QWidget*>("inactiveBox").size(), 3);
+    EXPECT_FALSE(shown(*view, "applyPromo")->isEnabled());
+    EXPECT_FALSE(shown(*view, "applyCoupon")->isEnabled());
+    // Enter in the promo field does what its button does: the offline toast.
+    auto* promo = shown<QLineEdit>(*view, "promoField");
+    QTest::keyClicks(promo, "SAVE10");
+    QTest::keyClick(promo, Qt::Key_Return);
+    tap(shown(*view, "customerButton"));
+    EXPECT_EQ(failedToasts(), QStringList(2, t("error_label") + " / " + t("you_are_offline_label")));
+    EXPECT_TRUE(backend->requests().isEmpty());
+    saveGallery(*view, "payment_home_offline_" + lang());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PaymentScreenTest, ::testing::Values("en_EN", "ar_SA"));
+
+} // namespace
