@@ -239,8 +239,10 @@ QWidget* PaymentSuccess::buildButtons() {
                                                   }},
                                              row);
     print->setObjectName(QStringLiteral("printButton"));
-    layout->addWidget(newOrder, 1);
-    layout->addWidget(print, 1);
+    newOrder->setFixedWidth(buttonWidth);
+    print->setFixedWidth(buttonWidth);
+    layout->addWidget(newOrder);
+    layout->addWidget(print);
     return row;
 }
 
