@@ -175,6 +175,21 @@ TEST_F(PaymentSuccessTest, AnOfflinePaymentWithoutReportTextShowsNoQr) {
     EXPECT_FALSE(find("reportQr"));
 }
 
+TEST_F(PaymentSuccessTest, OnAPhoneTheQrShrinksToTheDialogAndStillReads) {
+    phone = true;
+    setWindow(QSize(400, 800));
+    QWidget* page = openDialog();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->size(), QSize(320, 590));
+    QWidget* qr = find("reportQr");
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(qr->size(), QSize(320, 320));
+    EXPECT_EQ(decodedQr(qr->grab().toImage()), kReportQr);
+    printingHandedOver();
+    EXPECT_EQ(find("successButtons")->width(), 320 - 25);
+    saveGallery(QStringLiteral("payment_success_phone_en"));
+}
+
 TEST_F(PaymentSuccessTest, TheStripsFollowTheTemplateAndTheOrdersReductions) {
     struct Case {
         const char* language;
