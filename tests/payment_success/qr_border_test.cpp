@@ -47,7 +47,8 @@ TEST(QrCodePainterTest, PaintedSymbolsDecodeBackAtVersion12AndLargerForLongData)
         bool larger;    // the data needs more than version 12
     };
     // A report QR is base64 of tagged fields; Arabic text travels as UTF-8.
-    const QByteArray report = QByteArray("AQxRb3J2ZWwgU3RvcmUCDzMxMDEyMzQ1NjcwMDAwMwMUMjAyNi0xMi0xNVQxMDowMDowMFo=");
+    const QByteArray report =
+        QByteArray("AQxRb3J2ZWwgU3RvcmUCDzMxMDEyMzQ1NjcwMDAwMwMUMjAyNi0xMi0xNVQxMDowMDowMFo=");
     const QByteArray arabic = QStringLiteral("فاتورة ضريبية مبسطة 23.00").toUtf8();
     const QByteArray longText = QByteArray("https://till.example/invoice?id=").append(QByteArray(520, 'x'));
     for (const Case& c : {Case{report, 12, false}, Case{arabic, 12, false}, Case{longText, 13, true}}) {
@@ -55,8 +56,10 @@ TEST(QrCodePainterTest, PaintedSymbolsDecodeBackAtVersion12AndLargerForLongData)
         const std::optional<QrMatrix> matrix = encodeQr(c.data, 12);
         ASSERT_TRUE(matrix);
         EXPECT_GE(matrix->version, c.minVersion);
-        if (!c.larger) EXPECT_EQ(matrix->size, 65);
-        else EXPECT_GT(matrix->size, 65);
+        if (!c.larger)
+            EXPECT_EQ(matrix->size, 65);
+        else
+            EXPECT_GT(matrix->size, 65);
         EXPECT_EQ(decoded(paintedQr(*matrix)), c.data);
     }
 }
@@ -72,7 +75,9 @@ TEST(QrCodePainterTest, ModulesFillTheirCellsFromTheCorner) {
     QrCodePainter::paint(painter, *matrix, QSizeF(330, 330));
     painter.end();
     const double cell = 330.0 / 65;
-    auto at = [&](int row, int col) { return image.pixelColor(int((col + 0.5) * cell), int((row + 0.5) * cell)); };
+    auto at = [&](int row, int col) {
+        return image.pixelColor(int((col + 0.5) * cell), int((row + 0.5) * cell));
+    };
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(at(0, 0), QColor(Qt::black));
     EXPECT_EQ(at(0, 7), QColor(Qt::white)); // the separator beside the finder
@@ -96,15 +101,15 @@ TEST(WeirdBorderTest, TheBandRunsAlongTheEdgesAndAroundTheCornerNotches) {
     };
     const double d = 1 / std::sqrt(2.0); // along the top-left corner's diagonal
     const Probe probes[] = {
-        {{50, 1.5}, true},                 // top edge, inside the 3 wide band
-        {{50, 4.5}, false},                // just inside the band
-        {{50, 58.5}, true},                // bottom edge
-        {{1.5, 30}, true},                 // left edge
-        {{98.5, 30}, true},                // right edge
-        {{50, 30}, false},                 // the middle stays open
-        {{10 * d, 10 * d}, false},         // the notch: within 15 of the corner
-        {{16.5 * d, 16.5 * d}, true},      // between the arcs of 15 and 18
-        {{21 * d, 21 * d}, false},         // past the inner arc
+        {{50, 1.5}, true},                       // top edge, inside the 3 wide band
+        {{50, 4.5}, false},                      // just inside the band
+        {{50, 58.5}, true},                      // bottom edge
+        {{1.5, 30}, true},                       // left edge
+        {{98.5, 30}, true},                      // right edge
+        {{50, 30}, false},                       // the middle stays open
+        {{10 * d, 10 * d}, false},               // the notch: within 15 of the corner
+        {{16.5 * d, 16.5 * d}, true},            // between the arcs of 15 and 18
+        {{21 * d, 21 * d}, false},               // past the inner arc
         {{100 - 16.5 * d, 60 - 16.5 * d}, true}, // the same around the opposite corner
         {{100 - 10 * d, 60 - 10 * d}, false},
     };

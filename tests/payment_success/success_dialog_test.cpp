@@ -99,12 +99,18 @@ TEST(PaymentSuccessSizeTest, FollowsTheLayoutTheWindowAndTheQrSetting) {
         {{400, 800}, true, "D", {320, 200}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString("%1x%2 %3 %4").arg(c.window.width()).arg(c.window.height()).arg(c.mobile).arg(c.qr).toStdString());
+        SCOPED_TRACE(QString("%1x%2 %3 %4")
+                         .arg(c.window.width())
+                         .arg(c.window.height())
+                         .arg(c.mobile)
+                         .arg(c.qr)
+                         .toStdString());
         EXPECT_EQ(paymentSuccessSize(c.window, c.mobile, QString::fromLatin1(c.qr)), c.size);
     }
 }
 
-class PaymentSuccessLanguageTest : public PaymentSuccessTest, public ::testing::WithParamInterface<const char*> {};
+class PaymentSuccessLanguageTest : public PaymentSuccessTest,
+                                   public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PaymentSuccessLanguageTest, ShowsTheOrderAndItsQrAndHoldsTheButtonsUntilPrintingIsHandedOver) {
     const bool english = QString::fromLatin1(GetParam()) == QLatin1String("en_EN");
@@ -203,7 +209,8 @@ TEST_F(PaymentSuccessTest, TheStripsFollowTheTemplateAndTheOrdersReductions) {
         useSetting("A", c.language);
         sales->orderResponse.data->totalDiscountAmt = c.discount;
         ASSERT_TRUE(openDialog());
-        EXPECT_EQ(qobject_cast<PAymentSectionArabic*>(payment->paymentScreenshotController->view()) != nullptr,
+        EXPECT_EQ(qobject_cast<PAymentSectionArabic*>(payment->paymentScreenshotController->view()) !=
+                      nullptr,
                   c.arabicStrip);
         EXPECT_EQ(find("amountStripHolder") != nullptr, c.amounts);
         if (c.amounts) {

@@ -29,7 +29,8 @@ QCoro::Task<> PaymentController::newOrderAfterPayment() {
     }
 
     // 2. Prices return to the catalogue's.
-    QPointer<SalesController> sales = salesController ? salesController : QPointer(registered<SalesController>());
+    QPointer<SalesController> sales =
+        salesController ? salesController : QPointer(registered<SalesController>());
     if (sales) sales->resetPrice();
 
     // 3. No print and no reservation is pending any more.
@@ -62,12 +63,16 @@ QCoro::Task<> PaymentController::newOrderAfterPayment() {
         if (!self) co_return;
         if (sales) {
             sales->clearItemsFromCart();
-            sales->update({QStringLiteral("pending-view"), QStringLiteral("cart-update"), QStringLiteral("sales-types")});
+            sales->update({QStringLiteral("pending-view"), QStringLiteral("cart-update"),
+                           QStringLiteral("sales-types")});
         }
     } else if (sales) {
-        if (merchantType == QLatin1String("SERVICE")) sales->selectedOrderType = QStringLiteral("external_service_label");
-        else if (merchantType == QLatin1String("FUEL")) sales->selectedOrderType = QStringLiteral("eat_in_label");
-        else sales->selectedOrderType = QStringLiteral("take_out_label");
+        if (merchantType == QLatin1String("SERVICE"))
+            sales->selectedOrderType = QStringLiteral("external_service_label");
+        else if (merchantType == QLatin1String("FUEL"))
+            sales->selectedOrderType = QStringLiteral("eat_in_label");
+        else
+            sales->selectedOrderType = QStringLiteral("take_out_label");
         sales->selectedCategoryIndex = 0;
         sales->clearItemsFromCart();
         sales->receiptPageImages.clear();

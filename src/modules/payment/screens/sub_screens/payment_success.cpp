@@ -15,8 +15,8 @@
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/dialog_host.h"
-#include "platform/toast_host.h"
 #include "platform/registry.h"
+#include "platform/toast_host.h"
 #include "platform/translator.h"
 
 #include <QHBoxLayout>
@@ -35,8 +35,8 @@ constexpr int kButtonGap = 10;
 QPointer<PaymentSuccess> openDialog;
 
 MerchantDetails merchantOf(const PaymentController* payment) {
-    const AuthController* auth = payment && payment->authController ? payment->authController.data()
-                                                                    : registered<AuthController>();
+    const AuthController* auth =
+        payment && payment->authController ? payment->authController.data() : registered<AuthController>();
     return auth ? auth->merchantDetailsModel : MerchantDetails();
 }
 
@@ -46,7 +46,8 @@ QString qrSetting(const PaymentController* payment) {
 }
 
 SalesController* salesOf(const PaymentController* payment) {
-    return payment && payment->salesController ? payment->salesController.data() : registered<SalesController>();
+    return payment && payment->salesController ? payment->salesController.data()
+                                               : registered<SalesController>();
 }
 
 // A strip laid out at its full height inside a box of no size: it takes no
@@ -54,7 +55,8 @@ SalesController* salesOf(const PaymentController* payment) {
 // the capture renders it whole.
 QWidget* hiddenStrip(QWidget* strip, double width, QWidget* holder) {
     if (!strip) return nullptr;
-    strip->resize(int(width), strip->hasHeightForWidth() ? strip->heightForWidth(int(width)) : strip->sizeHint().height());
+    strip->resize(int(width), strip->hasHeightForWidth() ? strip->heightForWidth(int(width))
+                                                         : strip->sizeHint().height());
     return holder;
 }
 
@@ -112,7 +114,8 @@ PaymentSuccess::PaymentSuccess(PaymentController* payment, QSize size, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new RebuildRegion(payment, {QStringLiteral("pay-section")}, [this] { return buildContent(); }, this));
+    layout->addWidget(new RebuildRegion(
+        payment, {QStringLiteral("pay-section")}, [this] { return buildContent(); }, this));
 }
 
 void PaymentSuccess::keyPressEvent(QKeyEvent* event) {
@@ -195,8 +198,10 @@ QWidget* PaymentSuccess::buildContent() {
         }
     }
     column->addSpacing(10);
-    column->addWidget(new RebuildRegion(payment, {QStringLiteral("print-wait")}, [this] { return buildButtons(); }, content),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new RebuildRegion(
+            payment, {QStringLiteral("print-wait")}, [this] { return buildButtons(); }, content),
+        0, Qt::AlignHCenter);
     column->addStretch(1);
     return content;
 }
@@ -212,11 +217,17 @@ QWidget* PaymentSuccess::buildButtons() {
     layout->setSpacing(kButtonGap);
     if (!payment_ || payment_->isPrintLoading) {
         // Printing is still being handed over: nothing can be tapped.
-        auto* newOrder = new SecondaryLoadingButton(
-            {.height = kButtonRowHeight, .width = buttonWidth, .color = AppColors::confirmGreen(), .margin = {}}, row);
+        auto* newOrder = new SecondaryLoadingButton({.height = kButtonRowHeight,
+                                                     .width = buttonWidth,
+                                                     .color = AppColors::confirmGreen(),
+                                                     .margin = {}},
+                                                    row);
         newOrder->setObjectName(QStringLiteral("newOrderLoading"));
-        auto* print = new SecondaryLoadingButton(
-            {.height = kButtonRowHeight, .width = buttonWidth, .color = AppColors::secondaryOrange(), .margin = {}}, row);
+        auto* print = new SecondaryLoadingButton({.height = kButtonRowHeight,
+                                                  .width = buttonWidth,
+                                                  .color = AppColors::secondaryOrange(),
+                                                  .margin = {}},
+                                                 row);
         print->setObjectName(QStringLiteral("printLoading"));
         layout->addWidget(newOrder, 1);
         layout->addWidget(print, 1);
@@ -235,7 +246,8 @@ QWidget* PaymentSuccess::buildButtons() {
                                               .onClick =
                                                   [payment] {
                                                       if (payment && !payment->isPrintLoading)
-                                                          sales_reply::detach(payment->printRecipt(), "the receipt reprint");
+                                                          sales_reply::detach(payment->printRecipt(),
+                                                                              "the receipt reprint");
                                                   }},
                                              row);
     print->setObjectName(QStringLiteral("printButton"));
