@@ -50,7 +50,7 @@ QorvelPos::QorvelPos(const QSize& windowSize, QWidget* parent) : QWidget(parent)
     navigator_ = new Navigator(this);
     navigator_->setRoutes(AppPages::routes());
     navigator_->attach(pages_);
-    navigator_->setBackInterceptor([this] { return dialogHost_->closeTop(); });
+    navigator_->setBackInterceptor([this] { return dialogHost_->back(); });
     Navigation::setInstance(navigator_);
 }
 

@@ -43,6 +43,12 @@ bool DialogHost::closeTop() {
     return closeAt(pages_.size() - 1);
 }
 
+bool DialogHost::back() {
+    if (pages_.isEmpty()) return false;
+    if (pages_.last().options.backCloses) closeTop();
+    return true;
+}
+
 bool DialogHost::close(QWidget* content) {
     if (!content) return false;
     for (int i = pages_.size() - 1; i >= 0; --i) {

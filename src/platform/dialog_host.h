@@ -7,7 +7,8 @@
 // Shows dialogs as pages over a window: a shaded barrier that covers the
 // window and holds the dialog's content. A tap on the page that no control
 // takes for itself removes the keyboard focus and closes the dialog when
-// tapOutsideCloses is set; the back action always closes the top dialog.
+// tapOutsideCloses is set; the back action closes the top dialog when its
+// backCloses is set.
 class DialogHost : public QObject {
     Q_OBJECT
 public:
@@ -15,6 +16,8 @@ public:
         Qt::Alignment alignment = Qt::AlignCenter;
         QColor barrierColor = QColor(0, 0, 0, 0x8A);
         bool tapOutsideCloses = true;
+        // A dialog that ends only through its own buttons clears both.
+        bool backCloses = true;
         int margin = 0;
     };
 
@@ -23,6 +26,9 @@ public:
     void open(QWidget* content, const Options& options);
     // Closes the top dialog; false when none is open.
     bool closeTop();
+    // The back action: closes the top dialog unless it refuses the back
+    // action; true when a dialog is open (the back action is then taken).
+    bool back();
     // Closes the dialog that shows content, wherever it stands; false when
     // that dialog is no longer open.
     bool close(QWidget* content);

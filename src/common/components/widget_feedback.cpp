@@ -200,6 +200,7 @@ QWidget* WidgetFeedback::alert(QWidget* content, const AlertFrame& f) {
     options.alignment = f.alignment;
     if (f.barrierColor) options.barrierColor = *f.barrierColor;
     options.tapOutsideCloses = f.tapOutsideCloses;
+    options.backCloses = f.backCloses;
     dialogs_->open(page, options);
     return page;
 }

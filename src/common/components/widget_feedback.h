@@ -13,11 +13,12 @@ class QWidget;
 
 // The dialog frame every dialog is built on. A tap on the page that no
 // control takes first removes the keyboard focus, then closes the dialog when
-// tapOutsideCloses is set; the back action always closes it.
+// tapOutsideCloses is set; the back action closes it when backCloses is set.
 struct AlertFrame {
     Qt::Alignment alignment = Qt::AlignCenter;
     std::optional<QColor> barrierColor{}; // none: the dialog host's shade
     bool tapOutsideCloses = true;
+    bool backCloses = true;
     std::optional<QColor> color{}; // none: the card colour
     int height = 300;
     Spacing margin{};

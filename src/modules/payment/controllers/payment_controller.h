@@ -7,6 +7,7 @@
 #include "modules/payment/models/promo_coupon_response.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
+#include "modules/printer/capture/screenshot_controller.h"
 #include "modules/printer/model/printer_record.h"
 #include "platform/controller.h"
 #include "platform/escpos/escpos_types.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <qcorotask.h>
 
@@ -273,4 +275,21 @@ private:
 
 public:
     // --- end tiles ---
+
+    // --- payment success ---
+    // Captures the payment strip that the success dialog lays out hidden.
+    std::shared_ptr<ScreenshotController> paymentScreenshotController = std::make_shared<ScreenshotController>();
+    // Prints the receipt of the payment just made again from its captured
+    // images; the printing subsystem fills it in.
+    virtual QCoro::Task<> printRecipt();
+    // The success dialog's new order: closes the card link and clears the
+    // terminal's flags, resets the prices, the reservation state, the
+    // payment and the cart for the next order. Ignored while it runs.
+    QCoro::Task<> newOrderAfterPayment();
+
+private:
+    bool newOrderRunning_ = false;
+
+public:
+    // --- end payment success ---
 };
