@@ -52,13 +52,13 @@ TEST_F(CreditNoteTill, TemplateAndLanguageChooseTheNote) {
         qint64 templateNo;
         bool withSettings;
         SalesController::CreditNoteLayout layout;
-        const char* view; // none: the template-2 note, made elsewhere
+        const char* view;
     } cases[] = {
         {"EN", 1, true, SalesController::CreditNoteLayout::EnglishTemplate1, "ReturnReceiptPrintPreviewEn"},
         {"AR", 1, true, SalesController::CreditNoteLayout::ArabicTemplate1, "ReturnReceiptPrintPreviewAr"},
         {"BT", 1, true, SalesController::CreditNoteLayout::ArabicTemplate1, "ReturnReceiptPrintPreviewAr"},
-        {"EN", 2, true, SalesController::CreditNoteLayout::Template2, nullptr},
-        {"AR", 0, false, SalesController::CreditNoteLayout::Template2, nullptr},
+        {"EN", 2, true, SalesController::CreditNoteLayout::Template2, "ReturnReceiptT2"},
+        {"AR", 0, false, SalesController::CreditNoteLayout::Template2, "ReturnReceiptT2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.lang + QString::number(c.templateNo)).toStdString());
@@ -66,11 +66,6 @@ TEST_F(CreditNoteTill, TemplateAndLanguageChooseTheNote) {
         if (!c.withSettings) auth->merchantDetailsModel.setting.reset();
         ASSERT_EQ(sales->creditNoteLayout(), c.layout);
         std::unique_ptr<QWidget> view(makeCreditNote(c.layout, 340));
-        if (!c.view) {
-            EXPECT_FALSE(view);
-            EXPECT_TRUE(runTask(sales->captureCreditNote(c.layout)).isNull());
-            continue;
-        }
         ASSERT_TRUE(view);
         EXPECT_STREQ(view->metaObject()->className(), c.view);
         const ReceiptStrip& strip = static_cast<ReceiptStripView*>(view.get())->strip();

@@ -60,6 +60,7 @@ QCoro::Task<double> PaymentController::calculateTaxableAmount(std::optional<TaxC
 }
 
 QCoro::Task<> PaymentController::paymentSuccess() {
+    if (openSuccessDialog) openSuccessDialog();
     co_return;
 }
 QCoro::Task<> PaymentController::generateReceipt() {

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
@@ -286,6 +287,9 @@ public:
     // terminal's flags, resets the prices, the reservation state, the
     // payment and the cart for the next order. Ignored while it runs.
     QCoro::Task<> newOrderAfterPayment();
+    // Opens the success dialog after a payment, whichever way it was made
+    // (the pay button or an approved card); the payment screens set it.
+    std::function<void()> openSuccessDialog;
 
 private:
     bool newOrderRunning_ = false;

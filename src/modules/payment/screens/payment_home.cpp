@@ -7,6 +7,7 @@
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/payment/screens/sub_screens/payment_success.h"
 #include "modules/payment/screens/payment_screen_parts.h"
 #include "modules/payment/screens/sub_screens/payment_tiles.h"
 #include "modules/sales/controllers/sales_controller.h"
@@ -85,6 +86,7 @@ QWidget* paymentAmountsRow(PaymentController* payment, bool mobile) {
 PaymentHome::PaymentHome(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PaymentHome"));
     PaymentController* payment = ensureRegistered<PaymentController>();
+    payment->openSuccessDialog = [] { openPaymentSuccessDialog(nullptr); };
     QPointer<PaymentController> p(payment);
     const QSize window = ViewMetrics::windowSize();
     const int w = int(window.width() * 0.6);

@@ -15,7 +15,6 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
-#include "modules/payment/screens/payment_success_host.h"
 #include "modules/payment/screens/sub_screens/add_customer_alert.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -99,9 +98,8 @@ QCoro::Task<> mobileBankTap(QPointer<PaymentController> p) {
     p->update({QStringLiteral("payment-types"), QStringLiteral("cash-total")});
 }
 
-QCoro::Task<> submit(QPointer<PaymentController> p, QPointer<QWidget> window) {
+QCoro::Task<> submit(QPointer<PaymentController> p) {
     co_await p->payInit();
-    if (p && p->isPaymentSuccess && window) showPaymentSuccess(window);
 }
 
 // The supervisor's user id and transaction password, asked before a cancel
@@ -371,10 +369,10 @@ void cancelOrder(PaymentController*) {
 }
 
 void makePayment(PaymentController* payment, QWidget* from) {
+    Q_UNUSED(from);
     // One payment at a time: a tap while one runs is ignored.
     if (!payment || payment->isPaymentLoading) return;
-    QPointer<QWidget> window = from ? from->window() : nullptr;
-    sales_reply::detach(submit(QPointer<PaymentController>(payment), window), "the payment");
+    sales_reply::detach(submit(QPointer<PaymentController>(payment)), "the payment");
 }
 
 } // namespace payment_screens

@@ -1,4 +1,5 @@
 #include "modules/printer/return/credit_note_capture.h"
+#include "modules/printer/return/return_receipt_t2.h"
 
 #include "modules/printer/capture/screenshot_controller.h"
 #include "modules/printer/return/return_receipt_print_preview.h"
@@ -13,7 +14,7 @@ QWidget* makeCreditNote(SalesController::CreditNoteLayout layout, double width, 
     case SalesController::CreditNoteLayout::ArabicTemplate1:
         return new ReturnReceiptPrintPreviewAr(width, parent);
     case SalesController::CreditNoteLayout::Template2:
-        return nullptr;
+        return new ReturnReceiptT2(width, parent);
     }
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #include "modules/printer/return/return_receipt_t2.h"
+#include "modules/printer/return/credit_note_data.h"
 
 #include "modules/printer/receipt/T2/receipt_template2.h"
 #include "modules/printer/receipt/T2/template2const.h"
@@ -37,38 +38,28 @@ QString when(bool printed, const QString& text) {
 
 CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const QList<Items>& items,
                                     const SaveReturnResponseModel& saved) {
+    // The lines are matched and counted as on every credit note; here they
+    // are printed as order lines carrying what was returned.
+    CreditNoteData data;
+    data.order.orderItemList = orderLines;
+    data.request.items = items;
+    data.saved = saved;
+    const CreditNoteFigures figures = prepareCreditNote(data);
     CreditNoteT2Lines out;
-    QSet<QString> seen;
-    for (const OrderItems& line : orderLines) {
-        const QString id = orEmpty(line.orderItemId);
-        // A line without an id, or a second line of the same id, is named by no item.
-        if (id.isEmpty() || seen.contains(id)) continue;
-        seen.insert(id);
-        bool named = false;
-        double returned = 0;
-        for (const Items& item : items)
-            if (orEmpty(item.orderItemId) == id) {
-                named = true;
-                returned += textNumber(item.returnQty);
-            }
-        if (!named) continue;
-        OrderItems copy = line;
-        copy.returnQuantity = QString::number(returned, 'g', 15);
-        copy.itemTotal = round2(returned * textNumber(line.itemPrice));
-        // The add-ons were bought with the whole line: the returned share of
-        // them is returned with it.
-        const double purchased = textNumber(line.purchaseCount);
-        const double share = purchased > 0 ? qMin(returned / purchased, 1.0) : 1.0;
+    for (const CreditNoteLine& returned : figures.lines) {
+        OrderItems copy = returned.line;
+        copy.returnQuantity = QString::number(returned.quantity, 'g', 15);
+        copy.itemTotal = round2(returned.amount);
+        const double purchased = textNumber(copy.purchaseCount);
+        const double share = purchased > 0 ? qBound(0.0, returned.quantity / purchased, 1.0) : 1.0;
         if (copy.itemNotes)
             for (AdditionalNotes& note : *copy.itemNotes) {
-                const double total = round2(note.itemTotal.value_or(0) * share);
-                out.addOnTotal += total;
-                if (note.itemTotal) note.itemTotal = total;
+                if (note.itemTotal) note.itemTotal = round2(*note.itemTotal * share);
                 if (note.quantity) note.quantity = *note.quantity * share;
             }
         out.lines << copy;
     }
-    out.addOnTotal = round2(out.addOnTotal);
+    out.addOnTotal = round2(figures.noteTotal);
     out.total = round2(saved.totalAmount.value_or(0) + out.addOnTotal);
     return out;
 }

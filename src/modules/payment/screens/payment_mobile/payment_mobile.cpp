@@ -8,6 +8,7 @@
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/payment/screens/sub_screens/payment_success.h"
 #include "modules/payment/screens/payment_home.h"
 #include "modules/payment/screens/payment_screen_parts.h"
 #include "modules/payment/screens/sub_screens/payment_tiles.h"
@@ -102,6 +103,7 @@ QWidget* discountCard(PaymentController* p) {
 PaymentMobile::PaymentMobile(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PaymentMobile"));
     PaymentController* payment = ensureRegistered<PaymentController>();
+    payment->openSuccessDialog = [] { openPaymentSuccessDialog(nullptr); };
     QPointer<PaymentController> p(payment);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

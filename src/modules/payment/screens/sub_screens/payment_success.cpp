@@ -1,4 +1,5 @@
 #include "modules/payment/screens/sub_screens/payment_success.h"
+#include "modules/printer/receipt/T2/receipt_template2_views.h"
 
 #include "common/components/app_colors.h"
 #include "common/components/common_button.h"
@@ -89,7 +90,7 @@ QWidget* makePaymentStrip(double width, QWidget* parent) {
     case ReceiptTemplate::ArabicTemplate1:
         return new PAymentSectionArabic(width, false, false, parent);
     case ReceiptTemplate::Template2:
-        break; // template 2 lays out its own payment strip here
+        return new ReceiptTemplate2PaymentSection(width, false, false, parent);
     }
     return nullptr;
 }
@@ -101,7 +102,7 @@ QWidget* makeAmountStrip(double width, QWidget* parent) {
     case ReceiptTemplate::ArabicTemplate1:
         return new AmountSectionReceiptWindows(width, false, parent);
     case ReceiptTemplate::Template2:
-        break; // template 2 lays out its own amounts strip here
+        return new ReceiptTemplate2AmountSection(width, false, parent);
     }
     return nullptr;
 }
