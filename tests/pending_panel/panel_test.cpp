@@ -37,6 +37,8 @@ TEST_F(PendingPanelTest, TheBodyAndTitleFollowTheModeByFirstMatchInBothLanguages
         {"pending", [&] { usePending({pendingRow("7", "PFS")}); }, "pendingGrid", "Recent Pending Orders (1)", {}, {}},
         {"invoices loading", [&] { useInvoices({}); sales->invoiceListLoading = true; }, "pendingLoading",
          "Invoice List (0)", {}, {}},
+        {"a later invoice page keeps the grid", [&] { useInvoices({invoiceRow("1", "PFS")}); sales->invoiceListLoading = true; },
+         "cellLoading", "Invoice List (1)", {}, {}},
         {"no invoices", [&] { useInvoices({}); }, "pendingEmpty", "Invoice List (0)", {}, ""},
         {"no pending", [&] { usePending({}); }, "pendingEmpty", "Recent Pending Orders (0)", {}, trKey("no_pending_order_label")},
         {"failed", [&] { usePending({pendingRow("7", "PFS")}); sales->orderListResponse.isError = true; },
@@ -68,8 +70,11 @@ TEST_F(PendingPanelTest, TheBodyAndTitleFollowTheModeByFirstMatchInBothLanguages
             show(new SalesPending());
             EXPECT_TRUE(in(c.body));
             const bool english = QString(locale) == "en_EN";
-            if (english) EXPECT_EQ(firstText("pendingTitle"), c.titleEn);
-            else if (!c.titleAr.isEmpty()) EXPECT_EQ(firstText("pendingTitle"), c.titleAr);
+            if (english) {
+                EXPECT_EQ(firstText("pendingTitle"), c.titleEn);
+            } else if (!c.titleAr.isEmpty()) {
+                EXPECT_EQ(firstText("pendingTitle"), c.titleAr);
+            }
             EXPECT_EQ(in<SalesPending>("SalesPending")->layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
             if (!c.emptyText.isNull() && english) {
                 auto* empty = in<EmptyScreen>("pendingEmpty");

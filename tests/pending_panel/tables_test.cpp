@@ -238,3 +238,23 @@ TEST_F(PendingPanelTest, TheFirstCustomerOfAFreeTableCanBeSeatedAndTheHeaderHasN
         ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
     }
 }
+
+TEST_F(PendingPanelTest, ARefusedQueueAdditionSaysWhyAndAddsNoCard) {
+    backend->route("POST", kQueueAdd, [](const TestBackend::Request&) {
+        return TestBackend::Reply::fail(QStringLiteral("The queue of this table is full"));
+    });
+    sales->tableListResponse.data = QList<TableListResponseModel>{table(2, "Y", 2)};
+    show(new TableListComponent());
+    tapIn("tableCard_0");
+    ASSERT_TRUE(waitUntil([&] { return sales->tableOrders.size() == 2 && !sales->isLoading; }));
+    show(new SalesPending());
+    tapIn("reserveTableLink");
+    typeInto(find<InputText>("queueNameField")->lineEdit(), "Ali");
+    typeInto(find<InputText>("queueMobileField")->lineEdit(), "0551234567");
+    widgets->okToasts.clear();
+    tap("queueSave");
+    ASSERT_TRUE(waitUntil([&] { return !widgets->failedToasts().isEmpty(); }));
+    EXPECT_EQ(widgets->failedToasts(), QStringList({trKey("error_label") + " / The queue of this table is full"}));
+    EXPECT_EQ(sales->tableOrders.size(), 2);
+    EXPECT_EQ(textsOf("queueName").size(), 2);
+}

@@ -342,7 +342,8 @@ QWidget* SalesPending::buildBody() {
     const bool noData = response.data && response.data->is_array() && response.data->empty();
     if (mode == Mode::Reservation) {
         body = reservationDetails(sales_);
-    } else if (sales_->invoiceListLoading && mode == Mode::Invoices) {
+    } else if (sales_->invoiceListLoading && mode == Mode::Invoices && sales_->invoicesShown.isEmpty()) {
+        // A later page keeps the grid, with a loading cell at its end.
         body = new LodingScreen(20);
         body->setObjectName(QStringLiteral("pendingLoading"));
     } else if (response.isError || (mode == Mode::TableOrders && sales_->tableQueueResponse.isError)) {

@@ -2,7 +2,6 @@
 
 #include "common/components/app_colors.h"
 #include "common/components/box_view.h"
-#include "common/components/common_card.h"
 #include "common/components/rebuild_region.h"
 #include "common/components/text_view.h"
 #include "common/components/widget_feedback.h"
@@ -80,18 +79,22 @@ QWidget* filterBody(QPointer<SalesController> sales, QPointer<QWidget>* page) {
     title->setObjectName(QStringLiteral("filterTitle"));
     column->addWidget(title);
 
-    auto* options = new QWidget();
-    auto* optionColumn = new QVBoxLayout(options);
+    auto* options = new BoxView(content);
+    options->setRadius(8);
+    options->setFill(ThemeColor::Card);
+    options->setPadding(Spacing::all(6));
+    auto* optionColumn = new QVBoxLayout();
     optionColumn->setContentsMargins(0, 0, 0, 0);
     optionColumn->setSpacing(4);
+    options->bodyLayout()->addLayout(optionColumn, 1);
     for (const auto& option : invoice_type_filter::options(pending_kit::merchantType())) {
         auto* tile = new RadioButtonTile(sales->deliveryTypeFilter == option.key, trKey(option.label),
                                          [sales, key = option.key] { invoice_type_filter::choose(sales, key); },
-                                         options);
+                                         options->body());
         tile->setObjectName(QStringLiteral("filter_") + option.key);
         optionColumn->addWidget(tile);
     }
-    column->addWidget(new CardView({.padding = Spacing::all(6), .child = options}));
+    column->addWidget(options);
     column->addStretch();
 
     auto* closeRow = new QHBoxLayout();

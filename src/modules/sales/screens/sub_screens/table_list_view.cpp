@@ -53,8 +53,9 @@ QWidget* tableCard(QPointer<SalesController> sales, const TableListResponseModel
     else card->setFill(ThemeColor::Card);
     card->setProperty("red", red);
     card->setPadding(Spacing::all(10));
-    QBoxLayout* column = card->bodyLayout();
+    auto* column = new QVBoxLayout();
     column->setSpacing(6);
+    card->bodyLayout()->addLayout(column, 1);
     const bool free = table.occupancyFlag.value_or(QString()) == QLatin1String("N");
     IconView* icon = nullptr;
     if (type == QLatin1String("FUEL")) {
@@ -120,9 +121,11 @@ QWidget* orderCardOfTable(QPointer<SalesController> sales, const OrderInitRespon
     card->setRadius(8);
     card->setFill(ThemeColor::Card);
     card->setClipContent(true);
-    QBoxLayout* column = card->bodyLayout();
+    auto* column = new QVBoxLayout();
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+    card->bodyLayout()->setContentsMargins(0, 0, 0, 0);
+    card->bodyLayout()->addLayout(column, 1);
     const QList<OrderItems> lines = order.orderItemList.value_or(QList<OrderItems>());
     QString number = order.displayOrderId.value_or(QString());
     if (!lines.isEmpty()) number += QStringLiteral(" (%1)").arg(lines.size());
@@ -215,8 +218,10 @@ QWidget* queueCard(QPointer<SalesController> sales, const OrderInitResponseModel
     card->setRadius(8);
     card->setFill(ThemeColor::Card);
     card->setClipContent(true);
-    QBoxLayout* column = card->bodyLayout();
+    auto* column = new QVBoxLayout();
     column->setContentsMargins(0, 0, 0, 0);
+    card->bodyLayout()->setContentsMargins(0, 0, 0, 0);
+    card->bodyLayout()->addLayout(column, 1);
     column->addWidget(band(QString(), trKey(QStringLiteral("reservation_label")), card->body()));
     auto* inner = new QVBoxLayout();
     inner->setContentsMargins(8, 4, 8, 4);
