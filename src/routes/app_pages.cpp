@@ -14,6 +14,7 @@
 #include "modules/sales/mobile_screens/mobile_return.h"
 #include "modules/sales/mobile_screens/mobile_sales.h"
 #include "modules/sales/mobile_screens/mobile_store.h"
+#include "modules/sales/screens/sales_pending.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "routes/app_routes.h"
@@ -67,7 +68,7 @@ QList<RouteDef> AppPages::routes() {
         {home,
          page<HomePlaceholder>(),
          binding<HomeBinding>(),
-         {{pending, screen("SalesPending"), binding<SalesBinding>(), {}}}},
+         {{pending, page<SalesPending>(), binding<SalesBinding>(), {}}}},
         {sales,
          page<MobileSales>(),
          binding<SalesBinding>(),

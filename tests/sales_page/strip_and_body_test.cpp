@@ -7,6 +7,7 @@
 #include "modules/home/screens/home_placeholder.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_pending.h"
+#include "modules/sales/screens/table_list_component.h"
 #include "modules/sales/screens/sales_product_view.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sales_type_view.h"
@@ -42,6 +43,8 @@ QString shown(RebuildRegion* region) {
     if (!content) return "(none)";
     if (auto* placeholder = content->findChild<PlaceholderScreen*>()) return placeholder->screenName();
     if (auto* p = qobject_cast<PlaceholderScreen*>(content)) return p->screenName();
+    if (content->findChild<SalesPending*>()) return "SalesPending";
+    if (content->findChild<TableListComponent*>()) return "TableListComponent";
     if (content->findChild<SalesProductView*>()) return "SalesProductView";
     if (content->findChild<DeliveryListView*>()) return "DeliveryListView";
     if (content->findChild<SalesTypeView*>() || qobject_cast<SalesTypeView*>(content)) return "SalesTypeView";

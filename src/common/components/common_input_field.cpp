@@ -219,6 +219,8 @@ void InputText::setText(const QString& text) {
     const QString capped = text.left(maxLength_);
     if (line_) line_->setText(capped);
     else multi_->setPlainText(capped);
+    // A text set by the program is what a refused keystroke falls back to.
+    lastText_ = this->text();
 }
 
 void InputText::bind(TextHolder* holder, std::function<void(const QString&)> onChange, QList<InputFormatter> formatters) {

@@ -1,11 +1,4 @@
 #pragma once
 
-#include "common/screens/placeholder_screen.h"
-
-// The tables grid of the eat-in order type; the tables screens fill it in.
-class TableListComponent : public PlaceholderScreen {
-    Q_OBJECT
-public:
-    explicit TableListComponent(QWidget* parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("TableListComponent"), parent) {}
-};
+// The tables grid lives with the other table views.
+#include "modules/sales/screens/sub_screens/table_list_view.h"

@@ -1,0 +1,260 @@
+// The tables grid, a table's orders and waiting queue, the reserve-table
+// dialog and the queue-entry confirmation, against the backend double.
+
+#include "pending_panel/pending_fixture.h"
+
+#include "common/components/common_input_field.h"
+#include "modules/sales/components/clear_queue_confirm.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const char* kQueueAdd = "api/auth/erp/counter/table/queue/add";
+const char* kQueueDelete = "api/auth/erp/counter/table/queue/delete";
+const char* kTableOrders = "api/auth/erp/counter/order/pending-table-orders";
+
+TableListResponseModel table(int id, const char* occupancy, int queue) {
+    TableListResponseModel t;
+    t.tableId = id;
+    t.tableName = QStringLiteral("T%1").arg(id);
+    t.occupancyFlag = QString::fromLatin1(occupancy);
+    t.queueCount = queue;
+    return t;
+}
+
+OrderItems line(const QString& name, const QString& price) {
+    OrderItems l;
+    l.itemName = name;
+    l.itemNamewithtAR = name;
+    l.itemPrice = price;
+    return l;
+}
+
+} // namespace
+
+TEST_F(PendingPanelTest, TablesAreRedWhenTakenButFuelMachinesNeverAndTapsFollowTheTakenRule) {
+    struct Case {
+        const char* merchant;
+        const char* occupancy;
+        int queue;
+        bool reservationMode;
+        bool red;
+        const char* outcome; // "attach", "orders", "refused"
+    };
+    const QList<Case> cases = {
+        {"RESTAURANT", "N", 0, false, false, "attach"},
+        {"RESTAURANT", "Y", 0, false, true, "orders"},
+        {"RESTAURANT", "N", 2, false, true, "orders"},
+        {"RESTAURANT", "Y", 0, true, true, "refused"},
+        {"RESTAURANT", "N", 0, true, false, "attach"},
+        {"SERVICE", "Y", 0, false, true, "orders"},
+        {"FUEL", "Y", 0, false, false, "attach"},
+        {"FUEL", "N", 1, false, false, "orders"},
+    };
+    for (const Case& c : cases) {
+        for (const char* locale : {"en_EN", "ar_SA"}) {
+            SCOPED_TRACE(std::string(c.merchant) + " " + c.occupancy + " queue " + std::to_string(c.queue) +
+                         (c.reservationMode ? " reservation " : " ") + locale);
+            useLanguage(locale);
+            auth->merchantType = c.merchant;
+            common->isReservationOrder = c.reservationMode;
+            sales->tableOrdersMode = false;
+            sales->invoiceListMode = true;
+            sales->orderRequest = OrderInitRequestModel();
+            sales->tableListResponse.isLoading = false;
+            sales->tableListResponse.data = QList<TableListResponseModel>{table(1, "N", 0), table(2, c.occupancy, c.queue)};
+            widgets->okToasts.clear();
+            backend->clearLog();
+            show(new TableListComponent());
+            QWidget* card = in("tableCard_1");
+            ASSERT_TRUE(card);
+            EXPECT_EQ(card->property("red").toBool(), c.red);
+            EXPECT_EQ(textsOf("tableName"), QStringList({"T1", "T2"}));
+            tapWidget(card);
+            EXPECT_FALSE(sales->invoiceListMode);
+            const QString outcome = c.outcome;
+            if (outcome == "attach") {
+                EXPECT_EQ(sales->orderRequest.tableId, "2");
+                EXPECT_EQ(sales->orderRequest.tableName, "T2");
+                ASSERT_TRUE(sales->orderRequest.reservationTables);
+                EXPECT_EQ(sales->orderRequest.reservationTables->value(0).tableId, "2");
+            } else if (outcome == "orders") {
+                ASSERT_TRUE(waitUntil([&] { return !backend->requestsTo(kTableOrders).isEmpty(); }));
+                EXPECT_TRUE(sales->tableOrdersMode);
+                EXPECT_EQ(sales->queueTable.tableId, 2);
+                EXPECT_EQ(sales->selectedTable->tableName, "T2");
+            } else {
+                EXPECT_EQ(widgets->failedToasts(), QStringList({trKey("error_label") + " / " + trKey("table_already_reserved")}));
+                EXPECT_FALSE(sales->orderRequest.tableId);
+                EXPECT_TRUE(backend->requestsTo(kTableOrders).isEmpty());
+            }
+            ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        }
+    }
+    common->isReservationOrder = false;
+}
+
+TEST_F(PendingPanelTest, OrderCardsShowTwoLinesTheRestCountedTheTypeTagAndTheTimes) {
+    struct Case {
+        int lines;
+        const char* type;
+        QString company;
+        QString more;  // "" : none
+        QString tag;
+    };
+    const QList<Case> cases = {
+        {3, "EFR", {}, "+ 1 More Pending Orders", "Eat In"},
+        {2, "PFS", {}, "", "Take Out"},
+        {1, "HDL", "abcdefghijklmnop", "", "Abcdefghijklmno.."},
+        {1, "HDL", "quick", "", "Quick"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + c.type);
+        OrderInitResponseModel order;
+        order.orderId = QStringLiteral("ORD-1");
+        order.displayOrderId = QStringLiteral("77");
+        order.deliveryType = QString::fromLatin1(c.type);
+        order.modDate = QStringLiteral("2024-05-12 13:04:05");
+        order.totalPayableAmt = 21.5;
+        QList<OrderItems> lines;
+        for (int i = 0; i < c.lines; ++i) lines << line(QStringLiteral("Item %1").arg(i + 1), "2.5");
+        order.orderItemList = lines;
+        if (!c.company.isEmpty()) {
+            DeliveryCompanyDetails company;
+            company.displayName = c.company;
+            company.displayNameAr = c.company;
+            order.deliveryCompanyDetails = company;
+        }
+        sales->tableOrdersMode = true;
+        sales->showPendingList = false;
+        sales->invoiceListMode = false;
+        sales->tableOrders = {order};
+        show(new SalesPending());
+        EXPECT_EQ(firstText("orderBandNo"), QStringLiteral("77 (%1)").arg(c.lines));
+        EXPECT_EQ(host->findChildren<QLabel*>("pendingItemName").size(), std::min(c.lines, 2));
+        EXPECT_EQ(firstText("orderMore"), c.more);
+        EXPECT_EQ(firstText("orderTag"), c.tag);
+        EXPECT_EQ(firstText("orderTime"), "13:04:05");
+        EXPECT_EQ(firstText("orderDate"), "12/05/2024");
+        EXPECT_EQ(firstText("orderAmount"), "21.50");
+    }
+}
+
+TEST_F(PendingPanelTest, AnOccupiedTablesQueueTakesACheckedCustomerAndClearsOneWithExactBodies) {
+    // Table 2 of the demo branch is occupied with two customers waiting.
+    sales->tableListResponse.data = QList<TableListResponseModel>{table(2, "Y", 2)};
+    show(new TableListComponent());
+    tapIn("tableCard_0");
+    ASSERT_TRUE(waitUntil([&] { return sales->tableOrders.size() == 2 && !sales->isLoading; }));
+    show(new SalesPending());
+    EXPECT_EQ(textsOf("queueName"), QStringList({"Fahad", QString::fromUtf8("سارة")}));
+    EXPECT_EQ(textsOf("queueSerial"), QStringList({"1", "2"}));
+    EXPECT_EQ(textsOf("queueMobile").value(0), "966501234567");
+
+    // The reserve-table dialog: each fault is a toast and nothing is sent.
+    tapIn("reserveTableLink");
+    ASSERT_TRUE(find("reserveTableDialog"));
+    EXPECT_EQ(shownTexts().value(0), "T2");
+    auto* name = find<InputText>("queueNameField");
+    auto* mobile = find<InputText>("queueMobileField");
+    ASSERT_TRUE(name && mobile);
+    struct Entry {
+        QString name;
+        QString mobile;
+        QString typed;     // what the field holds after typing
+        const char* fault; // "" : accepted
+    };
+    const QList<Entry> refused = {
+        {"  ", "0501234567", "0501234567", "name_missing_label"},
+        {QString::fromUtf8("نورة"), " ", "", "phone_missing_label"},
+        {"Ali", "123456", "123456", "mobile_number_valid_label"},
+        {"Ali", "12ab345", "12345", "mobile_number_valid_label"},
+    };
+    backend->clearLog();
+    for (const Entry& e : refused) {
+        SCOPED_TRACE(e.mobile.toStdString());
+        name->setText(QString());
+        mobile->setText(QString());
+        typeInto(name->lineEdit(), e.name);
+        typeInto(mobile->lineEdit(), e.mobile);
+        EXPECT_EQ(mobile->text(), e.typed);
+        widgets->okToasts.clear();
+        tap("queueSave");
+        EXPECT_EQ(widgets->failedToasts(), QStringList({trKey("error_label") + " / " + trKey(e.fault)}));
+        EXPECT_TRUE(find("reserveTableDialog"));
+    }
+    EXPECT_TRUE(backend->requestsTo(kQueueAdd).isEmpty());
+    // The Saudi international form is accepted; an Arabic name too.
+    name->setText(QString());
+    mobile->setText(QString());
+    typeInto(name->lineEdit(), QString::fromUtf8("نورة"));
+    typeInto(mobile->lineEdit(), "+966512345678");
+    tap("queueSave");
+    EXPECT_FALSE(dialogs->topContent());
+    ASSERT_TRUE(waitUntil([&] { return sales->tableOrders.size() == 3 && !sales->isLoading; }));
+    ASSERT_EQ(backend->requestsTo(kQueueAdd).size(), 1);
+    EXPECT_EQ(backend->requestsTo(kQueueAdd).first().json(),
+              BJson::parse(R"({"companyCode":"C101","branchCode":"B01","mobileNo":"966512345678",)"
+                           R"("custName":"نورة","tableId":2,"queueNo":null})"));
+    EXPECT_EQ(textsOf("queueName").value(2), QString::fromUtf8("نورة"));
+
+    // Clearing the first customer of an occupied table: only "Clear User" is offered.
+    QWidget* card = in("queueCard_0");
+    ASSERT_TRUE(card);
+    tapWidget(card->findChild<QWidget*>("queueClearUser"));
+    ASSERT_TRUE(find("clearUserButton"));
+    EXPECT_FALSE(find("clearUserAndOrderButton"));
+    backend->clearLog();
+    tap("clearUserButton");
+    ASSERT_TRUE(waitUntil([&] { return sales->tableOrders.size() == 2 && !sales->isLoading; }));
+    ASSERT_EQ(backend->requestsTo(kQueueDelete).size(), 1);
+    EXPECT_EQ(backend->requestsTo(kQueueDelete).first().json(),
+              BJson::parse(R"({"companyCode":"C101","branchCode":"B01","mobileNo":null,"custName":null,"tableId":2,"queueNo":1})"));
+    EXPECT_EQ(textsOf("queueName").value(0), QString::fromUtf8("سارة"));
+}
+
+TEST_F(PendingPanelTest, TheFirstCustomerOfAFreeTableCanBeSeatedAndTheHeaderHasNoReserveLink) {
+    const BJson queue = backend->state()["sales_masters"]["tableQueue"];
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        backend->state()["sales_masters"]["tableQueue"] = queue;
+        // A free table with a queue: the queue is the demo one of table 2, shown as free here.
+        sales->tableListResponse.data = QList<TableListResponseModel>{table(2, "N", 2)};
+        show(new TableListComponent());
+        tapIn("tableCard_0");
+        ASSERT_TRUE(waitUntil([&] { return sales->tableOrders.size() >= 1 && !sales->isLoading; }));
+        show(new SalesPending());
+        EXPECT_FALSE(in("reserveTableLink"));
+        tapWidget(in("queueCard_0")->findChild<QWidget*>("queueClearUser"));
+        ASSERT_TRUE(find("clearUserAndOrderButton"));
+        tapWidget(in("queueCard_0"));
+        EXPECT_TRUE(dialogs->topContent());
+        tap("clearUserAndOrderButton");
+        ASSERT_TRUE(waitUntil([&] { return sales->selectedOrderType == QStringLiteral("eat_in_label"); }));
+        EXPECT_EQ(sales->orderRequest.tableId, "2");
+        EXPECT_TRUE(sales->showOrderPanel);
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    }
+}
+
+TEST_F(PendingPanelTest, ARefusedQueueAdditionSaysWhyAndAddsNoCard) {
+    backend->route("POST", kQueueAdd, [](const TestBackend::Request&) {
+        return TestBackend::Reply::fail(QStringLiteral("The queue of this table is full"));
+    });
+    sales->tableListResponse.data = QList<TableListResponseModel>{table(2, "Y", 2)};
+    show(new TableListComponent());
+    tapIn("tableCard_0");
+    ASSERT_TRUE(waitUntil([&] { return sales->tableOrders.size() == 2 && !sales->isLoading; }));
+    show(new SalesPending());
+    tapIn("reserveTableLink");
+    typeInto(find<InputText>("queueNameField")->lineEdit(), "Ali");
+    typeInto(find<InputText>("queueMobileField")->lineEdit(), "0551234567");
+    widgets->okToasts.clear();
+    tap("queueSave");
+    ASSERT_TRUE(waitUntil([&] { return !widgets->failedToasts().isEmpty(); }));
+    EXPECT_EQ(widgets->failedToasts(), QStringList({trKey("error_label") + " / The queue of this table is full"}));
+    EXPECT_EQ(sales->tableOrders.size(), 2);
+    EXPECT_EQ(textsOf("queueName").size(), 2);
+}
