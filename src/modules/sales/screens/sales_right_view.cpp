@@ -165,8 +165,25 @@ void SalesRightView::refresh() {
     }
     SalesController& sales = *sales_;
     const QString status = statusOf(sales);
-    header_->rebuild();
-    total_->rebuild();
+    // A part is built again only when what it shows changed, so a tap in a
+    // long cart costs the row it changed and little else.
+    const auto rebuildOn = [this](RebuildRegion* region, const QString& key) {
+        QString& last = keys_[region];
+        if (last == key && region->content()) return;
+        last = key;
+        region->rebuild();
+    };
+    CommonController* common = registered<CommonController>();
+    const QString sep = QStringLiteral("|");
+    rebuildOn(header_, sales.selectedOrderType + sep + sales.pendingTabLabel + sep + merchantType(sales) + sep +
+                           sales.orderRequest.tableName.value_or(QString()) + sep +
+                           QString::number(sales.cartItems.size() + sales.addMoreItems.size()) + sep +
+                           QString::number(int(layoutDirection())));
+    rebuildOn(total_, status + sep +
+                          (sales.orderResponse.data ? sales.orderResponse.data->displayOrderId.value_or(QString())
+                                                    : QString()) +
+                          sep + fmt2(sales.orderRequest.amount.value_or(0.0)) + sep +
+                          QString::number(int(layoutDirection())));
     linesArea_->setFixedHeight(std::max(0, linesHeightFor(panelHeight_, mobile_, status)));
     const bool loading = sales.orderResponse.isLoading;
     loading_->setVisible(loading);
@@ -174,9 +191,19 @@ void SalesRightView::refresh() {
     list_->lines()->sync(loading ? QList<CartRow>() : cartRows(sales));
     const bool scrolls = mobile_ || list_->lines()->rowCount() >= 5;
     list_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    portrait_->rebuild();
-    summary_->rebuild();
-    bar_->rebuild();
+    QString summaryKey = status + sep + QString::number(sales.isCompletedOrder) + sep +
+                         QString::number(sales.orderResponse.isLoading);
+    if (status != QLatin1String("INITORDER"))
+        for (const SummaryRow& r : summaryRows(sales, false))
+            summaryKey += sep + r.label + sep + r.value + sep + QString::number(int(r.revoke));
+    const QSize window = ViewMetrics::windowSize();
+    rebuildOn(portrait_, summaryKey + sep + QString::number(window.width()) + sep + QString::number(window.height()));
+    rebuildOn(summary_, summaryKey);
+    rebuildOn(bar_, status + sep + QString::number(sales.cartItems.isEmpty()) + sep +
+                        QString::number(sales.addMoreItems.isEmpty()) + sep + QString::number(paid(sales)) + sep +
+                        merchantType(sales) + sep + QString::number(sales.invoiceListMode) + sep +
+                        QString::number(common && common->isReservationOrder) + sep + sales.reservationId + sep +
+                        QString::number(sales.receiptCapturePending));
     // A new order lays out no strips: nothing to rebuild while it is edited.
     if (status != QLatin1String("INITORDER") || strips_->content()) {
         strips_->rebuild();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -58,4 +59,6 @@ private:
     RebuildRegion* bar_ = nullptr;
     RebuildRegion* strips_ = nullptr;
     RebuildRegion* pages_ = nullptr;
+    // What each part showed when it was last built.
+    QHash<RebuildRegion*, QString> keys_;
 };
