@@ -32,6 +32,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+// The resource lives in the static library; name it so the linker keeps it.
+static void initCartPanelResources() { Q_INIT_RESOURCE(cart_panel); }
+
 namespace {
 
 const QColor kRed(0xE5, 0x39, 0x35);
@@ -62,6 +65,7 @@ QWidget* barButton(const char* name, const QString& key, const QColor& color, st
     auto* button = new SecondaryColoredButton(
         {.height = 40, .text = trKey(key), .color = color, .onClick = std::move(onClick)});
     button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumWidth(130);
     return button;
 }
 
@@ -70,6 +74,11 @@ QWidget* barButton(const char* name, const QString& key, const QColor& color, st
 SalesRightView::SalesRightView(QWidget* parent) : QWidget(parent), sales_(registered<SalesController>()) {
     setObjectName(QStringLiteral("SalesRightView"));
     sales_dialogs::ensureIcons();
+    static const bool resources = [] {
+        initCartPanelResources();
+        return true;
+    }();
+    Q_UNUSED(resources);
     CommonController* common = registered<CommonController>();
     mobile_ = common && common->isMobile;
     panelHeight_ = panelHeightFor(ViewMetrics::windowSize(), mobile_, !layoutIsRightToLeft());
