@@ -672,6 +672,32 @@ public:
     int barcodeCaptureDelayMs = 1000;
     // --- end barcode labels ---
 
+    // --- cart panel ---
+    // The actions of the cart panel's bar. Each is ignored while one of them
+    // runs (cartPanelActionRunning), while an order call runs (isLoading) or a
+    // cancel is on its way, so a second tap on the rebuilt bar starts nothing.
+    // Make payment: "PAYORDER", a fresh payment for the open order, credit
+    // alone for a delivery order; captureTitle (the saved-order bar) captures
+    // the title strip first.
+    QCoro::Task<> panelMakePayment(bool captureTitle);
+    // Add more: the order in payment takes new lines ("ADDMORE"), then the
+    // title strip is captured again.
+    QCoro::Task<> panelAddMore();
+    // Cancel from the bar, one rule online and offline: the merchant's
+    // "posCancelSuperPermission" (missing: "Y") must be "Y"; then a user with
+    // permission 737 cancels after the confirmation, another one online asks a
+    // supervisor (both prompt fields emptied, openSupervisorPrompt), and
+    // offline is refused with "permission_required_label".
+    void panelCancel(bool addMoreBar);
+    // Opens supervisor prompt A (saved-order bar) or B (add-more bar); the
+    // screens set it.
+    std::function<void(bool addMoreBar)> openSupervisorPrompt;
+    static constexpr qint64 kCancelPermission = 737;
+    bool cartPanelActionRunning = false;
+    // The hidden receipt strips of the cart panel are laid out while set.
+    bool showInvoiceBody = true;
+    // --- end cart panel ---
+
     // ------------------------------------------------------------------ cart
     // Lines go to cartItems for a new order; while the status is "ADDMORE",
     // "SAVEORDER" or "PAYORDER" they go to addMoreItems and the status becomes

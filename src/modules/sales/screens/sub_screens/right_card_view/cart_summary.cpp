@@ -1,0 +1,72 @@
+#include "modules/sales/screens/sub_screens/right_card_view/cart_summary.h"
+
+#include "modules/sales/components/sales_dialog_kit.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "platform/translator.h"
+#include "utils/number_text.h"
+
+QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
+    QList<SummaryRow> rows;
+    if (!sales.orderResponse.data) return rows;
+    const OrderInitResponseModel& order = *sales.orderResponse.data;
+    const bool revocable = !sales.isCompletedOrder;
+    const auto add = [&rows](const char* key, double value, SummaryRow::Revoke revoke = SummaryRow::Revoke::None) {
+        rows << SummaryRow{trKey(QString::fromLatin1(key)), fmt2(value), revoke};
+    };
+    const double taxable = order.totalTaxableAmt.value_or(0.0);
+    add("taxable_amount_label", taxable);
+    using R = SummaryRow::Revoke;
+    if (order.totalDiscountAmt != 0.0)
+        add("discount_label", order.totalDiscountAmt, revocable && !portrait ? R::Discount : R::None);
+    if (order.promoAmount != 0.0) {
+        add("promo_applied_label", order.promoAmount, revocable && !portrait ? R::Promo : R::None);
+        rows.last().inertIcon = portrait && revocable;
+    }
+    const double coupon = order.couponAmount.value_or(0.0);
+    if (coupon != 0.0) add("coupon_applied_label", coupon, revocable && !portrait ? R::Coupon : R::None);
+    if (order.totalCustomerPointAmt != 0.0) add("points_redeem_label", order.totalCustomerPointAmt);
+    const bool loading = sales.orderResponse.isLoading && !portrait;
+    if (!loading && order.subTotal != order.totalTaxableAmt)
+        rows << SummaryRow{trKey(QStringLiteral("sub_total_label")),
+                           order.subTotal ? fmt2(*order.subTotal) : QStringLiteral("0")};
+    QList<SummaryRow> sundries;
+    for (const OrderSundries& s : order.orderSundries.value_or(QList<OrderSundries>()))
+        sundries << SummaryRow{sales_dialogs::byLayout(s.billSundryName, s.billSundryNameAr),
+                               fmt2(s.amount.value_or(0.0))};
+    QList<SummaryRow> taxes;
+    for (const TaxDetails& t : order.taxDetails.value_or(QList<TaxDetails>())) {
+        const QString name = t.taxCategory ? sales_dialogs::byLayout(t.taxCategory->taxName, t.taxCategory->taxNameArabic)
+                                           : QString();
+        taxes << SummaryRow{name, portrait ? plainNum(t.displayTaxAmount) : fmt2(t.displayTaxAmount)};
+    }
+    if (portrait) rows << taxes << sundries;
+    else rows << sundries << taxes;
+    return rows;
+}
+
+bool summaryScrolls(const SalesController& sales) {
+    if (!sales.orderResponse.data) return false;
+    const OrderInitResponseModel& order = *sales.orderResponse.data;
+    const bool fits = order.taxDetails.value_or(QList<TaxDetails>()).size() <= 2 && order.totalDiscountAmt == 0.0 &&
+                      order.promoAmount == 0.0 && order.subTotal == order.totalOrderAmt &&
+                      order.orderSundries.value_or(QList<OrderSundries>()).isEmpty();
+    return !fits;
+}
+
+void revokeSummaryRow(SalesController& sales, SummaryRow::Revoke kind) {
+    switch (kind) {
+    case SummaryRow::Revoke::Discount:
+        sales.revokeDiscount();
+        break;
+    case SummaryRow::Revoke::Promo:
+        if (sales.orderResponse.data) sales.orderResponse.data->promoAmount = 0.0;
+        sales.revokePromocode();
+        break;
+    case SummaryRow::Revoke::Coupon:
+        if (sales.orderResponse.data) sales.orderResponse.data->couponAmount = 0.0;
+        sales.revokeCouponcode();
+        break;
+    case SummaryRow::Revoke::None:
+        break;
+    }
+}
