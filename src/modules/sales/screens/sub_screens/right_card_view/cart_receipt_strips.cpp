@@ -3,6 +3,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/printer/capture/screenshot_controller.h"
+#include "modules/printer/receipt/T2/receipt_template2_views.h"
 #include "modules/printer/receipt/receipt_data.h"
 #include "modules/printer/receipt/receipt_views.h"
 #include "modules/sales/controllers/sales_controller.h"
@@ -16,7 +17,18 @@ QWidget* makeCartReceiptStrip(CartStrip strip, double width, bool isInvoiceList,
     const ReceiptTemplate choice =
         chooseReceiptTemplate(auth ? auth->merchantDetailsModel : MerchantDetails());
     if (choice == ReceiptTemplate::Template2) {
-        // The template-2 views take their place here.
+        switch (strip) {
+        case CartStrip::Title:
+            return new ReceiptTemplate2LogoSection(width, isInvoiceList, false);
+        case CartStrip::Details:
+            return new ReceiptTemplate2OrderDetails(width, false);
+        case CartStrip::Amounts:
+            return new ReceiptTemplate2AmountSection(width, false);
+        case CartStrip::Payment:
+            return new ReceiptTemplate2PaymentSection(width, false, isInvoiceList);
+        case CartStrip::ItemPage:
+            return new ItemDetailsFortemplate2(width, page);
+        }
         return nullptr;
     }
     const bool english = choice == ReceiptTemplate::EnglishTemplate1;
