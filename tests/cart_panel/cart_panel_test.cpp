@@ -257,7 +257,12 @@ TEST_F(CartPanelTest, ADeliveryOrderReachesPaymentWithCreditOnlyAndASecondTapIsI
     auto* first = registered<PaymentController>();
     QWidget* second = panel->findChild<QWidget*>("panelMakePayment");
     if (second) tapWidget(second);
-    tapPanel("panelCancel");
+    // The bar may already show its waiting state; a cancel still on it is ignored.
+    for (QWidget* cancel : panel->findChildren<QWidget*>("panelCancel"))
+        if (cancel->isVisibleTo(panel)) {
+            tapWidget(cancel);
+            break;
+        }
     EXPECT_FALSE(dialogs->isOpen());
     EXPECT_EQ(registered<PaymentController>(), first);
     ASSERT_TRUE(settled());

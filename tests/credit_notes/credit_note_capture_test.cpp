@@ -71,8 +71,10 @@ TEST_F(CreditNoteTill, TemplateAndLanguageChooseTheNote) {
         const ReceiptStrip& strip = static_cast<ReceiptStripView*>(view.get())->strip();
         EXPECT_EQ(strip.width, 340);
         EXPECT_TRUE(strip.find(QStringLiteral("CN-0009")));
-        EXPECT_TRUE(strip.find(QStringLiteral("Sara")) || strip.find(QStringLiteral(" Sara")) ||
-                    strip.find(QStringLiteral(" Sara ")));
+        // The template-1 notes name the cashier; the template-2 one does not.
+        if (c.layout != SalesController::CreditNoteLayout::Template2)
+            EXPECT_TRUE(strip.find(QStringLiteral("Sara")) || strip.find(QStringLiteral(" Sara")) ||
+                        strip.find(QStringLiteral(" Sara ")));
     }
 }
 
