@@ -714,7 +714,7 @@ void SalesController::generateReturnImageFromScreenShot() {
         self->returnImage = image;
         self->receiptPageImages.clear();
         if (CommonController* common = registered<CommonController>())
-            co_await common->printImage(self->returnImage, QByteArray(), false, true);
+            co_await common->printImage({.image = self->returnImage, .isReturn = true});
     };
     QTimer::singleShot(returnCaptureDelayMs, this, [self, layout, capture]() {
         if (self) sales_reply::detach(capture(self, layout), "the credit-note print");
