@@ -111,14 +111,14 @@ TEST_F(CaptureTest, AFailedRunClearsThePendingFlag) {
 // An older run that ends after a newer one writes nothing.
 TEST_F(CaptureTest, ANewerRunWinsOverAnOlderOneThatEndsLater) {
     layOut(370);
-    const auto twoPages = sales->itemPageCaptureControllers;
-    sales->itemPageCaptureControllers = twoPages.mid(0, 1);
+    const auto threePages = sales->itemPageCaptureControllers;
     sales->detailsCaptureDelayMs = 200;
     auto older = sales->gernerateImageFromReceipt();
-    sales->itemPageCaptureControllers = twoPages;
     sales->detailsCaptureDelayMs = 0;
     runTask(sales->gernerateImageFromReceipt());
     EXPECT_EQ(sales->receiptPageImages.size(), 3);
+    // Had the older run gone on, it would now capture a single page.
+    sales->itemPageCaptureControllers = threePages.mid(0, 1);
     runTask(std::move(older));
     EXPECT_EQ(sales->receiptPageImages.size(), 3);
 }

@@ -10,6 +10,7 @@
 #include "support/escpos_reader.h"
 #include "support/print_daemon.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <ZXing/ReadBarcode.h>
 
@@ -293,5 +294,52 @@ TEST_F(DispatchTest, SystemPrinterGetsThePdfWithItsQrPage) {
                                     int(page.bytesPerLine()));
         const ZXing::Result read = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
         EXPECT_EQ(read.text(), std::wstring(L"AQ1RYW1hciBLaXRjaGVu"));
+    }
+}
+
+// Gallery: the network job as the printer would print it, read back from the
+// double's bytes, and the system printer's first PDF page, in both languages.
+TEST_F(DispatchTest, GalleryOfPrintedReceipts) {
+    const QString gallery = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
+    QDir().mkpath(gallery);
+    for (const char* lang : {"en", "ar"}) {
+        SCOPED_TRACE(lang);
+        const bool arabic = QByteArray(lang) == "ar";
+        auth->merchantDetailsModel = receipt_fixture::merchant(arabic ? QStringLiteral("AR") : QStringLiteral("EN"));
+        setMerchantFlags("N", "A");
+        layOut(370, arabic);
+        captureAll();
+        const QList<EscPosCommand> commands = EscPosReader::read(printOnDouble(receiptJob()));
+        QList<QImage> parts = rasters(commands);
+        ASSERT_FALSE(parts.isEmpty());
+        int height = 0;
+        for (const QImage& part : parts) height += part.height() + 8;
+        QImage paper(parts.first().width(), height, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        int y = 0;
+        for (const QImage& part : parts) {
+            painter.drawImage(0, y, part);
+            y += part.height() + 8;
+        }
+        painter.end();
+        EXPECT_TRUE(paper.save(gallery + QStringLiteral("/receipt_np_%1.png").arg(QString::fromLatin1(lang))));
+
+        if (!daemon || QStandardPaths::findExecutable("pdftoppm").isEmpty()) continue;
+        // The new job's document is the one file the spool did not hold before.
+        const QDir spool(daemon->folder() + "/spool");
+        const QStringList before = spool.entryList({"d*-001"});
+        setPrinter("WMP", "Office_PDF");
+        runTask(common->printImage(receiptJob()));
+        QString document;
+        ASSERT_TRUE(waitUntil([&] {
+            const QStringList now = spool.entryList({"d*-001"});
+            for (const QString& name : now)
+                if (!before.contains(name)) document = spool.filePath(name);
+            return !document.isEmpty() && QProcess::execute("pdfinfo", {"-f", "1", "-l", "1", document}) == 0;
+        }, 15000));
+        QProcess::execute("pdftoppm", {"-png", "-r", "144", "-singlefile", "-f", "1", "-l", "1", document,
+                                       gallery + QStringLiteral("/receipt_pdf_%1").arg(QString::fromLatin1(lang))});
+        EXPECT_TRUE(QFile::exists(gallery + QStringLiteral("/receipt_pdf_%1.png").arg(QString::fromLatin1(lang))));
     }
 }

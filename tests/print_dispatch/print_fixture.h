@@ -53,21 +53,30 @@ protected:
     }
 
     // Lays the strips out at width and attaches them; item pages of 18 lines.
-    void layOut(double width) {
+    void layOut(double width, bool arabic = false) {
         views.clear();
         auto keep = [this](QWidget* w) {
             views.emplace_back(w);
             return w;
         };
-        sales->titleCapture->attach(keep(new ReceiptLogoSectionEnglish(width)));
-        sales->headerCapture->attach(keep(new ReceiptPrintPreview(width, false)));
-        sales->amountCapture->attach(keep(new AmountSectionWindowsEn(false, width)));
-        sales->paymentCapture->attach(keep(new PaymentSectionReceipt(width, false, true)));
+        if (arabic) {
+            sales->titleCapture->attach(keep(new ReceiptLogoSection(width, false, false)));
+            sales->headerCapture->attach(keep(new ReceiptPrintPreviewArabic(width, false)));
+            sales->amountCapture->attach(keep(new AmountSectionReceiptWindows(width, false)));
+            sales->paymentCapture->attach(keep(new PAymentSectionArabic(width, false, true)));
+        } else {
+            sales->titleCapture->attach(keep(new ReceiptLogoSectionEnglish(width)));
+            sales->headerCapture->attach(keep(new ReceiptPrintPreview(width, false)));
+            sales->amountCapture->attach(keep(new AmountSectionWindowsEn(false, width)));
+            sales->paymentCapture->attach(keep(new PaymentSectionReceipt(width, false, true)));
+        }
         sales->itemPageCaptureControllers.clear();
         const QList<OrderItems> lines = sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>());
         for (qsizetype first = 0; first < lines.size(); first += 18) {
             auto page = std::make_shared<ScreenshotController>();
-            page->attach(keep(new ItemDetailSectionWindowsEn(width, lines.mid(first, 18))));
+            QWidget* view = arabic ? static_cast<QWidget*>(new ItemsDetailSection(width, lines.mid(first, 18)))
+                                   : new ItemDetailSectionWindowsEn(width, lines.mid(first, 18));
+            page->attach(keep(view));
             sales->itemPageCaptureControllers << page;
         }
     }
