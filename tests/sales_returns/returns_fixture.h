@@ -35,8 +35,8 @@ const QString kOfflineInvoice = QStringLiteral("20240512120000070221");
 class PrintRecordingCommon : public CommonController {
 public:
     QList<QPair<bool, bool>> prints;
-    QCoro::Task<> printImage(QImage, QByteArray, bool isTerminal, bool isReturn) override {
-        prints.append({isTerminal, isReturn});
+    QCoro::Task<> printImage(PrintImageJob job) override {
+        prints.append({job.isTerminal, job.isReturn});
         co_return;
     }
 };

@@ -283,7 +283,8 @@ TEST_F(TerminalDaysTest, TheReportIsFetchedForTheShiftShownAndCaptured) {
     runTask(terminal->getCloseTerminalReport());
     ASSERT_TRUE(waitUntil([&] { return !terminal->isReportImagePending; }));
     EXPECT_FALSE(terminal->reportImage.isNull());
-    EXPECT_EQ(QImage::fromData(terminal->reportImageBytes, "PNG").width(), 370 * 2);
+    // One image pixel per layout unit.
+    EXPECT_EQ(QImage::fromData(terminal->reportImageBytes, "PNG").width(), 370);
     const auto grids = screen.findChildren<SalesDetailGridView*>();
     ASSERT_EQ(grids.size(), 2);
     // Card brands first in the plain grid, payment modes first in the split one.

@@ -62,24 +62,6 @@ QCoro::Task<> CommonController::fetchSyncedList(int size) {
 
 QCoro::Task<> CommonController::generateJsonforTble() { co_return; }
 
-QCoro::Task<> CommonController::printImage(QImage image, QByteArray image2forSunmi, bool isTerminal, bool isReturn) {
-    Q_UNUSED(image);
-    Q_UNUSED(image2forSunmi);
-    Q_UNUSED(isTerminal);
-    Q_UNUSED(isReturn);
-    // No printer is set up on this PC yet.
-    if (Feedback* f = Feedback::instance()) {
-        OkToast toast;
-        toast.text = trKey(QStringLiteral("default_printer_not_added_label"));
-        toast.title = trKey(QStringLiteral("error_label"));
-        toast.type = ToastType::FAILED;
-        f->showOKtoast(toast);
-    }
-    isPrinting = false;
-    update({QStringLiteral("print-load")});
-    co_return;
-}
-
 void CommonController::onClose() {
     cancelWeightStream();
     QObject::disconnect(connectivitySubscription);

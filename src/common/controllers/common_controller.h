@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/controllers/tab_controller.h"
+#include "modules/printer/dispatch/print_job.h"
 #include "modules/printer/model/printer_record.h"
 #include "platform/connectivity.h"
 #include "platform/controller.h"
@@ -23,6 +24,8 @@
 // shared tab and scroll state. Made at start-up before any route exists, so no
 // route owns it and it lives for the whole run. The print dispatch and the
 // offline sync add their own state and routines to it.
+class NetworkPrinter;
+
 class CommonController : public Controller {
     Q_OBJECT
 public:
@@ -66,12 +69,13 @@ public:
     // sync subsystem fills them in.
     virtual QCoro::Task<> fetchSyncedList(int size = 10);
     virtual QCoro::Task<> generateJsonforTble();
-    // Print dispatch: prints one copy of a captured layout on the default
-    // printer (isTerminal: the day-close report, no barcode or QR code;
-    // isReturn: a credit note). With no default printer it says so. It clears
-    // isPrinting and announces "print-load" in every outcome. The printer
-    // subsystem fills it in.
-    virtual QCoro::Task<> printImage(QImage image, QByteArray image2forSunmi, bool isTerminal, bool isReturn = false);
+    // Print dispatch: prints one copy of a captured document on the default
+    // printer, by its type: a network ESC/POS printer, a system printer
+    // through a PDF document, the Sunmi service or the native helper.
+    // Without a default printer it says so; an unreachable printer shows
+    // "failed_label". It clears isPrinting and announces "print-load" on
+    // every way out.
+    virtual QCoro::Task<> printImage(PrintImageJob job);
 
     // The last back press that did not exit; none until the first press, so
     // the first press never closes the application.
@@ -109,6 +113,14 @@ public:
     // scaleWeight; false when the device has no scale.
     bool startWeightStream(QObject* scale = nullptr);
     void cancelWeightStream();
+    // The merchant logo as a grey raster image and as JPEG bytes; null or
+    // empty until loaded.
+    QImage logoImage;
+    QByteArray logoJpeg;
+    // The connection of the network print job running last.
+    QPointer<NetworkPrinter> networkPrinter;
+    // How long a network job's connection stays open after its bytes left.
+    int networkCloseDelayMs = 1000;
     // --- end printers ---
     // --- barcode labels ---
     // Prints the chosen entry's label on the barcode label printer; with none

@@ -156,6 +156,11 @@ private:
     // The receipt capture after a save: paper width, title, receipt and,
     // with kitchenTickets, the tickets.
     QCoro::Task<> captureReceipt(bool kitchenTickets);
+    // --- capture ---
+    // A newer capture run makes an older one stop before it writes.
+    int titleCaptureRun_ = 0;
+    int receiptCaptureRun_ = 0;
+    // --- end capture ---
     // The amounts an order saved here starts with.
     void resetSavedAmounts();
     // While a successful add-more settles the order: how many of the last
@@ -914,6 +919,27 @@ public:
     std::shared_ptr<ScreenshotController> barcodeCapture;
     // One per receipt item page, in page order.
     QList<std::shared_ptr<ScreenshotController>> itemPageCaptureControllers;
+    // What the receipt capture keeps of each strip: the PNG bytes (JPEG at
+    // quality 100 for the amounts and payment strips) and the reduced image
+    // the raster and PDF paths print. The title lands in the draft fields
+    // while the order is saved or being extended, else in the final fields.
+    QByteArray draftTitleBytes;
+    QImage draftTitleImage;
+    QByteArray finalTitleBytes;
+    QImage finalTitleImage;
+    // The order-details strip alone; the item pages have their own lists.
+    QByteArray orderDetailsBytes;
+    QImage orderDetailsImage;
+    // The PNG bytes of each item page, in page order, beside receiptPageImages.
+    QList<QByteArray> receiptPageBytes;
+    QByteArray amountBytes;
+    QImage amountImage;
+    QByteArray paymentBytes;
+    QImage paymentImage;
+    // The waits before each capture, so that rebuilt strips are drawn first.
+    int titleCaptureDelayMs = 700;
+    int detailsCaptureDelayMs = 1000;
+    int stripCaptureDelayMs = 700;
     // --- end capture ---
 
 private:

@@ -708,8 +708,13 @@ void SalesController::generateReturnImageFromScreenShot() {
         if (!self || image.isNull()) co_return;
         self->returnImage = image;
         self->receiptPageImages.clear();
-        if (CommonController* common = registered<CommonController>())
-            co_await common->printImage(self->returnImage, QByteArray(), false, true);
+        if (CommonController* common = registered<CommonController>()) {
+            // A named job: a braced temporary inside co_await is destroyed twice by this compiler.
+            PrintImageJob job;
+            job.image = self->returnImage;
+            job.isReturn = true;
+            co_await common->printImage(std::move(job));
+        }
     };
     QTimer::singleShot(returnCaptureDelayMs, this, [self, layout, capture]() {
         if (self) sales_reply::detach(capture(self, layout), "the credit-note print");

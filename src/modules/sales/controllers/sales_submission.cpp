@@ -422,13 +422,6 @@ QCoro::Task<> SalesController::orderInitSocket(bool isAddMore) {
 
 // ----------------------------------------------------------- printing hooks
 
-QCoro::Task<> SalesController::getpaperWidth() { co_return; }
-QCoro::Task<> SalesController::callPrintFn() { co_return; }
-QCoro::Task<> SalesController::generateTitleSectionImage() { co_return; }
-QCoro::Task<> SalesController::gernerateImageFromReceipt(bool isLiveOrder) {
-    Q_UNUSED(isLiveOrder);
-    co_return;
-}
 QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
     Q_UNUSED(lines);
     co_return;

@@ -1,4 +1,6 @@
 #include "modules/terminal/controllers/terminal_controller.h"
+
+#include "modules/printer/capture/captured_image.h"
 #include "common/components/amount_input.h"
 
 #include "common/controllers/common_controller.h"
@@ -594,16 +596,9 @@ QCoro::Task<> TerminalController::captureReport() {
     QPointer<TerminalController> self(this);
     std::shared_ptr<ScreenshotController> screenshot = reportScreenshot;
     const std::chrono::milliseconds delay = reportCaptureDelay;
-    const std::optional<QByteArray> png = co_await screenshot->capture(delay, 2.0);
+    const std::optional<QByteArray> png = co_await screenshot->capture(delay);
     if (!self) co_return;
-    QImage degraded;
-    if (png) {
-        const QImage decoded = QImage::fromData(*png, "PNG");
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        if (!decoded.isNull() && decoded.save(&buffer, "JPEG", 30)) degraded = QImage::fromData(jpeg, "JPEG");
-    }
+    const QImage degraded = png ? captured_image::reduced(*png) : QImage();
     if (!png || degraded.isNull()) {
         isReportImagePending = true;
         co_return;

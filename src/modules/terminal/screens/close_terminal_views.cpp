@@ -172,7 +172,7 @@ void CloseTerminalButtons::rebuildPrint() {
                                        t->update({QStringLiteral("close-terminal-report")});
                                        const QImage image = t->reportImage;
                                        const QByteArray bytes = t->reportImageBytes;
-                                       runDetached(c->printImage(image, bytes, true));
+                                       runDetached(c->printImage({.image = image, .image2forSunmi = bytes, .isTerminal = true}));
                                    }});
     if (!mobile_) b->setFixedWidth(80);
     printSlot_->addWidget(b);

@@ -1,0 +1,147 @@
+// The receipt capture: the hidden receipt strips rendered into images after
+// their delays, kept as PNG bytes and as the reduced images the raster and PDF
+// print paths print.
+
+#include "common/controllers/common_controller.h"
+#include "common/services/app_flags.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/printer/capture/captured_image.h"
+#include "modules/printer/capture/screenshot_controller.h"
+#include "modules/printer/model/printer_model.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "platform/registry.h"
+
+#include <QDebug>
+#include <chrono>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+QCoro::Task<> guarded(QCoro::Task<> task, const char* what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        qWarning("Receipt capture: %s failed: %s", what, e.what());
+    }
+}
+
+// Starts the task and lets it run on by itself.
+void startDetached(QCoro::Task<> task, const char* what) {
+    auto running = guarded(std::move(task), what);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<std::optional<QByteArray>> captureOf(std::shared_ptr<ScreenshotController> controller, int delayMs) {
+    if (!controller) co_return std::nullopt;
+    co_return co_await controller->capture(milliseconds(delayMs));
+}
+
+} // namespace
+
+QCoro::Task<> SalesController::getpaperWidth() {
+    QPointer<SalesController> self(this);
+    QPointer<HomeController> home = homeController ? homeController : QPointer(ensureRegistered<HomeController>());
+    if (!home) co_return;
+    const PrinterRecordPtr printer = co_await home->getDefaultPrinter();
+    if (!self || !printer) co_return;
+    paperWidth = printer_list::paperWidth(*printer);
+}
+
+QCoro::Task<> SalesController::callPrintFn() {
+    QPointer<SalesController> self(this);
+    co_await getpaperWidth();
+    if (!self) co_return;
+    // Retail stores on the desktop capture their receipt at the pay button.
+    const bool store = authController && authController->merchantType == QLatin1String("STORE");
+    if (store && !appIsMobile()) co_return;
+    startDetached(generateTitleSectionImage(), "the title strip");
+    startDetached(gernerateImageFromReceipt(false), "the receipt strips");
+    startDetached(generatecategory(), "the kitchen tickets");
+}
+
+QCoro::Task<> SalesController::generateTitleSectionImage() {
+    QPointer<SalesController> self(this);
+    const int run = ++titleCaptureRun_;
+    const std::optional<QByteArray> png = co_await captureOf(titleCapture, titleCaptureDelayMs);
+    if (!self || run != titleCaptureRun_) co_return;
+    if (!png) {
+        qWarning("Receipt capture: the title strip is not laid out");
+        co_return;
+    }
+    const QImage reduced = captured_image::reduced(*png);
+    if (reduced.isNull()) {
+        qWarning("Receipt capture: the title strip could not be decoded");
+        co_return;
+    }
+    // The status when the capture is done decides: an order paid during the
+    // wait gets the final title.
+    const QString status = orderRequest.orderStatus.value_or(QString());
+    if (status == QLatin1String(OrderInitRequestModel::kSaveOrder) ||
+        status == QLatin1String(OrderInitRequestModel::kAddMore)) {
+        draftTitleBytes = *png;
+        draftTitleImage = reduced;
+    } else {
+        finalTitleBytes = *png;
+        finalTitleImage = reduced;
+    }
+}
+
+QCoro::Task<> SalesController::gernerateImageFromReceipt(bool isLiveOrder) {
+    QPointer<SalesController> self(this);
+    const int run = ++receiptCaptureRun_;
+    // A run that cannot capture a strip still ends the wait of the print
+    // button: it stays usable and prints what the last good run kept.
+    auto fail = [this](const char* what) {
+        qWarning("Receipt capture: %s is not laid out; the capture stops", what);
+        receiptCapturePending = false;
+        update({QStringLiteral("cart-update")});
+    };
+    auto current = [&] { return self && run == receiptCaptureRun_; };
+
+    std::optional<QByteArray> png = co_await captureOf(headerCapture, detailsCaptureDelayMs);
+    if (!current()) co_return;
+    QImage reduced = png ? captured_image::reduced(*png) : QImage();
+    if (reduced.isNull()) co_return fail("the order-details strip");
+    orderDetailsBytes = *png;
+    orderDetailsImage = reduced;
+
+    receiptPageImages = QList<QImage>();
+    receiptPageBytes = QList<QByteArray>();
+    const QList<std::shared_ptr<ScreenshotController>> pages = itemPageCaptureControllers;
+    for (const std::shared_ptr<ScreenshotController>& page : pages) {
+        png = co_await captureOf(page, stripCaptureDelayMs);
+        if (!current()) co_return;
+        reduced = png ? captured_image::reduced(*png) : QImage();
+        if (reduced.isNull()) co_return fail("an item page");
+        receiptPageBytes.append(*png);
+        receiptPageImages.append(reduced);
+    }
+
+    png = co_await captureOf(amountCapture, stripCaptureDelayMs);
+    if (!current()) co_return;
+    QImage decoded = png ? QImage::fromData(*png, "PNG") : QImage();
+    reduced = png ? captured_image::reduced(*png) : QImage();
+    QByteArray jpeg = captured_image::jpeg(decoded, 100);
+    if (reduced.isNull() || jpeg.isEmpty()) co_return fail("the amounts strip");
+    amountBytes = jpeg;
+    amountImage = reduced;
+
+    if (invoiceListMode || isLiveOrder) {
+        png = co_await captureOf(paymentCapture, stripCaptureDelayMs);
+        if (!current()) co_return;
+        decoded = png ? QImage::fromData(*png, "PNG") : QImage();
+        reduced = png ? captured_image::reduced(*png) : QImage();
+        jpeg = captured_image::jpeg(decoded, 100);
+        // A missing payment strip leaves the last one in place.
+        if (!reduced.isNull() && !jpeg.isEmpty()) {
+            paymentBytes = jpeg;
+            paymentImage = reduced;
+        } else {
+            qWarning("Receipt capture: the payment strip is not laid out");
+        }
+    }
+    receiptCapturePending = false;
+    update({QStringLiteral("cart-update")});
+}

@@ -1,0 +1,160 @@
+// The receipt capture: which strips, at which width, into which fields, and
+// what a failed or overtaken run leaves.
+#include "print_dispatch/print_fixture.h"
+
+#include "modules/printer/model/printer_model.h"
+
+using namespace print_fixture;
+
+namespace {
+
+class CaptureTest : public PrintTill {};
+
+bool isJpeg(const QByteArray& b) { return b.startsWith("\xFF\xD8"); }
+bool isPng(const QByteArray& b) { return b.startsWith("\x89PNG"); }
+
+} // namespace
+
+// Every strip comes out as wide as the paper it is laid out for; a 40-line
+// order gives three pages and the details field keeps the details strip.
+TEST_F(CaptureTest, StripsAreCapturedAtThePaperWidthIntoTheirFields) {
+    for (int width : {370, 340, 240}) {
+        SCOPED_TRACE(width);
+        layOut(width);
+        sales->receiptCapturePending = true;
+        int cartUpdates = 0;
+        onUpdate(sales, {QStringLiteral("cart-update")}, sales, [&] { ++cartUpdates; });
+        sales->invoiceListMode = true;
+        captureAll();
+        EXPECT_EQ(sales->draftTitleImage.width(), width);
+        EXPECT_TRUE(isPng(sales->draftTitleBytes));
+        EXPECT_EQ(QImage::fromData(sales->orderDetailsBytes).size(), sales->headerCapture->view()->size());
+        ASSERT_EQ(sales->receiptPageImages.size(), 3);
+        ASSERT_EQ(sales->receiptPageBytes.size(), 3);
+        for (const QImage& page : sales->receiptPageImages) EXPECT_EQ(page.width(), width);
+        // The third page has four lines: shorter than the full ones.
+        EXPECT_LT(sales->receiptPageImages[2].height(), sales->receiptPageImages[0].height());
+        EXPECT_TRUE(isJpeg(sales->amountBytes));
+        EXPECT_EQ(sales->amountImage.width(), width);
+        EXPECT_TRUE(isJpeg(sales->paymentBytes));
+        EXPECT_EQ(sales->paymentImage.width(), width);
+        EXPECT_FALSE(sales->receiptCapturePending);
+        EXPECT_EQ(cartUpdates, 1);
+        QObject::disconnect(sales, nullptr, sales, nullptr);
+    }
+}
+
+// The reduced image is the PNG passed through JPEG at quality 30: close to
+// the capture but not equal to it.
+TEST_F(CaptureTest, ReducedImagesAreTheJpegRoundTripOfTheCapture) {
+    layOut(370);
+    captureAll();
+    const QImage png = QImage::fromData(sales->draftTitleBytes, "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage reduced = sales->draftTitleImage.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(png.size(), reduced.size());
+    EXPECT_NE(png, reduced);
+    EXPECT_EQ(thresholded(png).size(), thresholded(reduced).size());
+}
+
+// Outside the invoice list the payment strip is not captured and the last
+// one stays.
+TEST_F(CaptureTest, PaymentStripOnlyFromTheInvoiceListOrALiveOrder) {
+    layOut(370);
+    sales->paymentBytes = "earlier";
+    sales->invoiceListMode = false;
+    runTask(sales->gernerateImageFromReceipt(false));
+    EXPECT_EQ(sales->paymentBytes, QByteArray("earlier"));
+    runTask(sales->gernerateImageFromReceipt(true));
+    EXPECT_TRUE(isJpeg(sales->paymentBytes));
+}
+
+// The title goes to the draft or final fields by the status read when the
+// capture ends, and leaves the other pair alone.
+TEST_F(CaptureTest, TitleIsDraftOrFinalByTheStatusAtCompletion) {
+    struct Row {
+        const char* atStart;
+        const char* atEnd;
+        bool draft;
+    };
+    for (const Row& row : {Row{"SAVEORDER", "SAVEORDER", true}, Row{"ADDMORE", "ADDMORE", true},
+                           Row{"SAVEORDER", "PAYORDER", false}, Row{"PAYORDER", "ADDMORE", true}}) {
+        SCOPED_TRACE(std::string(row.atStart) + " -> " + row.atEnd);
+        layOut(370);
+        sales->draftTitleBytes = "old draft";
+        sales->finalTitleBytes = "old final";
+        sales->titleCaptureDelayMs = 30;
+        sales->orderRequest.orderStatus = QString::fromLatin1(row.atStart);
+        auto capture = sales->generateTitleSectionImage();
+        sales->orderRequest.orderStatus = QString::fromLatin1(row.atEnd);
+        runTask(std::move(capture));
+        EXPECT_EQ(isPng(sales->draftTitleBytes), row.draft);
+        EXPECT_EQ(isPng(sales->finalTitleBytes), !row.draft);
+        EXPECT_EQ(sales->draftTitleBytes == "old draft", !row.draft);
+    }
+}
+
+// A strip that is not laid out stops the run but never leaves the print
+// button waiting.
+TEST_F(CaptureTest, AFailedRunClearsThePendingFlag) {
+    layOut(370);
+    sales->amountBytes = "earlier";
+    views.erase(views.begin() + 1); // the order-details strip
+    int cartUpdates = 0;
+    onUpdate(sales, {QStringLiteral("cart-update")}, sales, [&] { ++cartUpdates; });
+    sales->receiptCapturePending = true;
+    runTask(sales->gernerateImageFromReceipt());
+    EXPECT_FALSE(sales->receiptCapturePending);
+    EXPECT_EQ(cartUpdates, 1);
+    EXPECT_EQ(sales->amountBytes, QByteArray("earlier"));
+}
+
+// An older run that ends after a newer one writes nothing.
+TEST_F(CaptureTest, ANewerRunWinsOverAnOlderOneThatEndsLater) {
+    layOut(370);
+    const auto threePages = sales->itemPageCaptureControllers;
+    sales->detailsCaptureDelayMs = 200;
+    auto older = sales->gernerateImageFromReceipt();
+    sales->detailsCaptureDelayMs = 0;
+    runTask(sales->gernerateImageFromReceipt());
+    EXPECT_EQ(sales->receiptPageImages.size(), 3);
+    // Had the older run gone on, it would now capture a single page.
+    sales->itemPageCaptureControllers = threePages.mid(0, 1);
+    runTask(std::move(older));
+    EXPECT_EQ(sales->receiptPageImages.size(), 3);
+}
+
+// callPrintFn reads the paper width; a retail store on the desktop captures
+// nothing here, on the mobile layout it does.
+TEST_F(CaptureTest, CallPrintFnSkipsRetailStoresOnTheDesktop) {
+    struct Row {
+        const char* merchant;
+        bool mobile;
+        bool captures;
+    };
+    ASSERT_TRUE(runTask(printer_list::store(Json::array({{{"printerName", "Till"},
+                                                          {"printerIp", "10.0.0.9"},
+                                                          {"printerType", "NP"},
+                                                          {"printerPort", "9100"},
+                                                          {"defaultFlag", "Y"},
+                                                          {"paperWidth", "240"}}}))));
+    for (const Row& row : {Row{"STORE", false, false}, Row{"STORE", true, true}, Row{"RESTAURANT", false, true}}) {
+        SCOPED_TRACE(std::string(row.merchant) + (row.mobile ? " mobile" : " desktop"));
+        layOut(240);
+        sales->paperWidth = 370;
+        sales->draftTitleBytes.clear();
+        sales->receiptCapturePending = true;
+        auth->merchantType = QString::fromLatin1(row.merchant);
+        common->isMobile = row.mobile;
+        runTask(sales->callPrintFn());
+        EXPECT_EQ(sales->paperWidth, 240);
+        if (row.captures) {
+            EXPECT_TRUE(waitUntil([&] { return !sales->receiptCapturePending && !sales->draftTitleBytes.isEmpty(); }));
+        } else {
+            // A title capture started by callPrintFn would end before this
+            // one, whose wait of the same length starts later.
+            runTask(sales->titleCapture->capture(std::chrono::milliseconds(0)));
+            EXPECT_TRUE(sales->receiptCapturePending);
+            EXPECT_TRUE(sales->draftTitleBytes.isEmpty());
+        }
+    }
+}
