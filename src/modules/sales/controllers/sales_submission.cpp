@@ -429,11 +429,6 @@ QCoro::Task<> SalesController::gernerateImageFromReceipt(bool isLiveOrder) {
     Q_UNUSED(isLiveOrder);
     co_return;
 }
-QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
-    Q_UNUSED(lines);
-    co_return;
-}
-QCoro::Task<> SalesController::generatecategory() { co_return; }
 
 // ------------------------------------------------ lite details into the order
 
