@@ -5,6 +5,7 @@
 
 #include "escpos_printer_double.h"
 #include "support/escpos_reader.h"
+#include "support/print_daemon.h"
 
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/printer/capture/screenshot_controller.h"
@@ -12,8 +13,8 @@
 #include "modules/printer/category/kitchen_ticket_print.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
+#include <QStandardPaths>
 #include <algorithm>
 
 using namespace kitchen_fixture;
@@ -108,6 +109,30 @@ void expectPicture(const QImage& printed, const QImage& capture) {
     ASSERT_GE(printed.height(), capture.height());
     EXPECT_LT(printed.height() - capture.height(), 24); // the last stripe's padding only
     EXPECT_EQ(blackWhite(printed.copy(0, 0, capture.width(), capture.height())), thresholded(capture));
+}
+
+// Against the system's printing service itself: one PDF job per copy on the
+// queue the address names; a queue the system does not have prints nothing. The printing library reads
+// its server once per process, so this comes before any other system print.
+TEST_F(KitchenPrinting, SystemPrinterTicketsAreOnePdfJobPerCopyOnTheNamedQueue) {
+    const QString program =
+        QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/usr/local/sbin"});
+    if (program.isEmpty()) GTEST_SKIP() << "no print daemon installed (scripts/setup installs cups-daemon)";
+    PrintDaemon daemon;
+    ASSERT_TRUE(daemon.start(program)) << daemon.log().toStdString();
+    qputenv("CUPS_SERVER", daemon.socket().toLocal8Bit());
+    storePrinters(Json::array({printer(QStringLiteral("No_Such_Queue"), "WMP", "", "370", {"G1"}),
+                               printer(QStringLiteral("Kitchen_PDF"), "WMP", "", "370", {"G2"})}));
+    setCounts(2, 1);
+    routeOrder();
+    ASSERT_EQ(sales->categoryPrintList.size(), 2);
+    runTask(sales->generatecategory());
+    const auto jobs = [&] {
+        return int(daemon.accessLog().count(QStringLiteral("Send-Document successful-ok")));
+    };
+    ASSERT_TRUE(waitUntil([&] { return jobs() == 2; }, 15000))
+        << daemon.accessLog().toStdString() << daemon.log().toStdString();
+    EXPECT_FALSE(daemon.accessLog().contains(QStringLiteral("No_Such_Queue")));
 }
 
 TEST_F(KitchenPrinting, OrderTimeAndAfterPaymentTicketsReachTwoNetworkPrinters) {
@@ -311,19 +336,6 @@ TEST(KitchenTicketPage, SystemPrinterPageFitsTheImageLeavingTenPointsOnItsRight)
         EXPECT_NEAR(r.height(), c.expected.height(), 0.01);
         EXPECT_NEAR(page.width() - r.right(), r.left() + 10, 0.01);
     }
-}
-
-TEST(KitchenTicketPage, UnknownSystemPrinterIsAFailedTicket) {
-    QImage image(20, 20, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    CategoryPrintModel ticket({}, QStringLiteral("370"), QStringLiteral("No Such Printer"), QString(),
-                              QStringLiteral("WMP"));
-    const PrintResult result = runTask(printCategoryTicket(png, ticket, KitchenTicketPrint{}));
-    EXPECT_FALSE(result.ok);
 }
 
 } // namespace

@@ -1,67 +1,13 @@
 #include "settings_dialogs/settings_fixture.h"
+#include "support/print_daemon.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-
-namespace {
-
-// A print daemon of this test's own, run as the user running the tests, with
-// two queues that write PDF jobs to a file, and listening on a local socket
-// in a temporary folder only.
-class PrintDaemon {
-public:
-    bool start(const QString& program) {
-        if (!dir_.isValid()) return false;
-        const QString base = dir_.path();
-        for (const char* sub : {"spool/tmp", "log", "cache", "state"}) QDir(base).mkpath(QString::fromLatin1(sub));
-        socket_ = base + "/cups.sock";
-        write("cupsd.conf", "Listen " + socket_ +
-                                "\nLogLevel warn\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
-                                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-        write("cups-files.conf", "ServerRoot " + base + "\nStateDir " + base + "/state\nCacheDir " + base +
-                                     "/cache\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\n"
-                                     "DocumentRoot /usr/share/cups/doc-root\nRequestRoot " + base +
-                                     "/spool\nTempDir " + base + "/spool/tmp\nAccessLog " + base +
-                                     "/log/access_log\nErrorLog " + base + "/log/error_log\nPageLog " + base +
-                                     "/log/page_log\nPrintcap " + base + "/printcap\nFileDevice Yes\n");
-        QString queues;
-        for (const char* name : {"Kitchen_PDF", "Office_PDF"})
-            queues += QStringLiteral("<Printer %1>\nInfo %1\nDeviceURI file://%2/%1.pdf\nState Idle\nAccepting Yes\n</Printer>\n")
-                          .arg(QString::fromLatin1(name), base);
-        write("printers.conf", queues);
-        process_.start(program, {"-f", "-c", base + "/cupsd.conf", "-s", base + "/cups-files.conf"});
-        return process_.waitForStarted() && waitUntil([&] { return QFile::exists(socket_); });
-    }
-    ~PrintDaemon() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(5000);
-    }
-    QString socket() const { return socket_; }
-    QString log() const {
-        QFile f(dir_.path() + "/log/error_log");
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
-private:
-    void write(const char* name, const QString& text) {
-        QFile f(dir_.path() + "/" + QString::fromLatin1(name));
-        if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
-    }
-    QTemporaryDir dir_;
-    QProcess process_;
-    QString socket_;
-};
-
-} // namespace
 
 // Discovery against the system's printing service itself: its two queues,
 // one of them already stored.
 TEST_F(SettingsTest, DiscoveryListsTheQueuesOfThePrintService) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/usr/local/sbin"});
+    const QString program =
+        QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/usr/local/sbin"});
     if (program.isEmpty()) GTEST_SKIP() << "no print daemon installed (scripts/setup installs cups-daemon)";
     PrintDaemon daemon;
     ASSERT_TRUE(daemon.start(program)) << daemon.log().toStdString();
@@ -72,13 +18,18 @@ TEST_F(SettingsTest, DiscoveryListsTheQueuesOfThePrintService) {
     storeList(Json::array({record("Office_PDF", "Y")}));
     runTask(home->getSavedPrinters());
     QStringList shown;
-    ASSERT_TRUE(waitUntil([&] {
-        runTask(home->discoverWindowsMacPrinters());
-        shown.clear();
-        for (const PrinterModel& p : home->discoveredPrinters) shown << (p.printerName + (p.isSelected ? "*" : ""));
-        shown.sort();
-        return shown.size() == 2;
-    }, 10000)) << daemon.log().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            runTask(home->discoverWindowsMacPrinters());
+            shown.clear();
+            for (const PrinterModel& p : home->discoveredPrinters)
+                shown << (p.printerName + (p.isSelected ? "*" : ""));
+            shown.sort();
+            return shown.size() == 2;
+        },
+        10000))
+        << daemon.log().toStdString();
     EXPECT_EQ(shown, QStringList({"Kitchen_PDF", "Office_PDF*"}));
-    for (const PrinterModel& p : home->discoveredPrinters) EXPECT_EQ(p.printerType, QStringLiteral("WMP"));
+    for (const PrinterModel& p : home->discoveredPrinters)
+        EXPECT_EQ(p.printerType, QStringLiteral("WMP"));
 }
