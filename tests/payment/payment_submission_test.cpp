@@ -217,7 +217,8 @@ TEST_F(PaymentTest, KitchenTicketsAfterPaymentFollowTheTwoSettings) {
     const Case cases[] = {{0, 1, true, true},
                           {1, 1, true, false},
                           {0, 0, true, false},
-                          {1, 2, false, true},
+                          {1, 2, false, false},
+                          {0, 1, false, true},
                           {0, 0, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1/%2 %3").arg(c.atOrder).arg(c.afterPayment).arg(c.online).toStdString());
@@ -461,7 +462,8 @@ TEST_F(PaymentTest, AnOfflinePaymentIsStoredWithItsOwnQrAndSendsNothing) {
 
     QCoreApplication::processEvents();
     EXPECT_TRUE(socketMessages("COUNTER_ORD").isEmpty());
-    EXPECT_EQ(log, QStringList({"dialog", "receipt", "display:PAYORDER"}));
+    // The paid order's own lines are routed to the kitchen printers first.
+    EXPECT_EQ(log, QStringList({"tickets", "dialog", "receipt", "display:PAYORDER"}));
 }
 
 TEST_F(PaymentTest, AnOfflineSellerWithoutANameTakesTheArabicOneAndWithNeitherNothingIsStored) {

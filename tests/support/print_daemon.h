@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-
 // A print daemon of this test's own, run as the user running the tests, with
 // two raw queues; the daemon keeps each job's document as sent in
 // spool/d<job>-001, and listening on a local socket
@@ -50,16 +49,15 @@ public:
     QString jobDocument(int job) const {
         return dir_.path() + QStringLiteral("/spool/d%1-001").arg(job, 5, 10, QLatin1Char('0'));
     }
-    QString log() const {
-        QString text;
-        for (const char* name : {"/log/error_log", "/log/access_log"}) {
-            QFile f(dir_.path() + QString::fromLatin1(name));
-            if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
-        }
-        return text;
-    }
+    QString log() const { return read("log/error_log") + read("log/access_log"); }
+    // The requests the daemon took, one a line.
+    QString accessLog() const { return read("log/access_log"); }
 
 private:
+    QString read(const char* name) const {
+        QFile f(dir_.path() + "/" + QString::fromLatin1(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     void write(const char* name, const QString& text) {
         QFile f(dir_.path() + "/" + QString::fromLatin1(name));
         if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
@@ -68,7 +66,6 @@ private:
     QProcess process_;
     QString socket_;
 };
-
 
 // The daemon's program, or empty when none is installed.
 inline QString printDaemonProgram() {

@@ -66,6 +66,3 @@ QCoro::Task<> PaymentController::paymentSuccess() {
 QCoro::Task<> PaymentController::generateReceipt() {
     co_return;
 }
-QCoro::Task<> PaymentController::printCategory() {
-    co_return;
-}

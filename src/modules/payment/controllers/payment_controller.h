@@ -8,6 +8,7 @@
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
 #include "modules/printer/capture/screenshot_controller.h"
+#include "modules/printer/category/category_print_model.h"
 #include "modules/printer/model/printer_record.h"
 #include "platform/controller.h"
 #include "platform/escpos/escpos_types.h"
@@ -27,6 +28,7 @@ class DioResult;
 class HomeController;
 class QTimer;
 class QWebSocket;
+class ScreenshotController;
 class SalesController;
 
 // The payment state of the open order. The payment subsystem fills in the
@@ -149,7 +151,8 @@ public:
     // printing and the kitchen tickets fill in; started without waiting.
     virtual QCoro::Task<> paymentSuccess();
     virtual QCoro::Task<> generateReceipt();
-    // The kitchen tickets of the sales engine's print list.
+    // The kitchen tickets of the sales engine's print list, after payment:
+    // one job per ticket, none waited for.
     virtual QCoro::Task<> printCategory();
 
     QPointer<SalesController> salesController;
@@ -296,4 +299,19 @@ private:
 
 public:
     // --- end payment success ---
+    // --- kitchen tickets ---
+    // The capture regions of the tickets printed after the payment, one per
+    // ticket; emptied when the next after-payment printing starts.
+    QList<std::shared_ptr<ScreenshotController>> categoryScreenshotControllers;
+    // How long after-payment tickets are laid out before they are captured.
+    std::chrono::milliseconds categoryCaptureDelay{1000};
+    // Routes the paid order's lines and, when the merchant prints no ticket
+    // at order time ("categoryPrintCountInPos" below 1) and some after the
+    // payment ("categoryPrintCountAfterPaymentInPos" above 0), starts
+    // printCategory without waiting. Online and offline payments alike.
+    QCoro::Task<> kitchenTicketsAfterPayment();
+    // Lays one ticket out unseen at its own paper width, captures it and
+    // prints it after-payment copies; a failure ends on the console.
+    QCoro::Task<> generateCategoryReceipt(CategoryPrintModel ticket, std::shared_ptr<ScreenshotController> capture);
+    // --- end kitchen tickets ---
 };

@@ -43,10 +43,6 @@ QDateTime paymentNow() {
     return QDateTime::currentDateTime();
 }
 
-std::optional<Setting> merchantSetting(const AuthController* auth) {
-    return auth ? auth->merchantDetailsModel.setting : std::nullopt;
-}
-
 bool isEatIn(const SalesController& sales) {
     return sales.selectedOrderType == kEatIn || sales.pendingTabLabel == kEatIn;
 }
@@ -335,15 +331,8 @@ QCoro::Task<> PaymentController::afterOnlinePayment(QPointer<PaymentController> 
         if (!self || !sales) co_return;
     }
 
-    const QList<OrderItems> lines = sales->orderResponse.data && sales->orderResponse.data->orderItemList
-                                        ? *sales->orderResponse.data->orderItemList
-                                        : QList<OrderItems>();
-    co_await sales->categoriseItems(lines);
+    co_await kitchenTicketsAfterPayment();
     if (!self || !sales) co_return;
-    const std::optional<Setting> setting = merchantSetting(authController);
-    const qint64 atOrder = setting ? setting->categoryPrintCountInPos.value_or(0) : 0;
-    const qint64 afterPayment = setting ? setting->categoryPrintCountAfterPaymentInPos.value_or(0) : 0;
-    if (atOrder < 1 && afterPayment > 0) sales_reply::detach(printCategory(), "the kitchen tickets");
     sales_reply::detach(paymentSuccess(), "the payment success dialog");
     isPaymentSuccess = true;
     update({QStringLiteral("pay-section")});
@@ -362,9 +351,8 @@ QCoro::Task<> PaymentController::submitOffline(QPointer<PaymentController> self)
     }
     paymentResponse.data = *result;
     sales->orderRequest.orderStatus = kInitOrder;
-    const std::optional<Setting> setting = merchantSetting(authController);
-    if (setting && setting->categoryPrintCountAfterPaymentInPos.value_or(0) > 0)
-        sales_reply::detach(printCategory(), "the kitchen tickets");
+    co_await kitchenTicketsAfterPayment();
+    if (!self || !sales) co_return;
     sales_reply::detach(paymentSuccess(), "the payment success dialog");
     isPaymentSuccess = true;
     update({QStringLiteral("pay-section")});

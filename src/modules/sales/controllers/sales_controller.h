@@ -4,6 +4,7 @@
 #include "common/models/api_response.h"
 #include "common/models/merchant_address_model.h"
 #include "modules/printer/model/printer_record.h"
+#include "modules/printer/category/category_print_model.h"
 #include "modules/reservation/models/reservation_list_model.h"
 #include "modules/sales/controllers/scroll_state.h"
 #include "modules/sales/models/add_notes.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -908,6 +910,28 @@ public:
     double paperWidth = 370;
     // Captured receipt item pages; the system printer appends them to a print.
     QList<QImage> receiptPageImages;
+    // --- kitchen tickets ---
+    // The tickets of the last routed order, in order of creation: one per
+    // printer address. Every routing replaces the list; printing leaves it.
+    QList<CategoryPrintModel> categoryPrintList;
+    // The display id of the order whose lines were routed last: a list left
+    // from another order is never printed.
+    QString categoryPrintOrderId;
+    // Adds the line to the ticket of the record's address, or starts a ticket
+    // with the record's address, port, type and paper width.
+    void pushToCategoryPrintList(const Json& printerRecord, const OrderItems& line);
+    // Order-time printing waits this long before the first capture, and gives
+    // each capture this delay.
+    std::chrono::milliseconds categoryPrintWait{1000};
+    std::chrono::milliseconds categoryCaptureDelay{1000};
+
+private:
+    // Counts the routings, so a routing overtaken by a later one adds nothing.
+    quint64 categoryRoutingRun_ = 0;
+
+public:
+    // --- end kitchen tickets ---
+
     // --- capture ---
     // The capture regions of the hidden receipt strips: each strip view is
     // attached to one of them by the screen that hosts it.

@@ -420,14 +420,6 @@ QCoro::Task<> SalesController::orderInitSocket(bool isAddMore) {
     if (home) co_await home->sendSocketMessage(*message);
 }
 
-// ----------------------------------------------------------- printing hooks
-
-QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
-    Q_UNUSED(lines);
-    co_return;
-}
-QCoro::Task<> SalesController::generatecategory() { co_return; }
-
 // ------------------------------------------------ lite details into the order
 
 OrderInitResponseModel SalesController::convertToOrderInitResponse(const OrderDetailsLiteModel& lite) {

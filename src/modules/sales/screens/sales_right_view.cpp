@@ -1,4 +1,5 @@
 #include "modules/sales/screens/sales_right_view.h"
+#include "modules/printer/dispatch/print_job.h"
 
 #include "common/components/app_icons.h"
 #include "common/components/common_button.h"
@@ -36,6 +37,22 @@
 static void initCartPanelResources() { Q_INIT_RESOURCE(cart_panel); }
 
 namespace {
+
+// The receipt as the capture left it: the saved order's title while it is
+// open for payment or more lines, the final title for a completed invoice.
+PrintImageJob capturedReceipt(const SalesController& s) {
+    const bool final = s.invoiceListMode;
+    PrintImageJob job;
+    job.image = s.orderDetailsImage;
+    job.image2forSunmi = s.orderDetailsBytes;
+    job.image1 = final ? s.finalTitleImage : s.draftTitleImage;
+    job.image1forSunmi = final ? s.finalTitleBytes : s.draftTitleBytes;
+    job.amountSectionWindows = s.amountImage;
+    job.amountSunmi = s.amountBytes;
+    job.paymentSection = s.paymentImage;
+    job.paymentsectionSunmi = s.paymentBytes;
+    return job;
+}
 
 const QColor kRed(0xE5, 0x39, 0x35);
 const QColor kGreen(0x43, 0xA0, 0x47);
@@ -350,8 +367,8 @@ QWidget* SalesRightView::buildPrint(bool addMoreBar) {
                 c->isPrinting = true;
                 c->update({QStringLiteral("print-load")});
             }
-            // The print dispatch reads the captured strips of the sales controller.
-            sales_reply::detach(c->printImage(QImage(), QByteArray(), false), "the receipt print");
+            PrintImageJob job = capturedReceipt(*guard);
+            sales_reply::detach(c->printImage(std::move(job)), "the receipt print");
         });
         icon->setObjectName(QStringLiteral("panelPrint"));
         return icon;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "modules/sales/models/order_items.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class ScreenshotController;
+
+// One kitchen ticket: the lines of an order routed to one printer address,
+// with the printer's port, type and paper width as its first record gave them.
+struct CategoryPrintModel {
+    // A network printer's IP address, or a system printer's name ("WMP");
+    // also the key that groups lines into tickets.
+    std::optional<QString> printerIp;
+    // "NP", "WMP", "SP", "IM", "BP" or another code.
+    std::optional<QString> printerType;
+    // The TCP port as the record holds it; empty when it has none.
+    QString printerPort;
+    QList<OrderItems> items;
+    // "370", "340" or "240".
+    QString paperWidth;
+    // The capture region of this ticket's order-time view, made with the ticket.
+    std::shared_ptr<ScreenshotController> captureController;
+
+    CategoryPrintModel(QList<OrderItems> items, QString paperWidth, std::optional<QString> printerIp,
+                       QString printerPort, std::optional<QString> printerType);
+};

@@ -1,0 +1,255 @@
+#include "modules/printer/category/category_print_view.h"
+
+#include "common/models/delivery_type.h"
+#include "modules/printer/receipt/receipt_data.h"
+#include "modules/sales/models/order_items.h"
+#include "utils/number_text.h"
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+
+constexpr ReceiptStyle kBold18{18, 700, false};
+constexpr ReceiptStyle kText18{18, 400, false};
+constexpr ReceiptStyle kBold14{14, 700, false};
+constexpr ReceiptStyle kText14{14, 400, false};
+constexpr ReceiptStyle kText15{15, 400, false};
+
+// The Arabic ticket's gap between the name and the unit.
+constexpr int kNameGap = 25;
+
+QString orEmpty(const std::optional<QString>& text) {
+    return text.value_or(QString());
+}
+
+ReceiptText txt(const QString& text, ReceiptStyle style, Qt::Alignment align = {}) {
+    ReceiptText t{text, style};
+    t.align = align;
+    return t;
+}
+
+ReceiptCell cell(QList<ReceiptText> lines, int share, Qt::Alignment align) {
+    ReceiptCell c;
+    c.lines = std::move(lines);
+    c.share = share;
+    c.align = align;
+    return c;
+}
+
+ReceiptCell fixedCell(QList<ReceiptText> lines, int width, Qt::Alignment align) {
+    ReceiptCell c = cell(std::move(lines), 0, align);
+    c.fixedWidth = qMax(width, 1);
+    return c;
+}
+
+ReceiptCell emptyCell(int share) {
+    return cell({}, share, kLeft);
+}
+
+ReceiptStrip strip(const char* view, Qt::LayoutDirection direction, double width) {
+    ReceiptStrip s;
+    s.view = QString::fromLatin1(view);
+    s.direction = direction;
+    s.width = width;
+    return s;
+}
+
+QString tableName(const OrderInitResponseModel& order) {
+    const QString name = order.tableDetails ? orEmpty(order.tableDetails->tableName) : QString();
+    return name.isEmpty() ? QStringLiteral("-") : name;
+}
+
+QString tokenText(const OrderInitResponseModel& order) {
+    const QString token = orEmpty(order.tokenNo);
+    return token.isEmpty() ? QStringLiteral("#") : token;
+}
+
+bool isTableOrDelivery(const QString& type) {
+    return type == QLatin1String("EFR") || type == QLatin1String("HDL");
+}
+
+bool isAddon(const AdditionalNotes& note) {
+    return note.noteType == QStringLiteral("ADDON");
+}
+
+// An add-on's quantity with its fraction: 2 prints "2.0".
+QString addonQuantity(const AdditionalNotes& note) {
+    return plainNum(note.quantity.value_or(0));
+}
+
+QString arabicOrEnglish(const std::optional<QString>& ar, const std::optional<QString>& en) {
+    return ar && !ar->isEmpty() ? *ar : orEmpty(en);
+}
+
+// The invoice and order numbers under their headings, and the rule.
+void numberRows(ReceiptStrip& s, const OrderInitResponseModel& order) {
+    s.rows << ReceiptRow::of({cell({txt(orEmpty(order.displayOrderId), kText18)}, 1, kCentre),
+                              cell({txt(tokenText(order), kText18)}, 1, kCentre)});
+    s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(2) << ReceiptRow::gap(10);
+}
+
+QList<ReceiptRow> englishOrderType(const ReceiptData& data, double width) {
+    const QString type = orEmpty(data.order.deliveryType);
+    if (isTableOrDelivery(type)) {
+        const bool service = data.merchantType == QLatin1String("SERVICE");
+        const bool delivery = type == QLatin1String("HDL");
+        const QString label =
+            service ? (delivery ? QStringLiteral("Home delivery") : QStringLiteral("Service Provider "))
+                    : (delivery ? QStringLiteral("Delivery company") : QStringLiteral("Table Name "));
+        return {ReceiptRow::of(
+            {emptyCell(1), fixedCell({txt(label, kText14), txt(tableName(data.order), kText14)},
+                                     int(width / 2) - 3, kRight)})};
+    }
+    const std::optional<QString> name = DeliveryType::deliveryTypesEn().value(type);
+    if (!name) return {};
+    return {ReceiptRow::of({cell({txt(*name, kText14)}, 1, kRight)})};
+}
+
+QList<ReceiptRow> arabicOrderType(const ReceiptData& data, double width, bool both) {
+    if (data.merchantType == QLatin1String("STORE") || data.merchantType == QLatin1String("FUEL")) return {};
+    const QString type = orEmpty(data.order.deliveryType);
+    const bool service = data.merchantType == QLatin1String("SERVICE");
+    if (isTableOrDelivery(type)) {
+        const bool delivery = type == QLatin1String("HDL");
+        QList<ReceiptText> texts;
+        if (both)
+            texts << txt(service
+                             ? (delivery ? QStringLiteral("Delivery") : QStringLiteral("Service Provider "))
+                             : (delivery ? QStringLiteral("Delivery ") : QStringLiteral("Table Name")),
+                         kText15);
+        texts << txt(delivery  ? QString::fromUtf8("توصيل")
+                     : service ? QString::fromUtf8("مقدم الخدمة")
+                               : QString::fromUtf8("إسم الطاولة"),
+                     kText15);
+        texts << txt(tableName(data.order), kText15, kLeft);
+        // The first cell stands on the right of a right-to-left strip.
+        return {ReceiptRow::of({fixedCell(texts, int(width / 2) - 2, kRight), emptyCell(1)})};
+    }
+    const CodeTable& ar = service ? DeliveryTypeService::deliveryTypesAr() : DeliveryType::deliveryTypesAr();
+    const CodeTable& en = service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn();
+    QString name = ar.value(type).value_or(QString());
+    if (both) name += QStringLiteral(" / ") + en.value(type).value_or(QString());
+    return {ReceiptRow::of({cell({txt(name, kText15)}, 1, kLeft), emptyCell(1)})};
+}
+
+} // namespace
+
+QList<ReceiptRow> categoryPrintViewItemRows(const OrderItems& line) {
+    QList<ReceiptRow> rows;
+    rows << ReceiptRow::of(
+        {cell({txt(orEmpty(line.itemName), kText18)}, 3, kLeft),
+         cell({txt(line.unitDetails ? orEmpty(line.unitDetails->unitName) : QString(), kText14)}, 1, kRight),
+         cell({txt(orEmpty(line.purchaseCount), kText14)}, 1, kCentre)});
+    if (!line.itemNotes) return rows;
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        if (isAddon(note))
+            rows << ReceiptRow::of(
+                {cell({txt(orEmpty(note.addOnItemName) + QStringLiteral("+"), kText15)}, 3, kLeft),
+                 cell({txt(orEmpty(note.addOnUnitName), kText15)}, 2, kLeft),
+                 cell({txt(addonQuantity(note), kText15)}, 1, kCentre)});
+        else
+            rows << ReceiptRow::of(
+                {cell({txt(orEmpty(note.noteEn) + QStringLiteral("+"), kText15)}, 3, kLeft), emptyCell(2),
+                 emptyCell(1)});
+    }
+    return rows;
+}
+
+ReceiptStrip categoryPrintViewRows(const ReceiptData& data, double paperWidth,
+                                   const QList<OrderItems>& items) {
+    ReceiptStrip s = strip("CategoryPrintView", Qt::LeftToRight, paperWidth);
+    s.rows << ReceiptRow::gap(5);
+    s.rows << englishOrderType(data, paperWidth);
+    s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Invoice No"), kBold18)}, 1, kCentre),
+                              cell({txt(QStringLiteral("Order No "), kBold18)}, 1, kCentre)});
+    numberRows(s, data.order);
+    s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Item"), kBold18)}, 3, kLeft),
+                              cell({txt(QStringLiteral("Unit"), kBold14)}, 1, kRight),
+                              cell({txt(QStringLiteral("Qty"), kBold14)}, 1, kCentre)});
+    s.rows << ReceiptRow::gap(5);
+    for (const OrderItems& line : items)
+        s.rows << categoryPrintViewItemRows(line);
+    return s;
+}
+
+QList<ReceiptRow> categoryPrintArabicItemRows(const OrderItems& line, const QString& printLanguage) {
+    const bool both = printLanguage == QLatin1String("BT");
+    QList<ReceiptRow> rows;
+    const GlobalInventoryItemMaster* master = line.itemDetails && line.itemDetails->globalInventoryItemMaster
+                                                  ? &*line.itemDetails->globalInventoryItemMaster
+                                                  : nullptr;
+    QList<ReceiptText> name{txt(master ? orEmpty(master->itemName) : orEmpty(line.itemName), kText15)};
+    if (both) name << txt(orEmpty(line.itemName), kText15);
+    const QString unitEn =
+        (line.unitDetails ? orEmpty(line.unitDetails->unitName) : QString()) + QStringLiteral(" ");
+    QString unitAr;
+    if (!line.globalinventoryUnits)
+        unitAr = unitEn;
+    else if (line.unitDetails && line.unitDetails->globalinventoryUnits)
+        unitAr = orEmpty(line.unitDetails->globalinventoryUnits->unitName);
+    QList<ReceiptText> unit{txt(unitAr, kText15)};
+    if (both) unit << txt(unitEn, kText15);
+    rows << ReceiptRow::of({cell(name, 3, kRight), fixedCell({}, kNameGap, kRight), cell(unit, 2, kRight),
+                            cell({txt(orEmpty(line.purchaseCount), kText14)}, 1, kCentre)});
+    if (!line.itemNotes) return rows;
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        if (isAddon(note)) {
+            QList<ReceiptText> texts{txt(
+                QStringLiteral("+ ") + arabicOrEnglish(note.addOnItemNameAr, note.addOnItemName), kText15)};
+            if (both) texts << txt(QStringLiteral("+ ") + orEmpty(note.addOnItemName), kText15);
+            rows << ReceiptRow::of({cell(texts, 3, kRight),
+                                    cell({txt(orEmpty(note.addOnUnitName), kText15)}, 2, kRight),
+                                    cell({txt(addonQuantity(note), kText15)}, 1, kCentre)});
+        } else {
+            QList<ReceiptText> texts{
+                txt(QStringLiteral("- ") + arabicOrEnglish(note.noteAr, note.noteEn), kText15)};
+            if (both) texts << txt(QStringLiteral("- ") + orEmpty(note.noteEn), kText15);
+            rows << ReceiptRow::of({cell(texts, 3, kRight), emptyCell(2), emptyCell(1)});
+        }
+    }
+    return rows;
+}
+
+ReceiptStrip categoryPrintArabicRows(const ReceiptData& data, double paperWidth,
+                                     const QList<OrderItems>& items) {
+    const QString language = data.printLanguage();
+    const bool both = language == QLatin1String("BT");
+    ReceiptStrip s = strip("CategoryPrintArabic", Qt::RightToLeft, paperWidth);
+    s.rows << ReceiptRow::gap(5);
+    s.rows << arabicOrderType(data, paperWidth, both);
+    s.rows << ReceiptRow::of({cell({txt(QString::fromUtf8("رقم الفاتورة"), kBold18)}, 1, kCentre),
+                              cell({txt(QString::fromUtf8("رقم الطلب"), kBold18)}, 1, kCentre)});
+    if (both)
+        s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Invoice No"), kBold18)}, 1, kCentre),
+                                  cell({txt(QStringLiteral("Order No "), kBold18)}, 1, kCentre)});
+    numberRows(s, data.order);
+    s.rows << ReceiptRow::of({cell({txt(QString::fromUtf8("الصنف"), kBold14)}, 3, kRight),
+                              cell({txt(QString::fromUtf8("الوحدة"), kBold14)}, 2, kCentre),
+                              cell({txt(QString::fromUtf8("الكمية"), kBold14)}, 1, kCentre)});
+    if (both)
+        s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Item"), kBold14)}, 3, kRight),
+                                  fixedCell({}, kNameGap, kRight),
+                                  cell({txt(QStringLiteral("Unit"), kBold14)}, 2, kRight),
+                                  cell({txt(QStringLiteral("Qty"), kBold14)}, 1, kCentre)});
+    s.rows << ReceiptRow::gap(5);
+    for (const OrderItems& line : items)
+        s.rows << categoryPrintArabicItemRows(line, language);
+    return s;
+}
+
+CategoryPrintView::CategoryPrintView(double paperWidth, const QList<OrderItems>& items, QWidget* parent)
+    : ReceiptStripView(parent) {
+    setStrip(categoryPrintViewRows(ReceiptData::read(false, false), paperWidth, items));
+}
+
+CategoryPrintArabic::CategoryPrintArabic(const QList<OrderItems>& items, double paperWidth, QWidget* parent)
+    : ReceiptStripView(parent) {
+    setStrip(categoryPrintArabicRows(ReceiptData::read(false, false), paperWidth, items));
+}
+
+ReceiptStripView* makeCategoryTicketView(const QList<OrderItems>& items, double paperWidth, QWidget* parent) {
+    if (ReceiptData::read(false, false).english()) return new CategoryPrintView(paperWidth, items, parent);
+    return new CategoryPrintArabic(items, paperWidth, parent);
+}

@@ -1,0 +1,147 @@
+// Kitchen tickets at order time: the order's lines routed to the printers
+// whose item groups they belong to, one ticket per printer address, and the
+// tickets captured and printed when the merchant prints them with the order.
+#include "common/controllers/common_controller.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/printer/capture/screenshot_controller.h"
+#include "modules/printer/category/category_print_view.h"
+#include "modules/printer/category/kitchen_ticket_print.h"
+#include "modules/printer/model/printer_model.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "platform/registry.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <memory>
+#include <qcorotimer.h>
+
+namespace {
+
+// The item group of a line's item; empty when it has none.
+QString lineGroup(const OrderItems& line) {
+    if (!line.itemDetails || !line.itemDetails->selectedGroup) return {};
+    return line.itemDetails->selectedGroup->itemgroupId.value_or(QString());
+}
+
+// Whether the record lists the group among its kitchen categories (ids kept
+// as texts; a number stands for its digits).
+bool listsGroup(const Json& record, const QString& group) {
+    const auto it = record.find("categoryids");
+    if (it == record.end() || !it->is_array()) return false;
+    for (const Json& id : *it) {
+        if (id.is_string() && QString::fromStdString(id.get<std::string>()) == group) return true;
+        if (id.is_number_integer() && QString::number(id.get<qint64>()) == group) return true;
+    }
+    return false;
+}
+
+std::optional<QString> optionalText(const Json& record, const char* key) {
+    const auto it = record.find(key);
+    if (it == record.end() || !it->is_string()) return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+QString displayId(const SalesController& sales) {
+    return sales.orderResponse.data ? sales.orderResponse.data->displayOrderId.value_or(QString())
+                                    : QString();
+}
+
+} // namespace
+
+void SalesController::pushToCategoryPrintList(const Json& printerRecord, const OrderItems& line) {
+    const std::optional<QString> address = optionalText(printerRecord, "printerIp");
+    bool taken = false;
+    for (CategoryPrintModel& ticket : categoryPrintList) {
+        if (ticket.printerIp != address) continue;
+        ticket.items << line;
+        taken = true;
+    }
+    if (taken) return;
+    const auto width = printerRecord.find("paperWidth");
+    QString paperWidth;
+    if (width != printerRecord.end() && width->is_string())
+        paperWidth = QString::fromStdString(width->get<std::string>());
+    else if (width != printerRecord.end() && width->is_number())
+        paperWidth = QString::number(width->get<double>());
+    categoryPrintList << CategoryPrintModel({line}, paperWidth, address,
+                                            optionalText(printerRecord, "printerPort").value_or(QString()),
+                                            optionalText(printerRecord, "printerType"));
+}
+
+QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
+    QPointer<SalesController> self(this);
+    categoryPrintList = {};
+    categoryPrintOrderId = displayId(*this);
+    const quint64 run = ++categoryRoutingRun_;
+    const Json printers = co_await ensureRegistered<HomeController>()->getSavedPrinters();
+    if (!self) co_return;
+    // A later routing started while the printers were read: that one counts.
+    if (run != categoryRoutingRun_) co_return;
+    if (!printers.is_array()) co_return;
+    for (const OrderItems& line : lines) {
+        const QString group = lineGroup(line);
+        if (group.isEmpty()) continue;
+        // Two records of one address share a ticket: the line goes on it once.
+        QList<std::optional<QString>> reached;
+        for (const Json& record : printers) {
+            if (!record.is_object() || !listsGroup(record, group)) continue;
+            const std::optional<QString> address = optionalText(record, "printerIp");
+            if (reached.contains(address)) continue;
+            reached << address;
+            pushToCategoryPrintList(record, line);
+        }
+    }
+}
+
+QCoro::Task<> SalesController::generatecategory() {
+    QPointer<SalesController> self(this);
+    if (categoryPrintList.isEmpty()) co_return;
+    const std::optional<Setting> setting =
+        authController ? authController->merchantDetailsModel.setting : std::optional<Setting>();
+    if (!setting || !setting->categoryPrintCountInPos || !setting->categoryPrintCountAfterPaymentInPos ||
+        !setting->printLanguage) {
+        qWarning() << "Kitchen tickets not printed: the merchant settings lack the copy counts or the print "
+                      "language";
+        co_return;
+    }
+    const qint64 copies = *setting->categoryPrintCountInPos;
+    if (copies <= 0) co_return;
+    const QString order = categoryPrintOrderId;
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(categoryPrintWait);
+    co_await wait;
+    if (!self) co_return;
+    if (order != categoryPrintOrderId || order != displayId(*this)) {
+        qWarning() << "Kitchen tickets not printed: they were routed for another order";
+        co_return;
+    }
+    const QList<CategoryPrintModel> tickets = categoryPrintList;
+    for (const CategoryPrintModel& ticket : tickets) {
+        // A ticket whose view no screen laid out gets one of its own, unseen,
+        // at the default printer's paper width.
+        std::unique_ptr<QWidget> ownView;
+        if (!ticket.captureController->view()) {
+            ownView.reset(makeCategoryTicketView(ticket.items, paperWidth));
+            ticket.captureController->attach(ownView.get());
+        }
+        const std::optional<QByteArray> png =
+            co_await ticket.captureController->capture(categoryCaptureDelay);
+        if (!self) co_return;
+        if (!png) {
+            qWarning() << "Kitchen ticket for" << ticket.printerIp.value_or(QString()) << "not captured";
+            continue;
+        }
+        KitchenTicketPrint how;
+        how.copies = int(copies);
+        if (CommonController* common = Registry::instance().isRegistered<CommonController>()
+                                           ? registered<CommonController>()
+                                           : nullptr) {
+            how.pagePaperWidth = common->paperWidth;
+            if (common->profile) how.profile = *common->profile;
+        }
+        sales_reply::detach(printCategoryTicketLogged(*png, ticket, how), "a kitchen ticket");
+    }
+}

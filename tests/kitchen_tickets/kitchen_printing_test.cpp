@@ -1,0 +1,341 @@
+// Printing the kitchen tickets at order time and after payment: the copy
+// rules, the bytes a network printer gets, the Sunmi and helper calls, and
+// tickets that fail on their own.
+#include "kitchen_tickets/kitchen_fixture.h"
+
+#include "escpos_printer_double.h"
+#include "support/escpos_reader.h"
+#include "support/print_daemon.h"
+
+#include "modules/payment/controllers/payment_controller.h"
+#include "modules/printer/capture/screenshot_controller.h"
+#include "modules/printer/category/category_print_view.h"
+#include "modules/printer/category/kitchen_ticket_print.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStandardPaths>
+#include <algorithm>
+
+using namespace kitchen_fixture;
+
+namespace {
+
+class KitchenPrinting : public KitchenTill {
+protected:
+    void SetUp() override {
+        KitchenTill::SetUp();
+        bool reset = false;
+        payment = ensureRegistered<PaymentController>();
+        onUpdate(payment, {QStringLiteral("payment-types")}, payment, [&reset] { reset = true; });
+        ASSERT_TRUE(waitUntil([&] { return reset; }));
+        payment->categoryCaptureDelay = std::chrono::milliseconds(0);
+        ASSERT_TRUE(payment->salesController);
+    }
+
+    // Routes the order's lines as a save does.
+    void routeOrder(const QString& displayId = QStringLiteral("INV-1")) {
+        useOrder(displayId, lines);
+        runTask(sales->categoriseItems(lines));
+    }
+    int sunmiCuts() const { return int(sunmi.methods().count(QStringLiteral("cutPaper"))); }
+
+    const QList<OrderItems> lines{line(QStringLiteral("Burger"), QStringLiteral("G1")),
+                                  line(QStringLiteral("Soup"), QStringLiteral("G2"), QStringLiteral("3"))};
+    PaymentController* payment = nullptr;
+};
+
+// The captured view thresholded as a printer prints it: black below half grey.
+QImage thresholded(const QImage& capture) {
+    const QImage argb = capture.convertToFormat(QImage::Format_ARGB32);
+    QImage out(argb.size(), QImage::Format_RGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb p = argb.pixel(x, y);
+            const int lum = (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
+            out.setPixel(x, y, lum < 128 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    return out;
+}
+
+QImage blackWhite(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The ticket of those lines as its view captures it at that width.
+QImage ticketCapture(const QList<OrderItems>& items, double width) {
+    std::unique_ptr<QWidget> view(makeCategoryTicketView(items, width));
+    ScreenshotController capture;
+    capture.attach(view.get());
+    const std::optional<QByteArray> png = runTask(capture.capture(std::chrono::milliseconds(0)));
+    return png ? QImage::fromData(*png) : QImage();
+}
+
+// The commands of each copy, the connection's reset left out: a copy ends
+// with its cut.
+QList<QList<EscPosCommand>> copiesOf(const QByteArray& bytes) {
+    QList<QList<EscPosCommand>> copies;
+    QList<EscPosCommand> current;
+    for (const EscPosCommand& c : EscPosReader::read(bytes)) {
+        if (c.name == QLatin1String("ESC @")) continue;
+        current << c;
+        if (c.name == QLatin1String("GS V")) copies << std::exchange(current, {});
+    }
+    EXPECT_TRUE(current.isEmpty()) << "bytes after the last cut";
+    return copies;
+}
+
+// Checks one copy's commands and gives its reassembled picture.
+QImage checkedCopy(const QList<EscPosCommand>& copy) {
+    const QStringList names = EscPosReader::names(copy);
+    const int spacing = int(names.indexOf(QStringLiteral("ESC 3")));
+    EXPECT_EQ(copy.value(spacing).params, QList<int>{16});
+    int stripes = 0;
+    for (const EscPosCommand& c : copy) {
+        if (c.name != QLatin1String("ESC *")) continue;
+        ++stripes;
+        EXPECT_EQ(c.params.value(0), 33);
+    }
+    EXPECT_GT(stripes, 0);
+    // The end: ESC d 1, five line feeds and the full cut.
+    EXPECT_EQ(names.mid(names.size() - 7), QStringList({"ESC d", "LF", "LF", "LF", "LF", "LF", "GS V"}));
+    EXPECT_EQ(copy.value(names.lastIndexOf(QStringLiteral("ESC d"))).params, QList<int>{1});
+    return EscPosReader::columnImage(copy);
+}
+
+void expectPicture(const QImage& printed, const QImage& capture) {
+    ASSERT_FALSE(capture.isNull());
+    ASSERT_EQ(printed.width(), capture.width());
+    ASSERT_GE(printed.height(), capture.height());
+    EXPECT_LT(printed.height() - capture.height(), 24); // the last stripe's padding only
+    EXPECT_EQ(blackWhite(printed.copy(0, 0, capture.width(), capture.height())), thresholded(capture));
+}
+
+// Against the system's printing service itself: one PDF job per copy on the
+// queue the address names; a queue the system does not have prints nothing. The printing library reads
+// its server once per process, so this comes before any other system print.
+TEST_F(KitchenPrinting, SystemPrinterTicketsAreOnePdfJobPerCopyOnTheNamedQueue) {
+    const QString program =
+        QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/usr/local/sbin"});
+    if (program.isEmpty()) GTEST_SKIP() << "no print daemon installed (scripts/setup installs cups-daemon)";
+    PrintDaemon daemon;
+    ASSERT_TRUE(daemon.start(program)) << daemon.log().toStdString();
+    qputenv("CUPS_SERVER", daemon.socket().toLocal8Bit());
+    storePrinters(Json::array({printer(QStringLiteral("No_Such_Queue"), "WMP", "", "370", {"G1"}),
+                               printer(QStringLiteral("Kitchen_PDF"), "WMP", "", "370", {"G2"})}));
+    setCounts(2, 1);
+    routeOrder();
+    ASSERT_EQ(sales->categoryPrintList.size(), 2);
+    runTask(sales->generatecategory());
+    const auto jobs = [&] {
+        return int(daemon.accessLog().count(QStringLiteral("Send-Document successful-ok")));
+    };
+    ASSERT_TRUE(waitUntil([&] { return jobs() == 2; }, 15000))
+        << daemon.accessLog().toStdString() << daemon.log().toStdString();
+    EXPECT_FALSE(daemon.accessLog().contains(QStringLiteral("No_Such_Queue")));
+}
+
+TEST_F(KitchenPrinting, OrderTimeAndAfterPaymentTicketsReachTwoNetworkPrinters) {
+    EscPosPrinterDouble grill, bar;
+    ASSERT_TRUE(grill.start());
+    ASSERT_TRUE(bar.start());
+    // Two addresses of the one loopback interface: two tickets.
+    storePrinters(Json::array(
+        {printer(grill.host(), "NP", QString::number(grill.port()), "370", {"G1"}),
+         printer(QStringLiteral("localhost"), "NP", QString::number(bar.port()), "240", {"G2"})}));
+
+    // At order time: two copies each, laid out at the default printer's width.
+    setCounts(2, 1);
+    routeOrder();
+    ASSERT_EQ(sales->categoryPrintList.size(), 2);
+    runTask(sales->generatecategory());
+    ASSERT_TRUE(waitUntil([&] {
+        return grill.connections().size() == 1 && grill.connections()[0].isClosed() &&
+               bar.connections().size() == 1 && bar.connections()[0].isClosed();
+    }));
+    const struct {
+        EscPosPrinterDouble* printer;
+        QList<OrderItems> items;
+    } orderTime[] = {{&grill, {lines[0]}}, {&bar, {lines[1]}}};
+    for (const auto& expected : orderTime) {
+        const EscPosPrinterDouble::Connection& job = expected.printer->connections()[0];
+        const QList<QList<EscPosCommand>> copies = copiesOf(job.bytes);
+        ASSERT_EQ(copies.size(), 2);
+        const QImage capture = ticketCapture(expected.items, sales->paperWidth);
+        for (const auto& copy : copies)
+            expectPicture(checkedCopy(copy), capture);
+        EXPECT_GE(job.closedMs - job.lastByteMs, 280);
+    }
+
+    // After an online payment with 0/1: once each, at each ticket's own width,
+    // and nothing opened on the navigator.
+    setCounts(0, 1);
+    runTask(payment->kitchenTicketsAfterPayment());
+    EXPECT_EQ(payment->categoryScreenshotControllers.size(), 2);
+    ASSERT_TRUE(waitUntil([&] {
+        return grill.connections().size() == 2 && grill.connections()[1].isClosed() &&
+               bar.connections().size() == 2 && bar.connections()[1].isClosed();
+    }));
+    const struct {
+        EscPosPrinterDouble* printer;
+        QList<OrderItems> items;
+        double width;
+    } afterPayment[] = {{&grill, {lines[0]}, 370}, {&bar, {lines[1]}, 240}};
+    for (const auto& expected : afterPayment) {
+        const QList<QList<EscPosCommand>> copies = copiesOf(expected.printer->connections()[1].bytes);
+        ASSERT_EQ(copies.size(), 1);
+        expectPicture(checkedCopy(copies[0]), ticketCapture(expected.items, expected.width));
+    }
+    EXPECT_TRUE(navigation.calls.isEmpty()) << navigation.calls.join(", ").toStdString();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+                             [](QWidget* w) { return w->isVisible(); }));
+}
+
+// Copies per moment: the order-time count, and after payment only when no
+// ticket is printed at order time. Missing settings print nothing.
+TEST_F(KitchenPrinting, CopyCountsDecideWhenTicketsPrint) {
+    struct Case {
+        std::optional<qint64> atOrder, afterPayment;
+        std::optional<QString> language;
+        int orderTimeCopies, afterPaymentCopies;
+    };
+    const Case cases[] = {{2, 1, "EN", 2, 0},
+                          {0, 1, "AR", 0, 1},
+                          {-1, 3, "BT", 0, 3},
+                          {0, 0, "EN", 0, 0},
+                          {std::nullopt, 1, "EN", 0, 0},
+                          {1, 1, std::nullopt, 0, 0}};
+    storePrinters(Json::array({printer(QStringLiteral("sunmi"), "SP", "", "370", {"G1", "G2"})}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QString("%1/%2").arg(c.atOrder.value_or(-99)).arg(c.afterPayment.value_or(-99)).toStdString());
+        setCounts(c.atOrder, c.afterPayment, c.language);
+        sunmi.clear();
+        routeOrder();
+        runTask(sales->generatecategory());
+        // A print starts by binding the service, before generatecategory ends.
+        if (c.orderTimeCopies == 0) {
+            EXPECT_TRUE(sunmi.calls().isEmpty()) << sunmi.methods().join(",").toStdString();
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return sunmiCuts() == c.orderTimeCopies; }));
+        }
+
+        sunmi.clear();
+        payment->categoryScreenshotControllers.clear();
+        runTask(payment->kitchenTicketsAfterPayment());
+        if (c.afterPaymentCopies == 0) {
+            // No ticket laid out, captured or printed.
+            EXPECT_TRUE(payment->categoryScreenshotControllers.isEmpty());
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return sunmiCuts() == c.afterPaymentCopies; }));
+            EXPECT_EQ(sunmi.methods().count(QStringLiteral("commitTransaction")), 1);
+        }
+    }
+}
+
+TEST_F(KitchenPrinting, SunmiHelperAndBluetoothPrintersGetTheirOwnCalls) {
+    setCounts(2, 1);
+    storePrinters(Json::array({printer(QStringLiteral("sunmi"), "SP", "", "370", {"G1"}),
+                               printer(QStringLiteral("device"), "IM", "", "240", {"G2"}),
+                               printer(QStringLiteral("bt"), "BP", "", "370", {"G1", "G2"})}));
+    routeOrder();
+    ASSERT_EQ(sales->categoryPrintList.size(), 3);
+    runTask(sales->generatecategory());
+    ASSERT_TRUE(waitUntil([&] { return helper.methods().contains(QStringLiteral("paperCut")); }));
+    EXPECT_EQ(sunmi.methods(),
+              QStringList({"bind", "initPrinter", "enterTransaction", "setAlignment", "printImage",
+                           "lineWrap", "cutPaper", "setAlignment", "printImage", "lineWrap", "cutPaper",
+                           "commitTransaction", "exitTransaction"}));
+    EXPECT_EQ(sunmi.calls()[3].arguments, QVariantList{int(SunmiPrinterService::Alignment::Center)});
+    EXPECT_EQ(sunmi.calls()[5].arguments, QVariantList{5});
+    // The helper prints once, an image without a "format" entry, never the
+    // network path of an empty port.
+    EXPECT_EQ(helper.methods(), QStringList({"sdkInit", "getStatus", "printBitmap", "paperCut"}));
+    EXPECT_EQ(helper.calls()[2].arguments.keys(), QStringList{"image"});
+    EXPECT_FALSE(QImage::fromData(helper.calls()[2].arguments["image"].toByteArray()).isNull());
+    EXPECT_EQ(helper.maxInFlight(), 1);
+
+    // After payment: the same calls, one Sunmi copy.
+    setCounts(0, 1);
+    sunmi.clear();
+    helper.clear();
+    runTask(payment->kitchenTicketsAfterPayment());
+    ASSERT_TRUE(waitUntil([&] {
+        return helper.methods().contains(QStringLiteral("paperCut")) &&
+               sunmi.methods().contains(QStringLiteral("exitTransaction"));
+    }));
+    EXPECT_EQ(helper.methods(), QStringList({"sdkInit", "getStatus", "printBitmap", "paperCut"}));
+    EXPECT_EQ(helper.calls()[2].arguments.keys(), QStringList{"image"});
+    EXPECT_EQ(sunmi.methods().count(QStringLiteral("cutPaper")), 1);
+}
+
+// An unreachable printer or a failing service ends its own ticket only.
+TEST_F(KitchenPrinting, OneFailingTicketStopsNoOther) {
+    EscPosPrinterDouble kitchen;
+    ASSERT_TRUE(kitchen.start());
+    helper.failOn(QStringLiteral("sdkInit"));
+    storePrinters(
+        Json::array({printer(QStringLiteral("10.0.0.9"), "NP", "91OO", "370", {"G1"}),
+                     printer(QStringLiteral("device"), "IM", "", "370", {"G1"}),
+                     printer(kitchen.host(), "NP", QString::number(kitchen.port()), "370", {"G1"})}));
+    for (const auto& [atOrder, afterPayment] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        setCounts(atOrder, afterPayment);
+        const qsizetype before = kitchen.connections().size();
+        routeOrder();
+        if (atOrder > 0) {
+            runTask(sales->generatecategory());
+        } else {
+            runTask(payment->kitchenTicketsAfterPayment());
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return kitchen.connections().size() == before + 1 && kitchen.connections().last().isClosed();
+        }));
+        EXPECT_EQ(copiesOf(kitchen.connections().last().bytes).size(), 1);
+    }
+}
+
+// A ticket list routed for another order is never printed; the payment
+// routes the paid order's own lines before printing.
+TEST_F(KitchenPrinting, TicketsOfAnotherOrderAreNeverPrinted) {
+    storePrinters(Json::array({printer(QStringLiteral("sunmi"), "SP", "", "370", {"G1", "G2"})}));
+    setCounts(1, 1);
+    routeOrder(QStringLiteral("INV-1"));
+    useOrder(QStringLiteral("INV-2"), {line(QStringLiteral("Cake"), QStringLiteral("G2"))});
+    runTask(sales->generatecategory());
+    EXPECT_TRUE(sunmi.calls().isEmpty());
+    runTask(payment->printCategory());
+    EXPECT_TRUE(payment->categoryScreenshotControllers.isEmpty());
+
+    setCounts(0, 1);
+    runTask(payment->kitchenTicketsAfterPayment());
+    ASSERT_EQ(sales->categoryPrintList.size(), 1);
+    EXPECT_EQ(names(sales->categoryPrintList[0].items), QStringList{"Cake"});
+    EXPECT_TRUE(waitUntil([&] { return sunmiCuts() == 1; }));
+}
+
+TEST(KitchenTicketPage, SystemPrinterPageFitsTheImageLeavingTenPointsOnItsRight) {
+    struct Case {
+        int paperWidth;
+        QSizeF image;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {370, {370, 740}, {0, (963.78 - 404.8) / 2, 202.4, 404.8}}, // wider than the column: scaled down
+        {340, {370, 370}, {0, (963.78 - 130.4) / 2, 130.4, 130.4}},
+        {240, {100, 2000}, {(140.4 - 10 - 48.189) / 2, 0, 48.189, 963.78}}, // taller than the page
+    };
+    for (const Case& c : cases) {
+        const QSizeF page = kitchenTicketPageSize(c.paperWidth);
+        EXPECT_DOUBLE_EQ(page.width(), c.paperWidth >= 370 ? 212.4 : 140.4);
+        EXPECT_DOUBLE_EQ(page.height(), 963.78);
+        const QRectF r = kitchenTicketImageRect(page, c.image);
+        EXPECT_NEAR(r.left(), c.expected.left(), 0.01);
+        EXPECT_NEAR(r.top(), c.expected.top(), 0.01);
+        EXPECT_NEAR(r.width(), c.expected.width(), 0.01);
+        EXPECT_NEAR(r.height(), c.expected.height(), 0.01);
+        EXPECT_NEAR(page.width() - r.right(), r.left() + 10, 0.01);
+    }
+}
+
+} // namespace
