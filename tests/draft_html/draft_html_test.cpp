@@ -47,11 +47,13 @@ QStringList cellsAfter(const QString& html, const QString& marker, int row = 0) 
     static const QRegularExpression tr(QStringLiteral("<tr[^>]*>(.*?)</tr>"));
     static const QRegularExpression td(QStringLiteral("<t[dh][^>]*>(.*?)</t[dh]>"));
     auto rows = tr.globalMatch(table);
-    for (int i = 0; i < row && rows.hasNext(); ++i) rows.next();
+    for (int i = 0; i < row && rows.hasNext(); ++i)
+        rows.next();
     if (!rows.hasNext()) return {};
     const QString inner = rows.next().captured(1);
     QStringList cells;
-    for (auto it = td.globalMatch(inner); it.hasNext();) cells << it.next().captured(1);
+    for (auto it = td.globalMatch(inner); it.hasNext();)
+        cells << it.next().captured(1);
     return cells;
 }
 
@@ -63,7 +65,8 @@ QList<QStringList> amountRows(const QString& html) {
     QList<QStringList> rows;
     for (auto it = tr.globalMatch(html, from); it.hasNext();) {
         QStringList cells;
-        for (auto c = td.globalMatch(it.next().captured(1)); c.hasNext();) cells << c.next().captured(1);
+        for (auto c = td.globalMatch(it.next().captured(1)); c.hasNext();)
+            cells << c.next().captured(1);
         rows << cells;
     }
     return rows;
@@ -82,10 +85,10 @@ QString decodeBarcode(const QString& html) {
     p.end();
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::Code39);
-    const ZXing::Result result = ZXing::ReadBarcode(
-        ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
-                         int(image.bytesPerLine())),
-        hints);
+    const ZXing::Result result =
+        ZXing::ReadBarcode(ZXing::ImageView(image.constBits(), image.width(), image.height(),
+                                            ZXing::ImageFormat::Lum, int(image.bytesPerLine())),
+                           hints);
     return result.isValid() ? QString::fromStdWString(result.text()) : QString();
 }
 
@@ -127,7 +130,8 @@ TEST(DraftHtml, PageSkeletonAndTextsFollowThePrintLanguage) {
         const QString text = plain(html);
         EXPECT_FALSE(text.contains(QStringLiteral("null")));
         EXPECT_EQ(text.contains(QString::fromUtf8("'مطبخ قمر'")), c.lang != QLatin1String("EN"));
-        EXPECT_EQ(html.contains(QStringLiteral("merch-name\"> Qamar Kitchen</p>")), c.lang != QLatin1String("AR"));
+        EXPECT_EQ(html.contains(QStringLiteral("merch-name\"> Qamar Kitchen</p>")),
+                  c.lang != QLatin1String("AR"));
         EXPECT_EQ(text.contains(QStringLiteral("Draft Invoice")), c.lang != QLatin1String("AR"));
     }
 }
@@ -143,8 +147,10 @@ TEST(DraftHtml, BothLanguagesPutArabicALineBreakThenEnglishInEveryLabel) {
 
 TEST(DraftHtml, PlaceAndTypeCellsFollowTheOrderTypeAndTheMerchantType) {
     const QString eatInEn = DeliveryType::deliveryTypesEn().value(QStringLiteral("EFR")).value_or(QString());
-    const QString takeOutAr = DeliveryType::deliveryTypesAr().value(QStringLiteral("PFS")).value_or(QString());
-    const QString deliveryEn = DeliveryType::deliveryTypesEn().value(QStringLiteral("HDL")).value_or(QString());
+    const QString takeOutAr =
+        DeliveryType::deliveryTypesAr().value(QStringLiteral("PFS")).value_or(QString());
+    const QString deliveryEn =
+        DeliveryType::deliveryTypesEn().value(QStringLiteral("HDL")).value_or(QString());
     const QString driveEn = DeliveryType::deliveryTypesEn().value(QStringLiteral("DRT")).value_or(QString());
     const QString serviceHdl =
         DeliveryTypeService::deliveryTypesEn().value(QStringLiteral("HDL")).value_or(QString());
@@ -154,17 +160,33 @@ TEST(DraftHtml, PlaceAndTypeCellsFollowTheOrderTypeAndTheMerchantType) {
         bool table;
         QStringList cells; // after the date cell
     } cases[] = {
-        {"RESTAURANT", "EFR", "BT", true,
+        {"RESTAURANT",
+         "EFR",
+         "BT",
+         true,
          {QString::fromUtf8("Table/الطاولة <br>T5"),
           eatInEn + "<br>" + DeliveryType::deliveryTypesAr().value("EFR").value_or(QString())}},
         {"RESTAURANT", "EFR", "EN", false, {"", eatInEn}},
         {"FUEL", "EFR", "EN", true, {"", "Machine<br>T5"}},
         {"FUEL", "EFR", "AR", true, {"", QString::fromUtf8("ماكينة الوقود <br>T5")}},
         {"SERVICE", "EFR", "EN", true, {"Table<br>T5", "Service Provider"}},
-        {"SERVICE", "EFR", "AR", true, {QString::fromUtf8("الطاولة <br>T5"), QString::fromUtf8("إسم الطاولة")}},
+        {"SERVICE",
+         "EFR",
+         "AR",
+         true,
+         {QString::fromUtf8("الطاولة <br>T5"), QString::fromUtf8("إسم الطاولة")}},
         {"SERVICE", "HDL", "EN", true, {"Swift Couriers", serviceHdl}},
-        {"RESTAURANT", "HDL", "AR", true,
+        {"RESTAURANT",
+         "HDL",
+         "AR",
+         true,
          {QString::fromUtf8("سويفت"), DeliveryType::deliveryTypesAr().value("HDL").value_or(QString())}},
+        {"RESTAURANT",
+         "HDL",
+         "BT",
+         true,
+         {QString::fromUtf8("Swift Couriers<br>سويفت"),
+          deliveryEn + "<br>" + DeliveryType::deliveryTypesAr().value("HDL").value_or(QString())}},
         {"RESTAURANT", "HDL", "EN", false, {"", deliveryEn}},
         {"RESTAURANT", "DRT", "EN", false, {"CAR 12", driveEn}},
         {"RESTAURANT", "PFS", "AR", false, {"  ", takeOutAr}},
@@ -194,7 +216,8 @@ TEST(DraftHtml, OrderNumbersAndTheCustomerOfAReservation) {
     in.receipt.order.tokenNo.reset();
     QString html = page(in);
     const QString head = QStringLiteral("<table class=\"wid-100\"");
-    EXPECT_EQ(cellsAfter(html, head, 2), (QStringList{QString::fromUtf8("رقم الطلب"), "", QString::fromUtf8("رقم الفاتورة")}));
+    EXPECT_EQ(cellsAfter(html, head, 2),
+              (QStringList{QString::fromUtf8("رقم الطلب"), "", QString::fromUtf8("رقم الفاتورة")}));
     EXPECT_EQ(cellsAfter(html, head, 3), (QStringList{"Order No", "", " Invoice No"}));
     EXPECT_EQ(cellsAfter(html, head, 4), (QStringList{"#", "", "INV-0042"}));
     EXPECT_EQ(cellsAfter(html, head, 5), (QStringList{"", ""})); // not from a reservation
@@ -268,7 +291,8 @@ TEST(DraftHtml, ItemAddOnAndNoteRowsByLanguage) {
         DraftHtmlInput in = input(c.lang);
         in.receipt.order.orderItemList = QList<OrderItems>{global, bare};
         const QString html = page(in);
-        for (int i = 0; i < c.rows.size(); ++i) EXPECT_EQ(cellsAfter(html, item, i + 1), c.rows[i]) << i;
+        for (int i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(cellsAfter(html, item, i + 1), c.rows[i]) << i;
         EXPECT_TRUE(cellsAfter(html, item, int(c.rows.size()) + 1).isEmpty());
     }
 }
@@ -284,12 +308,31 @@ TEST(DraftHtml, AmountRowsShowNonZeroDeductionsSundriesInSubTotalTaxesAndNet) {
         std::optional<double> payable;
         QList<QStringList> rows;
     } cases[] = {
-        {"no deductions", 0, 0, 0, 0.004, 115.0,
-         {{"Order Amount", "100.00"}, {"Service", "5.00"}, {"Sub Total", "105.00"}, {"VAT 15%", "15.00"},
+        {"no deductions",
+         0,
+         0,
+         0,
+         0.004,
+         115.0,
+         {{"Order Amount", "100.00"},
+          {"Service", "5.00"},
+          {"Sub Total", "105.00"},
+          {"VAT 15%", "15.00"},
           {"Net Amount", "115.00"}}},
-        {"every deduction", 10, 2, -3, 4, std::nullopt,
-         {{"Order Amount", "100.00"}, {"Discount", "10.00"}, {"Point Redeem", "2.00"}, {"Promo", "-3.00"},
-          {"Coupon applied", "4.00"}, {"Service", "5.00"}, {"Sub Total", "105.00"}, {"VAT 15%", "15.00"},
+        {"every deduction",
+         10,
+         2,
+         -3,
+         4,
+         std::nullopt,
+         {{"Order Amount", "100.00"},
+          {"Discount", "10.00"},
+          {"Point Redeem", "2.00"},
+          {"Promo", "-3.00"},
+          {"Coupon applied", "4.00"},
+          {"Service", "5.00"},
+          {"Sub Total", "105.00"},
+          {"VAT 15%", "15.00"},
           {"Net Amount", "0.00"}}},
     };
     for (const Case& c : cases) {
@@ -308,23 +351,25 @@ TEST(DraftHtml, AmountRowsShowNonZeroDeductionsSundriesInSubTotalTaxesAndNet) {
         EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"txt-right net-amt\"")));
     }
     const QList<QStringList> arabic = amountRows(page(input(QStringLiteral("AR"))));
-    EXPECT_EQ(arabic.last(), (QStringList{QString::fromUtf8("<span style=\"direction:rtl;\">المبلغ المستحق</span>"),
-                                          "115.00"}));
+    EXPECT_EQ(
+        arabic.last(),
+        (QStringList{QString::fromUtf8("<span style=\"direction:rtl;\">المبلغ المستحق</span>"), "115.00"}));
     EXPECT_EQ(arabic.value(arabic.size() - 2).value(0), QString::fromUtf8("ضريبة القيمة المضافة"));
 }
 
 TEST(DraftHtml, Code39DrawingOfTheInvoiceNumberOrTheEmptyArea) {
-    const QString empty = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"250\" height=\"15\"></svg>");
+    const QString empty =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"250\" height=\"15\"></svg>");
     struct Case {
         QString setting;
         std::optional<QString> invoice;
-        QString decoded;  // "" when no barcode is drawn
+        QString decoded; // "" when no barcode is drawn
         bool numberAsText;
     } cases[] = {
         {"A", QString("INV-0042"), "INV-0042", false},
         {"A", QString("2026/77 $+%"), "2026/77 $+%", false},
         {"N", QString("INV-0042"), "", true},
-        {"A", QString("inv-42"), "", true},     // outside the symbology's set
+        {"A", QString("inv-42"), "", true}, // outside the symbology's set
         {"A", QString::fromUtf8("فاتورة1"), "", true},
         {"A", std::nullopt, "", true},
     };
@@ -338,7 +383,9 @@ TEST(DraftHtml, Code39DrawingOfTheInvoiceNumberOrTheEmptyArea) {
         if (c.decoded.isEmpty()) {
             EXPECT_TRUE(html.contains(area + empty));
         } else {
-            EXPECT_TRUE(html.contains(area + QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"250\" height=\"75\"")));
+            EXPECT_TRUE(html.contains(
+                area +
+                QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"250\" height=\"75\"")));
             EXPECT_EQ(decodeBarcode(html), c.decoded);
         }
         const QString head = QStringLiteral("<table class=\"wid-100\"");
@@ -350,7 +397,7 @@ TEST(DraftHtml, Code39DrawingOfTheInvoiceNumberOrTheEmptyArea) {
 }
 
 TEST(DraftHtml, TextsFromDataAreEscapedAndOnlyWebAddressesReachAttributes) {
-    const QString evil = QStringLiteral("<script>alert(\"x\")</script>'&");
+    const QString evil = QStringLiteral("<script>alert(\"x\")</script>'&%1");
     DraftHtmlInput in = input(QStringLiteral("BT"));
     ReceiptData& d = in.receipt;
     d.merchant.displayName = evil;
@@ -366,7 +413,8 @@ TEST(DraftHtml, TextsFromDataAreEscapedAndOnlyWebAddressesReachAttributes) {
     d.order.displayOrderId = evil;
     d.order.orderItemList->first().itemName = evil;
     d.order.orderItemList->first().itemPrice = evil;
-    d.order.orderItemList->first().itemNotes = QList<AdditionalNotes>{note(evil, evil), addon(evil, evil, 1, 1)};
+    d.order.orderItemList->first().itemNotes =
+        QList<AdditionalNotes>{note(evil, evil), addon(evil, evil, 1, 1)};
     OrderSundries sundry;
     sundry.billSundryName = evil;
     sundry.amount = 1;
@@ -376,9 +424,10 @@ TEST(DraftHtml, TextsFromDataAreEscapedAndOnlyWebAddressesReachAttributes) {
     const QString html = page(in);
     EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
     // No attribute but the one load handler runs script.
-    static const QRegularExpression handler(QStringLiteral("<[^>]*\\son\\w+\\s*="), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression handler(QStringLiteral("<[^>]*\\son\\w+\\s*="),
+                                            QRegularExpression::CaseInsensitiveOption);
     EXPECT_EQ(html.count(handler), 1);
-    EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;'&amp;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;'&amp;%1")));
     // The whole text reads back as it was given.
     EXPECT_GE(plain(html).count(evil), 10);
 
@@ -396,7 +445,8 @@ TEST(DraftHtml, TextsFromDataAreEscapedAndOnlyWebAddressesReachAttributes) {
         DraftHtmlInput withLogo = input(QStringLiteral("EN"));
         withLogo.receipt.merchant.setting->posPrintShowLogo = QStringLiteral("A");
         withLogo.receipt.merchant.logoUrl = l.address;
-        EXPECT_TRUE(page(withLogo).contains(QStringLiteral("<img src=\"%1\" class=\"center print-logo\"").arg(l.src)));
+        EXPECT_TRUE(page(withLogo).contains(
+            QStringLiteral("<img src=\"%1\" class=\"center print-logo\"").arg(l.src)));
     }
     DraftHtmlInput noLogo = input(QStringLiteral("EN"));
     noLogo.receipt.merchant.logoUrl = QStringLiteral("https://img.example/logo.png");

@@ -88,8 +88,9 @@ QString code39Svg(const QString& text) {
     if (!isCode39Text(text)) return kEmptyBarcodeArea;
     ZXing::BitMatrix modules;
     try {
-        modules = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::Code39).setMargin(0).encode(
-            text.toStdString(), 0, 1);
+        modules = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::Code39)
+                      .setMargin(0)
+                      .encode(text.toStdString(), 0, 1);
     } catch (const std::exception&) {
         return kEmptyBarcodeArea;
     }
@@ -108,7 +109,8 @@ QString code39Svg(const QString& text) {
             continue;
         }
         int end = x;
-        while (end < count && modules.get(end, 0)) ++end;
+        while (end < count && modules.get(end, 0))
+            ++end;
         svg += QStringLiteral("<rect x=\"%1\" y=\"0\" width=\"%2\" height=\"%3\" fill=\"black\"/>")
                    .arg(num((quietModules + x) * module), num((end - x) * module), num(barHeight));
         x = end;
@@ -131,7 +133,9 @@ QString merchantBlock(const ReceiptData& data, const Language& lang) {
                     .arg(safeUrl(m.logoUrl.value_or(QString())));
     if (lang.arabic) {
         QString arName;
-        if (m.globalMerchant) arName = m.globalMerchant->displayName.value_or(m.globalMerchant->merchantName.value_or(QString()));
+        if (m.globalMerchant)
+            arName =
+                m.globalMerchant->displayName.value_or(m.globalMerchant->merchantName.value_or(QString()));
         html += QStringLiteral("<p class=\"text-center merch-name\">'%1'</p>").arg(esc(arName));
     }
     if (lang.english)
@@ -167,7 +171,9 @@ QString placeText(const ReceiptData& data, const Language& lang) {
     const QString code = o.deliveryType.value_or(QString());
     if (code == QLatin1String("HDL")) {
         const DeliveryCompanyDetails company = o.deliveryCompanyDetails.value_or(DeliveryCompanyDetails{});
-        return lang.pick(esc(company.displayNameAr), esc(company.displayName));
+        // The company's English name comes first here.
+        if (lang.both()) return esc(company.displayName) + kBr + esc(company.displayNameAr);
+        return esc(lang.arabic ? company.displayNameAr : company.displayName);
     }
     if (code != QLatin1String("EFR")) return QString();
     const QString table = esc(o.tableDetails->tableName);
@@ -227,7 +233,8 @@ QString orderHeadBlock(const DraftHtmlInput& input, const Language& lang) {
         html += row.arg(QString::fromUtf8("رقم الطلب"),
                         barcode ? QString() : third.arg(QString::fromUtf8("رقم الفاتورة")));
     if (lang.english)
-        html += row.arg(QStringLiteral("Order No"), barcode ? QString() : third.arg(QStringLiteral(" Invoice No")));
+        html += row.arg(QStringLiteral("Order No"),
+                        barcode ? QString() : third.arg(QStringLiteral(" Invoice No")));
     html += row.arg(o.tokenNo ? esc(o.tokenNo) : QStringLiteral("#"),
                     barcode ? QString() : third.arg(esc(invoiceNo)));
     html += QStringLiteral("<tr class=\"text-center\"><td>%1</td><td>%2</td></tr></table>")
@@ -245,7 +252,8 @@ QString unitName(const OrderItems& line) {
 QString globalUnitName(const OrderItems& line) {
     if (!line.unitDetails) return line.itemNameUnittAR.value_or(QString());
     const UnitDetails& unit = *line.unitDetails;
-    if (unit.globalinventoryUnits && unit.globalinventoryUnits->unitName) return *unit.globalinventoryUnits->unitName;
+    if (unit.globalinventoryUnits && unit.globalinventoryUnits->unitName)
+        return *unit.globalinventoryUnits->unitName;
     if (unit.globalUnitName) return *unit.globalUnitName;
     return unit.unitName.value_or(QString());
 }
@@ -315,7 +323,8 @@ QString amountRow(const QString& label, double amount, const QString& extraClass
 
 QString amountBlock(const ReceiptData& data, const Language& lang) {
     const OrderInitResponseModel& o = data.order;
-    QString html = QStringLiteral("<hr><div id=\"amount_details\"><table class=\"table wid-100\" style=\"width:100%\">");
+    QString html =
+        QStringLiteral("<hr><div id=\"amount_details\"><table class=\"table wid-100\" style=\"width:100%\">");
     html += amountRow(lang.pick(QString::fromUtf8("مبلغ الطلب"), QStringLiteral("Order Amount")),
                       o.totalOrderAmt.value_or(0));
     struct Optional {
@@ -354,8 +363,8 @@ QString amountBlock(const ReceiptData& data, const Language& lang) {
 } // namespace
 
 QString styleReceipt() {
-    QString head = QStringLiteral(
-        "<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">");
+    QString head =
+        QStringLiteral("<head><meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">");
     const QString font = safeUrl(InstallationSettings::instance().draftFontStylesheetUrl);
     if (!font.isEmpty()) head += QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">").arg(font);
     head += QStringLiteral(
