@@ -19,6 +19,8 @@ void InstallationSettings::load() {
     i.baseUrl = s.value(QStringLiteral("baseUrl"), i.baseUrl).toString();
     i.socketUrl = s.value(QStringLiteral("socketUrl"), i.socketUrl).toString();
     i.defaultPictureUrl = s.value(QStringLiteral("defaultPictureUrl"), i.defaultPictureUrl).toString();
+    i.draftFontStylesheetUrl =
+        s.value(QStringLiteral("draftFontStylesheetUrl"), i.draftFontStylesheetUrl).toString();
     i.supportChatUrl = s.value(QStringLiteral("supportChatUrl"), i.supportChatUrl).toString();
     bool portRead = false;
     const int port = s.value(QStringLiteral("cardAgentPort"), i.cardAgentPort).toInt(&portRead);
