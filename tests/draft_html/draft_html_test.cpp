@@ -3,6 +3,7 @@
 #include "common/models/delivery_type.h"
 #include "common/services/installation_settings.h"
 #include "modules/printer/receipt/html/draft_print.h"
+#include "modules/reservation/controllers/reservation_controller.h"
 #include "receipt/receipt_fixture.h"
 #include "support/sales_till_fixture.h"
 
@@ -480,8 +481,10 @@ TEST_F(DraftHtmlTill, ReadsTheControllersAndRendersForTheGallery) {
         auth->merchantDetailsModel = in.receipt.merchant;
         auth->merchantType = QStringLiteral("RESTAURANT");
         sales->orderResponse.data = in.receipt.order;
-        common->reservationCustomerName = QStringLiteral("Huda");
-        common->reservationCustomerMobile = QStringLiteral("0551234567");
+        common->isReservationOrder = true;
+        auto* reservation = ensureRegistered<ReservationController>();
+        reservation->nameController = QStringLiteral("Huda");
+        reservation->mobileController = QStringLiteral("0551234567");
         const QString html = runTask(createDraftHtml());
         EXPECT_TRUE(html.contains(QStringLiteral("<td>0551234567</td><td>Huda</td>")));
         EXPECT_TRUE(html.contains(QStringLiteral("INV-0042")));

@@ -86,12 +86,6 @@ public:
     bool isReservationOrder = false;
     // A reservation's existing order is being continued on the sales page.
     bool reservationOrderView = false;
-    // --- draft ---
-    // The customer of the table reservation the current order came from
-    // (empty otherwise); the draft receipt page prints them.
-    QString reservationCustomerName;
-    QString reservationCustomerMobile;
-    // --- end draft ---
     // A print button has started a print that has not ended yet.
     bool isPrinting = false;
     // The default printer's paper: 370 for 80 mm, 340 for 72 mm, 240 for 58 mm.

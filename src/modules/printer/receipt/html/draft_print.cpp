@@ -1,6 +1,7 @@
 #include "modules/printer/receipt/html/draft_print.h"
 
 #include "common/controllers/common_controller.h"
+#include "modules/reservation/controllers/reservation_controller.h"
 #include "common/models/delivery_type.h"
 #include "common/services/installation_settings.h"
 #include "platform/registry.h"
@@ -412,9 +413,12 @@ QString draftHtml(const DraftHtmlInput& input) {
 QCoro::Task<QString> createDraftHtml() {
     DraftHtmlInput input;
     input.receipt = ReceiptData::read(false, false);
-    if (auto* common = registered<CommonController>()) {
-        input.reservationCustomerMobile = common->reservationCustomerMobile;
-        input.reservationCustomerName = common->reservationCustomerName;
+    // The customer of the table reservation the order came from, if it did.
+    CommonController* common = registered<CommonController>();
+    ReservationController* reservation = registered<ReservationController>();
+    if (common && common->isReservationOrder && reservation) {
+        input.reservationCustomerMobile = reservation->mobileController;
+        input.reservationCustomerName = reservation->nameController;
     }
     co_return draftHtml(input);
 }
