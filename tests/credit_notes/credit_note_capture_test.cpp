@@ -72,9 +72,10 @@ TEST_F(CreditNoteTill, TemplateAndLanguageChooseTheNote) {
         EXPECT_EQ(strip.width, 340);
         EXPECT_TRUE(strip.find(QStringLiteral("CN-0009")));
         // The template-1 notes name the cashier; the template-2 one does not.
-        if (c.layout != SalesController::CreditNoteLayout::Template2)
+        if (c.layout != SalesController::CreditNoteLayout::Template2) {
             EXPECT_TRUE(strip.find(QStringLiteral("Sara")) || strip.find(QStringLiteral(" Sara")) ||
                         strip.find(QStringLiteral(" Sara ")));
+        }
     }
 }
 
