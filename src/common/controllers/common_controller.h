@@ -109,6 +109,10 @@ public:
     // scaleWeight; false when the device has no scale.
     bool startWeightStream(QObject* scale = nullptr);
     void cancelWeightStream();
+    // The merchant's print logo, grey, 200 by 150; null until one was loaded.
+    QImage logoImage;
+    // The same logo as JPEG bytes; empty until one was loaded.
+    QByteArray logoJpeg;
     // --- end printers ---
     // Shared by every password field: true hides the typed characters; a tap
     // on a field's eye flips it and announces "secure".
@@ -125,6 +129,8 @@ public:
     Observable<double> scrollController{0.0};
     // While set, the order-init request's JSON also carries "displayOrderId".
     bool includeSyncFields = false;
+    // Offline sync: an upload runs; the home page turns its sync mark ("sync-data").
+    bool isSyncing = false;
     // Offline sync: a batch result has arrived for the current upload; the
     // history was refreshed for it, per kind; the last upload file per kind
     // and the path offered for download after a failed batch ("download-file").

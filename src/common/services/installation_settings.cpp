@@ -20,6 +20,7 @@ void InstallationSettings::load() {
     i.socketUrl = s.value(QStringLiteral("socketUrl"), i.socketUrl).toString();
     i.defaultPictureUrl = s.value(QStringLiteral("defaultPictureUrl"), i.defaultPictureUrl).toString();
     i.supportChatUrl = s.value(QStringLiteral("supportChatUrl"), i.supportChatUrl).toString();
+    i.defaultLogoUrl = s.value(QStringLiteral("defaultLogoUrl"), i.defaultLogoUrl).toString();
     bool portRead = false;
     const int port = s.value(QStringLiteral("cardAgentPort"), i.cardAgentPort).toInt(&portRead);
     if (portRead && port > 0 && port <= 65535) i.cardAgentPort = port;
