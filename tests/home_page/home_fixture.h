@@ -43,7 +43,9 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // The widget feedback that also writes down each failed toast.
 class HomeFeedback : public WidgetFeedback {
@@ -73,15 +75,18 @@ protected:
         backend = startBackend();
         ASSERT_TRUE(backend);
         InstallationSettings::instance().baseUrl = backend->baseUrl();
-        InstallationSettings::instance().socketUrl = backend->socketBaseUrl() + QStringLiteral("notification/");
-        InstallationSettings::instance().defaultLogoUrl = backend->baseUrl() + QStringLiteral("logo/default.png");
+        InstallationSettings::instance().socketUrl =
+            backend->socketBaseUrl() + QStringLiteral("notification/");
+        InstallationSettings::instance().defaultLogoUrl =
+            backend->baseUrl() + QStringLiteral("logo/default.png");
         Connectivity::setInstance(&connectivity);
         Navigation::setInstance(&navigation);
         Crenn().init(dir.filePath(QStringLiteral("store")));
         runTask(registerAllCrennAdapters());
         Translator::instance().setTables(Languages::keys());
         Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
-        AuthController::setComputerNameSource([] { return std::optional<QString>(QStringLiteral("PC-TEST")); });
+        AuthController::setComputerNameSource(
+            [] { return std::optional<QString>(QStringLiteral("PC-TEST")); });
         Registry::instance().reset();
         auto& registry = Registry::instance();
         language = registry.putPermanent<LanguageController>(new LanguageController());
@@ -123,7 +128,8 @@ protected:
         backend.reset();
     }
 
-    static LoginRequestModal request(const QString& user, const QString& password = QStringLiteral("Cashier@123")) {
+    static LoginRequestModal request(const QString& user,
+                                     const QString& password = QStringLiteral("Cashier@123")) {
         LoginRequestModal r;
         r.grantType = QStringLiteral("password");
         r.username = user;
@@ -137,7 +143,8 @@ protected:
     // Signs user in with both demo cashiers saved on this PC: the other one
     // before, user by the sign-in's own save prompt.
     void signInSaved(const QString& user) {
-        const QString other = user == QLatin1String("cashier1") ? QStringLiteral("cashier2") : QStringLiteral("cashier1");
+        const QString other =
+            user == QLatin1String("cashier1") ? QStringLiteral("cashier2") : QStringLiteral("cashier1");
         runTask(auth->saveUserInfo(request(other)));
         auth->savedUsers = runTask(auth->fetchSavedUserList());
         bool ok = false;
@@ -151,15 +158,17 @@ protected:
     // Waits for done, answering "ok" to each prompt of the sign-in meanwhile
     // (saving the user on this PC).
     bool answerPromptsUntil(const std::function<bool()>& done) {
-        return waitUntil([&] {
-            if (done()) return true;
-            if (widgets->pending) {
-                const TwoButtonAlert alert = *widgets->pending;
-                widgets->pending.reset();
-                if (alert.onOk) alert.onOk();
-            }
-            return done();
-        }, 15000);
+        return waitUntil(
+            [&] {
+                if (done()) return true;
+                if (widgets->pending) {
+                    const TwoButtonAlert alert = *widgets->pending;
+                    widgets->pending.reset();
+                    if (alert.onOk) alert.onOk();
+                }
+                return done();
+            },
+            15000);
     }
 
     void setWindow(QSize size) {
@@ -172,7 +181,8 @@ protected:
         setAppLocale(locale);
         Translator::instance().setLocale(locale);
         if (language) language->languageId = AppLocale::isRightToLeft(locale) ? 3 : 1;
-        QApplication::setLayoutDirection(AppLocale::isRightToLeft(locale) ? Qt::RightToLeft : Qt::LeftToRight);
+        QApplication::setLayoutDirection(AppLocale::isRightToLeft(locale) ? Qt::RightToLeft
+                                                                          : Qt::LeftToRight);
     }
     static QString tr(const char* key) { return trKey(QString::fromLatin1(key)); }
 

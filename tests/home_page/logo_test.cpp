@@ -74,8 +74,9 @@ TEST_F(HomeTest, AFailedLogoLoadKeepsTheOldLogo) {
     const QImage before = common->logoImage;
     const QByteArray beforeJpeg = common->logoJpeg;
     const QString base = backend->baseUrl();
-    for (const QString& address : {base + "images/items/not-a-picture.png", base + "logo/none.png",
-                                   QStringLiteral("file:///etc/hostname"), QStringLiteral("ftp://127.0.0.1/logo.png")}) {
+    for (const QString& address :
+         {base + "images/items/not-a-picture.png", base + "logo/none.png",
+          QStringLiteral("file:///etc/hostname"), QStringLiteral("ftp://127.0.0.1/logo.png")}) {
         auth->merchantDetailsModel.logoUrl = address;
         runTask(home->getLogoImage());
         EXPECT_EQ(home->logoUrl, address);

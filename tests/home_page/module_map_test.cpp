@@ -24,7 +24,8 @@ QString kindOf(QWidget* w) {
     if (qobject_cast<SalesReturnScreen*>(w)) return QStringLiteral("SalesReturnScreen");
     if (qobject_cast<CloseTerminalScreen*>(w)) return QStringLiteral("CloseTerminalScreen");
     if (qobject_cast<PaymentHome*>(w)) return QStringLiteral("PaymentHome");
-    if (auto* p = qobject_cast<PlaceholderScreen*>(w)) return QStringLiteral("placeholder ") + p->objectName();
+    if (auto* p = qobject_cast<PlaceholderScreen*>(w))
+        return QStringLiteral("placeholder ") + p->objectName();
     return w->objectName();
 }
 

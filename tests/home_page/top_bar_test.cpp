@@ -114,12 +114,16 @@ TEST_F(TopBarTest, EachModuleButtonFollowsTheOnlineFlagTheDayAndThePermission) {
         if (c.countersReloaded) EXPECT_TRUE(waitUntil([&] { return counterLoads() > loadsBefore; })) << at;
         ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
         if (!c.countersReloaded) EXPECT_EQ(counterLoads(), loadsBefore) << at;
-        const bool refusedBeforeReset = c.toast == Offline || (std::string(c.button) == "reservationButton" && !c.day);
+        const bool refusedBeforeReset =
+            c.toast == Offline || (std::string(c.button) == "reservationButton" && !c.day);
         // The views that follow the socket are closed by every button that acts.
-        EXPECT_EQ(home->isLiveOrderBoardOpen, refusedBeforeReset || std::string(c.button) == "reservationButton") << at;
+        EXPECT_EQ(home->isLiveOrderBoardOpen,
+                  refusedBeforeReset || std::string(c.button) == "reservationButton")
+            << at;
         if (std::string(c.button) == "salesButton" && c.day)
             EXPECT_EQ(sales->selectedOrderType, "take_out_label") << at; // reset even when refused
-        if (std::string(c.button) == "salesReturnButton" && c.day) EXPECT_EQ(sales->returnInvoiceNumber, "") << at;
+        if (std::string(c.button) == "salesReturnButton" && c.day)
+            EXPECT_EQ(sales->returnInvoiceNumber, "") << at;
         if (std::string(c.button) == "reservationButton")
             EXPECT_EQ(common->isReservationOrder, std::string(c.module) == "RESERV") << at;
     }
@@ -170,7 +174,8 @@ TEST_F(TopBarTest, ButtonsAreGreyedHiddenAndMirroredAsTheCashierSeesThem) {
         EXPECT_EQ(reservation > salesX && salesX > ret, arabic) << locale;
         // The cashier and counter line names the counter in the language in force.
         EXPECT_EQ(TopView::cashierTerminalText(),
-                  terminal->cashierName + "-" + (arabic ? terminal->terminalNameArabic : terminal->terminalNameEnglish));
+                  terminal->cashierName + "-" +
+                      (arabic ? terminal->terminalNameArabic : terminal->terminalNameEnglish));
     }
     terminal->terminalNameEnglish.clear();
     EXPECT_EQ(TopView::cashierTerminalText(), QString()); // no counter name: no line
@@ -194,7 +199,8 @@ TEST_F(TopBarTest, TheSavedUsersAreAStripOverThirteenFiftyAndADialogUpToIt) {
         QWidget* strip = shown<QWidget>(bar, "savedUserStrip");
         ASSERT_TRUE(strip) << locale;
         QStringList names;
-        for (QWidget* tile : strip->findChildren<QWidget*>("savedUserTile")) names << texts(tile);
+        for (QWidget* tile : strip->findChildren<QWidget*>("savedUserTile"))
+            names << texts(tile);
         EXPECT_EQ(names, (QStringList{"cashier1", "cashier2"})) << locale; // in the order they were saved
     }
 

@@ -16,11 +16,30 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <qcorosignal.h>
 
 namespace user_switch {
 namespace {
 
 bool running = false;
+
+// What the sign-in reported; a sign-in that stops at a prompt reports when
+// the prompt is answered.
+class SignInOutcome : public QObject {
+    Q_OBJECT
+public:
+    void report(bool ok, bool openDay) {
+        reported = true;
+        success = ok;
+        hasOpenDay = openDay;
+        emit done();
+    }
+    bool reported = false;
+    bool success = false;
+    bool hasOpenDay = false;
+signals:
+    void done();
+};
 
 struct RunningFlag {
     RunningFlag() { running = true; }
@@ -138,18 +157,29 @@ QCoro::Task<> switchUser(LoginRequestModal savedUser, QString typedPassword) {
     co_await auth->logoutApplication(true);
     if (!auth) co_return;
 
-    auto outcome = std::make_shared<std::optional<std::pair<bool, bool>>>();
-    co_await auth->login(
-        request, [outcome](bool ok, QString, bool openDay) { *outcome = std::make_pair(ok, openDay); });
+    // Kept in this task's frame: a report after the task ended finds no listener.
+    SignInOutcome outcome;
+    QPointer<SignInOutcome> listener(&outcome);
+    // A named completion: a temporary in the awaited call would not live
+    // through the wait.
+    const LoginCompletion completion = [listener](bool ok, QString, bool openDay) {
+        if (listener) listener->report(ok, openDay);
+    };
+    co_await auth->login(request, completion);
+    if (!auth) co_return;
+    // A prompt of the sign-in (saving the user, another device) is answered first.
+    Feedback* prompts = feedback();
+    if (!outcome.reported && prompts && prompts->isDialogOpen())
+        co_await qCoro(&outcome, &SignInOutcome::done);
     if (!auth) co_return;
     // A sign-in that ended without reporting success did not succeed.
-    if (!*outcome || !(*outcome)->first) {
+    if (!outcome.success) {
         if (Navigation* n = nav()) n->off(Routes::initial);
         auth->update({QStringLiteral("user-switch")});
         co_return;
     }
     if (Navigation* n = nav()) n->to(Routes::switchLoadingScreen);
-    if ((*outcome)->second)
+    if (outcome.hasOpenDay)
         co_await openDayRoad(auth);
     else
         co_await noDayRoad();
@@ -157,3 +187,5 @@ QCoro::Task<> switchUser(LoginRequestModal savedUser, QString typedPassword) {
 }
 
 } // namespace user_switch
+
+#include "user_switch.moc"
