@@ -6,6 +6,8 @@
 #include "modules/sales/controllers/sales_controller.h"
 #include "routes/app_routes.h"
 
+#include "platform/user_verifier.h"
+
 #include <QElapsedTimer>
 #include <QLineEdit>
 
@@ -151,7 +153,9 @@ TEST_F(SwitchTest, Gallery) {
         for (int width : {1366, 1920}) {
             showHome(width);
             registered<HomeController>()->moduleCode.set(QStringLiteral("TERMINAL"));
+            flush();
             ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+            flush();
             saveGallery(QStringLiteral("home_%1_%2").arg(lang).arg(width));
         }
         SwitchUserAlert* alert = openSwitchDialog(QStringLiteral("cashier1"));
@@ -164,4 +168,40 @@ TEST_F(SwitchTest, Gallery) {
         saveGallery(QStringLiteral("switch_user_%1").arg(lang));
         dialogs->closeTop();
     }
+}
+
+namespace {
+// The operating system's answer to the fingerprint check.
+class VerifiedPerson : public UserVerifier {
+public:
+    int prompts = 0;
+    QCoro::Task<bool> isDeviceSupported() override { co_return true; }
+    QCoro::Task<VerifyOutcome> authenticate(QString, QString, QString) override {
+        ++prompts;
+        co_return VerifyOutcome::Verified;
+    }
+};
+} // namespace
+
+// A fingerprint user's tile verifies the person, then runs the same switch
+// with the stored password: no password dialog, the sales module a second
+// after the home page opens.
+TEST_F(SwitchTest, AFingerprintTileRunsTheSwitch) {
+    ASSERT_NO_FATAL_FAILURE(signInSaved(QStringLiteral("cashier1")));
+    auto verifier = std::make_unique<VerifiedPerson>();
+    VerifiedPerson* person = verifier.get();
+    UserVerifier::setInstance(std::move(verifier));
+    for (LoginRequestModal& user : auth->savedUsers)
+        if (user.username == QStringLiteral("cashier2")) user.fingerEnabled = QStringLiteral("Y");
+    showHome(1920);
+    QWidget* fingerprintTile = nullptr;
+    for (QWidget* tile : page->findChildren<QWidget*>("savedUserTile"))
+        if (tile->isVisibleTo(page) && texts(tile) == QStringList{"cashier2"}) fingerprintTile = tile;
+    ASSERT_TRUE(fingerprintTile);
+    tapWidget(fingerprintTile);
+    EXPECT_FALSE(page->window()->findChild<SwitchUserAlert*>());
+    ASSERT_NO_FATAL_FAILURE(expectLanding(QStringLiteral("SALE")));
+    EXPECT_EQ(person->prompts, 1);
+    EXPECT_EQ(auth->loginUserName, "cashier2");
+    UserVerifier::setInstance(nullptr);
 }

@@ -116,11 +116,13 @@ SwitchUserAlert::SwitchUserAlert(std::optional<LoginRequestModal> savedUser,
     auto* no = new SecondaryButton(
         {.text = trKey(QStringLiteral("no_label")), .onClick = [this] { close(); }}, this);
     no->setObjectName(QStringLiteral("switchUserNo"));
+    // The two buttons are of one width.
+    no->setFixedWidth(PrimaryButton::kMinWidth);
     buttons->addWidget(no, 1);
     auto* loginRegion = new RebuildRegion(
         registered<AuthController>(), {QStringLiteral("user-switch")},
         [this] {
-            auto* button = new PrimaryButton({.width = 120,
+            auto* button = new PrimaryButton({.width = PrimaryButton::kMinWidth,
                                               .text = trKey(QStringLiteral("login_button_label")),
                                               .color = AppColors::mainBlue(),
                                               .onClick = [this] { login(); }});
