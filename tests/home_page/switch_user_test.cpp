@@ -152,6 +152,8 @@ TEST_F(SwitchTest, Gallery) {
         const QString lang = QString::fromLatin1(locale).left(2);
         for (int width : {1366, 1920}) {
             showHome(width);
+            // The counters as the top bar shows them: freshly loaded.
+            runTask(registered<TerminalController>()->getTerminalList());
             registered<HomeController>()->moduleCode.set(QStringLiteral("TERMINAL"));
             flush();
             ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
