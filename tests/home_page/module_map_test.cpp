@@ -74,3 +74,37 @@ TEST_F(HomeTest, TheBodyShowsTheViewOfEachModuleCode) {
     EXPECT_EQ(home->moduleCode(), "");
     delete page;
 }
+
+// The line above the top bar: the connection chip follows "offline-switch"
+// and the sync mark turns only while an upload runs ("sync-data"); both stand
+// at the end of the line, mirrored in Arabic.
+TEST_F(HomeTest, TheConnectionChipAndTheSyncMarkFollowTheCommonController) {
+    ensureRegistered<HomeController>();
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        useLanguage(QString::fromLatin1(locale));
+        auto* page = new Home(&window);
+        page->resize(window.size());
+        page->show();
+        flush();
+        for (bool online : {true, false, true}) {
+            common->isOnline = online;
+            common->update({QStringLiteral("offline-switch")});
+            flush();
+            QWidget* chip = shown<QWidget>(page, "connectionChip");
+            ASSERT_TRUE(chip) << locale;
+            EXPECT_EQ(texts(chip), QStringList{tr(online ? "online_label" : "offline_label")}) << locale;
+            EXPECT_EQ(chip->property("online").toBool(), online) << locale;
+            const bool atEnd = QString::fromLatin1(locale) == "ar_SA"
+                                   ? centreX(chip) < window.width() / 4
+                                   : centreX(chip) > window.width() * 3 / 4;
+            EXPECT_TRUE(atEnd) << locale << " x " << centreX(chip);
+        }
+        for (bool syncing : {false, true, false}) {
+            common->isSyncing = syncing;
+            common->update({QStringLiteral("sync-data")});
+            flush();
+            EXPECT_EQ(shown<QWidget>(page, "syncIndicator") != nullptr, syncing) << locale;
+        }
+        delete page;
+    }
+}
