@@ -5,7 +5,8 @@
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
 #include "modules/authentication/screens/login_screen.h"
-#include "modules/home/screens/home_placeholder.h"
+#include "modules/home/screens/home.h"
+#include "modules/home/screens/sub_screens/switch_user_alert.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
 #include "modules/terminal/screens/close_terminal_views.h"
@@ -66,7 +67,7 @@ QList<RouteDef> AppPages::routes() {
          {{forgetPassword, [](const QVariant&) -> QWidget* { return new ForgotPasswordScreen(); }, nullptr, {}},
           {forgetOtp, [](const QVariant&) -> QWidget* { return new ForgotOTPScreen(); }, nullptr, {}}}},
         {home,
-         page<HomePlaceholder>(),
+         page<Home>(),
          binding<HomeBinding>(),
          {{pending, page<SalesPending>(), binding<SalesBinding>(), {}}}},
         {sales,
@@ -83,12 +84,13 @@ QList<RouteDef> AppPages::routes() {
         {mobileReservation, screen("ReservationMobileHome"), binding<HomeBinding>(), {}},
         {paymentsList, page<PaymentMobile>(), binding<PaymentBinding>(), {}},
         {initial, [](const QVariant&) -> QWidget* { return new InitialLoadingScreen(); }, binding<GeneralBinding>(), {}},
-        {switchLoadingScreen, screen("SwitchUserLoadingScreen"), binding<GeneralBinding>(), {}},
+        {switchLoadingScreen, page<SwitchUserLoadingScreen>(), binding<GeneralBinding>(), {}},
         {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}, page<Terminal>()},
         {syncScreenMobile, screen("OfflineSyncMobile"), nullptr, {}},
         {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}},
         {noInternet, noInternetScreen(), nullptr, {}},
-        {switchUser, screen("SwitchUserAlert"), nullptr, {}},
+        // Without a saved user there is nobody to switch to: Login only closes.
+        {switchUser, [](const QVariant&) -> QWidget* { return new SwitchUserAlert(std::nullopt); }, nullptr, {}},
         {liveOrderPending, screen("LiveOrderHomeMobileView"), binding<HomeBinding>(), {}},
     };
 }

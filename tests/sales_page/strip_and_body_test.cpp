@@ -4,7 +4,7 @@
 #include "common/components/common_time_component.h"
 #include "common/components/rebuild_region.h"
 #include "common/screens/placeholder_screen.h"
-#include "modules/home/screens/home_placeholder.h"
+#include "modules/home/screens/home.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/table_list_component.h"
@@ -324,7 +324,7 @@ TEST_F(SalesPageTest, EachTabRunsItsStepsAndAsksTheBackendForWhatItShows) {
 
 TEST_F(SalesPageTest, TheHomePageShowsTheSalesPageWhileTheModuleIsSale) {
     home->moduleCode.set("TERMINAL");
-    auto* homePage = show<HomePlaceholder>();
+    auto* homePage = show<Home>();
     EXPECT_FALSE(homePage->findChild<Sales*>());
     home->moduleCode.set("SALE");
     flush();

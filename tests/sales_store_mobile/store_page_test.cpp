@@ -1,7 +1,7 @@
 #include "store_fixture.h"
 
 #include "common/components/common_input_field.h"
-#include "modules/home/screens/home_placeholder.h"
+#include "modules/home/screens/home.h"
 #include "modules/sales/components/car_number_dialog.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_right_view.h"
@@ -45,7 +45,7 @@ TEST_F(StoreTest, TheBodyFollowsTheViewModeAndTheOrderStatus) {
     sales->showOrderPanel = false;
     sales->orderRequest.orderStatus = QStringLiteral("INITORDER");
     home->moduleCode.set(QStringLiteral("SALE"));
-    auto* homePage = show<HomePlaceholder>();
+    auto* homePage = show<Home>();
     ASSERT_TRUE(qobject_cast<SalesStore*>(homePage->content()));
     auto* page = static_cast<SalesStore*>(homePage->content());
     EXPECT_EQ(sales->storeViewMode, QStringLiteral("STORE"));

@@ -19,6 +19,7 @@ void registerReturnRoutes(TestBackend& backend);
 void registerPaymentRoutes(TestBackend& backend);
 void registerItemGroupRoutes(TestBackend& backend);
 void registerLoyaltyRoutes(TestBackend& backend);
+void registerLogoRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -38,5 +39,6 @@ void registerAllRoutes(TestBackend& backend) {
     registerReturnRoutes(backend);
     registerPaymentRoutes(backend);
     registerItemGroupRoutes(backend);
+    registerLogoRoutes(backend);
     registerLoyaltyRoutes(backend);
 }

@@ -35,9 +35,11 @@ QCoro::Task<QImage> NetworkImageCache::load(QUrl url) {
     co_return image;
 }
 
-QCoro::Task<QImage> NetworkImageCache::loadDirect(QUrl url) { co_return co_await fetch(url, false); }
+QCoro::Task<QImage> NetworkImageCache::loadDirect(QUrl url, bool upright) {
+    co_return co_await fetch(url, false, upright);
+}
 
-QCoro::Task<QImage> NetworkImageCache::fetch(QUrl url, bool useCache) {
+QCoro::Task<QImage> NetworkImageCache::fetch(QUrl url, bool useCache, bool upright) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) co_return QImage();
     QNetworkRequest request(url);
@@ -67,5 +69,6 @@ QCoro::Task<QImage> NetworkImageCache::fetch(QUrl url, bool useCache) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(256); // megabytes of decoded pixels at most
+    if (upright) reader.setAutoTransform(true);
     co_return reader.read();
 }

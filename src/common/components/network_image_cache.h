@@ -27,8 +27,9 @@ public:
 
     // Through the cache (memory, then disk, then the network).
     QCoro::Task<QImage> load(QUrl url);
-    // Straight from the network, neither read from nor written to the cache.
-    QCoro::Task<QImage> loadDirect(QUrl url);
+    // Straight from the network, neither read from nor written to the cache;
+    // upright: a picture with an orientation tag is turned as the tag says.
+    QCoro::Task<QImage> loadDirect(QUrl url, bool upright = false);
 
     // Forgets the pictures kept in memory (the disk cache stays).
     void clearMemory() { memory_.clear(); }
@@ -36,7 +37,7 @@ public:
 
 private:
     NetworkImageCache();
-    QCoro::Task<QImage> fetch(QUrl url, bool useCache);
+    QCoro::Task<QImage> fetch(QUrl url, bool useCache, bool upright = false);
 
     QNetworkAccessManager* manager_;
     QNetworkDiskCache* disk_;

@@ -113,8 +113,8 @@ public:
     // scaleWeight; false when the device has no scale.
     bool startWeightStream(QObject* scale = nullptr);
     void cancelWeightStream();
-    // The merchant logo as a grey raster image and as JPEG bytes; null or
-    // empty until loaded.
+    // The merchant's print logo, grey, 200 by 150, as a raster image and as
+    // JPEG bytes; null and empty until one was loaded.
     QImage logoImage;
     QByteArray logoJpeg;
     // The connection of the network print job running last.
@@ -142,6 +142,8 @@ public:
     Observable<double> scrollController{0.0};
     // While set, the order-init request's JSON also carries "displayOrderId".
     bool includeSyncFields = false;
+    // Offline sync: an upload runs; the home page turns its sync mark ("sync-data").
+    bool isSyncing = false;
     // Offline sync: a batch result has arrived for the current upload; the
     // history was refreshed for it, per kind; the last upload file per kind
     // and the path offered for download after a failed batch ("download-file").

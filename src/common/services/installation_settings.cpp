@@ -22,6 +22,7 @@ void InstallationSettings::load() {
     i.draftFontStylesheetUrl =
         s.value(QStringLiteral("draftFontStylesheetUrl"), i.draftFontStylesheetUrl).toString();
     i.supportChatUrl = s.value(QStringLiteral("supportChatUrl"), i.supportChatUrl).toString();
+    i.defaultLogoUrl = s.value(QStringLiteral("defaultLogoUrl"), i.defaultLogoUrl).toString();
     bool portRead = false;
     const int port = s.value(QStringLiteral("cardAgentPort"), i.cardAgentPort).toInt(&portRead);
     if (portRead && port > 0 && port <= 65535) i.cardAgentPort = port;

@@ -16,6 +16,8 @@ struct InstallationSettings {
     // browser's monospaced font.
     QString draftFontStylesheetUrl;
     QString supportChatUrl;
+    // The print logo of a merchant whose logo address is "#".
+    QString defaultLogoUrl;
     // The payment-terminal agent on this PC: its loopback port, and the
     // SHA-256 fingerprint (hex, colons allowed) of the certificate it serves.
     // Its own certificate is trusted only when it matches the fingerprint.

@@ -10,6 +10,7 @@
 #include "common/services/helpers.h"
 #include "common/services/shared_preferences.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/home/controllers/user_switch.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/credential_store.h"
@@ -174,7 +175,6 @@ QCoro::Task<> AuthController::updateSavedPassword(QString name, QString password
 // ---------------------------------------------------------------- fingerprint
 
 QCoro::Task<> AuthController::fingerAuthenticationCheck(LoginRequestModal savedUser, bool switchUserLogin) {
-    Q_UNUSED(switchUserLogin);
     QPointer<AuthController> self(this);
     UserVerifier& verifier = UserVerifier::instance();
     const bool supported = co_await verifier.isDeviceSupported();
@@ -201,6 +201,12 @@ QCoro::Task<> AuthController::fingerAuthenticationCheck(LoginRequestModal savedU
     if (!self) co_return;
     if (vpn) {
         co_await showVPActiveWarning();
+        co_return;
+    }
+    // A saved user's tile of the home page: the verified person takes the
+    // till over by the user switch, with the stored password.
+    if (switchUserLogin) {
+        co_await user_switch::switchUser(request, request.password.value_or(QStringLiteral("")));
         co_return;
     }
     auto result = std::make_shared<std::optional<std::pair<bool, bool>>>();

@@ -2,6 +2,7 @@
 
 #include "common/services/socket_message_stream.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/sales_reply.h"
 #include "platform/registry.h"
 
 HomeController::HomeController(QObject* parent) : Controller(parent) {
@@ -15,6 +16,8 @@ HomeController::~HomeController() = default;
 void HomeController::onInit() {
     Controller::onInit();
     QPointer<HomeController> self(this);
+    // The logo loads beside the page; nothing waits for it.
+    sales_reply::detach(getLogoImage(), "loading the print logo");
     socketMessages_->listen(this, [self](const QString& text) {
         if (!self) return;
         // Consecutive duplicates are dropped; "" (written after a channel

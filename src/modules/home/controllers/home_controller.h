@@ -66,6 +66,19 @@ public:
     Observable<bool> isTerminalResponse{false};
     std::optional<SwipeCardResponseModel> swipeCardResponse;
 
+    // --- home page ---
+    // The address the print logo was last fetched from; none before the first.
+    std::optional<QString> logoUrl;
+    // Loads the signed-in merchant's print logo into the common controller's
+    // logoImage and logoJpeg: upright, 200 by 150, grey. "" or no address
+    // loads nothing; "#" loads the installation's default logo. A failed load
+    // keeps the old logo and writes a console line.
+    QCoro::Task<> getLogoImage();
+    // The logo as the printouts take it: upright picture in, 200 by 150
+    // nearest-pixel grey picture out (null for a null picture).
+    static QImage printLogo(const QImage& picture);
+    // --- end home page ---
+
     // --- printers ---
     // The saved printers as last read from the store; the setup dialogs edit
     // records in it. The item groups offered as kitchen categories of the

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// What the module buttons of the desktop home page's top bar do. Each resets
+// what the module left behind, checks the cashier's permission and, when no
+// day is open on this terminal, shows the counters instead.
+namespace top_bar {
+
+// The permission codes of the buttons.
+inline constexpr qint64 kSalesCode = 368;
+inline constexpr qint64 kReceiveCashCode = 369;
+inline constexpr qint64 kSalesReturnCode = 590;
+
+// A day is open on this terminal: both the counter and the shift are known.
+bool dayOpen();
+// The cashier holds the permission code.
+bool permitted(qint64 code);
+// The merchant allows returns ("Y") and the cashier holds 590.
+bool returnPermitted();
+// The merchant allows returns at all.
+bool returnAllowedByMerchant();
+// The reservation button exists for this merchant type.
+bool reservationShown();
+
+void onReservationTap();
+void onSalesTap();
+void onReceiveCashTap();
+void onSalesReturnTap();
+
+} // namespace top_bar
