@@ -492,7 +492,15 @@ TEST_F(SalesListsTest, OfflineOpenLooksInThePendingBoxThenGivesUp) {
 // or in reservation mode; details that do not come open nothing.
 TEST_F(SalesListsTest, OpeningAnOrderOnlineAsksTheLiteDetails) {
     sales->liteOrder = order(QStringLiteral("1002"), QStringLiteral("EFR"));
+    // The cart panel is told of the opened order once its status and lines
+    // are set, and the receipt strips are told before the capture runs.
+    QStringList seen;
+    onUpdate(sales, {QStringLiteral("cart-update"), QStringLiteral("inv-body")}, sales, [&] {
+        seen << sales->orderRequest.orderStatus.value_or(QString()) + "/" + QString::number(sales->cartItems.size());
+    });
     runTask(sales->pendingItemClick(QStringLiteral("ORD-5002")));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), "SAVEORDER/3");
     common->isReservationOrder = true;
     runTask(sales->pendingItemClick(QStringLiteral("ORD-5002")));
     common->isReservationOrder = false;

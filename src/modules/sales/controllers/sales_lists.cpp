@@ -335,6 +335,14 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
             update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update")});
             co_return;
         }
+        // The order is open as saved at once, so the cart panel lays out its
+        // receipt strips before the capture the details started takes them.
+        orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+        selectedOrderType = QStringLiteral("pending_label");
+        pendingOrderOpen = true;
+        cartItems = orderResponse.data->orderItemList.value_or(QList<OrderItems>());
+        update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"), QStringLiteral("sales-types"),
+                QStringLiteral("inv-body")});
     } else {
         const QString user = authController ? authController->userId : QString();
         std::optional<OrderInitResponseModel> found;
