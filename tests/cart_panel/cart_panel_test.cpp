@@ -451,3 +451,35 @@ TEST_F(CartPanelTest, Gallery) {
 }
 
 } // namespace
+
+namespace {
+
+// The print button hands the receipt to the print dispatch: with no printer
+// saved the cashier is told so, and the printing flag ends.
+TEST_F(CartPanelTest, ThePrintButtonReachesThePrintDispatch) {
+    savedOrder("SAVEORDER");
+    showPanel();
+    tapPanel("panelPrint");
+    const QString missing = trKey(QStringLiteral("default_printer_not_added_label"));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const QString& toast : widgets->okToasts)
+            if (toast.endsWith(missing)) return true;
+        return false;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return !common->isPrinting; }));
+}
+
+// An order opened from the pending list has its receipt taken again once the
+// panel lays out its strips (the details' own capture ran before they were),
+// and the print button waits for that capture.
+TEST_F(CartPanelTest, AnOrderOpenedFromThePendingListIsCapturedWithItsStrips) {
+    showPanel();
+    sales->receiptCaptures = 0;
+    runTask(sales->pendingItemClick(QStringLiteral("ORD-5002")));
+    ASSERT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+    EXPECT_EQ(sales->receiptCaptures, 2);
+    EXPECT_TRUE(sales->titleCapture->view() && sales->headerCapture->view());
+    EXPECT_TRUE(sales->receiptCapturePending);
+}
+
+} // namespace

@@ -53,8 +53,12 @@ class DialogSales : public SalesController {
 public:
     QCoro::Task<> getpaperWidth() override { co_return; }
     QCoro::Task<> generateTitleSectionImage() override { co_return; }
-    QCoro::Task<> gernerateImageFromReceipt(bool) override { co_return; }
+    QCoro::Task<> gernerateImageFromReceipt(bool) override {
+        ++receiptCaptures;
+        co_return;
+    }
     QCoro::Task<> categoriseItems(QList<OrderItems>) override { co_return; }
+    int receiptCaptures = 0;
     QCoro::Task<> generatecategory() override { co_return; }
 };
 

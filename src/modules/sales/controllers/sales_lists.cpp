@@ -343,6 +343,12 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         cartItems = orderResponse.data->orderItemList.value_or(QList<OrderItems>());
         update({QStringLiteral("bottom-sheet-update"), QStringLiteral("cart-update"), QStringLiteral("sales-types"),
                 QStringLiteral("inv-body")});
+        // The details' own capture ran before the strips were laid out: take
+        // the receipt again now that they are, so the print button serves.
+        if (!completed) {
+            receiptCapturePending = true;
+            sales_reply::detach(captureReceipt(false), "the opened order's receipt");
+        }
     } else {
         const QString user = authController ? authController->userId : QString();
         std::optional<OrderInitResponseModel> found;
