@@ -112,6 +112,19 @@ TEST_F(AuthTest, AFirstSignInSendsOutOffersSavingBindsAndWritesTheSession) {
     EXPECT_EQ(wire::parse(*setting("SAVEDUSER"))[0]["password"], J());
 }
 
+// Saving a user who is saved already keeps one entry, with the new password.
+TEST_F(AuthTest, SavingASavedUserAgainKeepsOneEntry) {
+    LoginRequestModal request;
+    request.username = QStringLiteral("cashier1");
+    request.password = QStringLiteral("Cashier@123");
+    runTask(auth->saveUserInfo(request));
+    request.password = QStringLiteral("New@2");
+    runTask(auth->saveUserInfo(request));
+    const auto users = runTask(auth->fetchSavedUserList());
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_EQ(users[0].password, QString("New@2"));
+}
+
 TEST_F(AuthTest, ASavedUserBoundToThisPcSignsInWithoutAPrompt) {
     answer(true, signIn("cashier1"));
     runTask(auth->logoutApplication());

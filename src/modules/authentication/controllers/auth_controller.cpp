@@ -20,6 +20,7 @@
 #include "platform/translator.h"
 #include "routes/app_routes.h"
 
+#include <algorithm>
 #include <QDebug>
 #include <QPointer>
 #include <QSysInfo>
@@ -779,13 +780,20 @@ QCoro::Task<> AuthController::saveUserInfo(LoginRequestModal request) {
     QList<LoginRequestModal> users = co_await fetchSavedUserList();
     if (!self) co_return;
     savedUsers = users;
-    if (savedUsers.size() >= kMaxSavedUsers) co_return;
-    LoginRequestModal saved;
-    saved.username = request.username;
-    saved.password = request.password;
-    saved.fingerEnabled = QStringLiteral("N");
-    saved.rememberMe = QStringLiteral("Y");
-    users.append(saved);
+    // A user saved already keeps one entry: the new password replaces the old.
+    auto same = std::find_if(users.begin(), users.end(),
+                             [&](const LoginRequestModal& user) { return user.username == request.username; });
+    if (same != users.end()) {
+        same->password = request.password;
+    } else {
+        if (savedUsers.size() >= kMaxSavedUsers) co_return;
+        LoginRequestModal saved;
+        saved.username = request.username;
+        saved.password = request.password;
+        saved.fingerEnabled = QStringLiteral("N");
+        saved.rememberMe = QStringLiteral("Y");
+        users.append(saved);
+    }
     co_await storeSavedUsers(users);
     if (!self) co_return;
     const QList<LoginRequestModal> reloaded = co_await fetchSavedUserList();
