@@ -1,6 +1,7 @@
 #include "modules/authentication/models/auth_requests.h"
 
 #include "common/models/record_table.h"
+#include "common/models/reply_envelope_table.h"
 
 namespace {
 constexpr rt::NotObject kNotObject = rt::notObject("");
@@ -89,21 +90,4 @@ Json Data::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace generate_token_model
 
-const rt::Table<GenerateTokenResponse>& GenerateTokenResponse::fields() {
-    using F = rt::Row<GenerateTokenResponse>;
-    using R = GenerateTokenResponse;
-    static const rt::Field<R> rows[] = {
-        F::integer("responseCode", -1, &R::responseCode),
-        F::record<&R::data>("data", -1, rt::Omit),
-        F::text("message", -1, &R::message),
-        F::integer("statusCode", -1, &R::statusCode),
-    };
-    static const rt::Table<R> table(kNotObject, rows);
-    return table;
-}
-
-GenerateTokenResponse GenerateTokenResponse::fromJson(const Json& json) {
-    return rt::fromJson(fields(), json);
-}
-
-Json GenerateTokenResponse::toJson() const { return rt::toJson(fields(), *this); }
+template struct ReplyEnvelope<generate_token_model::Data>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/models/reply_envelope.h"
 #include "utils/wire_json.h"
 
 #include <QList>
@@ -77,12 +78,4 @@ struct Data {
 } // namespace generate_token_model
 
 // The reply of the token request.
-struct GenerateTokenResponse {
-    OptInt responseCode;
-    std::optional<generate_token_model::Data> data;
-    OptText message;
-    OptInt statusCode;
-    static const rt::Table<GenerateTokenResponse>& fields();
-    static GenerateTokenResponse fromJson(const Json& json);
-    Json toJson() const;
-};
+using GenerateTokenResponse = ReplyEnvelope<generate_token_model::Data>;

@@ -1,47 +1,66 @@
 #include "modules/home/models/printer_category_response.h"
 
+#include "common/models/record_table.h"
+
 namespace {
 
-void requireObject(const Json& json) {
-    if (!json.is_object()) throw WireError("an item group is not an object");
+constexpr rt::NotObject kNotObject = rt::notObjectText("an item group is not an object");
+
+const rt::Table<PrinterCategoryGlobalGroup>& globalFields() {
+    using F = rt::Row<PrinterCategoryGlobalGroup>;
+    using R = PrinterCategoryGlobalGroup;
+    static const rt::Field<R> rows[] = {
+        F::checkInt("id"),
+        F::checkInt("version"),
+        F::checkText("aliasName"),
+        F::checkText("bid"),
+        F::text("groupName", -1, &R::groupName),
+        F::text("addDate", -1, &R::addDate),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
-// Members read only to check their kind.
-void checkIntegers(const Json& json, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) (void)wire::integer(json, key);
+// The localised group: any value other than null must be an item group.
+void readGlobal(PrinterCategoryResponse& out, const Json& json, const char* key, unsigned) {
+    if (const Json* global = wire::member(json, key))
+        out.globalInventoryItemGroups = PrinterCategoryGlobalGroup::fromJson(*global);
 }
-void checkTexts(const Json& json, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) (void)wire::text(json, key);
+constexpr rt::Ops<PrinterCategoryResponse> kGlobal{&readGlobal, nullptr, nullptr, nullptr, nullptr};
+
+const rt::Table<PrinterCategoryResponse>& fields() {
+    using F = rt::Row<PrinterCategoryResponse>;
+    using R = PrinterCategoryResponse;
+    static const rt::Field<R> rows[] = {
+        F::checkInt("version"),
+        F::checkInt("level"),
+        F::checkText("addUser"),
+        F::checkText("aliasName"),
+        F::checkText("companyCode"),
+        F::checkText("branchCode"),
+        F::checkText("parentGroup"),
+        F::checkText("superParent"),
+        F::checkText("showInCounter"),
+        F::checkText("bid"),
+        F::text("itemgroupId", -1, &R::itemgroupId),
+        F::text("groupName", -1, &R::groupName),
+        F::text("status", -1, &R::status),
+        F::text("addDate", -1, &R::addDate),
+        F::text("modDate", -1, &R::modDate),
+        F::custom("globalInventoryItemGroups", -1, kGlobal, rt::ReadOnly),
+        F::raw("itemList", -1, &R::itemList, rt::scalarBox, rt::ReadOnly),
+    };
+    static const rt::Table<R> table(kNotObject, rows);
+    return table;
 }
 
 } // namespace
 
 PrinterCategoryGlobalGroup PrinterCategoryGlobalGroup::fromJson(const Json& json) {
-    requireObject(json);
-    checkIntegers(json, {"id", "version"});
-    checkTexts(json, {"aliasName", "bid"});
-    PrinterCategoryGlobalGroup out;
-    out.groupName = wire::text(json, "groupName");
-    out.addDate = wire::text(json, "addDate");
-    return out;
+    return rt::fromJson(globalFields(), json);
 }
 
-PrinterCategoryResponse PrinterCategoryResponse::fromJson(const Json& json) {
-    requireObject(json);
-    checkIntegers(json, {"version", "level"});
-    checkTexts(json, {"addUser", "aliasName", "companyCode", "branchCode", "parentGroup", "superParent",
-                      "showInCounter", "bid"});
-    PrinterCategoryResponse out;
-    out.itemgroupId = wire::text(json, "itemgroupId");
-    out.groupName = wire::text(json, "groupName");
-    out.status = wire::text(json, "status");
-    out.addDate = wire::text(json, "addDate");
-    out.modDate = wire::text(json, "modDate");
-    if (const Json* global = wire::member(json, "globalInventoryItemGroups"))
-        out.globalInventoryItemGroups = PrinterCategoryGlobalGroup::fromJson(*global);
-    if (auto it = json.find("itemList"); it != json.end()) out.itemList = *it;
-    return out;
-}
+PrinterCategoryResponse PrinterCategoryResponse::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
 QString PrinterCategoryResponse::nameFor(bool arabicLayout) const {
     const QString own = groupName.value_or(QString());

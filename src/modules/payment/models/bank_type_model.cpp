@@ -1,60 +1,45 @@
 #include "modules/payment/models/bank_type_model.h"
 
-#include <type_traits>
+#include "common/models/record_table.h"
 
 namespace {
 
-template <typename T> void put(Json& o, const char* key, const std::optional<T>& v) {
-    if (!v) {
-        o[key] = nullptr;
-        return;
-    }
-    if constexpr (std::is_same_v<T, QString>) o[key] = wire::toStd(*v);
-    else o[key] = *v;
+// Whatever the backend sends is kept as its text form, null included.
+void readSchemeId(BankTypeModel& b, const Json& json, const char* key, unsigned) {
+    const auto scheme = json.find(key);
+    if (scheme != json.end()) b.cardSchemeID = wire::textForm(*scheme);
+}
+constexpr rt::Ops<BankTypeModel> kSchemeId{&readSchemeId, nullptr, nullptr, nullptr, nullptr};
+
+const rt::Table<BankTypeModel>& fields() {
+    using F = rt::Row<BankTypeModel>;
+    using R = BankTypeModel;
+    static const rt::Field<R> rows[] = {
+        F::integer("merchPgChargeId", -1, &R::merchPgChargeId),
+        F::text("companyCode", -1, &R::companyCode),
+        F::text("branchCode", -1, &R::branchCode),
+        F::text("paymentBrand", -1, &R::paymentBrand),
+        F::text("paymentBrandAr", -1, &R::paymentBrandAr),
+        F::text("chargeCalcType", -1, &R::chargeCalcType),
+        F::real("chargeCalcValue", -1, &R::chargeCalcValue),
+        F::text("chargeConstantCalcType", -1, &R::chargeConstantCalcType),
+        F::real("chargeConstant", -1, &R::chargeConstant),
+        F::text("taxCalcType", -1, &R::taxCalcType),
+        F::real("taxCalcValue", -1, &R::taxCalcValue),
+        F::custom("cardSchemeID", -1, kSchemeId, rt::ReadOnly),
+        F::text("imgUrl", -1, &R::imgUrl),
+        F::text("expenseAccCode", -1, &R::expenseAccCode),
+        F::text("status", -1, &R::status),
+    };
+    static const rt::Table<R> table(rt::notObjectText("a card brand is not an object"), rows);
+    return table;
 }
 
 } // namespace
 
-BankTypeModel BankTypeModel::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("a card brand is not an object");
-    BankTypeModel b;
-    b.merchPgChargeId = wire::integer(json, "merchPgChargeId");
-    b.companyCode = wire::text(json, "companyCode");
-    b.branchCode = wire::text(json, "branchCode");
-    b.paymentBrand = wire::text(json, "paymentBrand");
-    b.paymentBrandAr = wire::text(json, "paymentBrandAr");
-    b.chargeCalcType = wire::text(json, "chargeCalcType");
-    b.chargeCalcValue = wire::real(json, "chargeCalcValue");
-    b.chargeConstantCalcType = wire::text(json, "chargeConstantCalcType");
-    b.chargeConstant = wire::real(json, "chargeConstant");
-    b.taxCalcType = wire::text(json, "taxCalcType");
-    b.taxCalcValue = wire::real(json, "taxCalcValue");
-    const auto scheme = json.find("cardSchemeID");
-    if (scheme != json.end()) b.cardSchemeID = wire::textForm(*scheme);
-    b.imgUrl = wire::text(json, "imgUrl");
-    b.expenseAccCode = wire::text(json, "expenseAccCode");
-    b.status = wire::text(json, "status");
-    return b;
-}
+BankTypeModel BankTypeModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 
-Json BankTypeModel::toJson() const {
-    Json o = Json::object();
-    put(o, "merchPgChargeId", merchPgChargeId);
-    put(o, "companyCode", companyCode);
-    put(o, "branchCode", branchCode);
-    put(o, "paymentBrand", paymentBrand);
-    put(o, "paymentBrandAr", paymentBrandAr);
-    put(o, "chargeCalcType", chargeCalcType);
-    put(o, "chargeCalcValue", chargeCalcValue);
-    put(o, "chargeConstantCalcType", chargeConstantCalcType);
-    put(o, "chargeConstant", chargeConstant);
-    put(o, "taxCalcType", taxCalcType);
-    put(o, "taxCalcValue", taxCalcValue);
-    put(o, "imgUrl", imgUrl);
-    put(o, "expenseAccCode", expenseAccCode);
-    put(o, "status", status);
-    return o;
-}
+Json BankTypeModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QString BankTypeModel::chargeIdText() const {
     return merchPgChargeId ? QString::number(*merchPgChargeId) : QStringLiteral("");

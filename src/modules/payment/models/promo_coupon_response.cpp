@@ -1,47 +1,63 @@
 #include "modules/payment/models/promo_coupon_response.h"
 
-PromoCheckResponse PromoCheckResponse::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("a promo record is not an object");
-    PromoCheckResponse p;
-    p.promoId = wire::text(json, "promoId");
-    (void)wire::text(json, "companyCode");
-    (void)wire::text(json, "branchCode");
-    (void)wire::text(json, "promoName");
-    p.promoCode = wire::text(json, "promoCode");
-    p.promoCalcType = wire::text(json, "promoCalcType");
-    p.promoValue = wire::real(json, "promoValue");
-    p.eligbleAmount = wire::real(json, "eligbleAmount");
-    p.maxOfferAmount = wire::real(json, "maxOfferAmount");
-    p.status = wire::text(json, "status");
-    p.startDate = wire::text(json, "startDate");
-    p.endDate = wire::text(json, "endDate");
-    (void)wire::text(json, "remarks");
-    p.addDate = wire::text(json, "addDate");
-    p.modDate = wire::text(json, "modDate");
-    (void)wire::text(json, "addUser");
-    return p;
+#include "common/models/record_table.h"
+
+namespace {
+
+const rt::Table<PromoCheckResponse>& promoFields() {
+    using F = rt::Row<PromoCheckResponse>;
+    using R = PromoCheckResponse;
+    static const rt::Field<R> rows[] = {
+        F::text("promoId", -1, &R::promoId),
+        F::checkText("companyCode"),
+        F::checkText("branchCode"),
+        F::checkText("promoName"),
+        F::text("promoCode", -1, &R::promoCode),
+        F::text("promoCalcType", -1, &R::promoCalcType),
+        F::real("promoValue", -1, &R::promoValue),
+        F::real("eligbleAmount", -1, &R::eligbleAmount),
+        F::real("maxOfferAmount", -1, &R::maxOfferAmount),
+        F::text("status", -1, &R::status),
+        F::text("startDate", -1, &R::startDate),
+        F::text("endDate", -1, &R::endDate),
+        F::checkText("remarks"),
+        F::text("addDate", -1, &R::addDate),
+        F::text("modDate", -1, &R::modDate),
+        F::checkText("addUser"),
+    };
+    static const rt::Table<R> table(rt::notObjectText("a promo record is not an object"), rows);
+    return table;
 }
 
-CouponCheckResponse CouponCheckResponse::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("a coupon record is not an object");
-    CouponCheckResponse c;
-    c.couponId = wire::integer(json, "couponId");
-    c.couponValue = wire::real(json, "couponValue");
-    c.eligbleAmount = wire::real(json, "eligbleAmount");
-    c.maxCouponAmount = wire::real(json, "maxCouponAmount");
-    c.startDate = wire::text(json, "startDate");
-    c.endDate = wire::text(json, "endDate");
-    (void)wire::text(json, "remarks");
-    (void)wire::text(json, "addUser");
-    c.couponCalcType = wire::text(json, "couponCalcType");
-    (void)wire::text(json, "companyCode");
-    (void)wire::text(json, "branchCode");
-    (void)wire::text(json, "couponName");
-    c.couponCode = wire::text(json, "couponCode");
-    c.quantity = wire::integer(json, "quantity");
-    c.status = wire::text(json, "status");
-    (void)wire::integer(json, "usageCount");
-    c.addDate = wire::text(json, "addDate");
-    c.modDate = wire::text(json, "modDate");
-    return c;
+const rt::Table<CouponCheckResponse>& couponFields() {
+    using F = rt::Row<CouponCheckResponse>;
+    using R = CouponCheckResponse;
+    static const rt::Field<R> rows[] = {
+        F::integer("couponId", -1, &R::couponId),
+        F::real("couponValue", -1, &R::couponValue),
+        F::real("eligbleAmount", -1, &R::eligbleAmount),
+        F::real("maxCouponAmount", -1, &R::maxCouponAmount),
+        F::text("startDate", -1, &R::startDate),
+        F::text("endDate", -1, &R::endDate),
+        F::checkText("remarks"),
+        F::checkText("addUser"),
+        F::text("couponCalcType", -1, &R::couponCalcType),
+        F::checkText("companyCode"),
+        F::checkText("branchCode"),
+        F::checkText("couponName"),
+        F::text("couponCode", -1, &R::couponCode),
+        F::integer("quantity", -1, &R::quantity),
+        F::text("status", -1, &R::status),
+        F::checkInt("usageCount"),
+        F::text("addDate", -1, &R::addDate),
+        F::text("modDate", -1, &R::modDate),
+    };
+    static const rt::Table<R> table(rt::notObjectText("a coupon record is not an object"), rows);
+    return table;
 }
+
+} // namespace
+
+PromoCheckResponse PromoCheckResponse::fromJson(const Json& json) { return rt::fromJson(promoFields(), json); }
+
+CouponCheckResponse CouponCheckResponse::fromJson(const Json& json) { return rt::fromJson(couponFields(), json); }

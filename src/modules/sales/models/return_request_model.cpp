@@ -335,77 +335,81 @@ void ItemsAdapter::writeValue(BinaryWriter& w, const Items& x) const {
 }
 
 namespace {
-OptReal decimal(const Json& j, const char* key) {
-    const Json* v = wire::member(j, key);
-    if (!v) return std::nullopt;
-    if (!v->is_number_float()) throw WireError(std::string("\"") + key + "\": expected a decimal number");
-    return v->get<double>();
+
+// A decimal amount of the reply: a whole number fails it.
+template <auto M> void decimalMember(SaveReturnResponseModel& m, const Json& j, const char* key) {
+    m.*M = strictDecimal(j, key);
 }
+// Members whose kind is checked and whose value the till does not keep.
+void checkDecimal(ReturnItems&, const Json& j, const char* key, unsigned) { (void)strictDecimal(j, key); }
+void checkObject(ReturnItems&, const Json& j, const char* key, unsigned) { (void)wire::object(j, key); }
+constexpr rt::Ops<ReturnItems> kDecimal{&checkDecimal, nullptr, nullptr, nullptr, nullptr};
+constexpr rt::Ops<ReturnItems> kObject{&checkObject, nullptr, nullptr, nullptr, nullptr};
+
+// The notes as received, each an object.
+void readNotes(ReturnItems& x, const Json& j, const char* key, unsigned) {
+    const Json* notes = wire::list(j, key);
+    if (!notes) return;
+    QList<Json> kept;
+    for (const Json& note : *notes) {
+        requireObject(note, key);
+        kept.append(note);
+    }
+    x.itemNotes = kept;
+}
+constexpr rt::Ops<ReturnItems> kNotes{&readNotes, nullptr, nullptr, nullptr, nullptr};
+
+const rt::Table<ReturnItems>& returnItemFields() {
+    using F = rt::Row<ReturnItems>;
+    using R = ReturnItems;
+    static const rt::Field<R> rows[] = {
+        F::checkText("itemId"),
+        F::custom("itemNotes", -1, kNotes, rt::ReadOnly),
+        F::custom("returnQty", -1, kDecimal, rt::ReadOnly),
+        F::custom("itemAmount", -1, kDecimal, rt::ReadOnly),
+        F::custom("taxAmount", -1, kDecimal, rt::ReadOnly),
+        F::real("itemTotal", -1, &R::itemTotal),
+        F::text("addDate", -1, &R::addDate),
+        F::text("modDate", -1, &R::modDate),
+        F::custom("itemDetails", -1, kObject, rt::ReadOnly),
+        F::custom("unitDetails", -1, kObject, rt::ReadOnly),
+        F::checkText("offlineOrderItemId"),
+        F::checkText("bid"),
+    };
+    static const rt::Table<R> table(rt::notObject("returnItems: "), rows);
+    return table;
+}
+
+const rt::Table<SaveReturnResponseModel>& savedReturnFields() {
+    using F = rt::Row<SaveReturnResponseModel>;
+    using M = SaveReturnResponseModel;
+    static const rt::Field<M> rows[] = {
+        F::text("returnId", -1, &M::returnId),
+        F::readWith<&M::itemAmount, decimalMember<&M::itemAmount>>("itemAmount", -1),
+        F::readWith<&M::taxAmount, decimalMember<&M::taxAmount>>("taxAmount", -1),
+        F::readWith<&M::totalAmount, decimalMember<&M::totalAmount>>("totalAmount", -1),
+        F::readWith<&M::totalDiscountAmt, decimalMember<&M::totalDiscountAmt>>("totalDiscountAmt", -1),
+        F::text("status", -1, &M::status),
+        F::text("reason", -1, &M::reason),
+        F::text("paymentMode", -1, &M::paymentMode),
+        F::text("cashierId", -1, &M::cashierId),
+        F::text("creditAccount", -1, &M::creditAccount),
+        F::text("voucherNo", -1, &M::voucherNo),
+        F::text("posShiftId", -1, &M::posShiftId),
+        F::text("addDate", -1, &M::addDate),
+        F::text("modDate", -1, &M::modDate),
+        F::list<&M::returnItems>("returnItems", -1, rt::Objects | rt::ReadOnly),
+        F::text("bid", -1, &M::bid),
+    };
+    static const rt::Table<M> table(rt::notObject("data: "), rows);
+    return table;
+}
+
 } // namespace
 
-ReturnItems ReturnItems::fromJson(const Json& j) {
-    requireObject(j, "returnItems");
-    ReturnItems x;
-    wire::text(j, "itemId");
-    if (const Json* notes = wire::list(j, "itemNotes")) {
-        QList<Json> kept;
-        for (const Json& note : *notes) {
-            requireObject(note, "itemNotes");
-            kept.append(note);
-        }
-        x.itemNotes = kept;
-    }
-    decimal(j, "returnQty");
-    decimal(j, "itemAmount");
-    decimal(j, "taxAmount");
-    x.itemTotal = wire::real(j, "itemTotal");
-    x.addDate = wire::text(j, "addDate");
-    x.modDate = wire::text(j, "modDate");
-    wire::object(j, "itemDetails");
-    wire::object(j, "unitDetails");
-    wire::text(j, "offlineOrderItemId");
-    wire::text(j, "bid");
-    return x;
-}
+ReturnItems ReturnItems::fromJson(const Json& j) { return rt::fromJson(returnItemFields(), j); }
 
-SaveReturnResponseModel SaveReturnResponseModel::fromJson(const Json& j) {
-    requireObject(j, "data");
-    SaveReturnResponseModel m;
-    m.returnId = wire::text(j, "returnId");
-    m.itemAmount = decimal(j, "itemAmount");
-    m.taxAmount = decimal(j, "taxAmount");
-    m.totalAmount = decimal(j, "totalAmount");
-    m.totalDiscountAmt = decimal(j, "totalDiscountAmt");
-    m.status = wire::text(j, "status");
-    m.reason = wire::text(j, "reason");
-    m.paymentMode = wire::text(j, "paymentMode");
-    m.cashierId = wire::text(j, "cashierId");
-    m.creditAccount = wire::text(j, "creditAccount");
-    m.voucherNo = wire::text(j, "voucherNo");
-    m.posShiftId = wire::text(j, "posShiftId");
-    m.addDate = wire::text(j, "addDate");
-    m.modDate = wire::text(j, "modDate");
-    m.returnItems = listOf<ReturnItems>(j, "returnItems");
-    m.bid = wire::text(j, "bid");
-    return m;
-}
+SaveReturnResponseModel SaveReturnResponseModel::fromJson(const Json& j) { return rt::fromJson(savedReturnFields(), j); }
 
-Json SaveReturnResponseModel::toJson() const {
-    Json o = Json::object();
-    o["returnId"] = t(returnId);
-    o["itemAmount"] = r(itemAmount);
-    o["taxAmount"] = r(taxAmount);
-    o["totalAmount"] = r(totalAmount);
-    o["totalDiscountAmt"] = r(totalDiscountAmt);
-    o["status"] = t(status);
-    o["reason"] = t(reason);
-    o["paymentMode"] = t(paymentMode);
-    o["cashierId"] = t(cashierId);
-    o["creditAccount"] = t(creditAccount);
-    o["voucherNo"] = t(voucherNo);
-    o["posShiftId"] = t(posShiftId);
-    o["addDate"] = t(addDate);
-    o["modDate"] = t(modDate);
-    o["bid"] = t(bid);
-    return o;
-}
+// The lines are left out.
+Json SaveReturnResponseModel::toJson() const { return rt::toJson(savedReturnFields(), *this); }

@@ -1,6 +1,7 @@
 #include "modules/terminal/models/close_terminal_report_model.h"
 
 #include "common/models/record_table.h"
+#include "common/models/reply_envelope_table.h"
 
 namespace {
 
@@ -177,17 +178,4 @@ Json Data::toJson() const { return rt::toJson(fields(), *this); }
 
 } // namespace close_terminal_report_model
 
-const rt::Table<CloseTerminalReportModel>& CloseTerminalReportModel::fields() {
-    using F = rt::Row<CloseTerminalReportModel>;
-    using M = CloseTerminalReportModel;
-    static const rt::Field<M> rows[] = {
-        F::integer("responseCode", -1, &M::responseCode),
-        F::record<&M::data>("data", -1, rt::Omit),
-        F::text("message", -1, &M::message),
-        F::integer("statusCode", -1, &M::statusCode),
-    };
-    static const rt::Table<M> table(kNotObject, rows);
-    return table;
-}
-CloseTerminalReportModel CloseTerminalReportModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
-Json CloseTerminalReportModel::toJson() const { return rt::toJson(fields(), *this); }
+template struct ReplyEnvelope<close_terminal_report_model::Data>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/models/reply_envelope.h"
 #include "modules/terminal/models/terminal_records.h"
 
 #include <QList>
@@ -130,13 +131,4 @@ struct Data {
 } // namespace close_terminal_report_model
 
 // The reply of the day-close report request.
-struct CloseTerminalReportModel {
-    OptInt responseCode;
-    std::optional<close_terminal_report_model::Data> data;
-    OptText message;
-    OptInt statusCode;
-
-    static const rt::Table<CloseTerminalReportModel>& fields();
-    static CloseTerminalReportModel fromJson(const Json& json);
-    Json toJson() const;
-};
+using CloseTerminalReportModel = ReplyEnvelope<close_terminal_report_model::Data>;

@@ -1,6 +1,7 @@
 #include "modules/terminal/models/terminal_records.h"
 
 #include "common/models/record_table.h"
+#include "common/models/reply_envelope_table.h"
 
 namespace {
 // The records of this family name no record when they are not an object.
@@ -224,18 +225,6 @@ const rt::Table<Data>& Data::fields() {
 Data Data::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
 Json Data::toJson() const { return rt::toJson(fields(), *this); }
 
-const rt::Table<TerminalListModel>& TerminalListModel::fields() {
-    using F = rt::Row<TerminalListModel>;
-    static const rt::Field<TerminalListModel> rows[] = {
-        F::integer("responseCode", -1, &TerminalListModel::responseCode),
-        F::list<&TerminalListModel::data>("data", -1, rt::Omit),
-        F::text("message", -1, &TerminalListModel::message),
-        F::integer("statusCode", -1, &TerminalListModel::statusCode),
-    };
-    static const rt::Table<TerminalListModel> table(kNotObject, rows);
-    return table;
-}
-TerminalListModel TerminalListModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
-Json TerminalListModel::toJson() const { return rt::toJson(fields(), *this); }
-
 } // namespace terminal_list_model
+
+template struct ReplyEnvelope<QList<terminal_list_model::Data>>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/models/reply_envelope.h"
 #include "utils/wire_json.h"
 
 #include <QList>
@@ -190,13 +191,5 @@ struct Data {
 };
 
 // The counter-list reply as the receive-cash screen reads it.
-struct TerminalListModel {
-    OptInt responseCode;
-    std::optional<QList<Data>> data;
-    OptText message;
-    OptInt statusCode;
-    static const rt::Table<TerminalListModel>& fields();
-    static TerminalListModel fromJson(const Json& json);
-    Json toJson() const;
-};
+using TerminalListModel = ReplyEnvelope<QList<Data>>;
 } // namespace terminal_list_model

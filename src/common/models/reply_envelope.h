@@ -1,0 +1,31 @@
+#pragma once
+
+#include "utils/wire_json.h"
+
+#include <QString>
+#include <optional>
+
+namespace rt {
+template <typename R> class Table;
+}
+
+// The members every backend reply wraps its payload in: the backend's own
+// outcome code, the payload, the text to show and the backend's status code.
+// A response model is this envelope over its data record (or a list of them):
+// JSON keys "responseCode", "data", "message", "statusCode", in that order; an
+// unset payload leaves "data" out. Every key is optional; a value of another
+// kind fails the whole reply with WireError.
+//
+// The members are defined in reply_envelope_table.h: a model's .cpp includes
+// it and instantiates the envelope over its data once, so the headers that
+// name a response model stay light.
+template <typename D> struct ReplyEnvelope {
+    std::optional<qint64> responseCode;
+    std::optional<D> data;
+    std::optional<QString> message;
+    std::optional<qint64> statusCode;
+
+    static const rt::Table<ReplyEnvelope>& fields();
+    static ReplyEnvelope fromJson(const Json& json);
+    Json toJson() const;
+};
