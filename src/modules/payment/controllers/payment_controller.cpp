@@ -63,6 +63,3 @@ QCoro::Task<> PaymentController::paymentSuccess() {
     if (openSuccessDialog) openSuccessDialog();
     co_return;
 }
-QCoro::Task<> PaymentController::generateReceipt() {
-    co_return;
-}
