@@ -169,7 +169,7 @@ TEST_F(DispatchTest, FailuresClearThePrintingFlagWithTheirToast) {
         {"port not a number", [&] { setPrinter("NP", "127.0.0.1", "91OO"); }, failed},
         {"system printer not installed", [&] { setPrinter("WMP", "No_Such_Queue"); }, failed},
         {"helper on this desktop", [&] { setPrinter("IM", ""); }, failed},
-        {"html draft through the helper", [&] { setPrinter("WEBP", ""); }, failed},
+        {"html draft without its system printer", [&] { setPrinter("WEBP", ""); }, failed},
         {"bluetooth", [&] { setPrinter("BP", ""); }, QString()},
         {"sunmi service absent", [&] { setPrinter("SP", ""); }, QString()},
     };

@@ -20,7 +20,7 @@ public:
         for (const char* sub : {"spool/tmp", "log", "cache", "state"}) QDir(base).mkpath(QString::fromLatin1(sub));
         socket_ = base + "/cups.sock";
         write("cupsd.conf", "Listen " + socket_ +
-                                "\nLogLevel info\nPreserveJobFiles Yes\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
+                                "\nLogLevel info\nPreserveJobFiles Yes\nDirtyCleanInterval 0\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
                                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
         write("cups-files.conf", "ServerRoot " + base + "\nStateDir " + base + "/state\nCacheDir " + base +
@@ -48,6 +48,11 @@ public:
     // The document of the job as the daemon received it.
     QString jobDocument(int job) const {
         return dir_.path() + QStringLiteral("/spool/d%1-001").arg(job, 5, 10, QLatin1Char('0'));
+    }
+    // The job's control file: its attributes as the daemon keeps them.
+    QByteArray jobControl(int job) const {
+        QFile f(dir_.path() + QStringLiteral("/spool/c%1").arg(job, 5, 10, QLatin1Char('0')));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QString log() const { return read("log/error_log") + read("log/access_log"); }
     // The requests the daemon took, one a line.

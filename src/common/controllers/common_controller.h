@@ -71,8 +71,9 @@ public:
     virtual QCoro::Task<> generateJsonforTble();
     // Print dispatch: prints one copy of a captured document on the default
     // printer, by its type: a network ESC/POS printer, a system printer
-    // through a PDF document, the Sunmi service or the native helper.
-    // Without a default printer it says so; an unreachable printer shows
+    // through a PDF document, the Sunmi service or the native helper; the
+    // draft web page of the order on the system printer a "WEBP" record
+    // names. Without a default printer it says so; an unreachable printer shows
     // "failed_label". It clears isPrinting and announces "print-load" on
     // every way out.
     virtual QCoro::Task<> printImage(PrintImageJob job);

@@ -63,10 +63,3 @@ QCoro::Task<> PaymentController::paymentSuccess() {
     if (openSuccessDialog) openSuccessDialog();
     co_return;
 }
-QCoro::Task<> PaymentController::generateReceipt() {
-    // Nothing is printed after a payment yet: hand the success dialog its
-    // buttons at once, so the cashier can always start the next order.
-    isPrintLoading = false;
-    update({QStringLiteral("print-wait")});
-    co_return;
-}

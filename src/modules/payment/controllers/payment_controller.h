@@ -26,6 +26,9 @@
 class AuthController;
 class DioResult;
 class HomeController;
+class NetworkPrinter;
+struct PdfReceipt;
+struct PrintParts;
 class QTimer;
 class QWebSocket;
 class ScreenshotController;
@@ -299,6 +302,31 @@ private:
 
 public:
     // --- end payment success ---
+    // --- receipt ---
+    // generateReceipt captures the amounts strip again when the order has a
+    // discount, promo, coupon or points amount, then the payment strip into
+    // receiptImage; it clears isPrintLoading ("print-wait") whatever the
+    // outcome, then prints. printRecipt prints the paid receipt from the
+    // captures on this controller's default printer (loaded when none is
+    // held), as many copies as the merchant asks; a printout that cannot be
+    // made shows the failed toast. A network job holds its connection until it
+    // closes; a print started meanwhile waits for it, then prints.
+    bool isNetworkPrinterBusy = false;
+    QPointer<NetworkPrinter> networkPrinter;
+    // The waits before the strips are captured, and how long a network
+    // connection is held after the last copy (more than three copies: long).
+    std::chrono::milliseconds receiptCaptureDelay{1000};
+    std::chrono::milliseconds receiptCloseDelayShort{2000};
+    std::chrono::milliseconds receiptCloseDelayLong{8000};
+    // The system printer's document of the receipt: logo, title, barcode,
+    // details, item pages, amounts and payment, then the QR page.
+    static PdfReceipt getpdfWidgetList(const PrintParts& parts);
+signals:
+    // The network job that held the connection has closed it.
+    void networkPrinterFreed();
+
+public:
+    // --- end receipt ---
     // --- kitchen tickets ---
     // The capture regions of the tickets printed after the payment, one per
     // ticket; emptied when the next after-payment printing starts.

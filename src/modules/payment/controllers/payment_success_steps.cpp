@@ -12,10 +12,6 @@
 #include "modules/sales/controllers/sales_controller.h"
 #include "platform/registry.h"
 
-QCoro::Task<> PaymentController::printRecipt() {
-    co_return;
-}
-
 QCoro::Task<> PaymentController::newOrderAfterPayment() {
     if (newOrderRunning_) co_return;
     newOrderRunning_ = true;

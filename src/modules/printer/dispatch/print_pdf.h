@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QList>
+#include <QMarginsF>
+#include <QSizeF>
 #include <QString>
 #include <optional>
 
@@ -12,7 +14,13 @@ class QPagedPaintDevice;
 struct PdfReceipt {
     // The page width in points (212.4 or 140.4); pages are 963.78 high.
     double pageWidth = 212.4;
-    std::optional<QImage> logo; // set: a 100 by 100 box, empty when the image is null
+    // The margins of the flowing pages, in points.
+    QMarginsF margins;
+    std::optional<QImage> logo; // set: a box of logoSize, empty when the image is null
+    QSizeF logoSize{100, 100};
+    // Set: the body, amounts and payment strips are painted this wide,
+    // centred; else fitted to the width less 10 points on the right.
+    std::optional<double> stripWidth;
     QImage title;
     std::optional<QString> barcode; // the order id under a Code 128 symbol
     QImage body;
