@@ -1,11 +1,11 @@
 #include "platform/feedback.h"
 
 namespace {
-Feedback* current = nullptr;
+Feedback* currentFeedback = nullptr;
 }
 
-Feedback* Feedback::instance() { return current; }
-void Feedback::setInstance(Feedback* feedback) { current = feedback; }
+Feedback* Feedback::instance() { return currentFeedback; }
+void Feedback::setInstance(Feedback* feedback) { currentFeedback = feedback; }
 
 void RecordingFeedback::showOKtoast(const OkToast& toast) {
     calls_.append({QStringLiteral("okToast"), toast.title, toast.text, toast.type, toast.durationMs, toast.isEmpty});

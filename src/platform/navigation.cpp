@@ -1,8 +1,8 @@
 #include "platform/navigation.h"
 
 namespace {
-Navigation* current = nullptr;
+Navigation* currentNavigation = nullptr;
 }
 
-Navigation* Navigation::instance() { return current; }
-void Navigation::setInstance(Navigation* navigation) { current = navigation; }
+Navigation* Navigation::instance() { return currentNavigation; }
+void Navigation::setInstance(Navigation* navigation) { currentNavigation = navigation; }

@@ -1,8 +1,8 @@
 #include "common/models/merchant_address_model.h"
 
 namespace {
-Json t(const OptText& v) { return v ? Json(v->toStdString()) : Json(); }
-Json n(const std::optional<qint64>& v) { return v ? Json(*v) : Json(); }
+Json addressText(const OptText& v) { return v ? Json(v->toStdString()) : Json(); }
+Json addressNumber(const std::optional<qint64>& v) { return v ? Json(*v) : Json(); }
 Json sa(const OptText& v) { return v ? Json(v->toStdString()) : Json("SA"); }
 
 void requireObject(const Json& json, const char* what) {
@@ -33,20 +33,20 @@ ZatcaDeviceListData ZatcaDeviceListData::fromJson(const Json& j) {
 
 Json ZatcaDeviceListData::toJson() const {
     Json j = Json::object();
-    j["id"] = n(id);
-    j["merchantId"] = t(merchantId);
-    j["userName"] = t(userName);
+    j["id"] = addressNumber(id);
+    j["merchantId"] = addressText(merchantId);
+    j["userName"] = addressText(userName);
     j["password"] = nullptr; // secret: memory only
-    j["companyCode"] = t(companyCode);
-    j["branchCode"] = t(branchCode);
-    j["requestId"] = n(requestId);
-    j["message"] = t(message);
-    j["zatcaApiMode"] = t(zatcaApiMode);
-    j["apiStatus"] = t(apiStatus);
-    j["csid"] = t(csid);
-    j["deviceId"] = t(deviceId);
+    j["companyCode"] = addressText(companyCode);
+    j["branchCode"] = addressText(branchCode);
+    j["requestId"] = addressNumber(requestId);
+    j["message"] = addressText(message);
+    j["zatcaApiMode"] = addressText(zatcaApiMode);
+    j["apiStatus"] = addressText(apiStatus);
+    j["csid"] = addressText(csid);
+    j["deviceId"] = addressText(deviceId);
     j["secret"] = nullptr;     // secret: memory only
-    j["validTo"] = t(validTo);
+    j["validTo"] = addressText(validTo);
     j["privateKey"] = nullptr; // secret: memory only
     return j;
 }
@@ -75,16 +75,16 @@ void LocalisedAddress::read(const Json& j) {
 
 Json LocalisedAddress::toJson() const {
     Json j = Json::object();
-    j["merchantId"] = t(merchantId);
-    j["street"] = t(street);
-    j["buildingNumber"] = t(buildingNumber);
-    j["plotIdentificationNumber"] = t(plotIdentificationNumber);
-    j["city"] = t(city);
-    j["citySubDivision"] = t(citySubDivision);
-    j["region"] = t(region);
+    j["merchantId"] = addressText(merchantId);
+    j["street"] = addressText(street);
+    j["buildingNumber"] = addressText(buildingNumber);
+    j["plotIdentificationNumber"] = addressText(plotIdentificationNumber);
+    j["city"] = addressText(city);
+    j["citySubDivision"] = addressText(citySubDivision);
+    j["region"] = addressText(region);
     j["country"] = sa(country);
-    j["languageId"] = n(languageId);
-    j["postalCode"] = t(postalCode);
+    j["languageId"] = addressNumber(languageId);
+    j["postalCode"] = addressText(postalCode);
     return j;
 }
 
@@ -132,15 +132,15 @@ ZatcaAddress ZatcaAddress::fromJson(const Json& j) {
 
 Json ZatcaAddress::toJson() const {
     Json j = Json::object();
-    j["merchantId"] = t(merchantId);
-    j["street"] = t(street);
-    j["buildingNumber"] = t(buildingNumber);
-    j["plotIdentificationNumber"] = t(plotIdentificationNumber);
-    j["city"] = t(city);
-    j["citySubDivision"] = t(citySubDivision);
-    j["region"] = t(region);
+    j["merchantId"] = addressText(merchantId);
+    j["street"] = addressText(street);
+    j["buildingNumber"] = addressText(buildingNumber);
+    j["plotIdentificationNumber"] = addressText(plotIdentificationNumber);
+    j["city"] = addressText(city);
+    j["citySubDivision"] = addressText(citySubDivision);
+    j["region"] = addressText(region);
     j["country"] = "SA";
-    j["postalCode"] = t(postalCode);
+    j["postalCode"] = addressText(postalCode);
     if (merchantAddressGlobal) {
         Json list = Json::array();
         for (qsizetype i = 0; i < merchantAddressGlobal->size(); ++i) {
@@ -157,27 +157,27 @@ Json ZatcaAddress::toJson() const {
 
 Json MerchantAddressGlobalDetails::toJson() const {
     Json j = Json::object();
-    j["street"] = t(street);
-    j["buildingNumber"] = t(buildingNumber);
-    j["plotIdentificationNumber"] = t(plotIdentificationNumber);
-    j["city"] = t(city);
-    j["citySubDivision"] = t(citySubDivision);
-    j["region"] = t(region);
-    j["country"] = t(country);
-    j["postalCode"] = t(postalCode);
+    j["street"] = addressText(street);
+    j["buildingNumber"] = addressText(buildingNumber);
+    j["plotIdentificationNumber"] = addressText(plotIdentificationNumber);
+    j["city"] = addressText(city);
+    j["citySubDivision"] = addressText(citySubDivision);
+    j["region"] = addressText(region);
+    j["country"] = addressText(country);
+    j["postalCode"] = addressText(postalCode);
     return j;
 }
 
 Json MerchantAddress::toJson() const {
     Json j = Json::object();
-    j["merchantId"] = t(merchantId);
-    j["street"] = t(street);
-    j["buildingNumber"] = t(buildingNumber);
-    j["plotIdentificationNumber"] = t(plotIdentificationNumber);
-    j["city"] = t(city);
-    j["citySubDivision"] = t(citySubDivision);
-    j["region"] = t(region);
-    j["postalCode"] = t(postalCode);
+    j["merchantId"] = addressText(merchantId);
+    j["street"] = addressText(street);
+    j["buildingNumber"] = addressText(buildingNumber);
+    j["plotIdentificationNumber"] = addressText(plotIdentificationNumber);
+    j["city"] = addressText(city);
+    j["citySubDivision"] = addressText(citySubDivision);
+    j["region"] = addressText(region);
+    j["postalCode"] = addressText(postalCode);
     j["country"] = sa(country);
     j["merchantAddressGlobalDetails"] = merchantAddressGlobalDetails ? merchantAddressGlobalDetails->toJson() : Json();
     return j;

@@ -11,18 +11,18 @@
 static void initSoundResources() { Q_INIT_RESOURCE(sounds); }
 
 namespace {
-std::unique_ptr<NotificationSound>& current() {
+std::unique_ptr<NotificationSound>& currentPlayer() {
     static std::unique_ptr<NotificationSound> player;
     return player;
 }
 } // namespace
 
 NotificationSound& NotificationSound::instance() {
-    if (!current()) current() = std::make_unique<SystemNotificationSound>();
-    return *current();
+    if (!currentPlayer()) currentPlayer() = std::make_unique<SystemNotificationSound>();
+    return *currentPlayer();
 }
 
-void NotificationSound::setInstance(std::unique_ptr<NotificationSound> player) { current() = std::move(player); }
+void NotificationSound::setInstance(std::unique_ptr<NotificationSound> player) { currentPlayer() = std::move(player); }
 
 QCoro::Task<> SystemNotificationSound::play() {
     initSoundResources();

@@ -1,7 +1,7 @@
 #include "common/services/session.h"
 
 namespace {
-Session* current = nullptr;
+Session* currentSession = nullptr;
 std::function<Session*()>& provider() {
     static std::function<Session*()> p;
     return p;
@@ -9,10 +9,10 @@ std::function<Session*()>& provider() {
 } // namespace
 
 Session* Session::instance() {
-    if (current) return current;
+    if (currentSession) return currentSession;
     return provider() ? provider()() : nullptr;
 }
 
-void Session::setInstance(Session* session) { current = session; }
+void Session::setInstance(Session* session) { currentSession = session; }
 
 void Session::setProvider(std::function<Session*()> p) { provider() = std::move(p); }

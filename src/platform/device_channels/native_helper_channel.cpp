@@ -3,16 +3,16 @@
 #include <qcorotimer.h>
 
 namespace {
-NativeHelperChannel* current = nullptr;
+NativeHelperChannel* currentChannel = nullptr;
 } // namespace
 
 NativeHelperChannel* NativeHelperChannel::instance() {
     static DesktopNativeHelperChannel desktop;
-    return current ? current : &desktop;
+    return currentChannel ? currentChannel : &desktop;
 }
 
 void NativeHelperChannel::setInstance(NativeHelperChannel* channel) {
-    current = channel;
+    currentChannel = channel;
 }
 
 QCoro::Task<ChannelResult> NativeHelperChannel::sdkInit() {

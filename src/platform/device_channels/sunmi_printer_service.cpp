@@ -1,7 +1,7 @@
 #include "platform/device_channels/sunmi_printer_service.h"
 
 namespace {
-SunmiPrinterService* current = nullptr;
+SunmiPrinterService* currentPrinterService = nullptr;
 
 ChannelResult absent() {
     return ChannelResult::notAvailable(QStringLiteral("The Sunmi printer service"));
@@ -10,11 +10,11 @@ ChannelResult absent() {
 
 SunmiPrinterService* SunmiPrinterService::instance() {
     static DesktopSunmiPrinterService desktop;
-    return current ? current : &desktop;
+    return currentPrinterService ? currentPrinterService : &desktop;
 }
 
 void SunmiPrinterService::setInstance(SunmiPrinterService* service) {
-    current = service;
+    currentPrinterService = service;
 }
 
 QCoro::Task<bool> DesktopSunmiPrinterService::bind() {

@@ -4,16 +4,16 @@
 #include <QPointer>
 
 namespace {
-QPointer<WeighingScale> current;
+QPointer<WeighingScale> currentScale;
 } // namespace
 
 WeighingScale* WeighingScale::instance() {
     static DesktopWeighingScale desktop;
-    return current ? current.data() : &desktop;
+    return currentScale ? currentScale.data() : &desktop;
 }
 
 void WeighingScale::setInstance(WeighingScale* scale) {
-    current = scale;
+    currentScale = scale;
 }
 
 bool DesktopWeighingScale::start() {

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr rt::NotObject kNotObject = rt::notObject("");
+constexpr rt::NotObject kPasswordNotObject = rt::notObject("");
 
 // A text, or the decimal text of a number; other kinds give none.
 OptText textOrNumber(const Json& object, const char* key) {
@@ -22,7 +22,7 @@ const rt::Table<ForgotRequestModel>& ForgotRequestModel::fields() {
     static const rt::Field<ForgotRequestModel> rows[] = {
         F::text("userName", -1, &ForgotRequestModel::userName),
     };
-    static const rt::Table<ForgotRequestModel> table(kNotObject, rows);
+    static const rt::Table<ForgotRequestModel> table(kPasswordNotObject, rows);
     return table;
 }
 
@@ -37,7 +37,7 @@ const rt::Table<SendOtpResponseModel>& SendOtpResponseModel::fields() {
         F::text("responseCode", -1, &R::responseCode, rt::WriteOnly),
         F::text("responseMsg", -1, &R::responseMsg, rt::WriteOnly),
     };
-    static const rt::Table<R> table(kNotObject, rows);
+    static const rt::Table<R> table(kPasswordNotObject, rows);
     return table;
 }
 
@@ -61,7 +61,7 @@ const rt::Table<SetNewPasswordRequestModel>& SetNewPasswordRequestModel::fields(
         F::text("smsTxnNo", -1, &R::smsTxnNo),
         F::text("otp", -1, &R::otp),
     };
-    static const rt::Table<R> table(kNotObject, rows);
+    static const rt::Table<R> table(kPasswordNotObject, rows);
     return table;
 }
 
@@ -72,7 +72,7 @@ const rt::Table<ReSendOtpRequestModel>& ReSendOtpRequestModel::fields() {
     static const rt::Field<ReSendOtpRequestModel> rows[] = {
         F::text("smsTxnNo", -1, &ReSendOtpRequestModel::smsTxnNo),
     };
-    static const rt::Table<ReSendOtpRequestModel> table(kNotObject, rows);
+    static const rt::Table<ReSendOtpRequestModel> table(kPasswordNotObject, rows);
     return table;
 }
 
@@ -86,7 +86,7 @@ const rt::Table<ChangePasswordRequestModel>& ChangePasswordRequestModel::fields(
         F::text("userPassword", -1, &R::userPassword),
         F::text("oldPassword", -1, &R::oldPassword),
     };
-    static const rt::Table<R> table(kNotObject, rows);
+    static const rt::Table<R> table(kPasswordNotObject, rows);
     return table;
 }
 

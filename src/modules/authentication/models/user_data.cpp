@@ -3,7 +3,7 @@
 #include "common/models/record_table.h"
 
 namespace {
-constexpr rt::NotObject kNotObject = rt::notObject("");
+constexpr rt::NotObject kUserNotObject = rt::notObject("");
 } // namespace
 
 const rt::Table<Setting>& Setting::fields() {
@@ -33,7 +33,7 @@ const rt::Table<Setting>& Setting::fields() {
         F::text("posPrintFooterMsg", -1, &R::posPrintFooterMsg, in),
         F::checkInt("exchangeDays"),
     };
-    static const rt::Table<R> table(kNotObject, rows);
+    static const rt::Table<R> table(kUserNotObject, rows);
     return table;
 }
 
@@ -46,7 +46,7 @@ const rt::Table<Head>& Head::fields() {
         F::text("merchantId", -1, &Head::merchantId),
         F::text("merchantIdEncStr", -1, &Head::merchantIdEncStr),
     };
-    static const rt::Table<Head> table(kNotObject, rows);
+    static const rt::Table<Head> table(kUserNotObject, rows);
     return table;
 }
 
@@ -57,7 +57,7 @@ const rt::Table<MerchantCategory>& MerchantCategory::fields() {
     static const rt::Field<MerchantCategory> rows[] = {
         F::text("categoryType", -1, &MerchantCategory::categoryType),
     };
-    static const rt::Table<MerchantCategory> table(kNotObject, rows);
+    static const rt::Table<MerchantCategory> table(kUserNotObject, rows);
     return table;
 }
 
@@ -69,7 +69,7 @@ const rt::Table<GlobalMerchant>& GlobalMerchant::fields() {
         F::text("merchantName", -1, &GlobalMerchant::merchantName),
         F::text("displayName", -1, &GlobalMerchant::displayName),
     };
-    static const rt::Table<GlobalMerchant> table(kNotObject, rows);
+    static const rt::Table<GlobalMerchant> table(kUserNotObject, rows);
     return table;
 }
 
@@ -80,7 +80,7 @@ const rt::Table<CustomerDetails>& CustomerDetails::fields() {
     static const rt::Field<CustomerDetails> rows[] = {
         F::text("custId", -1, &CustomerDetails::custId),
     };
-    static const rt::Table<CustomerDetails> table(kNotObject, rows);
+    static const rt::Table<CustomerDetails> table(kUserNotObject, rows);
     return table;
 }
 
@@ -107,7 +107,7 @@ const rt::Table<MerchantAddressList>& MerchantAddressList::fields() {
         F::checkReal("latitude"),
         F::checkReal("longitude"),
     };
-    static const rt::Table<R> table(kNotObject, rows);
+    static const rt::Table<R> table(kUserNotObject, rows);
     return table;
 }
 
@@ -123,7 +123,7 @@ const rt::Table<CurrencyListResponseModal>& CurrencyListResponseModal::fields() 
         F::text("imageUrl", -1, &R::imageUrl),
         F::textOr("currencyColor", -1, &R::currencyColor, "#", rt::ReadOnly),
     };
-    static const rt::Table<R> table(kNotObject, rows);
+    static const rt::Table<R> table(kUserNotObject, rows);
     return table;
 }
 
@@ -146,7 +146,7 @@ const rt::Table<DefaultCurrency>& DefaultCurrency::fields() {
     static const rt::Field<DefaultCurrency> rows[] = {
         F::list<&DefaultCurrency::currencyNoteDetails>("currencyNoteDetails", -1),
     };
-    static const rt::Table<DefaultCurrency> table(kNotObject, rows);
+    static const rt::Table<DefaultCurrency> table(kUserNotObject, rows);
     return table;
 }
 
@@ -157,7 +157,7 @@ const rt::Table<CurrencyDetails>& CurrencyDetails::fields() {
     static const rt::Field<CurrencyDetails> rows[] = {
         F::record<&CurrencyDetails::defaultCurrency>("defaultCurrency", -1),
     };
-    static const rt::Table<CurrencyDetails> table(kNotObject, rows);
+    static const rt::Table<CurrencyDetails> table(kUserNotObject, rows);
     return table;
 }
 
@@ -221,7 +221,7 @@ const rt::Table<MerchantDetails>& MerchantDetails::fields() {
         F::null("verificationRemarks"),
         F::null("bid"),
     };
-    static const rt::Table<R> table(kNotObject, rows);
+    static const rt::Table<R> table(kUserNotObject, rows);
     return table;
 }
 
@@ -233,7 +233,7 @@ const rt::Table<MerchantUserDeviceDetails>& MerchantUserDeviceDetails::fields() 
     static const rt::Field<MerchantUserDeviceDetails> rows[] = {
         F::text("deviceId", -1, &MerchantUserDeviceDetails::deviceId),
     };
-    static const rt::Table<MerchantUserDeviceDetails> table(kNotObject, rows);
+    static const rt::Table<MerchantUserDeviceDetails> table(kUserNotObject, rows);
     return table;
 }
 
@@ -246,7 +246,7 @@ const rt::Table<MenuList>& MenuList::fields() {
     static const rt::Field<MenuList> rows[] = {
         F::integer("menuCode", -1, &MenuList::menuCode),
     };
-    static const rt::Table<MenuList> table(kNotObject, rows);
+    static const rt::Table<MenuList> table(kUserNotObject, rows);
     return table;
 }
 
@@ -265,7 +265,7 @@ const rt::Table<UserInfoResponseModel>& UserInfoResponseModel::fields() {
         F::list<&R::menuList>("menuList", -1),
         F::integer("jahizDeliveryCompanyId", -1, &R::jahizDeliveryCompanyId),
     };
-    static const rt::Table<R> table(kNotObject, rows);
+    static const rt::Table<R> table(kUserNotObject, rows);
     return table;
 }
 

@@ -32,7 +32,7 @@ void clearFocus() {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
 }
 
-void failed(const char* titleKey, const char* textKey) {
+void forgotFailed(const char* titleKey, const char* textKey) {
     showOKtoast(tk(textKey), {.title = tk(titleKey), .toastType = ToastType::FAILED});
 }
 
@@ -137,7 +137,7 @@ void ForgotPasswordScreen::submit() {
     clearFocus();
     const QString name = userText_->text();
     if (name.isEmpty()) {
-        failed("field_missing_label", "user_is_required");
+        forgotFailed("field_missing_label", "user_is_required");
         return;
     }
     ForgotRequestModel request;
@@ -257,15 +257,15 @@ void ForgotOTPScreen::pressContinue() {
     clearFocus();
     const QString code = codeText();
     if (code.isEmpty()) {
-        failed("field_missing_label", "otp_is_required");
+        forgotFailed("field_missing_label", "otp_is_required");
         return;
     }
     if (password_->text().isEmpty()) {
-        failed("field_missing_label", "password_is_required");
+        forgotFailed("field_missing_label", "password_is_required");
         return;
     }
     if (password_->text() != confirm_->text()) {
-        failed("error_label", "password_confirm_do_not_match");
+        forgotFailed("error_label", "password_confirm_do_not_match");
         return;
     }
     SetNewPasswordRequestModel request;

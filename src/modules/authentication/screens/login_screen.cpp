@@ -47,7 +47,7 @@ bool isMobile() {
     return c ? c->isMobile : false;
 }
 
-QString tk(const char* key) { return trKey(QString::fromLatin1(key)); }
+QString loginText(const char* key) { return trKey(QString::fromLatin1(key)); }
 
 // Drops white-space as it is typed or pasted.
 InputFormatter noWhiteSpace() {
@@ -118,11 +118,11 @@ private:
         QPointer<AuthController> auth = auth_;
         const QString name = user_.username.value_or(QStringLiteral(""));
         AlertOptions options;
-        options.okText = tk("yes_label");
-        options.cancelText = tk("no_label");
+        options.okText = loginText("yes_label");
+        options.cancelText = loginText("no_label");
         options.height = isMobile() ? 150 : 180;
         options.tapOutsideCloses = true;
-        showAlert(QStringLiteral(""), tk("Are_you_sure_you_want_to_delete_label") + name + QStringLiteral("?"),
+        showAlert(QStringLiteral(""), loginText("Are_you_sure_you_want_to_delete_label") + name + QStringLiteral("?"),
                   [auth, name] {
                       if (Feedback* f = feedback()) f->closeDialog();
                       if (auth) startDetached(auth->deleteSavedUser(name));
@@ -326,7 +326,7 @@ QWidget* LoginScreen::buildForm() {
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(new BodyText({.text = tk("login_title"), .padding = 0, .textAlign = TextAlign::Center,
+    layout->addWidget(new BodyText({.text = loginText("login_title"), .padding = 0, .textAlign = TextAlign::Center,
                                     .color = AppColors::slate(), .maxLine = 2, .fontSize = 20}));
     {
         const QSignalBlocker b1(userText_);
@@ -340,7 +340,7 @@ QWidget* LoginScreen::buildForm() {
     up.maxLength = 40;
     up.color = AppColors::white();
     up.inputFormatters = {noWhiteSpace()};
-    auto* user = new InputText(tk("user_name_label"), up);
+    auto* user = new InputText(loginText("user_name_label"), up);
     user->setObjectName(QStringLiteral("userNameField"));
     userField_ = user->lineEdit();
     layout->addWidget(user, 0, Qt::AlignHCenter);
@@ -350,7 +350,7 @@ QWidget* LoginScreen::buildForm() {
     connect(userText_, &TextHolder::textChanged, form, [this] {
         if (auth_ && auth_->userName != auth_->savedPasswordFor) auth_->savedPasswordFor = QStringLiteral("");
     });
-    auto* password = new PasswordInputText(passwordText_, tk("password_label"),
+    auto* password = new PasswordInputText(passwordText_, loginText("password_label"),
                                            {.inputFormatters = {noWhiteSpace()}, .onSubmit = [this] {
                                                 // Enter signs in without the online test of the button.
                                                 if (auth_) startDetached(loginbuttonPress(auth_));
@@ -360,7 +360,7 @@ QWidget* LoginScreen::buildForm() {
     layout->addWidget(password, 0, Qt::AlignHCenter);
 
     auto* links = new QHBoxLayout();
-    auto* newUser = new LinkText(tk("new_user_login_label"), QStringLiteral("person"), [this] {
+    auto* newUser = new LinkText(loginText("new_user_login_label"), QStringLiteral("person"), [this] {
         if (!auth_) return;
         auth_->userName = QStringLiteral("");
         auth_->passwordController = QStringLiteral("");
@@ -379,11 +379,11 @@ QWidget* LoginScreen::buildForm() {
     refreshNewUser();
     links->addWidget(newUser);
     links->addStretch();
-    auto* forgot = new LinkText(tk("forgot_password_label"), QString(), [] {
+    auto* forgot = new LinkText(loginText("forgot_password_label"), QString(), [] {
         if (isOnline()) {
             if (Navigation* n = nav()) n->to(Routes::login + Routes::forgetPassword);
         } else {
-            showOKtoast(tk("you_are_offline_label"), {.toastType = ToastType::FAILED});
+            showOKtoast(loginText("you_are_offline_label"), {.toastType = ToastType::FAILED});
         }
     });
     forgot->setObjectName(QStringLiteral("forgotLink"));
@@ -395,7 +395,7 @@ QWidget* LoginScreen::buildForm() {
     bl->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buttonSlot_, 0, Qt::AlignHCenter);
 
-    auto* support = new LinkText(tk("support_center_label"), QString(), [] {
+    auto* support = new LinkText(loginText("support_center_label"), QString(), [] {
         if (CommonController* c = common()) c->onPressedWindows();
     });
     support->setObjectName(QStringLiteral("supportLink"));
@@ -422,7 +422,7 @@ void LoginScreen::refreshLoginButton() {
         busy->setObjectName(QStringLiteral("loginBusy"));
         bl->addWidget(busy);
     } else {
-        auto* button = new PrimaryButton({.height = 45, .radius = 8, .width = 380, .text = tk("login_button_label"),
+        auto* button = new PrimaryButton({.height = 45, .radius = 8, .width = 380, .text = loginText("login_button_label"),
                                           .color = AppColors::mainBlue(), .textColor = {}, .onClick = [this] {
                                               pressLogin();
                                           }});
@@ -434,7 +434,7 @@ void LoginScreen::refreshLoginButton() {
 void LoginScreen::pressLogin() {
     if (!auth_ || auth_->isLoading) return;
     if (!isOnline()) {
-        showOKtoast(tk("you_are_offline_label"), {.title = tk("error_label"), .toastType = ToastType::FAILED});
+        showOKtoast(loginText("you_are_offline_label"), {.title = loginText("error_label"), .toastType = ToastType::FAILED});
         return;
     }
     startDetached(loginbuttonPress(auth_));
@@ -445,12 +445,12 @@ QCoro::Task<> LoginScreen::loginbuttonPress(AuthController* authPtr) {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     if (!auth) co_return;
     if (auth->userName.isEmpty()) {
-        showOKtoast(tk("user_is_required"), {.title = tk("field_missing"), .toastType = ToastType::FAILED});
+        showOKtoast(loginText("user_is_required"), {.title = loginText("field_missing"), .toastType = ToastType::FAILED});
         co_return;
     }
     const QString password = auth->formPassword();
     if (password.isEmpty()) {
-        showOKtoast(tk("password_is_required"), {.title = tk("field_missing"), .toastType = ToastType::FAILED});
+        showOKtoast(loginText("password_is_required"), {.title = loginText("field_missing"), .toastType = ToastType::FAILED});
         co_return;
     }
     LoginRequestModal request;
@@ -483,7 +483,7 @@ FastLoginTile::FastLoginTile(AuthController* authPtr, QWidget* parent) : QWidget
     QPointer<AuthController> auth(authPtr);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
-    layout->addWidget(new BodyText({.text = tk("login_title"), .padding = 0, .textAlign = TextAlign::Center,
+    layout->addWidget(new BodyText({.text = loginText("login_title"), .padding = 0, .textAlign = TextAlign::Center,
                                     .color = AppColors::slate(), .maxLine = 2, .fontSize = 20}));
     layout->addWidget(new BodyText({.text = auth ? auth->fastLoginUserName : QString(), .padding = 0,
                                     .textAlign = TextAlign::Center, .color = AppColors::mainBlue(), .maxLine = 1,
@@ -501,12 +501,12 @@ FastLoginTile::FastLoginTile(AuthController* authPtr, QWidget* parent) : QWidget
     verify->bodyLayout()->setSpacing(6);
     if (auth && auth->isLoading) verify->bodyLayout()->addWidget(new ActivityIndicator(10, AppColors::mainBlue()), 0, Qt::AlignHCenter);
     else verify->bodyLayout()->addWidget(new IconView(QStringLiteral("fingerprint"), 70, AppColors::mainBlue()), 0, Qt::AlignHCenter);
-    verify->bodyLayout()->addWidget(new BodyText({.text = tk("fast_login_label"), .padding = 0,
+    verify->bodyLayout()->addWidget(new BodyText({.text = loginText("fast_login_label"), .padding = 0,
                                                   .textAlign = TextAlign::Center, .color = AppColors::slate(),
                                                   .maxLine = 1, .fontSize = 14}));
     verify->setOnTap(startFinger);
     layout->addWidget(verify, 0, Qt::AlignHCenter);
-    auto* newUser = new LinkText(tk("new_user_login_label"), QStringLiteral("person"), [auth] {
+    auto* newUser = new LinkText(loginText("new_user_login_label"), QStringLiteral("person"), [auth] {
         if (!auth) return;
         auth->userName = QStringLiteral("");
         auth->passwordController = QStringLiteral("");

@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 
 namespace {
-CommonController* common() {
+CommonController* commonController() {
     auto& registry = Registry::instance();
     return registry.isRegistered<CommonController>() ? registry.find<CommonController>() : nullptr;
 }
@@ -35,12 +35,12 @@ private:
 } // namespace
 
 bool PasswordInputText::obscured() {
-    CommonController* c = common();
+    CommonController* c = commonController();
     return c ? c->obscurePassword : true;
 }
 
 void PasswordInputText::flip() {
-    if (CommonController* c = common()) {
+    if (CommonController* c = commonController()) {
         c->obscurePassword = !c->obscurePassword;
         c->update({QStringLiteral("secure")});
     }
@@ -73,7 +73,7 @@ PasswordInputText::PasswordInputText(TextHolder* text, const QString& hint, cons
         if (params.onSubmit) connect(line, &QLineEdit::returnPressed, this, params.onSubmit);
     }
     // A newly shown field always starts hidden.
-    if (CommonController* c = common()) {
+    if (CommonController* c = commonController()) {
         c->obscurePassword = true;
         c->update({QStringLiteral("secure")});
         onUpdate(c, {QStringLiteral("secure")}, this, [this] { applyObscure(); });

@@ -6,7 +6,7 @@ namespace {
 
 const QString kDeliveryLabel = QStringLiteral("delivery_label");
 
-Json textOrEmpty(const std::optional<QString>& v) { return v ? v->toStdString() : std::string(); }
+Json initTextOrEmpty(const std::optional<QString>& v) { return v ? v->toStdString() : std::string(); }
 Json textOrNull(const std::optional<QString>& v) { return v ? Json(v->toStdString()) : Json(); }
 
 // The text of a member that must be a text when present; nullopt when absent
@@ -104,10 +104,10 @@ Json OrderInitSocketModel::toJson() const {
     json["orderStatusSocket"] = "A";
     json["itemsCountSocket"] = itemsCount;
     json["totalOrderAmtSocket"] = totalOrderAmt ? totalOrderAmt->toStdString() : std::string("0.00");
-    json["orderDisplayIdSocket"] = textOrEmpty(orderDisplayId);
+    json["orderDisplayIdSocket"] = initTextOrEmpty(orderDisplayId);
     json["deliveryTypeForDisplayArabic"] = deliveryTypeForDisplayArabic.toStdString();
     json["deliveryTypeForDisplay"] = deliveryTypeForDisplay.toStdString();
-    json["deliveryTypeSocket"] = textOrEmpty(deliveryType);
+    json["deliveryTypeSocket"] = initTextOrEmpty(deliveryType);
     json["modDateSocket"] = textOrNull(modDate);
     json["tableId"] = textOrNull(tableId);
     if (orderedItems) {

@@ -96,7 +96,7 @@ QString outcomeText(const SwipeCardResponseModel& response) {
     return trKey(QStringLiteral("payment_declined_label"));
 }
 
-void failedToast(const QString& text) {
+void cardFailedToast(const QString& text) {
     showOKtoast(text, {.title = trKey(QStringLiteral("failed_label")), .toastType = ToastType::FAILED});
 }
 
@@ -352,7 +352,7 @@ void PaymentController::onCardAnswerTimeout() {
         home->isTerminalReady.set(false);
         home->isTerminalResponse.set(false);
     }
-    failedToast(trKey(QStringLiteral("payment_device_no_answer_label")));
+    cardFailedToast(trKey(QStringLiteral("payment_device_no_answer_label")));
 }
 
 QString PaymentController::fetchPgId() {
@@ -394,7 +394,7 @@ QCoro::Task<> PaymentController::setupSwipePaymentData() {
         endCardSale();
         home->isTerminalReady.set(false);
         home->isTerminalResponse.set(false);
-        failedToast(outcomeText(response));
+        cardFailedToast(outcomeText(response));
         co_return;
     }
     if (cardSale_->splitAmount) {

@@ -20,11 +20,11 @@ const QString kAddPath = QStringLiteral("api/auth/erp/counter/customer/add");
 const QString kCreditPath = QStringLiteral("api/auth/erp/inventory/list-customer/by-mobile");
 const QString kDialogTag = QStringLiteral("payment-add-customer");
 
-void failedToast(const QString& titleKey, const QString& text) {
+void customersFailedToast(const QString& titleKey, const QString& text) {
     showOKtoast(text, {.title = trKey(titleKey), .toastType = ToastType::FAILED});
 }
 
-FetchDataRequestModel merchantRequest() {
+FetchDataRequestModel customersMerchantRequest() {
     const AuthController* auth = registered<AuthController>();
     return {.companyCode = auth ? auth->companyCode : QString(""), .branchCode = auth ? auth->branchCode : QString("")};
 }
@@ -44,7 +44,7 @@ void setPoints(double amount) {
 
 void PaymentController::customerFailed(const DioResult& result) {
     if (result.isVpnRefused()) return;
-    failedToast(QStringLiteral("error_label"),
+    customersFailedToast(QStringLiteral("error_label"),
                 result.statusCode() == 200 ? sales_reply::message(result) : sales_reply::failureText(result));
 }
 
@@ -59,7 +59,7 @@ QCoro::Task<> PaymentController::fetchCustomerByMobileNumberLoyalty() {
     paymentRequest.counterCustName = QStringLiteral("");
 
     const QString searched = customerMobileController;
-    FetchDataRequestModel request = merchantRequest();
+    FetchDataRequestModel request = customersMerchantRequest();
     request.mobileNumber = searched;
     const DioResult result = co_await DioServices().post(request.toJsonCustomer(), kLookupPath);
     if (!self) co_return;
@@ -78,7 +78,7 @@ QCoro::Task<> PaymentController::fetchCustomerByMobileNumberLoyalty() {
                 isAddCustomer = false;
             } catch (const WireError& e) {
                 qWarning("Customer lookup: the reply does not read: %s", e.what());
-                failedToast(QStringLiteral("error_label"), trKey(QStringLiteral("failed_label")));
+                customersFailedToast(QStringLiteral("error_label"), trKey(QStringLiteral("failed_label")));
             }
         }
     } else if (result.statusCode() == 200) {
@@ -95,7 +95,7 @@ QCoro::Task<> PaymentController::addCustomerDetailsLoyalty() {
     QPointer<PaymentController> self(this);
     customerListResponse.isLoading = true;
     update({kDialogTag});
-    FetchDataRequestModel request = merchantRequest();
+    FetchDataRequestModel request = customersMerchantRequest();
     request.mobileNumber = customerMobileController;
     request.customerName = customerNameController;
     const DioResult result = co_await DioServices().post(request.toJsonCustomerAdd(), kAddPath);
@@ -128,7 +128,7 @@ QCoro::Task<> PaymentController::fetchCustomerByMobileNumberForCredit() {
     QPointer<PaymentController> self(this);
     customerListResponse.isLoading = true;
     update({QStringLiteral("payment-amount")});
-    FetchDataRequestModel request = merchantRequest();
+    FetchDataRequestModel request = customersMerchantRequest();
     request.mobileNumber = creditMobileController;
     const DioResult result = co_await DioServices().post(request.toJsonCustomerCredit(), kCreditPath);
     if (!self) co_return;
@@ -145,7 +145,7 @@ QCoro::Task<> PaymentController::fetchCustomerByMobileNumberForCredit() {
             customerListResponse.data = customers;
         } catch (const WireError& e) {
             qWarning("Credit customers: the reply does not read: %s", e.what());
-            failedToast(QStringLiteral("error_label"), trKey(QStringLiteral("failed_label")));
+            customersFailedToast(QStringLiteral("error_label"), trKey(QStringLiteral("failed_label")));
         }
     } else {
         customerFailed(result);
@@ -171,11 +171,11 @@ void PaymentController::searchLoyaltyCustomer() {
     customerNameController = QStringLiteral("");
     update({kDialogTag});
     if (customerMobileController.trimmed().isEmpty()) {
-        failedToast(QStringLiteral("field_missing_label"), trKey(QStringLiteral("mobile_number_valid_label")));
+        customersFailedToast(QStringLiteral("field_missing_label"), trKey(QStringLiteral("mobile_number_valid_label")));
         return;
     }
     if (digitCount(customerMobileController) < 6) {
-        failedToast(QStringLiteral("error_label"), trKey(QStringLiteral("mobile_number_valid_label")));
+        customersFailedToast(QStringLiteral("error_label"), trKey(QStringLiteral("mobile_number_valid_label")));
         return;
     }
     customerSearched = true;
@@ -186,18 +186,18 @@ void PaymentController::searchLoyaltyCustomer() {
 bool PaymentController::selectCustomer() {
     if (isAddCustomer) {
         if (customerMobileController.trimmed().isEmpty()) {
-            failedToast(QStringLiteral("field_missing_label"), trKey(QStringLiteral("phone_missing_label")));
+            customersFailedToast(QStringLiteral("field_missing_label"), trKey(QStringLiteral("phone_missing_label")));
         } else if (customerNameController.trimmed().isEmpty()) {
-            failedToast(QStringLiteral("field_missing_label"), trKey(QStringLiteral("name_missing_label")));
+            customersFailedToast(QStringLiteral("field_missing_label"), trKey(QStringLiteral("name_missing_label")));
         } else if (!isValidMobileNumber(customerMobileController.trimmed())) {
-            failedToast(QStringLiteral("error_label"), trKey(QStringLiteral("mobile_number_valid_label")));
+            customersFailedToast(QStringLiteral("error_label"), trKey(QStringLiteral("mobile_number_valid_label")));
         } else {
             sales_reply::detach(addCustomerDetailsLoyalty(), "adding the customer");
         }
         return false;
     }
     if (customerMobileController.trimmed().isEmpty()) {
-        failedToast(QStringLiteral("field_missing_label"), trKey(QStringLiteral("mobile_number_valid_label")));
+        customersFailedToast(QStringLiteral("field_missing_label"), trKey(QStringLiteral("mobile_number_valid_label")));
         return false;
     }
     if (!customerDetails.customerName.isEmpty()) {
@@ -210,7 +210,7 @@ bool PaymentController::selectCustomer() {
             if (customerDetails.spendablePoints() > 0.0) {
                 setPoints(customerDetails.spendablePoints());
             } else {
-                failedToast(QStringLiteral("error_label"), trKey(QStringLiteral("not_eligible_reward_points")));
+                customersFailedToast(QStringLiteral("error_label"), trKey(QStringLiteral("not_eligible_reward_points")));
                 setPoints(0.0);
             }
             paymentRequest.pointsRedeem = true;

@@ -25,13 +25,13 @@ namespace {
 
 const QString kPaymentPath = QStringLiteral("api/auth/erp/counter/payment/init");
 const QString kOrderDetailsPath = QStringLiteral("pos/v1/erp/counter/order/details");
-const QString kCash = QStringLiteral("cash_label");
-const QString kBank = QStringLiteral("bank_label");
+const QString kSubmissionCash = QStringLiteral("cash_label");
+const QString kSubmissionBank = QStringLiteral("bank_label");
 const QString kCredit = QStringLiteral("credit_label");
 const QString kEatIn = QStringLiteral("eat_in_label");
 const QString kInitOrder = QStringLiteral("INITORDER");
 
-void failedToast(const QString& text, const QString& titleKey = QStringLiteral("error_label")) {
+void submissionFailedToast(const QString& text, const QString& titleKey = QStringLiteral("error_label")) {
     showOKtoast(text, {.title = trKey(titleKey), .toastType = ToastType::FAILED});
 }
 
@@ -169,13 +169,13 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
             for (const OrderPaymentSplit& part : *r.orderPaymentSplit)
                 parts += lineNumber(part.paymentAmount);
             OrderPaymentSplit cash;
-            cash.paymentMode = PaymentMode::paymentmodeCode().value(kCash);
+            cash.paymentMode = PaymentMode::paymentmodeCode().value(kSubmissionCash);
             cash.paymentAmount = plainNum(r.amountReceived - parts);
             r.orderPaymentSplit->append(cash);
         }
     } else {
         r.paymentType = QStringLiteral("SINGL");
-        if (payment.selectedPaymentType == kBank) {
+        if (payment.selectedPaymentType == kSubmissionBank) {
             r.pgChargeId = payment.selectedPgChargeId;
             // The card takes the amount due, whatever the cash fields hold.
             r.amountReceived = r.amountToBeCollected.value_or(0.0);
@@ -226,7 +226,7 @@ QCoro::Task<> PaymentController::payInit() {
         co_await fillRequest(*this, *sales, authController);
     } catch (const std::exception& e) {
         qWarning("Payment: the order's figures do not read: %s", e.what());
-        failedToast(trKey(QStringLiteral("failed_label")));
+        submissionFailedToast(trKey(QStringLiteral("failed_label")));
         endPayment();
         co_return;
     }
@@ -239,7 +239,7 @@ QCoro::Task<> PaymentController::payInit() {
             isPaymentLoading = false;
             update({QStringLiteral("payment-types")});
             update({QStringLiteral("payment-amount")});
-            failedToast(trKey(QStringLiteral("amount_should_not_be_exceed_label")),
+            submissionFailedToast(trKey(QStringLiteral("amount_should_not_be_exceed_label")),
                         QStringLiteral("mismatch_label"));
             co_return;
         }
@@ -258,7 +258,7 @@ QCoro::Task<> PaymentController::submitOnline(QPointer<PaymentController> self) 
     Json body;
     if (r.multiple.value_or(false))
         body = r.toJsonMultiple(custId);
-    else if (selectedPaymentType == kBank)
+    else if (selectedPaymentType == kSubmissionBank)
         body = r.toJsonBank(custId);
     else if (selectedPaymentType == kCredit)
         body = r.toJsonCredit(custId);
@@ -274,14 +274,14 @@ QCoro::Task<> PaymentController::submitOnline(QPointer<PaymentController> self) 
         co_await afterOnlinePayment(self, std::move(payload));
         if (!self) co_return;
     } else if (reply.statusCode() == 200) {
-        failedToast(sales_reply::message(reply));
+        submissionFailedToast(sales_reply::message(reply));
     } else if (reply.statusCode() == 500 || reply.statusCode() == 503) {
         // The backend may have taken the payment: the order is read again
         // before it can be paid once more.
         unknownOutcomeOrderId_ = orderId;
-        failedToast(trKey(QStringLiteral("payment_status_unknown_label")));
+        submissionFailedToast(trKey(QStringLiteral("payment_status_unknown_label")));
     } else if (!reply.isVpnRefused()) {
-        failedToast(sales_reply::failureText(reply));
+        submissionFailedToast(sales_reply::failureText(reply));
     }
     endPayment();
 }
@@ -393,7 +393,7 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
     if (seller.trimmed().isEmpty() && auth) seller = auth->merchantNameArabic;
     if (seller.trimmed().isEmpty()) {
         qWarning("Payment: the merchant has no name for the e-invoice");
-        failedToast(trKey(QStringLiteral("failed_label")));
+        submissionFailedToast(trKey(QStringLiteral("failed_label")));
         co_return std::nullopt;
     }
     const double vat =
@@ -403,7 +403,7 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
                                                           r.amountToBeCollected.value_or(0.0), vat);
     } catch (const std::exception& e) {
         qWarning("Payment: the e-invoice QR could not be made: %s", e.what());
-        failedToast(trKey(QStringLiteral("failed_label")));
+        submissionFailedToast(trKey(QStringLiteral("failed_label")));
         co_return std::nullopt;
     }
     result.reportsQrStr = QStringLiteral("");
@@ -443,7 +443,7 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
         } catch (const std::exception& e) {
             qWarning("Payment: a half-stored offline payment could not be taken back: %s", e.what());
         }
-        failedToast(trKey(QStringLiteral("failed_label")));
+        submissionFailedToast(trKey(QStringLiteral("failed_label")));
         co_return std::nullopt;
     }
     co_return result;
@@ -471,7 +471,7 @@ QCoro::Task<bool> PaymentController::settleUnknownOutcome(QPointer<PaymentContro
     const Json* data = reply.statusCode() == 200 ? sales_reply::data(reply) : nullptr;
     if (!data || !data->is_object()) {
         // Still unknown: paying again could charge the order twice.
-        failedToast(trKey(QStringLiteral("payment_status_unknown_label")));
+        submissionFailedToast(trKey(QStringLiteral("payment_status_unknown_label")));
         co_return false;
     }
     unknownOutcomeOrderId_.clear();

@@ -31,7 +31,7 @@ enum class Key {
     TaxDetails, OrderItemList, AllowancesList, ChargesList, AllowanceTotal, ChargeTotal,
 };
 
-void put(Json& o, Key key, const PaymentRequestModel& m, const QString& socketCustId) {
+void requestPut(Json& o, Key key, const PaymentRequestModel& m, const QString& socketCustId) {
     switch (key) {
     case Key::TxnRefNo: o["txnRefNo"] = text(m.txnRefNo); break;
     case Key::PgChargeId: o["pgChargeId"] = text(m.pgChargeId); break;
@@ -95,13 +95,13 @@ void put(Json& o, Key key, const PaymentRequestModel& m, const QString& socketCu
 
 Json body(std::span<const Key> keys, const PaymentRequestModel& m, const QString& socketCustId) {
     Json o = Json::object();
-    for (Key key : keys) put(o, key, m, socketCustId);
+    for (Key key : keys) requestPut(o, key, m, socketCustId);
     return o;
 }
 
 using K = Key;
 
-constexpr Key kCash[] = {
+constexpr Key kRequestCash[] = {
     K::TxnRefNo, K::PaymentMode, K::NetCollectedRounded, K::CouponBarcode, K::PromoId, K::CouponId,
     K::DiscountCalcType, K::DiscountPerc, K::TotalDiscountAmt, K::PaymentType, K::LanguageId, K::PosTerminalId,
     K::DenominationDetails, K::CounterCustId, K::MerchantName, K::MerchantCrNo, K::MerchantTinNo, K::ZatcaApiMode,
@@ -112,7 +112,7 @@ constexpr Key kCash[] = {
     K::AllowanceTotal, K::ChargeTotal,
 };
 
-constexpr Key kBank[] = {
+constexpr Key kRequestBank[] = {
     K::TxnRefNo, K::PgChargeId, K::PaymentMode, K::NetCollected, K::TxnChannel, K::PromoId, K::CouponId,
     K::CouponBarcode, K::DiscountCalcType, K::DiscountPerc, K::TotalDiscountAmt, K::PaymentType, K::PosTerminalId,
     K::TxnChannelType, K::CompanyCode, K::BranchCode, K::MerchantName, K::MerchantCrNo, K::MerchantTinNo,
@@ -121,7 +121,7 @@ constexpr Key kBank[] = {
     K::AllowancesList, K::ChargesList, K::AllowanceTotal, K::ChargeTotal,
 };
 
-constexpr Key kCredit[] = {
+constexpr Key kRequestCredit[] = {
     K::TxnRefNo, K::CreditorAccountOrHash, K::PaymentMode, K::NetCollected, K::CouponBarcode, K::DiscountCalcType,
     K::TxnChannel, K::PromoId, K::CouponId, K::DiscountPerc, K::TotalDiscountAmt, K::TxnChannelType, K::CompanyCode,
     K::MerchantName, K::MerchantCrNo, K::MerchantTinNo, K::ZatcaApiMode, K::MerchantAddress, K::BranchCode,
@@ -140,7 +140,7 @@ constexpr Key kSplit[] = {
     K::ChargeTotal,
 };
 
-static_assert(std::size(kCash) == 42 && std::size(kBank) == 34 && std::size(kCredit) == 34 &&
+static_assert(std::size(kRequestCash) == 42 && std::size(kRequestBank) == 34 && std::size(kRequestCredit) == 34 &&
               std::size(kSplit) == 35);
 
 } // namespace
@@ -171,10 +171,10 @@ Json OrderItemList::toJson() const {
     return o;
 }
 
-Json PaymentRequestModel::toJson(const QString& socketCustId) const { return body(kCash, *this, socketCustId); }
-Json PaymentRequestModel::toJsonBank(const QString& socketCustId) const { return body(kBank, *this, socketCustId); }
+Json PaymentRequestModel::toJson(const QString& socketCustId) const { return body(kRequestCash, *this, socketCustId); }
+Json PaymentRequestModel::toJsonBank(const QString& socketCustId) const { return body(kRequestBank, *this, socketCustId); }
 Json PaymentRequestModel::toJsonCredit(const QString& socketCustId) const {
-    return body(kCredit, *this, socketCustId);
+    return body(kRequestCredit, *this, socketCustId);
 }
 Json PaymentRequestModel::toJsonMultiple(const QString& socketCustId) const {
     return body(kSplit, *this, socketCustId);

@@ -47,7 +47,7 @@ const QString kDelivery = QStringLiteral("delivery_label");
 // The right to cancel an order without a supervisor.
 constexpr qint64 kCancelPermission = 737;
 
-QString tr_(const char* key) {
+QString partsText(const char* key) {
     return trKey(QString::fromLatin1(key));
 }
 
@@ -56,7 +56,7 @@ void failedToast(const QString& title, const QString& text) {
 }
 
 void offlineToast() {
-    failedToast(tr_("error_label"), tr_("you_are_offline_label"));
+    failedToast(partsText("error_label"), partsText("you_are_offline_label"));
 }
 
 bool online() {
@@ -116,11 +116,11 @@ QWidget* transactionPasswordForm(SalesController* sales) {
     column->addWidget(close, 0, Qt::AlignTrailing);
     auto* user = new QLineEdit(form);
     user->setObjectName(QStringLiteral("supervisorId"));
-    user->setPlaceholderText(tr_("user_id_label"));
+    user->setPlaceholderText(partsText("user_id_label"));
     user->setText(sales->supervisorUserId);
     auto* password = new QLineEdit(form);
     password->setObjectName(QStringLiteral("supervisorPassword"));
-    password->setPlaceholderText(tr_("enter_transaction_password_label"));
+    password->setPlaceholderText(partsText("enter_transaction_password_label"));
     password->setEchoMode(QLineEdit::Password);
     password->setText(sales->supervisorPassword);
     QObject::connect(user, &QLineEdit::textChanged, form, [s](const QString& t) {
@@ -133,13 +133,13 @@ QWidget* transactionPasswordForm(SalesController* sales) {
     column->addWidget(password);
     auto* row = new QHBoxLayout();
     row->addStretch(1);
-    auto* reset = new SecondaryButton({.height = 50, .text = tr_("reset_label"), .color = AppColors::secondaryOrange(),
+    auto* reset = new SecondaryButton({.height = 50, .text = partsText("reset_label"), .color = AppColors::secondaryOrange(),
                                        .textColor = AppColors::white(), .onClick = [user, password] {
                                            user->clear();
                                            password->clear();
                                        }});
     reset->setFixedWidth(120);
-    auto* proceed = new SecondaryButton({.height = 50, .text = tr_("continue_label"), .color = AppColors::confirmGreen(),
+    auto* proceed = new SecondaryButton({.height = 50, .text = partsText("continue_label"), .color = AppColors::confirmGreen(),
                                          .textColor = AppColors::white(), .onClick = [s] {
                                              if (s && !s->isLoading)
                                                  sales_reply::detach(s->getValidateSuperVisor(), "the supervisor check");
@@ -245,7 +245,7 @@ void applyDiscount(PaymentController* payment) {
     }
     const std::optional<double> value = amount_input::parseAmount(text);
     if (!value || *value <= 0.0 || (kind == QLatin1String("PE") && *value > 100.0)) {
-        failedToast(tr_("error_label"), tr_("amount_not_valid_label"));
+        failedToast(partsText("error_label"), partsText("amount_not_valid_label"));
         return;
     }
     const TerminalController* terminal = registered<TerminalController>();
@@ -255,7 +255,7 @@ void applyDiscount(PaymentController* payment) {
     // The ceiling bounds the discount's amount, whatever way it was typed.
     const double amount = kind == QLatin1String("PE") ? *value * orderAmount / 100.0 : *value;
     if (round2(amount) > round2(ceiling) || round2(amount) > round2(orderAmount)) {
-        failedToast(tr_("max_discount_exceeded_label"), tr_("max_discount_amount_label") + QStringLiteral(" ") +
+        failedToast(partsText("max_discount_exceeded_label"), partsText("max_discount_amount_label") + QStringLiteral(" ") +
                                                              plainNum(ceiling));
         return;
     }
@@ -287,7 +287,7 @@ void openCouponScanner() {
         offlineToast();
         return;
     }
-    failedToast(tr_("error_label"), tr_("not_available_label"));
+    failedToast(partsText("error_label"), partsText("not_available_label"));
 }
 
 void customerAction(PaymentController* payment) {
@@ -347,7 +347,7 @@ void cancelOrder(PaymentController*) {
     const bool superRule = setting && setting->posCancelSuperPermission.value_or(QStringLiteral("N")) == QLatin1String("Y");
     if (!superRule) {
         // As the cart panel's cancel: such a merchant cancels nothing here.
-        failedToast(tr_("error_label"), tr_("permission_required_label"));
+        failedToast(partsText("error_label"), partsText("permission_required_label"));
         return;
     }
     if (auth->hasPermission(kCancelPermission)) {
@@ -488,13 +488,13 @@ PaymentBottomView::PaymentBottomView(PaymentController* payment, bool mobile, QW
     QPointer<PaymentController> p(payment);
     QPointer<QWidget> self(this);
     if (!mobile)
-        flow->addWidget(barButton(tr_("add_select_customer_label"), AppColors::secondaryOrange(), "customerButton", [p] {
+        flow->addWidget(barButton(partsText("add_select_customer_label"), AppColors::secondaryOrange(), "customerButton", [p] {
             customerAction(p);
         }));
-    flow->addWidget(barButton(tr_("new_order_label"), AppColors::dangerRed(), "newOrderButton", [p] { newOrder(p); }));
+    flow->addWidget(barButton(partsText("new_order_label"), AppColors::dangerRed(), "newOrderButton", [p] { newOrder(p); }));
     flow->addWidget(new RebuildRegion(payment, {QStringLiteral("payment-types")}, [p]() -> QWidget* {
         if (!p || !(p->selectedPaymentType == kCash || split(p))) return nullptr;
-        return barButton(tr_("reset_label"), AppColors::mainBlue(), "resetButton", [p] {
+        return barButton(partsText("reset_label"), AppColors::mainBlue(), "resetButton", [p] {
             if (p) p->amountReset();
         });
     }));
@@ -509,7 +509,7 @@ PaymentBottomView::PaymentBottomView(PaymentController* payment, bool mobile, QW
             busy->setObjectName(QStringLiteral("payLoading"));
             return busy;
         }
-        return barButton(tr_("make_payment_label"), AppColors::confirmGreen(), "makePaymentButton", [p, self] {
+        return barButton(partsText("make_payment_label"), AppColors::confirmGreen(), "makePaymentButton", [p, self] {
             makePayment(p, self);
         });
     });
@@ -521,12 +521,12 @@ PaymentBottomView::PaymentBottomView(PaymentController* payment, bool mobile, QW
     if (!mobile) return;
     auto* second = new QWidget(this);
     auto* flow2 = new FlowLayout(second, 10);
-    flow2->addWidget(barButton(tr_("loyalty_program_label"), AppColors::secondaryOrange(), "loyaltyButton", [p] {
+    flow2->addWidget(barButton(partsText("loyalty_program_label"), AppColors::secondaryOrange(), "loyaltyButton", [p] {
         customerAction(p);
     }));
     const AuthController* auth = registered<AuthController>();
     if (auth && auth->merchantType == QLatin1String("FUEL"))
-        flow2->addWidget(barButton(tr_("cancel_order_label"), AppColors::dangerRed(), "cancelOrderButton", [p] {
+        flow2->addWidget(barButton(partsText("cancel_order_label"), AppColors::dangerRed(), "cancelOrderButton", [p] {
             payment_screens::cancelOrder(p);
         }));
     column->addWidget(second);
@@ -555,7 +555,7 @@ QLineEdit* payment_screens::entryField(PaymentController* payment, QString Payme
 
 QLineEdit* payment_screens::couponField(PaymentController* payment, bool scannerActive) {
     QPointer<PaymentController> p(payment);
-    QLineEdit* field = entryField(payment, &PaymentController::couponCodeController, tr_("coupons_label"),
+    QLineEdit* field = entryField(payment, &PaymentController::couponCodeController, partsText("coupons_label"),
                                   "couponField", false, [p] { applyCoupon(p); });
     field->setMaxLength(40);
     QAction* scan = field->addAction(QIcon(QStringLiteral(":/icons/barcode.svg")), QLineEdit::TrailingPosition);
@@ -568,10 +568,10 @@ QLineEdit* payment_screens::couponField(PaymentController* payment, bool scanner
 QWidget* payment_screens::discountKindDropDown(PaymentController* payment) {
     QPointer<PaymentController> p(payment);
     const bool percent = payment && payment->paymentRequest.discountCalcType.value_or(QString()) == QLatin1String("PE");
-    auto* tile = new DropDownTile(tr_(percent ? "percentage_label" : "amount_label"),
-                                  {tr_("amount_label"), tr_("percentage_label")}, [p](const QString& item) {
+    auto* tile = new DropDownTile(partsText(percent ? "percentage_label" : "amount_label"),
+                                  {partsText("amount_label"), partsText("percentage_label")}, [p](const QString& item) {
                                       if (!p) return;
-                                      p->paymentRequest.discountCalcType = item == tr_("amount_label")
+                                      p->paymentRequest.discountCalcType = item == partsText("amount_label")
                                                                                ? QStringLiteral("AM")
                                                                                : QStringLiteral("PE");
                                       p->update({QStringLiteral("payment-types")});

@@ -26,7 +26,7 @@ QString printLanguage() {
     return auth->merchantDetailsModel.setting->printLanguage.value_or(QString());
 }
 
-void failedToast(const QString& titleKey, const QString& textKey) {
+void barcodeFailedToast(const QString& titleKey, const QString& textKey) {
     showOKtoast(trKey(textKey), {.title = trKey(titleKey), .toastType = ToastType::FAILED});
 }
 
@@ -61,7 +61,7 @@ QCoro::Task<> CommonController::printBarcode() {
     const PrinterRecordPtr record = co_await getBarcodePrinter();
     if (!self) co_return;
     if (!record) {
-        failedToast(QStringLiteral("error_label"), QStringLiteral("default_printer_not_added_label"));
+        barcodeFailedToast(QStringLiteral("error_label"), QStringLiteral("default_printer_not_added_label"));
         co_return;
     }
     if (SalesController* sales = registered<SalesController>()) co_await sales->printBarcodeLabel(record);
@@ -107,6 +107,6 @@ QCoro::Task<> SalesController::printNetWorkBarcode(PrinterRecordPtr record, doub
     barcodeNetworkPrinter.reset();
     if (!result.ok) {
         qWarning("Label print: %s", qUtf8Printable(result.error));
-        failedToast(QStringLiteral("failed_label"), QStringLiteral("failed_label"));
+        barcodeFailedToast(QStringLiteral("failed_label"), QStringLiteral("failed_label"));
     }
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-QString printLanguage() {
+QString screenPrintLanguage() {
     AuthController* auth = registered<AuthController>();
     if (!auth || !auth->merchantDetailsModel.setting) return QString();
     return auth->merchantDetailsModel.setting->printLanguage.value_or(QString());
@@ -72,7 +72,7 @@ BarcodePrintPreview::BarcodePrintPreview(QWidget* parent) : ReceiptStripView(par
 void BarcodePrintPreview::rebuild() {
     SalesController* sales = registered<SalesController>();
     if (!sales || sales->barcodeItems.isEmpty()) return;
-    setStrip(barcodeLabelRows(BarcodeLabel::of(sales->barcodeItems.first(), printLanguage(), QDateTime::currentDateTime())));
+    setStrip(barcodeLabelRows(BarcodeLabel::of(sales->barcodeItems.first(), screenPrintLanguage(), QDateTime::currentDateTime())));
 }
 
 NegativeElevatedCard::NegativeElevatedCard(QWidget* parent) : QWidget(parent) {

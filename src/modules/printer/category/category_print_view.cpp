@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-constexpr Qt::Alignment kRight = Qt::AlignRight;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+constexpr Qt::Alignment kTicketLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kTicketRight = Qt::AlignRight;
+constexpr Qt::Alignment kTicketCentre = Qt::AlignHCenter;
 
 constexpr ReceiptStyle kBold18{18, 700, false};
 constexpr ReceiptStyle kText18{18, 400, false};
@@ -20,17 +20,17 @@ constexpr ReceiptStyle kText15{15, 400, false};
 // The Arabic ticket's gap between the name and the unit.
 constexpr int kNameGap = 25;
 
-QString orEmpty(const std::optional<QString>& text) {
+QString ticketOrEmpty(const std::optional<QString>& text) {
     return text.value_or(QString());
 }
 
-ReceiptText txt(const QString& text, ReceiptStyle style, Qt::Alignment align = {}) {
+ReceiptText ticketTxt(const QString& text, ReceiptStyle style, Qt::Alignment align = {}) {
     ReceiptText t{text, style};
     t.align = align;
     return t;
 }
 
-ReceiptCell cell(QList<ReceiptText> lines, int share, Qt::Alignment align) {
+ReceiptCell ticketCell(QList<ReceiptText> lines, int share, Qt::Alignment align) {
     ReceiptCell c;
     c.lines = std::move(lines);
     c.share = share;
@@ -39,16 +39,16 @@ ReceiptCell cell(QList<ReceiptText> lines, int share, Qt::Alignment align) {
 }
 
 ReceiptCell fixedCell(QList<ReceiptText> lines, int width, Qt::Alignment align) {
-    ReceiptCell c = cell(std::move(lines), 0, align);
+    ReceiptCell c = ticketCell(std::move(lines), 0, align);
     c.fixedWidth = qMax(width, 1);
     return c;
 }
 
 ReceiptCell emptyCell(int share) {
-    return cell({}, share, kLeft);
+    return ticketCell({}, share, kTicketLeft);
 }
 
-ReceiptStrip strip(const char* view, Qt::LayoutDirection direction, double width) {
+ReceiptStrip ticketStrip(const char* view, Qt::LayoutDirection direction, double width) {
     ReceiptStrip s;
     s.view = QString::fromLatin1(view);
     s.direction = direction;
@@ -57,12 +57,12 @@ ReceiptStrip strip(const char* view, Qt::LayoutDirection direction, double width
 }
 
 QString tableName(const OrderInitResponseModel& order) {
-    const QString name = order.tableDetails ? orEmpty(order.tableDetails->tableName) : QString();
+    const QString name = order.tableDetails ? ticketOrEmpty(order.tableDetails->tableName) : QString();
     return name.isEmpty() ? QStringLiteral("-") : name;
 }
 
 QString tokenText(const OrderInitResponseModel& order) {
-    const QString token = orEmpty(order.tokenNo);
+    const QString token = ticketOrEmpty(order.tokenNo);
     return token.isEmpty() ? QStringLiteral("#") : token;
 }
 
@@ -80,18 +80,18 @@ QString addonQuantity(const AdditionalNotes& note) {
 }
 
 QString arabicOrEnglish(const std::optional<QString>& ar, const std::optional<QString>& en) {
-    return ar && !ar->isEmpty() ? *ar : orEmpty(en);
+    return ar && !ar->isEmpty() ? *ar : ticketOrEmpty(en);
 }
 
 // The invoice and order numbers under their headings, and the rule.
 void numberRows(ReceiptStrip& s, const OrderInitResponseModel& order) {
-    s.rows << ReceiptRow::of({cell({txt(orEmpty(order.displayOrderId), kText18)}, 1, kCentre),
-                              cell({txt(tokenText(order), kText18)}, 1, kCentre)});
+    s.rows << ReceiptRow::of({ticketCell({ticketTxt(ticketOrEmpty(order.displayOrderId), kText18)}, 1, kTicketCentre),
+                              ticketCell({ticketTxt(tokenText(order), kText18)}, 1, kTicketCentre)});
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(2) << ReceiptRow::gap(10);
 }
 
 QList<ReceiptRow> englishOrderType(const ReceiptData& data, double width) {
-    const QString type = orEmpty(data.order.deliveryType);
+    const QString type = ticketOrEmpty(data.order.deliveryType);
     if (isTableOrDelivery(type)) {
         const bool service = data.merchantType == QLatin1String("SERVICE");
         const bool delivery = type == QLatin1String("HDL");
@@ -99,39 +99,39 @@ QList<ReceiptRow> englishOrderType(const ReceiptData& data, double width) {
             service ? (delivery ? QStringLiteral("Home delivery") : QStringLiteral("Service Provider "))
                     : (delivery ? QStringLiteral("Delivery company") : QStringLiteral("Table Name "));
         return {ReceiptRow::of(
-            {emptyCell(1), fixedCell({txt(label, kText14), txt(tableName(data.order), kText14)},
-                                     int(width / 2) - 3, kRight)})};
+            {emptyCell(1), fixedCell({ticketTxt(label, kText14), ticketTxt(tableName(data.order), kText14)},
+                                     int(width / 2) - 3, kTicketRight)})};
     }
     const std::optional<QString> name = DeliveryType::deliveryTypesEn().value(type);
     if (!name) return {};
-    return {ReceiptRow::of({cell({txt(*name, kText14)}, 1, kRight)})};
+    return {ReceiptRow::of({ticketCell({ticketTxt(*name, kText14)}, 1, kTicketRight)})};
 }
 
 QList<ReceiptRow> arabicOrderType(const ReceiptData& data, double width, bool both) {
     if (data.merchantType == QLatin1String("STORE") || data.merchantType == QLatin1String("FUEL")) return {};
-    const QString type = orEmpty(data.order.deliveryType);
+    const QString type = ticketOrEmpty(data.order.deliveryType);
     const bool service = data.merchantType == QLatin1String("SERVICE");
     if (isTableOrDelivery(type)) {
         const bool delivery = type == QLatin1String("HDL");
         QList<ReceiptText> texts;
         if (both)
-            texts << txt(service
+            texts << ticketTxt(service
                              ? (delivery ? QStringLiteral("Delivery") : QStringLiteral("Service Provider "))
                              : (delivery ? QStringLiteral("Delivery ") : QStringLiteral("Table Name")),
                          kText15);
-        texts << txt(delivery  ? QString::fromUtf8("توصيل")
+        texts << ticketTxt(delivery  ? QString::fromUtf8("توصيل")
                      : service ? QString::fromUtf8("مقدم الخدمة")
                                : QString::fromUtf8("إسم الطاولة"),
                      kText15);
-        texts << txt(tableName(data.order), kText15, kLeft);
+        texts << ticketTxt(tableName(data.order), kText15, kTicketLeft);
         // The first cell stands on the right of a right-to-left strip.
-        return {ReceiptRow::of({fixedCell(texts, int(width / 2) - 2, kRight), emptyCell(1)})};
+        return {ReceiptRow::of({fixedCell(texts, int(width / 2) - 2, kTicketRight), emptyCell(1)})};
     }
     const CodeTable& ar = service ? DeliveryTypeService::deliveryTypesAr() : DeliveryType::deliveryTypesAr();
     const CodeTable& en = service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn();
     QString name = ar.value(type).value_or(QString());
     if (both) name += QStringLiteral(" / ") + en.value(type).value_or(QString());
-    return {ReceiptRow::of({cell({txt(name, kText15)}, 1, kLeft), emptyCell(1)})};
+    return {ReceiptRow::of({ticketCell({ticketTxt(name, kText15)}, 1, kTicketLeft), emptyCell(1)})};
 }
 
 } // namespace
@@ -139,19 +139,19 @@ QList<ReceiptRow> arabicOrderType(const ReceiptData& data, double width, bool bo
 QList<ReceiptRow> categoryPrintViewItemRows(const OrderItems& line) {
     QList<ReceiptRow> rows;
     rows << ReceiptRow::of(
-        {cell({txt(orEmpty(line.itemName), kText18)}, 3, kLeft),
-         cell({txt(line.unitDetails ? orEmpty(line.unitDetails->unitName) : QString(), kText14)}, 1, kRight),
-         cell({txt(orEmpty(line.purchaseCount), kText14)}, 1, kCentre)});
+        {ticketCell({ticketTxt(ticketOrEmpty(line.itemName), kText18)}, 3, kTicketLeft),
+         ticketCell({ticketTxt(line.unitDetails ? ticketOrEmpty(line.unitDetails->unitName) : QString(), kText14)}, 1, kTicketRight),
+         ticketCell({ticketTxt(ticketOrEmpty(line.purchaseCount), kText14)}, 1, kTicketCentre)});
     if (!line.itemNotes) return rows;
     for (const AdditionalNotes& note : *line.itemNotes) {
         if (isAddon(note))
             rows << ReceiptRow::of(
-                {cell({txt(orEmpty(note.addOnItemName) + QStringLiteral("+"), kText15)}, 3, kLeft),
-                 cell({txt(orEmpty(note.addOnUnitName), kText15)}, 2, kLeft),
-                 cell({txt(addonQuantity(note), kText15)}, 1, kCentre)});
+                {ticketCell({ticketTxt(ticketOrEmpty(note.addOnItemName) + QStringLiteral("+"), kText15)}, 3, kTicketLeft),
+                 ticketCell({ticketTxt(ticketOrEmpty(note.addOnUnitName), kText15)}, 2, kTicketLeft),
+                 ticketCell({ticketTxt(addonQuantity(note), kText15)}, 1, kTicketCentre)});
         else
             rows << ReceiptRow::of(
-                {cell({txt(orEmpty(note.noteEn) + QStringLiteral("+"), kText15)}, 3, kLeft), emptyCell(2),
+                {ticketCell({ticketTxt(ticketOrEmpty(note.noteEn) + QStringLiteral("+"), kText15)}, 3, kTicketLeft), emptyCell(2),
                  emptyCell(1)});
     }
     return rows;
@@ -159,15 +159,15 @@ QList<ReceiptRow> categoryPrintViewItemRows(const OrderItems& line) {
 
 ReceiptStrip categoryPrintViewRows(const ReceiptData& data, double paperWidth,
                                    const QList<OrderItems>& items) {
-    ReceiptStrip s = strip("CategoryPrintView", Qt::LeftToRight, paperWidth);
+    ReceiptStrip s = ticketStrip("CategoryPrintView", Qt::LeftToRight, paperWidth);
     s.rows << ReceiptRow::gap(5);
     s.rows << englishOrderType(data, paperWidth);
-    s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Invoice No"), kBold18)}, 1, kCentre),
-                              cell({txt(QStringLiteral("Order No "), kBold18)}, 1, kCentre)});
+    s.rows << ReceiptRow::of({ticketCell({ticketTxt(QStringLiteral("Invoice No"), kBold18)}, 1, kTicketCentre),
+                              ticketCell({ticketTxt(QStringLiteral("Order No "), kBold18)}, 1, kTicketCentre)});
     numberRows(s, data.order);
-    s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Item"), kBold18)}, 3, kLeft),
-                              cell({txt(QStringLiteral("Unit"), kBold14)}, 1, kRight),
-                              cell({txt(QStringLiteral("Qty"), kBold14)}, 1, kCentre)});
+    s.rows << ReceiptRow::of({ticketCell({ticketTxt(QStringLiteral("Item"), kBold18)}, 3, kTicketLeft),
+                              ticketCell({ticketTxt(QStringLiteral("Unit"), kBold14)}, 1, kTicketRight),
+                              ticketCell({ticketTxt(QStringLiteral("Qty"), kBold14)}, 1, kTicketCentre)});
     s.rows << ReceiptRow::gap(5);
     for (const OrderItems& line : items)
         s.rows << categoryPrintViewItemRows(line);
@@ -180,33 +180,33 @@ QList<ReceiptRow> categoryPrintArabicItemRows(const OrderItems& line, const QStr
     const GlobalInventoryItemMaster* master = line.itemDetails && line.itemDetails->globalInventoryItemMaster
                                                   ? &*line.itemDetails->globalInventoryItemMaster
                                                   : nullptr;
-    QList<ReceiptText> name{txt(master ? orEmpty(master->itemName) : orEmpty(line.itemName), kText15)};
-    if (both) name << txt(orEmpty(line.itemName), kText15);
+    QList<ReceiptText> name{ticketTxt(master ? ticketOrEmpty(master->itemName) : ticketOrEmpty(line.itemName), kText15)};
+    if (both) name << ticketTxt(ticketOrEmpty(line.itemName), kText15);
     const QString unitEn =
-        (line.unitDetails ? orEmpty(line.unitDetails->unitName) : QString()) + QStringLiteral(" ");
+        (line.unitDetails ? ticketOrEmpty(line.unitDetails->unitName) : QString()) + QStringLiteral(" ");
     QString unitAr;
     if (!line.globalinventoryUnits)
         unitAr = unitEn;
     else if (line.unitDetails && line.unitDetails->globalinventoryUnits)
-        unitAr = orEmpty(line.unitDetails->globalinventoryUnits->unitName);
-    QList<ReceiptText> unit{txt(unitAr, kText15)};
-    if (both) unit << txt(unitEn, kText15);
-    rows << ReceiptRow::of({cell(name, 3, kRight), fixedCell({}, kNameGap, kRight), cell(unit, 2, kRight),
-                            cell({txt(orEmpty(line.purchaseCount), kText14)}, 1, kCentre)});
+        unitAr = ticketOrEmpty(line.unitDetails->globalinventoryUnits->unitName);
+    QList<ReceiptText> unit{ticketTxt(unitAr, kText15)};
+    if (both) unit << ticketTxt(unitEn, kText15);
+    rows << ReceiptRow::of({ticketCell(name, 3, kTicketRight), fixedCell({}, kNameGap, kTicketRight), ticketCell(unit, 2, kTicketRight),
+                            ticketCell({ticketTxt(ticketOrEmpty(line.purchaseCount), kText14)}, 1, kTicketCentre)});
     if (!line.itemNotes) return rows;
     for (const AdditionalNotes& note : *line.itemNotes) {
         if (isAddon(note)) {
-            QList<ReceiptText> texts{txt(
+            QList<ReceiptText> texts{ticketTxt(
                 QStringLiteral("+ ") + arabicOrEnglish(note.addOnItemNameAr, note.addOnItemName), kText15)};
-            if (both) texts << txt(QStringLiteral("+ ") + orEmpty(note.addOnItemName), kText15);
-            rows << ReceiptRow::of({cell(texts, 3, kRight),
-                                    cell({txt(orEmpty(note.addOnUnitName), kText15)}, 2, kRight),
-                                    cell({txt(addonQuantity(note), kText15)}, 1, kCentre)});
+            if (both) texts << ticketTxt(QStringLiteral("+ ") + ticketOrEmpty(note.addOnItemName), kText15);
+            rows << ReceiptRow::of({ticketCell(texts, 3, kTicketRight),
+                                    ticketCell({ticketTxt(ticketOrEmpty(note.addOnUnitName), kText15)}, 2, kTicketRight),
+                                    ticketCell({ticketTxt(addonQuantity(note), kText15)}, 1, kTicketCentre)});
         } else {
             QList<ReceiptText> texts{
-                txt(QStringLiteral("- ") + arabicOrEnglish(note.noteAr, note.noteEn), kText15)};
-            if (both) texts << txt(QStringLiteral("- ") + orEmpty(note.noteEn), kText15);
-            rows << ReceiptRow::of({cell(texts, 3, kRight), emptyCell(2), emptyCell(1)});
+                ticketTxt(QStringLiteral("- ") + arabicOrEnglish(note.noteAr, note.noteEn), kText15)};
+            if (both) texts << ticketTxt(QStringLiteral("- ") + ticketOrEmpty(note.noteEn), kText15);
+            rows << ReceiptRow::of({ticketCell(texts, 3, kTicketRight), emptyCell(2), emptyCell(1)});
         }
     }
     return rows;
@@ -216,23 +216,23 @@ ReceiptStrip categoryPrintArabicRows(const ReceiptData& data, double paperWidth,
                                      const QList<OrderItems>& items) {
     const QString language = data.printLanguage();
     const bool both = language == QLatin1String("BT");
-    ReceiptStrip s = strip("CategoryPrintArabic", Qt::RightToLeft, paperWidth);
+    ReceiptStrip s = ticketStrip("CategoryPrintArabic", Qt::RightToLeft, paperWidth);
     s.rows << ReceiptRow::gap(5);
     s.rows << arabicOrderType(data, paperWidth, both);
-    s.rows << ReceiptRow::of({cell({txt(QString::fromUtf8("رقم الفاتورة"), kBold18)}, 1, kCentre),
-                              cell({txt(QString::fromUtf8("رقم الطلب"), kBold18)}, 1, kCentre)});
+    s.rows << ReceiptRow::of({ticketCell({ticketTxt(QString::fromUtf8("رقم الفاتورة"), kBold18)}, 1, kTicketCentre),
+                              ticketCell({ticketTxt(QString::fromUtf8("رقم الطلب"), kBold18)}, 1, kTicketCentre)});
     if (both)
-        s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Invoice No"), kBold18)}, 1, kCentre),
-                                  cell({txt(QStringLiteral("Order No "), kBold18)}, 1, kCentre)});
+        s.rows << ReceiptRow::of({ticketCell({ticketTxt(QStringLiteral("Invoice No"), kBold18)}, 1, kTicketCentre),
+                                  ticketCell({ticketTxt(QStringLiteral("Order No "), kBold18)}, 1, kTicketCentre)});
     numberRows(s, data.order);
-    s.rows << ReceiptRow::of({cell({txt(QString::fromUtf8("الصنف"), kBold14)}, 3, kRight),
-                              cell({txt(QString::fromUtf8("الوحدة"), kBold14)}, 2, kCentre),
-                              cell({txt(QString::fromUtf8("الكمية"), kBold14)}, 1, kCentre)});
+    s.rows << ReceiptRow::of({ticketCell({ticketTxt(QString::fromUtf8("الصنف"), kBold14)}, 3, kTicketRight),
+                              ticketCell({ticketTxt(QString::fromUtf8("الوحدة"), kBold14)}, 2, kTicketCentre),
+                              ticketCell({ticketTxt(QString::fromUtf8("الكمية"), kBold14)}, 1, kTicketCentre)});
     if (both)
-        s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Item"), kBold14)}, 3, kRight),
-                                  fixedCell({}, kNameGap, kRight),
-                                  cell({txt(QStringLiteral("Unit"), kBold14)}, 2, kRight),
-                                  cell({txt(QStringLiteral("Qty"), kBold14)}, 1, kCentre)});
+        s.rows << ReceiptRow::of({ticketCell({ticketTxt(QStringLiteral("Item"), kBold14)}, 3, kTicketRight),
+                                  fixedCell({}, kNameGap, kTicketRight),
+                                  ticketCell({ticketTxt(QStringLiteral("Unit"), kBold14)}, 2, kTicketRight),
+                                  ticketCell({ticketTxt(QStringLiteral("Qty"), kBold14)}, 1, kTicketCentre)});
     s.rows << ReceiptRow::gap(5);
     for (const OrderItems& line : items)
         s.rows << categoryPrintArabicItemRows(line, language);

@@ -29,7 +29,7 @@ CreditNoteData CreditNoteData::read() {
 namespace {
 
 // A number held as text; 0 when it is absent or not a finite number.
-double textNumber(const std::optional<QString>& text) {
+double noteDataTextNumber(const std::optional<QString>& text) {
     if (!text) return 0;
     bool ok = false;
     const double v = text->trimmed().toDouble(&ok);
@@ -66,19 +66,19 @@ CreditNoteFigures prepareCreditNote(const CreditNoteData& data) {
         const qsizetype i = lineOf(lines, item);
         if (i < 0) continue;
         named[i] = true;
-        returned[i] += textNumber(item.returnQty);
+        returned[i] += noteDataTextNumber(item.returnQty);
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!named[i]) continue;
         const OrderItems& line = lines[i];
-        CreditNoteLine row{line, returned[i], returned[i] * textNumber(line.itemPrice)};
+        CreditNoteLine row{line, returned[i], returned[i] * noteDataTextNumber(line.itemPrice)};
         if (line.itemNotes && !line.itemNotes->isEmpty()) {
             double notes = 0;
             for (const AdditionalNotes& note : *line.itemNotes)
                 notes += finite(note.itemTotal);
             // The notes were bought with the whole line: a part returned
             // takes back its part of them.
-            const double bought = textNumber(line.purchaseCount);
+            const double bought = noteDataTextNumber(line.purchaseCount);
             if (bought > 0) notes *= qBound(0.0, row.quantity / bought, 1.0);
             out.noteTotal += notes;
         }

@@ -14,13 +14,13 @@ using namespace template2const;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft;
-constexpr Qt::Alignment kRight = Qt::AlignRight;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
+constexpr Qt::Alignment kReturnT2Left = Qt::AlignLeft;
+constexpr Qt::Alignment kReturnT2Right = Qt::AlignRight;
+constexpr Qt::Alignment kReturnT2Centre = Qt::AlignHCenter;
 constexpr Qt::LayoutDirection kLtr = Qt::LeftToRight;
 constexpr Qt::LayoutDirection kRtl = Qt::RightToLeft;
 
-QString orEmpty(const std::optional<QString>& text) {
+QString returnT2OrEmpty(const std::optional<QString>& text) {
     return text.value_or(QString());
 }
 
@@ -78,53 +78,53 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
     appendTemplate2MerchantHeader(s, data);
     if (ar)
         s.rows << ReceiptRow::of(
-            {buildTableCell(QString::fromUtf8("إشعار دائن"), kCentre, kLtr, normalBold)});
+            {buildTableCell(QString::fromUtf8("إشعار دائن"), kReturnT2Centre, kLtr, normalBold)});
     if (en)
-        s.rows << ReceiptRow::of({buildTableCell(QStringLiteral("Credit Note"), kCentre, kLtr, normalBold)});
+        s.rows << ReceiptRow::of({buildTableCell(QStringLiteral("Credit Note"), kReturnT2Centre, kLtr, normalBold)});
 
     // The English label at the left edge and the Arabic one at the right, in either interface.
     auto labels = [&](const QString& english, const QString& arabic) {
         const ReceiptStyle style = englishUi ? body : normalBold;
-        const ReceiptCell enCell = buildTableCell(when(en, english), kLeft, kLtr, style, 10);
+        const ReceiptCell enCell = buildTableCell(when(en, english), kReturnT2Left, kLtr, style, 10);
         const ReceiptCell slash =
-            buildTableCell(when(lang == QLatin1String("BT"), QStringLiteral("/")), kCentre, kLtr, style, 1);
-        const ReceiptCell arCell = buildTableCell(when(ar, arabic), kRight, kRtl, style, 10);
+            buildTableCell(when(lang == QLatin1String("BT"), QStringLiteral("/")), kReturnT2Centre, kLtr, style, 1);
+        const ReceiptCell arCell = buildTableCell(when(ar, arabic), kReturnT2Right, kRtl, style, 10);
         return ReceiptRow::of(englishUi ? QList<ReceiptCell>{enCell, slash, arCell}
                                         : QList<ReceiptCell>{arCell, slash, enCell});
     };
     auto number = [&](const QString& text) {
-        return ReceiptRow::of({buildTableCell(text, kCentre, kLtr, normalBold)});
+        return ReceiptRow::of({buildTableCell(text, kReturnT2Centre, kLtr, normalBold)});
     };
     s.rows << labels(QStringLiteral("Sales Invoice No"), QString::fromUtf8("رقم فاتورة المبيعات"));
-    s.rows << number(orEmpty(data.order.displayOrderId));
+    s.rows << number(returnT2OrEmpty(data.order.displayOrderId));
     s.rows << labels(QStringLiteral("Invoice No"), QString::fromUtf8("رقم الفاتورة"));
-    s.rows << number(orEmpty(saved.returnId));
+    s.rows << number(returnT2OrEmpty(saved.returnId));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
-    appendTemplate2ItemHeads(s, data, kLeft);
+    appendTemplate2ItemHeads(s, data, kReturnT2Left);
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
 
     const CreditNoteT2Lines returned =
         creditNoteT2Lines(data.order.orderItemList.value_or(QList<OrderItems>()), items, saved);
     for (const OrderItems& line : returned.lines) {
-        const QString unit = line.unitDetails ? orEmpty(line.unitDetails->unitName) : QString();
-        const QString english = orEmpty(line.itemName) + QStringLiteral("-") + unit + QStringLiteral(" ");
+        const QString unit = line.unitDetails ? returnT2OrEmpty(line.unitDetails->unitName) : QString();
+        const QString english = returnT2OrEmpty(line.itemName) + QStringLiteral("-") + unit + QStringLiteral(" ");
         const auto& master = line.itemDetails ? line.itemDetails->globalInventoryItemMaster : std::nullopt;
         QString arabic = english;
         if (master) {
             const auto& units = line.unitDetails ? line.unitDetails->globalinventoryUnits : std::nullopt;
-            arabic = orEmpty(master->itemName) + QStringLiteral("-") +
-                     (units ? orEmpty(units->unitName) : QString());
+            arabic = returnT2OrEmpty(master->itemName) + QStringLiteral("-") +
+                     (units ? returnT2OrEmpty(units->unitName) : QString());
         }
-        appendTemplate2ItemLine(s, data, line, orEmpty(line.returnQuantity), arabic, english, true);
+        appendTemplate2ItemLine(s, data, line, returnT2OrEmpty(line.returnQuantity), arabic, english, true);
     }
     s.rows << ReceiptRow::dashes();
 
     // The totals run left to right in either interface.
     auto totalRow = [&](const QString& english, double value, const QString& arabic, ReceiptStyle style,
                         const QList<int>& shares) {
-        return tableRow(withShares({buildTableCell(when(en, english), kLeft, kLtr, style),
-                                    buildTableCell(fmt2(value), kRight, kLtr, style),
-                                    buildTableCell(when(ar, arabic), kRight, kRtl, style)},
+        return tableRow(withShares({buildTableCell(when(en, english), kReturnT2Left, kLtr, style),
+                                    buildTableCell(fmt2(value), kReturnT2Right, kLtr, style),
+                                    buildTableCell(when(ar, arabic), kReturnT2Right, kRtl, style)},
                                    shares),
                         kLtr, s.direction);
     };

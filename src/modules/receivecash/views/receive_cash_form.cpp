@@ -36,7 +36,7 @@ private:
     bool desktop_;
 };
 
-QString idText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QString(); }
+QString formIdText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QString(); }
 
 } // namespace
 
@@ -61,7 +61,7 @@ QWidget* terminals(ReceiveCashController* cash, bool desktop, QWidget* parent) {
         QStringList ids;
         for (const auto& t : guard->terminalList) {
             labels << ReceiveCashController::terminalLabel(t);
-            ids << idText(t.posTerminalId);
+            ids << formIdText(t.posTerminalId);
         }
         const QString hint = guard->selectedTerminalName.isEmpty() ? trKey(QStringLiteral("select_terminal"))
                                                                     : guard->selectedTerminalName;

@@ -22,7 +22,7 @@
 
 namespace {
 
-QString idText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QString(); }
+QString tileIdText(const std::optional<qint64>& id) { return id ? QString::number(*id) : QString(); }
 
 // A header that opens and closes the row's actions when tapped.
 class TapRow : public QWidget {
@@ -117,13 +117,13 @@ ReceiveCashRequestSocketModel RecieveCashRequestsTile::answerForRow(const Reciev
     answer.isAccept = isAccept;
     answer.requestId = row.requestId;
     answer.amount = plainNum(row.amount);
-    answer.fromTerminalId = idText(row.fromTerminal ? row.fromTerminal->posTerminalId : std::nullopt);
+    answer.fromTerminalId = tileIdText(row.fromTerminal ? row.fromTerminal->posTerminalId : std::nullopt);
     if (terminal) {
         answer.fromTerminalName = terminal->terminalNameEnglish;
         answer.fromTerminalNameArabic = terminal->terminalNameArabic;
         answer.cashierName = terminal->cashierName;
     }
-    answer.toTerminalId = idText(row.toTerminal ? row.toTerminal->posTerminalId : std::nullopt);
+    answer.toTerminalId = tileIdText(row.toTerminal ? row.toTerminal->posTerminalId : std::nullopt);
     answer.toTerminalName = row.toTerminal ? row.toTerminal->terminalName.value_or(QString()) : QString();
     if (isAccept) answer.toTerminalNameArabic = row.toTerminal ? row.toTerminal->arabicOrName() : QString();
     return answer;

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kFixedAmount = QStringLiteral("AM");
+const QString kFixedAmountType = QStringLiteral("AM");
 const QString kPercentage = QStringLiteral("PE");
 const QString kInclusiveTax = QStringLiteral("I");
 
@@ -79,7 +79,7 @@ AdjustmentRefusal codeShare(const OrderInitResponseModel& o, const CodeTerms& t,
 
     const double total = adjustableAmount(o);
     CodeShare share;
-    if (t.calcType == kFixedAmount) {
+    if (t.calcType == kFixedAmountType) {
         share.amount = t.value;
         share.percent = percentOfOrder(o, t.value);
     } else {
@@ -139,7 +139,7 @@ bool applyDiscount(OrderInitResponseModel& o, const QString& calcType, double va
     const double room = roomBeside(o, o.promoAmount + o.couponAmount.value_or(0.0) + o.totalCustomerPointAmt);
     double amount = 0.0;
     double percent = 0.0;
-    if (calcType == kFixedAmount) {
+    if (calcType == kFixedAmountType) {
         if (exceeds(value, room) && lowered) *lowered = room;
         amount = std::min(value, room);
         percent = percentOfOrder(o, amount);
@@ -306,7 +306,7 @@ void SalesController::calculateDiscount(QString calcType, double value) {
     }
     if (lowered)
         if (PaymentController* payment = openPayment())
-            payment->discountController = calcType == kFixedAmount ? plainNum(*lowered) : percentText(*lowered);
+            payment->discountController = calcType == kFixedAmountType ? plainNum(*lowered) : percentText(*lowered);
     finishAdjustment();
 }
 
@@ -334,7 +334,7 @@ bool SalesController::calculatePromo(QString calcType, QString endDate, QString 
             break;
         }
     }
-    if (payment) payment->paymentRequest.discountCalcType = kFixedAmount;
+    if (payment) payment->paymentRequest.discountCalcType = kFixedAmountType;
     return applied;
 }
 
@@ -364,7 +364,7 @@ bool SalesController::calculateCoupon(QString couponCode, QString calcType, QStr
             break;
         }
     }
-    if (payment) payment->paymentRequest.discountCalcType = kFixedAmount;
+    if (payment) payment->paymentRequest.discountCalcType = kFixedAmountType;
     return applied;
 }
 
@@ -406,5 +406,5 @@ void SalesController::revokePromocode() {
 
 void SalesController::revokeDiscount() {
     if (PaymentController* payment = openPayment()) payment->discountController = QStringLiteral("");
-    calculateDiscount(kFixedAmount, 0.0);
+    calculateDiscount(kFixedAmountType, 0.0);
 }

@@ -39,7 +39,7 @@ template <typename T> QList<T> decodeList(const Json& list) {
     return out;
 }
 
-QString text(const OptText& value) { return value.value_or(QStringLiteral("")); }
+QString masterText(const OptText& value) { return value.value_or(QStringLiteral("")); }
 
 } // namespace
 
@@ -263,12 +263,12 @@ QCoro::Task<> SalesController::fetchStockSummary(OrderItems line) {
             ItemStockSummeryResponseModel summary = stockSummary;
             if (data->empty()) summary.stockCount = 0.0;
             else summary = ItemStockSummeryResponseModel::fromJson(data->front());
-            const QString english = line.itemName ? *line.itemName : text(line.itemNamewithtAR);
+            const QString english = line.itemName ? *line.itemName : masterText(line.itemNamewithtAR);
             const QString arabic = line.itemNamewithtAR ? *line.itemNamewithtAR : english;
             summary.itemName = english;
             summary.itemNameAr = arabic;
-            summary.unitName = text(line.unit);
-            summary.unitNameAr = text(line.itemNameUnittAR);
+            summary.unitName = masterText(line.unit);
+            summary.unitNameAr = masterText(line.itemNameUnittAR);
             stockSummary = summary;
             if (openStockDialog) openStockDialog();
             isLoading = false;

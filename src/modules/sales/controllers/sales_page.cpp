@@ -12,14 +12,14 @@
 
 namespace {
 
-const QString kTakeOut = QStringLiteral("take_out_label");
+const QString kPageTakeOut = QStringLiteral("take_out_label");
 const QString kExternalService = QStringLiteral("external_service_label");
-const QString kEatIn = QStringLiteral("eat_in_label");
+const QString kPageEatIn = QStringLiteral("eat_in_label");
 const QString kInternalService = QStringLiteral("internal_service_label");
-const QString kDriveThru = QStringLiteral("drive_thru_label");
-const QString kDelivery = QStringLiteral("delivery_label");
+const QString kPageDriveThru = QStringLiteral("drive_thru_label");
+const QString kPageDelivery = QStringLiteral("delivery_label");
 const QString kReservation = QStringLiteral("reservation_label");
-const QString kPending = QStringLiteral("pending_label");
+const QString kPagePending = QStringLiteral("pending_label");
 
 bool isEnglishLayout() {
     return trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
@@ -35,7 +35,7 @@ bool hasPermission(qint64 code) {
     return auth && auth->hasPermission(code);
 }
 
-bool isReservationOrder() {
+bool pageIsReservationOrder() {
     CommonController* common = registered<CommonController>();
     return common && common->isReservationOrder;
 }
@@ -62,20 +62,20 @@ QList<SalesController::OrderTab> SalesController::visibleOrderTabs() const {
     if (hasPermission(731) && !fuel && !service) tabs << OrderTab::DriveThru;
     if (hasPermission(728)) tabs << OrderTab::EatIn;
     if (hasPermission(730) && !fuel && !service) tabs << OrderTab::Delivery;
-    if (!isReservationOrder()) tabs << (fuel ? OrderTab::Pending : OrderTab::More);
+    if (!pageIsReservationOrder()) tabs << (fuel ? OrderTab::Pending : OrderTab::More);
     return tabs;
 }
 
 bool SalesController::isOrderTabSelected(OrderTab tab) const {
     switch (tab) {
     case OrderTab::TakeOut:
-        return selectedOrderType == kTakeOut || selectedOrderType == kExternalService;
+        return selectedOrderType == kPageTakeOut || selectedOrderType == kExternalService;
     case OrderTab::DriveThru:
-        return selectedOrderType == kDriveThru;
+        return selectedOrderType == kPageDriveThru;
     case OrderTab::EatIn:
-        return selectedOrderType == kEatIn || selectedOrderType == kInternalService;
+        return selectedOrderType == kPageEatIn || selectedOrderType == kInternalService;
     case OrderTab::Delivery:
-        return selectedOrderType == kDelivery || selectedOrderType == kReservation;
+        return selectedOrderType == kPageDelivery || selectedOrderType == kReservation;
     case OrderTab::Pending:
     case OrderTab::More:
         return false;
@@ -104,7 +104,7 @@ void SalesController::selectOrderTab(OrderTab tab) {
     case OrderTab::TakeOut:
         resetPrice();
         clearItemsFromCart();
-        selectedOrderType = service ? kExternalService : kTakeOut;
+        selectedOrderType = service ? kExternalService : kPageTakeOut;
         invoiceListMode = false;
         sales_reply::detach(fetchProductItems(), "the catalogue load");
         update({QStringLiteral("sales-types"), QStringLiteral("cart-update")});
@@ -114,7 +114,7 @@ void SalesController::selectOrderTab(OrderTab tab) {
         clearItemsFromCart();
         invoiceListMode = false;
         update({QStringLiteral("cart-update")});
-        selectedOrderType = kDriveThru;
+        selectedOrderType = kPageDriveThru;
         sales_reply::detach(fetchProductItems(), "the catalogue load");
         update({QStringLiteral("sales-types")});
         break;
@@ -123,7 +123,7 @@ void SalesController::selectOrderTab(OrderTab tab) {
         invoiceListMode = false;
         clearItemsFromCart();
         if (homeController) homeController->isEatInTab = true;
-        selectedOrderType = service ? kInternalService : kEatIn;
+        selectedOrderType = service ? kInternalService : kPageEatIn;
         update({QStringLiteral("sales-types")});
         TerminalListRequestModal request;
         request.companyCode = authController ? authController->companyCode : QString();
@@ -135,15 +135,15 @@ void SalesController::selectOrderTab(OrderTab tab) {
         // Prices stay: the chosen company may set its own list.
         invoiceListMode = false;
         clearItemsFromCart();
-        selectedOrderType = kDelivery;
+        selectedOrderType = kPageDelivery;
         sales_reply::detach(fetchDeliveryList(), "the delivery company load");
         update({QStringLiteral("sales-types"), QStringLiteral("cart-update")});
         break;
     case OrderTab::Pending:
         startPendingList();
         resetPrice();
-        clearItemsFromCart(kPending);
-        selectedOrderType = kPending;
+        clearItemsFromCart(kPagePending);
+        selectedOrderType = kPagePending;
         pendingOrders.clear();
         pendingOrdersShown.clear();
         sales_reply::detach(
@@ -164,8 +164,8 @@ void SalesController::selectOrderTab(OrderTab tab) {
 void SalesController::openPendingFromMenu() {
     startPendingList();
     leaveReservationMode();
-    clearItemsFromCart(kPending);
-    selectedOrderType = kPending;
+    clearItemsFromCart(kPagePending);
+    selectedOrderType = kPagePending;
     orderListResponse.data = Json::array();
     pendingOrders.clear();
     pendingOrdersShown.clear();

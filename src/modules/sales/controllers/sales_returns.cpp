@@ -39,9 +39,9 @@ constexpr qint64 kFirstReturnNumber = 21;
 constexpr int kReturnPrefixLength = 18;
 
 QString returnBoxName(const QString& user) { return QStringLiteral("returnrequest") + user; }
-QString orderBoxName(const QString& user) { return QStringLiteral("orderinit") + user; }
+QString returnsOrderBoxName(const QString& user) { return QStringLiteral("orderinit") + user; }
 
-TerminalController* openDay() { return registered<TerminalController>(); }
+TerminalController* returnsOpenDay() { return registered<TerminalController>(); }
 
 bool isMobileLayout() {
     CommonController* common = registered<CommonController>();
@@ -142,7 +142,7 @@ MerchantAddress merchantAddressOf(const ZatcaAddress& a) {
 }
 
 // The last two characters of an id with its spaces left out, "0"-padded.
-QString lastTwo(const OptText& id) {
+QString returnsLastTwo(const OptText& id) {
     QString text = id.value_or(QString());
     text.remove(QLatin1Char(' '));
     return text.right(2).rightJustified(2, QLatin1Char('0'));
@@ -227,7 +227,7 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     r.statusCode = 0;
     r.isOrderOffline = false;
 
-    TerminalController* terminal = openDay();
+    TerminalController* terminal = returnsOpenDay();
     r.posShiftId = QString();
     if (terminal && terminal->currentShift && terminal->currentShift->posShiftManagementId)
         r.posShiftId = *terminal->currentShift->posShiftManagementId;
@@ -585,7 +585,7 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
     const QString user = authController ? authController->userId : QString();
 
     auto returns = co_await Crenn().openBox<ReturnRequestModel>(returnBoxName(user));
-    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBoxName(user));
+    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(returnsOrderBoxName(user));
     if (!self) co_return std::nullopt;
 
     ReturnRequestModel request = returnRequest;
@@ -653,7 +653,7 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
 
     const qint64 number = nextReturnNumber(*returns);
     const QString returnId = QString(stampA).remove(QLatin1Char('-')).remove(QLatin1Char(' ')) +
-                             lastTwo(request.terminalId) + lastTwo(request.posShiftId) + QString::number(number);
+                             returnsLastTwo(request.terminalId) + returnsLastTwo(request.posShiftId) + QString::number(number);
     result.returnId = returnId;
     request.returnId = returnId;
     result.addDate = stampA;
@@ -733,7 +733,7 @@ QCoro::Task<bool> SalesController::findReturnInvoiceOffline(QString displayOrder
     const QString user = authController ? authController->userId : QString();
     if (!wanted.isEmpty()) {
         try {
-            auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBoxName(user));
+            auto orders = co_await Crenn().openBox<OrderInitResponseModel>(returnsOrderBoxName(user));
             for (const CrennKey& key : orders->keys()) {
                 std::optional<OrderInitResponseModel> record = orders->get(key);
                 if (record && record->displayOrderId == wanted) {

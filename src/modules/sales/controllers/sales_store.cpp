@@ -15,9 +15,9 @@
 namespace {
 
 const QString kTakeOut = QStringLiteral("take_out_label");
-const QString kDriveThru = QStringLiteral("drive_thru_label");
-const QString kDelivery = QStringLiteral("delivery_label");
-const QString kPending = QStringLiteral("pending_label");
+const QString kStoreDriveThru = QStringLiteral("drive_thru_label");
+const QString kStoreDelivery = QStringLiteral("delivery_label");
+const QString kStorePending = QStringLiteral("pending_label");
 const QString kStore = QStringLiteral("STORE");
 
 bool statusIs(const SalesController& s, const char* status) {
@@ -28,7 +28,7 @@ bool statusIs(const SalesController& s, const char* status) {
 
 SalesController::StoreBody SalesController::storeBodyView() const {
     const bool pay = statusIs(*this, OrderInitRequestModel::kPayOrder);
-    if (storeViewMode == kPending) {
+    if (storeViewMode == kStorePending) {
         if (pendingOrderOpen) return StoreBody::Pending;
         if (statusIs(*this, OrderInitRequestModel::kAddMore) || statusIs(*this, OrderInitRequestModel::kSaveOrder))
             return StoreBody::Sale;
@@ -46,7 +46,7 @@ QCoro::Task<> SalesController::toggleStoreDelivery() {
     QPointer<SalesController> self(this);
     isDelivery = !isDelivery;
     if (isDelivery) {
-        selectedOrderType = kDelivery;
+        selectedOrderType = kStoreDelivery;
         isDriveThru = false;
         QCoro::Task<> loading = fetchDeliveryList();
         co_await std::move(loading);
@@ -64,7 +64,7 @@ void SalesController::toggleStoreDriveThru() {
     isDriveThru = !isDriveThru;
     clearItemsFromCart();
     if (isDriveThru) {
-        selectedOrderType = kDriveThru;
+        selectedOrderType = kStoreDriveThru;
         isDelivery = false;
     } else {
         selectedOrderType = kTakeOut;
@@ -75,12 +75,12 @@ void SalesController::toggleStoreDriveThru() {
 void SalesController::openStorePending() {
     resetPrice();
     startPendingList();
-    clearItemsFromCart(kPending);
+    clearItemsFromCart(kStorePending);
     pendingOrders.clear();
     pendingOrdersShown.clear();
-    selectedOrderType = kPending;
-    storeViewMode = kPending;
-    pendingTabLabel = kPending;
+    selectedOrderType = kStorePending;
+    storeViewMode = kStorePending;
+    pendingTabLabel = kStorePending;
     sales_reply::detach(
         [](QPointer<SalesController> self, PendingOrderListRequestModel r) -> QCoro::Task<> {
             if (self) co_await self->getPendingOrdersListLite(r);
@@ -91,7 +91,7 @@ void SalesController::openStorePending() {
 
 QCoro::Task<> SalesController::mobileStoreDelivery() {
     QPointer<SalesController> self(this);
-    selectedOrderType = kDelivery;
+    selectedOrderType = kStoreDelivery;
     isDriveThru = false;
     isDelivery = true;
     QCoro::Task<> loading = fetchDeliveryList();
@@ -106,7 +106,7 @@ QCoro::Task<> SalesController::mobileStoreDriveThru() {
     isDriveThru = !isDriveThru;
     clearItemsFromCart();
     if (isDriveThru) {
-        selectedOrderType = kDriveThru;
+        selectedOrderType = kStoreDriveThru;
         isDelivery = false;
         co_await fetchProductItems();
         if (!self) co_return;
@@ -144,7 +144,7 @@ QCoro::Task<> SalesController::storeActionTap() {
     // One tap, one order: a second tap while a call runs does nothing.
     if (isLoading || storePaymentStarting_) co_return;
     if (statusIs(*this, OrderInitRequestModel::kInitOrder)) {
-        if (selectedOrderType == kDriveThru) {
+        if (selectedOrderType == kStoreDriveThru) {
             orderDescription.clear();
             if (openCarNumberDialog) openCarNumberDialog();
         } else {
@@ -204,7 +204,7 @@ QCoro::Task<> SalesController::startStorePayment() {
     if (payment) co_await payment->paymentinitialisation();
     if (!self) co_return;
     storePaymentStarting_ = false;
-    if (payment && (selectedOrderType == kDelivery || pendingTabLabel == kDelivery)) {
+    if (payment && (selectedOrderType == kStoreDelivery || pendingTabLabel == kStoreDelivery)) {
         // A delivery company settles on account: every payment type but
         // credit (position 2) is hidden.
         payment->selectedPaymentType = QStringLiteral("credit_label");

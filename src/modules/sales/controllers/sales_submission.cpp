@@ -21,7 +21,7 @@ namespace {
 
 const QString kInitPath = QStringLiteral("api/auth/erp/counter/order/init");
 const QString kAddMorePath = QStringLiteral("api/auth/erp/counter/order/add-more-items");
-const QString kEatIn = QStringLiteral("eat_in_label");
+const QString kSubmissionEatIn = QStringLiteral("eat_in_label");
 const QString kPending = QStringLiteral("pending_label");
 const QString kDelivery = QStringLiteral("delivery_label");
 const QString kDriveThru = QStringLiteral("drive_thru_label");
@@ -38,13 +38,13 @@ std::optional<QString> deliveryCodeOf(const QString& orderType) {
     if (orderType == QLatin1String("take_out_label") || orderType == QLatin1String("external_service_label") ||
         orderType == QLatin1String("STORE") || orderType == kPending)
         return QStringLiteral("PFS");
-    if (orderType == kEatIn || orderType == QLatin1String("internal_service_label")) return QStringLiteral("EFR");
+    if (orderType == kSubmissionEatIn || orderType == QLatin1String("internal_service_label")) return QStringLiteral("EFR");
     if (orderType == kDelivery || orderType == QLatin1String("reservation_label")) return QStringLiteral("HDL");
     if (orderType == kDriveThru) return QStringLiteral("DRT");
     return std::nullopt;
 }
 
-void failedToast(const QString& text) {
+void submissionFailedToast(const QString& text) {
     showOKtoast(text, {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
 }
 
@@ -61,7 +61,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
     // One save at a time: a second tap while one runs is ignored.
     if (isLoading) co_return;
     if (cartItems.isEmpty()) {
-        failedToast(trKey(QStringLiteral("select_item_label")));
+        submissionFailedToast(trKey(QStringLiteral("select_item_label")));
         co_return;
     }
     QPointer<SalesController> self(this);
@@ -89,7 +89,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
     orderRequest.txnChannelType = QStringLiteral("ON");
     if (const auto code = deliveryCodeOf(selectedOrderType)) orderRequest.deliveryType = *code;
     if (selectedOrderType == kDriveThru) orderRequest.description = orderDescription;
-    if (selectedOrderType != kEatIn) orderRequest.tableId = QStringLiteral("0");
+    if (selectedOrderType != kSubmissionEatIn) orderRequest.tableId = QStringLiteral("0");
     orderRequest.orderItems = cartItems;
 
     if (sales_reply::isOnline()) {
@@ -129,7 +129,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             isLoading = false;
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
             // The backend's "message", or "common_no_internet" when it gave none.
-            failedToast(sales_reply::failureText(reply));
+            submissionFailedToast(sales_reply::failureText(reply));
             const bool answered = reply.statusCode() == 200 || reply.statusCode() == 400;
             if (onDone) onDone(false, answered ? doneText : trKey(QStringLiteral("common_no_internet")));
         }
@@ -215,7 +215,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
     } catch (const std::exception& e) {
         qWarning("Sales: an added line could not be priced: %s", e.what());
         isLoading = false;
-        failedToast(trKey(QStringLiteral("failed_label")));
+        submissionFailedToast(trKey(QStringLiteral("failed_label")));
         update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
         co_return;
     }
@@ -226,7 +226,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
     if (orderOnline && !sales_reply::isOnline()) {
         // The backend's order cannot take lines while it cannot be reached.
         isLoading = false;
-        failedToast(trKey(QStringLiteral("common_no_internet")));
+        submissionFailedToast(trKey(QStringLiteral("common_no_internet")));
         update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
         co_return;
     }
@@ -267,7 +267,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
                 addMoreItems.clear();
                 orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
             } else {
-                failedToast(sales_reply::failureText(reply));
+                submissionFailedToast(sales_reply::failureText(reply));
             }
             update({QStringLiteral("sales-types"), QStringLiteral("cart-button")});
             isLoading = false;
@@ -277,7 +277,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
             orderDetailsLoading = false;
             if (reply.statusCode() == 400) orderResponse.message = sales_reply::message(reply);
             else orderResponse.status = reply.statusCode();
-            failedToast(reply.statusCode() == 400 ? sales_reply::failureText(reply)
+            submissionFailedToast(reply.statusCode() == 400 ? sales_reply::failureText(reply)
                                                   : trKey(QStringLiteral("common_no_internet")));
             update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
         }
@@ -347,15 +347,15 @@ QCoro::Task<> SalesController::orderDetailsSettings(bool isReturn, bool sendSock
         co_await captureReceipt(!pending);
         if (!self) co_return;
     }
-    if (selectedOrderType == kEatIn && tableListResponse.data && orderRequest.tableId) {
+    if (selectedOrderType == kSubmissionEatIn && tableListResponse.data && orderRequest.tableId) {
         for (TableListResponseModel& table : *tableListResponse.data)
             if (table.tableId && QString::number(*table.tableId) == *orderRequest.tableId)
                 table.occupancyFlag = QStringLiteral("Y");
     }
     const QString status = orderRequest.orderStatus.value_or(QString());
-    if (sendSocket && (selectedOrderType == kEatIn ||
+    if (sendSocket && (selectedOrderType == kSubmissionEatIn ||
                        (selectedOrderType == kPending && status != QLatin1String(OrderInitRequestModel::kInitOrder) &&
-                        pendingTabLabel == kEatIn))) {
+                        pendingTabLabel == kSubmissionEatIn))) {
         co_await orderInitSocket();
         if (!self) co_return;
     }
@@ -385,7 +385,7 @@ std::optional<Json> SalesController::orderInitSocketJson() const {
         message.deliveryTypeForDisplay = kDriveThru;
         message.deliveryTypeForDisplayArabic = kDriveThru;
     }
-    if (selectedOrderType == kEatIn) message.tableId = orderRequest.tableId;
+    if (selectedOrderType == kSubmissionEatIn) message.tableId = orderRequest.tableId;
 
     QList<OrderItemSocket> lines;
     auto entry = [](const OrderItems& line) {

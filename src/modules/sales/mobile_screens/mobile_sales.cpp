@@ -52,7 +52,7 @@ QString merchantType() {
     return auth ? auth->merchantType : QString();
 }
 
-bool statusIs(const SalesController& sales, const char* status) {
+bool panelStatusIs(const SalesController& sales, const char* status) {
     return sales.orderRequest.orderStatus.value_or(QString()) == QLatin1String(status);
 }
 
@@ -303,7 +303,7 @@ QWidget* MobileSales::panelContent() {
     if (!sales) return content;
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
-    const bool newOrder = statusIs(*sales, "INITORDER");
+    const bool newOrder = panelStatusIs(*sales, "INITORDER");
     if (!newOrder && sales->orderResponse.data) {
         auto* number = sales_dialogs::text(sales->orderResponse.data->displayOrderId.value_or(QString()), 14, 600,
                                            QColor(), 1, content);
@@ -483,12 +483,12 @@ QWidget* SalesHomeMobileView::salesViewMobile() {
 
 SalesHomeMobileView::Body SalesHomeMobileView::bodyView(const SalesController& sales, const QString& orderType) {
     const bool hasTable = sales.orderRequest.tableName.has_value();
-    if (statusIs(sales, "PAYORDER")) return Body::Payment;
+    if (panelStatusIs(sales, "PAYORDER")) return Body::Payment;
     if (orderType == QLatin1String("eat_in_label") || orderType == QLatin1String("internal_service_label"))
         return hasTable ? Body::Catalogue : Body::Tables;
     if (orderType == QLatin1String("delivery_label")) return hasTable ? Body::Catalogue : Body::Delivery;
     if (orderType == QLatin1String("pending_label"))
-        return statusIs(sales, "ADDMORE") ? Body::Catalogue : Body::Pending;
+        return panelStatusIs(sales, "ADDMORE") ? Body::Catalogue : Body::Pending;
     return Body::Catalogue;
 }
 
@@ -498,7 +498,7 @@ QWidget* SalesHomeMobileView::buildBody(const SalesController& sales, const QStr
     box->setObjectName(QStringLiteral("mobileBody"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    const bool pay = statusIs(sales, "PAYORDER");
+    const bool pay = panelStatusIs(sales, "PAYORDER");
     QWidget* content = nullptr;
     if (pay) {
         content = new PaymentMobile();
@@ -535,7 +535,7 @@ QWidget* SalesHomeMobileView::buildStrip() {
     SalesController* sales = registered<SalesController>();
     CommonController* common = registered<CommonController>();
     const QString type = merchantType();
-    if (!sales || statusIs(*sales, "PAYORDER") || type == QLatin1String("STORE")) return strip;
+    if (!sales || panelStatusIs(*sales, "PAYORDER") || type == QLatin1String("STORE")) return strip;
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(0);

@@ -87,7 +87,7 @@ QString capitaliseWords(const QString& text) {
 }
 
 QString text(const OptText& v) { return v.value_or(QStringLiteral("")); }
-QString idText(const OptInt& v) { return v ? QString::number(*v) : QStringLiteral(""); }
+QString terminalIdText(const OptInt& v) { return v ? QString::number(*v) : QStringLiteral(""); }
 QString arabicName(const TerminalListModel& c) {
     return c.globalposTerminalMaster ? text(c.globalposTerminalMaster->terminalName) : QStringLiteral("");
 }
@@ -346,7 +346,7 @@ void TerminalController::onCounterTap(const TerminalListModel& counter) {
     if (counter.openClose == QStringLiteral("C")) {
         showCashPicker = true;
         openTerminalRequest.openingbalance = QStringLiteral("0.00");
-        openTerminalRequest.posTerminalCode = idText(counter.posTerminalId);
+        openTerminalRequest.posTerminalCode = terminalIdText(counter.posTerminalId);
         clearReservationHandOver(salesController());
         terminalNameEnglish = text(counter.terminalName);
         terminalNameArabic = arabicName(counter);
@@ -367,7 +367,7 @@ void TerminalController::onCounterTap(const TerminalListModel& counter) {
 
 void TerminalController::onMobileCounterTap(const TerminalListModel& counter) {
     if (counter.openClose == QStringLiteral("C")) {
-        terminalId = idText(counter.posTerminalId);
+        terminalId = terminalIdText(counter.posTerminalId);
         openTerminalRequest.posTerminalCode = terminalId;
         if (CommonController* c = common()) c->isReservationOrder = false;
         terminalNameArabic = arabicName(counter);
@@ -405,7 +405,7 @@ void TerminalController::adoptCounter(const TerminalListModel& counter) {
     const CashierData& cashier = *shift.cashierDetails;
     userId = text(cashier.userId);
     currentShift = shift;
-    terminalId = idText(counter.posTerminalId);
+    terminalId = terminalIdText(counter.posTerminalId);
     terminalNameEnglish = text(counter.terminalName);
     terminalNameArabic = arabicName(counter);
     cashierName = text(cashier.cashierName);

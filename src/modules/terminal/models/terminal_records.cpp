@@ -5,7 +5,7 @@
 
 namespace {
 // The records of this family name no record when they are not an object.
-constexpr rt::NotObject kNotObject = rt::notObject("");
+constexpr rt::NotObject kRecordsNotObject = rt::notObject("");
 } // namespace
 
 const rt::Table<Warehouse>& Warehouse::fields() {
@@ -31,7 +31,7 @@ const rt::Table<Warehouse>& Warehouse::fields() {
         F::text("branchName", 17, &Warehouse::branchName),
         F::text("bid", 18, &Warehouse::bid),
     };
-    static const rt::Table<Warehouse> table(kNotObject, rows);
+    static const rt::Table<Warehouse> table(kRecordsNotObject, rows);
     return table;
 }
 Warehouse Warehouse::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
@@ -47,7 +47,7 @@ const rt::Table<CashierData>& CashierData::fields() {
         F::text("userId", 4, &CashierData::userId),
         F::text("cashierName", 5, &CashierData::cashierName),
     };
-    static const rt::Table<CashierData> table(kNotObject, rows);
+    static const rt::Table<CashierData> table(kRecordsNotObject, rows);
     return table;
 }
 CashierData CashierData::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
@@ -75,7 +75,7 @@ const rt::Table<CurrentShift>& CurrentShift::fields() {
         F::text("terminalName", 15, &CurrentShift::terminalName, rt::ReadOnly),
         F::text("terminalNameAr", 16, &CurrentShift::terminalNameAr, rt::ReadOnly),
     };
-    static const rt::Table<CurrentShift> table(kNotObject, rows);
+    static const rt::Table<CurrentShift> table(kRecordsNotObject, rows);
     return table;
 }
 CurrentShift CurrentShift::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
@@ -86,7 +86,7 @@ const rt::Table<GlobalposTerminalMaster>& GlobalposTerminalMaster::fields() {
     static const rt::Field<GlobalposTerminalMaster> rows[] = {
         F::text("terminalName", 0, &GlobalposTerminalMaster::terminalName),
     };
-    static const rt::Table<GlobalposTerminalMaster> table(kNotObject, rows);
+    static const rt::Table<GlobalposTerminalMaster> table(kRecordsNotObject, rows);
     return table;
 }
 GlobalposTerminalMaster GlobalposTerminalMaster::fromJson(const Json& json) {
@@ -103,7 +103,7 @@ const rt::Table<TerminalListModel>& TerminalListModel::fields() {
         F::record<&TerminalListModel::globalposTerminalMaster>("globalposTerminalMaster", 3, rt::Omit),
         F::integer("posTerminalId", 4, &TerminalListModel::posTerminalId),
     };
-    static const rt::Table<TerminalListModel> table(kNotObject, rows);
+    static const rt::Table<TerminalListModel> table(kRecordsNotObject, rows);
     return table;
 }
 TerminalListModel TerminalListModel::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
@@ -126,7 +126,7 @@ const rt::Table<DefaultTerminalDetails>& DefaultTerminalDetails::fields() {
         F::record<&DefaultTerminalDetails::currentShift>("currentShift", -1, rt::Omit),
         F::integer("posTerrminalId", -1, &DefaultTerminalDetails::posTerrminalId),
     };
-    static const rt::Table<DefaultTerminalDetails> table(kNotObject, rows);
+    static const rt::Table<DefaultTerminalDetails> table(kRecordsNotObject, rows);
     return table;
 }
 DefaultTerminalDetails DefaultTerminalDetails::fromJson(const Json& json) {
@@ -155,7 +155,7 @@ const rt::Table<open_terminal::Warehouse>& open_terminal::Warehouse::fields() {
         F::checkReal("latitude"),
         F::checkReal("longitude"),
     };
-    static const rt::Table<Warehouse> table(kNotObject, rows);
+    static const rt::Table<Warehouse> table(kRecordsNotObject, rows);
     return table;
 }
 open_terminal::Warehouse open_terminal::Warehouse::fromJson(const Json& json) {
@@ -190,7 +190,7 @@ const rt::Table<CashierDetails>& CashierDetails::fields() {
         F::checkText("bid"),
         F::checkRecord<DefaultTerminalDetails>("defaultTerminalDetails"),
     };
-    static const rt::Table<CashierDetails> table(kNotObject, rows);
+    static const rt::Table<CashierDetails> table(kRecordsNotObject, rows);
     return table;
 }
 CashierDetails CashierDetails::fromJson(const Json& json) { return rt::fromJson(fields(), json); }
@@ -202,7 +202,7 @@ const rt::Table<GlobalposTerminalMaster>& GlobalposTerminalMaster::fields() {
     static const rt::Field<GlobalposTerminalMaster> rows[] = {
         F::text("terminalName", -1, &GlobalposTerminalMaster::terminalName),
     };
-    static const rt::Table<GlobalposTerminalMaster> table(kNotObject, rows);
+    static const rt::Table<GlobalposTerminalMaster> table(kRecordsNotObject, rows);
     return table;
 }
 GlobalposTerminalMaster GlobalposTerminalMaster::fromJson(const Json& json) {
@@ -219,7 +219,7 @@ const rt::Table<Data>& Data::fields() {
         F::record<&Data::globalposTerminalMaster>("globalposTerminalMaster", -1, rt::Omit),
         F::integer("posTerminalId", -1, &Data::posTerminalId),
     };
-    static const rt::Table<Data> table(kNotObject, rows);
+    static const rt::Table<Data> table(kRecordsNotObject, rows);
     return table;
 }
 Data Data::fromJson(const Json& json) { return rt::fromJson(fields(), json); }

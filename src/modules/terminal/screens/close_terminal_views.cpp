@@ -27,43 +27,43 @@
 
 namespace {
 
-template <typename T> T* findOrMake() {
+template <typename T> T* closingFindOrMake() {
     auto& registry = Registry::instance();
     if (!registry.isRegistered<T>()) registry.lazyPut<T>();
     return registry.find<T>();
 }
-void clearLayout(QLayout* layout) {
+void closingClearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
-        else if (QLayout* l = item->layout()) clearLayout(l);
+        else if (QLayout* l = item->layout()) closingClearLayout(l);
         delete item;
     }
 }
 
-QCoro::Task<> guardedAction(QCoro::Task<> task) {
+QCoro::Task<> closingGuardedAction(QCoro::Task<> task) {
     try {
         co_await std::move(task);
     } catch (const std::exception& e) {
         qWarning("A close-day action failed: %s", e.what());
     }
 }
-void runDetached(QCoro::Task<> task) {
-    auto running = guardedAction(std::move(task));
+void closingRunDetached(QCoro::Task<> task) {
+    auto running = closingGuardedAction(std::move(task));
     Q_UNUSED(running);
 }
 
-bool isEnglish() { return trKey(QStringLiteral("01_rtl")) == QStringLiteral("left"); }
+bool closingIsEnglish() { return trKey(QStringLiteral("01_rtl")) == QStringLiteral("left"); }
 
 // A code without a kind key is shown as it came.
 QString paymentModeKey(const QString& code) { return PaymentMode::paymentmodeData().value(code).value_or(code); }
 
 QString money(const std::optional<double>& v) { return fmt2(v.value_or(0.0)); }
 
-BodyText* text(const QString& t, int size = 14, std::optional<QColor> color = {}, TextAlign align = TextAlign::Start) {
+BodyText* closingText(const QString& t, int size = 14, std::optional<QColor> color = {}, TextAlign align = TextAlign::Start) {
     return new BodyText({.text = t, .textAlign = align, .color = color, .maxLine = 2, .fontSize = size});
 }
 
-BodyText* heading(const char* key) { return text(trKey(QString::fromLatin1(key)), 16, AppColors::mainBlue()); }
+BodyText* heading(const char* key) { return closingText(trKey(QString::fromLatin1(key)), 16, AppColors::mainBlue()); }
 
 QWidget* card(QWidget* child, std::optional<int> height = {}, std::optional<int> width = {}) {
     return new CardView({.margin = Spacing::all(8), .padding = Spacing::all(12), .height = height, .width = width,
@@ -79,7 +79,7 @@ QWidget* sizedByContent(CardView* card) {
     return card;
 }
 
-QScrollArea* scrolling(QWidget* inner) {
+QScrollArea* closingScrolling(QWidget* inner) {
     auto* area = new QScrollArea();
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
@@ -111,7 +111,7 @@ QWidget* offscreenPrintout(TerminalController* terminal, QPointer<QWidget>& prin
 } // namespace
 
 CloseTerminalButtons::CloseTerminalButtons(bool mobile, QWidget* parent) : QWidget(parent), mobile_(mobile) {
-    terminal_ = findOrMake<TerminalController>();
+    terminal_ = closingFindOrMake<TerminalController>();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     closeSlot_ = new QVBoxLayout();
@@ -132,7 +132,7 @@ CloseTerminalButtons::CloseTerminalButtons(bool mobile, QWidget* parent) : QWidg
 }
 
 void CloseTerminalButtons::rebuildClose() {
-    clearLayout(closeSlot_);
+    closingClearLayout(closeSlot_);
     if (!terminal_) return;
     if (terminal_->isClosing()) {
         closeSlot_->addWidget(new SecondaryLoadingButton({.height = 40, .width = 160, .color = AppColors::dangerRed()}));
@@ -145,7 +145,7 @@ void CloseTerminalButtons::rebuildClose() {
 }
 
 void CloseTerminalButtons::rebuildPrint() {
-    clearLayout(printSlot_);
+    closingClearLayout(printSlot_);
     if (!terminal_) return;
     CommonController* common = registered<CommonController>();
     if (terminal_->isReportImagePending) {
@@ -172,7 +172,7 @@ void CloseTerminalButtons::rebuildPrint() {
                                        t->update({QStringLiteral("close-terminal-report")});
                                        const QImage image = t->reportImage;
                                        const QByteArray bytes = t->reportImageBytes;
-                                       runDetached(c->printImage({.image = image, .image2forSunmi = bytes, .isTerminal = true}));
+                                       closingRunDetached(c->printImage({.image = image, .image2forSunmi = bytes, .isTerminal = true}));
                                    }});
     if (!mobile_) b->setFixedWidth(80);
     printSlot_->addWidget(b);
@@ -183,8 +183,8 @@ OpeningBalanceLabels::OpeningBalanceLabels(const QString& opening, const QString
     auto balance = [](const char* key, const QString& value) {
         auto* w = new QWidget();
         auto* c = new QVBoxLayout(w);
-        c->addWidget(text(trKey(QString::fromLatin1(key)), 14, AppColors::muted()));
-        c->addWidget(text(value, 20, AppColors::mainBlue()));
+        c->addWidget(closingText(trKey(QString::fromLatin1(key)), 14, AppColors::muted()));
+        c->addWidget(closingText(value, 20, AppColors::mainBlue()));
         return w;
     };
     if (mobile) {
@@ -218,17 +218,17 @@ SalesDetailGridView::SalesDetailGridView(const std::optional<QList<SaleDetails>>
     for (int i = 0; i < rows.size(); ++i) {
         const SaleDetails& row = rows[i];
         const QString name = row.isPaymentMode ? trKey(paymentModeKey(row.paymentMode))
-                                               : (isEnglish() ? row.paymentMode : row.paymentModeAr);
+                                               : (closingIsEnglish() ? row.paymentMode : row.paymentModeAr);
         names_ << name;
         auto* tile = new QWidget();
         auto* c = new QVBoxLayout(tile);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(2);
-        c->addWidget(text(name, 15));
-        c->addWidget(text(trKey(QStringLiteral("sale_count_label")) + QStringLiteral(": ") +
+        c->addWidget(closingText(name, 15));
+        c->addWidget(closingText(trKey(QStringLiteral("sale_count_label")) + QStringLiteral(": ") +
                               QString::number(row.saleCount.value_or(0)),
                           13, AppColors::muted()));
-        c->addWidget(text(trKey(QStringLiteral("sale_volume_label")) + QStringLiteral(": ") + money(row.saleValue), 13,
+        c->addWidget(closingText(trKey(QStringLiteral("sale_volume_label")) + QStringLiteral(": ") + money(row.saleValue), 13,
                           AppColors::confirmGreen()));
         // On a phone's narrow tiles the texts wrap, so the tile takes their height.
         auto* framed = new CardView({.margin = Spacing::all(5), .padding = Spacing::all(6), .height = 100, .child = tile});
@@ -243,15 +243,15 @@ SalesReturnListView::SalesReturnListView(const std::optional<QList<SaleReturnDet
     Q_UNUSED(mobile);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(text(trKey(QStringLiteral("payment_mode_label")), 13, AppColors::muted()), 0, 0);
-    grid->addWidget(text(trKey(QStringLiteral("qty_label")), 13, AppColors::muted()), 0, 1);
-    grid->addWidget(text(trKey(QStringLiteral("amount_label")), 13, AppColors::muted()), 0, 2);
+    grid->addWidget(closingText(trKey(QStringLiteral("payment_mode_label")), 13, AppColors::muted()), 0, 0);
+    grid->addWidget(closingText(trKey(QStringLiteral("qty_label")), 13, AppColors::muted()), 0, 1);
+    grid->addWidget(closingText(trKey(QStringLiteral("amount_label")), 13, AppColors::muted()), 0, 2);
     int r = 1;
     for (const SaleReturnDetails& row : rows.value_or(QList<SaleReturnDetails>())) {
         if (row.paymentMode == QStringLiteral("CRD")) continue;
-        grid->addWidget(text(trKey(paymentModeKey(row.paymentMode.value_or(QString()))), 14), r, 0);
-        grid->addWidget(text(money(row.saleCount), 14), r, 1);
-        grid->addWidget(text(money(row.saleValue), 14), r, 2);
+        grid->addWidget(closingText(trKey(paymentModeKey(row.paymentMode.value_or(QString()))), 14), r, 0);
+        grid->addWidget(closingText(money(row.saleCount), 14), r, 1);
+        grid->addWidget(closingText(money(row.saleValue), 14), r, 2);
         ++r;
     }
     rows_ = r - 1;
@@ -262,16 +262,16 @@ OrderDeliveryCompWiseArrayTile::OrderDeliveryCompWiseArrayTile(const std::option
     : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(text(QString(), 13), 0, 0);
-    grid->addWidget(text(trKey(QStringLiteral("sale_count_label")), 13, AppColors::muted()), 0, 1);
-    grid->addWidget(text(trKey(QStringLiteral("sale_volume_label")), 13, AppColors::muted()), 0, 2);
+    grid->addWidget(closingText(QString(), 13), 0, 0);
+    grid->addWidget(closingText(trKey(QStringLiteral("sale_count_label")), 13, AppColors::muted()), 0, 1);
+    grid->addWidget(closingText(trKey(QStringLiteral("sale_volume_label")), 13, AppColors::muted()), 0, 2);
     QList<OrderDelCompWiseArr> list = rows.value_or(QList<OrderDelCompWiseArr>());
     if (list.isEmpty()) list << OrderDelCompWiseArr{};
     int r = 1;
     for (const OrderDelCompWiseArr& row : list) {
-        grid->addWidget(text(isEnglish() ? row.delCompanyName : row.delCompanyNameAr, 14), r, 0);
-        grid->addWidget(text(fmt2(double(row.saleCount)), 14), r, 1);
-        grid->addWidget(text(fmt2(row.saleValue), 14), r, 2);
+        grid->addWidget(closingText(closingIsEnglish() ? row.delCompanyName : row.delCompanyNameAr, 14), r, 0);
+        grid->addWidget(closingText(fmt2(double(row.saleCount)), 14), r, 1);
+        grid->addWidget(closingText(fmt2(row.saleValue), 14), r, 2);
         ++r;
     }
 }
@@ -280,15 +280,15 @@ CashTransferListView::CashTransferListView(const std::optional<CashTransferDetai
     : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(text(trKey(QStringLiteral("cash_received")), 14), 0, 0);
-    grid->addWidget(text(money(details ? details->cashReceived : std::nullopt), 14), 0, 1);
-    grid->addWidget(text(trKey(QStringLiteral("cash_transferred")), 14), 1, 0);
-    grid->addWidget(text(money(details ? details->cashTransfered : std::nullopt), 14), 1, 1);
+    grid->addWidget(closingText(trKey(QStringLiteral("cash_received")), 14), 0, 0);
+    grid->addWidget(closingText(money(details ? details->cashReceived : std::nullopt), 14), 0, 1);
+    grid->addWidget(closingText(trKey(QStringLiteral("cash_transferred")), 14), 1, 0);
+    grid->addWidget(closingText(money(details ? details->cashTransfered : std::nullopt), 14), 1, 1);
 }
 
 CloseTerminalAlert::CloseTerminalAlert(bool signOut, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
-    column->addWidget(text(trKey(signOut ? QStringLiteral("alert_title_label")
+    column->addWidget(closingText(trKey(signOut ? QStringLiteral("alert_title_label")
                                          : QStringLiteral("are_you_sure_want_to_close_terminal")),
                            15, std::nullopt, TextAlign::Center));
     auto* row = new QHBoxLayout();
@@ -302,9 +302,9 @@ CloseTerminalAlert::CloseTerminalAlert(bool signOut, QWidget* parent) : QWidget(
                                             if (Feedback* f = Feedback::instance()) f->closeDialog();
                                             if (signOut) {
                                                 if (AuthController* auth = registered<AuthController>())
-                                                    runDetached(auth->logoutApplication());
+                                                    closingRunDetached(auth->logoutApplication());
                                             } else if (TerminalController* t = registered<TerminalController>()) {
-                                                runDetached(t->confirmCloseTerminal());
+                                                closingRunDetached(t->confirmCloseTerminal());
                                             }
                                         }}));
     column->addLayout(row);
@@ -344,11 +344,11 @@ CloseTerminalScreen::~CloseTerminalScreen() {
 }
 
 void CloseTerminalScreen::rebuild() {
-    clearLayout(content_);
+    closingClearLayout(content_);
     printout_ = nullptr;
     if (!terminal_) return;
     auto* title = new QHBoxLayout();
-    title->addWidget(text(trKey(QStringLiteral("close_terminal_label")), 20, AppColors::mainBlue()), 1);
+    title->addWidget(closingText(trKey(QStringLiteral("close_terminal_label")), 20, AppColors::mainBlue()), 1);
     title->addWidget(new CloseTerminalButtons(false));
     content_->addLayout(title);
     if (!terminal_->isCloseLoading) content_->addWidget(offscreenPrintout(terminal_, printout_));
@@ -361,7 +361,7 @@ void CloseTerminalScreen::rebuild() {
     if (terminal_->closeTerminalReport.isError) {
         QPointer<TerminalController> t = terminal_;
         auto* retry = new NoInternetScreen([t] {
-            if (t) runDetached(t->getCloseTerminalReport());
+            if (t) closingRunDetached(t->getCloseTerminalReport());
         });
         retry->setFixedHeight(std::max(200, window.height() - 300));
         content_->addWidget(retry);
@@ -387,20 +387,20 @@ void CloseTerminalScreen::rebuild() {
     r->addWidget(new OrderDeliveryCompWiseArrayTile(data.orderDelCompWiseArr));
     r->addStretch();
     const int h = std::max(200, window.height() - 270);
-    row->addWidget(card(scrolling(left), h, int(window.width() * 0.4)));
-    row->addWidget(card(scrolling(right), h), 1);
+    row->addWidget(card(closingScrolling(left), h, int(window.width() * 0.4)));
+    row->addWidget(card(closingScrolling(right), h), 1);
     content_->addLayout(row, 1);
 }
 
 CloseTerminalMobile::CloseTerminalMobile(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CloseTerminalMobile"));
-    terminal_ = findOrMake<TerminalController>();
+    terminal_ = closingFindOrMake<TerminalController>();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(text(trKey(QStringLiteral("close_terminal_label")), 18, AppColors::mainBlue()));
+    outer->addWidget(closingText(trKey(QStringLiteral("close_terminal_label")), 18, AppColors::mainBlue()));
     auto* inner = new QWidget();
     content_ = new QVBoxLayout(inner);
-    outer->addWidget(scrolling(inner), 1);
+    outer->addWidget(closingScrolling(inner), 1);
     onUpdate(terminal_, {QStringLiteral("close-terminal-report")}, this, [this] {
         if (terminal_ && !terminal_->isReportImagePending && printout_) return;
         rebuild();
@@ -417,7 +417,7 @@ QWidget* mobileCard(QWidget* child) {
 } // namespace
 
 void CloseTerminalMobile::rebuild() {
-    clearLayout(content_);
+    closingClearLayout(content_);
     printout_ = nullptr;
     if (!terminal_) return;
     if (terminal_->isCloseLoading) {

@@ -28,7 +28,7 @@ using namespace payment_screens;
 
 namespace {
 
-QString tr_(const char* key) {
+QString mobileText(const char* key) {
     return trKey(QString::fromLatin1(key));
 }
 
@@ -43,7 +43,7 @@ QWidget* discountCardBody(PaymentController* p) {
     v->addWidget(line);
     const bool allowed = discountAllowed();
     QPointer<PaymentController> guard(p);
-    v->addWidget(new BodyText({.text = tr_("add_discount_label")}));
+    v->addWidget(new BodyText({.text = mobileText("add_discount_label")}));
     auto* discountRow = new QHBoxLayout();
     if (allowed) {
         auto* kind = new RebuildRegion(p, {QStringLiteral("payment-types")}, [guard]() -> QWidget* {
@@ -53,29 +53,29 @@ QWidget* discountCardBody(PaymentController* p) {
         discountRow->addWidget(kind);
         discountRow->addWidget(new RebuildRegion(p, {QStringLiteral("payment-types")}, [guard, width]() -> QWidget* {
             if (!guard) return nullptr;
-            QLineEdit* field = entryField(guard, &PaymentController::discountController, tr_("discount_label"),
+            QLineEdit* field = entryField(guard, &PaymentController::discountController, mobileText("discount_label"),
                                           "discountField", true, [guard] { applyDiscount(guard); });
             field->setMinimumWidth(std::max(80, width - 260));
             return field;
         }), 1);
-        discountRow->addWidget(entryButton(tr_("add_label"), "addDiscount", true, [guard] { applyDiscount(guard); }));
+        discountRow->addWidget(entryButton(mobileText("add_label"), "addDiscount", true, [guard] { applyDiscount(guard); }));
     } else {
-        auto* kind = inactiveBox(tr_("amount_label"), true);
+        auto* kind = inactiveBox(mobileText("amount_label"), true);
         kind->setFixedWidth(110);
         discountRow->addWidget(kind);
-        discountRow->addWidget(inactiveBox(tr_("discount_label")), 1);
-        discountRow->addWidget(inactiveBox(tr_("add_label")));
+        discountRow->addWidget(inactiveBox(mobileText("discount_label")), 1);
+        discountRow->addWidget(inactiveBox(mobileText("add_label")));
     }
     v->addLayout(discountRow);
-    v->addWidget(new BodyText({.text = tr_("promo_code_label")}));
+    v->addWidget(new BodyText({.text = mobileText("promo_code_label")}));
     auto* promoRow = new QHBoxLayout();
-    promoRow->addWidget(entryField(p, &PaymentController::promoCodeController, tr_("promo_label"), "promoField", false,
+    promoRow->addWidget(entryField(p, &PaymentController::promoCodeController, mobileText("promo_label"), "promoField", false,
                                    [guard] { applyPromo(guard); }), 1);
-    promoRow->addWidget(entryButton(tr_("apply_label"), "applyPromo", true, [guard] { applyPromo(guard); }));
+    promoRow->addWidget(entryButton(mobileText("apply_label"), "applyPromo", true, [guard] { applyPromo(guard); }));
     v->addLayout(promoRow);
     auto* couponRow = new QHBoxLayout();
     couponRow->addWidget(couponField(p, true), 1);
-    couponRow->addWidget(entryButton(tr_("apply_label"), "applyCoupon", true, [guard] { applyCoupon(guard); }));
+    couponRow->addWidget(entryButton(mobileText("apply_label"), "applyCoupon", true, [guard] { applyCoupon(guard); }));
     v->addLayout(couponRow);
     return body;
 }
@@ -86,7 +86,7 @@ QWidget* discountCard(PaymentController* p) {
     auto* v = new QVBoxLayout(box);
     const bool open = p->showDiscountDropdown;
     auto* header = new SecondaryButton(
-        {.height = 40, .text = tr_("discount_and_promo_label") + (open ? QStringLiteral("  ▴") : QStringLiteral("  ▾")),
+        {.height = 40, .text = mobileText("discount_and_promo_label") + (open ? QStringLiteral("  ▴") : QStringLiteral("  ▾")),
          .color = AppColors::lightPanel(), .onClick = [guard] {
              if (!guard) return;
              guard->showDiscountDropdown = !guard->showDiscountDropdown;

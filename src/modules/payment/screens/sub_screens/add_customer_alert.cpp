@@ -24,19 +24,19 @@ namespace {
 
 const QString kTag = QStringLiteral("payment-add-customer");
 
-QString tr_(const char* key) {
+QString alertText(const char* key) {
     return trKey(QString::fromLatin1(key));
 }
 
-bool isEnglish() {
-    return tr_("01_rtl") == QLatin1String("left");
+bool alertIsEnglish() {
+    return alertText("01_rtl") == QLatin1String("left");
 }
 
 // Digits with a leading "+", as long as "+9665XXXXXXXX".
 QLineEdit* mobileField(PaymentController* payment, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("customerMobile"));
-    field->setPlaceholderText(tr_("enter_mobile_number_label"));
+    field->setPlaceholderText(alertText("enter_mobile_number_label"));
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\+?[0-9]{0,12}$")), field));
     field->setMaxLength(13);
     field->setText(payment->customerMobileController);
@@ -58,24 +58,24 @@ SecondaryButton* button(const QString& text, QColor colour, const char* name, st
 QWidget* searchForm(PaymentController* p) {
     auto* form = new QWidget();
     auto* v = new QVBoxLayout(form);
-    v->addWidget(new BodyText({.text = tr_("mobile_number_label")}));
+    v->addWidget(new BodyText({.text = alertText("mobile_number_label")}));
     auto* row = new QHBoxLayout();
     auto* field = mobileField(p, form);
     row->addWidget(field, 1);
     QPointer<PaymentController> guard(p);
-    row->addWidget(button(tr_("search_label"), AppColors::secondaryOrange(), "customerSearch", [guard] {
+    row->addWidget(button(alertText("search_label"), AppColors::secondaryOrange(), "customerSearch", [guard] {
         if (guard) guard->searchLoyaltyCustomer();
     }));
     v->addLayout(row);
     if (p->customerListResponse.isLoading) {
         v->addWidget(new ActivityIndicator(24, std::nullopt), 0, Qt::AlignHCenter);
     } else if (p->customerDetails.customerName.isEmpty()) {
-        v->addWidget(new BodyText({.text = tr_("no_data_found_label"), .textAlign = TextAlign::Center}));
+        v->addWidget(new BodyText({.text = alertText("no_data_found_label"), .textAlign = TextAlign::Center}));
     } else {
         auto* card = new QWidget();
         auto* c = new QHBoxLayout(card);
         c->addWidget(new BodyText({.text = p->customerDetails.mobileNo}));
-        c->addWidget(new BodyText({.text = p->customerDetails.displayName(isEnglish())}), 1);
+        c->addWidget(new BodyText({.text = p->customerDetails.displayName(alertIsEnglish())}), 1);
         if (p->isPaymentCustomer()) {
             auto* mark = new BodyText({.text = QStringLiteral("✔"), .color = AppColors::confirmGreen()});
             mark->setObjectName(QStringLiteral("paymentCustomerMark"));
@@ -84,7 +84,7 @@ QWidget* searchForm(PaymentController* p) {
         v->addWidget(new CardView({.padding = Spacing::all(8), .height = 56, .child = card}));
         const auto& points = p->customerDetails.rewardPoints;
         if (points && points->posFlag.value_or(QString()) == QLatin1String("Y")) {
-            auto* box = new QCheckBox(tr_("use_customer_point_label"));
+            auto* box = new QCheckBox(alertText("use_customer_point_label"));
             box->setObjectName(QStringLiteral("usePoints"));
             box->setChecked(p->customerDetails.usePoints);
             QObject::connect(box, &QCheckBox::clicked, box, [guard] {
@@ -100,13 +100,13 @@ QWidget* searchForm(PaymentController* p) {
 QWidget* addForm(PaymentController* p) {
     auto* form = new QWidget();
     auto* v = new QVBoxLayout(form);
-    v->addWidget(new BodyText({.text = tr_("mobile_label")}));
+    v->addWidget(new BodyText({.text = alertText("mobile_label")}));
     auto* mobile = mobileField(p, form);
     v->addWidget(mobile);
-    v->addWidget(new BodyText({.text = tr_("name_label")}));
+    v->addWidget(new BodyText({.text = alertText("name_label")}));
     auto* name = new QLineEdit(form);
     name->setObjectName(QStringLiteral("customerName"));
-    name->setPlaceholderText(tr_("enter_name_label"));
+    name->setPlaceholderText(alertText("enter_name_label"));
     name->setText(p->customerNameController);
     QPointer<PaymentController> guard(p);
     QObject::connect(name, &QLineEdit::textChanged, name, [guard](const QString& text) {
@@ -123,14 +123,14 @@ QWidget* buttonRow(PaymentController* p) {
     h->addStretch(1);
     QPointer<PaymentController> guard(p);
     if (p->isAddCustomer)
-        h->addWidget(button(tr_("back_label"), AppColors::secondaryOrange(), "customerBack", [guard] {
+        h->addWidget(button(alertText("back_label"), AppColors::secondaryOrange(), "customerBack", [guard] {
             if (guard) guard->customerDialogBack();
         }));
-    h->addWidget(button(tr_("reset_label"), AppColors::dangerRed(), "customerReset", [guard] {
+    h->addWidget(button(alertText("reset_label"), AppColors::dangerRed(), "customerReset", [guard] {
         if (guard) guard->customerDialogReset();
     }));
     if (p->customerSearched && (p->isAddCustomer || !p->isPaymentCustomer()))
-        h->addWidget(button(p->isAddCustomer ? tr_("add_select_label") : tr_("select_label"), AppColors::confirmGreen(),
+        h->addWidget(button(p->isAddCustomer ? alertText("add_select_label") : alertText("select_label"), AppColors::confirmGreen(),
                             "customerSelect", [guard] {
                                 if (guard && guard->selectCustomer())
                                     if (Feedback* f = Feedback::instance()) f->closeDialog();
@@ -143,7 +143,7 @@ QWidget* buttonRow(PaymentController* p) {
 AddCustomerAlert::AddCustomerAlert(PaymentController* payment, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("AddCustomerAlert"));
     auto* column = new QVBoxLayout(this);
-    column->addWidget(new TitleText({.text = tr_("add_select_customer_label"), .padding = 6, .fontSize = 18}));
+    column->addWidget(new TitleText({.text = alertText("add_select_customer_label"), .padding = 6, .fontSize = 18}));
     QPointer<PaymentController> p(payment);
     column->addWidget(new RebuildRegion(payment, {kTag}, [p]() -> QWidget* {
         if (!p) return nullptr;

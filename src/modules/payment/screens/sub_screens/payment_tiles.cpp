@@ -27,11 +27,11 @@
 
 namespace {
 
-bool isEnglish() {
+bool tilesAreEnglish() {
     return trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
 }
 
-QString tr_(const char* key) {
+QString tileText(const char* key) {
     return trKey(QString::fromLatin1(key));
 }
 
@@ -53,10 +53,10 @@ QLineEdit* amountField(const QString& text, const QString& hint, QWidget* parent
 }
 
 // A mobile field: digits with a leading "+", as long as "+9665XXXXXXXX".
-QLineEdit* mobileField(const QString& text, QWidget* parent) {
+QLineEdit* tilesMobileField(const QString& text, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("mobileField"));
-    field->setPlaceholderText(tr_("enter_mobile_number_label"));
+    field->setPlaceholderText(tileText("enter_mobile_number_label"));
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\+?[0-9]{0,12}$")), field));
     field->setMaxLength(13);
     field->setText(text);
@@ -77,7 +77,7 @@ public:
         const int w = mobile ? 300 : std::max(240, int(ViewMetrics::windowWidth() * 0.32));
         setFixedSize(w, int(w / 1.5));
     }
-    QString title() const { return tr_("swipe_your_card"); }
+    QString title() const { return tileText("swipe_your_card"); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -144,7 +144,7 @@ CashTile::CashTile(PaymentController* payment, QWidget* parent) : QWidget(parent
             new PaymentCurrencyView(payment->currencyResponse.data.value_or(QList<CurrencyListResponseModal>()), options));
         return;
     }
-    auto* field = amountField(payment->cashAmountController, tr_("enter_amount_label"), this);
+    auto* field = amountField(payment->cashAmountController, tileText("enter_amount_label"), this);
     field->setObjectName(QStringLiteral("cashAmountField"));
     QPointer<PaymentController> p(payment);
     connect(field, &QLineEdit::textChanged, this, [p](const QString& text) {
@@ -195,7 +195,7 @@ void PaymentBankView::rebuild() {
         const QString url = brand.imgUrl.value_or(QString());
         if (!url.isEmpty())
             cellBox->addWidget(new ImageContainer({.height = 40, .radius = 4, .width = 80, .url = url}), 0, Qt::AlignHCenter);
-        const QString name = isEnglish() ? brand.paymentBrand.value_or(QString()) : brand.paymentBrandAr.value_or(brand.paymentBrand.value_or(QString()));
+        const QString name = tilesAreEnglish() ? brand.paymentBrand.value_or(QString()) : brand.paymentBrandAr.value_or(brand.paymentBrand.value_or(QString()));
         auto* button = new SecondaryButton({.height = 36,
                                             .text = name,
                                             .color = chosen ? AppColors::mainBlue() : AppColors::lightPanel(),
@@ -230,8 +230,8 @@ BankTile::BankTile(PaymentController* payment, QWidget* parent) : QWidget(parent
         const auto lines = p->paymentRequest.orderPaymentSplit.value_or(QList<OrderPaymentSplit>());
         if (!lines.isEmpty()) {
             auto* table = new QGridLayout();
-            table->addWidget(new BodyText({.text = tr_("amount_label")}), 0, 0);
-            table->addWidget(new BodyText({.text = tr_("bank_reference_number_label")}), 0, 1);
+            table->addWidget(new BodyText({.text = tileText("amount_label")}), 0, 0);
+            table->addWidget(new BodyText({.text = tileText("bank_reference_number_label")}), 0, 1);
             for (int i = 0; i < lines.size(); ++i) {
                 table->addWidget(new BodyText({.text = lines[i].paymentAmount.value_or(QString())}), i + 1, 0);
                 table->addWidget(new BodyText({.text = QStringLiteral("--")}), i + 1, 1);
@@ -254,7 +254,7 @@ BankTile::BankTile(PaymentController* payment, QWidget* parent) : QWidget(parent
             v->addWidget(framed);
         }
         auto* row = new QHBoxLayout();
-        row->addWidget(new BodyText({.text = tr_("amount_label")}));
+        row->addWidget(new BodyText({.text = tileText("amount_label")}));
         auto* field = amountField(p->bankAmountController, QStringLiteral("00.00"), section);
         field->setObjectName(QStringLiteral("bankAmountField"));
         QObject::connect(field, &QLineEdit::textChanged, field, [p](const QString& text) {
@@ -262,7 +262,7 @@ BankTile::BankTile(PaymentController* payment, QWidget* parent) : QWidget(parent
         });
         row->addWidget(field, 1);
         v->addLayout(row);
-        auto* add = new SecondaryButton({.height = 40, .text = tr_("add_label"), .padding = Spacing::h(16),
+        auto* add = new SecondaryButton({.height = 40, .text = tileText("add_label"), .padding = Spacing::h(16),
                                          .color = AppColors::confirmGreen(), .textColor = AppColors::white(),
                                          .onClick = [p] {
                                              if (p) p->addSplitCardPart();
@@ -290,11 +290,11 @@ CreditTile::CreditTile(PaymentController* payment, QWidget* parent) : QWidget(pa
             if (!company.deliveryCompanyId || QString::number(*company.deliveryCompanyId) != id) continue;
             const QString en = company.deliveryCompanyName.value_or(QString());
             const QString ar = company.deliveryCompanyNameAr.value_or(QString());
-            name = isEnglish() ? (en.isEmpty() ? ar : en) : (ar.isEmpty() ? en : ar);
+            name = tilesAreEnglish() ? (en.isEmpty() ? ar : en) : (ar.isEmpty() ? en : ar);
         }
         auto* card = new QWidget();
         auto* v = new QVBoxLayout(card);
-        v->addWidget(new BodyText({.text = tr_("delivery_company_name")}));
+        v->addWidget(new BodyText({.text = tileText("delivery_company_name")}));
         auto* line = new QFrame();
         line->setFrameShape(QFrame::HLine);
         v->addWidget(line);
@@ -306,9 +306,9 @@ CreditTile::CreditTile(PaymentController* payment, QWidget* parent) : QWidget(pa
         return;
     }
     QPointer<PaymentController> p(payment);
-    column->addWidget(new BodyText({.text = tr_("mobile_number_label")}));
+    column->addWidget(new BodyText({.text = tileText("mobile_number_label")}));
     auto* row = new QHBoxLayout();
-    auto* field = mobileField(payment->creditMobileController, this);
+    auto* field = tilesMobileField(payment->creditMobileController, this);
     connect(field, &QLineEdit::textChanged, this, [p](const QString& text) {
         if (p) p->creditMobileController = text;
     });
@@ -317,7 +317,7 @@ CreditTile::CreditTile(PaymentController* payment, QWidget* parent) : QWidget(pa
         const QString account = p ? p->paymentRequest.creditorAccount.value_or(QString()) : QString();
         return account.isEmpty() ? nullptr : new BodyText({.text = account});
     }));
-    auto* search = new SecondaryButton({.height = 40, .text = tr_("search_label"), .padding = Spacing::h(14),
+    auto* search = new SecondaryButton({.height = 40, .text = tileText("search_label"), .padding = Spacing::h(14),
                                         .color = AppColors::secondaryOrange(), .textColor = AppColors::white(),
                                         .onClick = [p] {
                                             if (p) p->searchCreditCustomer();
@@ -326,19 +326,19 @@ CreditTile::CreditTile(PaymentController* payment, QWidget* parent) : QWidget(pa
     row->addWidget(search);
     column->addLayout(row);
     auto* headers = new QHBoxLayout();
-    headers->addWidget(new CardView({.padding = Spacing::all(6), .child = new BodyText({.text = tr_("name_label")})}));
-    headers->addWidget(new CardView({.padding = Spacing::all(6), .child = new BodyText({.text = tr_("mobile_label")})}));
+    headers->addWidget(new CardView({.padding = Spacing::all(6), .child = new BodyText({.text = tileText("name_label")})}));
+    headers->addWidget(new CardView({.padding = Spacing::all(6), .child = new BodyText({.text = tileText("mobile_label")})}));
     column->addLayout(headers);
     column->addWidget(new RebuildRegion(payment, {QStringLiteral("payment-amount")}, [p]() -> QWidget* {
         if (!p) return nullptr;
         if (p->customerListResponse.isLoading) return loading();
         const auto customers = p->customerListResponse.data.value_or(QList<CustomerByMobileResponse>());
-        if (customers.isEmpty()) return new BodyText({.text = tr_("no_data_found_label"), .textAlign = TextAlign::Center});
+        if (customers.isEmpty()) return new BodyText({.text = tileText("no_data_found_label"), .textAlign = TextAlign::Center});
         auto* list = new QWidget();
         auto* v = new QVBoxLayout(list);
         for (int i = 0; i < customers.size(); ++i) {
             auto* rowButton = new SecondaryButton(
-                {.height = 40, .text = customers[i].displayName(isEnglish()) + QStringLiteral("   ") + p->creditMobileController,
+                {.height = 40, .text = customers[i].displayName(tilesAreEnglish()) + QStringLiteral("   ") + p->creditMobileController,
                  .color = AppColors::lightPanel(), .onClick = [p, i] {
                      if (p) p->chooseCreditCustomer(i);
                  }});
@@ -356,15 +356,15 @@ WalletTile::WalletTile(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     auto* timer = new QHBoxLayout();
     timer->addWidget(new BodyText({.text = QStringLiteral("299"), .color = AppColors::dangerRed()}));
-    timer->addWidget(new BodyText({.text = tr_("seconds_left_label")}));
+    timer->addWidget(new BodyText({.text = tileText("seconds_left_label")}));
     timer->addStretch(1);
     column->addLayout(timer);
     auto* qr = new QHBoxLayout();
-    qr->addWidget(new BodyText({.text = tr_("qr_code_label")}));
-    qr->addWidget(new SecondaryButton({.height = 36, .text = tr_("add_label"), .padding = Spacing::h(12),
+    qr->addWidget(new BodyText({.text = tileText("qr_code_label")}));
+    qr->addWidget(new SecondaryButton({.height = 36, .text = tileText("add_label"), .padding = Spacing::h(12),
                                        .color = AppColors::dangerRed(), .textColor = AppColors::white()}));
     qr->addStretch(1);
     column->addLayout(qr);
-    column->addWidget(new BodyText({.text = tr_("pos_label"), .textAlign = TextAlign::Center, .fontSize = 22}));
+    column->addWidget(new BodyText({.text = tileText("pos_label"), .textAlign = TextAlign::Center, .fontSize = 22}));
     column->addStretch(1);
 }

@@ -245,7 +245,7 @@ QString orderHeadBlock(const DraftHtmlInput& input, const Language& lang) {
 
 // ---------------------------------------------------------------- items
 
-QString unitName(const OrderItems& line) {
+QString draftUnitName(const OrderItems& line) {
     return line.unitDetails ? line.unitDetails->unitName.value_or(QString()) : QString();
 }
 
@@ -264,12 +264,12 @@ QString lineNameAr(const OrderItems& line) {
         return esc(line.itemDetails->globalInventoryItemMaster->itemName) + QStringLiteral("-") +
                esc(globalUnitName(line));
     if (line.itemDetails && line.itemName && line.unitDetails)
-        return esc(line.itemName) + QStringLiteral("-") + esc(unitName(line)) + QStringLiteral(" ");
+        return esc(line.itemName) + QStringLiteral("-") + esc(draftUnitName(line)) + QStringLiteral(" ");
     return esc(line.itemNamewithtAR) + esc(line.itemNameUnittAR);
 }
 
-QString lineNameEn(const OrderItems& line) {
-    if (line.unitDetails) return esc(line.itemName) + QStringLiteral("-") + esc(unitName(line));
+QString draftLineNameEn(const OrderItems& line) {
+    if (line.unitDetails) return esc(line.itemName) + QStringLiteral("-") + esc(draftUnitName(line));
     return esc(line.itemName) + esc(line.itemNameUnittAR);
 }
 
@@ -291,7 +291,7 @@ QString itemBlock(const ReceiptData& data, const Language& lang) {
     html += QStringLiteral("<th class=\"text-center\" style=\"width:20%\">%1</th></tr>")
                 .arg(lang.pick(QString::fromUtf8("القيمة"), QStringLiteral("Amount")));
     for (const OrderItems& line : data.order.orderItemList.value_or(QList<OrderItems>{})) {
-        html += itemRow(lang.pick(lineNameAr(line), lineNameEn(line)), amountText(line.itemPrice),
+        html += itemRow(lang.pick(lineNameAr(line), draftLineNameEn(line)), amountText(line.itemPrice),
                         esc(line.purchaseCount), fmt2(line.totalAmount.value_or(0)));
         for (const AdditionalNotes& note : line.itemNotes.value_or(QList<AdditionalNotes>{})) {
             if (note.noteType.value_or(QString()) == QLatin1String("ADDON")) {
@@ -316,7 +316,7 @@ QString itemBlock(const ReceiptData& data, const Language& lang) {
 
 // -------------------------------------------------------------- amounts
 
-QString amountRow(const QString& label, double amount, const QString& extraClass = QString()) {
+QString draftAmountRow(const QString& label, double amount, const QString& extraClass = QString()) {
     return QStringLiteral("<tr><td class=\"text-left%3\" style=\"width:80%\">%1</td>"
                           "<td class=\"txt-right%3\" style=\"width:20%\">%2</td></tr>")
         .arg(label, fmt2(amount), extraClass);
@@ -326,7 +326,7 @@ QString amountBlock(const ReceiptData& data, const Language& lang) {
     const OrderInitResponseModel& o = data.order;
     QString html =
         QStringLiteral("<hr><div id=\"amount_details\"><table class=\"table wid-100\" style=\"width:100%\">");
-    html += amountRow(lang.pick(QString::fromUtf8("مبلغ الطلب"), QStringLiteral("Order Amount")),
+    html += draftAmountRow(lang.pick(QString::fromUtf8("مبلغ الطلب"), QStringLiteral("Order Amount")),
                       o.totalOrderAmt.value_or(0));
     struct Optional {
         const char* ar;
@@ -341,21 +341,21 @@ QString amountBlock(const ReceiptData& data, const Language& lang) {
     };
     for (const Optional& row : optional)
         if (round2(row.amount) != 0)
-            html += amountRow(lang.pick(QString::fromUtf8(row.ar), QString::fromLatin1(row.en)), row.amount);
+            html += draftAmountRow(lang.pick(QString::fromUtf8(row.ar), QString::fromLatin1(row.en)), row.amount);
     double sundries = 0;
     for (const OrderSundries& sundry : o.orderSundries.value_or(QList<OrderSundries>{})) {
         sundries += sundry.amount.value_or(0);
-        html += amountRow(lang.pick(esc(sundry.billSundryNameAr), esc(sundry.billSundryName)),
+        html += draftAmountRow(lang.pick(esc(sundry.billSundryNameAr), esc(sundry.billSundryName)),
                           sundry.amount.value_or(0));
     }
-    html += amountRow(lang.pick(QString::fromUtf8("الإجمالي"), QStringLiteral("Sub Total")),
+    html += draftAmountRow(lang.pick(QString::fromUtf8("الإجمالي"), QStringLiteral("Sub Total")),
                       o.subTotal.value_or(0) + sundries);
     for (const TaxDetails& tax : o.taxDetails.value_or(QList<TaxDetails>{})) {
         const QString ar = tax.taxCategory ? esc(tax.taxCategory->taxNameArabic) : QString();
         const QString en = tax.taxCategory ? esc(tax.taxCategory->taxName) : QString();
-        html += amountRow(lang.pick(ar, en), tax.displayTaxAmount);
+        html += draftAmountRow(lang.pick(ar, en), tax.displayTaxAmount);
     }
-    html += amountRow(lang.pick(QString::fromUtf8("<span style=\"direction:rtl;\">المبلغ المستحق</span>"),
+    html += draftAmountRow(lang.pick(QString::fromUtf8("<span style=\"direction:rtl;\">المبلغ المستحق</span>"),
                                 QStringLiteral("Net Amount")),
                       o.totalPayableAmt.value_or(0), QStringLiteral(" net-amt"));
     return html + QStringLiteral("</table></div>");

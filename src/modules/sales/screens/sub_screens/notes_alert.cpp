@@ -31,15 +31,15 @@ namespace {
 const QString kNote = QStringLiteral("NOTE");
 const QString kAddon = QStringLiteral("ADDON");
 
-QString textOf(const OptText& v) { return v.value_or(QString()); }
+QString notesTextOf(const OptText& v) { return v.value_or(QString()); }
 
 bool sameAddon(const AdditionalNotes& entry, const ItemAddons& addon) {
     if (entry.noteType != kAddon) return false;
-    const QString id = addon.addOnItemDetails ? textOf(addon.addOnItemDetails->addOnItemId) : QString();
-    const QString unit = addon.addOnUnitDetails ? textOf(addon.addOnUnitDetails->unitId) : QString();
+    const QString id = addon.addOnItemDetails ? notesTextOf(addon.addOnItemDetails->addOnItemId) : QString();
+    const QString unit = addon.addOnUnitDetails ? notesTextOf(addon.addOnUnitDetails->unitId) : QString();
     // One add-on item may be offered in two units: the unit tells them apart
     // when the entry names one.
-    return textOf(entry.addOnitemId) == id && (!entry.addOnUnitId || textOf(entry.addOnUnitId) == unit);
+    return notesTextOf(entry.addOnitemId) == id && (!entry.addOnUnitId || notesTextOf(entry.addOnUnitId) == unit);
 }
 
 bool sameNote(const AdditionalNotes& entry, const AdditionalNotesRequestModal& note) {
