@@ -3,6 +3,7 @@
 #include "crenn/binary_reader.h"
 #include "crenn/type_adapter.h"
 #include "crenn/type_registry.h"
+#include "utils/shared_value.h"
 
 #include <QList>
 #include <cstring>
@@ -113,6 +114,7 @@ public:
         else
             member = fields_.take(number).template as<T>();
     }
+    template <typename T> void get(int number, Shared<T>& member) { member = fields_.take(number).template as<T>(); }
     // The field's value made into the member by convert (CrennValue -> member).
     template <typename M, typename Convert> void get(int number, M& member, Convert&& convert) {
         member = convert(fields_.take(number));
@@ -150,6 +152,24 @@ public:
             }
         } else {
             member = readOne<T>();
+        }
+        advance();
+    }
+    // A record held shared: one that repeats verbatim is read once and the
+    // repeats hold the same record.
+    template <typename T> void get(int number, Shared<T>& member) {
+        static_assert(isRecord<T>(), "a shared member holds a record");
+        if (!seek(number)) {
+            member.reset();
+            return;
+        }
+        BinaryReader::Nesting nesting(reader_);
+        const int tag = reader_.peekByte();
+        if (tag == 0) {
+            reader_.skip(1);
+            member.reset();
+        } else {
+            member = readSharedRecordValue<T>(tag);
         }
         advance();
     }
@@ -254,6 +274,22 @@ private:
             return record;
         } else {
             return adapter.readValue(reader_);
+        }
+    }
+    template <typename R> Shared<R> readSharedRecordValue(int tag) {
+        if constexpr (kRepeatsVerbatim<R>) {
+            auto& built = reader_.shared().template get<RecordsByBytes<Shared<R>>>();
+            // The tag is part of the bytes compared: the same bytes name the same adapter.
+            const qint64 start = reader_.usedBytes();
+            if (const auto* e = built.find(reader_.bytesAt(start), reader_.availableBytes(), reader_.depth())) {
+                reader_.skip(e->length);
+                return e->record;
+            }
+            Shared<R> record(readRecordValue<R>(tag));
+            built.remember(reader_.bytesAt(start), reader_.usedBytes() - start, reader_.depth(), record);
+            return record;
+        } else {
+            return Shared<R>(readRecordValue<R>(tag));
         }
     }
     void expect(int tag, int wanted) {

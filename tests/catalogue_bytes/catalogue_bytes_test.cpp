@@ -195,6 +195,11 @@ void expectShared(const QList<ProductResponseModel>& groups) {
               (*unit(2).itemSpecifications)[0].specification->constData());
     EXPECT_EQ(items[0].notes->itemNotes->constData(), items[2].notes->itemNotes->constData());
     EXPECT_NE(items[0].notes.get(), items[1].notes.get());
+    // The repeated records themselves are held once, not copied per item.
+    EXPECT_TRUE(items[0].taxCategories.sharesWith(items[1].taxCategories));
+    EXPECT_FALSE(items[0].taxCategories.sharesWith(items[2].taxCategories));
+    EXPECT_TRUE(unit(0).selectedUnitDetails.sharesWith(unit(1).selectedUnitDetails));
+    EXPECT_TRUE(unit(0).selectedUnitDetails.sharesWith(unit(2).selectedUnitDetails));
 }
 
 // Every item has notes of its own: the notes dialog marks what it picks on

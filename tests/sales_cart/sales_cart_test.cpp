@@ -711,10 +711,10 @@ TEST_F(SalesCartTest, AnEntryWithoutAUnitOrAPriceIsRefused) {
     StoreItemsModel noUnit = entry("2001", "U4");
     noUnit.selectedUnit.reset();
     StoreItemsModel noPrice = entry("1002", "U3");
-    noPrice.selectedUnit->salesPrice.reset();
+    noPrice.selectedUnit.edit().salesPrice.reset();
     // A combo without an offer price has no price either.
     StoreItemsModel combo = entry("2002", "U5");
-    combo.selectedUnit->offerPrice.reset();
+    combo.selectedUnit.edit().offerPrice.reset();
     for (const StoreItemsModel& bad : {noUnit, noPrice, combo}) runTask(sales->addItemsTocart(bad));
     EXPECT_EQ(sales->cartItems.size(), 1);
     EXPECT_EQ(sales->cartItems[0].purchaseCount, "1");

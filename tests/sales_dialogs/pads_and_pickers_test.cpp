@@ -48,8 +48,8 @@ StoreItemsModel fuelItem(std::optional<double> price) {
     item.searchNameAr = "بنزين 91";
     SelectedUnits unit;
     unit.selectedUnitDetails = SelectedUnitDetails();
-    unit.selectedUnitDetails->unitId = "L1";
-    unit.selectedUnitDetails->unitName = "Litre";
+    unit.selectedUnitDetails.edit().unitId = "L1";
+    unit.selectedUnitDetails.edit().unitName = "Litre";
     unit.salesPrice = price;
     item.selectedUnit = unit;
     return item;

@@ -149,8 +149,8 @@ TEST_F(SalesPageTest, ATapAddsTheEntryOrOpensTheFuelDialogWithEmptyFields) {
     flush();
 
     // A fuel entry without a price cannot be measured: refused, nothing opens.
-    sales->categoryPages[0][1].selectedUnit->salesPrice.reset();
-    sales->categoryPages[0][2].selectedUnit->salesPrice = 0.0;
+    sales->categoryPages[0][1].selectedUnit.edit().salesPrice.reset();
+    sales->categoryPages[0][2].selectedUnit.edit().salesPrice = 0.0;
     sales->update({"product-list"});
     flush();
     tapTile(view->currentPage(), 1);

@@ -101,7 +101,7 @@ QList<BarcodeLabelLine> barcodeLabelLines(const BarcodeLabel& label) {
 double barcodeLabelAmount(double weight, const StoreItemsModel& entry) {
     const double price = entry.selectedUnit ? entry.selectedUnit->salesPrice.value_or(0.0) : 0.0;
     const double amount = weight * price;
-    const std::optional<TaxCategories>& tax = entry.taxCategories;
+    const auto& tax = entry.taxCategories;
     if (!tax || tax->taxType.value_or(QString()) == QLatin1String("I")) return amount;
     return amount + amount * tax->taxPercentageValue() / 100.0;
 }

@@ -134,7 +134,7 @@ bool offersChoices(const std::shared_ptr<ItemNotesAddonModel>& notes) {
 // ---------------------------------------------------------------- building
 
 std::optional<OrderItems> SalesController::collectItems(const StoreItemsModel& item, bool isFuel) {
-    const std::optional<SelectedUnits>& unit = item.selectedUnit;
+    const auto& unit = item.selectedUnit;
     const bool hasUnit = unit && unit->selectedUnitDetails && !cartText(unit->selectedUnitDetails->unitId).isEmpty();
     // An item without isCombo is an ordinary one; any value but "N" is a combo.
     const bool combo = item.isCombo && *item.isCombo != QLatin1String("N");
@@ -156,7 +156,7 @@ std::optional<OrderItems> SalesController::collectItems(const StoreItemsModel& i
 
     // A tax category with taxType "I" is inside the price; any other adds
     // its rate on top. An item without a category carries no tax.
-    const std::optional<TaxCategories>& tax = item.taxCategories;
+    const auto& tax = item.taxCategories;
     const double rate = tax ? tax->taxPercentageValue() : 0.0;
     const bool inclusive = tax && tax->taxType && *tax->taxType == QLatin1String("I");
     const double unitTax = !tax || inclusive ? 0.0 : rate * *price / 100;
@@ -370,7 +370,7 @@ void SalesController::forEachCatalogueUnit(const std::function<void(SelectedUnit
         for (StoreItemsModel& entry : entries) {
             if (entry.selectedUnits)
                 for (SelectedUnits& unit : *entry.selectedUnits) fn(unit);
-            if (entry.selectedUnit) fn(*entry.selectedUnit);
+            if (entry.selectedUnit) fn(entry.selectedUnit.edit());
         }
     };
     // The entries that the tiles, the search and the scanner hand to the

@@ -5,6 +5,7 @@
 #include "crenn/record_reader.h"
 #include "crenn/type_adapter.h"
 #include "common/models/record_table.h"
+#include "utils/shared_value.h"
 #include "utils/wire_json.h"
 
 #include <QList>
@@ -95,6 +96,8 @@ template <typename R> std::optional<R> objectOf(const Json& object, const char* 
     return R::fromJson(*v);
 }
 
+template <typename R> Shared<R> sharedOf(const Json& object, const char* key) { return objectOf<R>(object, key); }
+
 // A new list when the key holds a list (each element an object read by
 // R::fromJson); no list when it is absent or null.
 template <typename R> OptList<R> listOf(const Json& object, const char* key) {
@@ -141,6 +144,10 @@ template <typename T> void field(BinaryWriter& w, int number, const T& value) {
 inline void field(BinaryWriter& w, int number, const CrennValue& value) {
     w.writeByte(number);
     w.write(value);
+}
+template <typename T> void field(BinaryWriter& w, int number, const Shared<T>& value) {
+    w.writeByte(number);
+    w.write(value ? CrennValue::of(*value) : CrennValue());
 }
 
 template <typename R> CrennValue listValue(const OptList<R>& list) {

@@ -74,6 +74,17 @@ template <typename R> std::optional<R> objectOf(const wire::JView& object, const
         return readView<R>(*v);
 }
 
+// The same held shared: the items that repeat a record hold the one built.
+template <typename R> Shared<R> sharedOf(const wire::JView& object, const char* key) {
+    auto v = wire::object(object, key);
+    if (!v) return {};
+    if constexpr (kRepeatsVerbatim<R>)
+        return v->tree()->shared().template get<BuiltByBytes<Shared<R>>>().get(
+            v->bytes(), [&] { return Shared<R>(readView<R>(*v)); });
+    else
+        return Shared<R>(readView<R>(*v));
+}
+
 template <typename R> QList<R> listOfView(const wire::JView& list, const char* key) {
     QList<R> out;
     const size_t n = list.size();

@@ -166,7 +166,7 @@ template <typename J> static SelectedUnitDetails readSelectedUnitDetails(const J
     d.companyCode = wire::text(j, "companyCode");
     d.branchCode = wire::text(j, "branchCode");
     d.status = wire::text(j, "status");
-    d.globalinventoryUnits = objectOf<GlobalinventoryUnits>(j, "globalinventoryUnits");
+    d.globalinventoryUnits = sharedOf<GlobalinventoryUnits>(j, "globalinventoryUnits");
     d.bid = wire::text(j, "bid");
     d.unitCode = wire::text(j, "unitCode");
     return d;
@@ -201,7 +201,7 @@ template <typename J> static SelectedUnits readSelectedUnits(const J& j) {
     SelectedUnits u;
     u.id = parsedInt(j, "id");
     u.version = parsedInt(j, "version");
-    u.selectedUnitDetails = objectOf<SelectedUnitDetails>(j, "selectedUnitDetails");
+    u.selectedUnitDetails = sharedOf<SelectedUnitDetails>(j, "selectedUnitDetails");
     u.unitFactor = parsedReal(j, "unitFactor");
     u.userUnitFactor = parsedReal(j, "userUnitFactor");
     u.openingStockQuantity = raw(j, "openingStockQuantity");
@@ -329,7 +329,7 @@ Json ItemImages::toJson() const {
 template <typename J> static StoreItemsModel readStoreItemsModel(const J& j) {
     requireObject(j, "StoreItemsModel");
     StoreItemsModel m;
-    m.stockDetails = objectOf<StockDetails>(j, "stockDetails");
+    m.stockDetails = sharedOf<StockDetails>(j, "stockDetails");
     m.itemId = wire::text(j, "itemId");
     m.isCombo = wire::text(j, "isCombo").value_or(QStringLiteral("N"));
     m.itemName = wire::text(j, "itemName");
@@ -338,7 +338,7 @@ template <typename J> static StoreItemsModel readStoreItemsModel(const J& j) {
     m.stockAffect = wire::text(j, "stockAffect");
     if (auto master = wire::object(j, "globalInventoryItemMaster"))
         m.globalInventoryItemMaster = readGlobalInventoryItemMaster(*master);
-    m.taxCategories = objectOf<TaxCategories>(j, "taxCategories");
+    m.taxCategories = sharedOf<TaxCategories>(j, "taxCategories");
     m.barcode = wire::text(j, "barcode");
     m.itemCode = wire::text(j, "itemCode");
     if (auto notes = objectOf<ItemNotesAddonModel>(j, "notes"))

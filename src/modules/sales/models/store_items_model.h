@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/sales/models/model_codec.h"
+#include "utils/shared_value.h"
 
 #include <QDateTime>
 #include <memory>
@@ -103,7 +104,7 @@ struct SelectedUnitDetails {
     OptText companyCode;
     OptText branchCode;
     OptText status;
-    std::optional<GlobalinventoryUnits> globalinventoryUnits;
+    Shared<GlobalinventoryUnits> globalinventoryUnits;
     OptText bid;
     OptText unitCode; // not stored
 
@@ -116,7 +117,7 @@ struct SelectedUnitDetails {
 struct SelectedUnits {
     OptInt id;
     OptInt version;
-    std::optional<SelectedUnitDetails> selectedUnitDetails;
+    Shared<SelectedUnitDetails> selectedUnitDetails;
     OptReal unitFactor;
     OptReal userUnitFactor;
     Json openingStockQuantity;
@@ -178,21 +179,21 @@ struct ItemImages {
 // (selectedUnit, searchName, searchNameAr, itemgroupId) are filled by the
 // sales engine on its per-unit copies; they are stored but never in JSON.
 struct StoreItemsModel {
-    std::optional<StockDetails> stockDetails;
+    Shared<StockDetails> stockDetails;
     OptText itemId;
     OptText isCombo; // "N" an ordinary item, anything else a combo
     OptText itemName;
     OptList<ItemImages> itemImages;
     OptList<SelectedUnits> selectedUnits;
-    std::optional<SelectedUnits> selectedUnit;
+    Shared<SelectedUnits> selectedUnit;
     OptText stockAffect;
     std::optional<GlobalInventoryItemMaster> globalInventoryItemMaster;
-    std::optional<TaxCategories> taxCategories;
+    Shared<TaxCategories> taxCategories;
     OptText barcode;
     OptText itemCode;
     OptText searchName;
     OptText searchNameAr;
-    std::optional<GlobalinventoryUnits> globalinventoryUnits;
+    Shared<GlobalinventoryUnits> globalinventoryUnits;
     // The notes and add-ons of the item: shared by every per-unit copy, so
     // the notes dialog works on the one set in place.
     std::shared_ptr<ItemNotesAddonModel> notes;
