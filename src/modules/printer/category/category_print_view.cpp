@@ -5,6 +5,8 @@
 #include "modules/sales/models/order_items.h"
 #include "utils/number_text.h"
 
+namespace rc = receipt_cells;
+
 namespace {
 
 constexpr Qt::Alignment kTicketLeft = Qt::AlignLeft;
@@ -20,49 +22,23 @@ constexpr ReceiptStyle kText15{15, 400, false};
 // The Arabic ticket's gap between the name and the unit.
 constexpr int kNameGap = 25;
 
-QString ticketOrEmpty(const std::optional<QString>& text) {
-    return text.value_or(QString());
-}
-
 ReceiptText ticketTxt(const QString& text, ReceiptStyle style, Qt::Alignment align = {}) {
     ReceiptText t{text, style};
     t.align = align;
     return t;
 }
 
-ReceiptCell ticketCell(QList<ReceiptText> lines, int share, Qt::Alignment align) {
-    ReceiptCell c;
-    c.lines = std::move(lines);
-    c.share = share;
-    c.align = align;
-    return c;
-}
-
-ReceiptCell fixedCell(QList<ReceiptText> lines, int width, Qt::Alignment align) {
-    ReceiptCell c = ticketCell(std::move(lines), 0, align);
-    c.fixedWidth = qMax(width, 1);
-    return c;
-}
-
 ReceiptCell emptyCell(int share) {
-    return ticketCell({}, share, kTicketLeft);
-}
-
-ReceiptStrip ticketStrip(const char* view, Qt::LayoutDirection direction, double width) {
-    ReceiptStrip s;
-    s.view = QString::fromLatin1(view);
-    s.direction = direction;
-    s.width = width;
-    return s;
+    return rc::cell({}, share, kTicketLeft);
 }
 
 QString tableName(const OrderInitResponseModel& order) {
-    const QString name = order.tableDetails ? ticketOrEmpty(order.tableDetails->tableName) : QString();
+    const QString name = order.tableDetails ? rc::orEmpty(order.tableDetails->tableName) : QString();
     return name.isEmpty() ? QStringLiteral("-") : name;
 }
 
 QString tokenText(const OrderInitResponseModel& order) {
-    const QString token = ticketOrEmpty(order.tokenNo);
+    const QString token = rc::orEmpty(order.tokenNo);
     return token.isEmpty() ? QStringLiteral("#") : token;
 }
 
@@ -80,18 +56,18 @@ QString addonQuantity(const AdditionalNotes& note) {
 }
 
 QString arabicOrEnglish(const std::optional<QString>& ar, const std::optional<QString>& en) {
-    return ar && !ar->isEmpty() ? *ar : ticketOrEmpty(en);
+    return ar && !ar->isEmpty() ? *ar : rc::orEmpty(en);
 }
 
 // The invoice and order numbers under their headings, and the rule.
 void numberRows(ReceiptStrip& s, const OrderInitResponseModel& order) {
-    s.rows << ReceiptRow::of({ticketCell({ticketTxt(ticketOrEmpty(order.displayOrderId), kText18)}, 1, kTicketCentre),
-                              ticketCell({ticketTxt(tokenText(order), kText18)}, 1, kTicketCentre)});
+    s.rows << ReceiptRow::of({rc::cell({ticketTxt(rc::orEmpty(order.displayOrderId), kText18)}, 1, kTicketCentre),
+                              rc::cell({ticketTxt(tokenText(order), kText18)}, 1, kTicketCentre)});
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(2) << ReceiptRow::gap(10);
 }
 
 QList<ReceiptRow> englishOrderType(const ReceiptData& data, double width) {
-    const QString type = ticketOrEmpty(data.order.deliveryType);
+    const QString type = rc::orEmpty(data.order.deliveryType);
     if (isTableOrDelivery(type)) {
         const bool service = data.merchantType == QLatin1String("SERVICE");
         const bool delivery = type == QLatin1String("HDL");
@@ -99,17 +75,17 @@ QList<ReceiptRow> englishOrderType(const ReceiptData& data, double width) {
             service ? (delivery ? QStringLiteral("Home delivery") : QStringLiteral("Service Provider "))
                     : (delivery ? QStringLiteral("Delivery company") : QStringLiteral("Table Name "));
         return {ReceiptRow::of(
-            {emptyCell(1), fixedCell({ticketTxt(label, kText14), ticketTxt(tableName(data.order), kText14)},
+            {emptyCell(1), rc::fixedCell({ticketTxt(label, kText14), ticketTxt(tableName(data.order), kText14)},
                                      int(width / 2) - 3, kTicketRight)})};
     }
     const std::optional<QString> name = DeliveryType::deliveryTypesEn().value(type);
     if (!name) return {};
-    return {ReceiptRow::of({ticketCell({ticketTxt(*name, kText14)}, 1, kTicketRight)})};
+    return {ReceiptRow::of({rc::cell({ticketTxt(*name, kText14)}, 1, kTicketRight)})};
 }
 
 QList<ReceiptRow> arabicOrderType(const ReceiptData& data, double width, bool both) {
     if (data.merchantType == QLatin1String("STORE") || data.merchantType == QLatin1String("FUEL")) return {};
-    const QString type = ticketOrEmpty(data.order.deliveryType);
+    const QString type = rc::orEmpty(data.order.deliveryType);
     const bool service = data.merchantType == QLatin1String("SERVICE");
     if (isTableOrDelivery(type)) {
         const bool delivery = type == QLatin1String("HDL");
@@ -125,13 +101,13 @@ QList<ReceiptRow> arabicOrderType(const ReceiptData& data, double width, bool bo
                      kText15);
         texts << ticketTxt(tableName(data.order), kText15, kTicketLeft);
         // The first cell stands on the right of a right-to-left strip.
-        return {ReceiptRow::of({fixedCell(texts, int(width / 2) - 2, kTicketRight), emptyCell(1)})};
+        return {ReceiptRow::of({rc::fixedCell(texts, int(width / 2) - 2, kTicketRight), emptyCell(1)})};
     }
     const CodeTable& ar = service ? DeliveryTypeService::deliveryTypesAr() : DeliveryType::deliveryTypesAr();
     const CodeTable& en = service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn();
     QString name = ar.value(type).value_or(QString());
     if (both) name += QStringLiteral(" / ") + en.value(type).value_or(QString());
-    return {ReceiptRow::of({ticketCell({ticketTxt(name, kText15)}, 1, kTicketLeft), emptyCell(1)})};
+    return {ReceiptRow::of({rc::cell({ticketTxt(name, kText15)}, 1, kTicketLeft), emptyCell(1)})};
 }
 
 } // namespace
@@ -139,19 +115,19 @@ QList<ReceiptRow> arabicOrderType(const ReceiptData& data, double width, bool bo
 QList<ReceiptRow> categoryPrintViewItemRows(const OrderItems& line) {
     QList<ReceiptRow> rows;
     rows << ReceiptRow::of(
-        {ticketCell({ticketTxt(ticketOrEmpty(line.itemName), kText18)}, 3, kTicketLeft),
-         ticketCell({ticketTxt(line.unitDetails ? ticketOrEmpty(line.unitDetails->unitName) : QString(), kText14)}, 1, kTicketRight),
-         ticketCell({ticketTxt(ticketOrEmpty(line.purchaseCount), kText14)}, 1, kTicketCentre)});
+        {rc::cell({ticketTxt(rc::orEmpty(line.itemName), kText18)}, 3, kTicketLeft),
+         rc::cell({ticketTxt(line.unitDetails ? rc::orEmpty(line.unitDetails->unitName) : QString(), kText14)}, 1, kTicketRight),
+         rc::cell({ticketTxt(rc::orEmpty(line.purchaseCount), kText14)}, 1, kTicketCentre)});
     if (!line.itemNotes) return rows;
     for (const AdditionalNotes& note : *line.itemNotes) {
         if (isAddon(note))
             rows << ReceiptRow::of(
-                {ticketCell({ticketTxt(ticketOrEmpty(note.addOnItemName) + QStringLiteral("+"), kText15)}, 3, kTicketLeft),
-                 ticketCell({ticketTxt(ticketOrEmpty(note.addOnUnitName), kText15)}, 2, kTicketLeft),
-                 ticketCell({ticketTxt(addonQuantity(note), kText15)}, 1, kTicketCentre)});
+                {rc::cell({ticketTxt(rc::orEmpty(note.addOnItemName) + QStringLiteral("+"), kText15)}, 3, kTicketLeft),
+                 rc::cell({ticketTxt(rc::orEmpty(note.addOnUnitName), kText15)}, 2, kTicketLeft),
+                 rc::cell({ticketTxt(addonQuantity(note), kText15)}, 1, kTicketCentre)});
         else
             rows << ReceiptRow::of(
-                {ticketCell({ticketTxt(ticketOrEmpty(note.noteEn) + QStringLiteral("+"), kText15)}, 3, kTicketLeft), emptyCell(2),
+                {rc::cell({ticketTxt(rc::orEmpty(note.noteEn) + QStringLiteral("+"), kText15)}, 3, kTicketLeft), emptyCell(2),
                  emptyCell(1)});
     }
     return rows;
@@ -159,15 +135,15 @@ QList<ReceiptRow> categoryPrintViewItemRows(const OrderItems& line) {
 
 ReceiptStrip categoryPrintViewRows(const ReceiptData& data, double paperWidth,
                                    const QList<OrderItems>& items) {
-    ReceiptStrip s = ticketStrip("CategoryPrintView", Qt::LeftToRight, paperWidth);
+    ReceiptStrip s = rc::strip("CategoryPrintView", Qt::LeftToRight, paperWidth);
     s.rows << ReceiptRow::gap(5);
     s.rows << englishOrderType(data, paperWidth);
-    s.rows << ReceiptRow::of({ticketCell({ticketTxt(QStringLiteral("Invoice No"), kBold18)}, 1, kTicketCentre),
-                              ticketCell({ticketTxt(QStringLiteral("Order No "), kBold18)}, 1, kTicketCentre)});
+    s.rows << ReceiptRow::of({rc::cell({ticketTxt(QStringLiteral("Invoice No"), kBold18)}, 1, kTicketCentre),
+                              rc::cell({ticketTxt(QStringLiteral("Order No "), kBold18)}, 1, kTicketCentre)});
     numberRows(s, data.order);
-    s.rows << ReceiptRow::of({ticketCell({ticketTxt(QStringLiteral("Item"), kBold18)}, 3, kTicketLeft),
-                              ticketCell({ticketTxt(QStringLiteral("Unit"), kBold14)}, 1, kTicketRight),
-                              ticketCell({ticketTxt(QStringLiteral("Qty"), kBold14)}, 1, kTicketCentre)});
+    s.rows << ReceiptRow::of({rc::cell({ticketTxt(QStringLiteral("Item"), kBold18)}, 3, kTicketLeft),
+                              rc::cell({ticketTxt(QStringLiteral("Unit"), kBold14)}, 1, kTicketRight),
+                              rc::cell({ticketTxt(QStringLiteral("Qty"), kBold14)}, 1, kTicketCentre)});
     s.rows << ReceiptRow::gap(5);
     for (const OrderItems& line : items)
         s.rows << categoryPrintViewItemRows(line);
@@ -180,33 +156,33 @@ QList<ReceiptRow> categoryPrintArabicItemRows(const OrderItems& line, const QStr
     const GlobalInventoryItemMaster* master = line.itemDetails && line.itemDetails->globalInventoryItemMaster
                                                   ? &*line.itemDetails->globalInventoryItemMaster
                                                   : nullptr;
-    QList<ReceiptText> name{ticketTxt(master ? ticketOrEmpty(master->itemName) : ticketOrEmpty(line.itemName), kText15)};
-    if (both) name << ticketTxt(ticketOrEmpty(line.itemName), kText15);
+    QList<ReceiptText> name{ticketTxt(master ? rc::orEmpty(master->itemName) : rc::orEmpty(line.itemName), kText15)};
+    if (both) name << ticketTxt(rc::orEmpty(line.itemName), kText15);
     const QString unitEn =
-        (line.unitDetails ? ticketOrEmpty(line.unitDetails->unitName) : QString()) + QStringLiteral(" ");
+        (line.unitDetails ? rc::orEmpty(line.unitDetails->unitName) : QString()) + QStringLiteral(" ");
     QString unitAr;
     if (!line.globalinventoryUnits)
         unitAr = unitEn;
     else if (line.unitDetails && line.unitDetails->globalinventoryUnits)
-        unitAr = ticketOrEmpty(line.unitDetails->globalinventoryUnits->unitName);
+        unitAr = rc::orEmpty(line.unitDetails->globalinventoryUnits->unitName);
     QList<ReceiptText> unit{ticketTxt(unitAr, kText15)};
     if (both) unit << ticketTxt(unitEn, kText15);
-    rows << ReceiptRow::of({ticketCell(name, 3, kTicketRight), fixedCell({}, kNameGap, kTicketRight), ticketCell(unit, 2, kTicketRight),
-                            ticketCell({ticketTxt(ticketOrEmpty(line.purchaseCount), kText14)}, 1, kTicketCentre)});
+    rows << ReceiptRow::of({rc::cell(name, 3, kTicketRight), rc::fixedCell({}, kNameGap, kTicketRight), rc::cell(unit, 2, kTicketRight),
+                            rc::cell({ticketTxt(rc::orEmpty(line.purchaseCount), kText14)}, 1, kTicketCentre)});
     if (!line.itemNotes) return rows;
     for (const AdditionalNotes& note : *line.itemNotes) {
         if (isAddon(note)) {
             QList<ReceiptText> texts{ticketTxt(
                 QStringLiteral("+ ") + arabicOrEnglish(note.addOnItemNameAr, note.addOnItemName), kText15)};
-            if (both) texts << ticketTxt(QStringLiteral("+ ") + ticketOrEmpty(note.addOnItemName), kText15);
-            rows << ReceiptRow::of({ticketCell(texts, 3, kTicketRight),
-                                    ticketCell({ticketTxt(ticketOrEmpty(note.addOnUnitName), kText15)}, 2, kTicketRight),
-                                    ticketCell({ticketTxt(addonQuantity(note), kText15)}, 1, kTicketCentre)});
+            if (both) texts << ticketTxt(QStringLiteral("+ ") + rc::orEmpty(note.addOnItemName), kText15);
+            rows << ReceiptRow::of({rc::cell(texts, 3, kTicketRight),
+                                    rc::cell({ticketTxt(rc::orEmpty(note.addOnUnitName), kText15)}, 2, kTicketRight),
+                                    rc::cell({ticketTxt(addonQuantity(note), kText15)}, 1, kTicketCentre)});
         } else {
             QList<ReceiptText> texts{
                 ticketTxt(QStringLiteral("- ") + arabicOrEnglish(note.noteAr, note.noteEn), kText15)};
-            if (both) texts << ticketTxt(QStringLiteral("- ") + ticketOrEmpty(note.noteEn), kText15);
-            rows << ReceiptRow::of({ticketCell(texts, 3, kTicketRight), emptyCell(2), emptyCell(1)});
+            if (both) texts << ticketTxt(QStringLiteral("- ") + rc::orEmpty(note.noteEn), kText15);
+            rows << ReceiptRow::of({rc::cell(texts, 3, kTicketRight), emptyCell(2), emptyCell(1)});
         }
     }
     return rows;
@@ -216,23 +192,23 @@ ReceiptStrip categoryPrintArabicRows(const ReceiptData& data, double paperWidth,
                                      const QList<OrderItems>& items) {
     const QString language = data.printLanguage();
     const bool both = language == QLatin1String("BT");
-    ReceiptStrip s = ticketStrip("CategoryPrintArabic", Qt::RightToLeft, paperWidth);
+    ReceiptStrip s = rc::strip("CategoryPrintArabic", Qt::RightToLeft, paperWidth);
     s.rows << ReceiptRow::gap(5);
     s.rows << arabicOrderType(data, paperWidth, both);
-    s.rows << ReceiptRow::of({ticketCell({ticketTxt(QString::fromUtf8("رقم الفاتورة"), kBold18)}, 1, kTicketCentre),
-                              ticketCell({ticketTxt(QString::fromUtf8("رقم الطلب"), kBold18)}, 1, kTicketCentre)});
+    s.rows << ReceiptRow::of({rc::cell({ticketTxt(QString::fromUtf8("رقم الفاتورة"), kBold18)}, 1, kTicketCentre),
+                              rc::cell({ticketTxt(QString::fromUtf8("رقم الطلب"), kBold18)}, 1, kTicketCentre)});
     if (both)
-        s.rows << ReceiptRow::of({ticketCell({ticketTxt(QStringLiteral("Invoice No"), kBold18)}, 1, kTicketCentre),
-                                  ticketCell({ticketTxt(QStringLiteral("Order No "), kBold18)}, 1, kTicketCentre)});
+        s.rows << ReceiptRow::of({rc::cell({ticketTxt(QStringLiteral("Invoice No"), kBold18)}, 1, kTicketCentre),
+                                  rc::cell({ticketTxt(QStringLiteral("Order No "), kBold18)}, 1, kTicketCentre)});
     numberRows(s, data.order);
-    s.rows << ReceiptRow::of({ticketCell({ticketTxt(QString::fromUtf8("الصنف"), kBold14)}, 3, kTicketRight),
-                              ticketCell({ticketTxt(QString::fromUtf8("الوحدة"), kBold14)}, 2, kTicketCentre),
-                              ticketCell({ticketTxt(QString::fromUtf8("الكمية"), kBold14)}, 1, kTicketCentre)});
+    s.rows << ReceiptRow::of({rc::cell({ticketTxt(QString::fromUtf8("الصنف"), kBold14)}, 3, kTicketRight),
+                              rc::cell({ticketTxt(QString::fromUtf8("الوحدة"), kBold14)}, 2, kTicketCentre),
+                              rc::cell({ticketTxt(QString::fromUtf8("الكمية"), kBold14)}, 1, kTicketCentre)});
     if (both)
-        s.rows << ReceiptRow::of({ticketCell({ticketTxt(QStringLiteral("Item"), kBold14)}, 3, kTicketRight),
-                                  fixedCell({}, kNameGap, kTicketRight),
-                                  ticketCell({ticketTxt(QStringLiteral("Unit"), kBold14)}, 2, kTicketRight),
-                                  ticketCell({ticketTxt(QStringLiteral("Qty"), kBold14)}, 1, kTicketCentre)});
+        s.rows << ReceiptRow::of({rc::cell({ticketTxt(QStringLiteral("Item"), kBold14)}, 3, kTicketRight),
+                                  rc::fixedCell({}, kNameGap, kTicketRight),
+                                  rc::cell({ticketTxt(QStringLiteral("Unit"), kBold14)}, 2, kTicketRight),
+                                  rc::cell({ticketTxt(QStringLiteral("Qty"), kBold14)}, 1, kTicketCentre)});
     s.rows << ReceiptRow::gap(5);
     for (const OrderItems& line : items)
         s.rows << categoryPrintArabicItemRows(line, language);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 // A receipt strip as rows of cells, kept apart from its widget so the rules
 // that fill it are checked without pixels. The strip is laid out exactly its
@@ -83,6 +84,60 @@ struct ReceiptStrip {
 // Where the dashes of a dashed rule width wide start: 0, 15, 30 ... below width
 // (a rule is at most 400 wide).
 QList<int> dashStarts(int width);
+
+// The small builders every strip's rules use.
+namespace receipt_cells {
+
+inline QString orEmpty(const std::optional<QString>& text) {
+    return text.value_or(QString());
+}
+
+inline ReceiptText txt(const QString& text, ReceiptStyle style,
+                       Qt::LayoutDirection direction = Qt::LayoutDirectionAuto) {
+    return ReceiptText{text, style, direction};
+}
+
+inline ReceiptCell cell(QList<ReceiptText> lines, int share = 1, Qt::Alignment align = Qt::AlignLeft) {
+    ReceiptCell c;
+    c.lines = std::move(lines);
+    c.share = share;
+    c.align = align;
+    return c;
+}
+
+// A cell of a fixed width (at least 1).
+inline ReceiptCell fixedCell(QList<ReceiptText> lines, int width, Qt::Alignment align) {
+    ReceiptCell c = cell(std::move(lines), 0, align);
+    c.fixedWidth = qMax(width, 1);
+    return c;
+}
+
+// A cell as wide as its texts.
+inline ReceiptCell naturalCell(QList<ReceiptText> lines, Qt::Alignment align = Qt::AlignHCenter) {
+    return cell(std::move(lines), 0, align);
+}
+
+// One text centred over the whole width.
+inline ReceiptRow centredLine(const QString& text, ReceiptStyle style) {
+    return ReceiptRow::of({cell({txt(text, style)}, 1, Qt::AlignHCenter)});
+}
+
+// Cells of natural width, centred as a group.
+inline ReceiptRow centredGroup(QList<ReceiptCell> cells) {
+    ReceiptRow row = ReceiptRow::of(std::move(cells));
+    row.centred = true;
+    return row;
+}
+
+inline ReceiptStrip strip(const char* view, Qt::LayoutDirection direction, double width) {
+    ReceiptStrip s;
+    s.view = QString::fromLatin1(view);
+    s.direction = direction;
+    s.width = width;
+    return s;
+}
+
+} // namespace receipt_cells
 
 // Lays a strip out as a widget: white, the strip's width wide (when width > 0;
 // else the width its host gives it) and as high as its rows, in the strip's

@@ -6,49 +6,13 @@
 
 namespace RS = ReceiptStyles;
 
+namespace rc = receipt_cells;
+
 namespace {
 
 constexpr Qt::Alignment kT1Left = Qt::AlignLeft;
 constexpr Qt::Alignment kT1Right = Qt::AlignRight;
 constexpr Qt::Alignment kT1Centre = Qt::AlignHCenter;
-
-QString t1OrEmpty(const std::optional<QString>& text) {
-    return text.value_or(QString());
-}
-
-ReceiptText t1Txt(const QString& text, ReceiptStyle style,
-                Qt::LayoutDirection direction = Qt::LayoutDirectionAuto) {
-    return ReceiptText{text, style, direction};
-}
-
-ReceiptCell t1Cell(QList<ReceiptText> lines, int share = 1, Qt::Alignment align = kT1Left) {
-    ReceiptCell c;
-    c.lines = std::move(lines);
-    c.share = share;
-    c.align = align;
-    return c;
-}
-
-ReceiptCell t1FixedCell(QList<ReceiptText> lines, int width, Qt::Alignment align) {
-    ReceiptCell c = t1Cell(std::move(lines), 0, align);
-    c.fixedWidth = qMax(width, 1);
-    return c;
-}
-
-ReceiptCell t1NaturalCell(QList<ReceiptText> lines, Qt::Alignment align = kT1Centre) {
-    return t1Cell(std::move(lines), 0, align);
-}
-
-// One text centred over the whole width.
-ReceiptRow t1CentredLine(const QString& text, ReceiptStyle style) {
-    return ReceiptRow::of({t1Cell({t1Txt(text, style)}, 1, kT1Centre)});
-}
-
-ReceiptRow t1CentredGroup(QList<ReceiptCell> cells) {
-    ReceiptRow row = ReceiptRow::of(std::move(cells));
-    row.centred = true;
-    return row;
-}
 
 const MerchantAddressList* t1FirstAddress(const ReceiptData& data) {
     const auto& list = data.merchant.merchantAddressList;
@@ -57,12 +21,12 @@ const MerchantAddressList* t1FirstAddress(const ReceiptData& data) {
 
 QString address1(const ReceiptData& data) {
     const MerchantAddressList* a = t1FirstAddress(data);
-    return a ? t1OrEmpty(a->address1) : QString();
+    return a ? rc::orEmpty(a->address1) : QString();
 }
 
 QString address2(const ReceiptData& data) {
     const MerchantAddressList* a = t1FirstAddress(data);
-    return a ? t1OrEmpty(a->address2) : QString();
+    return a ? rc::orEmpty(a->address2) : QString();
 }
 
 // A price held as text: two decimals when it reads as a number, else as it
@@ -82,56 +46,48 @@ QString mobileText(const std::optional<qint64>& mobile) {
     return mobile ? QString::number(*mobile) : QStringLiteral("#");
 }
 
-ReceiptStrip t1Strip(const char* view, Qt::LayoutDirection direction, double width) {
-    ReceiptStrip s;
-    s.view = QString::fromLatin1(view);
-    s.direction = direction;
-    s.width = width;
-    return s;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ title strips
 
 ReceiptStrip receiptLogoSectionEnglishRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = t1Strip("ReceiptLogoSectionEnglish", Qt::LeftToRight, width);
-    s.rows << t1CentredLine(t1OrEmpty(data.merchant.displayName), RS::normalTextStyle18) << ReceiptRow::gap(4);
-    s.rows << t1CentredLine(address1(data), RS::normalTextStyle12) << ReceiptRow::gap(4);
+    ReceiptStrip s = rc::strip("ReceiptLogoSectionEnglish", Qt::LeftToRight, width);
+    s.rows << rc::centredLine(rc::orEmpty(data.merchant.displayName), RS::normalTextStyle18) << ReceiptRow::gap(4);
+    s.rows << rc::centredLine(address1(data), RS::normalTextStyle12) << ReceiptRow::gap(4);
     const int half = int(width / 2) - 5;
-    s.rows << ReceiptRow::of({t1FixedCell({t1Txt(QStringLiteral("VAT"), RS::normalTextStyle16)}, half, kT1Right),
-                              t1NaturalCell({t1Txt(QStringLiteral(":"), RS::normalTextStyle16)}),
-                              t1FixedCell({t1Txt(t1OrEmpty(data.merchant.tinNo), RS::normalTextStyle16)}, half, kT1Left)})
+    s.rows << ReceiptRow::of({rc::fixedCell({rc::txt(QStringLiteral("VAT"), RS::normalTextStyle16)}, half, kT1Right),
+                              rc::naturalCell({rc::txt(QStringLiteral(":"), RS::normalTextStyle16)}),
+                              rc::fixedCell({rc::txt(rc::orEmpty(data.merchant.tinNo), RS::normalTextStyle16)}, half, kT1Left)})
            << ReceiptRow::gap(4);
-    s.rows << t1CentredLine(receiptTitle(data).en, RS::normalTextStyle18) << ReceiptRow::gap(4);
+    s.rows << rc::centredLine(receiptTitle(data).en, RS::normalTextStyle18) << ReceiptRow::gap(4);
     return s;
 }
 
 ReceiptStrip receiptLogoSectionRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = t1Strip("ReceiptLogoSection", Qt::RightToLeft, width);
+    ReceiptStrip s = rc::strip("ReceiptLogoSection", Qt::RightToLeft, width);
     const bool both = data.both();
     const QString merchantName =
-        data.merchant.globalMerchant ? t1OrEmpty(data.merchant.globalMerchant->merchantName) : QString();
-    s.rows << t1CentredLine(merchantName, by(width, RS::normalTextStyleAR25, RS::normalTextStyleAR25for2inch));
+        data.merchant.globalMerchant ? rc::orEmpty(data.merchant.globalMerchant->merchantName) : QString();
+    s.rows << rc::centredLine(merchantName, by(width, RS::normalTextStyleAR25, RS::normalTextStyleAR25for2inch));
     if (both)
-        s.rows << t1CentredLine(t1OrEmpty(data.merchant.displayName),
+        s.rows << rc::centredLine(rc::orEmpty(data.merchant.displayName),
                               by(width, RS::normalTextStyle22, RS::normalTextStyle25for2inch));
-    s.rows << t1CentredLine(address2(data), RS::normalTextStyle12);
-    if (both) s.rows << t1CentredLine(address1(data), RS::normalTextStyle12);
+    s.rows << rc::centredLine(address2(data), RS::normalTextStyle12);
+    if (both) s.rows << rc::centredLine(address1(data), RS::normalTextStyle12);
     // The VAT label has a size of its own on the narrowest paper.
     const int labelSize = width > 240 ? 16 : 13;
     const ReceiptStyle arLabel{labelSize, 400, true};
-    QList<ReceiptCell> vat{t1NaturalCell({t1Txt(QString::fromUtf8("الرقم الضريبي"), arLabel)}),
-                           t1NaturalCell({t1Txt(QStringLiteral(":"), arLabel)}),
-                           t1NaturalCell({t1Txt(t1OrEmpty(data.merchant.tinNo),
+    QList<ReceiptCell> vat{rc::naturalCell({rc::txt(QString::fromUtf8("الرقم الضريبي"), arLabel)}),
+                           rc::naturalCell({rc::txt(QStringLiteral(":"), arLabel)}),
+                           rc::naturalCell({rc::txt(rc::orEmpty(data.merchant.tinNo),
                                             by(width, RS::normalTextStyle16, RS::normalTextStyle14for2inch))})};
     if (both)
-        vat << t1NaturalCell({t1Txt(QStringLiteral(":"), RS::normalTextStyle16)})
-            << t1NaturalCell({t1Txt(QStringLiteral("VAT"), ReceiptStyle{labelSize, 400, false})});
-    s.rows << t1CentredGroup(vat);
+        vat << rc::naturalCell({rc::txt(QStringLiteral(":"), RS::normalTextStyle16)})
+            << rc::naturalCell({rc::txt(QStringLiteral("VAT"), ReceiptStyle{labelSize, 400, false})});
+    s.rows << rc::centredGroup(vat);
     const ReceiptTitle title = receiptTitle(data);
-    s.rows << t1CentredLine(title.ar, by(width, RS::normalTextStyleAR28, RS::normalTextStyleAR28for2inch));
-    if (both) s.rows << t1CentredLine(title.en, by(width, RS::normalTextStyleAR22, RS::normalTextStyle25for2inch));
+    s.rows << rc::centredLine(title.ar, by(width, RS::normalTextStyleAR28, RS::normalTextStyleAR28for2inch));
+    if (both) s.rows << rc::centredLine(title.en, by(width, RS::normalTextStyleAR22, RS::normalTextStyle25for2inch));
     s.rows << ReceiptRow::gap(4);
     return s;
 }
@@ -147,7 +103,7 @@ QString tableLabelEn(const QString& merchantType) {
 }
 
 QString orderTableName(const ReceiptData& data) {
-    return data.order.tableDetails ? t1OrEmpty(data.order.tableDetails->tableName) : QString();
+    return data.order.tableDetails ? rc::orEmpty(data.order.tableDetails->tableName) : QString();
 }
 
 // The reservation's customer and mobile, written left to right.
@@ -155,48 +111,48 @@ std::optional<ReceiptRow> reservationRow(const ReceiptData& data, ReceiptStyle s
     if (data.order.orderType.value_or(QString()) != QLatin1String("RES")) return std::nullopt;
     const auto& res = data.order.counterReservation;
     return ReceiptRow::of(
-        {t1Cell({t1Txt(res ? t1OrEmpty(res->customerName) : QString(), style, Qt::LeftToRight)}, 1, kT1Left),
-         t1Cell({t1Txt(mobileText(res ? res->mobile : std::nullopt), style, Qt::LeftToRight)}, 1, kT1Right)});
+        {rc::cell({rc::txt(res ? rc::orEmpty(res->customerName) : QString(), style, Qt::LeftToRight)}, 1, kT1Left),
+         rc::cell({rc::txt(mobileText(res ? res->mobile : std::nullopt), style, Qt::LeftToRight)}, 1, kT1Right)});
 }
 
 } // namespace
 
 ReceiptStrip receiptPrintPreviewRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = t1Strip("ReceiptPrintPreview", Qt::LeftToRight, width);
+    ReceiptStrip s = rc::strip("ReceiptPrintPreview", Qt::LeftToRight, width);
     const QString code = data.order.deliveryType.value_or(QString());
     ReceiptCell typeBlock;
     if (code == QLatin1String("EFR")) {
         const QString table = orderTableName(data);
-        typeBlock = t1FixedCell({t1Txt(tableLabelEn(data.merchantType), RS::hostDefault),
-                               t1Txt(table.isEmpty() ? QStringLiteral("-") : table, RS::normalTextStyle14)},
+        typeBlock = rc::fixedCell({rc::txt(tableLabelEn(data.merchantType), RS::hostDefault),
+                               rc::txt(table.isEmpty() ? QStringLiteral("-") : table, RS::normalTextStyle14)},
                               int(width / 2) - 3, kT1Centre);
     } else {
         QList<ReceiptText> lines{
-            t1Txt(DeliveryType::deliveryTypesEn().value(code).value_or(QString()), RS::normalTextStyle14)};
-        if (code == QLatin1String("HDL")) lines << t1Txt(orderTableName(data), RS::normalTextStyle14);
-        if (code == QLatin1String("DRT")) lines << t1Txt(t1OrEmpty(data.order.description), RS::normalTextStyle14);
-        typeBlock = t1NaturalCell(lines, kT1Centre);
+            rc::txt(DeliveryType::deliveryTypesEn().value(code).value_or(QString()), RS::normalTextStyle14)};
+        if (code == QLatin1String("HDL")) lines << rc::txt(orderTableName(data), RS::normalTextStyle14);
+        if (code == QLatin1String("DRT")) lines << rc::txt(rc::orEmpty(data.order.description), RS::normalTextStyle14);
+        typeBlock = rc::naturalCell(lines, kT1Centre);
     }
-    s.rows << ReceiptRow::of({t1Cell({t1Txt(receiptOrderDate(data), RS::normalTextStyle14)}, 1, kT1Left), typeBlock});
+    s.rows << ReceiptRow::of({rc::cell({rc::txt(receiptOrderDate(data), RS::normalTextStyle14)}, 1, kT1Left), typeBlock});
     if (auto row = reservationRow(data, by(width, RS::normalTextStyle14, RS::normalTextStyle14for2inch)))
         s.rows << *row;
     const ReceiptStyle label{18, 700, false};
     const ReceiptStyle value{18, 400, false};
-    s.rows << ReceiptRow::of({t1Cell({t1Txt(QStringLiteral("Invoice No"), label)}, 1, kT1Centre),
-                              t1Cell({t1Txt(QStringLiteral("Order No "), label)}, 1, kT1Centre)});
+    s.rows << ReceiptRow::of({rc::cell({rc::txt(QStringLiteral("Invoice No"), label)}, 1, kT1Centre),
+                              rc::cell({rc::txt(QStringLiteral("Order No "), label)}, 1, kT1Centre)});
     s.rows << ReceiptRow::of(
-        {t1Cell({t1Txt(data.order.displayOrderId.value_or(QStringLiteral("#")), value)}, 1, kT1Centre),
-         t1Cell({t1Txt(data.order.tokenNo.value_or(QStringLiteral("#")), value)}, 1, kT1Centre)});
+        {rc::cell({rc::txt(data.order.displayOrderId.value_or(QStringLiteral("#")), value)}, 1, kT1Centre),
+         rc::cell({rc::txt(data.order.tokenNo.value_or(QStringLiteral("#")), value)}, 1, kT1Centre)});
     s.rows << ReceiptRow::rule(2) << ReceiptRow::gap(5);
-    s.rows << ReceiptRow::of({t1Cell({t1Txt(QStringLiteral("Item"), RS::normalTextStyle14bold)}, 3, kT1Left),
-                              t1Cell({t1Txt(QStringLiteral("Price"), RS::normalTextStyle14bold)}, 1, kT1Right),
-                              t1Cell({t1Txt(QStringLiteral("Qty"), RS::normalTextStyle14bold)}, 1, kT1Centre),
-                              t1Cell({t1Txt(QStringLiteral("Amount"), RS::normalTextStyle14bold)}, 1, kT1Right)});
+    s.rows << ReceiptRow::of({rc::cell({rc::txt(QStringLiteral("Item"), RS::normalTextStyle14bold)}, 3, kT1Left),
+                              rc::cell({rc::txt(QStringLiteral("Price"), RS::normalTextStyle14bold)}, 1, kT1Right),
+                              rc::cell({rc::txt(QStringLiteral("Qty"), RS::normalTextStyle14bold)}, 1, kT1Centre),
+                              rc::cell({rc::txt(QStringLiteral("Amount"), RS::normalTextStyle14bold)}, 1, kT1Right)});
     return s;
 }
 
 ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = t1Strip("ReceiptPrintPreviewArabic", Qt::RightToLeft, width);
+    ReceiptStrip s = rc::strip("ReceiptPrintPreviewArabic", Qt::RightToLeft, width);
     const bool both = data.both();
     const ReceiptStyle body = by(width, RS::normalTextStyle14, RS::normalTextStyle14for2inch);
     const bool service = data.merchantType == QLatin1String("SERVICE");
@@ -204,12 +160,12 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
     ReceiptCell typeBlock;
     if (code == QLatin1String("EFR")) {
         QList<ReceiptText> lines;
-        if (both) lines << t1Txt(tableLabelEn(data.merchantType), service ? body : RS::hostDefault);
-        lines << t1Txt(service ? QString::fromUtf8("مقدم الخدمة") : QString::fromUtf8("إسم الطاولة"),
+        if (both) lines << rc::txt(tableLabelEn(data.merchantType), service ? body : RS::hostDefault);
+        lines << rc::txt(service ? QString::fromUtf8("مقدم الخدمة") : QString::fromUtf8("إسم الطاولة"),
                      RS::hostDefault);
         const QString table = orderTableName(data);
-        lines << t1Txt(table.isEmpty() ? QStringLiteral("-") : table, body);
-        typeBlock = t1FixedCell(lines, int(width / 2) - 2, kT1Centre);
+        lines << rc::txt(table.isEmpty() ? QStringLiteral("-") : table, body);
+        typeBlock = rc::fixedCell(lines, int(width / 2) - 2, kT1Centre);
     } else {
         const ReceiptStyle nameStyle = service ? RS::normalTextStyle14for2inch : body;
         const QString arCode = code.isEmpty() && !service ? QStringLiteral("HDL") : code;
@@ -221,18 +177,18 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
                     (service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn())
                         .value(code)
                         .value_or(QString());
-        QList<ReceiptText> lines{t1Txt(name, nameStyle)};
+        QList<ReceiptText> lines{rc::txt(name, nameStyle)};
         lines.first().align = kT1Right;
         if (code == QLatin1String("HDL")) {
-            lines << t1Txt(t1OrEmpty(data.request.tableNameArabic), body);
-            if (both) lines << t1Txt(t1OrEmpty(data.request.tableName), body);
+            lines << rc::txt(rc::orEmpty(data.request.tableNameArabic), body);
+            if (both) lines << rc::txt(rc::orEmpty(data.request.tableName), body);
         } else if (code == QLatin1String("DRT")) {
-            lines << t1Txt(t1OrEmpty(data.request.description), body);
+            lines << rc::txt(rc::orEmpty(data.request.description), body);
         }
-        typeBlock = t1Cell(lines, 1, kT1Centre);
+        typeBlock = rc::cell(lines, 1, kT1Centre);
     }
     s.rows << ReceiptRow::of(
-        {typeBlock, t1Cell({t1Txt(receiptOrderDate(data), body, Qt::LeftToRight)}, 1, kT1Left)});
+        {typeBlock, rc::cell({rc::txt(receiptOrderDate(data), body, Qt::LeftToRight)}, 1, kT1Left)});
     if (auto row = reservationRow(data, body)) {
         // Right to left: the name stands at the right end, the mobile at the left.
         std::swap(row->cells[0].align, row->cells[1].align);
@@ -245,14 +201,14 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
     const bool barcode = data.setting().posPrintShowBarCode.value_or(QString()) == QLatin1String("A");
     QList<ReceiptText> invoice;
     if (!barcode) {
-        invoice << t1Txt(QString::fromUtf8("رقم الفاتورة"), numberLabel);
-        if (both) invoice << t1Txt(QStringLiteral("Invoice No"), englishLabel);
-        invoice << t1Txt(t1OrEmpty(data.order.displayOrderId), numberValue);
+        invoice << rc::txt(QString::fromUtf8("رقم الفاتورة"), numberLabel);
+        if (both) invoice << rc::txt(QStringLiteral("Invoice No"), englishLabel);
+        invoice << rc::txt(rc::orEmpty(data.order.displayOrderId), numberValue);
     }
-    QList<ReceiptText> order{t1Txt(QString::fromUtf8("رقم الطلب"), numberLabel)};
-    if (both) order << t1Txt(QStringLiteral("Order No "), englishLabel);
-    order << t1Txt(data.order.tokenNo.value_or(QStringLiteral("#")), numberValue);
-    s.rows << ReceiptRow::of({t1Cell(invoice, 1, kT1Centre), t1Cell(order, 1, kT1Centre)});
+    QList<ReceiptText> order{rc::txt(QString::fromUtf8("رقم الطلب"), numberLabel)};
+    if (both) order << rc::txt(QStringLiteral("Order No "), englishLabel);
+    order << rc::txt(data.order.tokenNo.value_or(QStringLiteral("#")), numberValue);
+    s.rows << ReceiptRow::of({rc::cell(invoice, 1, kT1Centre), rc::cell(order, 1, kT1Centre)});
     s.rows << ReceiptRow::rule(2) << ReceiptRow::gap(5);
     const ReceiptStyle headAr = by(width, RS::normalTableHeadder, RS::normalTableHeadder2InchAr);
     const ReceiptStyle headEn = by(width, RS::normalTableHeadder, RS::normalTableHeadder2Inch);
@@ -262,9 +218,9 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
                          QStringLiteral("Amt")};
     QList<ReceiptCell> heads;
     for (int i = 0; i < 4; ++i) {
-        QList<ReceiptText> lines{t1Txt(ar[i], headAr)};
-        if (both) lines << t1Txt(en[i], headEn);
-        heads << t1Cell(lines, i == 0 ? 3 : 1, kT1Right);
+        QList<ReceiptText> lines{rc::txt(ar[i], headAr)};
+        if (both) lines << rc::txt(en[i], headEn);
+        heads << rc::cell(lines, i == 0 ? 3 : 1, kT1Right);
     }
     s.rows << ReceiptRow::of(heads);
     return s;
@@ -275,11 +231,11 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
 namespace {
 
 QString lineNameEn(const OrderItems& line) {
-    return t1OrEmpty(line.itemName) + QStringLiteral("-") + t1OrEmpty(line.unit) + QStringLiteral(" ");
+    return rc::orEmpty(line.itemName) + QStringLiteral("-") + rc::orEmpty(line.unit) + QStringLiteral(" ");
 }
 
 QString t1UnitName(const OrderItems& line) {
-    return line.unitDetails ? t1OrEmpty(line.unitDetails->unitName) : QString();
+    return line.unitDetails ? rc::orEmpty(line.unitDetails->unitName) : QString();
 }
 
 bool isAddon(const AdditionalNotes& note) {
@@ -293,29 +249,29 @@ QString addonQuantity(const AdditionalNotes& note) {
 } // namespace
 
 ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems>& lines) {
-    ReceiptStrip s = t1Strip("ItemDetailSectionWindowsEn", Qt::LeftToRight, width);
+    ReceiptStrip s = rc::strip("ItemDetailSectionWindowsEn", Qt::LeftToRight, width);
     const ReceiptStyle st = RS::normalTextStyle14;
     for (const OrderItems& line : lines) {
-        s.rows << ReceiptRow::of({t1Cell({t1Txt(lineNameEn(line), st)}, 3, kT1Left),
-                                  t1Cell({t1Txt(t1PriceText(line.itemPrice), st)}, 1, kT1Right),
-                                  t1Cell({t1Txt(t1OrEmpty(line.purchaseCount), st)}, 1, kT1Centre),
-                                  t1Cell({t1Txt(fmt2(line.totalAmount.value_or(0)), st)}, 1, kT1Right)});
+        s.rows << ReceiptRow::of({rc::cell({rc::txt(lineNameEn(line), st)}, 3, kT1Left),
+                                  rc::cell({rc::txt(t1PriceText(line.itemPrice), st)}, 1, kT1Right),
+                                  rc::cell({rc::txt(rc::orEmpty(line.purchaseCount), st)}, 1, kT1Centre),
+                                  rc::cell({rc::txt(fmt2(line.totalAmount.value_or(0)), st)}, 1, kT1Right)});
         if (!line.itemNotes) continue;
         for (const AdditionalNotes& note : *line.itemNotes) {
             if (isAddon(note))
-                s.rows << ReceiptRow::of({t1Cell({t1Txt(t1OrEmpty(note.addOnItemName) + QStringLiteral("-") +
+                s.rows << ReceiptRow::of({rc::cell({rc::txt(rc::orEmpty(note.addOnItemName) + QStringLiteral("-") +
                                                         t1UnitName(line) + QStringLiteral(" "),
                                                     st)},
                                                3, kT1Left),
-                                          t1Cell({t1Txt(fmt2(note.price.value_or(0)), st)}, 1, kT1Right),
-                                          t1Cell({t1Txt(addonQuantity(note), st)}, 1, kT1Centre),
-                                          t1Cell({t1Txt(fmt2(note.itemTotal.value_or(0)), st)}, 1, kT1Right)});
+                                          rc::cell({rc::txt(fmt2(note.price.value_or(0)), st)}, 1, kT1Right),
+                                          rc::cell({rc::txt(addonQuantity(note), st)}, 1, kT1Centre),
+                                          rc::cell({rc::txt(fmt2(note.itemTotal.value_or(0)), st)}, 1, kT1Right)});
             else
                 s.rows << ReceiptRow::of(
-                    {t1Cell({t1Txt(t1OrEmpty(note.noteEn) + QStringLiteral(" -"), st)}, 3, kT1Left),
-                     t1Cell({t1Txt(QString(), RS::hostDefault)}, 1, kT1Right),
-                     t1Cell({t1Txt(QString(), RS::hostDefault)}, 1, kT1Centre),
-                     t1Cell({t1Txt(fmt2(0), RS::hostDefault)}, 1, kT1Right)});
+                    {rc::cell({rc::txt(rc::orEmpty(note.noteEn) + QStringLiteral(" -"), st)}, 3, kT1Left),
+                     rc::cell({rc::txt(QString(), RS::hostDefault)}, 1, kT1Right),
+                     rc::cell({rc::txt(QString(), RS::hostDefault)}, 1, kT1Centre),
+                     rc::cell({rc::txt(fmt2(0), RS::hostDefault)}, 1, kT1Right)});
         }
     }
     return s;
@@ -328,32 +284,32 @@ QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLangu
     const ReceiptStyle ar = by(width, RS::normalTextStyleAR14, RS::normalTextStyleAR14for2inch);
     const ReceiptStyle body = by(width, RS::normalTextStyle14, RS::normalTextStyle14for2inch);
     auto figures = [&](const QString& price, const QString& quantity, const QString& amount) {
-        return QList<ReceiptCell>{t1Cell({t1Txt(price, body)}, 1, kT1Right), t1Cell({t1Txt(quantity, body)}, 1, kT1Right),
-                                  t1Cell({t1Txt(amount, body)}, 1, kT1Right)};
+        return QList<ReceiptCell>{rc::cell({rc::txt(price, body)}, 1, kT1Right), rc::cell({rc::txt(quantity, body)}, 1, kT1Right),
+                                  rc::cell({rc::txt(amount, body)}, 1, kT1Right)};
     };
     for (const AdditionalNotes& note : *line.itemNotes) {
         QList<ReceiptText> texts;
         if (isAddon(note)) {
             const QString english =
-                t1OrEmpty(note.addOnItemName) + QStringLiteral("-") + t1OrEmpty(note.addOnUnitName);
+                rc::orEmpty(note.addOnItemName) + QStringLiteral("-") + rc::orEmpty(note.addOnUnitName);
             if (note.addOnItemNameAr && !note.addOnItemNameAr->isEmpty())
-                texts << t1Txt(QStringLiteral("+ ") + *note.addOnItemNameAr + QStringLiteral("-") +
-                                 t1OrEmpty(note.addOnUnitNameAr),
+                texts << rc::txt(QStringLiteral("+ ") + *note.addOnItemNameAr + QStringLiteral("-") +
+                                 rc::orEmpty(note.addOnUnitNameAr),
                              ar);
             else
-                texts << t1Txt(english, ar);
-            if (both) texts << t1Txt(english + QStringLiteral(" +"), ar);
+                texts << rc::txt(english, ar);
+            if (both) texts << rc::txt(english + QStringLiteral(" +"), ar);
             rows << ReceiptRow::of(
-                QList<ReceiptCell>{t1Cell(texts, 3, kT1Right)} +
+                QList<ReceiptCell>{rc::cell(texts, 3, kT1Right)} +
                 figures(fmt2(note.price.value_or(0)), addonQuantity(note), fmt2(note.itemTotal.value_or(0))));
         } else {
-            const QString english = t1OrEmpty(note.noteEn) + QStringLiteral(" -");
+            const QString english = rc::orEmpty(note.noteEn) + QStringLiteral(" -");
             if (note.noteAr && !note.noteAr->isEmpty())
-                texts << t1Txt(QStringLiteral("- ") + *note.noteAr, ar);
+                texts << rc::txt(QStringLiteral("- ") + *note.noteAr, ar);
             else
-                texts << t1Txt(english, ar);
-            if (both) texts << t1Txt(english, ar);
-            rows << ReceiptRow::of(QList<ReceiptCell>{t1Cell(texts, 3, kT1Right)} +
+                texts << rc::txt(english, ar);
+            if (both) texts << rc::txt(english, ar);
+            rows << ReceiptRow::of(QList<ReceiptCell>{rc::cell(texts, 3, kT1Right)} +
                                    figures(QString(), QString(), fmt2(0)));
         }
     }
@@ -362,21 +318,21 @@ QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLangu
 
 ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width,
                                     const QList<OrderItems>& lines) {
-    ReceiptStrip s = t1Strip("ItemsDetailSection", Qt::RightToLeft, width);
+    ReceiptStrip s = rc::strip("ItemsDetailSection", Qt::RightToLeft, width);
     const bool both = printLanguage == QLatin1String("BT");
     const ReceiptStyle ar = by(width, RS::normalTextStyleAR14, RS::normalTextStyleAR14for2inch);
     const ReceiptStyle body = by(width, RS::normalTextStyle14, RS::normalTextStyle14for2inch);
     const ReceiptStyle enName = by(width, RS::normalTextStyle14, RS::normalTextStyleAR14for2inch);
     auto figures = [&](const QString& price, const QString& quantity, const QString& amount) {
-        return QList<ReceiptCell>{t1Cell({t1Txt(price, body)}, 1, kT1Right), t1Cell({t1Txt(quantity, body)}, 1, kT1Right),
-                                  t1Cell({t1Txt(amount, body)}, 1, kT1Right)};
+        return QList<ReceiptCell>{rc::cell({rc::txt(price, body)}, 1, kT1Right), rc::cell({rc::txt(quantity, body)}, 1, kT1Right),
+                                  rc::cell({rc::txt(amount, body)}, 1, kT1Right)};
     };
     for (const OrderItems& line : lines) {
         QList<ReceiptText> name{
-            t1Txt(t1OrEmpty(line.itemNamewithtAR) + QStringLiteral("-") + t1OrEmpty(line.itemNameUnittAR), ar)};
-        if (both) name << t1Txt(lineNameEn(line), enName);
-        s.rows << ReceiptRow::of(QList<ReceiptCell>{t1Cell(name, 3, kT1Right)} +
-                                 figures(t1PriceText(line.itemPrice), t1OrEmpty(line.purchaseCount),
+            rc::txt(rc::orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + rc::orEmpty(line.itemNameUnittAR), ar)};
+        if (both) name << rc::txt(lineNameEn(line), enName);
+        s.rows << ReceiptRow::of(QList<ReceiptCell>{rc::cell(name, 3, kT1Right)} +
+                                 figures(t1PriceText(line.itemPrice), rc::orEmpty(line.purchaseCount),
                                          line.totalAmount ? fmt2(*line.totalAmount) : QStringLiteral("0")));
         s.rows << getaddonList(line, printLanguage, width);
     }
@@ -408,19 +364,19 @@ QList<AmountLine> amountLines(const ReceiptData& data) {
     if (o.promoAmount != 0) {
         lines << AmountLine{QStringLiteral("Promo"), QString::fromUtf8("الرمز الترويجي"),
                             fmt2(o.promoAmount)};
-        lines << AmountLine{QString(), t1OrEmpty(o.promoCode), QString(), true};
+        lines << AmountLine{QString(), rc::orEmpty(o.promoCode), QString(), true};
     }
     const double coupon = o.couponAmount.value_or(0);
     if (coupon != 0) {
         lines << AmountLine{QStringLiteral("Coupon applied"), QString::fromUtf8("تم تنفيذ القسيمة الشرائية "),
                             fmt2(coupon)};
-        lines << AmountLine{QString(), t1OrEmpty(o.couponCode), QString(), true};
+        lines << AmountLine{QString(), rc::orEmpty(o.couponCode), QString(), true};
     }
     double sundries = 0;
     if (o.orderSundries)
         for (const OrderSundries& sundry : *o.orderSundries) {
             sundries += sundry.amount.value_or(0);
-            lines << AmountLine{t1OrEmpty(sundry.billSundryName), t1OrEmpty(sundry.billSundryNameAr),
+            lines << AmountLine{rc::orEmpty(sundry.billSundryName), rc::orEmpty(sundry.billSundryNameAr),
                                 fmt2(sundry.amount.value_or(0))};
         }
     lines << AmountLine{QStringLiteral("Sub Total"), QString::fromUtf8("الإجمالي"),
@@ -428,8 +384,8 @@ QList<AmountLine> amountLines(const ReceiptData& data) {
     if (o.taxDetails)
         for (const TaxDetails& tax : *o.taxDetails) {
             const auto& category = tax.taxCategory;
-            lines << AmountLine{category ? t1OrEmpty(category->taxName) : QString(),
-                                category ? t1OrEmpty(category->taxNameArabic) : QString(),
+            lines << AmountLine{category ? rc::orEmpty(category->taxName) : QString(),
+                                category ? rc::orEmpty(category->taxNameArabic) : QString(),
                                 fmt2(tax.displayTaxAmount)};
         }
     return lines;
@@ -442,41 +398,41 @@ QString netAmount(const ReceiptData& data) {
 } // namespace
 
 ReceiptStrip amountSectionWindowsEnRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = t1Strip("AmountSectionWindowsEn", Qt::LeftToRight, width);
+    ReceiptStrip s = rc::strip("AmountSectionWindowsEn", Qt::LeftToRight, width);
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(10);
     for (const AmountLine& line : amountLines(data)) {
         if (line.arabicOnly) continue;
-        s.rows << ReceiptRow::of({t1Cell({t1Txt(line.en, RS::normalTextStyle14)}, 1, kT1Left),
-                                  t1Cell({t1Txt(line.value, RS::normalTextStyle14)}, 1, kT1Right)});
+        s.rows << ReceiptRow::of({rc::cell({rc::txt(line.en, RS::normalTextStyle14)}, 1, kT1Left),
+                                  rc::cell({rc::txt(line.value, RS::normalTextStyle14)}, 1, kT1Right)});
     }
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(5);
-    s.rows << ReceiptRow::of({t1Cell({t1Txt(QStringLiteral("Net Amount"), RS::normalTextStyle18)}, 1, kT1Left),
-                              t1Cell({t1Txt(netAmount(data), RS::normalTextStyle18)}, 1, kT1Right)});
+    s.rows << ReceiptRow::of({rc::cell({rc::txt(QStringLiteral("Net Amount"), RS::normalTextStyle18)}, 1, kT1Left),
+                              rc::cell({rc::txt(netAmount(data), RS::normalTextStyle18)}, 1, kT1Right)});
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(5);
     return s;
 }
 
 ReceiptStrip amountSectionReceiptWindowsRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = t1Strip("AmountSectionReceiptWindows", Qt::RightToLeft, width);
+    ReceiptStrip s = rc::strip("AmountSectionReceiptWindows", Qt::RightToLeft, width);
     const bool both = data.both();
     const bool wide = isWidePaper(width);
     const ReceiptStyle arLabel = wide ? ReceiptStyle{15, 400, false} : ReceiptStyle{12, 400, true};
     const ReceiptStyle en = wide ? ReceiptStyle{15, 400, false} : ReceiptStyle{12, 400, false};
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(10);
     for (const AmountLine& line : amountLines(data)) {
-        QList<ReceiptText> label{t1Txt(line.ar, arLabel)};
-        if (both) label << t1Txt(line.en, en);
+        QList<ReceiptText> label{rc::txt(line.ar, arLabel)};
+        if (both) label << rc::txt(line.en, en);
         s.rows << ReceiptRow::of(
-            {t1Cell(label, 3, kT1Right), t1Cell({}, 2, kT1Right), t1Cell({t1Txt(line.value, en)}, 1, kT1Right)});
+            {rc::cell(label, 3, kT1Right), rc::cell({}, 2, kT1Right), rc::cell({rc::txt(line.value, en)}, 1, kT1Right)});
     }
     s.rows << ReceiptRow::rule(1) << ReceiptRow::gap(5);
     QList<ReceiptText> label{
-        t1Txt(QString::fromUtf8("المبلغ المستحق"), wide ? RS::normalTextStyleAR25 : RS::normalTextStyleAR25for2inch)};
+        rc::txt(QString::fromUtf8("المبلغ المستحق"), wide ? RS::normalTextStyleAR25 : RS::normalTextStyleAR25for2inch)};
     const ReceiptStyle netStyle = wide ? ReceiptStyle{22, 700, false} : ReceiptStyle{18, 700, false};
-    if (both) label << t1Txt(QStringLiteral("Net Amount"), netStyle);
-    ReceiptCell gap = t1FixedCell({}, wide ? 78 : 66, kT1Right);
+    if (both) label << rc::txt(QStringLiteral("Net Amount"), netStyle);
+    ReceiptCell gap = rc::fixedCell({}, wide ? 78 : 66, kT1Right);
     s.rows << ReceiptRow::of(
-        {t1NaturalCell(label, kT1Right), gap, t1NaturalCell({t1Txt(netAmount(data), netStyle)}, kT1Right)});
+        {rc::naturalCell(label, kT1Right), gap, rc::naturalCell({rc::txt(netAmount(data), netStyle)}, kT1Right)});
     s.rows << ReceiptRow::gap(5);
     return s;
 }
@@ -518,7 +474,7 @@ PaymentFigures paymentFigures(const ReceiptData& data) {
         f.split = data.payment.multiple.value_or(false);
         if (data.payment.orderPaymentSplit)
             for (const OrderPaymentSplit& split : *data.payment.orderPaymentSplit)
-                f.splits << PaymentFigures::Split{t1OrEmpty(split.paymentMode), t1OrEmpty(split.paymentAmount),
+                f.splits << PaymentFigures::Split{rc::orEmpty(split.paymentMode), rc::orEmpty(split.paymentAmount),
                                                   t1TextNumber(split.paymentAmount), data.paymentBrand,
                                                   data.paymentBrandAr};
     } else {
@@ -527,9 +483,9 @@ PaymentFigures paymentFigures(const ReceiptData& data) {
             for (const OrderPaymentSplitDetails& split : *data.order.paymentDetails->orderPaymentSplit) {
                 const auto& charge = split.merchantPgChargeDetails;
                 const double value = split.paymentAmount.value_or(0);
-                f.splits << PaymentFigures::Split{t1OrEmpty(split.paymentMode), fmt2(value), value,
-                                                  charge ? t1OrEmpty(charge->paymentBrand) : QString(),
-                                                  charge ? t1OrEmpty(charge->paymentBrandAr) : QString()};
+                f.splits << PaymentFigures::Split{rc::orEmpty(split.paymentMode), fmt2(value), value,
+                                                  charge ? rc::orEmpty(charge->paymentBrand) : QString(),
+                                                  charge ? rc::orEmpty(charge->paymentBrandAr) : QString()};
             }
     }
     return f;
@@ -558,15 +514,15 @@ QString returnDays(const Setting& setting) {
 } // namespace
 
 ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = t1Strip("PaymentSectionReceipt", Qt::LeftToRight, width);
+    ReceiptStrip s = rc::strip("PaymentSectionReceipt", Qt::LeftToRight, width);
     const ReceiptStyle bold{14, 700, false};
     const ReceiptStyle regular{14, 400, false};
     auto pair = [&](const QString& label, const QString& value, ReceiptStyle style) {
-        return ReceiptRow::of({t1Cell({t1Txt(label, style)}, 1, kT1Left), t1Cell({t1Txt(value, style)}, 2, kT1Right)});
+        return ReceiptRow::of({rc::cell({rc::txt(label, style)}, 1, kT1Left), rc::cell({rc::txt(value, style)}, 2, kT1Right)});
     };
     const bool fresh = data.freshSale();
     const QString kind = data.translate ? data.translate(data.selectedPaymentType) : data.selectedPaymentType;
-    s.rows << pair(QStringLiteral("Payment Mode:"), fresh ? kind : t1ModeEn(t1OrEmpty(data.order.paymentMode)),
+    s.rows << pair(QStringLiteral("Payment Mode:"), fresh ? kind : t1ModeEn(rc::orEmpty(data.order.paymentMode)),
                    bold);
     s.rows << ReceiptRow::gap(5);
     const PaymentFigures f = paymentFigures(data);
@@ -576,7 +532,7 @@ ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width) {
     } else if (fresh) {
         s.rows << pair(kind, plainNum(data.payment.amountToBeCollected.value_or(0)), regular);
     } else {
-        s.rows << pair(t1OrEmpty(data.order.paymentType), plainNum(orderPayable(data)), regular);
+        s.rows << pair(rc::orEmpty(data.order.paymentType), plainNum(orderPayable(data)), regular);
     }
     QString received;
     QString balance;
@@ -595,49 +551,49 @@ ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width) {
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(2) << ReceiptRow::gap(5);
     auto labelled = [&](const QString& label, const QString& value) {
         return ReceiptRow::of(
-            {t1NaturalCell({t1Txt(label, bold)}, kT1Left), t1Cell({t1Txt(value, regular)}, 1, kT1Left)});
+            {rc::naturalCell({rc::txt(label, bold)}, kT1Left), rc::cell({rc::txt(value, regular)}, 1, kT1Left)});
     };
-    const QString creditName = t1OrEmpty(data.payment.creditCustomerName);
-    const QString creditMobile = t1OrEmpty(data.payment.creditCustomerMobile);
+    const QString creditName = rc::orEmpty(data.payment.creditCustomerName);
+    const QString creditMobile = rc::orEmpty(data.payment.creditCustomerMobile);
     if (!creditName.isEmpty()) s.rows << labelled(QStringLiteral("Customer name:"), creditName);
     if (!creditMobile.isEmpty()) s.rows << labelled(QStringLiteral("Mobile Number:"), creditMobile);
     s.rows << labelled(QStringLiteral("Cashier :"), data.cashierName);
     s.rows << ReceiptRow::gap(5);
     const Setting& setting = data.setting();
-    s.rows << t1CentredLine(framed(t1OrEmpty(setting.posPrintFooterMsg)), RS::normalTextStyle16);
+    s.rows << rc::centredLine(framed(rc::orEmpty(setting.posPrintFooterMsg)), RS::normalTextStyle16);
     s.rows << ReceiptRow::gap(15);
     if (setting.returnPolicyPrintFlag.value_or(QString()) != QLatin1String("N")) {
         const ReceiptStyle en = by(width, RS::fontSize14Normal, RS::fontSize14Normalfor2Inch);
         const ReceiptStyle ar = by(width, RS::fontsize14NormalAr, RS::fontsize14Normalfor2inchAr);
-        s.rows << t1CentredLine(QStringLiteral("Return & Exchange Policy "), en);
-        s.rows << t1CentredGroup({t1NaturalCell({t1Txt(QStringLiteral("Number of Return Days   "), en)}),
-                                t1FixedCell({}, 15, kT1Centre), t1NaturalCell({t1Txt(returnDays(setting), ar)})});
-        s.rows << t1CentredLine(t1OrEmpty(setting.returnPolicy), ar);
+        s.rows << rc::centredLine(QStringLiteral("Return & Exchange Policy "), en);
+        s.rows << rc::centredGroup({rc::naturalCell({rc::txt(QStringLiteral("Number of Return Days   "), en)}),
+                                rc::fixedCell({}, 15, kT1Centre), rc::naturalCell({rc::txt(returnDays(setting), ar)})});
+        s.rows << rc::centredLine(rc::orEmpty(setting.returnPolicy), ar);
     }
     return s;
 }
 
 ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = t1Strip("PAymentSectionArabic", Qt::RightToLeft, width);
+    ReceiptStrip s = rc::strip("PAymentSectionArabic", Qt::RightToLeft, width);
     const bool both = data.both();
     const bool fresh = data.freshSale();
     const ReceiptStyle ar = by(width, RS::fontsize14NormalAr, RS::fontsize14Normalfor2inchAr);
     const ReceiptStyle en = by(width, RS::fontSize14Normal, RS::fontSize14Normalfor2Inch);
     auto block = [&](const QString& arabic, const QString& english, ReceiptStyle arStyle,
                      ReceiptStyle enStyle) {
-        QList<ReceiptText> lines{t1Txt(arabic, arStyle)};
-        if (both) lines << t1Txt(english, enStyle);
+        QList<ReceiptText> lines{rc::txt(arabic, arStyle)};
+        if (both) lines << rc::txt(english, enStyle);
         return lines;
     };
     auto fourCells = [&](QList<ReceiptText> label, QList<ReceiptText> value,
                          Qt::Alignment valueAlign = kT1Right) {
         return ReceiptRow::of(
-            {t1Cell(std::move(label), 3, kT1Right), t1Cell({}, 2, kT1Right), t1Cell(std::move(value), 1, valueAlign)});
+            {rc::cell(std::move(label), 3, kT1Right), rc::cell({}, 2, kT1Right), rc::cell(std::move(value), 1, valueAlign)});
     };
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(2) << ReceiptRow::gap(3);
     const PaymentFigures f = paymentFigures(data);
-    const QString orderMode = t1OrEmpty(data.order.paymentMode);
-    const QString requestMode = t1OrEmpty(data.payment.paymentMode);
+    const QString orderMode = rc::orEmpty(data.order.paymentMode);
+    const QString requestMode = rc::orEmpty(data.payment.paymentMode);
     if (fresh) {
         const QString modeArabic = f.split ? QString::fromUtf8("دفع متعدد") : t1ModeAr(requestMode);
         const QString modeEnglish = f.split ? QStringLiteral("MULTI") : t1ModeEn(requestMode);
@@ -654,7 +610,7 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
             const bool card = split.mode == QLatin1String("BNK");
             s.rows << fourCells(block(card ? split.brandAr : t1ModeAr(split.mode),
                                       card ? split.brand : t1ModeEn(split.mode), splitAr, splitEn),
-                                {t1Txt(fmt2(split.value), splitEn)});
+                                {rc::txt(fmt2(split.value), splitEn)});
         }
     } else {
         QString nameAr;
@@ -676,14 +632,14 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
                 const auto* charge = details && details->merchantPgChargeDetails
                                          ? &*details->merchantPgChargeDetails
                                          : nullptr;
-                nameAr = charge ? t1OrEmpty(charge->paymentBrandAr) : QString();
-                nameEn = charge ? t1OrEmpty(charge->paymentBrand) : QString();
+                nameAr = charge ? rc::orEmpty(charge->paymentBrandAr) : QString();
+                nameEn = charge ? rc::orEmpty(charge->paymentBrand) : QString();
             } else {
                 nameAr = t1ModeAr(orderMode);
                 nameEn = t1ModeEn(orderMode);
             }
         }
-        s.rows << fourCells(block(nameAr, nameEn, ar, en), {t1Txt(fmt2(value), en)});
+        s.rows << fourCells(block(nameAr, nameEn, ar, en), {rc::txt(fmt2(value), en)});
     }
     double received = 0;
     QString balance;
@@ -699,17 +655,17 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
         balance = fmt2(data.payment.amountBalance.value_or(0));
     }
     s.rows << fourCells(block(QString::fromUtf8("إجمالي المدفوع"), QStringLiteral("Received Total "), ar, en),
-                        {t1Txt(fmt2(received), en)});
+                        {rc::txt(fmt2(received), en)});
     s.rows << fourCells(block(QString::fromUtf8("الرصيد"), QStringLiteral("Balance"), ar, en),
-                        {t1Txt(balance, en)});
+                        {rc::txt(balance, en)});
     s.rows << ReceiptRow::gap(3) << ReceiptRow::rule(2);
     auto person = [&](const QString& arabic, const QString& english, const QString& value) {
         return ReceiptRow::of(
-            {t1Cell(block(arabic, english, ar, en), 1, kT1Right), t1NaturalCell({t1Txt(value, en)}, kT1Centre)});
+            {rc::cell(block(arabic, english, ar, en), 1, kT1Right), rc::naturalCell({rc::txt(value, en)}, kT1Centre)});
     };
-    const QString creditName = t1OrEmpty(data.payment.creditCustomerName);
-    const QString creditMobile = t1OrEmpty(data.payment.creditCustomerMobile);
-    const QString loyaltyMobile = t1OrEmpty(data.payment.mobileNo);
+    const QString creditName = rc::orEmpty(data.payment.creditCustomerName);
+    const QString creditMobile = rc::orEmpty(data.payment.creditCustomerMobile);
+    const QString loyaltyMobile = rc::orEmpty(data.payment.mobileNo);
     if (!creditName.isEmpty())
         s.rows << person(QString::fromUtf8("اسم الزبون"), QStringLiteral("Customer name"), creditName);
     if (!loyaltyMobile.isEmpty())
@@ -719,29 +675,29 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
         s.rows << person(QString::fromUtf8("رقم الجوال"), QStringLiteral("Mobile Number"), creditMobile);
     s.rows << ReceiptRow::gap(5);
     // The cashier row is printed in both languages whatever the print language.
-    s.rows << t1CentredGroup({t1NaturalCell({t1Txt(QString::fromUtf8("البائع"), ar)}),
-                            t1NaturalCell({t1Txt(data.cashierName, RS::fontSize14Normal)}),
-                            t1NaturalCell({t1Txt(QStringLiteral("Cashier "), en)})});
+    s.rows << rc::centredGroup({rc::naturalCell({rc::txt(QString::fromUtf8("البائع"), ar)}),
+                            rc::naturalCell({rc::txt(data.cashierName, RS::fontSize14Normal)}),
+                            rc::naturalCell({rc::txt(QStringLiteral("Cashier "), en)})});
     s.rows << ReceiptRow::gap(5);
     const Setting& setting = data.setting();
     s.rows << ReceiptRow::of(
-        {t1Cell(block(t1OrEmpty(setting.posPrintFooterMsgAr), t1OrEmpty(setting.posPrintFooterMsg), ar, en), 1,
+        {rc::cell(block(rc::orEmpty(setting.posPrintFooterMsgAr), rc::orEmpty(setting.posPrintFooterMsg), ar, en), 1,
               kT1Centre)});
     s.rows << ReceiptRow::gap(15);
     if (setting.returnPolicyPrintFlag.value_or(QString()) != QLatin1String("N")) {
-        s.rows << ReceiptRow::of({t1Cell(block(QString::fromUtf8("سياسة الإسترجاع والإستبدال "),
+        s.rows << ReceiptRow::of({rc::cell(block(QString::fromUtf8("سياسة الإسترجاع والإستبدال "),
                                              QStringLiteral("Return & Exchange Policy "), ar, en),
                                        1, kT1Centre)});
-        s.rows << t1CentredGroup({t1NaturalCell(block(QString::fromUtf8("عدد ايام الاستبدال"),
+        s.rows << rc::centredGroup({rc::naturalCell(block(QString::fromUtf8("عدد ايام الاستبدال"),
                                                   QStringLiteral("Number of Return Days   "), ar, en)),
-                                t1FixedCell({}, 15, kT1Centre), t1NaturalCell({t1Txt(returnDays(setting), ar)})});
+                                rc::fixedCell({}, 15, kT1Centre), rc::naturalCell({rc::txt(returnDays(setting), ar)})});
         // The policy stands at the right edge; a policy of more lines is centred.
-        ReceiptCell policy = t1Cell({t1Txt(t1OrEmpty(setting.returnPolicy), ar)}, 1, kT1Right);
+        ReceiptCell policy = rc::cell({rc::txt(rc::orEmpty(setting.returnPolicy), ar)}, 1, kT1Right);
         policy.wrappedAlign = kT1Centre;
         s.rows << ReceiptRow::of({policy});
     }
     s.rows << ReceiptRow::gap(10);
-    s.rows << t1CentredLine(framed(t1OrEmpty(setting.posPrintFooterMsgAr)), RS::normalTextStyle16);
-    if (both) s.rows << t1CentredLine(framed(t1OrEmpty(setting.posPrintFooterMsg)), RS::normalTextStyle16);
+    s.rows << rc::centredLine(framed(rc::orEmpty(setting.posPrintFooterMsgAr)), RS::normalTextStyle16);
+    if (both) s.rows << rc::centredLine(framed(rc::orEmpty(setting.posPrintFooterMsg)), RS::normalTextStyle16);
     return s;
 }

@@ -4,6 +4,8 @@
 #include "modules/printer/receipt/receipt_template1.h"
 #include "utils/number_text.h"
 
+namespace rc = receipt_cells;
+
 namespace {
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft;
@@ -27,37 +29,6 @@ constexpr ReceiptStyle normalTextStyleAR14for2inch{12, 400, true};
 constexpr ReceiptStyle normalTextStyle14for2inch{12, 400, false};
 } // namespace ArNote
 
-QString orEmpty(const std::optional<QString>& text) {
-    return text.value_or(QString());
-}
-
-ReceiptText txt(const QString& text, ReceiptStyle style,
-                Qt::LayoutDirection direction = Qt::LayoutDirectionAuto) {
-    return ReceiptText{text, style, direction};
-}
-
-ReceiptCell cell(QList<ReceiptText> lines, int share = 1, Qt::Alignment align = kLeft) {
-    ReceiptCell c;
-    c.lines = std::move(lines);
-    c.share = share;
-    c.align = align;
-    return c;
-}
-
-ReceiptCell naturalCell(QList<ReceiptText> lines, Qt::Alignment align = kCentre) {
-    return cell(std::move(lines), 0, align);
-}
-
-ReceiptRow centredLine(const QString& text, ReceiptStyle style) {
-    return ReceiptRow::of({cell({txt(text, style)}, 1, kCentre)});
-}
-
-ReceiptRow centredGroup(QList<ReceiptCell> cells) {
-    ReceiptRow row = ReceiptRow::of(std::move(cells));
-    row.centred = true;
-    return row;
-}
-
 const MerchantAddressList* firstAddress(const CreditNoteData& data) {
     const auto& list = data.merchant.merchantAddressList;
     return list && !list->isEmpty() ? &list->first() : nullptr;
@@ -71,20 +42,12 @@ QString priceText(const std::optional<QString>& text) {
 }
 
 QString unitName(const OrderItems& line) {
-    return line.unitDetails ? orEmpty(line.unitDetails->unitName) : QString();
+    return line.unitDetails ? rc::orEmpty(line.unitDetails->unitName) : QString();
 }
 
 // The line's English name as the notes print it: item, "-", unit and a blank.
 QString lineName(const OrderItems& line) {
-    return orEmpty(line.itemName) + QStringLiteral("-") + unitName(line) + QStringLiteral(" ");
-}
-
-ReceiptStrip strip(const char* view, Qt::LayoutDirection direction, double width) {
-    ReceiptStrip s;
-    s.view = QString::fromLatin1(view);
-    s.direction = direction;
-    s.width = width;
-    return s;
+    return rc::orEmpty(line.itemName) + QStringLiteral("-") + unitName(line) + QStringLiteral(" ");
 }
 
 const QString kThanksEn = QStringLiteral("-------:Thank you visit again:-------");
@@ -95,41 +58,41 @@ const QString kThanksEn = QStringLiteral("-------:Thank you visit again:-------"
 
 ReceiptStrip returnReceiptPrintPreviewEnRows(const CreditNoteData& data, double width) {
     using namespace ReceiptStyles;
-    ReceiptStrip s = strip("ReturnReceiptPrintPreviewEn", Qt::LeftToRight, width);
+    ReceiptStrip s = rc::strip("ReturnReceiptPrintPreviewEn", Qt::LeftToRight, width);
     const CreditNoteFigures figures = prepareCreditNote(data);
     const MerchantAddressList* address = firstAddress(data);
 
-    s.rows << centredLine(orEmpty(data.merchant.displayName), normalTextStyle25En) << ReceiptRow::gap(4);
-    s.rows << centredLine(address ? orEmpty(address->address1) : QString(), normalTextStyle12)
+    s.rows << rc::centredLine(rc::orEmpty(data.merchant.displayName), normalTextStyle25En) << ReceiptRow::gap(4);
+    s.rows << rc::centredLine(address ? rc::orEmpty(address->address1) : QString(), normalTextStyle12)
            << ReceiptRow::gap(4);
-    s.rows << centredGroup({naturalCell({txt(QStringLiteral("VAT"), normalTextStyle16)}),
-                            naturalCell({txt(QStringLiteral(" : "), normalTextStyle16)}),
-                            naturalCell({txt(orEmpty(data.merchant.tinNo), normalTextStyle16)})})
+    s.rows << rc::centredGroup({rc::naturalCell({rc::txt(QStringLiteral("VAT"), normalTextStyle16)}),
+                            rc::naturalCell({rc::txt(QStringLiteral(" : "), normalTextStyle16)}),
+                            rc::naturalCell({rc::txt(rc::orEmpty(data.merchant.tinNo), normalTextStyle16)})})
            << ReceiptRow::gap(4);
-    s.rows << centredLine(QStringLiteral("Credit Note"), normalTextStyle18) << ReceiptRow::gap(4);
-    s.rows << ReceiptRow::of({cell({txt(creditNoteDate(data.now), normalTextStyle14)}, 1, kLeft)})
+    s.rows << rc::centredLine(QStringLiteral("Credit Note"), normalTextStyle18) << ReceiptRow::gap(4);
+    s.rows << ReceiptRow::of({rc::cell({rc::txt(creditNoteDate(data.now), normalTextStyle14)}, 1, kLeft)})
            << ReceiptRow::gap(4);
-    s.rows << centredLine(QStringLiteral("Sales Invoice No"), normalTextStyle18)
-           << centredLine(orEmpty(data.order.displayOrderId), regular18) << ReceiptRow::gap(4);
-    s.rows << centredLine(QStringLiteral("Invoice No "), normalTextStyle18)
-           << centredLine(orEmpty(data.saved.returnId), regular18) << ReceiptRow::gap(4);
+    s.rows << rc::centredLine(QStringLiteral("Sales Invoice No"), normalTextStyle18)
+           << rc::centredLine(rc::orEmpty(data.order.displayOrderId), regular18) << ReceiptRow::gap(4);
+    s.rows << rc::centredLine(QStringLiteral("Invoice No "), normalTextStyle18)
+           << rc::centredLine(rc::orEmpty(data.saved.returnId), regular18) << ReceiptRow::gap(4);
     s.rows << ReceiptRow::rule(2) << ReceiptRow::gap(4);
 
     const ReceiptStyle head = normalTextStyle14bold;
-    s.rows << ReceiptRow::of({cell({txt(QStringLiteral("Item"), head)}, 3, kLeft),
-                              cell({txt(QStringLiteral("Price"), head)}, 1, kRight),
-                              cell({txt(QStringLiteral("Qty"), head)}, 1, kCentre),
-                              cell({txt(QStringLiteral("Amt"), head)}, 1, kRight)});
+    s.rows << ReceiptRow::of({rc::cell({rc::txt(QStringLiteral("Item"), head)}, 3, kLeft),
+                              rc::cell({rc::txt(QStringLiteral("Price"), head)}, 1, kRight),
+                              rc::cell({rc::txt(QStringLiteral("Qty"), head)}, 1, kCentre),
+                              rc::cell({rc::txt(QStringLiteral("Amt"), head)}, 1, kRight)});
     const ReceiptStyle body = normalTextStyle14;
     for (const CreditNoteLine& row : figures.lines)
-        s.rows << ReceiptRow::of({cell({txt(lineName(row.line), body)}, 3, kLeft),
-                                  cell({txt(priceText(row.line.itemPrice), body)}, 1, kRight),
-                                  cell({txt(creditNoteQuantity(row.quantity), body)}, 1, kCentre),
-                                  cell({txt(fmt2(row.amount), body)}, 1, kRight)});
+        s.rows << ReceiptRow::of({rc::cell({rc::txt(lineName(row.line), body)}, 3, kLeft),
+                                  rc::cell({rc::txt(priceText(row.line.itemPrice), body)}, 1, kRight),
+                                  rc::cell({rc::txt(creditNoteQuantity(row.quantity), body)}, 1, kCentre),
+                                  rc::cell({rc::txt(fmt2(row.amount), body)}, 1, kRight)});
     s.rows << ReceiptRow::gap(4) << ReceiptRow::rule(1) << ReceiptRow::gap(4);
 
     auto total = [&](const QString& label, const QString& value) {
-        return ReceiptRow::of({cell({txt(label, body)}, 1, kLeft), cell({txt(value, body)}, 1, kRight)});
+        return ReceiptRow::of({rc::cell({rc::txt(label, body)}, 1, kLeft), rc::cell({rc::txt(value, body)}, 1, kRight)});
     };
     s.rows << total(QStringLiteral("Sub Total"), fmt2(figures.total))
            << total(QStringLiteral("Tax"), fmt2(figures.tax));
@@ -137,13 +100,13 @@ ReceiptStrip returnReceiptPrintPreviewEnRows(const CreditNoteData& data, double 
     s.rows << total(QStringLiteral("Grand Total"), figures.hasTotal ? fmt2(figures.total) : fmt2(0));
     s.rows << ReceiptRow::gap(4) << ReceiptRow::rule(1) << ReceiptRow::gap(4);
     s.rows << ReceiptRow::of(
-        {cell({txt(QStringLiteral("Payment Mode:"), head)}, 1, kLeft),
-         cell({txt(creditNoteByBank(data) ? QStringLiteral("BANK") : QStringLiteral("CASH"), head)}, 2,
+        {rc::cell({rc::txt(QStringLiteral("Payment Mode:"), head)}, 1, kLeft),
+         rc::cell({rc::txt(creditNoteByBank(data) ? QStringLiteral("BANK") : QStringLiteral("CASH"), head)}, 2,
               kRight)});
     s.rows << ReceiptRow::gap(4) << ReceiptRow::rule(2) << ReceiptRow::gap(4);
-    s.rows << ReceiptRow::of({naturalCell({txt(QStringLiteral("Cashier :"), head)}, kLeft),
-                              naturalCell({txt(QStringLiteral(" ") + data.cashierName, body)}, kLeft)});
-    s.rows << ReceiptRow::gap(4) << centredLine(kThanksEn, normalTextStyle16) << ReceiptRow::gap(4);
+    s.rows << ReceiptRow::of({rc::naturalCell({rc::txt(QStringLiteral("Cashier :"), head)}, kLeft),
+                              rc::naturalCell({rc::txt(QStringLiteral(" ") + data.cashierName, body)}, kLeft)});
+    s.rows << ReceiptRow::gap(4) << rc::centredLine(kThanksEn, normalTextStyle16) << ReceiptRow::gap(4);
     return s;
 }
 
@@ -151,7 +114,7 @@ ReceiptStrip returnReceiptPrintPreviewEnRows(const CreditNoteData& data, double 
 
 ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double width) {
     using namespace ArNote;
-    ReceiptStrip s = strip("ReturnReceiptPrintPreviewAr", Qt::RightToLeft, width);
+    ReceiptStrip s = rc::strip("ReturnReceiptPrintPreviewAr", Qt::RightToLeft, width);
     const bool both = data.printLanguage() == QLatin1String("BT");
     const bool wide = isWidePaper(width);
     const CreditNoteFigures figures = prepareCreditNote(data);
@@ -167,46 +130,46 @@ ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double 
     const ReceiptStyle en18bold{18, 700, false};
 
     // Merchant, address, VAT number and title.
-    s.rows << centredLine(data.merchant.globalMerchant ? orEmpty(data.merchant.globalMerchant->merchantName)
+    s.rows << rc::centredLine(data.merchant.globalMerchant ? rc::orEmpty(data.merchant.globalMerchant->merchantName)
                                                        : QString(),
                           normalTextStyleAR25);
-    if (both) s.rows << centredLine(orEmpty(data.merchant.displayName), normalTextStyle25);
+    if (both) s.rows << rc::centredLine(rc::orEmpty(data.merchant.displayName), normalTextStyle25);
     s.rows << ReceiptRow::gap(5);
-    s.rows << centredLine(address ? orEmpty(address->address2) : QString(), normalTextStyle18);
-    if (both) s.rows << centredLine(address ? orEmpty(address->address1) : QString(), normalTextStyle18);
+    s.rows << rc::centredLine(address ? rc::orEmpty(address->address2) : QString(), normalTextStyle18);
+    if (both) s.rows << rc::centredLine(address ? rc::orEmpty(address->address1) : QString(), normalTextStyle18);
     s.rows << ReceiptRow::gap(5);
     const ReceiptStyle vatLabel{width > 240 ? 16 : 13, 400, true};
-    QList<ReceiptCell> vat{naturalCell({txt(QString::fromUtf8("الرقم الضريبي"), vatLabel)}),
-                           naturalCell({txt(QStringLiteral(" : "), vatLabel)}),
-                           naturalCell({txt(orEmpty(data.merchant.tinNo), normalTextStyle16)})};
-    if (both) vat << naturalCell({txt(QStringLiteral(" VAT :"), vatLabel, Qt::LeftToRight)});
-    s.rows << centredGroup(vat) << ReceiptRow::gap(5);
-    s.rows << centredLine(QString::fromUtf8("إشعار دائن"), normalTextStyleAR18);
-    if (both) s.rows << centredLine(QStringLiteral("Credit Note"), en16);
+    QList<ReceiptCell> vat{rc::naturalCell({rc::txt(QString::fromUtf8("الرقم الضريبي"), vatLabel)}),
+                           rc::naturalCell({rc::txt(QStringLiteral(" : "), vatLabel)}),
+                           rc::naturalCell({rc::txt(rc::orEmpty(data.merchant.tinNo), normalTextStyle16)})};
+    if (both) vat << rc::naturalCell({rc::txt(QStringLiteral(" VAT :"), vatLabel, Qt::LeftToRight)});
+    s.rows << rc::centredGroup(vat) << ReceiptRow::gap(5);
+    s.rows << rc::centredLine(QString::fromUtf8("إشعار دائن"), normalTextStyleAR18);
+    if (both) s.rows << rc::centredLine(QStringLiteral("Credit Note"), en16);
     s.rows << ReceiptRow::gap(5);
-    s.rows << ReceiptRow::of({cell({txt(creditNoteDate(data.now), en13, Qt::LeftToRight)}, 1, kRight)})
+    s.rows << ReceiptRow::of({rc::cell({rc::txt(creditNoteDate(data.now), en13, Qt::LeftToRight)}, 1, kRight)})
            << ReceiptRow::gap(5);
 
     // The sales invoice's number and the credit note's own.
     auto numberRow = [&](const QString& ar, const QString& en, const QString& value,
                          ReceiptStyle valueStyle) {
-        QList<ReceiptCell> label{naturalCell({txt(ar, normalTextStyleAR18)})};
+        QList<ReceiptCell> label{rc::naturalCell({rc::txt(ar, normalTextStyleAR18)})};
         if (both)
-            label << naturalCell({txt(QStringLiteral(" / "), en18bold)})
-                  << naturalCell({txt(en, en18bold, Qt::LeftToRight)});
-        s.rows << centredGroup(label) << centredLine(value, valueStyle) << ReceiptRow::gap(5);
+            label << rc::naturalCell({rc::txt(QStringLiteral(" / "), en18bold)})
+                  << rc::naturalCell({rc::txt(en, en18bold, Qt::LeftToRight)});
+        s.rows << rc::centredGroup(label) << rc::centredLine(value, valueStyle) << ReceiptRow::gap(5);
     };
     numberRow(QString::fromUtf8("رقم فاتورة المبيعات"), QStringLiteral("Sales Invoice No"),
-              orEmpty(data.order.displayOrderId), en16);
-    numberRow(QString::fromUtf8("رقم الفاتورة"), QStringLiteral("Invoice No"), orEmpty(data.saved.returnId),
+              rc::orEmpty(data.order.displayOrderId), en16);
+    numberRow(QString::fromUtf8("رقم الفاتورة"), QStringLiteral("Invoice No"), rc::orEmpty(data.saved.returnId),
               en18bold);
     s.rows << ReceiptRow::rule(2) << ReceiptRow::gap(5);
 
     // The table.
     auto headRow = [&](const QStringList& heads, ReceiptStyle style) {
         return ReceiptRow::of(
-            {cell({txt(heads[0], style)}, 3, kRight), cell({txt(heads[1], style)}, 1, kRight),
-             cell({txt(heads[2], style)}, 1, kRight), cell({txt(heads[3], style)}, 1, kRight)});
+            {rc::cell({rc::txt(heads[0], style)}, 3, kRight), rc::cell({rc::txt(heads[1], style)}, 1, kRight),
+             rc::cell({rc::txt(heads[2], style)}, 1, kRight), rc::cell({rc::txt(heads[3], style)}, 1, kRight)});
     };
     s.rows << headRow({QString::fromUtf8("الصنف"), QString::fromUtf8("السعر"), QString::fromUtf8("الكمية"),
                        QString::fromUtf8("القيمة")},
@@ -224,30 +187,30 @@ ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double 
         QList<ReceiptText> name;
         if (master) {
             const QString globalUnit = line.unitDetails && line.unitDetails->globalinventoryUnits
-                                           ? orEmpty(line.unitDetails->globalinventoryUnits->unitName)
+                                           ? rc::orEmpty(line.unitDetails->globalinventoryUnits->unitName)
                                            : QString();
-            name << txt(orEmpty(master->itemName) + QStringLiteral("-") + globalUnit,
+            name << rc::txt(rc::orEmpty(master->itemName) + QStringLiteral("-") + globalUnit,
                         wide ? normalTextStyleAR14 : normalTextStyleAR14for2inch);
         } else {
-            name << txt(lineName(line), wide ? normalTextStyle14 : normalTextStyleAR14for2inch);
+            name << rc::txt(lineName(line), wide ? normalTextStyle14 : normalTextStyleAR14for2inch);
         }
-        if (both) name << txt(lineName(line), wide ? normalTextStyle14 : normalTextStyleAR14for2inch);
-        s.rows << ReceiptRow::of({cell(name, 3, kRight),
-                                  cell({txt(priceText(line.itemPrice), figure)}, 1, kRight),
-                                  cell({txt(creditNoteQuantity(row.quantity), figure)}, 1, kRight),
-                                  cell({txt(fmt2(row.amount), figure)}, 1, kRight)});
+        if (both) name << rc::txt(lineName(line), wide ? normalTextStyle14 : normalTextStyleAR14for2inch);
+        s.rows << ReceiptRow::of({rc::cell(name, 3, kRight),
+                                  rc::cell({rc::txt(priceText(line.itemPrice), figure)}, 1, kRight),
+                                  rc::cell({rc::txt(creditNoteQuantity(row.quantity), figure)}, 1, kRight),
+                                  rc::cell({rc::txt(fmt2(row.amount), figure)}, 1, kRight)});
         if (line.itemNotes) s.rows << getaddonList(line, data.printLanguage(), width);
     }
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(5);
 
     // Totals, refund mode, cashier and thanks.
     auto labelled = [&](const QString& ar, ReceiptStyle arStyle, const QString& en, ReceiptStyle enStyle) {
-        QList<ReceiptText> lines{txt(ar, arStyle)};
-        if (both) lines << txt(en, enStyle, Qt::LeftToRight);
-        return cell(lines, 1, kRight);
+        QList<ReceiptText> lines{rc::txt(ar, arStyle)};
+        if (both) lines << rc::txt(en, enStyle, Qt::LeftToRight);
+        return rc::cell(lines, 1, kRight);
     };
     auto totalRow = [&](ReceiptCell label, const QString& value, ReceiptStyle style) {
-        return ReceiptRow::of({std::move(label), cell({txt(value, style, Qt::LeftToRight)}, 1, kLeft)});
+        return ReceiptRow::of({std::move(label), rc::cell({rc::txt(value, style, Qt::LeftToRight)}, 1, kLeft)});
     };
     s.rows << totalRow(labelled(QString::fromUtf8("الإجمالي"), ar13, QStringLiteral("Sub Total"), en13),
                        fmt2(figures.total), en14)
@@ -259,19 +222,19 @@ ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double 
                        figures.hasTotal ? fmt2(figures.total) : fmt2(0), en13);
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(5);
     const bool bank = creditNoteByBank(data);
-    QList<ReceiptText> mode{txt(bank ? QString::fromUtf8("البنك") : QString::fromUtf8("نقداً"), ar14bold)};
-    if (both) mode << txt(bank ? QStringLiteral("BANK") : QStringLiteral("CASH"), en14bold, Qt::LeftToRight);
+    QList<ReceiptText> mode{rc::txt(bank ? QString::fromUtf8("البنك") : QString::fromUtf8("نقداً"), ar14bold)};
+    if (both) mode << rc::txt(bank ? QStringLiteral("BANK") : QStringLiteral("CASH"), en14bold, Qt::LeftToRight);
     s.rows << ReceiptRow::of(
         {labelled(QString::fromUtf8("المستحق"), ar14, QStringLiteral("Payment Mode"), en14),
-         cell(mode, 1, kLeft)});
+         rc::cell(mode, 1, kLeft)});
     s.rows << ReceiptRow::gap(5);
-    s.rows << centredGroup(
-        {naturalCell({txt(QString::fromUtf8("البائع"), ar14bold)}),
-         naturalCell({txt(QStringLiteral(" ") + data.cashierName + QStringLiteral(" "), en14)}),
-         naturalCell({txt(QStringLiteral("Cashier "), en14bold, Qt::LeftToRight)})});
+    s.rows << rc::centredGroup(
+        {rc::naturalCell({rc::txt(QString::fromUtf8("البائع"), ar14bold)}),
+         rc::naturalCell({rc::txt(QStringLiteral(" ") + data.cashierName + QStringLiteral(" "), en14)}),
+         rc::naturalCell({rc::txt(QStringLiteral("Cashier "), en14bold, Qt::LeftToRight)})});
     s.rows << ReceiptRow::gap(5);
-    s.rows << centredLine(QString::fromUtf8("----:شكراً لك أعد زيارتك:----"), ar16);
-    if (both) s.rows << centredLine(kThanksEn, en16);
+    s.rows << rc::centredLine(QString::fromUtf8("----:شكراً لك أعد زيارتك:----"), ar16);
+    if (both) s.rows << rc::centredLine(kThanksEn, en16);
     s.rows << ReceiptRow::gap(5);
     return s;
 }

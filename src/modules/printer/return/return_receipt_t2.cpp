@@ -20,10 +20,6 @@ constexpr Qt::Alignment kReturnT2Centre = Qt::AlignHCenter;
 constexpr Qt::LayoutDirection kLtr = Qt::LeftToRight;
 constexpr Qt::LayoutDirection kRtl = Qt::RightToLeft;
 
-QString returnT2OrEmpty(const std::optional<QString>& text) {
-    return text.value_or(QString());
-}
-
 double textNumber(const std::optional<QString>& text) {
     bool ok = false;
     const double v = text ? text->trimmed().toDouble(&ok) : 0.0;
@@ -96,9 +92,9 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
         return ReceiptRow::of({buildTableCell(text, kReturnT2Centre, kLtr, normalBold)});
     };
     s.rows << labels(QStringLiteral("Sales Invoice No"), QString::fromUtf8("رقم فاتورة المبيعات"));
-    s.rows << number(returnT2OrEmpty(data.order.displayOrderId));
+    s.rows << number(receipt_cells::orEmpty(data.order.displayOrderId));
     s.rows << labels(QStringLiteral("Invoice No"), QString::fromUtf8("رقم الفاتورة"));
-    s.rows << number(returnT2OrEmpty(saved.returnId));
+    s.rows << number(receipt_cells::orEmpty(saved.returnId));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
     appendTemplate2ItemHeads(s, data, kReturnT2Left);
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
@@ -106,16 +102,16 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
     const CreditNoteT2Lines returned =
         creditNoteT2Lines(data.order.orderItemList.value_or(QList<OrderItems>()), items, saved);
     for (const OrderItems& line : returned.lines) {
-        const QString unit = line.unitDetails ? returnT2OrEmpty(line.unitDetails->unitName) : QString();
-        const QString english = returnT2OrEmpty(line.itemName) + QStringLiteral("-") + unit + QStringLiteral(" ");
+        const QString unit = line.unitDetails ? receipt_cells::orEmpty(line.unitDetails->unitName) : QString();
+        const QString english = receipt_cells::orEmpty(line.itemName) + QStringLiteral("-") + unit + QStringLiteral(" ");
         const auto& master = line.itemDetails ? line.itemDetails->globalInventoryItemMaster : std::nullopt;
         QString arabic = english;
         if (master) {
             const auto& units = line.unitDetails ? line.unitDetails->globalinventoryUnits : std::nullopt;
-            arabic = returnT2OrEmpty(master->itemName) + QStringLiteral("-") +
-                     (units ? returnT2OrEmpty(units->unitName) : QString());
+            arabic = receipt_cells::orEmpty(master->itemName) + QStringLiteral("-") +
+                     (units ? receipt_cells::orEmpty(units->unitName) : QString());
         }
-        appendTemplate2ItemLine(s, data, line, returnT2OrEmpty(line.returnQuantity), arabic, english, true);
+        appendTemplate2ItemLine(s, data, line, receipt_cells::orEmpty(line.returnQuantity), arabic, english, true);
     }
     s.rows << ReceiptRow::dashes();
 

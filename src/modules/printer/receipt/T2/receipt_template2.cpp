@@ -9,6 +9,8 @@
 
 using namespace template2const;
 
+namespace rc = receipt_cells;
+
 namespace {
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft;
@@ -17,21 +19,9 @@ constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
 constexpr Qt::LayoutDirection kLtr = Qt::LeftToRight;
 constexpr Qt::LayoutDirection kRtl = Qt::RightToLeft;
 
-QString orEmpty(const std::optional<QString>& text) {
-    return text.value_or(QString());
-}
-
 // A text only when its language is printed.
 QString when(bool printed, const QString& text) {
     return printed ? text : QString();
-}
-
-ReceiptStrip strip(const char* view, Qt::LayoutDirection direction, double width) {
-    ReceiptStrip s;
-    s.view = QString::fromLatin1(view);
-    s.direction = direction;
-    s.width = width;
-    return s;
 }
 
 ReceiptRow centred(const QString& text, ReceiptStyle style) {
@@ -71,21 +61,21 @@ void appendTemplate2MerchantHeader(ReceiptStrip& s, const ReceiptData& data) {
     const bool en = printsEnglish(lang);
     const MerchantAddressList* address = firstAddress(data);
     if (ar)
-        s.rows << centred(data.merchant.globalMerchant ? orEmpty(data.merchant.globalMerchant->merchantName)
+        s.rows << centred(data.merchant.globalMerchant ? rc::orEmpty(data.merchant.globalMerchant->merchantName)
                                                        : QString(),
                           headderText);
-    if (en) s.rows << centred(orEmpty(data.merchant.displayName), headderText);
-    if (ar) s.rows << centred(address ? orEmpty(address->address2) : QString(), body);
-    if (en) s.rows << centred(address ? orEmpty(address->address1) : QString(), body);
+    if (en) s.rows << centred(rc::orEmpty(data.merchant.displayName), headderText);
+    if (ar) s.rows << centred(address ? rc::orEmpty(address->address2) : QString(), body);
+    if (en) s.rows << centred(address ? rc::orEmpty(address->address1) : QString(), body);
     // "VAT" against the number on one side, the Arabic label on the other.
     s.rows << ReceiptRow::of(
         {buildTableCell(when(en, QStringLiteral("VAT")), kRight, kLtr, body),
-         buildTableCell(orEmpty(data.merchant.tinNo), kCentre, kLtr, body),
+         buildTableCell(rc::orEmpty(data.merchant.tinNo), kCentre, kLtr, body),
          buildTableCell(when(ar, QString::fromUtf8("الرقم الضريبي")), kLeft, kLtr, body)});
 }
 
 ReceiptStrip receiptTemplate2LogoSectionRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = strip("ReceiptTemplate2LogoSection", interfaceDirection(data), width);
+    ReceiptStrip s = rc::strip("ReceiptTemplate2LogoSection", interfaceDirection(data), width);
     appendTemplate2MerchantHeader(s, data);
     const QString lang = data.printLanguage();
     const ReceiptTitle title = receiptTitle(data);
@@ -111,7 +101,7 @@ OrderTypeTexts orderTypeTexts(const ReceiptData& data) {
     const QString code = data.order.deliveryType.value_or(QString());
     if (code == QLatin1String("EFR")) {
         const QString table =
-            data.order.tableDetails ? orEmpty(data.order.tableDetails->tableName) : QString();
+            data.order.tableDetails ? rc::orEmpty(data.order.tableDetails->tableName) : QString();
         const QString value = table.isEmpty() ? QStringLiteral("-") : table;
         if (service) return {QStringLiteral("Service Provider "), QString::fromUtf8("مقدم الخدمة"), value};
         return {QStringLiteral("Table Name "), QString::fromUtf8("إسم الطاولة"), value};
@@ -119,11 +109,11 @@ OrderTypeTexts orderTypeTexts(const ReceiptData& data) {
     if (code == QLatin1String("DRT"))
         return {DeliveryType::deliveryTypesEn().value(code).value_or(QString()),
                 DeliveryType::deliveryTypesAr().value(code).value_or(QString()),
-                orEmpty(data.request.description)};
+                rc::orEmpty(data.request.description)};
     const auto& en = service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn();
     const auto& ar = service ? DeliveryTypeService::deliveryTypesAr() : DeliveryType::deliveryTypesAr();
     OrderTypeTexts t{en.value(code).value_or(QString()), ar.value(code).value_or(QString()), QString()};
-    if (code == QLatin1String("HDL")) t.value = orEmpty(data.request.tableNameArabic);
+    if (code == QLatin1String("HDL")) t.value = rc::orEmpty(data.request.tableNameArabic);
     return t;
 }
 
@@ -153,7 +143,7 @@ void appendTemplate2ItemHeads(ReceiptStrip& s, const ReceiptData& data, Qt::Alig
 ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double width) {
     const Qt::LayoutDirection direction = interfaceDirection(data);
     const bool englishUi = direction == kLtr;
-    ReceiptStrip s = strip("ReceiptTemplate2OrderDetails", direction, width);
+    ReceiptStrip s = rc::strip("ReceiptTemplate2OrderDetails", direction, width);
     const QString lang = data.printLanguage();
     const bool ar = printsArabic(lang);
     const bool en = printsEnglish(lang);
@@ -173,7 +163,7 @@ ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double wi
     };
     if (data.setting().posPrintShowBarCode.value_or(QString()) != QLatin1String("A")) {
         const ReceiptStyle style = englishUi ? body : normalBold;
-        s.rows << labelled(QStringLiteral("Invoice No"), orEmpty(data.order.displayOrderId),
+        s.rows << labelled(QStringLiteral("Invoice No"), rc::orEmpty(data.order.displayOrderId),
                            QString::fromUtf8("رقم الفاتورة"), style, style, details);
     }
     // The order type keeps its cell order in either interface.
@@ -187,10 +177,10 @@ ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double wi
         const QString mobile = res && res->mobile ? QString::number(*res->mobile) : QStringLiteral("#");
         s.rows << ReceiptRow::of(withShares(
             {buildTableCell(mobile, kLeft, kLtr, body), buildTableCell(QString(), kLeft, kLtr, normalText),
-             buildTableCell(res ? orEmpty(res->customerName) : QString(), kRight, kRtl, body)},
+             buildTableCell(res ? rc::orEmpty(res->customerName) : QString(), kRight, kRtl, body)},
             details));
     }
-    ReceiptRow number = labelled(QStringLiteral("Order No"), orEmpty(data.order.tokenNo),
+    ReceiptRow number = labelled(QStringLiteral("Order No"), rc::orEmpty(data.order.tokenNo),
                                  QString::fromUtf8("رقم الطلب"), headderText, headderText, {1, 1, 1});
     number.boxed = true;
     s.rows << number;
@@ -226,15 +216,15 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
         if (note.noteType.value_or(QString()) == QLatin1String("ADDON")) {
             const QString quantityText = note.quantity ? plainNum(*note.quantity) : QString();
             s.rows << row(buildTableCellENAR(nameAlign, lang, quantityText, true, body,
-                                             QStringLiteral("(+) ") + orEmpty(note.addOnItemNameAr) +
-                                                 QStringLiteral("-") + orEmpty(note.addOnUnitNameAr),
-                                             QStringLiteral("(+) ") + orEmpty(note.addOnItemName) +
-                                                 QStringLiteral("-") + orEmpty(note.addOnUnitName)),
+                                             QStringLiteral("(+) ") + rc::orEmpty(note.addOnItemNameAr) +
+                                                 QStringLiteral("-") + rc::orEmpty(note.addOnUnitNameAr),
+                                             QStringLiteral("(+) ") + rc::orEmpty(note.addOnItemName) +
+                                                 QStringLiteral("-") + rc::orEmpty(note.addOnUnitName)),
                           amountOrEmpty(note.price), amountOrEmpty(note.itemTotal));
         } else {
             s.rows << row(buildTableCellENAR(nameAlign, lang, QString(), false, body,
-                                             QStringLiteral("(-)") + orEmpty(note.noteAr),
-                                             QStringLiteral("(-)") + orEmpty(note.noteEn)),
+                                             QStringLiteral("(-)") + rc::orEmpty(note.noteAr),
+                                             QStringLiteral("(-)") + rc::orEmpty(note.noteEn)),
                           notesAtZero ? fmt2(0) : amountOrEmpty(note.price),
                           notesAtZero ? fmt2(0) : amountOrEmpty(note.itemTotal));
         }
@@ -243,19 +233,19 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
 
 ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width,
                                          const QList<OrderItems>& lines) {
-    ReceiptStrip s = strip("ItemDetailsFortemplate2", itemDirection(data.printLanguage()), width);
+    ReceiptStrip s = rc::strip("ItemDetailsFortemplate2", itemDirection(data.printLanguage()), width);
     for (const OrderItems& line : lines)
         appendTemplate2ItemLine(
-            s, data, line, orEmpty(line.purchaseCount),
-            orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + orEmpty(line.itemNameUnittAR),
-            orEmpty(line.itemName) + QStringLiteral("-") + orEmpty(line.unit) + QStringLiteral(" "));
+            s, data, line, rc::orEmpty(line.purchaseCount),
+            rc::orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + rc::orEmpty(line.itemNameUnittAR),
+            rc::orEmpty(line.itemName) + QStringLiteral("-") + rc::orEmpty(line.unit) + QStringLiteral(" "));
     return s;
 }
 
 // --------------------------------------------------------------- amounts
 
 ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = strip("ReceiptTemplate2AmountSection", kLtr, width);
+    ReceiptStrip s = rc::strip("ReceiptTemplate2AmountSection", kLtr, width);
     const QString lang = data.printLanguage();
     const ReceiptStyle body = bodyStyle(data);
     const QList<int> shares = amountShares(lang, false);
@@ -273,26 +263,26 @@ ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double w
                       QString::fromUtf8("نقاط المكافات"));
     if (o.promoAmount != 0) {
         s.rows << row(QStringLiteral("Promo"), fmt2(o.promoAmount), QString::fromUtf8("الرمز الترويجي"));
-        s.rows << row(orEmpty(o.promoCode), QString(), orEmpty(o.promoCode));
+        s.rows << row(rc::orEmpty(o.promoCode), QString(), rc::orEmpty(o.promoCode));
     }
     const double coupon = o.couponAmount.value_or(0);
     if (coupon != 0) {
         s.rows << row(QStringLiteral("Coupon applied"), fmt2(coupon),
                       QString::fromUtf8("تم تنفيذ القسيمة الشرائية "));
-        s.rows << row(orEmpty(o.couponCode), QString(), orEmpty(o.couponCode));
+        s.rows << row(rc::orEmpty(o.couponCode), QString(), rc::orEmpty(o.couponCode));
     }
     if (o.orderSundries)
         for (const OrderSundries& sundry : *o.orderSundries)
-            s.rows << row(orEmpty(sundry.billSundryName), fmt2(sundry.amount.value_or(0)),
-                          orEmpty(sundry.billSundryNameAr));
+            s.rows << row(rc::orEmpty(sundry.billSundryName), fmt2(sundry.amount.value_or(0)),
+                          rc::orEmpty(sundry.billSundryNameAr));
     s.rows << row(QStringLiteral("Sub Total"),
                   fmt2(o.subTotal.value_or(0) + calculateTotalSundry(o.orderSundries)),
                   QString::fromUtf8("الإجمالي"));
     if (o.taxDetails)
         for (const TaxDetails& tax : *o.taxDetails) {
             const auto& category = tax.taxCategory;
-            s.rows << row(category ? orEmpty(category->taxName) : QString(), fmt2(tax.displayTaxAmount),
-                          category ? orEmpty(category->taxNameArabic) : QString());
+            s.rows << row(category ? rc::orEmpty(category->taxName) : QString(), fmt2(tax.displayTaxAmount),
+                          category ? rc::orEmpty(category->taxNameArabic) : QString());
         }
     s.rows << amountRow(lang, QStringLiteral("Net Amount"), fmt2(data.request.amount.value_or(0)),
                         QString::fromUtf8("المبلغ المستحق"), normalBold, amountShares(lang, true));
@@ -329,22 +319,22 @@ struct PaymentLine {
 // A value the payment strip cannot read prints as template 1 prints it (an
 // absent amount as 0, an absent name empty), so the strip is never left blank.
 ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = strip("ReceiptTemplate2PaymentSection", kLtr, width);
+    ReceiptStrip s = rc::strip("ReceiptTemplate2PaymentSection", kLtr, width);
     const QString lang = data.printLanguage();
     const ReceiptStyle body = bodyStyle(data);
     const QList<int> shares = amountShares(lang, true);
     const bool fresh = data.freshSale();
     const bool bank = data.selectedPaymentType == QLatin1String("bank_label");
     const OrderInitResponseModel& o = data.order;
-    const QString orderMode = orEmpty(o.paymentMode);
-    const QString requestMode = orEmpty(data.payment.paymentMode);
+    const QString orderMode = rc::orEmpty(o.paymentMode);
+    const QString requestMode = rc::orEmpty(data.payment.paymentMode);
     const bool split = fresh ? data.payment.multiple.value_or(false) : orderMode == QLatin1String("MULTI");
 
     QList<PaymentLine> splits;
     if (fresh) {
         if (data.payment.orderPaymentSplit)
             for (const OrderPaymentSplit& part : *data.payment.orderPaymentSplit) {
-                const QString mode = orEmpty(part.paymentMode);
+                const QString mode = rc::orEmpty(part.paymentMode);
                 const bool card = mode == QLatin1String("BNK");
                 splits << PaymentLine{card ? data.paymentBrand : modeEn(mode),
                                       card ? data.paymentBrandAr : modeAr(mode),
@@ -352,11 +342,11 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
             }
     } else if (o.paymentDetails && o.paymentDetails->orderPaymentSplit) {
         for (const OrderPaymentSplitDetails& part : *o.paymentDetails->orderPaymentSplit) {
-            const QString mode = orEmpty(part.paymentMode);
+            const QString mode = rc::orEmpty(part.paymentMode);
             const auto& charge = part.merchantPgChargeDetails;
             const bool card = mode == QLatin1String("BNK");
-            splits << PaymentLine{card ? (charge ? orEmpty(charge->paymentBrand) : QString()) : modeEn(mode),
-                                  card ? (charge ? orEmpty(charge->paymentBrandAr) : QString())
+            splits << PaymentLine{card ? (charge ? rc::orEmpty(charge->paymentBrand) : QString()) : modeEn(mode),
+                                  card ? (charge ? rc::orEmpty(charge->paymentBrandAr) : QString())
                                        : modeAr(mode),
                                   part.paymentAmount.value_or(0)};
         }
@@ -372,8 +362,8 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
             const auto* charge = o.paymentDetails && o.paymentDetails->merchantPgChargeDetails
                                      ? &*o.paymentDetails->merchantPgChargeDetails
                                      : nullptr;
-            total = {charge ? orEmpty(charge->paymentBrand) : QString(),
-                     charge ? orEmpty(charge->paymentBrandAr) : QString(), 0};
+            total = {charge ? rc::orEmpty(charge->paymentBrand) : QString(),
+                     charge ? rc::orEmpty(charge->paymentBrandAr) : QString(), 0};
         } else {
             total = {modeEn(orderMode), modeAr(orderMode), 0};
         }
@@ -408,8 +398,8 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
     s.rows << row(QStringLiteral("Balance"), fmt2(balance), QString::fromUtf8("الرصيد"));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
     const Setting& setting = data.setting();
-    const QString footerAr = orEmpty(setting.posPrintFooterMsgAr);
-    const QString footerEn = orEmpty(setting.posPrintFooterMsg);
+    const QString footerAr = rc::orEmpty(setting.posPrintFooterMsgAr);
+    const QString footerEn = rc::orEmpty(setting.posPrintFooterMsg);
     if (!footerAr.isEmpty()) s.rows << ReceiptRow::of({buildTableCell(footerAr, kCentre, kRtl, body)});
     if (!footerEn.isEmpty()) s.rows << ReceiptRow::of({buildTableCell(footerEn, kCentre, kLtr, body)});
     s.rows << ReceiptRow::gap(5);
