@@ -20,17 +20,17 @@
 
 namespace {
 
-QString printLanguage() {
-    AuthController* auth = registered<AuthController>();
-    if (!auth || !auth->merchantDetailsModel.setting) return QString();
-    return auth->merchantDetailsModel.setting->printLanguage.value_or(QString());
-}
-
 void barcodeFailedToast(const QString& titleKey, const QString& textKey) {
     showOKtoast(trKey(textKey), {.title = trKey(titleKey), .toastType = ToastType::FAILED});
 }
 
 } // namespace
+
+QString labelPrintLanguage() {
+    AuthController* auth = registered<AuthController>();
+    if (!auth || !auth->merchantDetailsModel.setting) return QString();
+    return auth->merchantDetailsModel.setting->printLanguage.value_or(QString());
+}
 
 void SalesController::searchBarcodeItems(const QString& text) {
     storeSearchItems = barcodeSearch(text, !layoutIsRightToLeft(), storeUnitItems, restaurantItems);
@@ -79,7 +79,7 @@ QCoro::Task<> SalesController::printBarcodeLabel(PrinterRecordPtr record) {
 QCoro::Task<> SalesController::printIminBarcode(double amount) {
     Q_UNUSED(amount);
     if (barcodeItems.isEmpty()) co_return;
-    const BarcodeLabel label = BarcodeLabel::of(barcodeItems.first(), printLanguage(), QDateTime::currentDateTime());
+    const BarcodeLabel label = BarcodeLabel::of(barcodeItems.first(), labelPrintLanguage(), QDateTime::currentDateTime());
     NativeHelperChannel* channel = NativeHelperChannel::instance();
     co_await channel->sdkInit();
     co_await channel->getStatus();

@@ -28,12 +28,6 @@
 
 namespace {
 
-QString screenPrintLanguage() {
-    AuthController* auth = registered<AuthController>();
-    if (!auth || !auth->merchantDetailsModel.setting) return QString();
-    return auth->merchantDetailsModel.setting->printLanguage.value_or(QString());
-}
-
 QLabel* plainLabel(const QString& text, int size, int weight, QWidget* parent = nullptr) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
@@ -72,7 +66,7 @@ BarcodePrintPreview::BarcodePrintPreview(QWidget* parent) : ReceiptStripView(par
 void BarcodePrintPreview::rebuild() {
     SalesController* sales = registered<SalesController>();
     if (!sales || sales->barcodeItems.isEmpty()) return;
-    setStrip(barcodeLabelRows(BarcodeLabel::of(sales->barcodeItems.first(), screenPrintLanguage(), QDateTime::currentDateTime())));
+    setStrip(barcodeLabelRows(BarcodeLabel::of(sales->barcodeItems.first(), labelPrintLanguage(), QDateTime::currentDateTime())));
 }
 
 NegativeElevatedCard::NegativeElevatedCard(QWidget* parent) : QWidget(parent) {
