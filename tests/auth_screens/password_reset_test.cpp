@@ -166,4 +166,22 @@ TEST_F(ResetTest, PasswordChangeSignsOutAndUpdatesTheSavedPassword) {
     EXPECT_TRUE(auth->userId.isEmpty());
 }
 
+// A tap on the page, or on the button, takes the focus from the field typed
+// in (the on-screen keyboard of a phone closes with it).
+TEST_F(ResetTest, TapOnThePageLeavesTheField) {
+    startTill();
+    ASSERT_TRUE(click("forgotLink"));
+    QLineEdit* user = field("forgotUserField");
+    QApplication::setActiveWindow(user->window());
+    user->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == user; }));
+    QTest::mouseClick(screen(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+
+    user->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == user; }));
+    ASSERT_TRUE(click("submitButton"));
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
 } // namespace

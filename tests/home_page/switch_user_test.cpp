@@ -67,7 +67,6 @@ protected:
     Home* page = nullptr;
 };
 
-} // namespace
 
 // Two switches by the top bar's tiles with the stored password: to the
 // cashier with an open day (sales a second after the home page opens), then
@@ -172,7 +171,6 @@ TEST_F(SwitchTest, Gallery) {
     }
 }
 
-namespace {
 // The operating system's answer to the fingerprint check.
 class VerifiedPerson : public UserVerifier {
 public:

@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 #include <optional>
 
@@ -9,6 +9,7 @@
 
 namespace {
 using Json = TestBackend::Json;
+using backend_json::bodyText;
 
 TestBackend::Json& tokenSession(TestBackend& backend) {
     auto& s = backend.state()["session"];
@@ -25,19 +26,15 @@ std::optional<Json> findUser(TestBackend& backend, const std::string& name) {
     return std::nullopt;
 }
 
-std::string text(const Json& body, const char* key) {
-    auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 } // namespace
 
 void registerAuthRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("user/v1/generate-token"), [&backend](const TestBackend::Request& request) {
         const Json body = request.json();
-        if (!body.is_object() || text(body, "grant_type") != "password")
+        if (!body.is_object() || bodyText(body, "grant_type") != "password")
             return TestBackend::Reply::badRequest(QStringLiteral("Unsupported grant type"));
-        const std::optional<Json> user = findUser(backend, text(body, "username"));
-        if (!user || user->value("password", std::string()) != text(body, "password"))
+        const std::optional<Json> user = findUser(backend, bodyText(body, "username"));
+        if (!user || user->value("password", std::string()) != bodyText(body, "password"))
             return TestBackend::Reply::badRequest(QStringLiteral("Bad credentials"));
         auto& s = tokenSession(backend);
         const int n = s.value("signIns", 0) + 1;
@@ -50,15 +47,15 @@ void registerAuthRoutes(TestBackend& backend) {
         data["token_type"] = "bearer";
         data["refresh_token"] = s["refreshToken"];
         data["expires_in"] = "3599";
-        data["userType"] = text(info, "userType");
-        data["userId"] = text(info, "userId");
+        data["userType"] = bodyText(info, "userType");
+        data["userId"] = bodyText(info, "userId");
         data["userName"] = (*user)["userName"];
         return TestBackend::Reply::ok(data);
     });
 
     backend.route("POST", QStringLiteral("api/user/auth/get/by-username"), [&backend](const TestBackend::Request& request) {
         if (!bearerAccepted(backend, request)) return unauthorizedReply();
-        const std::string name = text(request.json(), "username");
+        const std::string name = bodyText(request.json(), "username");
         const std::optional<Json> user = findUser(backend, name);
         if (!user) return TestBackend::Reply::badRequest(QStringLiteral("User not found"));
         Json info = (*user)["userInformation"];
@@ -78,11 +75,11 @@ void registerAuthRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/user/auth/add-device-details"), [&backend](const TestBackend::Request& request) {
         if (!bearerAccepted(backend, request)) return unauthorizedReply();
         const Json body = request.json();
-        const std::string userId = text(body, "merchantUserId");
+        const std::string userId = bodyText(body, "merchantUserId");
         const Json& users = backend.state()["merchant"]["users"];
         for (const Json& user : users) {
             const Json& info = user["userInformation"];
-            if (info.is_object() && text(info, "userId") == userId) {
+            if (info.is_object() && bodyText(info, "userId") == userId) {
                 backend.state()["deviceBindings"][user["userName"].get<std::string>()] = body.value("deviceId", Json());
                 return TestBackend::Reply::ok(nullptr);
             }

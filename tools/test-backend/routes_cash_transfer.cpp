@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 #include <QObject>
 #include <optional>
@@ -11,6 +11,7 @@
 
 namespace {
 using Json = TestBackend::Json;
+using backend_json::bodyText;
 
 // A caller holding any access token this double handed out: the two tills
 // of a test sign in one after the other and both keep working.
@@ -27,11 +28,6 @@ bool signedIn(TestBackend& backend, const TestBackend::Request& request) {
     } catch (...) {
         return false;
     }
-}
-
-std::string text(const Json& body, const char* key) {
-    auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 Json& store(TestBackend& backend) {
@@ -77,9 +73,9 @@ void registerCashTransferRoutes(TestBackend& backend) {
         const auto amount = body.find("amount");
         if (amount == body.end() || !amount->is_number() || amount->get<double>() <= 0)
             return TestBackend::Reply::fail(QStringLiteral("Amount must be above zero"));
-        const std::optional<Json> from = terminal(backend, text(body, "fromTerminalId"));
-        const std::optional<Json> to = terminal(backend, text(body, "toTerminalId"));
-        if (!from || !to || text(body, "fromTerminalId") == text(body, "toTerminalId"))
+        const std::optional<Json> from = terminal(backend, bodyText(body, "fromTerminalId"));
+        const std::optional<Json> to = terminal(backend, bodyText(body, "toTerminalId"));
+        if (!from || !to || bodyText(body, "fromTerminalId") == bodyText(body, "toTerminalId"))
             return TestBackend::Reply::fail(QStringLiteral("Unknown terminal"));
         Json& s = store(backend);
         const int n = s.value("nextId", 1);
@@ -111,7 +107,7 @@ void registerCashTransferRoutes(TestBackend& backend) {
 
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/list"), [&backend](const TestBackend::Request& request) {
         if (!signedIn(backend, request)) return unauthorizedReply();
-        const std::string id = text(request.json(), "terminalId");
+        const std::string id = bodyText(request.json(), "terminalId");
         Json received = Json::array();
         Json sent = Json::array();
         for (const Json& r : store(backend)["requests"]) {
@@ -124,12 +120,12 @@ void registerCashTransferRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/accept"), [&backend](const TestBackend::Request& request) {
         if (!signedIn(backend, request)) return unauthorizedReply();
         const Json body = request.json();
-        const std::string status = text(body, "status");
+        const std::string status = bodyText(body, "status");
         if (status != "P" && status != "R") return TestBackend::Reply::fail(QStringLiteral("Unknown status"));
         Json& requests = store(backend)["requests"];
         for (Json& r : requests) {
-            if (text(r, "requestId") != text(body, "requestId")) continue;
-            if (text(r, "status") != "A") return TestBackend::Reply::fail(QStringLiteral("Request already answered"));
+            if (bodyText(r, "requestId") != bodyText(body, "requestId")) continue;
+            if (bodyText(r, "status") != "A") return TestBackend::Reply::fail(QStringLiteral("Request already answered"));
             r["status"] = status;
             r["modDate"] = "06/01/2024 10:05 +0300";
             return TestBackend::Reply::ok(nullptr, status == "P" ? QStringLiteral("Cash request accepted")

@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 // The catalogue (grouped and flat), notes and add-ons, bill sundries,
 // delivery companies, account setup, tables and the table queue of the demo
@@ -7,58 +7,50 @@
 
 namespace {
 using Json = TestBackend::Json;
-
-Json& masters(TestBackend& backend) { return backend.state()["sales_masters"]; }
+using backend_json::masters;
+using backend_json::sameBranch;
+using backend_json::postSignedIn;
 
 bool sameCompany(TestBackend& backend, const Json& body) {
     return body.is_object() && body.value("companyCode", Json()) == masters(backend).value("companyCode", Json());
 }
-bool sameBranch(TestBackend& backend, const Json& body) {
-    return sameCompany(backend, body) && body.value("branchCode", Json()) == masters(backend).value("branchCode", Json());
-}
 
-template <typename Fn> void post(TestBackend& backend, const char* path, Fn fn) {
-    backend.route("POST", QString::fromLatin1(path), [&backend, fn](const TestBackend::Request& request) {
-        if (!bearerAccepted(backend, request)) return unauthorizedReply();
-        return fn(request.json());
-    });
-}
 } // namespace
 
 void registerCatalogueRoutes(TestBackend& backend) {
-    post(backend, "api/auth/erp/inventory/sale/item-list-by-grp/lite", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/inventory/sale/item-list-by-grp/lite", [&backend](const Json& body) {
         return TestBackend::Reply::ok(sameBranch(backend, body) ? masters(backend)["groups"] : Json::array());
     });
-    post(backend, "api/auth/erp/inventory/sale/item-list-lite", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/inventory/sale/item-list-lite", [&backend](const Json& body) {
         Json items = Json::array();
         if (sameBranch(backend, body))
             for (const Json& group : masters(backend)["groups"])
                 for (const Json& item : group.value("itemList", Json::array())) items.push_back(item);
         return TestBackend::Reply::ok(items);
     });
-    post(backend, "api/auth/erp/inventory/item/notes-addons", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/inventory/item/notes-addons", [&backend](const Json& body) {
         const Json id = body.is_object() ? body.value("itemId", Json()) : Json();
         const Json& all = masters(backend)["notesAddons"];
         if (!id.is_string() || !all.contains(id.get<std::string>()))
             return TestBackend::Reply::fail(QStringLiteral("No notes found"));
         return TestBackend::Reply::ok(all[id.get<std::string>()]);
     });
-    post(backend, "api/auth/erp/inventory/list-billssundry", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/inventory/list-billssundry", [&backend](const Json& body) {
         return TestBackend::Reply::ok(sameBranch(backend, body) ? masters(backend)["billSundries"] : Json::array());
     });
-    post(backend, "api/auth/erp/counter/delivery/company/list", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/counter/delivery/company/list", [&backend](const Json& body) {
         return TestBackend::Reply::ok(sameCompany(backend, body) ? masters(backend)["deliveryCompanies"]
                                                                  : Json::array());
     });
-    post(backend, "api/auth/erp/master/get/account-setup", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/master/get/account-setup", [&backend](const Json& body) {
         if (!sameCompany(backend, body) || body.value("operFlag", Json()) != "POSRET")
             return TestBackend::Reply::badRequest(QStringLiteral("No account setup"));
         return TestBackend::Reply::ok(masters(backend)["accountSetup"]);
     });
-    post(backend, "api/auth/erp/counter/table/list", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/counter/table/list", [&backend](const Json& body) {
         return TestBackend::Reply::ok(sameBranch(backend, body) ? masters(backend)["tables"] : Json::array());
     });
-    post(backend, "api/auth/erp/counter/table/queue/list", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/counter/table/queue/list", [&backend](const Json& body) {
         Json queue = Json::array();
         if (sameBranch(backend, body))
             for (const Json& entry : masters(backend)["tableQueue"])

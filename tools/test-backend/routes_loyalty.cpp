@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 // Promo codes, coupons and customers, from data/loyalty.json. A coupon listed
 // with the value null is answered with "data" null. Tests may change
@@ -8,12 +8,7 @@
 namespace {
 
 using Json = TestBackend::Json;
-
-std::string textOf(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
-    return {};
-}
+using backend_json::idText;
 
 // The last nine digits: the number without its country or trunk prefix.
 std::string nationalPart(const std::string& text) {
@@ -25,7 +20,7 @@ std::string nationalPart(const std::string& text) {
 
 bool sameMobile(const Json& customer, const std::string& mobile) {
     const std::string wanted = nationalPart(mobile);
-    return !wanted.empty() && nationalPart(textOf(customer.value("mobileNo", Json()))) == wanted;
+    return !wanted.empty() && nationalPart(idText(customer.value("mobileNo", Json()))) == wanted;
 }
 
 using Handler = std::function<TestBackend::Reply(Json& loyalty, const Json& body)>;
@@ -47,13 +42,13 @@ void add(TestBackend& backend, const char* path, Handler handler) {
 
 void registerLoyaltyRoutes(TestBackend& backend) {
     add(backend, "api/auth/erp/master/promo/details", [](Json& loyalty, const Json& body) {
-        const std::string code = textOf(body.value("promoCode", Json()));
+        const std::string code = idText(body.value("promoCode", Json()));
         const Json& promos = loyalty["promos"];
         if (!promos.contains(code)) return TestBackend::Reply::fail(QStringLiteral("Invalid promo code"));
         return TestBackend::Reply::ok(promos[code]);
     });
     add(backend, "api/auth/erp/master/coupons/validate-coupon-code", [](Json& loyalty, const Json& body) {
-        const std::string code = textOf(body.value("barcode", Json()));
+        const std::string code = idText(body.value("barcode", Json()));
         const Json& coupons = loyalty["coupons"];
         if (!coupons.contains(code)) return TestBackend::Reply::fail(QStringLiteral("Invalid coupon code"));
         if (coupons[code].is_null())
@@ -61,14 +56,14 @@ void registerLoyaltyRoutes(TestBackend& backend) {
         return TestBackend::Reply::ok(coupons[code]);
     });
     add(backend, "api/auth/erp/counter/customer/get", [](Json& loyalty, const Json& body) {
-        const std::string mobile = textOf(body.value("mobileNo", Json()));
+        const std::string mobile = idText(body.value("mobileNo", Json()));
         for (const Json& customer : loyalty["customers"])
             if (sameMobile(customer, mobile)) return TestBackend::Reply::ok(customer);
         return TestBackend::Reply::ok(Json::array(), QStringLiteral("No customer found"));
     });
     add(backend, "api/auth/erp/counter/customer/add", [](Json& loyalty, const Json& body) {
-        const std::string mobile = textOf(body.value("mobileNo", Json()));
-        const std::string name = textOf(body.value("customerName", Json()));
+        const std::string mobile = idText(body.value("mobileNo", Json()));
+        const std::string name = idText(body.value("customerName", Json()));
         if (nationalPart(mobile).size() != 9 || name.empty())
             return TestBackend::Reply::fail(QStringLiteral("Mobile number and name are required"));
         Json& customers = loyalty["customers"];
@@ -86,11 +81,11 @@ void registerLoyaltyRoutes(TestBackend& backend) {
     add(backend, "api/auth/erp/inventory/list-customer/by-mobile", [](Json& loyalty, const Json& body) {
         if (body.value("branchCode", Json()).is_null()) return TestBackend::Reply::badRequest(QStringLiteral("No branch"));
         // Part of a number: its digits without the trunk zero.
-        std::string wanted = nationalPart(textOf(body.value("mobileNo", Json())));
+        std::string wanted = nationalPart(idText(body.value("mobileNo", Json())));
         while (!wanted.empty() && wanted.front() == '0') wanted.erase(0, 1);
         Json found = Json::array();
         for (const Json& customer : loyalty["customers"])
-            if (!wanted.empty() && nationalPart(textOf(customer.value("mobileNo", Json()))).find(wanted) != std::string::npos)
+            if (!wanted.empty() && nationalPart(idText(customer.value("mobileNo", Json()))).find(wanted) != std::string::npos)
                 found.push_back(customer);
         return TestBackend::Reply::ok(found);
     });

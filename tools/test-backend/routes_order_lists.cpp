@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 #include <algorithm>
 
@@ -8,12 +8,12 @@
 
 namespace {
 using Json = TestBackend::Json;
-
-Json& orders(TestBackend& backend) {
-    Json& list = backend.state()["orders"];
-    if (!list.is_array()) list = Json::array();
-    return list;
-}
+using backend_json::member;
+using backend_json::textOf;
+using backend_json::real;
+using backend_json::orders;
+using backend_json::findOrder;
+using backend_json::cancelled;
 
 Json& lists(TestBackend& backend) {
     Json& data = backend.state()["order_lists"];
@@ -21,48 +21,19 @@ Json& lists(TestBackend& backend) {
     return data;
 }
 
-Json get(const Json& o, const char* key) {
-    if (!o.is_object()) return Json();
-    auto it = o.find(key);
-    return it == o.end() ? Json() : *it;
-}
-
-std::string text(const Json& v, const std::string& fallback = std::string()) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
-    if (v.is_number()) return v.dump();
-    return fallback;
-}
-
 // A decimal number written with a fraction, as the lite details require.
-double real(const Json& v) {
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
-    return 0.0;
-}
-
-bool cancelled(TestBackend& backend, const Json& order) {
-    const Json& list = backend.state()["cancelledOrders"];
-    return list.is_array() && std::find(list.begin(), list.end(), get(order, "orderId")) != list.end();
-}
-
-Json* findOrder(TestBackend& backend, const Json& orderId) {
-    for (Json& order : orders(backend))
-        if (!orderId.is_null() && get(order, "orderId") == orderId) return &order;
-    return nullptr;
-}
 
 Json liteNote(const Json& note) {
     Json n = Json::object();
-    n["noteId"] = get(note, "noteId").is_number_integer() ? get(note, "noteId") : Json(0);
+    n["noteId"] = member(note, "noteId").is_number_integer() ? member(note, "noteId") : Json(0);
     for (const char* key : {"noteEn", "noteAr", "noteType", "addOnitemId", "addOnItemName", "addOnItemNameAr",
                             "addOnUnitId", "addOnUnitName", "addOnUnitNameAr"})
-        n[key] = text(get(note, key));
-    n["price"] = real(get(note, "price"));
-    n["quantity"] = real(get(note, "quantity"));
-    n["totalTax"] = real(get(note, "totalTax"));
-    n["itemTotal"] = real(get(note, "itemTotal"));
-    n["taxId"] = get(note, "taxId").is_number_integer() ? get(note, "taxId") : Json(0);
+        n[key] = textOf(member(note, key));
+    n["price"] = real(member(note, "price"));
+    n["quantity"] = real(member(note, "quantity"));
+    n["totalTax"] = real(member(note, "totalTax"));
+    n["itemTotal"] = real(member(note, "itemTotal"));
+    n["taxId"] = member(note, "taxId").is_number_integer() ? member(note, "taxId") : Json(0);
     return n;
 }
 
@@ -70,55 +41,55 @@ Json liteNote(const Json& note) {
 // beside it, so a reader of either shape finds its keys.
 Json liteLine(const Json& line, const Json& order) {
     Json l = line;
-    const Json item = get(line, "itemDetails");
-    const Json unit = get(line, "unitDetails");
-    const std::string itemName = text(get(item, "itemName"), text(get(line, "itemName")));
-    const std::string globalName = text(get(get(item, "globalInventoryItemMaster"), "itemName"), itemName);
-    const std::string unitName = text(get(unit, "unitName"));
-    l["orderItemId"] = text(get(line, "orderItemId"));
-    l["itemId"] = text(get(line, "itemId"));
+    const Json item = member(line, "itemDetails");
+    const Json unit = member(line, "unitDetails");
+    const std::string itemName = textOf(member(item, "itemName"), textOf(member(line, "itemName")));
+    const std::string globalName = textOf(member(member(item, "globalInventoryItemMaster"), "itemName"), itemName);
+    const std::string unitName = textOf(member(unit, "unitName"));
+    l["orderItemId"] = textOf(member(line, "orderItemId"));
+    l["itemId"] = textOf(member(line, "itemId"));
     l["itemName"] = itemName;
     l["itemPrintName"] = itemName;
     l["itemGlobalName"] = globalName;
     l["itemGlobalPrintName"] = globalName;
-    l["itemUnitPrice"] = real(get(line, "itemUnitPrice"));
-    l["purchaseCount"] = real(get(line, "purchaseCount"));
-    l["totalTax"] = real(get(line, "totalTax"));
-    l["itemTotal"] = real(get(line, "itemTotal"));
-    l["orderStatus"] = text(get(line, "orderStatus"), "A");
-    l["paymentStatus"] = text(get(line, "paymentStatus"), "A");
-    l["deliveryStatus"] = get(line, "deliveryStatus").is_number_integer() ? get(line, "deliveryStatus") : Json(1);
-    l["deliveryType"] = text(get(line, "deliveryType"), text(get(order, "deliveryType")));
-    l["paymentMode"] = text(get(line, "paymentMode"));
-    l["taxableAmount"] = real(get(line, "itemTotal")) - real(get(line, "totalTax"));
-    l["unitId"] = text(get(line, "unitId"));
+    l["itemUnitPrice"] = real(member(line, "itemUnitPrice"));
+    l["purchaseCount"] = real(member(line, "purchaseCount"));
+    l["totalTax"] = real(member(line, "totalTax"));
+    l["itemTotal"] = real(member(line, "itemTotal"));
+    l["orderStatus"] = textOf(member(line, "orderStatus"), "A");
+    l["paymentStatus"] = textOf(member(line, "paymentStatus"), "A");
+    l["deliveryStatus"] = member(line, "deliveryStatus").is_number_integer() ? member(line, "deliveryStatus") : Json(1);
+    l["deliveryType"] = textOf(member(line, "deliveryType"), textOf(member(order, "deliveryType")));
+    l["paymentMode"] = textOf(member(line, "paymentMode"));
+    l["taxableAmount"] = real(member(line, "itemTotal")) - real(member(line, "totalTax"));
+    l["unitId"] = textOf(member(line, "unitId"));
     l["unitName"] = unitName;
-    l["symbolName"] = text(get(unit, "symbolName"));
-    l["unitDesc"] = text(get(unit, "unitDesc"));
-    l["unitGlobalName"] = text(get(get(unit, "globalinventoryUnits"), "unitName"), unitName);
+    l["symbolName"] = textOf(member(unit, "symbolName"));
+    l["unitDesc"] = textOf(member(unit, "unitDesc"));
+    l["unitGlobalName"] = textOf(member(member(unit, "globalinventoryUnits"), "unitName"), unitName);
     Json notes = Json::array();
-    if (get(line, "itemNotes").is_array())
+    if (member(line, "itemNotes").is_array())
         for (const Json& note : line["itemNotes"]) notes.push_back(liteNote(note));
     l["itemNotes"] = notes;
     Json taxes = Json::array();
-    if (get(line, "taxDetails").is_array())
+    if (member(line, "taxDetails").is_array())
         for (const Json& tax : line["taxDetails"]) {
             Json x = Json::object();
             x["orderItemId"] = l["orderItemId"];
-            x["taxId"] = QString::fromStdString(text(get(tax, "taxId"), "0")).toLongLong();
-            x["taxName"] = text(get(tax, "taxName"));
-            x["taxNameArabic"] = text(get(tax, "taxNameArabic"));
-            x["commonTag"] = text(get(tax, "commonTag"));
-            x["taxType"] = text(get(tax, "taxType"));
+            x["taxId"] = QString::fromStdString(textOf(member(tax, "taxId"), "0")).toLongLong();
+            x["taxName"] = textOf(member(tax, "taxName"));
+            x["taxNameArabic"] = textOf(member(tax, "taxNameArabic"));
+            x["commonTag"] = textOf(member(tax, "commonTag"));
+            x["taxType"] = textOf(member(tax, "taxType"));
             x["taxCalcType"] = "P";
-            x["taxCalcVal"] = real(get(tax, "taxPercentage"));
-            x["itemTotal"] = real(get(line, "itemTotal"));
+            x["taxCalcVal"] = real(member(tax, "taxPercentage"));
+            x["itemTotal"] = real(member(line, "itemTotal"));
             x["taxableAmt"] = l["taxableAmount"];
-            x["taxAmt"] = real(get(line, "totalTax"));
-            x["addDate"] = text(get(order, "addDate"), "2024-05-12T12:00:00");
-            x["modDate"] = text(get(order, "modDate"), text(get(order, "addDate"), "2024-05-12T12:00:00"));
+            x["taxAmt"] = real(member(line, "totalTax"));
+            x["addDate"] = textOf(member(order, "addDate"), "2024-05-12T12:00:00");
+            x["modDate"] = textOf(member(order, "modDate"), textOf(member(order, "addDate"), "2024-05-12T12:00:00"));
             x["status"] = "A";
-            x["bId"] = text(get(tax, "bid"));
+            x["bId"] = textOf(member(tax, "bid"));
             taxes.push_back(x);
         }
     l["orderItemTaxes"] = taxes;
@@ -129,67 +100,67 @@ Json liteLine(const Json& line, const Json& order) {
 // laid over it.
 Json liteDetails(const Json& order) {
     Json d = order;
-    const std::string added = text(get(order, "addDate"), "2024-05-12T12:00:00");
+    const std::string added = textOf(member(order, "addDate"), "2024-05-12T12:00:00");
     for (const char* key : {"orderTime", "orderReadyTime", "orderDeliveryTime"})
-        if (!get(order, key).is_string()) d[key] = added;
+        if (!member(order, key).is_string()) d[key] = added;
     for (const char* key : {"discountPerc", "totalDiscountAmt", "netCollectedAmt", "couponAmount", "promoAmount",
                             "pointRedeemedAmount"})
-        if (get(order, key).is_number()) d[key] = real(get(order, key));
+        if (member(order, key).is_number()) d[key] = real(member(order, key));
     Json lines = Json::array();
-    if (get(order, "orderItemList").is_array())
+    if (member(order, "orderItemList").is_array())
         for (const Json& line : order["orderItemList"]) lines.push_back(liteLine(line, order));
     d["orderItemList"] = lines;
     Json taxes = Json::array();
-    if (get(order, "taxDetails").is_array())
+    if (member(order, "taxDetails").is_array())
         for (Json tax : order["taxDetails"]) {
-            const Json category = get(tax, "taxCategory");
-            tax["taxName"] = text(get(category, "taxName"));
-            tax["taxNameArabic"] = text(get(category, "taxNameArabic"));
-            tax["taxCategoryCode"] = get(category, "taxCategoryCode");
-            for (const char* key : {"totalSaleValue", "totalTaxableAmount", "totalTaxAmount"}) tax[key] = real(get(tax, key));
+            const Json category = member(tax, "taxCategory");
+            tax["taxName"] = textOf(member(category, "taxName"));
+            tax["taxNameArabic"] = textOf(member(category, "taxNameArabic"));
+            tax["taxCategoryCode"] = member(category, "taxCategoryCode");
+            for (const char* key : {"totalSaleValue", "totalTaxableAmount", "totalTaxAmount"}) tax[key] = real(member(tax, key));
             taxes.push_back(tax);
         }
     d["taxDetails"] = taxes;
     Json sundries = Json::array();
-    if (get(order, "orderSundries").is_array())
+    if (member(order, "orderSundries").is_array())
         for (const Json& s : order["orderSundries"]) {
             Json x = Json::object();
-            x["percentage"] = real(get(s, "percentage"));
-            x["amount"] = real(get(s, "amount"));
-            x["billSundryName"] = text(get(s, "billSundryName"));
-            x["billSundryNameAr"] = text(get(s, "billSundryNameAr"));
-            x["billSundryId"] = get(get(s, "billSundry"), "billsSundryId").is_number_integer()
-                                    ? get(get(s, "billSundry"), "billsSundryId")
+            x["percentage"] = real(member(s, "percentage"));
+            x["amount"] = real(member(s, "amount"));
+            x["billSundryName"] = textOf(member(s, "billSundryName"));
+            x["billSundryNameAr"] = textOf(member(s, "billSundryNameAr"));
+            x["billSundryId"] = member(member(s, "billSundry"), "billsSundryId").is_number_integer()
+                                    ? member(member(s, "billSundry"), "billsSundryId")
                                     : Json(0);
-            x["sundryType"] = text(get(get(s, "billSundry"), "sundryType"), "A");
-            x["sundryCalcType"] = text(get(s, "sundryCalcType"), "AM");
-            x["sundryCalcValue"] = real(get(s, "sundryCalcValue"));
+            x["sundryType"] = textOf(member(member(s, "billSundry"), "sundryType"), "A");
+            x["sundryCalcType"] = textOf(member(s, "sundryCalcType"), "AM");
+            x["sundryCalcValue"] = real(member(s, "sundryCalcValue"));
             sundries.push_back(x);
         }
     d["orderSundries"] = sundries;
     d["sundryTaxes"] = Json::array();
-    const Json payment = get(order, "paymentDetails");
+    const Json payment = member(order, "paymentDetails");
     if (payment.is_object()) {
         Json p = payment;
         for (const char* key : {"paymentId", "paymentType", "txnType", "paymentMode", "txnChannel", "txnChannelType",
                                 "status", "pgRefNo"})
-            p[key] = text(get(payment, key));
-        p["paymentAmount"] = real(get(payment, "paymentAmount"));
-        p["charges"] = real(get(payment, "charges"));
+            p[key] = textOf(member(payment, key));
+        p["paymentAmount"] = real(member(payment, "paymentAmount"));
+        p["charges"] = real(member(payment, "charges"));
         Json splits = Json::array();
-        if (get(payment, "orderPaymentSplit").is_array())
+        if (member(payment, "orderPaymentSplit").is_array())
             for (const Json& s : payment["orderPaymentSplit"]) {
                 Json x = Json::object();
-                for (const char* key : {"paySplitId", "debitCredit", "txnType", "paymentMode"}) x[key] = text(get(s, key));
-                x["paymentAmount"] = real(get(s, "paymentAmount"));
-                x["pgChargeId"] = get(s, "pgChargeId").is_number_integer() ? get(s, "pgChargeId") : Json(0);
-                x["charges"] = real(get(s, "charges"));
-                x["taxableAmount"] = real(get(s, "taxableAmount"));
-                x["taxAmount"] = real(get(s, "taxAmount"));
-                const Json brand = get(s, "merchantPgChargeDetails");
+                for (const char* key : {"paySplitId", "debitCredit", "txnType", "paymentMode"}) x[key] = textOf(member(s, key));
+                x["paymentAmount"] = real(member(s, "paymentAmount"));
+                x["pgChargeId"] = member(s, "pgChargeId").is_number_integer() ? member(s, "pgChargeId") : Json(0);
+                x["charges"] = real(member(s, "charges"));
+                x["taxableAmount"] = real(member(s, "taxableAmount"));
+                x["taxAmount"] = real(member(s, "taxAmount"));
+                const Json brand = member(s, "merchantPgChargeDetails");
                 if (brand.is_object()) {
-                    x["paymentBrand"] = get(brand, "paymentBrand");
-                    x["paymentBrandAr"] = get(brand, "paymentBrandAr");
+                    x["paymentBrand"] = member(brand, "paymentBrand");
+                    x["paymentBrandAr"] = member(brand, "paymentBrandAr");
                 }
                 splits.push_back(x);
             }
@@ -201,11 +172,11 @@ Json liteDetails(const Json& order) {
 
 Json listRow(const Json& order) {
     Json row = Json::object();
-    row["orderNo"] = get(order, "displayOrderId");
-    row["orderId"] = get(order, "orderId");
-    row["deliveryType"] = get(order, "deliveryType");
-    row["addDate"] = get(order, "addDate");
-    row["payableAmount"] = real(get(order, "totalPayableAmt"));
+    row["orderNo"] = member(order, "displayOrderId");
+    row["orderId"] = member(order, "orderId");
+    row["deliveryType"] = member(order, "deliveryType");
+    row["addDate"] = member(order, "addDate");
+    row["payableAmount"] = real(member(order, "totalPayableAmt"));
     return row;
 }
 
@@ -218,9 +189,9 @@ void registerOrderListRoutes(TestBackend& backend) {
                   [&backend](const TestBackend::Request& request) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
                       const Json body = request.json();
-                      const Json sizeField = get(body, "pageSize");
+                      const Json sizeField = member(body, "pageSize");
                       const long long size = sizeField.is_number_integer() ? sizeField.get<long long>() : 0;
-                      const long long page = std::max<long long>(1, get(body, "pageNumber").is_number_integer()
+                      const long long page = std::max<long long>(1, member(body, "pageNumber").is_number_integer()
                                                                          ? body["pageNumber"].get<long long>()
                                                                          : 1);
                       const long long first = size > 0 ? (page - 1) * size : 0;
@@ -228,12 +199,12 @@ void registerOrderListRoutes(TestBackend& backend) {
                       int serial = 1;
                       long long index = -1;
                       for (const Json& order : orders(backend)) {
-                          if (get(order, "paymentStatus") == "P" || cancelled(backend, order)) continue;
+                          if (member(order, "paymentStatus") == "P" || cancelled(backend, order)) continue;
                           ++index;
                           if (index < first || (size > 0 && index >= first + size)) continue;
                           Json row = listRow(order);
-                          const Json table = get(order, "tableDetails");
-                          row["tableName"] = get(table, "tableName");
+                          const Json table = member(order, "tableDetails");
+                          row["tableName"] = member(table, "tableName");
                           row["hasBookDetails"] = false;
                           row["custName"] = nullptr;
                           row["mobile"] = nullptr;
@@ -251,14 +222,14 @@ void registerOrderListRoutes(TestBackend& backend) {
                       const Json body = request.json();
                       std::vector<Json> paid;
                       for (const Json& order : orders(backend))
-                          if (get(order, "paymentStatus") == "P") paid.push_back(listRow(order));
+                          if (member(order, "paymentStatus") == "P") paid.push_back(listRow(order));
                       std::stable_sort(paid.begin(), paid.end(), [](const Json& a, const Json& b) {
-                          return text(get(a, "addDate")) > text(get(b, "addDate"));
+                          return textOf(member(a, "addDate")) > textOf(member(b, "addDate"));
                       });
-                      const long long size = std::max<long long>(1, get(body, "pageSize").is_number_integer()
+                      const long long size = std::max<long long>(1, member(body, "pageSize").is_number_integer()
                                                                          ? body["pageSize"].get<long long>()
                                                                          : 50);
-                      const long long page = std::max<long long>(1, get(body, "pageNumber").is_number_integer()
+                      const long long page = std::max<long long>(1, member(body, "pageNumber").is_number_integer()
                                                                          ? body["pageNumber"].get<long long>()
                                                                          : 1);
                       Json out = Json::array();
@@ -270,7 +241,7 @@ void registerOrderListRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("pos/v1/erp/counter/order/details"),
                   [&backend](const TestBackend::Request& request) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
-                      Json* order = findOrder(backend, get(request.json(), "orderId"));
+                      Json* order = findOrder(backend, member(request.json(), "orderId"));
                       if (!order) return TestBackend::Reply::badRequest(QStringLiteral("Order not found"));
                       return TestBackend::Reply::ok(liteDetails(*order));
                   });
@@ -280,11 +251,11 @@ void registerOrderListRoutes(TestBackend& backend) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
                       const Json body = request.json();
                       Json out = Json::array();
-                      const Json stock = get(lists(backend), "stock");
+                      const Json stock = member(lists(backend), "stock");
                       if (stock.is_array())
                           for (const Json& s : stock)
-                              if (get(s, "itemId") == get(body, "itemId") && get(s, "unitId") == get(body, "selUnitId"))
-                                  out.push_back(Json{{"stockCount", real(get(s, "stockCount"))}});
+                              if (member(s, "itemId") == member(body, "itemId") && member(s, "unitId") == member(body, "selUnitId"))
+                                  out.push_back(Json{{"stockCount", real(member(s, "stockCount"))}});
                       return TestBackend::Reply::ok(out);
                   });
 }

@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,18 +11,8 @@
 
 namespace {
 using Json = TestBackend::Json;
-
-Json& orders(TestBackend& backend) {
-    Json& list = backend.state()["orders"];
-    if (!list.is_array()) list = Json::array();
-    return list;
-}
-
-Json* findOrder(TestBackend& backend, const Json& orderId) {
-    for (Json& order : orders(backend))
-        if (order.value("orderId", Json()) == orderId && !orderId.is_null()) return &order;
-    return nullptr;
-}
+using backend_json::orders;
+using backend_json::findOrder;
 
 double number(const Json& line, const char* key) {
     auto it = line.find(key);
@@ -77,7 +67,7 @@ Json orderLine(const Json& sent, const Json& order, int index) {
 }
 
 // An id as text, whether it came as a number or as a text.
-std::string idText(const Json& v) {
+std::string orderIdText(const Json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number_integer()) return std::to_string(v.get<long long>());
     return v.dump();
@@ -172,7 +162,7 @@ void registerOrderRoutes(TestBackend& backend) {
                           if (order.value("deliveryType", Json()) != "EFR") continue;
                           const Json table = order.value("tableDetails", Json());
                           if (!tableId.is_null() && (!table.is_object() ||
-                                                     idText(table.value("tableId", Json())) != idText(tableId)))
+                                                     orderIdText(table.value("tableId", Json())) != orderIdText(tableId)))
                               continue;
                           out.push_back(order);
                       }

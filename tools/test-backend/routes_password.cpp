@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 #include <optional>
 #include <string>
@@ -10,11 +10,7 @@
 
 namespace {
 using Json = TestBackend::Json;
-
-std::string text(const Json& body, const char* key) {
-    auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using backend_json::bodyText;
 
 // The index of a demo user, or -1.
 int userIndex(TestBackend& backend, const std::string& name) {
@@ -30,7 +26,7 @@ int userIndex(TestBackend& backend, const std::string& name) {
 void registerPasswordRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/user/get/forgotpwd/otp"), [&backend](const TestBackend::Request& request) {
         const Json body = request.json();
-        const std::string name = body.is_object() ? text(body, "userName") : std::string();
+        const std::string name = body.is_object() ? bodyText(body, "userName") : std::string();
         if (name.empty() || userIndex(backend, name) < 0) return TestBackend::Reply::fail(QStringLiteral("User not found"));
         auto& counter = backend.state()["passwordResetCount"];
         const int n = (counter.is_number() ? counter.get<int>() : 0) + 1;
@@ -48,7 +44,7 @@ void registerPasswordRoutes(TestBackend& backend) {
         const Json body = request.json();
         Json reset = backend.state()["passwordReset"];
         if (!body.is_object() || !reset.is_object() ||
-            text(body, "smsTxnNo") != std::to_string(reset.value("smsTxnNo", 0)))
+            bodyText(body, "smsTxnNo") != std::to_string(reset.value("smsTxnNo", 0)))
             return TestBackend::Reply::fail(QStringLiteral("Invalid transaction"));
         reset["resends"] = reset.value("resends", 0) + 1;
         reset["otp"] = "65432" + std::to_string(reset["resends"].get<int>() % 10);
@@ -60,12 +56,12 @@ void registerPasswordRoutes(TestBackend& backend) {
         const Json body = request.json();
         const Json reset = backend.state()["passwordReset"];
         if (!body.is_object() || !reset.is_object()) return TestBackend::Reply::fail(QStringLiteral("No reset running"));
-        if (text(body, "userName") != reset.value("userName", std::string()) ||
-            text(body, "smsTxnNo") != std::to_string(reset.value("smsTxnNo", 0)))
+        if (bodyText(body, "userName") != reset.value("userName", std::string()) ||
+            bodyText(body, "smsTxnNo") != std::to_string(reset.value("smsTxnNo", 0)))
             return TestBackend::Reply::fail(QStringLiteral("Invalid transaction"));
-        if (text(body, "otp") != reset.value("otp", std::string()))
+        if (bodyText(body, "otp") != reset.value("otp", std::string()))
             return TestBackend::Reply::fail(QStringLiteral("Invalid OTP"));
-        const std::string password = text(body, "password");
+        const std::string password = bodyText(body, "password");
         if (password.empty()) return TestBackend::Reply::fail(QStringLiteral("Password is required"));
         const int i = userIndex(backend, reset.value("userName", std::string()));
         if (i < 0) return TestBackend::Reply::fail(QStringLiteral("User not found"));
@@ -78,14 +74,14 @@ void registerPasswordRoutes(TestBackend& backend) {
         if (!bearerAccepted(backend, request)) return unauthorizedReply();
         const Json body = request.json();
         if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
-        const std::string userId = text(body, "userId");
+        const std::string userId = bodyText(body, "userId");
         Json& users = backend.state()["merchant"]["users"];
         for (auto& user : users) {
             if (user["userInformation"].value("userId", std::string()) != userId) continue;
-            if (user.value("password", std::string()) != text(body, "oldPassword"))
+            if (user.value("password", std::string()) != bodyText(body, "oldPassword"))
                 return TestBackend::Reply::fail(QStringLiteral("Old password is wrong"));
-            if (text(body, "userPassword").empty()) return TestBackend::Reply::fail(QStringLiteral("Password is required"));
-            user["password"] = text(body, "userPassword");
+            if (bodyText(body, "userPassword").empty()) return TestBackend::Reply::fail(QStringLiteral("Password is required"));
+            user["password"] = bodyText(body, "userPassword");
             return TestBackend::Reply::ok(nullptr, QStringLiteral("Password changed"));
         }
         return TestBackend::Reply::fail(QStringLiteral("User not found"));

@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 #include <string>
 
@@ -8,33 +8,17 @@
 
 namespace {
 using Json = TestBackend::Json;
-
-Json& masters(TestBackend& backend) { return backend.state()["sales_masters"]; }
-
-bool sameBranch(TestBackend& backend, const Json& body) {
-    return body.is_object() && body.value("companyCode", Json()) == masters(backend).value("companyCode", Json()) &&
-           body.value("branchCode", Json()) == masters(backend).value("branchCode", Json());
-}
-
-std::string idText(const Json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<long long>());
-    return std::string();
-}
+using backend_json::masters;
+using backend_json::sameBranch;
+using backend_json::idText;
+using backend_json::cancelled;
+using backend_json::postSignedIn;
 
 // A number sent as digits (or as a number) as the backend keeps it; null otherwise.
 Json digits(const Json& v) {
     const std::string text = idText(v);
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return Json();
     return Json(std::stoll(text));
-}
-
-bool cancelled(TestBackend& backend, const Json& order) {
-    const Json& list = backend.state()["cancelledOrders"];
-    if (!list.is_array()) return false;
-    for (const Json& id : list)
-        if (id == order.value("orderId", Json())) return true;
-    return false;
 }
 
 bool occupied(TestBackend& backend, const Json& tableId) {
@@ -49,16 +33,10 @@ bool occupied(TestBackend& backend, const Json& tableId) {
     return false;
 }
 
-template <typename Fn> void post(TestBackend& backend, const char* path, Fn fn) {
-    backend.route("POST", QString::fromLatin1(path), [&backend, fn](const TestBackend::Request& request) {
-        if (!bearerAccepted(backend, request)) return unauthorizedReply();
-        return fn(request.json());
-    });
-}
 } // namespace
 
 void registerTableRoutes(TestBackend& backend) {
-    post(backend, "api/auth/erp/counter/table/list", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/counter/table/list", [&backend](const Json& body) {
         if (!sameBranch(backend, body)) return TestBackend::Reply::ok(Json::array());
         Json tables = masters(backend)["tables"];
         for (Json& table : tables) {
@@ -71,7 +49,7 @@ void registerTableRoutes(TestBackend& backend) {
         return TestBackend::Reply::ok(tables);
     });
     // Adds a customer to a table's queue; the new entry is the reply's data.
-    post(backend, "api/auth/erp/counter/table/queue/add", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/counter/table/queue/add", [&backend](const Json& body) {
         if (!sameBranch(backend, body)) return TestBackend::Reply::fail(QStringLiteral("Unknown branch"));
         const Json name = body.value("custName", Json());
         const Json table = body.value("tableId", Json());
@@ -97,7 +75,7 @@ void registerTableRoutes(TestBackend& backend) {
         queue.push_back(entry);
         return TestBackend::Reply::ok(entry);
     });
-    post(backend, "api/auth/erp/counter/table/queue/delete", [&backend](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/counter/table/queue/delete", [&backend](const Json& body) {
         if (!sameBranch(backend, body)) return TestBackend::Reply::fail(QStringLiteral("Unknown branch"));
         Json& queue = masters(backend)["tableQueue"];
         Json kept = Json::array();
@@ -115,7 +93,7 @@ void registerTableRoutes(TestBackend& backend) {
         return TestBackend::Reply::ok(Json(), QStringLiteral("Removed"));
     });
     // Saves a table reservation; the customer's name and both times are required.
-    post(backend, "api/online/counter/reservation/order/save", [&backend](const Json& body) {
+    postSignedIn(backend, "api/online/counter/reservation/order/save", [&backend](const Json& body) {
         if (!sameBranch(backend, body)) return TestBackend::Reply::fail(QStringLiteral("Unknown branch"));
         auto filled = [&body](const char* key) {
             return body.value(key, Json()).is_string() && !body[key].get<std::string>().empty();
@@ -132,7 +110,7 @@ void registerTableRoutes(TestBackend& backend) {
     });
     // The demo supervisor "900" with transaction password "Txn@900" may
     // authorise a cancel; an empty field is a bad request.
-    post(backend, "api/auth/erp/config/txnpwd/validate", [](const Json& body) {
+    postSignedIn(backend, "api/auth/erp/config/txnpwd/validate", [](const Json& body) {
         const std::string user = body.is_object() && body.value("userId", Json()).is_string()
                                      ? body["userId"].get<std::string>() : std::string();
         const std::string password = body.is_object() && body.value("password", Json()).is_string()

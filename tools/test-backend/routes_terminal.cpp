@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 #include <optional>
 
@@ -10,17 +10,13 @@
 
 namespace {
 using Json = TestBackend::Json;
-
-std::string text(const Json& body, const char* key) {
-    auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using backend_json::bodyText;
 
 // A copy of the demo user whose user id is userId, when there is one.
 std::optional<Json> userById(TestBackend& backend, const std::string& userId) {
     for (const Json& user : backend.state()["merchant"]["users"]) {
         const Json& info = user["userInformation"];
-        if (info.is_object() && text(info, "userId") == userId) return info;
+        if (info.is_object() && bodyText(info, "userId") == userId) return info;
     }
     return std::nullopt;
 }
@@ -114,11 +110,11 @@ void registerTerminalRoutes(TestBackend& backend) {
         if (!bearerAccepted(backend, request)) return unauthorizedReply();
         const Json body = request.json();
         if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
-        const std::string id = text(body, "posTerminalCode");
+        const std::string id = bodyText(body, "posTerminalCode");
         const std::optional<Json> terminal = terminalById(backend, id);
         if (!terminal) return TestBackend::Reply::fail(QStringLiteral("terminal not found"));
         if (days(backend)[id].is_object()) return TestBackend::Reply::fail(QStringLiteral("terminal is already open"));
-        const std::string amount = text(body, "openingbalance");
+        const std::string amount = bodyText(body, "openingbalance");
         double opening = 0;
         try {
             size_t used = 0;
@@ -127,7 +123,7 @@ void registerTerminalRoutes(TestBackend& backend) {
         } catch (const std::exception&) {
             return TestBackend::Reply::fail(QStringLiteral("invalid opening balance"));
         }
-        const std::string userId = text(body, "openingUser");
+        const std::string userId = bodyText(body, "openingUser");
         const std::optional<Json> user = userById(backend, userId);
         if (!user) return TestBackend::Reply::fail(QStringLiteral("unknown user"));
         const Json& c = (*user)["cashierDetails"];
@@ -148,7 +144,7 @@ void registerTerminalRoutes(TestBackend& backend) {
         data["openingStatus"] = "O";
         data["openingUser"] = userId;
         data["closingUser"] = nullptr;
-        data["userType"] = text(body, "userType");
+        data["userType"] = bodyText(body, "userType");
         data["languageId"] = 3;
         data["bid"] = "b-" + std::to_string(9100 + n);
         data["cashierDetails"] = cashier;
@@ -165,7 +161,7 @@ void registerTerminalRoutes(TestBackend& backend) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
                       const Json body = request.json();
                       if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
-                      const std::string id = text(body, "posTerminalId");
+                      const std::string id = bodyText(body, "posTerminalId");
                       const Json shift = days(backend).contains(id) ? days(backend)[id] : Json();
                       if (!shift.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("No open day"));
                       Json report = backend.state().contains("dayCloseReport") ? backend.state()["dayCloseReport"]
@@ -188,7 +184,7 @@ void registerTerminalRoutes(TestBackend& backend) {
         if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
         if (backend.state().contains("closingRefusal"))
             return TestBackend::Reply::fail(QString::fromStdString(backend.state()["closingRefusal"].get<std::string>()));
-        const std::string id = text(body, "posTerminalCode");
+        const std::string id = bodyText(body, "posTerminalCode");
         if (!days(backend).contains(id) || !days(backend)[id].is_object())
             return TestBackend::Reply::fail(QStringLiteral("terminal is not open"));
         days(backend)[id] = nullptr;

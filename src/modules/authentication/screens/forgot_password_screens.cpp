@@ -28,7 +28,9 @@ AuthController* authController() {
     return registry.isRegistered<AuthController>() ? registry.find<AuthController>() : nullptr;
 }
 
-void clearFocus() {
+// Inside the screens' own functions `clearFocus()` is the screen's own (which
+// holds no focus): the field being typed in is the one to leave.
+void dropInputFocus() {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
 }
 
@@ -122,7 +124,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget* parent) : QWidget(parent) {
 }
 
 void ForgotPasswordScreen::mousePressEvent(QMouseEvent* event) {
-    clearFocus();
+    dropInputFocus();
     QWidget::mousePressEvent(event);
 }
 
@@ -134,7 +136,7 @@ void ForgotPasswordScreen::refreshButton() {
 void ForgotPasswordScreen::submit() {
     if (!auth_) return;
     auth_->isOtpResent = false;
-    clearFocus();
+    dropInputFocus();
     const QString name = userText_->text();
     if (name.isEmpty()) {
         forgotFailed("field_missing_label", "user_is_required");
@@ -207,7 +209,7 @@ ForgotOTPScreen::ForgotOTPScreen(QWidget* parent) : QWidget(parent) {
 }
 
 void ForgotOTPScreen::mousePressEvent(QMouseEvent* event) {
-    clearFocus();
+    dropInputFocus();
     QWidget::mousePressEvent(event);
 }
 
@@ -243,7 +245,7 @@ void ForgotOTPScreen::refreshResend() {
     if (resendSlot_->findChild<QWidget*>(QStringLiteral("resendLink"))) return;
     auto* link = new LinkText(tk("resend_label"), QString(), [this] {
         if (!auth_) return;
-        clearFocus();
+        dropInputFocus();
         ReSendOtpRequestModel request;
         request.smsTxnNo = auth_->sendOtpResponse.smsTxnNo;
         startDetached(auth_->reSendOTP(request));
@@ -254,7 +256,7 @@ void ForgotOTPScreen::refreshResend() {
 
 void ForgotOTPScreen::pressContinue() {
     if (!auth_) return;
-    clearFocus();
+    dropInputFocus();
     const QString code = codeText();
     if (code.isEmpty()) {
         forgotFailed("field_missing_label", "otp_is_required");

@@ -22,7 +22,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-using namespace payment_screens;
+namespace ps = payment_screens;
 
 namespace {
 
@@ -57,8 +57,8 @@ QWidget* paymentAmountsRow(PaymentController* payment, bool mobile) {
     column->addWidget(new RebuildRegion(payment, {QStringLiteral("payment-amount")}, [p, mobile]() -> QWidget* {
         if (!p) return nullptr;
         const SalesController* sales = registered<SalesController>();
-        if (mobile) syncAmountsMobile(p, sales);
-        else syncAmountsDesktop(p, sales);
+        if (mobile) ps::syncAmountsMobile(p, sales);
+        else ps::syncAmountsDesktop(p, sales);
         const PaymentRequestModel& r = p->paymentRequest;
         const int size = ViewMetrics::windowWidth() > 1500 ? 20 : 18;
         auto* row = new QWidget();
@@ -102,39 +102,39 @@ PaymentHome::PaymentHome(QWidget* parent) : QWidget(parent) {
     auto* adjust = new QHBoxLayout();
     adjust->setSpacing(6);
     const int fieldWidth = w / 5;
-    QLineEdit* coupon = couponField(payment, isOnline);
+    QLineEdit* coupon = ps::couponField(payment, isOnline);
     coupon->setMaximumWidth(fieldWidth);
     coupon->setMinimumWidth(fieldWidth / 2);
     adjust->addWidget(coupon);
-    adjust->addWidget(entryButton(tr_("apply_label"), "applyCoupon", isOnline, [p] { applyCoupon(p); }));
+    adjust->addWidget(ps::entryButton(tr_("apply_label"), "applyCoupon", isOnline, [p] { ps::applyCoupon(p); }));
     adjust->addStretch(1);
-    QLineEdit* promo = entryField(payment, &PaymentController::promoCodeController, tr_("promo_label"), "promoField",
-                                  false, [p] { applyPromo(p); });
+    QLineEdit* promo = ps::entryField(payment, &PaymentController::promoCodeController, tr_("promo_label"), "promoField",
+                                  false, [p] { ps::applyPromo(p); });
     promo->setMaximumWidth(fieldWidth);
     promo->setMinimumWidth(fieldWidth / 2);
     adjust->addWidget(promo);
-    adjust->addWidget(entryButton(tr_("apply_label"), "applyPromo", isOnline, [p] { applyPromo(p); }));
+    adjust->addWidget(ps::entryButton(tr_("apply_label"), "applyPromo", isOnline, [p] { ps::applyPromo(p); }));
     adjust->addStretch(1);
-    if (discountAllowed()) {
+    if (ps::discountAllowed()) {
         adjust->addWidget(new RebuildRegion(payment, {QStringLiteral("payment-types")}, [p]() -> QWidget* {
-            return p ? discountKindDropDown(p) : nullptr;
+            return p ? ps::discountKindDropDown(p) : nullptr;
         }));
         adjust->addStretch(1);
         auto* value = new RebuildRegion(payment, {QStringLiteral("payment-types")}, [p, fieldWidth]() -> QWidget* {
             if (!p) return nullptr;
-            QLineEdit* field = entryField(p, &PaymentController::discountController, tr_("discount_label"),
-                                          "discountField", true, [p] { applyDiscount(p); });
+            QLineEdit* field = ps::entryField(p, &PaymentController::discountController, tr_("discount_label"),
+                                          "discountField", true, [p] { ps::applyDiscount(p); });
             field->setMaximumWidth(fieldWidth);
             field->setMinimumWidth(fieldWidth / 2);
             return field;
         });
         adjust->addWidget(value);
-        adjust->addWidget(entryButton(tr_("add_label"), "addDiscount", true, [p] { applyDiscount(p); }));
+        adjust->addWidget(ps::entryButton(tr_("add_label"), "addDiscount", true, [p] { ps::applyDiscount(p); }));
     } else {
-        adjust->addWidget(inactiveBox(tr_("amount_label"), true));
+        adjust->addWidget(ps::inactiveBox(tr_("amount_label"), true));
         adjust->addStretch(1);
-        adjust->addWidget(inactiveBox(tr_("discount_label")));
-        adjust->addWidget(inactiveBox(tr_("add_label")));
+        adjust->addWidget(ps::inactiveBox(tr_("discount_label")));
+        adjust->addWidget(ps::inactiveBox(tr_("add_label")));
     }
     column->addLayout(adjust);
     column->addSpacing(20);
@@ -167,7 +167,7 @@ PaymentHome::PaymentHome(QWidget* parent) : QWidget(parent) {
     tiles->setMinimumHeight(std::max(120, window.height() - (splitCash ? 450 : rtl ? 420 : 410)));
     listColumn->addWidget(tiles, 1);
     scroll_->setWidget(list);
-    followScroll(scroll_);
+    ps::followScroll(scroll_);
     cardColumn->addWidget(scroll_, 1);
     cardColumn->addWidget(new PaymentBottomView(payment, false));
     auto* framed = new CardView({.padding = Spacing::all(2), .child = card});

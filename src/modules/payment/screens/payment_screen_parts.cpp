@@ -377,7 +377,7 @@ void makePayment(PaymentController* payment, QWidget* from) {
 
 } // namespace payment_screens
 
-using namespace payment_screens;
+namespace ps = payment_screens;
 
 bool PaymentTypeSelectionView::usable(const PaymentController* p, const QString& kind, bool mobile) {
     if (!p) return false;
@@ -489,9 +489,9 @@ PaymentBottomView::PaymentBottomView(PaymentController* payment, bool mobile, QW
     QPointer<QWidget> self(this);
     if (!mobile)
         flow->addWidget(barButton(partsText("add_select_customer_label"), AppColors::secondaryOrange(), "customerButton", [p] {
-            customerAction(p);
+            ps::customerAction(p);
         }));
-    flow->addWidget(barButton(partsText("new_order_label"), AppColors::dangerRed(), "newOrderButton", [p] { newOrder(p); }));
+    flow->addWidget(barButton(partsText("new_order_label"), AppColors::dangerRed(), "newOrderButton", [p] { ps::newOrder(p); }));
     flow->addWidget(new RebuildRegion(payment, {QStringLiteral("payment-types")}, [p]() -> QWidget* {
         if (!p || !(p->selectedPaymentType == kCash || split(p))) return nullptr;
         return barButton(partsText("reset_label"), AppColors::mainBlue(), "resetButton", [p] {
@@ -503,14 +503,14 @@ PaymentBottomView::PaymentBottomView(PaymentController* payment, bool mobile, QW
                                   [p, self]() -> QWidget* {
         if (!p) return nullptr;
         const SalesController* sales = registered<SalesController>();
-        if (!makePaymentShown(p, sales)) return nullptr;
+        if (!ps::makePaymentShown(p, sales)) return nullptr;
         if (p->isPaymentLoading) {
             auto* busy = new SecondaryLoadingButton({.height = 40, .width = 140, .color = AppColors::confirmGreen()});
             busy->setObjectName(QStringLiteral("payLoading"));
             return busy;
         }
         return barButton(partsText("make_payment_label"), AppColors::confirmGreen(), "makePaymentButton", [p, self] {
-            makePayment(p, self);
+            ps::makePayment(p, self);
         });
     });
     // The card terminal taking a card hides the button as well.
@@ -522,7 +522,7 @@ PaymentBottomView::PaymentBottomView(PaymentController* payment, bool mobile, QW
     auto* second = new QWidget(this);
     auto* flow2 = new FlowLayout(second, 10);
     flow2->addWidget(barButton(partsText("loyalty_program_label"), AppColors::secondaryOrange(), "loyaltyButton", [p] {
-        customerAction(p);
+        ps::customerAction(p);
     }));
     const AuthController* auth = registered<AuthController>();
     if (auth && auth->merchantType == QLatin1String("FUEL"))
@@ -555,13 +555,13 @@ QLineEdit* payment_screens::entryField(PaymentController* payment, QString Payme
 
 QLineEdit* payment_screens::couponField(PaymentController* payment, bool scannerActive) {
     QPointer<PaymentController> p(payment);
-    QLineEdit* field = entryField(payment, &PaymentController::couponCodeController, partsText("coupons_label"),
-                                  "couponField", false, [p] { applyCoupon(p); });
+    QLineEdit* field = ps::entryField(payment, &PaymentController::couponCodeController, partsText("coupons_label"),
+                                  "couponField", false, [p] { ps::applyCoupon(p); });
     field->setMaxLength(40);
     QAction* scan = field->addAction(QIcon(QStringLiteral(":/icons/barcode.svg")), QLineEdit::TrailingPosition);
     scan->setObjectName(QStringLiteral("couponScanner"));
     scan->setEnabled(scannerActive);
-    QObject::connect(scan, &QAction::triggered, field, [] { openCouponScanner(); });
+    QObject::connect(scan, &QAction::triggered, field, [] { ps::openCouponScanner(); });
     return field;
 }
 

@@ -10,7 +10,7 @@
 #include <QSet>
 #include <cmath>
 
-using namespace template2const;
+namespace t2 = template2const;
 
 namespace {
 
@@ -64,32 +64,32 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
                                  const QList<Items>& items, double width) {
     ReceiptStrip s;
     s.view = QStringLiteral("ReturnReceiptT2");
-    s.direction = interfaceDirection(data);
+    s.direction = t2::interfaceDirection(data);
     s.width = width;
     const bool englishUi = s.direction == kLtr;
     const QString lang = data.printLanguage();
-    const bool ar = printsArabic(lang);
-    const bool en = printsEnglish(lang);
-    const ReceiptStyle body = bodyStyle(data);
+    const bool ar = t2::printsArabic(lang);
+    const bool en = t2::printsEnglish(lang);
+    const ReceiptStyle body = t2::bodyStyle(data);
     appendTemplate2MerchantHeader(s, data);
     if (ar)
         s.rows << ReceiptRow::of(
-            {buildTableCell(QString::fromUtf8("إشعار دائن"), kReturnT2Centre, kLtr, normalBold)});
+            {t2::buildTableCell(QString::fromUtf8("إشعار دائن"), kReturnT2Centre, kLtr, t2::normalBold)});
     if (en)
-        s.rows << ReceiptRow::of({buildTableCell(QStringLiteral("Credit Note"), kReturnT2Centre, kLtr, normalBold)});
+        s.rows << ReceiptRow::of({t2::buildTableCell(QStringLiteral("Credit Note"), kReturnT2Centre, kLtr, t2::normalBold)});
 
     // The English label at the left edge and the Arabic one at the right, in either interface.
     auto labels = [&](const QString& english, const QString& arabic) {
-        const ReceiptStyle style = englishUi ? body : normalBold;
-        const ReceiptCell enCell = buildTableCell(when(en, english), kReturnT2Left, kLtr, style, 10);
+        const ReceiptStyle style = englishUi ? body : t2::normalBold;
+        const ReceiptCell enCell = t2::buildTableCell(when(en, english), kReturnT2Left, kLtr, style, 10);
         const ReceiptCell slash =
-            buildTableCell(when(lang == QLatin1String("BT"), QStringLiteral("/")), kReturnT2Centre, kLtr, style, 1);
-        const ReceiptCell arCell = buildTableCell(when(ar, arabic), kReturnT2Right, kRtl, style, 10);
+            t2::buildTableCell(when(lang == QLatin1String("BT"), QStringLiteral("/")), kReturnT2Centre, kLtr, style, 1);
+        const ReceiptCell arCell = t2::buildTableCell(when(ar, arabic), kReturnT2Right, kRtl, style, 10);
         return ReceiptRow::of(englishUi ? QList<ReceiptCell>{enCell, slash, arCell}
                                         : QList<ReceiptCell>{arCell, slash, enCell});
     };
     auto number = [&](const QString& text) {
-        return ReceiptRow::of({buildTableCell(text, kReturnT2Centre, kLtr, normalBold)});
+        return ReceiptRow::of({t2::buildTableCell(text, kReturnT2Centre, kLtr, t2::normalBold)});
     };
     s.rows << labels(QStringLiteral("Sales Invoice No"), QString::fromUtf8("رقم فاتورة المبيعات"));
     s.rows << number(receipt_cells::orEmpty(data.order.displayOrderId));
@@ -118,20 +118,20 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
     // The totals run left to right in either interface.
     auto totalRow = [&](const QString& english, double value, const QString& arabic, ReceiptStyle style,
                         const QList<int>& shares) {
-        return tableRow(withShares({buildTableCell(when(en, english), kReturnT2Left, kLtr, style),
-                                    buildTableCell(fmt2(value), kReturnT2Right, kLtr, style),
-                                    buildTableCell(when(ar, arabic), kReturnT2Right, kRtl, style)},
+        return t2::tableRow(t2::withShares({t2::buildTableCell(when(en, english), kReturnT2Left, kLtr, style),
+                                    t2::buildTableCell(fmt2(value), kReturnT2Right, kLtr, style),
+                                    t2::buildTableCell(when(ar, arabic), kReturnT2Right, kRtl, style)},
                                    shares),
                         kLtr, s.direction);
     };
     s.rows << ReceiptRow::gap(5);
     s.rows << totalRow(QStringLiteral("Sub Total"), returned.total, QString::fromUtf8("الإجمالي"), body,
-                       amountShares(lang, false));
+                       t2::amountShares(lang, false));
     s.rows << totalRow(QStringLiteral("Tax"), saved.taxAmount.value_or(0), QString::fromUtf8("الضريبة"), body,
-                       amountShares(lang, false));
+                       t2::amountShares(lang, false));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
     s.rows << totalRow(QStringLiteral("Grand Total"), returned.total, QString::fromUtf8("الإجمالي الكلي"),
-                       normalBold, amountShares(lang, true));
+                       t2::normalBold, t2::amountShares(lang, true));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
     return s;
 }

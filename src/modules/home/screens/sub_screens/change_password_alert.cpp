@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace settings_dialogs;
+namespace sd = settings_dialogs;
 
 bool updateRunning = false;
 
@@ -37,7 +37,7 @@ void addField(QVBoxLayout* column, const char* labelKey, const char* name, TextH
               QWidget* parent) {
     CommonController* common = registered<CommonController>();
     const bool hidden = common ? common->*flag : true;
-    column->addWidget(heading(trKey(QString::fromLatin1(labelKey)), parent));
+    column->addWidget(sd::heading(trKey(QString::fromLatin1(labelKey)), parent));
     auto* field = new ChangePasswordInputText({.fillColor = AppColors::white(),
                                                .controller = entry,
                                                .hidden = hidden,
@@ -122,8 +122,8 @@ QPointer<QWidget> changePasswordAlert() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(titleBar(QStringLiteral("password_key"), trKey(QStringLiteral("change_password_label")),
-                               [page] { closeDialog(*page); }, content));
+    column->addWidget(sd::titleBar(QStringLiteral("password_key"), trKey(QStringLiteral("change_password_label")),
+                               [page] { sd::closeDialog(*page); }, content));
 
     auto* body = new RebuildRegion(common, {QStringLiteral("reset_boxes")}, [page, auth]() -> QWidget* {
         auto* box = new QWidget();
@@ -143,7 +143,7 @@ QPointer<QWidget> changePasswordAlert() {
         buttons->addStretch();
         buttons->addWidget(new RebuildRegion(auth, {QStringLiteral("back-change-password")}, [page]() -> QWidget* {
             return button("back_label", AppColors::secondaryOrange(), "backButton", [page] {
-                closeDialog(*page);
+                sd::closeDialog(*page);
                 homeSettingsAlert();
             });
         }, box));
@@ -167,6 +167,6 @@ QPointer<QWidget> changePasswordAlert() {
         return box;
     }, content);
     column->addWidget(body, 1);
-    *page = openDialog(content, currentSettingsDialogSize());
+    *page = sd::openDialog(content, sd::currentSettingsDialogSize());
     return *page;
 }

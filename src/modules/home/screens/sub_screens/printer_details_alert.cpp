@@ -26,7 +26,7 @@
 
 namespace {
 
-using namespace settings_dialogs;
+namespace sd = settings_dialogs;
 
 // The fixed label of the barcode checkbox, alike in both languages.
 const QString kBarcodeLabel = QStringLiteral("Barcode label print");
@@ -59,7 +59,7 @@ QWidget* checkRow(const QString& label, bool checked, const QString& name, std::
     row->setObjectName(name + QStringLiteral("Row"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(4, 2, 4, 2);
-    auto* title = text(label, 15, 500);
+    auto* title = sd::text(label, 15, 500);
     title->setObjectName(name + QStringLiteral("Name"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(title, 1);
@@ -100,7 +100,7 @@ QWidget* coloredButton(const char* key, const QColor& color, const char* name, s
 QCoro::Task<> removeThenReopen(QPointer<HomeController> home, QString address, QPointer<QWidget> page) {
     if (!home) co_return;
     co_await home->updateLocalSavedPrinter(address);
-    closeDialog(page);
+    sd::closeDialog(page);
     co_await savedPrintersAlert();
 }
 
@@ -131,15 +131,15 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(titleBar(QStringLiteral("printer"), trKey(QStringLiteral("printer_label")),
-                               [page] { closeDialog(*page); }, content));
+    column->addWidget(sd::titleBar(QStringLiteral("printer"), trKey(QStringLiteral("printer_label")),
+                               [page] { sd::closeDialog(*page); }, content));
     auto* body = new QVBoxLayout();
     body->setContentsMargins(16, 12, 16, 16);
     body->setSpacing(12);
 
     // Network Printer, Set as Default.
     auto* first = new QHBoxLayout();
-    first->addWidget(text(trKey(QStringLiteral("network_printer_label")), 16, 600, QColor(), content), 1);
+    first->addWidget(sd::text(trKey(QStringLiteral("network_printer_label")), 16, 600, QColor(), content), 1);
     first->addWidget(new RebuildRegion(home, {QStringLiteral("default-printer")}, [home, address]() -> QWidget* {
         return coloredButton("set_as_default_label", AppColors::confirmGreen(), "setDefaultButton", [home, address] {
             if (home) sales_reply::detach(home->setdefaultPrinter(address), "setting the default printer");
@@ -149,7 +149,7 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
 
     // Paper Size: stored the moment it is chosen.
     auto* second = new QHBoxLayout();
-    second->addWidget(text(trKey(QStringLiteral("paper_size_label")), 16, 600, QColor(), content), 1);
+    second->addWidget(sd::text(trKey(QStringLiteral("paper_size_label")), 16, 600, QColor(), content), 1);
     second->addWidget(new RebuildRegion(home, {QStringLiteral("page-types")}, [home, address, index]() -> QWidget* {
         if (!home) return nullptr;
         auto* drop = new DropDownTile(home->paperWidthName, {QStringLiteral("58 mm"), QStringLiteral("72 mm"), QStringLiteral("80 mm")},
@@ -168,7 +168,7 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
     }, content));
     body->addLayout(second);
 
-    body->addWidget(heading(trKey(QStringLiteral("category_label")), content));
+    body->addWidget(sd::heading(trKey(QStringLiteral("category_label")), content));
     auto* categories = new RebuildRegion(home, {QStringLiteral("printer-category-details")}, [home]() -> QWidget* {
         if (!home) return nullptr;
         if (home->isPrinterLoading) {
@@ -177,7 +177,7 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
             return loading;
         }
         if (home->printerCategoriesFailed) {
-            auto* failed = text(trKey(QStringLiteral("failed_label")), 15, 500, AppColors::dangerRed());
+            auto* failed = sd::text(trKey(QStringLiteral("failed_label")), 15, 500, AppColors::dangerRed());
             failed->setObjectName(QStringLiteral("categoryFailed"));
             failed->setAlignment(Qt::AlignCenter);
             return failed;
@@ -194,10 +194,10 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
                 home->printerCategories[i].isSelected = !home->printerCategories[i].isSelected;
                 home->update({QStringLiteral("printer-category-details")});
             }));
-            rowsLayout->addWidget(divider(rows));
+            rowsLayout->addWidget(sd::divider(rows));
         }
         rowsLayout->addStretch();
-        return verticalScroll(rows);
+        return sd::verticalScroll(rows);
     }, content);
     body->addWidget(categories, 1);
 
@@ -221,18 +221,18 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
                                      }));
     buttons->addWidget(coloredButton("back_label", AppColors::secondaryOrange(), "backButton", [page, busy] {
         if (*busy) return;
-        closeDialog(*page);
+        sd::closeDialog(*page);
         sales_reply::detach(savedPrintersAlert(), "opening the saved printers");
     }));
     buttons->addWidget(coloredButton("save_label", AppColors::confirmGreen(), "saveButton", [home, address, page, busy] {
         if (*busy) return;
         *busy = true;
-        closeDialog(*page);
+        sd::closeDialog(*page);
         sales_reply::detach(savePrinter(home, address), "saving a printer");
     }));
     buttons->addStretch();
     body->addLayout(buttons);
     column->addLayout(body, 1);
-    *page = openDialog(content, currentPrinterDetailSize());
+    *page = sd::openDialog(content, sd::currentPrinterDetailSize());
     return *page;
 }

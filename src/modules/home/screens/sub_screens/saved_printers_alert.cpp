@@ -28,7 +28,7 @@
 
 namespace {
 
-using namespace settings_dialogs;
+namespace sd = settings_dialogs;
 
 constexpr int kTileWidth = 150;
 constexpr int kTileMargin = 6;
@@ -67,7 +67,7 @@ QCoro::Task<> openPrinterDetails(QPointer<QWidget> page, int index, Json list) {
     home->paperWidthName = PaperWidthModel::getPaperName(paperWidth).value_or(QStringLiteral("80 mm"));
     co_await home->fetchPrinterCategory(categoryIdsOf(record));
     if (!home) co_return;
-    closeDialog(page);
+    sd::closeDialog(page);
     savedPrinterDetails(printer_list::address(record), index, list);
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<> openPrinterDetails(QPointer<QWidget> page, int index, Json list) {
 QCoro::Task<> openDiscovery(QPointer<QWidget> page) {
     QPointer<HomeController> home = ensureRegistered<HomeController>();
     if (!home || home->isPrinterLoading) co_return;
-    closeDialog(page);
+    sd::closeDialog(page);
     co_await home->discoverWindowsMacPrinters();
     if (!home) co_return;
     scanPrinterAlert();
@@ -113,12 +113,12 @@ QCoro::Task<> savedPrintersAlert() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(titleBar(QStringLiteral("printer"), trKey(QStringLiteral("printer_label")),
-                               [page] { closeDialog(*page); }, content));
+    column->addWidget(sd::titleBar(QStringLiteral("printer"), trKey(QStringLiteral("printer_label")),
+                               [page] { sd::closeDialog(*page); }, content));
     auto* body = new QVBoxLayout();
     body->setContentsMargins(16, 12, 16, 16);
     body->setSpacing(10);
-    body->addWidget(heading(trKey(QStringLiteral("saved_printers_label")), content));
+    body->addWidget(sd::heading(trKey(QStringLiteral("saved_printers_label")), content));
 
     // The tiles region ("saved-printers"): nothing announces it; the dialog
     // shows the list as read when it opened.
@@ -137,19 +137,19 @@ QCoro::Task<> savedPrintersAlert() {
                 sales_reply::detach(openPrinterDetails(*page, i, list), "opening a printer");
             }, tiles));
         }
-        return verticalScroll(tiles);
+        return sd::verticalScroll(tiles);
     }, content);
     body->addWidget(tilesRegion, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     buttons->addWidget(backButton([page] {
-        closeDialog(*page);
+        sd::closeDialog(*page);
         homeSettingsAlert();
     }, content));
     buttons->addStretch();
     body->addLayout(buttons);
     column->addLayout(body, 1);
-    *page = openDialog(content, currentSettingsDialogSize());
+    *page = sd::openDialog(content, sd::currentSettingsDialogSize());
 }
 
 QPointer<QWidget> scanPrinterAlert() {
@@ -162,12 +162,12 @@ QPointer<QWidget> scanPrinterAlert() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(titleBar(QStringLiteral("printer_scan"), trKey(QStringLiteral("scan_printer_label")),
-                               [page] { closeDialog(*page); }, content));
+    column->addWidget(sd::titleBar(QStringLiteral("printer_scan"), trKey(QStringLiteral("scan_printer_label")),
+                               [page] { sd::closeDialog(*page); }, content));
     auto* body = new QVBoxLayout();
     body->setContentsMargins(16, 12, 16, 16);
     body->setSpacing(10);
-    body->addWidget(heading(trKey(QStringLiteral("printer_label")), content));
+    body->addWidget(sd::heading(trKey(QStringLiteral("printer_label")), content));
 
     auto* listRegion = new RebuildRegion(home, {QStringLiteral("printer-list")}, [guard]() -> QWidget* {
         if (!guard) return nullptr;
@@ -177,7 +177,7 @@ QPointer<QWidget> scanPrinterAlert() {
             return loading;
         }
         if (guard->discoveredPrinters.isEmpty()) {
-            auto* none = text(trKey(QStringLiteral("no_printer_available_label")), 15, 500);
+            auto* none = sd::text(trKey(QStringLiteral("no_printer_available_label")), 15, 500);
             none->setObjectName(QStringLiteral("noPrinterAvailable"));
             none->setAlignment(Qt::AlignCenter);
             return none;
@@ -194,7 +194,7 @@ QPointer<QWidget> scanPrinterAlert() {
             line->setContentsMargins(0, 4, 0, 4);
             auto* texts = new QVBoxLayout();
             texts->setSpacing(2);
-            auto* system = text(printer.printerIp, 12, 400, AppColors::muted(), row);
+            auto* system = sd::text(printer.printerIp, 12, 400, AppColors::muted(), row);
             system->setObjectName(QStringLiteral("discoveredName"));
             texts->addWidget(system, 0, Qt::AlignLeading);
             // A name field as the dialog offers it; what is typed is not used.
@@ -233,10 +233,10 @@ QPointer<QWidget> scanPrinterAlert() {
                 line->addWidget(add, 0, Qt::AlignVCenter);
             }
             rowsLayout->addWidget(row);
-            rowsLayout->addWidget(divider(rows));
+            rowsLayout->addWidget(sd::divider(rows));
         }
         rowsLayout->addStretch();
-        return verticalScroll(rows);
+        return sd::verticalScroll(rows);
     }, content);
     body->addWidget(listRegion, 1);
     auto* buttons = new QHBoxLayout();
@@ -246,12 +246,12 @@ QPointer<QWidget> scanPrinterAlert() {
             guard->discoveredPrinters.clear();
             guard->update({QStringLiteral("printer-list")});
         }
-        closeDialog(*page);
+        sd::closeDialog(*page);
         sales_reply::detach(savedPrintersAlert(), "opening the saved printers");
     }, content));
     buttons->addStretch();
     body->addLayout(buttons);
     column->addLayout(body, 1);
-    *page = openDialog(content, currentSettingsDialogSize());
+    *page = sd::openDialog(content, sd::currentSettingsDialogSize());
     return *page;
 }

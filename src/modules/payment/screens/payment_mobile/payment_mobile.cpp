@@ -24,7 +24,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-using namespace payment_screens;
+namespace ps = payment_screens;
 
 namespace {
 
@@ -41,41 +41,41 @@ QWidget* discountCardBody(PaymentController* p) {
     auto* line = new QFrame();
     line->setFrameShape(QFrame::HLine);
     v->addWidget(line);
-    const bool allowed = discountAllowed();
+    const bool allowed = ps::discountAllowed();
     QPointer<PaymentController> guard(p);
     v->addWidget(new BodyText({.text = mobileText("add_discount_label")}));
     auto* discountRow = new QHBoxLayout();
     if (allowed) {
         auto* kind = new RebuildRegion(p, {QStringLiteral("payment-types")}, [guard]() -> QWidget* {
-            return guard ? discountKindDropDown(guard) : nullptr;
+            return guard ? ps::discountKindDropDown(guard) : nullptr;
         });
         kind->setFixedWidth(110);
         discountRow->addWidget(kind);
         discountRow->addWidget(new RebuildRegion(p, {QStringLiteral("payment-types")}, [guard, width]() -> QWidget* {
             if (!guard) return nullptr;
-            QLineEdit* field = entryField(guard, &PaymentController::discountController, mobileText("discount_label"),
-                                          "discountField", true, [guard] { applyDiscount(guard); });
+            QLineEdit* field = ps::entryField(guard, &PaymentController::discountController, mobileText("discount_label"),
+                                          "discountField", true, [guard] { ps::applyDiscount(guard); });
             field->setMinimumWidth(std::max(80, width - 260));
             return field;
         }), 1);
-        discountRow->addWidget(entryButton(mobileText("add_label"), "addDiscount", true, [guard] { applyDiscount(guard); }));
+        discountRow->addWidget(ps::entryButton(mobileText("add_label"), "addDiscount", true, [guard] { ps::applyDiscount(guard); }));
     } else {
-        auto* kind = inactiveBox(mobileText("amount_label"), true);
+        auto* kind = ps::inactiveBox(mobileText("amount_label"), true);
         kind->setFixedWidth(110);
         discountRow->addWidget(kind);
-        discountRow->addWidget(inactiveBox(mobileText("discount_label")), 1);
-        discountRow->addWidget(inactiveBox(mobileText("add_label")));
+        discountRow->addWidget(ps::inactiveBox(mobileText("discount_label")), 1);
+        discountRow->addWidget(ps::inactiveBox(mobileText("add_label")));
     }
     v->addLayout(discountRow);
     v->addWidget(new BodyText({.text = mobileText("promo_code_label")}));
     auto* promoRow = new QHBoxLayout();
-    promoRow->addWidget(entryField(p, &PaymentController::promoCodeController, mobileText("promo_label"), "promoField", false,
-                                   [guard] { applyPromo(guard); }), 1);
-    promoRow->addWidget(entryButton(mobileText("apply_label"), "applyPromo", true, [guard] { applyPromo(guard); }));
+    promoRow->addWidget(ps::entryField(p, &PaymentController::promoCodeController, mobileText("promo_label"), "promoField", false,
+                                   [guard] { ps::applyPromo(guard); }), 1);
+    promoRow->addWidget(ps::entryButton(mobileText("apply_label"), "applyPromo", true, [guard] { ps::applyPromo(guard); }));
     v->addLayout(promoRow);
     auto* couponRow = new QHBoxLayout();
-    couponRow->addWidget(couponField(p, true), 1);
-    couponRow->addWidget(entryButton(mobileText("apply_label"), "applyCoupon", true, [guard] { applyCoupon(guard); }));
+    couponRow->addWidget(ps::couponField(p, true), 1);
+    couponRow->addWidget(ps::entryButton(mobileText("apply_label"), "applyCoupon", true, [guard] { ps::applyCoupon(guard); }));
     v->addLayout(couponRow);
     return body;
 }
@@ -135,7 +135,7 @@ PaymentMobile::PaymentMobile(QWidget* parent) : QWidget(parent) {
     scroll_->setWidget(content);
     outer->addWidget(scroll_);
 
-    followScroll(scroll_);
+    ps::followScroll(scroll_);
 }
 
 void PaymentMobile::mousePressEvent(QMouseEvent* event) {

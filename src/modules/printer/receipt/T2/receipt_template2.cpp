@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-using namespace template2const;
+namespace t2 = template2const;
 
 namespace rc = receipt_cells;
 
@@ -25,7 +25,7 @@ QString when(bool printed, const QString& text) {
 }
 
 ReceiptRow centred(const QString& text, ReceiptStyle style) {
-    return ReceiptRow::of({buildTableCell(text, kCentre, kLtr, style)});
+    return ReceiptRow::of({t2::buildTableCell(text, kCentre, kLtr, style)});
 }
 
 const MerchantAddressList* firstAddress(const ReceiptData& data) {
@@ -36,9 +36,9 @@ const MerchantAddressList* firstAddress(const ReceiptData& data) {
 // One row of a three-column amount table: English label, value, Arabic label.
 ReceiptRow amountRow(const QString& lang, const QString& en, const QString& value, const QString& ar,
                      ReceiptStyle style, const QList<int>& shares) {
-    return ReceiptRow::of(withShares({buildTableCell(when(printsEnglish(lang), en), kLeft, kLtr, style),
-                                      buildTableCell(value, kRight, kLtr, style),
-                                      buildTableCell(when(printsArabic(lang), ar), kRight, kRtl, style)},
+    return ReceiptRow::of(t2::withShares({t2::buildTableCell(when(t2::printsEnglish(lang), en), kLeft, kLtr, style),
+                                      t2::buildTableCell(value, kRight, kLtr, style),
+                                      t2::buildTableCell(when(t2::printsArabic(lang), ar), kRight, kRtl, style)},
                                      shares));
 }
 
@@ -56,31 +56,31 @@ double calculateTotalSundry(const std::optional<QList<OrderSundries>>& sundries)
 
 void appendTemplate2MerchantHeader(ReceiptStrip& s, const ReceiptData& data) {
     const QString lang = data.printLanguage();
-    const ReceiptStyle body = bodyStyle(data);
-    const bool ar = printsArabic(lang);
-    const bool en = printsEnglish(lang);
+    const ReceiptStyle body = t2::bodyStyle(data);
+    const bool ar = t2::printsArabic(lang);
+    const bool en = t2::printsEnglish(lang);
     const MerchantAddressList* address = firstAddress(data);
     if (ar)
         s.rows << centred(data.merchant.globalMerchant ? rc::orEmpty(data.merchant.globalMerchant->merchantName)
                                                        : QString(),
-                          headderText);
-    if (en) s.rows << centred(rc::orEmpty(data.merchant.displayName), headderText);
+                          t2::headderText);
+    if (en) s.rows << centred(rc::orEmpty(data.merchant.displayName), t2::headderText);
     if (ar) s.rows << centred(address ? rc::orEmpty(address->address2) : QString(), body);
     if (en) s.rows << centred(address ? rc::orEmpty(address->address1) : QString(), body);
     // "VAT" against the number on one side, the Arabic label on the other.
     s.rows << ReceiptRow::of(
-        {buildTableCell(when(en, QStringLiteral("VAT")), kRight, kLtr, body),
-         buildTableCell(rc::orEmpty(data.merchant.tinNo), kCentre, kLtr, body),
-         buildTableCell(when(ar, QString::fromUtf8("الرقم الضريبي")), kLeft, kLtr, body)});
+        {t2::buildTableCell(when(en, QStringLiteral("VAT")), kRight, kLtr, body),
+         t2::buildTableCell(rc::orEmpty(data.merchant.tinNo), kCentre, kLtr, body),
+         t2::buildTableCell(when(ar, QString::fromUtf8("الرقم الضريبي")), kLeft, kLtr, body)});
 }
 
 ReceiptStrip receiptTemplate2LogoSectionRows(const ReceiptData& data, double width) {
-    ReceiptStrip s = rc::strip("ReceiptTemplate2LogoSection", interfaceDirection(data), width);
+    ReceiptStrip s = rc::strip("ReceiptTemplate2LogoSection", t2::interfaceDirection(data), width);
     appendTemplate2MerchantHeader(s, data);
     const QString lang = data.printLanguage();
     const ReceiptTitle title = receiptTitle(data);
-    if (printsArabic(lang)) s.rows << centred(title.ar, normalBold);
-    if (printsEnglish(lang)) s.rows << centred(title.en, normalBold);
+    if (t2::printsArabic(lang)) s.rows << centred(title.ar, t2::normalBold);
+    if (t2::printsEnglish(lang)) s.rows << centred(title.en, t2::normalBold);
     return s;
 }
 
@@ -122,71 +122,71 @@ OrderTypeTexts orderTypeTexts(const ReceiptData& data) {
 void appendTemplate2ItemHeads(ReceiptStrip& s, const ReceiptData& data, Qt::Alignment amountAlignBT) {
     const QString lang = data.printLanguage();
     const bool both = lang == QLatin1String("BT");
-    const Qt::LayoutDirection direction = itemDirection(lang);
+    const Qt::LayoutDirection direction = t2::itemDirection(lang);
     const QList<int> shares{90, 30, 30};
-    if (printsArabic(lang))
-        s.rows << tableRow(withShares({buildTableCell(QString::fromUtf8("الصنف"), kRight, kRtl, normalBold),
-                                       buildTableCell(QString::fromUtf8("السعر"), kRight, kRtl, normalBold),
-                                       buildTableCell(QString::fromUtf8("القيمة"), kLeft, kRtl, normalBold)},
+    if (t2::printsArabic(lang))
+        s.rows << t2::tableRow(t2::withShares({t2::buildTableCell(QString::fromUtf8("الصنف"), kRight, kRtl, t2::normalBold),
+                                       t2::buildTableCell(QString::fromUtf8("السعر"), kRight, kRtl, t2::normalBold),
+                                       t2::buildTableCell(QString::fromUtf8("القيمة"), kLeft, kRtl, t2::normalBold)},
                                       shares),
                            direction, s.direction);
-    if (printsEnglish(lang))
-        s.rows << tableRow(
-            withShares(
-                {buildTableCell(QStringLiteral("Item"), both ? kRight : kLeft, kLtr, normalBold),
-                 buildTableCell(QStringLiteral("Price"), kRight, kLtr, normalBold),
-                 buildTableCell(QStringLiteral("Amt"), both ? amountAlignBT : kRight, kLtr, normalBold)},
+    if (t2::printsEnglish(lang))
+        s.rows << t2::tableRow(
+            t2::withShares(
+                {t2::buildTableCell(QStringLiteral("Item"), both ? kRight : kLeft, kLtr, t2::normalBold),
+                 t2::buildTableCell(QStringLiteral("Price"), kRight, kLtr, t2::normalBold),
+                 t2::buildTableCell(QStringLiteral("Amt"), both ? amountAlignBT : kRight, kLtr, t2::normalBold)},
                 shares),
             direction, s.direction);
 }
 
 ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double width) {
-    const Qt::LayoutDirection direction = interfaceDirection(data);
+    const Qt::LayoutDirection direction = t2::interfaceDirection(data);
     const bool englishUi = direction == kLtr;
     ReceiptStrip s = rc::strip("ReceiptTemplate2OrderDetails", direction, width);
     const QString lang = data.printLanguage();
-    const bool ar = printsArabic(lang);
-    const bool en = printsEnglish(lang);
-    const ReceiptStyle body = bodyStyle(data);
+    const bool ar = t2::printsArabic(lang);
+    const bool en = t2::printsEnglish(lang);
+    const ReceiptStyle body = t2::bodyStyle(data);
     const QList<int> details{6, 8, 6};
     s.rows << ReceiptRow::gap(5);
     // Either way the English label stands at the left edge, the Arabic one at the right.
     auto labelled = [&](const QString& english, const QString& value, const QString& arabic,
                         ReceiptStyle englishStyle, ReceiptStyle arabicStyle, const QList<int>& shares) {
-        const ReceiptCell enCell = buildTableCell(when(en, english), kLeft, kLtr, englishStyle);
+        const ReceiptCell enCell = t2::buildTableCell(when(en, english), kLeft, kLtr, englishStyle);
         const ReceiptCell valueCell =
-            buildTableCell(value, kCentre, kLtr, englishUi ? englishStyle : arabicStyle);
-        const ReceiptCell arCell = buildTableCell(when(ar, arabic), kRight, kRtl, arabicStyle);
-        return ReceiptRow::of(withShares(englishUi ? QList<ReceiptCell>{enCell, valueCell, arCell}
+            t2::buildTableCell(value, kCentre, kLtr, englishUi ? englishStyle : arabicStyle);
+        const ReceiptCell arCell = t2::buildTableCell(when(ar, arabic), kRight, kRtl, arabicStyle);
+        return ReceiptRow::of(t2::withShares(englishUi ? QList<ReceiptCell>{enCell, valueCell, arCell}
                                                    : QList<ReceiptCell>{arCell, valueCell, enCell},
                                          shares));
     };
     if (data.setting().posPrintShowBarCode.value_or(QString()) != QLatin1String("A")) {
-        const ReceiptStyle style = englishUi ? body : normalBold;
+        const ReceiptStyle style = englishUi ? body : t2::normalBold;
         s.rows << labelled(QStringLiteral("Invoice No"), rc::orEmpty(data.order.displayOrderId),
                            QString::fromUtf8("رقم الفاتورة"), style, style, details);
     }
     // The order type keeps its cell order in either interface.
     const OrderTypeTexts type = orderTypeTexts(data);
-    s.rows << ReceiptRow::of(withShares({buildTableCell(when(en, type.en), kLeft, kLtr, body),
-                                         buildTableCell(type.value, kCentre, kLtr, body),
-                                         buildTableCell(when(ar, type.ar), kRight, kRtl, body)},
+    s.rows << ReceiptRow::of(t2::withShares({t2::buildTableCell(when(en, type.en), kLeft, kLtr, body),
+                                         t2::buildTableCell(type.value, kCentre, kLtr, body),
+                                         t2::buildTableCell(when(ar, type.ar), kRight, kRtl, body)},
                                         details));
     if (data.order.orderType.value_or(QString()) == QLatin1String("RES")) {
         const auto& res = data.order.counterReservation;
         const QString mobile = res && res->mobile ? QString::number(*res->mobile) : QStringLiteral("#");
-        s.rows << ReceiptRow::of(withShares(
-            {buildTableCell(mobile, kLeft, kLtr, body), buildTableCell(QString(), kLeft, kLtr, normalText),
-             buildTableCell(res ? rc::orEmpty(res->customerName) : QString(), kRight, kRtl, body)},
+        s.rows << ReceiptRow::of(t2::withShares(
+            {t2::buildTableCell(mobile, kLeft, kLtr, body), t2::buildTableCell(QString(), kLeft, kLtr, t2::normalText),
+             t2::buildTableCell(res ? rc::orEmpty(res->customerName) : QString(), kRight, kRtl, body)},
             details));
     }
     ReceiptRow number = labelled(QStringLiteral("Order No"), rc::orEmpty(data.order.tokenNo),
-                                 QString::fromUtf8("رقم الطلب"), headderText, headderText, {1, 1, 1});
+                                 QString::fromUtf8("رقم الطلب"), t2::headderText, t2::headderText, {1, 1, 1});
     number.boxed = true;
     s.rows << number;
     // The date at the start of the row, the cashier at its end.
-    s.rows << ReceiptRow::of({buildTableCell(receiptOrderDate(data), englishUi ? kLeft : kRight, kLtr, body),
-                              buildTableCell(data.cashierName, englishUi ? kRight : kLeft, kLtr, body)});
+    s.rows << ReceiptRow::of({t2::buildTableCell(receiptOrderDate(data), englishUi ? kLeft : kRight, kLtr, body),
+                              t2::buildTableCell(data.cashierName, englishUi ? kRight : kLeft, kLtr, body)});
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
     appendTemplate2ItemHeads(s, data, kCentre);
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(10);
@@ -199,41 +199,41 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
                              const QString& quantity, const QString& arabicName, const QString& englishName,
                              bool notesAtZero) {
     const QString lang = data.printLanguage();
-    const ReceiptStyle body = bodyStyle(data);
-    const Qt::LayoutDirection direction = itemDirection(lang);
+    const ReceiptStyle body = t2::bodyStyle(data);
+    const Qt::LayoutDirection direction = t2::itemDirection(lang);
     const Qt::Alignment nameAlign = lang == QLatin1String("EN") ? kLeft : kRight;
     const QList<int> shares{90, 30, 30};
     auto row = [&](ReceiptCell name, const QString& price, const QString& total) {
-        return tableRow(withShares({std::move(name), buildTableCell(price, kRight, kLtr, body),
-                                    buildTableCell(total, kRight, kLtr, body)},
+        return t2::tableRow(t2::withShares({std::move(name), t2::buildTableCell(price, kRight, kLtr, body),
+                                    t2::buildTableCell(total, kRight, kLtr, body)},
                                    shares),
                         direction, s.direction);
     };
-    s.rows << row(buildTableCellENAR(nameAlign, lang, quantity, true, body, arabicName, englishName),
-                  amountText(line.itemPrice), amountOrEmpty(line.itemTotal));
+    s.rows << row(t2::buildTableCellENAR(nameAlign, lang, quantity, true, body, arabicName, englishName),
+                  t2::amountText(line.itemPrice), t2::amountOrEmpty(line.itemTotal));
     if (!line.itemNotes) return;
     for (const AdditionalNotes& note : *line.itemNotes) {
         if (note.noteType.value_or(QString()) == QLatin1String("ADDON")) {
             const QString quantityText = note.quantity ? plainNum(*note.quantity) : QString();
-            s.rows << row(buildTableCellENAR(nameAlign, lang, quantityText, true, body,
+            s.rows << row(t2::buildTableCellENAR(nameAlign, lang, quantityText, true, body,
                                              QStringLiteral("(+) ") + rc::orEmpty(note.addOnItemNameAr) +
                                                  QStringLiteral("-") + rc::orEmpty(note.addOnUnitNameAr),
                                              QStringLiteral("(+) ") + rc::orEmpty(note.addOnItemName) +
                                                  QStringLiteral("-") + rc::orEmpty(note.addOnUnitName)),
-                          amountOrEmpty(note.price), amountOrEmpty(note.itemTotal));
+                          t2::amountOrEmpty(note.price), t2::amountOrEmpty(note.itemTotal));
         } else {
-            s.rows << row(buildTableCellENAR(nameAlign, lang, QString(), false, body,
+            s.rows << row(t2::buildTableCellENAR(nameAlign, lang, QString(), false, body,
                                              QStringLiteral("(-)") + rc::orEmpty(note.noteAr),
                                              QStringLiteral("(-)") + rc::orEmpty(note.noteEn)),
-                          notesAtZero ? fmt2(0) : amountOrEmpty(note.price),
-                          notesAtZero ? fmt2(0) : amountOrEmpty(note.itemTotal));
+                          notesAtZero ? fmt2(0) : t2::amountOrEmpty(note.price),
+                          notesAtZero ? fmt2(0) : t2::amountOrEmpty(note.itemTotal));
         }
     }
 }
 
 ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width,
                                          const QList<OrderItems>& lines) {
-    ReceiptStrip s = rc::strip("ItemDetailsFortemplate2", itemDirection(data.printLanguage()), width);
+    ReceiptStrip s = rc::strip("ItemDetailsFortemplate2", t2::itemDirection(data.printLanguage()), width);
     for (const OrderItems& line : lines)
         appendTemplate2ItemLine(
             s, data, line, rc::orEmpty(line.purchaseCount),
@@ -247,8 +247,8 @@ ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width,
 ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double width) {
     ReceiptStrip s = rc::strip("ReceiptTemplate2AmountSection", kLtr, width);
     const QString lang = data.printLanguage();
-    const ReceiptStyle body = bodyStyle(data);
-    const QList<int> shares = amountShares(lang, false);
+    const ReceiptStyle body = t2::bodyStyle(data);
+    const QList<int> shares = t2::amountShares(lang, false);
     const OrderInitResponseModel& o = data.order;
     auto row = [&](const QString& en, const QString& value, const QString& ar) {
         return amountRow(lang, en, value, ar, body, shares);
@@ -285,7 +285,7 @@ ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double w
                           category ? rc::orEmpty(category->taxNameArabic) : QString());
         }
     s.rows << amountRow(lang, QStringLiteral("Net Amount"), fmt2(data.request.amount.value_or(0)),
-                        QString::fromUtf8("المبلغ المستحق"), normalBold, amountShares(lang, true));
+                        QString::fromUtf8("المبلغ المستحق"), t2::normalBold, t2::amountShares(lang, true));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
     return s;
 }
@@ -321,8 +321,8 @@ struct PaymentLine {
 ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double width) {
     ReceiptStrip s = rc::strip("ReceiptTemplate2PaymentSection", kLtr, width);
     const QString lang = data.printLanguage();
-    const ReceiptStyle body = bodyStyle(data);
-    const QList<int> shares = amountShares(lang, true);
+    const ReceiptStyle body = t2::bodyStyle(data);
+    const QList<int> shares = t2::amountShares(lang, true);
     const bool fresh = data.freshSale();
     const bool bank = data.selectedPaymentType == QLatin1String("bank_label");
     const OrderInitResponseModel& o = data.order;
@@ -388,8 +388,8 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
     // The mode's name in Arabic when Arabic is printed, else in English.
     const QString modeCode = fresh ? requestMode : orderMode;
     const QString modeName =
-        split ? (printsArabic(lang) ? QString::fromUtf8("دفع متعدد") : QStringLiteral("MULTI"))
-              : (printsArabic(lang) ? modeAr(modeCode) : modeEn(modeCode));
+        split ? (t2::printsArabic(lang) ? QString::fromUtf8("دفع متعدد") : QStringLiteral("MULTI"))
+              : (t2::printsArabic(lang) ? modeAr(modeCode) : modeEn(modeCode));
     s.rows << row(QStringLiteral("Payment Mode"), modeName, QString::fromUtf8("المستحق"));
     for (const PaymentLine& part : splits)
         s.rows << row(part.en, fmt2(part.value), part.ar);
@@ -400,8 +400,8 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
     const Setting& setting = data.setting();
     const QString footerAr = rc::orEmpty(setting.posPrintFooterMsgAr);
     const QString footerEn = rc::orEmpty(setting.posPrintFooterMsg);
-    if (!footerAr.isEmpty()) s.rows << ReceiptRow::of({buildTableCell(footerAr, kCentre, kRtl, body)});
-    if (!footerEn.isEmpty()) s.rows << ReceiptRow::of({buildTableCell(footerEn, kCentre, kLtr, body)});
+    if (!footerAr.isEmpty()) s.rows << ReceiptRow::of({t2::buildTableCell(footerAr, kCentre, kRtl, body)});
+    if (!footerEn.isEmpty()) s.rows << ReceiptRow::of({t2::buildTableCell(footerEn, kCentre, kLtr, body)});
     s.rows << ReceiptRow::gap(5);
     return s;
 }

@@ -1,0 +1,63 @@
+#include "route_helpers.h"
+
+#include <algorithm>
+
+namespace backend_json {
+
+Json member(const Json& o, const char* key) {
+    if (!o.is_object()) return Json();
+    auto it = o.find(key);
+    return it == o.end() ? Json() : *it;
+}
+
+std::string bodyText(const Json& body, const char* key) {
+    const Json v = member(body, key);
+    return v.is_string() ? v.get<std::string>() : std::string();
+}
+
+std::string idText(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    return std::string();
+}
+
+std::string textOf(const Json& v, const std::string& fallback) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    if (v.is_number()) return v.dump();
+    return fallback;
+}
+
+double real(const Json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
+    return 0.0;
+}
+
+Json& masters(TestBackend& backend) { return backend.state()["sales_masters"]; }
+
+bool sameBranch(TestBackend& backend, const Json& body) {
+    const Json& m = masters(backend);
+    return body.is_object() && member(body, "companyCode") == member(m, "companyCode") &&
+           member(body, "branchCode") == member(m, "branchCode");
+}
+
+Json& orders(TestBackend& backend) {
+    Json& list = backend.state()["orders"];
+    if (!list.is_array()) list = Json::array();
+    return list;
+}
+
+Json* findOrder(TestBackend& backend, const Json& orderId) {
+    if (orderId.is_null()) return nullptr;
+    for (Json& order : orders(backend))
+        if (member(order, "orderId") == orderId) return &order;
+    return nullptr;
+}
+
+bool cancelled(TestBackend& backend, const Json& order) {
+    const Json& list = backend.state()["cancelledOrders"];
+    return list.is_array() && std::find(list.begin(), list.end(), member(order, "orderId")) != list.end();
+}
+
+} // namespace backend_json

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "routes_auth_tokens.h"
+
+#include <QString>
+#include <string>
+
+// Readers the route files share. Requests and stored records can hold anything
+// a test sends, so none of them throws on a value of the wrong kind.
+namespace backend_json {
+using Json = TestBackend::Json;
+
+// The member, or null when the value is not an object or lacks it.
+Json member(const Json& o, const char* key);
+// A text member of a request body; "" when it is absent or not text.
+std::string bodyText(const Json& body, const char* key);
+// An id as text: texts as they are, integers in digits; "" otherwise.
+std::string idText(const Json& v);
+// A value as text: texts as they are, integers in digits, other numbers as
+// JSON writes them; the fallback otherwise.
+std::string textOf(const Json& v, const std::string& fallback = std::string());
+// A number, or a text holding one; 0 otherwise.
+double real(const Json& v);
+
+// The sales masters of data/sales_masters.json.
+Json& masters(TestBackend& backend);
+// Whether the body names the masters' company and branch.
+bool sameBranch(TestBackend& backend, const Json& body);
+// The orders of data/orders.json and those created since (always a list).
+Json& orders(TestBackend& backend);
+Json* findOrder(TestBackend& backend, const Json& orderId);
+// Whether the order was cancelled (state()["cancelledOrders"]).
+bool cancelled(TestBackend& backend, const Json& order);
+
+// A POST route for a signed-in caller, given the request's JSON body.
+template <typename Fn> void postSignedIn(TestBackend& backend, const char* path, Fn fn) {
+    backend.route("POST", QString::fromLatin1(path), [&backend, fn](const TestBackend::Request& request) {
+        if (!bearerAccepted(backend, request)) return unauthorizedReply();
+        return fn(request.json());
+    });
+}
+} // namespace backend_json
