@@ -1,0 +1,171 @@
+// The seller address records' JSON texts and error texts, fixed: one input
+// holding every member any of them reads, and each record written from it,
+// from an empty object and unset.
+#include "common/models/merchant_address_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace common_record_texts {
+
+const char* const kAddress =
+    R"({"id":4,"merchantId":"M","userName":"U","password":"pw","companyCode":"CC","branchCode":"BC","requestId":9,
+    "message":"ok","zatcaApiMode":"SIM","apiStatus":"ACTIVE","csid":"cs","deviceId":"dv","secret":"se",
+    "validTo":"2030","privateKey":"pk","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C",
+    "citySubDivision":"D","region":"R","country":"AE","languageId":3,"postalCode":"P","shortCode":"SC"})";
+
+Json everything() {
+    const Json flat = Json::parse(kAddress);
+    Json j = flat;
+    Json second = flat;
+    second["country"] = "QA";
+    j["merchantAddressGlobal"] = Json::array({flat, second});
+    j["addressGlobal"] = flat;
+    j["merchantAddressGlobalDetails"] = second;
+    j["merchantAddressV2"] = second;
+    return j;
+}
+
+template <typename F> std::string guarded(F&& f) {
+    try {
+        return f();
+    } catch (const WireError& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+std::string text(const Json& j) {
+    return wire::dump(j).toStdString();
+}
+
+using Texts = std::vector<std::pair<std::string, std::string>>;
+
+// Record R read from every member, from an empty object, from values that
+// are not objects and from a member of the wrong kind, and written unset.
+template <typename R> void pin(Texts& out, const std::string& name, const Json& full) {
+    for (const auto& [what, input] : {std::pair{"not object", Json::array({1})}, std::pair{"null", Json()},
+                                      std::pair{"kind", Json::parse(R"({"street":5,"id":"x"})")}})
+        out.push_back({name + " " + what, guarded([&] { (void)R::fromJson(input); return std::string("read"); })});
+    out.push_back({name + " json full", guarded([&] { return text(R::fromJson(full).toJson()); })});
+    out.push_back({name + " json empty", guarded([&] { return text(R::fromJson(Json::object()).toJson()); })});
+    out.push_back({name + " json unset", text(R().toJson())});
+}
+
+void check(const Texts& actual, const std::map<std::string, std::string>& expected) {
+    const bool print = std::getenv("RECORD_TEXTS_PRINT") != nullptr;
+    for (const auto& [name, got] : actual) {
+        if (print) std::cout << "        {\"" << name << "\", R\"(" << got << ")\"},\n";
+        const auto it = expected.find(name);
+        if (it == expected.end()) {
+            ADD_FAILURE() << "no fixed text for " << name;
+            continue;
+        }
+        EXPECT_EQ(got, it->second) << name;
+    }
+}
+
+TEST(CommonRecordTexts, SellerAddress) {
+    Texts t;
+    pin<ZatcaDeviceListData>(t, "ZatcaDeviceListData", everything());
+    pin<MerchantAddressGlobal>(t, "MerchantAddressGlobal", everything());
+    pin<AddressGlobal>(t, "AddressGlobal", everything());
+    pin<MerchantAddressV2>(t, "MerchantAddressV2", everything());
+    pin<ZatcaAddress>(t, "ZatcaAddress", everything());
+    Json fallback = everything();
+    fallback.erase("addressGlobal");
+    t.push_back({"ZatcaAddress details only", guarded([&] { return text(ZatcaAddress::fromJson(fallback).toJson()); })});
+    Json lists = Json::object();
+    lists["merchantAddressGlobal"] = Json::array();
+    t.push_back({"ZatcaAddress empty list", guarded([&] { return text(ZatcaAddress::fromJson(lists).toJson()); })});
+    lists["merchantAddressGlobal"] = Json::array({1});
+    t.push_back({"ZatcaAddress element", guarded([&] { return text(ZatcaAddress::fromJson(lists).toJson()); })});
+    lists["merchantAddressGlobal"] = Json::object();
+    t.push_back({"ZatcaAddress list kind", guarded([&] { return text(ZatcaAddress::fromJson(lists).toJson()); })});
+    lists = Json::parse(R"({"merchantAddressV2":[],"addressGlobal":null,"merchantAddressGlobalDetails":5})");
+    t.push_back({"ZatcaAddress object kinds", guarded([&] { return text(ZatcaAddress::fromJson(lists).toJson()); })});
+    t.push_back({"ZatcaDeviceList", guarded([&] {
+                     std::string out;
+                     for (const ZatcaDeviceListData& d :
+                          zatcaDeviceListFromJson(wire::dump(Json::array({Json::parse(kAddress), Json::object()}))))
+                         out += text(d.toJson());
+                     return out;
+                 })});
+    t.push_back({"ZatcaDeviceList not list", guarded([&] { return std::to_string(zatcaDeviceListFromJson("{}").size()); })});
+    t.push_back({"ZatcaDeviceList element", guarded([&] { return std::to_string(zatcaDeviceListFromJson("[[]]").size()); })});
+
+    MerchantAddress address;
+    t.push_back({"MerchantAddress json unset", text(address.toJson())});
+    t.push_back({"MerchantAddressGlobalDetails json unset", text(MerchantAddressGlobalDetails().toJson())});
+    address.merchantId = "M";
+    address.street = "S";
+    address.buildingNumber = "1";
+    address.plotIdentificationNumber = "2";
+    address.city = "C";
+    address.citySubDivision = "D";
+    address.region = "R";
+    address.postalCode = "P";
+    address.country = "AE";
+    MerchantAddressGlobalDetails details;
+    details.street = "s";
+    details.buildingNumber = "b";
+    details.plotIdentificationNumber = "p";
+    details.city = "c";
+    details.citySubDivision = "d";
+    details.region = "r";
+    details.country = "QA";
+    details.postalCode = "z";
+    address.merchantAddressGlobalDetails = details;
+    t.push_back({"MerchantAddress json full", text(address.toJson())});
+    t.push_back({"MerchantAddressGlobalDetails json full", text(details.toJson())});
+    check(t, {
+        {"ZatcaDeviceListData not object", R"(error: ZatcaDeviceListData: not an object)"},
+        {"ZatcaDeviceListData null", R"(error: ZatcaDeviceListData: not an object)"},
+        {"ZatcaDeviceListData kind", R"(error: "id": expected an integer, got string)"},
+        {"ZatcaDeviceListData json full", R"({"id":4,"merchantId":"M","userName":"U","password":null,"companyCode":"CC","branchCode":"BC","requestId":9,"message":"ok","zatcaApiMode":"SIM","apiStatus":"ACTIVE","csid":"cs","deviceId":"dv","secret":null,"validTo":"2030","privateKey":null})"},
+        {"ZatcaDeviceListData json empty", R"({"id":null,"merchantId":null,"userName":null,"password":null,"companyCode":null,"branchCode":null,"requestId":null,"message":null,"zatcaApiMode":null,"apiStatus":null,"csid":null,"deviceId":null,"secret":null,"validTo":null,"privateKey":null})"},
+        {"ZatcaDeviceListData json unset", R"({"id":null,"merchantId":null,"userName":null,"password":null,"companyCode":null,"branchCode":null,"requestId":null,"message":null,"zatcaApiMode":null,"apiStatus":null,"csid":null,"deviceId":null,"secret":null,"validTo":null,"privateKey":null})"},
+        {"MerchantAddressGlobal not object", R"(error: address: not an object)"},
+        {"MerchantAddressGlobal null", R"(error: address: not an object)"},
+        {"MerchantAddressGlobal kind", R"(error: "street": expected a text, got number)"},
+        {"MerchantAddressGlobal json full", R"({"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"AE","languageId":3,"postalCode":"P"})"},
+        {"MerchantAddressGlobal json empty", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","languageId":null,"postalCode":null})"},
+        {"MerchantAddressGlobal json unset", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","languageId":null,"postalCode":null})"},
+        {"AddressGlobal not object", R"(error: address: not an object)"},
+        {"AddressGlobal null", R"(error: address: not an object)"},
+        {"AddressGlobal kind", R"(error: "street": expected a text, got number)"},
+        {"AddressGlobal json full", R"({"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"AE","languageId":3,"postalCode":"P"})"},
+        {"AddressGlobal json empty", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","languageId":null,"postalCode":null})"},
+        {"AddressGlobal json unset", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","languageId":null,"postalCode":null})"},
+        {"MerchantAddressV2 not object", R"(error: address: not an object)"},
+        {"MerchantAddressV2 null", R"(error: address: not an object)"},
+        {"MerchantAddressV2 kind", R"(error: "street": expected a text, got number)"},
+        {"MerchantAddressV2 json full", R"({"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"AE","languageId":3,"postalCode":"P"})"},
+        {"MerchantAddressV2 json empty", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","languageId":null,"postalCode":null})"},
+        {"MerchantAddressV2 json unset", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","languageId":null,"postalCode":null})"},
+        {"ZatcaAddress not object", R"(error: ZatcaAddress: not an object)"},
+        {"ZatcaAddress null", R"(error: ZatcaAddress: not an object)"},
+        {"ZatcaAddress kind", R"(error: "street": expected a text, got number)"},
+        {"ZatcaAddress json full", R"({"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"SA","postalCode":"P","merchantAddressGlobal":[{"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"SA","languageId":3,"postalCode":"P"},{"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"QA","languageId":3,"postalCode":"P"}],"merchantAddressV2":{"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"QA","languageId":3,"postalCode":"P"},"merchantAddressGlobalDetails":{"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"AE","languageId":3,"postalCode":"P"}})"},
+        {"ZatcaAddress json empty", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","postalCode":null})"},
+        {"ZatcaAddress json unset", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","postalCode":null})"},
+        {"ZatcaAddress details only", R"({"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"SA","postalCode":"P","merchantAddressGlobal":[{"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"SA","languageId":3,"postalCode":"P"},{"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"QA","languageId":3,"postalCode":"P"}],"merchantAddressV2":{"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"QA","languageId":3,"postalCode":"P"},"merchantAddressGlobalDetails":{"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","country":"QA","languageId":3,"postalCode":"P"}})"},
+        {"ZatcaAddress empty list", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":"SA","postalCode":null,"merchantAddressGlobal":[]})"},
+        {"ZatcaAddress element", R"(error: address: not an object)"},
+        {"ZatcaAddress list kind", R"(error: "merchantAddressGlobal": expected a list, got object)"},
+        {"ZatcaAddress object kinds", R"(error: "merchantAddressGlobalDetails": expected an object, got number)"},
+        {"ZatcaDeviceList", R"({"id":4,"merchantId":"M","userName":"U","password":null,"companyCode":"CC","branchCode":"BC","requestId":9,"message":"ok","zatcaApiMode":"SIM","apiStatus":"ACTIVE","csid":"cs","deviceId":"dv","secret":null,"validTo":"2030","privateKey":null}{"id":null,"merchantId":null,"userName":null,"password":null,"companyCode":null,"branchCode":null,"requestId":null,"message":null,"zatcaApiMode":null,"apiStatus":null,"csid":null,"deviceId":null,"secret":null,"validTo":null,"privateKey":null})"},
+        {"ZatcaDeviceList not list", R"(error: ZATCA device list: not a list)"},
+        {"ZatcaDeviceList element", R"(error: ZatcaDeviceListData: not an object)"},
+        {"MerchantAddress json unset", R"({"merchantId":null,"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"postalCode":null,"country":"SA","merchantAddressGlobalDetails":null})"},
+        {"MerchantAddressGlobalDetails json unset", R"({"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":null,"postalCode":null})"},
+        {"MerchantAddress json full", R"({"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","postalCode":"P","country":"AE","merchantAddressGlobalDetails":{"street":"s","buildingNumber":"b","plotIdentificationNumber":"p","city":"c","citySubDivision":"d","region":"r","country":"QA","postalCode":"z"}})"},
+        {"MerchantAddressGlobalDetails json full", R"({"street":"s","buildingNumber":"b","plotIdentificationNumber":"p","city":"c","citySubDivision":"d","region":"r","country":"QA","postalCode":"z"})"},
+    });
+}
+
+} // namespace common_record_texts
