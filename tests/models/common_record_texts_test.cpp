@@ -2,11 +2,13 @@
 // holding every member any of them reads, and each record written from it,
 // from an empty object and unset.
 #include "common/models/merchant_address_model.h"
+#include "common/models/reply_envelope.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,6 +168,42 @@ TEST(CommonRecordTexts, SellerAddress) {
         {"MerchantAddress json full", R"({"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","postalCode":"P","country":"AE","merchantAddressGlobalDetails":{"street":"s","buildingNumber":"b","plotIdentificationNumber":"p","city":"c","citySubDivision":"d","region":"r","country":"QA","postalCode":"z"}})"},
         {"MerchantAddressGlobalDetails json full", R"({"street":"s","buildingNumber":"b","plotIdentificationNumber":"p","city":"c","citySubDivision":"d","region":"r","country":"QA","postalCode":"z"})"},
     });
+}
+
+// The reply's code under each caller's rule: a fraction is cut, refused when
+// not whole, or refused outright; numbers past qint64 stop at its ends.
+TEST(CommonRecordTexts, ReplyResponseCode) {
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    using C = std::optional<qint64>;
+    const std::nullopt_t none = std::nullopt;
+    struct Case {
+        const char* body;
+        C truncated, whole, integer;
+    };
+    const Case cases[] = {
+        {R"({"responseCode":1})", 1, 1, 1},
+        {R"({"responseCode":0})", 0, 0, 0},
+        {R"({"responseCode":-3})", -3, -3, -3},
+        {R"({"responseCode":1.0})", 1, 1, none},
+        {R"({"responseCode":1.5})", 1, none, none},
+        {R"({"responseCode":-1.5})", -1, none, none},
+        {R"({"responseCode":"1"})", none, none, none},
+        {R"({"responseCode":true})", none, none, none},
+        {R"({"responseCode":null})", none, none, none},
+        {R"({"code":1})", none, none, none},
+        {R"([1])", none, none, none},
+        {R"({"responseCode":18446744073709551615})", top, top, top},
+        {R"({"responseCode":1e300})", top, top, none},
+        {R"({"responseCode":-1e300})", bottom, bottom, none},
+        {R"({"responseCode":9223372036854775808.0})", top, top, none},
+    };
+    for (const Case& c : cases) {
+        const Json body = Json::parse(c.body);
+        EXPECT_EQ(replyResponseCode(body, ReplyCodeRule::Truncated), c.truncated) << c.body;
+        EXPECT_EQ(replyResponseCode(body, ReplyCodeRule::Whole), c.whole) << c.body;
+        EXPECT_EQ(replyResponseCode(body, ReplyCodeRule::Integer), c.integer) << c.body;
+    }
 }
 
 } // namespace common_record_texts
