@@ -1,6 +1,8 @@
 // The seller address records' JSON texts and error texts, fixed: one input
 // holding every member any of them reads, and each record written from it,
 // from an empty object and unset.
+#include "common/models/current_language.h"
+#include "common/models/fetch_data_request_model.h"
 #include "common/models/merchant_address_model.h"
 #include "common/models/reply_envelope.h"
 
@@ -167,6 +169,89 @@ TEST(CommonRecordTexts, SellerAddress) {
         {"MerchantAddressGlobalDetails json unset", R"({"street":null,"buildingNumber":null,"plotIdentificationNumber":null,"city":null,"citySubDivision":null,"region":null,"country":null,"postalCode":null})"},
         {"MerchantAddress json full", R"({"merchantId":"M","street":"S","buildingNumber":"1","plotIdentificationNumber":"2","city":"C","citySubDivision":"D","region":"R","postalCode":"P","country":"AE","merchantAddressGlobalDetails":{"street":"s","buildingNumber":"b","plotIdentificationNumber":"p","city":"c","citySubDivision":"d","region":"r","country":"QA","postalCode":"z"}})"},
         {"MerchantAddressGlobalDetails json full", R"({"street":"s","buildingNumber":"b","plotIdentificationNumber":"p","city":"c","citySubDivision":"d","region":"r","country":"QA","postalCode":"z"})"},
+    });
+}
+
+// Every body the common request writes, unset and with every member set.
+TEST(CommonRecordTexts, FetchDataRequest) {
+    FetchDataRequestModel full{.companyCode = "CC",
+                               .branchCode = "BC",
+                               .status = "S",
+                               .terminalId = "T",
+                               .mobileNumber = "0500",
+                               .customerName = "N",
+                               .promoCode = "P",
+                               .barcode = "B",
+                               .sortBy = "SB",
+                               .sortDirection = "SD",
+                               .reservationDate = "RD",
+                               .languageid = "2",
+                               .reservationId = Json(7),
+                               .returnId = Json("R9"),
+                               .tableId = Json::array({1}),
+                               .posShiftId = "PS",
+                               .cashierId = "CA",
+                               .pageSize = 20,
+                               .pageNumber = 3,
+                               .queueNo = Json(2.5),
+                               .orderRefId = "OR"};
+    using Write = Json (FetchDataRequestModel::*)() const;
+    const std::pair<const char*, Write> bodies[] = {
+        {"toJson", &FetchDataRequestModel::toJson},
+        {"toJsonCompletedOrder", &FetchDataRequestModel::toJsonCompletedOrder},
+        {"toJsonReservationList", &FetchDataRequestModel::toJsonReservationList},
+        {"toJsonPrinterCategory", &FetchDataRequestModel::toJsonPrinterCategory},
+        {"toJsonCompanyCode", &FetchDataRequestModel::toJsonCompanyCode},
+        {"toJsonMerchantId", &FetchDataRequestModel::toJsonMerchantId},
+        {"tojsonValidateCoupon", &FetchDataRequestModel::tojsonValidateCoupon},
+        {"toJsonPromo", &FetchDataRequestModel::toJsonPromo},
+        {"toJsonCustomerAdd", &FetchDataRequestModel::toJsonCustomerAdd},
+        {"toJsonCustomer", &FetchDataRequestModel::toJsonCustomer},
+        {"toJsonCustomerCredit", &FetchDataRequestModel::toJsonCustomerCredit},
+        {"toReturnDetails", &FetchDataRequestModel::toReturnDetails},
+        {"toJsonTableQueue", &FetchDataRequestModel::toJsonTableQueue},
+        {"toJsonStatusUpdate", &FetchDataRequestModel::toJsonStatusUpdate},
+        {"toJsonCancelReservation", &FetchDataRequestModel::toJsonCancelReservation},
+    };
+    // An unset language is the interface's: English here.
+    setCurrentLanguageIdSource([] { return 1; });
+    Texts t;
+    for (const auto& [name, write] : bodies) {
+        t.push_back({std::string(name) + " full", text((full.*write)())});
+        t.push_back({std::string(name) + " unset", text((FetchDataRequestModel().*write)())});
+    }
+    setCurrentLanguageIdSource({});
+    check(t, {
+        {"toJson full", R"({"companyCode":"CC","branchCode":"BC","status":"S","terminalId":"T","languageId":"2"})"},
+        {"toJson unset", R"({"companyCode":null,"branchCode":null,"status":null,"terminalId":null,"languageId":"1"})"},
+        {"toJsonCompletedOrder full", R"({"companyCode":"CC","branchCode":"BC","pageSize":20,"pageNumber":3,"sortBy":"SB","sortDirection":"SD"})"},
+        {"toJsonCompletedOrder unset", R"({"companyCode":null,"branchCode":null,"pageSize":null,"pageNumber":null,"sortBy":null,"sortDirection":null})"},
+        {"toJsonReservationList full", R"({"companyCode":"CC","branchCode":"BC","status":"A","reservationDate":"RD"})"},
+        {"toJsonReservationList unset", R"({"companyCode":null,"branchCode":null,"status":"A","reservationDate":null})"},
+        {"toJsonPrinterCategory full", R"({"companyCode":"CC","languageId":"2"})"},
+        {"toJsonPrinterCategory unset", R"({"companyCode":null,"languageId":"1"})"},
+        {"toJsonCompanyCode full", R"({"companyCode":"CC","branchCode":"BC","languageId":"1"})"},
+        {"toJsonCompanyCode unset", R"({"companyCode":null,"branchCode":null,"languageId":"1"})"},
+        {"toJsonMerchantId full", R"({"merchantId":"CC","languageId":"2"})"},
+        {"toJsonMerchantId unset", R"({"merchantId":null,"languageId":"1"})"},
+        {"tojsonValidateCoupon full", R"({"companyCode":"CC","barcode":"B"})"},
+        {"tojsonValidateCoupon unset", R"({"companyCode":null,"barcode":null})"},
+        {"toJsonPromo full", R"({"companyCode":"CC","branchCode":"BC","promoCode":"P","languageId":"2"})"},
+        {"toJsonPromo unset", R"({"companyCode":null,"branchCode":null,"promoCode":null,"languageId":"1"})"},
+        {"toJsonCustomerAdd full", R"({"companyCode":"CC","branchCode":"BC","mobileNo":"0500","customerName":"N","languageId":"2"})"},
+        {"toJsonCustomerAdd unset", R"({"companyCode":null,"branchCode":null,"mobileNo":null,"customerName":null,"languageId":"1"})"},
+        {"toJsonCustomer full", R"({"companyCode":"CC","mobileNo":"0500"})"},
+        {"toJsonCustomer unset", R"({"companyCode":null,"mobileNo":null})"},
+        {"toJsonCustomerCredit full", R"({"companyCode":"CC","branchCode":"BC","mobileNo":"0500","languageId":"2"})"},
+        {"toJsonCustomerCredit unset", R"({"companyCode":null,"branchCode":null,"mobileNo":null,"languageId":"1"})"},
+        {"toReturnDetails full", R"({"companyCode":"CC","branchCode":"BC","returnId":"R9","languageId":"3"})"},
+        {"toReturnDetails unset", R"({"companyCode":null,"branchCode":null,"returnId":null,"languageId":"3"})"},
+        {"toJsonTableQueue full", R"({"companyCode":"CC","branchCode":"BC","mobileNo":"0500","custName":"N","tableId":[1],"queueNo":2.5})"},
+        {"toJsonTableQueue unset", R"({"companyCode":null,"branchCode":null,"mobileNo":null,"custName":null,"tableId":null,"queueNo":null})"},
+        {"toJsonStatusUpdate full", R"({"companyCode":"CC","branchCode":"BC","posTerminalId":"T","posShiftId":"PS","cashierId":"CA","orderStatus":"S","orderRefId":"OR","languageId":"2"})"},
+        {"toJsonStatusUpdate unset", R"({"companyCode":null,"branchCode":null,"posTerminalId":null,"posShiftId":null,"cashierId":null,"orderStatus":null,"orderRefId":null,"languageId":"1"})"},
+        {"toJsonCancelReservation full", R"({"companyCode":"CC","branchCode":"BC","reservationId":7})"},
+        {"toJsonCancelReservation unset", R"({"companyCode":null,"branchCode":null,"reservationId":null})"},
     });
 }
 
