@@ -5,6 +5,9 @@
 #include "common/models/fetch_data_request_model.h"
 #include "common/models/merchant_address_model.h"
 #include "common/models/reply_envelope.h"
+#include "crenn/binary_reader.h"
+#include "crenn/type_registry.h"
+#include "modules/sales/models/order_init_response_model.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -253,6 +257,34 @@ TEST(CommonRecordTexts, FetchDataRequest) {
         {"toJsonCancelReservation full", R"({"companyCode":"CC","branchCode":"BC","reservationId":7})"},
         {"toJsonCancelReservation unset", R"({"companyCode":null,"branchCode":null,"reservationId":null})"},
     });
+}
+
+// A created order whose box record holds null (or nothing) for an amount or
+// status that is never null fails to read, naming the field.
+TEST(CommonRecordTexts, CreatedOrderStoredNulls) {
+    TypeRegistryImpl registry;
+    registry.registerAdapter(std::make_shared<OrderInitResponseModelAdapter>());
+    const auto read = [&](const std::string& hex) {
+        const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex));
+        BinaryReader reader(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &registry);
+        try {
+            const std::optional<OrderInitResponseModel> o = reader.read().as<OrderInitResponseModel>();
+            return "read " + std::to_string(o->deliveryStatus) + " " + std::to_string(o->promoTax);
+        } catch (const CrennTypeError& e) {
+            return std::string("box error: ") + e.what();
+        }
+    };
+    const auto real = [](const char* number, const char* value) { return std::string(number) + "02" + value; };
+    const std::string zero = "0000000000000000";
+    const std::string amounts = real("08", zero.c_str()) + real("09", zero.c_str()) + real("0a", zero.c_str()) +
+                                real("0c", zero.c_str());
+    const std::string rest = real("1b", zero.c_str()) + real("24", zero.c_str()) + real("25", zero.c_str());
+    EXPECT_EQ(read("4300"), "box error: Null is not a value of type double (field totalDiscountAmt).");
+    EXPECT_EQ(read("43010800"), "box error: Null is not a value of type double (field totalDiscountAmt).");
+    EXPECT_EQ(read("4305" + amounts + "0f00"), "box error: Null is not a value of type long long (field deliveryStatus).");
+    EXPECT_EQ(read("4309" + amounts + "0f010000000000000040" + rest + "2600"),
+              "box error: Null is not a value of type double (field promoTax).");
+    EXPECT_EQ(read("4309" + amounts + "0f010000000000000040" + rest + real("26", "000000000000f83f")), "read 2 1.500000");
 }
 
 // The reply's code under each caller's rule: a fraction is cut, refused when
