@@ -7,7 +7,8 @@
 
 // The common request body of many list, lookup and status requests. Every
 // field starts unset; each serialiser writes only the keys its endpoints
-// expect, all of them, in its order, unset ones as JSON null. Fields marked
+// expect, all of them, in its order, unset ones as JSON null (one table of
+// rows per body). Fields marked
 // "as received" hold whatever JSON value the caller took from a reply.
 //
 // Built with designated initialisers for the named fields, e.g.
@@ -52,8 +53,4 @@ struct FetchDataRequestModel {
     Json toJsonTableQueue() const;
     Json toJsonStatusUpdate() const;
     Json toJsonCancelReservation() const;
-
-private:
-    // languageid when set, else the current language id as decimal text.
-    Json languageIdValue() const;
 };

@@ -1,55 +1,86 @@
 #include "common/models/merchant_address_model.h"
 
-namespace {
-Json addressText(const OptText& v) { return v ? Json(v->toStdString()) : Json(); }
-Json addressNumber(const std::optional<qint64>& v) { return v ? Json(*v) : Json(); }
-Json sa(const OptText& v) { return v ? Json(v->toStdString()) : Json("SA"); }
+#include "common/models/record_table.h"
 
-void requireObject(const Json& json, const char* what) {
-    if (!json.is_object()) throw WireError(std::string(what) + ": not an object");
-}
+namespace {
+
+// A country the backend left unset goes out as "SA".
+template <auto M> struct CountryOrSa {
+    using R = rt::detail::Owner<M>;
+    static void fromJson(R& r, const Json& object, const char* key, unsigned) { r.*M = wire::text(object, key); }
+    static void toJson(const R& r, Json& object, const char* key, unsigned) {
+        object[key] = r.*M ? Json(wire::toStd(*(r.*M))) : Json("SA");
+    }
+    static constexpr rt::Ops<R> ops{&fromJson, &toJson, nullptr, nullptr, nullptr};
+};
+
+// Read as sent, always written as "SA".
+struct AlwaysSa {
+    static void toJson(const ZatcaAddress&, Json& object, const char* key, unsigned) { object[key] = "SA"; }
+    static constexpr rt::Ops<ZatcaAddress> ops{&CountryOrSa<&ZatcaAddress::country>::fromJson, &toJson, nullptr,
+                                               nullptr, nullptr};
+};
+
+// The localised entries; the first goes out with "SA" as its country, the
+// held entry left as it is.
+struct LocalisedEntries {
+    using List = rt::detail::ListOps<&ZatcaAddress::merchantAddressGlobal>;
+    static void toJson(const ZatcaAddress& a, Json& object, const char* key, unsigned flags) {
+        if (!a.merchantAddressGlobal || a.merchantAddressGlobal->isEmpty()) {
+            List::toJson(a, object, key, flags);
+            return;
+        }
+        ZatcaAddress first;
+        first.merchantAddressGlobal = a.merchantAddressGlobal;
+        (*first.merchantAddressGlobal)[0].country.reset();
+        List::toJson(first, object, key, flags);
+    }
+    static constexpr rt::Ops<ZatcaAddress> ops{&List::fromJson, &toJson, nullptr, nullptr, nullptr};
+};
+
+// The localised copy comes under "addressGlobal", or else under
+// "merchantAddressGlobalDetails" (the name it is written under).
+struct AddressGlobalEither {
+    static void fromJson(ZatcaAddress& a, const Json& object, const char* key, unsigned) {
+        const Json* v = wire::object(object, key);
+        if (!v) v = wire::object(object, "merchantAddressGlobalDetails");
+        a.addressGlobal = v ? std::optional(AddressGlobal::fromJson(*v)) : std::nullopt;
+    }
+    static constexpr rt::Ops<ZatcaAddress> ops{&fromJson, nullptr, nullptr, nullptr, nullptr};
+};
+
 } // namespace
 
-ZatcaDeviceListData ZatcaDeviceListData::fromJson(const Json& j) {
-    requireObject(j, "ZatcaDeviceListData");
-    ZatcaDeviceListData d;
-    d.id = wire::integer(j, "id");
-    d.merchantId = wire::text(j, "merchantId");
-    d.userName = wire::text(j, "userName");
-    d.password = wire::text(j, "password");
-    d.companyCode = wire::text(j, "companyCode");
-    d.branchCode = wire::text(j, "branchCode");
-    d.requestId = wire::integer(j, "requestId");
-    d.message = wire::text(j, "message");
-    d.zatcaApiMode = wire::text(j, "zatcaApiMode");
-    d.apiStatus = wire::text(j, "apiStatus");
-    d.csid = wire::text(j, "csid");
-    d.deviceId = wire::text(j, "deviceId");
-    d.secret = wire::text(j, "secret");
-    d.validTo = wire::text(j, "validTo");
-    d.privateKey = wire::text(j, "privateKey");
-    return d;
+const rt::Table<ZatcaDeviceListData>& ZatcaDeviceListData::fields() {
+    using F = rt::Row<ZatcaDeviceListData>;
+    using D = ZatcaDeviceListData;
+    // The password, secret and private key are read, kept in memory and
+    // always written as null.
+    static const rt::Field<D> rows[] = {
+        F::integer("id", -1, &D::id),
+        F::text("merchantId", -1, &D::merchantId),
+        F::text("userName", -1, &D::userName),
+        F::text("password", -1, &D::password, rt::ReadOnly),
+        F::null("password"),
+        F::text("companyCode", -1, &D::companyCode),
+        F::text("branchCode", -1, &D::branchCode),
+        F::integer("requestId", -1, &D::requestId),
+        F::text("message", -1, &D::message),
+        F::text("zatcaApiMode", -1, &D::zatcaApiMode),
+        F::text("apiStatus", -1, &D::apiStatus),
+        F::text("csid", -1, &D::csid),
+        F::text("deviceId", -1, &D::deviceId),
+        F::text("secret", -1, &D::secret, rt::ReadOnly),
+        F::null("secret"),
+        F::text("validTo", -1, &D::validTo),
+        F::text("privateKey", -1, &D::privateKey, rt::ReadOnly),
+        F::null("privateKey"),
+    };
+    static const rt::Table<D> table(rt::notObjectText("ZatcaDeviceListData: not an object"), rows);
+    return table;
 }
-
-Json ZatcaDeviceListData::toJson() const {
-    Json j = Json::object();
-    j["id"] = addressNumber(id);
-    j["merchantId"] = addressText(merchantId);
-    j["userName"] = addressText(userName);
-    j["password"] = nullptr; // secret: memory only
-    j["companyCode"] = addressText(companyCode);
-    j["branchCode"] = addressText(branchCode);
-    j["requestId"] = addressNumber(requestId);
-    j["message"] = addressText(message);
-    j["zatcaApiMode"] = addressText(zatcaApiMode);
-    j["apiStatus"] = addressText(apiStatus);
-    j["csid"] = addressText(csid);
-    j["deviceId"] = addressText(deviceId);
-    j["secret"] = nullptr;     // secret: memory only
-    j["validTo"] = addressText(validTo);
-    j["privateKey"] = nullptr; // secret: memory only
-    return j;
-}
+ZatcaDeviceListData ZatcaDeviceListData::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json ZatcaDeviceListData::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<ZatcaDeviceListData> zatcaDeviceListFromJson(const QString& text) {
     const Json list = wire::parse(text);
@@ -59,126 +90,86 @@ QList<ZatcaDeviceListData> zatcaDeviceListFromJson(const QString& text) {
     return out;
 }
 
-void LocalisedAddress::read(const Json& j) {
-    requireObject(j, "address");
-    merchantId = wire::text(j, "merchantId");
-    street = wire::text(j, "street");
-    buildingNumber = wire::text(j, "buildingNumber");
-    plotIdentificationNumber = wire::text(j, "plotIdentificationNumber");
-    city = wire::text(j, "city");
-    citySubDivision = wire::text(j, "citySubDivision");
-    region = wire::text(j, "region");
-    country = wire::text(j, "country");
-    languageId = wire::integer(j, "languageId");
-    postalCode = wire::text(j, "postalCode");
+const rt::Table<LocalisedAddress>& LocalisedAddress::fields() {
+    using F = rt::Row<LocalisedAddress>;
+    using A = LocalisedAddress;
+    static const rt::Field<A> rows[] = {
+        F::text("merchantId", -1, &A::merchantId),
+        F::text("street", -1, &A::street),
+        F::text("buildingNumber", -1, &A::buildingNumber),
+        F::text("plotIdentificationNumber", -1, &A::plotIdentificationNumber),
+        F::text("city", -1, &A::city),
+        F::text("citySubDivision", -1, &A::citySubDivision),
+        F::text("region", -1, &A::region),
+        F::custom("country", -1, CountryOrSa<&A::country>::ops),
+        F::integer("languageId", -1, &A::languageId),
+        F::text("postalCode", -1, &A::postalCode),
+    };
+    static const rt::Table<A> table(rt::notObjectText("address: not an object"), rows);
+    return table;
 }
+LocalisedAddress LocalisedAddress::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json LocalisedAddress::toJson() const { return rt::toJson(fields(), *this); }
 
-Json LocalisedAddress::toJson() const {
-    Json j = Json::object();
-    j["merchantId"] = addressText(merchantId);
-    j["street"] = addressText(street);
-    j["buildingNumber"] = addressText(buildingNumber);
-    j["plotIdentificationNumber"] = addressText(plotIdentificationNumber);
-    j["city"] = addressText(city);
-    j["citySubDivision"] = addressText(citySubDivision);
-    j["region"] = addressText(region);
-    j["country"] = sa(country);
-    j["languageId"] = addressNumber(languageId);
-    j["postalCode"] = addressText(postalCode);
-    return j;
+const rt::Table<ZatcaAddress>& ZatcaAddress::fields() {
+    using F = rt::Row<ZatcaAddress>;
+    using A = ZatcaAddress;
+    static const rt::Field<A> rows[] = {
+        F::text("merchantId", -1, &A::merchantId),
+        F::text("street", -1, &A::street),
+        F::text("buildingNumber", -1, &A::buildingNumber),
+        F::text("plotIdentificationNumber", -1, &A::plotIdentificationNumber),
+        F::text("city", -1, &A::city),
+        F::text("citySubDivision", -1, &A::citySubDivision),
+        F::text("region", -1, &A::region),
+        F::custom("country", -1, AlwaysSa::ops),
+        F::text("postalCode", -1, &A::postalCode),
+        F::text("shortCode", -1, &A::shortCode, rt::ReadOnly),
+        F::custom("merchantAddressGlobal", -1, LocalisedEntries::ops, rt::Omit),
+        F::custom("addressGlobal", -1, AddressGlobalEither::ops, rt::ReadOnly),
+        F::record<&A::merchantAddressV2>("merchantAddressV2", -1, rt::Omit),
+        F::record<&A::addressGlobal>("merchantAddressGlobalDetails", -1, rt::Omit | rt::WriteOnly),
+    };
+    static const rt::Table<A> table(rt::notObjectText("ZatcaAddress: not an object"), rows);
+    return table;
 }
+ZatcaAddress ZatcaAddress::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json ZatcaAddress::toJson() const { return rt::toJson(fields(), *this); }
 
-MerchantAddressGlobal MerchantAddressGlobal::fromJson(const Json& j) {
-    MerchantAddressGlobal a;
-    a.read(j);
-    return a;
+const rt::Table<MerchantAddressGlobalDetails>& MerchantAddressGlobalDetails::fields() {
+    using F = rt::Row<MerchantAddressGlobalDetails>;
+    using A = MerchantAddressGlobalDetails;
+    static const rt::Field<A> rows[] = {
+        F::text("street", -1, &A::street),
+        F::text("buildingNumber", -1, &A::buildingNumber),
+        F::text("plotIdentificationNumber", -1, &A::plotIdentificationNumber),
+        F::text("city", -1, &A::city),
+        F::text("citySubDivision", -1, &A::citySubDivision),
+        F::text("region", -1, &A::region),
+        F::text("country", -1, &A::country),
+        F::text("postalCode", -1, &A::postalCode),
+    };
+    static const rt::Table<A> table(rt::anyValue(), rows);
+    return table;
 }
-AddressGlobal AddressGlobal::fromJson(const Json& j) {
-    AddressGlobal a;
-    a.read(j);
-    return a;
-}
-MerchantAddressV2 MerchantAddressV2::fromJson(const Json& j) {
-    MerchantAddressV2 a;
-    a.read(j);
-    return a;
-}
+Json MerchantAddressGlobalDetails::toJson() const { return rt::toJson(fields(), *this); }
 
-ZatcaAddress ZatcaAddress::fromJson(const Json& j) {
-    requireObject(j, "ZatcaAddress");
-    ZatcaAddress a;
-    a.merchantId = wire::text(j, "merchantId");
-    a.street = wire::text(j, "street");
-    a.buildingNumber = wire::text(j, "buildingNumber");
-    a.plotIdentificationNumber = wire::text(j, "plotIdentificationNumber");
-    a.city = wire::text(j, "city");
-    a.citySubDivision = wire::text(j, "citySubDivision");
-    a.region = wire::text(j, "region");
-    a.country = wire::text(j, "country");
-    a.postalCode = wire::text(j, "postalCode");
-    a.shortCode = wire::text(j, "shortCode");
-    if (const Json* list = wire::list(j, "merchantAddressGlobal")) {
-        QList<MerchantAddressGlobal> entries;
-        for (const Json& item : *list) entries << MerchantAddressGlobal::fromJson(item);
-        a.merchantAddressGlobal = std::move(entries);
-    }
-    if (const Json* g = wire::object(j, "addressGlobal"))
-        a.addressGlobal = AddressGlobal::fromJson(*g);
-    else if (const Json* d = wire::object(j, "merchantAddressGlobalDetails"))
-        a.addressGlobal = AddressGlobal::fromJson(*d);
-    if (const Json* v2 = wire::object(j, "merchantAddressV2")) a.merchantAddressV2 = MerchantAddressV2::fromJson(*v2);
-    return a;
+const rt::Table<MerchantAddress>& MerchantAddress::fields() {
+    using F = rt::Row<MerchantAddress>;
+    using A = MerchantAddress;
+    static const rt::Field<A> rows[] = {
+        F::text("merchantId", -1, &A::merchantId),
+        F::text("street", -1, &A::street),
+        F::text("buildingNumber", -1, &A::buildingNumber),
+        F::text("plotIdentificationNumber", -1, &A::plotIdentificationNumber),
+        F::text("city", -1, &A::city),
+        F::text("citySubDivision", -1, &A::citySubDivision),
+        F::text("region", -1, &A::region),
+        F::text("postalCode", -1, &A::postalCode),
+        F::custom("country", -1, CountryOrSa<&A::country>::ops),
+        F::record<&A::merchantAddressGlobalDetails>("merchantAddressGlobalDetails", -1),
+    };
+    static const rt::Table<A> table(rt::anyValue(), rows);
+    return table;
 }
-
-Json ZatcaAddress::toJson() const {
-    Json j = Json::object();
-    j["merchantId"] = addressText(merchantId);
-    j["street"] = addressText(street);
-    j["buildingNumber"] = addressText(buildingNumber);
-    j["plotIdentificationNumber"] = addressText(plotIdentificationNumber);
-    j["city"] = addressText(city);
-    j["citySubDivision"] = addressText(citySubDivision);
-    j["region"] = addressText(region);
-    j["country"] = "SA";
-    j["postalCode"] = addressText(postalCode);
-    if (merchantAddressGlobal) {
-        Json list = Json::array();
-        for (qsizetype i = 0; i < merchantAddressGlobal->size(); ++i) {
-            MerchantAddressGlobal entry = merchantAddressGlobal->at(i);
-            if (i == 0) entry.country.reset(); // the first entry goes out as "SA"
-            list.push_back(entry.toJson());
-        }
-        j["merchantAddressGlobal"] = std::move(list);
-    }
-    if (merchantAddressV2) j["merchantAddressV2"] = merchantAddressV2->toJson();
-    if (addressGlobal) j["merchantAddressGlobalDetails"] = addressGlobal->toJson();
-    return j;
-}
-
-Json MerchantAddressGlobalDetails::toJson() const {
-    Json j = Json::object();
-    j["street"] = addressText(street);
-    j["buildingNumber"] = addressText(buildingNumber);
-    j["plotIdentificationNumber"] = addressText(plotIdentificationNumber);
-    j["city"] = addressText(city);
-    j["citySubDivision"] = addressText(citySubDivision);
-    j["region"] = addressText(region);
-    j["country"] = addressText(country);
-    j["postalCode"] = addressText(postalCode);
-    return j;
-}
-
-Json MerchantAddress::toJson() const {
-    Json j = Json::object();
-    j["merchantId"] = addressText(merchantId);
-    j["street"] = addressText(street);
-    j["buildingNumber"] = addressText(buildingNumber);
-    j["plotIdentificationNumber"] = addressText(plotIdentificationNumber);
-    j["city"] = addressText(city);
-    j["citySubDivision"] = addressText(citySubDivision);
-    j["region"] = addressText(region);
-    j["postalCode"] = addressText(postalCode);
-    j["country"] = sa(country);
-    j["merchantAddressGlobalDetails"] = merchantAddressGlobalDetails ? merchantAddressGlobalDetails->toJson() : Json();
-    return j;
-}
+Json MerchantAddress::toJson() const { return rt::toJson(fields(), *this); }

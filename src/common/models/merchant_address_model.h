@@ -6,6 +6,10 @@
 #include <QString>
 #include <optional>
 
+namespace rt {
+template <typename R> class Table;
+}
+
 // The seller data that ZATCA e-invoicing needs. Every key is optional on
 // reading (an absent or null key leaves the field unset); a value of another
 // kind fails the decoding with WireError. None of these is stored.
@@ -31,6 +35,7 @@ struct ZatcaDeviceListData {
     OptText validTo;
     OptText privateKey;
 
+    static const rt::Table<ZatcaDeviceListData>& fields();
     static ZatcaDeviceListData fromJson(const Json& json);
     Json toJson() const;
 };
@@ -38,8 +43,8 @@ struct ZatcaDeviceListData {
 // A JSON text holding a list of devices, in list order. WireError on bad input.
 QList<ZatcaDeviceListData> zatcaDeviceListFromJson(const QString& text);
 
-// The localised copy of the seller address; MerchantAddressGlobal,
-// AddressGlobal and MerchantAddressV2 share this shape and encoder.
+// The localised copy of the seller address, under the names the backend
+// gives its three places.
 struct LocalisedAddress {
     OptText merchantId;
     OptText street;
@@ -52,21 +57,14 @@ struct LocalisedAddress {
     std::optional<qint64> languageId;
     OptText postalCode;
 
+    static const rt::Table<LocalisedAddress>& fields();
+    static LocalisedAddress fromJson(const Json& json);
     Json toJson() const;
-
-protected:
-    void read(const Json& json);
 };
 
-struct MerchantAddressGlobal : LocalisedAddress {
-    static MerchantAddressGlobal fromJson(const Json& json);
-};
-struct AddressGlobal : LocalisedAddress {
-    static AddressGlobal fromJson(const Json& json);
-};
-struct MerchantAddressV2 : LocalisedAddress {
-    static MerchantAddressV2 fromJson(const Json& json);
-};
+using MerchantAddressGlobal = LocalisedAddress;
+using AddressGlobal = LocalisedAddress;
+using MerchantAddressV2 = LocalisedAddress;
 
 // The seller address from the backend.
 struct ZatcaAddress {
@@ -84,6 +82,7 @@ struct ZatcaAddress {
     std::optional<AddressGlobal> addressGlobal; // from "addressGlobal", else "merchantAddressGlobalDetails"
     std::optional<MerchantAddressV2> merchantAddressV2;
 
+    static const rt::Table<ZatcaAddress>& fields();
     static ZatcaAddress fromJson(const Json& json);
     // Writes the first localised entry with "SA" as its country; the held
     // address is left as it is.
@@ -101,6 +100,7 @@ struct MerchantAddressGlobalDetails {
     OptText country; // a null country stays null
     OptText postalCode;
 
+    static const rt::Table<MerchantAddressGlobalDetails>& fields();
     Json toJson() const;
     bool operator==(const MerchantAddressGlobalDetails&) const = default;
 };
@@ -119,6 +119,7 @@ struct MerchantAddress {
     OptText country; // written as "SA" when unset
     std::optional<MerchantAddressGlobalDetails> merchantAddressGlobalDetails;
 
+    static const rt::Table<MerchantAddress>& fields();
     Json toJson() const;
     bool operator==(const MerchantAddress&) const = default;
 };

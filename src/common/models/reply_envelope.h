@@ -3,6 +3,7 @@
 #include "utils/wire_json.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace rt {
@@ -29,3 +30,16 @@ template <typename D> struct ReplyEnvelope {
     static ReplyEnvelope fromJson(const Json& json);
     Json toJson() const;
 };
+
+// How a reply's "responseCode" is read when the backend sends it as a number
+// that is not a plain integer. Each caller keeps the rule it has always had.
+enum class ReplyCodeRule : uint8_t {
+    Truncated, // any number; a fraction is cut toward zero (1.5 reads as 1)
+    Whole,     // any number without a fraction (1.0 reads as 1, 1.5 is no code)
+    Integer,   // an integer only (1.0 is no code)
+};
+
+// The reply body's "responseCode": nullopt when the body is not an object or
+// the member is absent, null, not a number or not one the rule reads. A number
+// beyond the range of qint64 reads as the nearest end of that range.
+std::optional<qint64> replyResponseCode(const Json& body, ReplyCodeRule rule);

@@ -5,6 +5,7 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
+#include "common/models/reply_envelope.h"
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "common/services/helpers.h"
@@ -57,12 +58,8 @@ std::optional<QString> messageOf(const Json& body) {
     return wire::toQString(m->get<std::string>());
 }
 
-// The backend's own answer: responseCode 1 is success.
-bool accepted(const Json& body) {
-    if (!body.is_object()) return false;
-    const Json* code = wire::member(body, "responseCode");
-    return code && code->is_number() && code->get<double>() == 1;
-}
+// The backend's own answer: responseCode 1 (or 1.0) is success.
+bool accepted(const Json& body) { return replyResponseCode(body, ReplyCodeRule::Whole) == 1; }
 
 // A call that did not come back with HTTP 200: the cashier is told, with the
 // backend's message where it sent one. A VPN refusal was announced already.

@@ -2,6 +2,7 @@
 
 #include "common/components/amount_input.h"
 #include "common/controllers/language_controller.h"
+#include "common/models/reply_envelope.h"
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -38,12 +39,9 @@ std::optional<QString> bodyMessage(const DioResult& result) {
     return wire::toQString(it->get<std::string>());
 }
 
+// Only an integer code counts here: 1.0 is not success.
 std::optional<qint64> responseCode(const DioResult& result) {
-    const Json& body = result.data();
-    if (!body.is_object()) return std::nullopt;
-    auto it = body.find("responseCode");
-    if (it == body.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<qint64>();
+    return replyResponseCode(result.data(), ReplyCodeRule::Integer);
 }
 
 // A failed call that would otherwise pass unnoticed: the backend's message,

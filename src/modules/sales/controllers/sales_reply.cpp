@@ -1,6 +1,7 @@
 #include "modules/sales/controllers/sales_reply.h"
 
 #include "common/controllers/common_controller.h"
+#include "common/models/reply_envelope.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 
@@ -8,12 +9,7 @@
 
 namespace sales_reply {
 
-std::optional<qint64> responseCode(const Json& body) {
-    if (!body.is_object()) return std::nullopt;
-    auto it = body.find("responseCode");
-    if (it == body.end() || !it->is_number()) return std::nullopt;
-    return it->is_number_integer() ? it->get<qint64>() : qint64(it->get<double>());
-}
+std::optional<qint64> responseCode(const Json& body) { return replyResponseCode(body, ReplyCodeRule::Truncated); }
 
 bool isOnline() {
     CommonController* common = registered<CommonController>();

@@ -11,6 +11,10 @@ template <> ItemNotesAddonModel readView<ItemNotesAddonModel>(const wire::JView&
 
 using namespace mj;
 
+// The JSON readers are written once over both Json and the view of a whole
+// catalogue's text, which the catalogue reads in bulk; the JSON writers and
+// the box come from the records' tables (add_notes_g.cpp).
+
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static AdditionalNotesRequestModal readAdditionalNotesRequestModal(const J& j) {
     requireObject(j, "AdditionalNotesRequestModal");
@@ -32,20 +36,7 @@ template <typename J> static AdditionalNotesRequestModal readAdditionalNotesRequ
 AdditionalNotesRequestModal AdditionalNotesRequestModal::fromJson(const Json& j) { return readAdditionalNotesRequestModal(j); }
 template <> AdditionalNotesRequestModal readView<AdditionalNotesRequestModal>(const wire::JView& j) { return readAdditionalNotesRequestModal(j); }
 
-Json AdditionalNotesRequestModal::toJson() const {
-    Json j = Json::object();
-    j["companyCode"] = t(companyCode);
-    j["merchantId"] = t(merchantId);
-    j["languageId"] = languageId ? t(languageId) : Json("1");
-    j["addUser"] = t(addUser);
-    j["noteEn"] = t(noteEn);
-    j["status"] = t(status);
-    j["addDate"] = t(addDate);
-    j["modDate"] = t(modDate);
-    j["modUser"] = t(modUser);
-    j["bid"] = t(bid);
-    return j;
-}
+Json AdditionalNotesRequestModal::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ItemNotes readItemNotes(const J& j) {
@@ -62,15 +53,7 @@ template <typename J> static ItemNotes readItemNotes(const J& j) {
 ItemNotes ItemNotes::fromJson(const Json& j) { return readItemNotes(j); }
 template <> ItemNotes readView<ItemNotes>(const wire::JView& j) { return readItemNotes(j); }
 
-Json ItemNotes::toJson() const {
-    Json j = Json::object();
-    j["id"] = n(id);
-    if (additionalNote) j["additionalNote"] = additionalNote->toJson();
-    j["status"] = t(status);
-    j["noteId"] = n(noteId);
-    j["bid"] = t(bid);
-    return j;
-}
+Json ItemNotes::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static AddOnItemDetails readAddOnItemDetails(const J& j) {
@@ -90,16 +73,7 @@ template <typename J> static AddOnItemDetails readAddOnItemDetails(const J& j) {
 AddOnItemDetails AddOnItemDetails::fromJson(const Json& j) { return readAddOnItemDetails(j); }
 template <> AddOnItemDetails readView<AddOnItemDetails>(const wire::JView& j) { return readAddOnItemDetails(j); }
 
-Json AddOnItemDetails::toJson() const {
-    Json j = Json::object();
-    j["addOnTaxId"] = n(addOnTaxId);
-    j["addOnTaxType"] = t(addOnTaxType);
-    j["addOnTaxPerc"] = r(addOnTaxPerc);
-    j["addOnItemName"] = t(addOnItemName);
-    j["addOnItemId"] = t(addOnItemId);
-    j["addOnItemNameAr"] = t(addOnItemNameAr);
-    return j;
-}
+Json AddOnItemDetails::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static AddOnUnitDetails readAddOnUnitDetails(const J& j) {
@@ -110,13 +84,7 @@ template <typename J> static AddOnUnitDetails readAddOnUnitDetails(const J& j) {
 AddOnUnitDetails AddOnUnitDetails::fromJson(const Json& j) { return readAddOnUnitDetails(j); }
 template <> AddOnUnitDetails readView<AddOnUnitDetails>(const wire::JView& j) { return readAddOnUnitDetails(j); }
 
-Json AddOnUnitDetails::toJson() const {
-    Json j = Json::object();
-    j["unitName"] = t(unitName);
-    j["unitId"] = t(unitId);
-    j["unitNameAr"] = t(unitNameAr);
-    return j;
-}
+Json AddOnUnitDetails::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ItemAddons readItemAddons(const J& j) {
@@ -137,19 +105,7 @@ template <typename J> static ItemAddons readItemAddons(const J& j) {
 ItemAddons ItemAddons::fromJson(const Json& j) { return readItemAddons(j); }
 template <> ItemAddons readView<ItemAddons>(const wire::JView& j) { return readItemAddons(j); }
 
-Json ItemAddons::toJson() const {
-    Json j = Json::object();
-    j["id"] = n(id);
-    j["unitId"] = t(unitId);
-    j["price"] = r(price);
-    j["selUnitId"] = n(selUnitId);
-    if (addOnItemDetails) j["addOnItemDetails"] = addOnItemDetails->toJson();
-    if (addOnUnitDetails) j["addOnUnitDetails"] = addOnUnitDetails->toJson();
-    j["status"] = t(status);
-    j["addDate"] = t(addDate);
-    j["modDate"] = t(modDate);
-    return j;
-}
+Json ItemAddons::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ItemNotesAddonModel readItemNotesAddonModel(const J& j) {
@@ -160,9 +116,4 @@ template <typename J> static ItemNotesAddonModel readItemNotesAddonModel(const J
 ItemNotesAddonModel ItemNotesAddonModel::fromJson(const Json& j) { return readItemNotesAddonModel(j); }
 template <> ItemNotesAddonModel readView<ItemNotesAddonModel>(const wire::JView& j) { return readItemNotesAddonModel(j); }
 
-Json ItemNotesAddonModel::toJson() const {
-    Json j = Json::object();
-    if (itemNotes) j["itemNotes"] = listJson(*itemNotes);
-    if (itemAddons) j["itemAddons"] = listJson(*itemAddons);
-    return j;
-}
+Json ItemNotesAddonModel::toJson() const { return rt::toJson(fields(), *this); }

@@ -23,7 +23,8 @@ struct AdditionalNotesRequestModal {
     OptText bid;
     OptBool isSelected; // dialog state
 
-    // The box fields only: the JSON readers also serve the catalogue's view.
+    // The box fields and the JSON writer; the JSON reader also serves the
+    // catalogue's view.
     static const rt::Table<AdditionalNotesRequestModal>& fields();
     static AdditionalNotesRequestModal fromJson(const Json& json);
     Json toJson() const;
@@ -37,7 +38,8 @@ struct ItemNotes {
     OptInt noteId;
     OptText bid;
 
-    // The box fields only: the JSON readers also serve the catalogue's view.
+    // The box fields and the JSON writer; the JSON reader also serves the
+    // catalogue's view.
     static const rt::Table<ItemNotes>& fields();
     static ItemNotes fromJson(const Json& json);
     Json toJson() const;
@@ -54,7 +56,8 @@ struct AddOnItemDetails {
     OptText addOnTaxName;
     OptText addOnTaxNameArabic;
 
-    // The box fields only: the JSON readers also serve the catalogue's view.
+    // The box fields and the JSON writer; the JSON reader also serves the
+    // catalogue's view.
     static const rt::Table<AddOnItemDetails>& fields();
     static AddOnItemDetails fromJson(const Json& json);
     Json toJson() const;
@@ -65,7 +68,8 @@ struct AddOnUnitDetails {
     OptText unitId;
     OptText unitNameAr;
 
-    // The box fields only: the JSON readers also serve the catalogue's view.
+    // The box fields and the JSON writer; the JSON reader also serves the
+    // catalogue's view.
     static const rt::Table<AddOnUnitDetails>& fields();
     static AddOnUnitDetails fromJson(const Json& json);
     Json toJson() const;
@@ -86,7 +90,8 @@ struct ItemAddons {
     OptText addDate;
     OptText modDate;
 
-    // The box fields only: the JSON readers also serve the catalogue's view.
+    // The box fields and the JSON writer; the JSON reader also serves the
+    // catalogue's view.
     static const rt::Table<ItemAddons>& fields();
     static ItemAddons fromJson(const Json& json);
     Json toJson() const;
@@ -96,7 +101,8 @@ struct ItemNotesAddonModel {
     OptList<ItemNotes> itemNotes;
     OptList<ItemAddons> itemAddons;
 
-    // The box fields only: the JSON readers also serve the catalogue's view.
+    // The box fields and the JSON writer; the JSON reader also serves the
+    // catalogue's view.
     static const rt::Table<ItemNotesAddonModel>& fields();
     static ItemNotesAddonModel fromJson(const Json& json);
     Json toJson() const;

@@ -10,6 +10,9 @@ quint32 OrderInitResponseModel::tagColorFor(const OptText& type) {
     return kTagTakeOut;
 }
 
+// The JSON reader and writer are the order's own: it reads keys under other
+// names than it writes, falls back from one key to another, derives members
+// and writes only a summary, none of which the box table says.
 OrderInitResponseModel OrderInitResponseModel::fromJson(const Json& j) {
     requireObject(j, "order");
     OrderInitResponseModel o;
@@ -108,166 +111,112 @@ Json OrderInitResponseModel::toJson() const {
     return o;
 }
 
-OrderInitResponseModel OrderInitResponseModelAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    // Every stored member comes from its number; a missing number is null even
-    // where the constructor has a default ("#", false, 0.0).
-    OrderInitResponseModel o;
-    o.orderId = f[0].as<QString>();
-    o.customerId = f[1].as<QString>();
-    o.companyCode = f[2].as<QString>();
-    o.branchCode = f[3].as<QString>();
-    o.invoiceId = f[4].as<QString>();
-    o.totalOrderAmt = f[5].as<double>();
-    o.discountCalcType = f[6].as<QString>();
-    o.discountPerc = f[7].as<double>();
-    o.totalDiscountAmt = orec::required<double>(f[8], "totalDiscountAmt");
-    o.discountTax = orec::required<double>(f[9], "discountTax");
-    o.totalCustomerPointAmt = orec::required<double>(f[10], "totalCustomerPointAmt");
-    o.customerPointPerc = f[11].as<double>();
-    o.customerPointTax = orec::required<double>(f[12], "customerPointTax");
-    o.orderStatus = f[13].as<QString>();
-    o.paymentStatus = f[14].as<QString>();
-    o.deliveryStatus = orec::required<qint64>(f[15], "deliveryStatus");
-    o.tokenNo = f[16].as<QString>();
-    o.addOntotal = f[17].as<double>();
-    o.pointRedeemedAmount = f[18].as<double>();
-    o.waiterCode = f[19].as<QString>();
-    o.deliveryType = f[20].as<QString>();
-    o.paymentMode = f[21].as<QString>();
-    o.paymentType = f[22].as<QString>();
-    o.totalTaxableAmt = f[23].as<double>();
-    o.totalTaxAmt = f[24].as<double>();
-    o.subTotal = f[25].as<double>();
-    o.totalPayableAmt = f[26].as<double>();
-    o.totalDisplayAmt = orec::required<double>(f[27], "totalDisplayAmt");
-    o.netCollectedAmt = rec::toJsonValue(f[28]);
-    o.addUser = f[29].as<QString>();
-    o.posShiftId = f[30].as<QString>();
-    o.cashierId = f[31].as<QString>();
-    o.orderAcceptTime = f[32].as<QString>();
-    o.bankRefNo = f[33].as<QString>();
-    o.creditorAccount = f[34].as<QString>();
-    o.promoId = f[35].as<QString>();
-    o.promoAmount = orec::required<double>(f[36], "promoAmount");
-    o.promoPerc = orec::required<double>(f[37], "promoPerc");
-    o.promoTax = orec::required<double>(f[38], "promoTax");
-    o.cashierName = f[39].as<QString>();
-    o.orderReadyTime = f[40].as<QString>();
-    o.orderDeliveryTime = f[41].as<QString>();
-    o.addDate = f[42].as<QString>();
-    o.modDate = f[43].as<QString>();
-    o.txnChannel = f[44].as<QString>();
-    o.totalStockValue = f[45].as<qint64>();
-    o.tableHours = f[46].as<qint64>();
-    o.tableCharges = f[47].as<qint64>();
-    o.displayOrderId = f[48].as<QString>();
-    o.counterCustId = f[49].as<qint64>();
-    o.orderSundries = rec::listOf<OrderSundries>(f[50]);
-    o.taxDetails = rec::listOf<TaxDetails>(f[51]);
-    o.tableDetails = f[52].as<TableDetails>();
-    o.deliveryCompanyDetails = f[53].as<DeliveryCompanyDetails>();
-    o.creditAccDetails = rec::toJsonValue(f[54]);
-    o.terminalDetails = rec::toJsonValue(f[55]);
-    o.orderItemList = rec::listOf<OrderItems>(f[56]);
-    o.orderAcceptTimeStr = f[57].as<QString>();
-    o.orderDeliveryTimeStr = f[58].as<QString>();
-    o.orderReadyTimeStr = f[59].as<QString>();
-    o.orderTimeStr = f[60].as<QString>();
-    o.homeDeliveryAddress = rec::toJsonValue(f[61]);
-    o.orderPaymentSplit = rec::toJsonValue(f[62]);
-    o.bid = f[63].as<QString>();
-    o.paymentComplete = f[64].as<bool>();
-    o.isOnlineOrder = f[65].as<bool>();
-    o.deliveryId = f[66].as<QString>();
-    o.orderType = f[67].as<QString>();
-    o.posTerminalId = f[68].as<QString>();
-    o.reservationId = f[69].as<QString>();
-    o.tableId = f[70].as<QString>();
-    o.warehouseId = f[71].as<QString>();
-    o.offlineDisplayId = f[72].as<QString>();
-    o.txnChannelType = f[73].as<QString>();
-    o.isSelected = f[74].as<bool>();
-    o.sundryTotalTax = f[75].as<double>();
-    return o;
-}
+namespace {
 
-void OrderInitResponseModelAdapter::writeValue(BinaryWriter& w, const OrderInitResponseModel& o) const {
-    w.writeByte(76);
-    rec::field(w, 0, o.orderId);
-    rec::field(w, 1, o.customerId);
-    rec::field(w, 2, o.companyCode);
-    rec::field(w, 3, o.branchCode);
-    rec::field(w, 4, o.invoiceId);
-    rec::field(w, 5, o.totalOrderAmt);
-    rec::field(w, 6, o.discountCalcType);
-    rec::field(w, 7, o.discountPerc);
-    rec::field(w, 8, o.totalDiscountAmt);
-    rec::field(w, 9, o.discountTax);
-    rec::field(w, 10, o.totalCustomerPointAmt);
-    rec::field(w, 11, o.customerPointPerc);
-    rec::field(w, 12, o.customerPointTax);
-    rec::field(w, 13, o.orderStatus);
-    rec::field(w, 14, o.paymentStatus);
-    rec::field(w, 15, o.deliveryStatus);
-    rec::field(w, 16, o.tokenNo);
-    rec::field(w, 17, o.addOntotal);
-    rec::field(w, 18, o.pointRedeemedAmount);
-    rec::field(w, 19, o.waiterCode);
-    rec::field(w, 20, o.deliveryType);
-    rec::field(w, 21, o.paymentMode);
-    rec::field(w, 22, o.paymentType);
-    rec::field(w, 23, o.totalTaxableAmt);
-    rec::field(w, 24, o.totalTaxAmt);
-    rec::field(w, 25, o.subTotal);
-    rec::field(w, 26, o.totalPayableAmt);
-    rec::field(w, 27, o.totalDisplayAmt);
-    rec::field(w, 28, rec::fromJsonValue(o.netCollectedAmt));
-    rec::field(w, 29, o.addUser);
-    rec::field(w, 30, o.posShiftId);
-    rec::field(w, 31, o.cashierId);
-    rec::field(w, 32, o.orderAcceptTime);
-    rec::field(w, 33, o.bankRefNo);
-    rec::field(w, 34, o.creditorAccount);
-    rec::field(w, 35, o.promoId);
-    rec::field(w, 36, o.promoAmount);
-    rec::field(w, 37, o.promoPerc);
-    rec::field(w, 38, o.promoTax);
-    rec::field(w, 39, o.cashierName);
-    rec::field(w, 40, o.orderReadyTime);
-    rec::field(w, 41, o.orderDeliveryTime);
-    rec::field(w, 42, o.addDate);
-    rec::field(w, 43, o.modDate);
-    rec::field(w, 44, o.txnChannel);
-    rec::field(w, 45, o.totalStockValue);
-    rec::field(w, 46, o.tableHours);
-    rec::field(w, 47, o.tableCharges);
-    rec::field(w, 48, o.displayOrderId);
-    rec::field(w, 49, o.counterCustId);
-    rec::field(w, 50, rec::listValue(o.orderSundries));
-    rec::field(w, 51, rec::listValue(o.taxDetails));
-    rec::field(w, 52, o.tableDetails);
-    rec::field(w, 53, o.deliveryCompanyDetails);
-    rec::field(w, 54, rec::fromJsonValue(o.creditAccDetails));
-    rec::field(w, 55, rec::fromJsonValue(o.terminalDetails));
-    rec::field(w, 56, rec::listValue(o.orderItemList));
-    rec::field(w, 57, o.orderAcceptTimeStr);
-    rec::field(w, 58, o.orderDeliveryTimeStr);
-    rec::field(w, 59, o.orderReadyTimeStr);
-    rec::field(w, 60, o.orderTimeStr);
-    rec::field(w, 61, rec::fromJsonValue(o.homeDeliveryAddress));
-    rec::field(w, 62, rec::fromJsonValue(o.orderPaymentSplit));
-    rec::field(w, 63, o.bid);
-    rec::field(w, 64, o.paymentComplete);
-    rec::field(w, 65, o.isOnlineOrder);
-    rec::field(w, 66, o.deliveryId);
-    rec::field(w, 67, o.orderType);
-    rec::field(w, 68, o.posTerminalId);
-    rec::field(w, 69, o.reservationId);
-    rec::field(w, 70, o.tableId);
-    rec::field(w, 71, o.warehouseId);
-    rec::field(w, 72, o.offlineDisplayId);
-    rec::field(w, 73, o.txnChannelType);
-    rec::field(w, 74, o.isSelected);
-    rec::field(w, 75, o.sundryTotalTax);
+// The name a stored member is reported by.
+template <size_t N> struct FieldName {
+    char text[N];
+    constexpr FieldName(const char (&name)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+};
+
+// A member the box never holds as null: a stored null fails the read.
+template <auto M, FieldName Name> struct NeverNull {
+    using R = rt::detail::Owner<M>;
+    using T = typename rt::detail::ClassOf<decltype(M)>::member;
+    static void write(BinaryWriter& w, const R& r) { w.write(CrennValue(r.*M)); }
+    template <typename Fields> static void read(R& r, Fields& f, int n) {
+        f.get(n, r.*M, [](const CrennValue& v) { return orec::required<T>(v, Name.text); });
+    }
+    static constexpr rt::Ops<R> ops{nullptr, nullptr, &write, &read<FieldsTaken>, &read<FieldsInOrder>};
+};
+
+} // namespace
+
+// Every stored member is taken from its number: a missing number is null even
+// where the constructor has a default ("#", false, 0.0).
+const rt::Table<OrderInitResponseModel>& OrderInitResponseModel::fields() {
+    using F = rt::Row<OrderInitResponseModel>;
+    using O = OrderInitResponseModel;
+    static const rt::Field<O> rows[] = {
+        F::text(nullptr, 0, &O::orderId),
+        F::text(nullptr, 1, &O::customerId),
+        F::text(nullptr, 2, &O::companyCode),
+        F::text(nullptr, 3, &O::branchCode),
+        F::text(nullptr, 4, &O::invoiceId),
+        F::real(nullptr, 5, &O::totalOrderAmt),
+        F::text(nullptr, 6, &O::discountCalcType),
+        F::real(nullptr, 7, &O::discountPerc),
+        F::custom(nullptr, 8, NeverNull<&O::totalDiscountAmt, "totalDiscountAmt">::ops),
+        F::custom(nullptr, 9, NeverNull<&O::discountTax, "discountTax">::ops),
+        F::custom(nullptr, 10, NeverNull<&O::totalCustomerPointAmt, "totalCustomerPointAmt">::ops),
+        F::real(nullptr, 11, &O::customerPointPerc),
+        F::custom(nullptr, 12, NeverNull<&O::customerPointTax, "customerPointTax">::ops),
+        F::text(nullptr, 13, &O::orderStatus),
+        F::text(nullptr, 14, &O::paymentStatus),
+        F::custom(nullptr, 15, NeverNull<&O::deliveryStatus, "deliveryStatus">::ops),
+        F::text(nullptr, 16, &O::tokenNo),
+        F::real(nullptr, 17, &O::addOntotal),
+        F::real(nullptr, 18, &O::pointRedeemedAmount),
+        F::text(nullptr, 19, &O::waiterCode),
+        F::text(nullptr, 20, &O::deliveryType),
+        F::text(nullptr, 21, &O::paymentMode),
+        F::text(nullptr, 22, &O::paymentType),
+        F::real(nullptr, 23, &O::totalTaxableAmt),
+        F::real(nullptr, 24, &O::totalTaxAmt),
+        F::real(nullptr, 25, &O::subTotal),
+        F::real(nullptr, 26, &O::totalPayableAmt),
+        F::custom(nullptr, 27, NeverNull<&O::totalDisplayAmt, "totalDisplayAmt">::ops),
+        F::raw(nullptr, 28, &O::netCollectedAmt, rec::jsonBox),
+        F::text(nullptr, 29, &O::addUser),
+        F::text(nullptr, 30, &O::posShiftId),
+        F::text(nullptr, 31, &O::cashierId),
+        F::text(nullptr, 32, &O::orderAcceptTime),
+        F::text(nullptr, 33, &O::bankRefNo),
+        F::text(nullptr, 34, &O::creditorAccount),
+        F::text(nullptr, 35, &O::promoId),
+        F::custom(nullptr, 36, NeverNull<&O::promoAmount, "promoAmount">::ops),
+        F::custom(nullptr, 37, NeverNull<&O::promoPerc, "promoPerc">::ops),
+        F::custom(nullptr, 38, NeverNull<&O::promoTax, "promoTax">::ops),
+        F::text(nullptr, 39, &O::cashierName),
+        F::text(nullptr, 40, &O::orderReadyTime),
+        F::text(nullptr, 41, &O::orderDeliveryTime),
+        F::text(nullptr, 42, &O::addDate),
+        F::text(nullptr, 43, &O::modDate),
+        F::text(nullptr, 44, &O::txnChannel),
+        F::integer(nullptr, 45, &O::totalStockValue),
+        F::integer(nullptr, 46, &O::tableHours),
+        F::integer(nullptr, 47, &O::tableCharges),
+        F::text(nullptr, 48, &O::displayOrderId),
+        F::integer(nullptr, 49, &O::counterCustId),
+        F::list<&O::orderSundries>(nullptr, 50),
+        F::list<&O::taxDetails>(nullptr, 51),
+        F::record<&O::tableDetails>(nullptr, 52),
+        F::record<&O::deliveryCompanyDetails>(nullptr, 53),
+        F::raw(nullptr, 54, &O::creditAccDetails, rec::jsonBox),
+        F::raw(nullptr, 55, &O::terminalDetails, rec::jsonBox),
+        F::list<&O::orderItemList>(nullptr, 56),
+        F::text(nullptr, 57, &O::orderAcceptTimeStr),
+        F::text(nullptr, 58, &O::orderDeliveryTimeStr),
+        F::text(nullptr, 59, &O::orderReadyTimeStr),
+        F::text(nullptr, 60, &O::orderTimeStr),
+        F::raw(nullptr, 61, &O::homeDeliveryAddress, rec::jsonBox),
+        F::raw(nullptr, 62, &O::orderPaymentSplit, rec::jsonBox),
+        F::text(nullptr, 63, &O::bid),
+        F::boolean(nullptr, 64, &O::paymentComplete),
+        F::boolean(nullptr, 65, &O::isOnlineOrder),
+        F::text(nullptr, 66, &O::deliveryId),
+        F::text(nullptr, 67, &O::orderType),
+        F::text(nullptr, 68, &O::posTerminalId),
+        F::text(nullptr, 69, &O::reservationId),
+        F::text(nullptr, 70, &O::tableId),
+        F::text(nullptr, 71, &O::warehouseId),
+        F::text(nullptr, 72, &O::offlineDisplayId),
+        F::text(nullptr, 73, &O::txnChannelType),
+        F::boolean(nullptr, 74, &O::isSelected),
+        F::real(nullptr, 75, &O::sundryTotalTax),
+    };
+    static const rt::Table<O> table(rt::anyValue(), rows);
+    return table;
 }

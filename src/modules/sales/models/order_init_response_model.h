@@ -112,15 +112,12 @@ struct OrderInitResponseModel {
     OptText jahezId; // the order's id at the delivery partner; null when none
     quint32 tagColor = kTagTakeOut;
 
+    // The box fields.
+    static const rt::Table<OrderInitResponseModel>& fields();
     static OrderInitResponseModel fromJson(const Json& json);
     // A summary of the order: totals, promo and coupon figures, display number,
     // taxes, lines (under "orderItems") and sundries.
     Json toJson() const;
 };
 
-class OrderInitResponseModelAdapter : public TypeAdapterOf<OrderInitResponseModel> {
-public:
-    int typeId() const override { return 35; }
-    OrderInitResponseModel readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const OrderInitResponseModel& value) const override;
-};
+class OrderInitResponseModelAdapter : public rt::TableAdapter<OrderInitResponseModel, 35> {};

@@ -5,6 +5,7 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
+#include "common/models/reply_envelope.h"
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
@@ -71,12 +72,7 @@ QString replyMessage(const DioResult& result) {
 }
 
 // The reply's "responseCode"; nullopt when it has none that is a number.
-std::optional<qint64> responseCode(const Json& body) {
-    if (!body.is_object()) return std::nullopt;
-    auto it = body.find("responseCode");
-    if (it == body.end() || !it->is_number()) return std::nullopt;
-    return it->get<qint64>();
-}
+std::optional<qint64> responseCode(const Json& body) { return replyResponseCode(body, ReplyCodeRule::Truncated); }
 
 // Every blank-separated word with its first letter upper case, the rest lower.
 QString capitaliseWords(const QString& text) {
