@@ -177,6 +177,7 @@ TEST(PaymentRecordTexts, TaxCategory) {
     t.push_back({"empty code", roundTrip<TaxCategory>(R"({"taxPercentage":12.5,"taxCategoryCode":""})")});
     t.push_back({"empty", roundTrip<TaxCategory>("{}")});
     t.push_back({"unset", text(TaxCategory().toJson())});
+    t.push_back({"null code", text(TaxCategory{5.0, QString()}.toJson())});
     check(t, {
         {"not object", R"(error: taxCategory: expected an object, got array)"},
         {"kind", R"(error: "taxPercentage": expected a number, got string)"},
@@ -185,6 +186,7 @@ TEST(PaymentRecordTexts, TaxCategory) {
         {"empty code", R"({"taxPercentage":12.5,"taxCategoryCode":""})"},
         {"empty", R"({"taxPercentage":null,"taxCategoryCode":null})"},
         {"unset", R"({"taxPercentage":null,"taxCategoryCode":null})"},
+        {"null code", R"({"taxPercentage":5.0,"taxCategoryCode":null})"},
     });
 }
 
