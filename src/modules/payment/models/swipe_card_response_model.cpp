@@ -82,15 +82,13 @@ void JsonResult::setValue(const char* key, std::optional<QString> text) {
 JsonResult JsonResult::fromJson(const Json& json) {
     if (!json.is_object()) throw WireError("the card result is not an object");
     JsonResult r;
-    for (int i = 0; i < kFieldCount; ++i)
-        r.fields[std::size_t(i)] = wire::text(json, keys()[std::size_t(i)]);
+    for (int i = 0; i < kFieldCount; ++i) r.fields[std::size_t(i)] = wire::text(json, keys()[std::size_t(i)]);
     return r;
 }
 
 Json JsonResult::toJson() const {
     Json o = Json::object();
-    for (int i = 0; i < kFieldCount; ++i)
-        putText(o, keys()[std::size_t(i)], fields[std::size_t(i)]);
+    for (int i = 0; i < kFieldCount; ++i) putText(o, keys()[std::size_t(i)], fields[std::size_t(i)]);
     return o;
 }
 
