@@ -5,11 +5,8 @@
 namespace {
 
 // The message's kind, the same in every message.
-void writeCounterSaleKind(const CounterSaleSocketModel&, Json& o, const char* key, unsigned) {
-    o[key] = "COUNTER_ORD";
-}
-constexpr rt::Ops<CounterSaleSocketModel> kCounterSaleKind{nullptr, &writeCounterSaleKind, nullptr, nullptr,
-                                                           nullptr};
+void writeCounterSaleKind(const CounterSaleSocketModel&, Json& o, const char* key, unsigned) { o[key] = "COUNTER_ORD"; }
+constexpr rt::Ops<CounterSaleSocketModel> kCounterSaleKind{nullptr, &writeCounterSaleKind, nullptr, nullptr, nullptr};
 
 const rt::Table<CounterSaleSocketModel>& counterSaleFields() {
     using R = CounterSaleSocketModel;
@@ -30,6 +27,4 @@ const rt::Table<CounterSaleSocketModel>& counterSaleFields() {
 
 } // namespace
 
-Json CounterSaleSocketModel::toJson() const {
-    return rt::toJson(counterSaleFields(), *this);
-}
+Json CounterSaleSocketModel::toJson() const { return rt::toJson(counterSaleFields(), *this); }

@@ -69,9 +69,7 @@ const rt::Table<CustomerByMobileResponse>& customerFields() {
 
 } // namespace
 
-RewardPoints RewardPoints::fromJson(const Json& json) {
-    return rt::fromJson(pointsFields(), json);
-}
+RewardPoints RewardPoints::fromJson(const Json& json) { return rt::fromJson(pointsFields(), json); }
 
 customer_by_mobile::AccountDetails customer_by_mobile::AccountDetails::fromJson(const Json& json) {
     return rt::fromJson(accountFields(), json);

@@ -13,9 +13,7 @@ int indexOf(const char* key) {
     return -1;
 }
 
-void putText(Json& o, const char* key, const std::optional<QString>& text) {
-    if (text) o[key] = wire::toStd(*text);
-}
+void putText(Json& o, const char* key, const std::optional<QString>& text) { if (text) o[key] = wire::toStd(*text); }
 
 } // namespace
 
@@ -101,8 +99,7 @@ void readCardResult(SwipeCardResponseModel& m, const Json& json, const char* key
 void writeCardResult(const SwipeCardResponseModel& m, Json& o, const char* key, unsigned) {
     if (m.jsonResult) o[key] = m.jsonResult->toJson();
 }
-constexpr rt::Ops<SwipeCardResponseModel> kCardResult{&readCardResult, &writeCardResult, nullptr, nullptr,
-                                                      nullptr};
+constexpr rt::Ops<SwipeCardResponseModel> kCardResult{&readCardResult, &writeCardResult, nullptr, nullptr, nullptr};
 
 const rt::Table<SwipeCardResponseModel>& cardReplyFields() {
     using F = rt::Row<SwipeCardResponseModel>;
@@ -122,9 +119,7 @@ SwipeCardResponseModel SwipeCardResponseModel::fromJson(const Json& json) {
     return rt::fromJson(cardReplyFields(), json);
 }
 
-Json SwipeCardResponseModel::toJson() const {
-    return rt::toJson(cardReplyFields(), *this);
-}
+Json SwipeCardResponseModel::toJson() const { return rt::toJson(cardReplyFields(), *this); }
 
 bool SwipeCardResponseModel::isApproved() const {
     return apiStatus && apiStatus->compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0 &&

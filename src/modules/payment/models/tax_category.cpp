@@ -26,10 +26,6 @@ const rt::Table<TaxCategory>& taxCategoryFields() {
 
 } // namespace
 
-Json TaxCategory::toJson() const {
-    return rt::toJson(taxCategoryFields(), *this);
-}
+Json TaxCategory::toJson() const { return rt::toJson(taxCategoryFields(), *this); }
 
-TaxCategory TaxCategory::fromJson(const Json& json) {
-    return rt::fromJson(taxCategoryFields(), json);
-}
+TaxCategory TaxCategory::fromJson(const Json& json) { return rt::fromJson(taxCategoryFields(), json); }

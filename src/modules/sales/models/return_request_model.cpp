@@ -223,9 +223,7 @@ namespace {
 
 // The nested lists as the box keeps them: each element the list of its
 // members (stored_members.h).
-template <typename T> CrennValue storedEach(const OptList<T>& list) {
-    return storedList(list, storeEach);
-}
+template <typename T> CrennValue storedEach(const OptList<T>& list) { return storedList(list, storeEach); }
 OptList<AllowancesList> allowancesFrom(const CrennValue& v) {
     return restoredList<AllowancesList>(v, allowance, "allowance");
 }

@@ -11,8 +11,7 @@ void writeOpeningNotes(const OpenTerminalRequestModel& m, Json& o, const char* k
         notes.push_back(n);
     o[key] = std::move(notes);
 }
-constexpr rt::Ops<OpenTerminalRequestModel> kOpeningNotes{nullptr, &writeOpeningNotes, nullptr, nullptr,
-                                                          nullptr};
+constexpr rt::Ops<OpenTerminalRequestModel> kOpeningNotes{nullptr, &writeOpeningNotes, nullptr, nullptr, nullptr};
 
 const rt::Table<OpenTerminalRequestModel>& openingRequestFields() {
     using F = rt::Row<OpenTerminalRequestModel>;
@@ -43,9 +42,7 @@ const rt::Table<OpenTerminalResponseModel>& openingReplyFields() {
 
 } // namespace
 
-Json OpenTerminalRequestModel::toJson() const {
-    return rt::toJson(openingRequestFields(), *this);
-}
+Json OpenTerminalRequestModel::toJson() const { return rt::toJson(openingRequestFields(), *this); }
 
 OpenTerminalResponseModel OpenTerminalResponseModel::fromJson(const Json& json) {
     return rt::fromJson(openingReplyFields(), json);
