@@ -41,6 +41,19 @@ TEST(RecordTable, ABoxFieldNumberUsedTwiceIsRefused) {
     EXPECT_EQ(rt::Table<Sample>(rt::notObject(""), jsonOnly).storedCount(), 1);
 }
 
+// An unset text of an Omit row leaves its key out; a set one, empty or not, is written.
+TEST(RecordTable, OmittedTextIsLeftOutOnlyWhenUnset) {
+    using F = rt::Row<Sample>;
+    static const rt::Field<Sample> rows[] = {F::text("name", -1, &Sample::name, rt::Omit),
+                                             F::integer("count", -1, &Sample::count)};
+    static const rt::Table<Sample> table(rt::notObject(""), rows);
+    EXPECT_EQ(wire::dump(rt::toJson(table, Sample{})), QString(R"({"count":null})"));
+    EXPECT_EQ(wire::dump(rt::toJson(table, Sample{QString(""), 2})), QString(R"({"name":"","count":2})"));
+    const Sample back = rt::fromJson(table, Json::parse(R"({"name":null,"count":3})"));
+    EXPECT_FALSE(back.name);
+    EXPECT_EQ(back.count, 3);
+}
+
 // Members checked for their kind sit beside kept members and leave them as read.
 TEST(RecordTable, CheckedMembersAreDroppedAndKeptOnesStay) {
     const CashierDetails c = CashierDetails::fromJson(Json::parse(R"({"cashierId":"C","cashierName":"N",

@@ -47,7 +47,7 @@ enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainInt
 
 // Row flags.
 enum : unsigned {
-    Omit = 1u,      // an unset nested record or list leaves its key out of the JSON (else null)
+    Omit = 1u,      // an unset text, nested record or list leaves its key out of the JSON (else null)
     ReadOnly = 2u,  // read from JSON, never written to it
     WriteOnly = 4u, // written to JSON, never read from it
     Dropped = 8u,   // no member: the JSON value's kind is checked, the value dropped
@@ -466,6 +466,7 @@ template <typename R> void writeJson(const Table<R>& table, const R& r, Json& o)
         if (!f.key || (f.flags & ReadOnly)) continue;
         switch (f.rule) {
         case Rule::Text:
+            if (!(r.*f.m.text) && (f.flags & Omit)) break;
             o[f.key] = detail::text(r.*f.m.text);
             break;
         case Rule::Int:

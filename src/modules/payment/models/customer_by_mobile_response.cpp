@@ -1,52 +1,82 @@
 #include "modules/payment/models/customer_by_mobile_response.h"
 
+#include "common/models/record_table.h"
+
 namespace {
 
 // Any JSON value as text; "" for a missing or null member.
-QString anyText(const Json& object, const char* key) {
+template <QString CustomerByMobileResponse::*M>
+void customerAnyText(CustomerByMobileResponse& c, const Json& object, const char* key, unsigned) {
     const Json* v = wire::member(object, key);
-    return v ? wire::textForm(*v) : QString();
+    c.*M = v ? wire::textForm(*v) : QString();
+}
+constexpr rt::Ops<CustomerByMobileResponse> kCustomerId{
+    &customerAnyText<&CustomerByMobileResponse::customerId>, nullptr, nullptr, nullptr, nullptr};
+constexpr rt::Ops<CustomerByMobileResponse> kMobileNo{&customerAnyText<&CustomerByMobileResponse::mobileNo>,
+                                                      nullptr, nullptr, nullptr, nullptr};
+
+// The Arabic name falls back on the name read before it.
+void readNameAr(CustomerByMobileResponse& c, const Json& object, const char* key, unsigned) {
+    c.customerNameAr = wire::text(object, key).value_or(c.customerName);
+}
+constexpr rt::Ops<CustomerByMobileResponse> kNameAr{&readNameAr, nullptr, nullptr, nullptr, nullptr};
+
+const rt::Table<RewardPoints>& pointsFields() {
+    using R = RewardPoints;
+    using F = rt::Row<R>;
+    static const rt::Field<R> rows[] = {
+        F::checkInt("balancePoints"), F::checkInt("redeemedPoints"),
+        F::checkText("salesFlag"),    F::text("posFlag", -1, &R::posFlag),
+        F::checkInt("earnedPoints"),  F::real("balanceAmount", -1, &R::balanceAmount),
+        F::checkInt("expiredPoints"),
+    };
+    static const rt::Table<R> table(rt::notObjectText("reward points are not an object"), rows);
+    return table;
+}
+
+const rt::Table<customer_by_mobile::AccountDetails>& accountFields() {
+    using F = rt::Row<customer_by_mobile::AccountDetails>;
+    static const rt::Field<customer_by_mobile::AccountDetails> rows[] = {
+        F::text("accountCode", -1, &customer_by_mobile::AccountDetails::accountCode),
+    };
+    static const rt::Table<customer_by_mobile::AccountDetails> table(
+        rt::notObjectText("account details are not an object"), rows);
+    return table;
+}
+
+const rt::Table<CustomerByMobileResponse>& customerFields() {
+    using F = rt::Row<CustomerByMobileResponse>;
+    using R = CustomerByMobileResponse;
+    static const rt::Field<R> rows[] = {
+        F::custom("customerId", -1, kCustomerId, rt::ReadOnly),
+        F::plainText("customerName", &R::customerName),
+        F::custom("globalCustomerMaster", -1, kNameAr, rt::ReadOnly),
+        F::checkText("address"),
+        F::custom("mobileNo", -1, kMobileNo, rt::ReadOnly),
+        F::checkInt("landLine"),
+        F::checkText("email"),
+        F::checkText("reference"),
+        F::checkInt("creditDays"),
+        F::real("creditLimit", -1, &R::creditLimit),
+        F::integer("mobile", -1, &R::mobile),
+        F::checkText("tinNumber"),
+        F::record<&R::accountDetails>("accountDetails", -1),
+        F::record<&R::rewardPoints>("rewardPoints", -1),
+    };
+    static const rt::Table<R> table(rt::notObjectText("a customer is not an object"), rows);
+    return table;
 }
 
 } // namespace
 
-RewardPoints RewardPoints::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("reward points are not an object");
-    RewardPoints r;
-    (void)wire::integer(json, "balancePoints");
-    (void)wire::integer(json, "redeemedPoints");
-    (void)wire::text(json, "salesFlag");
-    r.posFlag = wire::text(json, "posFlag");
-    (void)wire::integer(json, "earnedPoints");
-    r.balanceAmount = wire::real(json, "balanceAmount");
-    (void)wire::integer(json, "expiredPoints");
-    return r;
-}
+RewardPoints RewardPoints::fromJson(const Json& json) { return rt::fromJson(pointsFields(), json); }
 
 customer_by_mobile::AccountDetails customer_by_mobile::AccountDetails::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("account details are not an object");
-    return {.accountCode = wire::text(json, "accountCode")};
+    return rt::fromJson(accountFields(), json);
 }
 
 CustomerByMobileResponse CustomerByMobileResponse::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("a customer is not an object");
-    CustomerByMobileResponse c;
-    c.customerId = anyText(json, "customerId");
-    c.customerName = wire::text(json, "customerName").value_or(QString());
-    c.customerNameAr = wire::text(json, "globalCustomerMaster").value_or(c.customerName);
-    (void)wire::text(json, "address");
-    c.mobileNo = anyText(json, "mobileNo");
-    (void)wire::integer(json, "landLine");
-    (void)wire::text(json, "email");
-    (void)wire::text(json, "reference");
-    (void)wire::integer(json, "creditDays");
-    c.creditLimit = wire::real(json, "creditLimit");
-    c.mobile = wire::integer(json, "mobile");
-    (void)wire::text(json, "tinNumber");
-    if (const Json* account = wire::object(json, "accountDetails"))
-        c.accountDetails = customer_by_mobile::AccountDetails::fromJson(*account);
-    if (const Json* points = wire::object(json, "rewardPoints")) c.rewardPoints = RewardPoints::fromJson(*points);
-    return c;
+    return rt::fromJson(customerFields(), json);
 }
 
 double CustomerByMobileResponse::spendablePoints() const {

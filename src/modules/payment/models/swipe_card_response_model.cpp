@@ -1,5 +1,7 @@
 #include "modules/payment/models/swipe_card_response_model.h"
 
+#include "common/models/record_table.h"
+
 #include <cstring>
 
 namespace {
@@ -11,9 +13,7 @@ int indexOf(const char* key) {
     return -1;
 }
 
-void putText(Json& o, const char* key, const std::optional<QString>& text) {
-    if (text) o[key] = wire::toStd(*text);
-}
+void putText(Json& o, const char* key, const std::optional<QString>& text) { if (text) o[key] = wire::toStd(*text); }
 
 } // namespace
 
@@ -90,24 +90,38 @@ Json JsonResult::toJson() const {
     return o;
 }
 
-SwipeCardResponseModel SwipeCardResponseModel::fromJson(const Json& json) {
-    if (!json.is_object()) throw WireError("the card reply is not an object");
-    SwipeCardResponseModel m;
-    m.apiStatus = wire::text(json, "API_Status");
-    m.eventName = wire::text(json, "EventName");
-    if (const Json* result = wire::member(json, "JsonResult")) m.jsonResult = JsonResult::fromJson(*result);
-    return m;
+namespace {
+
+// A result of another kind than an object fails with the result's own text.
+void readCardResult(SwipeCardResponseModel& m, const Json& json, const char* key, unsigned) {
+    if (const Json* result = wire::member(json, key)) m.jsonResult = JsonResult::fromJson(*result);
+}
+void writeCardResult(const SwipeCardResponseModel& m, Json& o, const char* key, unsigned) {
+    if (m.jsonResult) o[key] = m.jsonResult->toJson();
+}
+constexpr rt::Ops<SwipeCardResponseModel> kCardResult{&readCardResult, &writeCardResult, nullptr, nullptr, nullptr};
+
+const rt::Table<SwipeCardResponseModel>& cardReplyFields() {
+    using F = rt::Row<SwipeCardResponseModel>;
+    static const rt::Field<SwipeCardResponseModel> rows[] = {
+        F::text("API_Status", -1, &SwipeCardResponseModel::apiStatus, rt::Omit),
+        F::text("EventName", -1, &SwipeCardResponseModel::eventName, rt::Omit),
+        F::custom("JsonResult", -1, kCardResult),
+    };
+    static const rt::Table<SwipeCardResponseModel> table(rt::notObjectText("the card reply is not an object"),
+                                                         rows);
+    return table;
 }
 
-Json SwipeCardResponseModel::toJson() const {
-    Json o = Json::object();
-    putText(o, "API_Status", apiStatus);
-    putText(o, "EventName", eventName);
-    if (jsonResult) o["JsonResult"] = jsonResult->toJson();
-    return o;
+} // namespace
+
+SwipeCardResponseModel SwipeCardResponseModel::fromJson(const Json& json) {
+    return rt::fromJson(cardReplyFields(), json);
 }
+
+Json SwipeCardResponseModel::toJson() const { return rt::toJson(cardReplyFields(), *this); }
 
 bool SwipeCardResponseModel::isApproved() const {
-    return apiStatus && apiStatus->compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0 && jsonResult &&
-           jsonResult->statusCode() == QStringLiteral("00");
+    return apiStatus && apiStatus->compare(QLatin1String("SUCCESS"), Qt::CaseInsensitive) == 0 &&
+           jsonResult && jsonResult->statusCode() == QStringLiteral("00");
 }

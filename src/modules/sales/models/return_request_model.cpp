@@ -219,119 +219,112 @@ Json ReturnRequestModel::toJson() const {
     return o;
 }
 
-ReturnRequestModel ReturnRequestModelAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    ReturnRequestModel m;
-    m.orderId = f[0].as<QString>();
-    m.reason = f[1].as<QString>();
-    m.posShiftId = f[2].as<QString>();
-    m.terminalId = f[3].as<QString>();
-    m.paymentMode = f[4].as<QString>();
-    m.creditAccount = f[5].as<QString>();
-    m.accountName = f[6].as<QString>();
-    m.languageId = f[7].as<QString>();
-    m.isOrderOffline = f[8].as<bool>();
-    m.displayOrderId = f[9].as<QString>();
-    m.companyCode = f[10].as<QString>();
-    m.branchCode = f[11].as<QString>();
-    m.items = rec::listOf<Items>(f[12]);
-    m.status = f[13].as<QString>();
-    m.syncCount = f[14].as<qint64>();
-    m.statusCode = f[15].as<qint64>();
-    // Records written before these fields existed simply lack them.
-    m.zatcaApiMode = f[16].as<QString>();
-    m.returnDate = f[17].as<QString>();
-    m.merchantName = f[18].as<QString>();
-    m.merchantCrNo = f[19].as<QString>();
-    m.merchantTinNo = f[20].as<QString>();
-    m.actutalDeliveryDate = f[21].as<QString>();
-    m.latestDeliveryDate = f[22].as<QString>();
-    m.merchantAddress = stored_members::addressFrom(f[23]);
-    m.lineExtensionAmount = f[24].as<double>();
-    m.taxExclusiveAmount = f[25].as<double>();
-    m.taxInclusiveAmount = f[26].as<double>();
-    m.totalTax = f[27].as<double>();
-    m.totalTaxableAmt = f[28].as<double>();
-    m.totalTaxAmt = f[29].as<double>();
-    m.totalPayableAmt = f[30].as<double>();
-    m.netCollectedAmt = f[31].as<double>();
-    m.allowancesList = restoredList<AllowancesList>(f[32], allowance, "allowance");
-    m.returnItems = restoredList<ReturnItemsReq>(f[33], returnLine, "return line");
-    m.chargesList = restoredList<AllowancesList>(f[34], allowance, "charge");
-    m.taxDetails = restoredList<TaxDetailReturnRequest>(f[35], summaryTax, "return tax");
-    m.returnInvoices = restoredList<ReturnInvoices>(f[36], invoice, "return invoice");
-    m.allowanceTotal = f[37].as<double>();
-    m.chargeTotal = f[38].as<double>();
-    m.returnId = f[39].as<QString>();
-    return m;
+namespace {
+
+// The nested lists as the box keeps them: each element the list of its
+// members (stored_members.h).
+template <typename T> CrennValue storedEach(const OptList<T>& list) { return storedList(list, storeEach); }
+OptList<AllowancesList> allowancesFrom(const CrennValue& v) {
+    return restoredList<AllowancesList>(v, allowance, "allowance");
+}
+OptList<AllowancesList> chargesFrom(const CrennValue& v) {
+    return restoredList<AllowancesList>(v, allowance, "charge");
+}
+OptList<ReturnItemsReq> returnLinesFrom(const CrennValue& v) {
+    return restoredList<ReturnItemsReq>(v, returnLine, "return line");
+}
+OptList<TaxDetailReturnRequest> returnTaxesFrom(const CrennValue& v) {
+    return restoredList<TaxDetailReturnRequest>(v, summaryTax, "return tax");
+}
+OptList<ReturnInvoices> invoicesFrom(const CrennValue& v) {
+    return restoredList<ReturnInvoices>(v, invoice, "return invoice");
+}
+OptList<ItemNotesList> itemNotesFrom(const CrennValue& v) {
+    return restoredList<ItemNotesList>(v, itemNote, "item note");
 }
 
-void ReturnRequestModelAdapter::writeValue(BinaryWriter& w, const ReturnRequestModel& m) const {
-    w.writeByte(40);
-    rec::field(w, 0, m.orderId);
-    rec::field(w, 1, m.reason);
-    rec::field(w, 2, m.posShiftId);
-    rec::field(w, 3, m.terminalId);
-    rec::field(w, 4, m.paymentMode);
-    rec::field(w, 5, m.creditAccount);
-    rec::field(w, 6, m.accountName);
-    rec::field(w, 7, m.languageId);
-    rec::field(w, 8, m.isOrderOffline);
-    rec::field(w, 9, m.displayOrderId);
-    rec::field(w, 10, m.companyCode);
-    rec::field(w, 11, m.branchCode);
-    rec::field(w, 12, rec::listValue(m.items));
-    rec::field(w, 13, m.status);
-    rec::field(w, 14, m.syncCount);
-    rec::field(w, 15, m.statusCode);
-    rec::field(w, 16, m.zatcaApiMode);
-    rec::field(w, 17, m.returnDate);
-    rec::field(w, 18, m.merchantName);
-    rec::field(w, 19, m.merchantCrNo);
-    rec::field(w, 20, m.merchantTinNo);
-    rec::field(w, 21, m.actutalDeliveryDate);
-    rec::field(w, 22, m.latestDeliveryDate);
-    rec::field(w, 23, stored_members::address(m.merchantAddress));
-    rec::field(w, 24, m.lineExtensionAmount);
-    rec::field(w, 25, m.taxExclusiveAmount);
-    rec::field(w, 26, m.taxInclusiveAmount);
-    rec::field(w, 27, m.totalTax);
-    rec::field(w, 28, m.totalTaxableAmt);
-    rec::field(w, 29, m.totalTaxAmt);
-    rec::field(w, 30, m.totalPayableAmt);
-    rec::field(w, 31, m.netCollectedAmt);
-    rec::field(w, 32, storedList(m.allowancesList, storeEach));
-    rec::field(w, 33, storedList(m.returnItems, storeEach));
-    rec::field(w, 34, storedList(m.chargesList, storeEach));
-    rec::field(w, 35, storedList(m.taxDetails, storeEach));
-    rec::field(w, 36, storedList(m.returnInvoices, storeEach));
-    rec::field(w, 37, m.allowanceTotal);
-    rec::field(w, 38, m.chargeTotal);
-    rec::field(w, 39, m.returnId);
+// A box field holding a member in its stored form, made by toStored and read
+// back by fromStored.
+template <auto M, auto toStored, auto fromStored> struct StoredForm {
+    using R = rt::detail::Owner<M>;
+    static void write(BinaryWriter& w, const R& r) { w.write(toStored(r.*M)); }
+    static void readTaken(R& r, FieldsTaken& f, int n) { f.get(n, r.*M, fromStored); }
+    static void readInOrder(R& r, FieldsInOrder& f, int n) { f.get(n, r.*M, fromStored); }
+    static constexpr rt::Ops<R> ops{nullptr, nullptr, &write, &readTaken, &readInOrder};
+};
+
+} // namespace
+
+// The box record only: the JSON form above has rules of its own.
+const rt::Table<ReturnRequestModel>& ReturnRequestModel::fields() {
+    using M = ReturnRequestModel;
+    using F = rt::Row<M>;
+    static const rt::Field<M> rows[] = {
+        F::text(nullptr, 0, &M::orderId),
+        F::text(nullptr, 1, &M::reason),
+        F::text(nullptr, 2, &M::posShiftId),
+        F::text(nullptr, 3, &M::terminalId),
+        F::text(nullptr, 4, &M::paymentMode),
+        F::text(nullptr, 5, &M::creditAccount),
+        F::text(nullptr, 6, &M::accountName),
+        F::text(nullptr, 7, &M::languageId),
+        F::boolean(nullptr, 8, &M::isOrderOffline),
+        F::text(nullptr, 9, &M::displayOrderId),
+        F::text(nullptr, 10, &M::companyCode),
+        F::text(nullptr, 11, &M::branchCode),
+        F::list<&M::items>(nullptr, 12),
+        F::text(nullptr, 13, &M::status),
+        F::integer(nullptr, 14, &M::syncCount),
+        F::integer(nullptr, 15, &M::statusCode),
+        // Records written before these fields existed simply lack them.
+        F::text(nullptr, 16, &M::zatcaApiMode),
+        F::text(nullptr, 17, &M::returnDate),
+        F::text(nullptr, 18, &M::merchantName),
+        F::text(nullptr, 19, &M::merchantCrNo),
+        F::text(nullptr, 20, &M::merchantTinNo),
+        F::text(nullptr, 21, &M::actutalDeliveryDate),
+        F::text(nullptr, 22, &M::latestDeliveryDate),
+        F::custom(
+            nullptr, 23,
+            StoredForm<&M::merchantAddress, &stored_members::address, &stored_members::addressFrom>::ops),
+        F::real(nullptr, 24, &M::lineExtensionAmount),
+        F::real(nullptr, 25, &M::taxExclusiveAmount),
+        F::real(nullptr, 26, &M::taxInclusiveAmount),
+        F::real(nullptr, 27, &M::totalTax),
+        F::real(nullptr, 28, &M::totalTaxableAmt),
+        F::real(nullptr, 29, &M::totalTaxAmt),
+        F::real(nullptr, 30, &M::totalPayableAmt),
+        F::real(nullptr, 31, &M::netCollectedAmt),
+        F::custom(nullptr, 32,
+                  StoredForm<&M::allowancesList, &storedEach<AllowancesList>, &allowancesFrom>::ops),
+        F::custom(nullptr, 33,
+                  StoredForm<&M::returnItems, &storedEach<ReturnItemsReq>, &returnLinesFrom>::ops),
+        F::custom(nullptr, 34, StoredForm<&M::chargesList, &storedEach<AllowancesList>, &chargesFrom>::ops),
+        F::custom(nullptr, 35,
+                  StoredForm<&M::taxDetails, &storedEach<TaxDetailReturnRequest>, &returnTaxesFrom>::ops),
+        F::custom(nullptr, 36,
+                  StoredForm<&M::returnInvoices, &storedEach<ReturnInvoices>, &invoicesFrom>::ops),
+        F::real(nullptr, 37, &M::allowanceTotal),
+        F::real(nullptr, 38, &M::chargeTotal),
+        F::text(nullptr, 39, &M::returnId),
+    };
+    static const rt::Table<M> table(rt::anyValue(), rows);
+    return table;
 }
 
-Items ItemsAdapter::readValue(BinaryReader& reader) const {
-    const RecordFields f = RecordFields::read(reader);
-    Items x;
-    x.orderItemId = f[0].as<QString>();
-    x.itemName = f[1].as<QString>();
-    x.itemQty = f[2].as<QString>();
-    x.returnQty = f[3].as<QString>();
-    x.itemId = f[4].as<QString>();
-    x.offlineOrderItemId = f[5].as<QString>();
-    x.itemNotes = restoredList<ItemNotesList>(f[6], itemNote, "item note");
-    return x;
-}
-
-void ItemsAdapter::writeValue(BinaryWriter& w, const Items& x) const {
-    w.writeByte(7);
-    rec::field(w, 0, x.orderItemId);
-    rec::field(w, 1, x.itemName);
-    rec::field(w, 2, x.itemQty);
-    rec::field(w, 3, x.returnQty);
-    rec::field(w, 4, x.itemId);
-    rec::field(w, 5, x.offlineOrderItemId);
-    rec::field(w, 6, storedList(x.itemNotes, storeEach));
+const rt::Table<Items>& Items::fields() {
+    using F = rt::Row<Items>;
+    static const rt::Field<Items> rows[] = {
+        F::text(nullptr, 0, &Items::orderItemId),
+        F::text(nullptr, 1, &Items::itemName),
+        F::text(nullptr, 2, &Items::itemQty),
+        F::text(nullptr, 3, &Items::returnQty),
+        F::text(nullptr, 4, &Items::itemId),
+        F::text(nullptr, 5, &Items::offlineOrderItemId),
+        F::custom(nullptr, 6, StoredForm<&Items::itemNotes, &storedEach<ItemNotesList>, &itemNotesFrom>::ops),
+    };
+    static const rt::Table<Items> table(rt::anyValue(), rows);
+    return table;
 }
 
 namespace {

@@ -82,6 +82,7 @@ struct Items {
     OptList<ItemNotesList> itemNotes; // 6
 
     Json toJson() const;
+    static const rt::Table<Items>& fields();
 };
 
 struct ReturnRequestModel {
@@ -131,21 +132,13 @@ struct ReturnRequestModel {
     // The save-return body and the element of the returns batch file; booked
     // amounts with two decimals.
     Json toJson() const;
+    // The box record's fields.
+    static const rt::Table<ReturnRequestModel>& fields();
 };
 
-class ReturnRequestModelAdapter : public TypeAdapterOf<ReturnRequestModel> {
-public:
-    int typeId() const override { return 52; }
-    ReturnRequestModel readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const ReturnRequestModel& value) const override;
-};
+class ReturnRequestModelAdapter : public rt::TableAdapter<ReturnRequestModel, 52> {};
 
-class ItemsAdapter : public TypeAdapterOf<Items> {
-public:
-    int typeId() const override { return 53; }
-    Items readValue(BinaryReader& reader) const override;
-    void writeValue(BinaryWriter& writer, const Items& value) const override;
-};
+class ItemsAdapter : public rt::TableAdapter<Items, 53> {};
 
 // A saved return as the backend answers it (not stored).
 struct ReturnItems {
