@@ -240,6 +240,9 @@ void expectShared(const QList<ProductResponseModel>& groups) {
     // The repeated records themselves are held once, not copied per item.
     EXPECT_TRUE(items[0].taxCategories.sharesWith(items[1].taxCategories));
     EXPECT_FALSE(items[0].taxCategories.sharesWith(items[2].taxCategories));
+    // A list of repeated records is one list.
+    EXPECT_EQ(unit(0).itemSpecifications->constData(), unit(1).itemSpecifications->constData());
+    EXPECT_EQ(unit(0).itemSpecifications->constData(), unit(2).itemSpecifications->constData());
     EXPECT_TRUE(unit(0).selectedUnitDetails.sharesWith(unit(1).selectedUnitDetails));
     EXPECT_TRUE(unit(0).selectedUnitDetails.sharesWith(unit(2).selectedUnitDetails));
 }
