@@ -235,20 +235,37 @@ private:
             return reader_.readBool();
         } else {
             static_assert(crenn_detail::IsQList<T>::value, "texts and records are read by get()");
-            expect(tag, 10);
-            const qint64 count = reader_.readWord();
-            if (count > reader_.availableBytes()) throw Unordered{}; // the field table gives the error
             using Element = typename crenn_detail::IsQList<T>::Element;
             static_assert(isRecord<Element>(), "a list member holds records");
-            T out;
-            out.reserve(qsizetype(count));
-            for (qint64 k = 0; k < count; ++k) {
-                BinaryReader::Nesting nesting(reader_);
-                // A null element (tag 0) has no adapter: read again the other way.
-                out.emplace_back(readRecordValue<Element>(reader_.peekByte()));
+            if constexpr (kRepeatsVerbatim<Element>) {
+                // A list of such records repeats whole (a unit's
+                // specification lines): the repeats hold the list read first.
+                auto& built = reader_.shared().template get<RecordsByBytes<T>>();
+                const qint64 start = reader_.usedBytes();
+                if (const auto* e = built.find(reader_.bytesAt(start), reader_.availableBytes(), reader_.depth())) {
+                    reader_.skip(e->length);
+                    return e->record;
+                }
+                T out = readList<Element>(tag);
+                built.remember(reader_.bytesAt(start), reader_.usedBytes() - start, reader_.depth(), out);
+                return out;
+            } else {
+                return readList<Element>(tag);
             }
-            return out;
         }
+    }
+    template <typename Element> QList<Element> readList(int tag) {
+        expect(tag, 10);
+        const qint64 count = reader_.readWord();
+        if (count > reader_.availableBytes()) throw Unordered{}; // the field table gives the error
+        QList<Element> out;
+        out.reserve(qsizetype(count));
+        for (qint64 k = 0; k < count; ++k) {
+            BinaryReader::Nesting nesting(reader_);
+            // A null element (tag 0) has no adapter: read again the other way.
+            out.emplace_back(readRecordValue<Element>(reader_.peekByte()));
+        }
+        return out;
     }
     template <typename T> static constexpr bool isRecord() {
         return !std::is_same_v<T, QString> && !std::is_same_v<T, double> && !std::is_same_v<T, qint64> &&

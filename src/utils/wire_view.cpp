@@ -332,18 +332,29 @@ uint32_t ViewTree::parseValue(int depth) {
                     ++at_;
                     skipSpace();
                 }
-                const uint32_t child = parseValue(depth + 1);
+                uint32_t child = kNoNode;
+                KeyMemo* memo = nullptr;
+                if (isObject && at_ < size_ && (text_[at_] == '{' || text_[at_] == '[')) {
+                    memo = memoFor(keyPos, keyLen, hash);
+                    if (memo) child = repeatedValue(*memo, depth + 1);
+                }
+                if (child == kNoNode) {
+                    const uint32_t start = at_;
+                    child = parseValue(depth + 1);
+                    if (memo && memo->count < KeyMemo::kSpans)
+                        memo->spans[memo->count++] = {start, at_ - start, depth + 1};
+                }
                 nodes_[child].keyPos = keyPos;
                 nodes_[child].keyLen = uint8_t(keyLen);
                 nodes_[child].keyHash = hash;
-                if (isObject && !nodes_[index].flag) {
+                if (isObject && !(nodes_[index].flags & kFlag)) {
                     // A key seen twice makes find() search from the back,
                     // where the value that counts stands.
                     uint64_t& word = seen[hash >> 6];
                     const uint64_t bit = uint64_t(1) << (hash & 63);
                     if (word & bit) {
                         for (size_t k = base; k < stack_.size(); ++k)
-                            if (sameKey(nodes_[stack_[k]], nodes_[child])) nodes_[index].flag = true;
+                            if (sameKey(nodes_[stack_[k]], nodes_[child])) nodes_[index].flags |= kFlag;
                     }
                     word |= bit;
                 }
@@ -376,7 +387,7 @@ uint32_t ViewTree::parseValue(int depth) {
         parseString(pos, len, escaped);
         nodes_[index].v.span.pos = pos;
         nodes_[index].v.span.len = len;
-        nodes_[index].flag = escaped;
+        nodes_[index].flags = escaped ? kFlag : 0;
         break;
     }
     case 't':
@@ -402,6 +413,63 @@ uint32_t ViewTree::parseValue(int depth) {
     }
     }
     return index;
+}
+
+ViewTree::KeyMemo* ViewTree::memoFor(uint32_t keyPos, uint32_t keyLen, uint8_t hash) {
+    if (memo_.empty()) memo_.resize(256);
+    // The key's slot, or one of the next few when keys share a fingerprint.
+    for (uint32_t probe = 0; probe < 4; ++probe) {
+        KeyMemo& memo = memo_[(hash + probe) & 255];
+        if (!memo.used) {
+            memo.used = true;
+            memo.keyPos = keyPos;
+            memo.keyLen = uint8_t(keyLen);
+        } else if (memo.keyLen != keyLen || std::memcmp(text_ + memo.keyPos, text_ + keyPos, keyLen) != 0) {
+            continue; // the slot serves another key
+        }
+        // Values that have not repeated in their first reads are each item's own.
+        if (memo.hits == 0 && memo.tries >= kTriesBeforeGivingUp) return nullptr;
+        return &memo;
+    }
+    return nullptr;
+}
+
+uint32_t ViewTree::repeatedValue(KeyMemo& memo, int depth) {
+    ++memo.tries;
+    const uint32_t left = size_ - at_;
+    for (int k = 0; k < memo.count; ++k) {
+        const Seen& seen = memo.spans[k];
+        if (seen.len > left || depth > seen.depth || text_[seen.pos] != text_[at_]) continue;
+        if (std::memcmp(text_ + seen.pos, text_ + at_, seen.len) != 0) continue;
+        // The same bytes: a node to be read when asked for. Its extent is
+        // the first occurrence's: every repeat names its value by the very
+        // same bytes, which the readers of shared records find by address.
+        ++memo.hits;
+        const uint32_t index = uint32_t(nodes_.size());
+        Node& n = nodes_.emplace_back();
+        n.type = text_[at_] == '{' ? Json::value_t::object : Json::value_t::array;
+        n.flags = kUnparsed;
+        extents_.push_back({index, seen.pos, seen.pos + seen.len});
+        at_ += seen.len;
+        return index;
+    }
+    return kNoNode;
+}
+
+const ViewTree::Node& ViewTree::materialize(uint32_t index) {
+    auto it = std::lower_bound(extents_.begin(), extents_.end(), index,
+                               [](const Extent& e, uint32_t node) { return e.node < node; });
+    const uint32_t begin = it->begin;
+    // These bytes were read whole before, at this depth or deeper: they read
+    // the same way again, into nodes past the ones of the element.
+    const uint32_t resume = at_;
+    at_ = begin;
+    const uint32_t made = parseValue(1);
+    at_ = resume;
+    Node& n = nodes_[index];
+    n.flags = nodes_[made].flags;
+    n.v = nodes_[made].v;
+    return n;
 }
 
 // ---- JView
@@ -441,7 +509,8 @@ double JView::real() const {
 bool JView::boolean() const { return tree_->nodes_[index_].v.b; }
 
 Json JView::toJson() const {
-    const auto& n = tree_->nodes_[index_];
+    // A copy: reading the elements may add nodes (see kUnparsed).
+    const ViewTree::Node n = tree_->open(index_);
     switch (n.type) {
     case Json::value_t::null: return Json();
     case Json::value_t::boolean: return Json(n.v.b);
@@ -449,7 +518,7 @@ Json JView::toJson() const {
     case Json::value_t::number_unsigned: return Json(n.v.u);
     case Json::value_t::number_float: return Json(n.v.d);
     case Json::value_t::string:
-        if (!n.flag) return Json(std::string(tree_->text_ + n.v.span.pos, n.v.span.len));
+        if (!(n.flags & ViewTree::kFlag)) return Json(std::string(tree_->text_ + n.v.span.pos, n.v.span.len));
         return Json(string().toStdString());
     case Json::value_t::array: {
         Json out = Json::array();
@@ -461,7 +530,8 @@ Json JView::toJson() const {
         for (uint32_t k = 0; k < n.v.span.len; ++k) {
             const JView child = element(k);
             const auto& c = tree_->nodes_[child.index_];
-            out[std::string(tree_->text_ + c.keyPos, c.keyLen)] = child.toJson();
+            std::string key(tree_->text_ + c.keyPos, c.keyLen);
+            out[key] = child.toJson();
         }
         return out;
     }

@@ -93,8 +93,10 @@ private:
         uint8_t keyLen = 0;  // a longer key is left to wire::parse
         uint8_t keyHash = 0; // a fingerprint of the key (keyHash())
         Json::value_t type = Json::value_t::null;
-        // A text: it holds escapes. An object: a key stands in it twice.
-        bool flag = false;
+        // kFlag: a text holds escapes; an object has a key standing twice.
+        // kUnparsed: an object or a list whose bytes repeat verbatim ones
+        // read before; its members are read only when asked for.
+        uint8_t flags = 0;
         union {
             struct {
                 uint32_t pos; // text: first byte after the quote; list/object: first index into kids_
@@ -107,6 +109,8 @@ private:
         } v{};
     };
     static_assert(sizeof(Node) == 16);
+    static constexpr uint8_t kFlag = 1;
+    static constexpr uint8_t kUnparsed = 2;
     // Where an object or a list starts and ends in the bytes (its brackets
     // included); kept apart from the nodes, which stay small.
     struct Extent {
@@ -132,6 +136,40 @@ private:
         const uint32_t first = uchar(s[0]), last = uchar(s[n - 1]);
         return uint8_t(n * 31 + first * 7 + last * 3);
     }
+
+    // The node at index with its members read (see kUnparsed).
+    const Node& open(uint32_t index) const {
+        const Node& n = nodes_[index];
+        if (n.flags & kUnparsed) return const_cast<ViewTree*>(this)->materialize(index);
+        return n;
+    }
+    const Node& materialize(uint32_t index);
+
+    // The objects and lists a catalogue repeats from item to item (a unit's
+    // definition, a tax category, notes) are found by their bytes: a value
+    // whose bytes equal those of a value read before under the same key is
+    // not parsed again, only compared (equal bytes are an equal, well-formed
+    // value). A key whose values never repeat stops being looked at.
+    struct Seen {
+        uint32_t pos;
+        uint32_t len;
+        int depth; // read this deep: no deeper repeat may skip the nesting check
+    };
+    struct KeyMemo {
+        static constexpr int kSpans = 8;
+        uint32_t keyPos = 0;
+        uint8_t keyLen = 0;
+        bool used = false;
+        uint8_t count = 0;
+        uint32_t tries = 0;
+        uint32_t hits = 0;
+        Seen spans[kSpans];
+    };
+    static constexpr uint32_t kNoNode = UINT32_MAX;
+    static constexpr uint32_t kTriesBeforeGivingUp = 64;
+    KeyMemo* memoFor(uint32_t keyPos, uint32_t keyLen, uint8_t hash);
+    uint32_t repeatedValue(KeyMemo& memo, int depth);
+    std::vector<KeyMemo> memo_; // by key fingerprint
 
     // Short texts repeat throughout a catalogue; they share one QString.
     mutable TextCache texts_;
@@ -162,12 +200,12 @@ inline bool JView::is_number_integer() const {
     return t == Json::value_t::number_integer || t == Json::value_t::number_unsigned;
 }
 
-inline size_t JView::size() const { return tree_->nodes_[index_].v.span.len; }
+inline size_t JView::size() const { return tree_->open(index_).v.span.len; }
 
-inline JView JView::element(size_t k) const { return JView(tree_, tree_->kids_[tree_->nodes_[index_].v.span.pos + k]); }
+inline JView JView::element(size_t k) const { return JView(tree_, tree_->kids_[tree_->open(index_).v.span.pos + k]); }
 
 inline std::optional<JView> JView::find(const char* key) const {
-    const auto& n = tree_->nodes_[index_];
+    const auto& n = tree_->open(index_);
     const size_t keyLen = std::strlen(key);
     if (keyLen > UINT8_MAX) return std::nullopt; // no member has such a key
     const uint8_t hash = ViewTree::keyHash(key, keyLen);
@@ -177,7 +215,7 @@ inline std::optional<JView> JView::find(const char* key) const {
         const auto& c = tree_->nodes_[child];
         return c.keyHash == hash && c.keyLen == keyLen && std::memcmp(tree_->text_ + c.keyPos, key, keyLen) == 0;
     };
-    if (n.flag) {
+    if (n.flags & ViewTree::kFlag) {
         // From the last member back: of a repeated key the last value
         // counts, as it does when wire::parse builds the object.
         for (uint32_t k = count; k-- > 0;)
@@ -199,7 +237,7 @@ inline std::optional<JView> JView::find(const char* key) const {
 inline QString JView::string() const {
     const auto& n = tree_->nodes_[index_];
     const char* s = tree_->text_ + n.v.span.pos;
-    if (n.flag) return ViewTree::decode(s, n.v.span.len);
+    if (n.flags & ViewTree::kFlag) return ViewTree::decode(s, n.v.span.len);
     const qsizetype len = qsizetype(n.v.span.len);
     return tree_->texts_.text(s, size_t(len), [&] { return QString::fromUtf8(s, len); });
 }

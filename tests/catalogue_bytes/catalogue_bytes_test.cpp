@@ -101,6 +101,48 @@ TEST_F(CatalogueBytes, BytesReadAsThroughTheJsonReaders) {
     }
 }
 
+// Objects and lists that stand verbatim in an earlier item are compared,
+// not parsed again, and read only when a reader asks for their members: the
+// records and errors stay those of the Json readers, whether the repeat is
+// read through the shared records or member by member, holds a key twice,
+// or stands deeper than the first one, where its nesting is too deep.
+TEST_F(CatalogueBytes, ValuesRepeatedVerbatimReadAsTheFirst) {
+    const QByteArray stock = R"({"id":7,"version":1,"id":8,"stockBalance":{"a":[1,2.5,"x",null,{"b":true}]},"bid":"s"})";
+    const QByteArray images = R"([{"id":"1","imgUrl":"https://img/1.png","status":"A"},{"id":"2"}])";
+    const QByteArray tax = R"({"taxId":1,"taxName":"VAT","taxName":"VAT 15","taxPercentage":"15"})";
+    const QByteArray plain = R"({"itemId":"1","stockDetails":)" + stock + R"(,"itemImages":)" + images +
+                             R"(,"taxCategories":)" + tax + R"(,"globalInventoryItemMaster":{"itemName":"شاي"}})";
+    // A value nested 40 deep, first at an item's top, then 40 levels down
+    // under the same key: the second stands past the nesting limit.
+    const QByteArray deepValue = QByteArray(40, '[') + QByteArray(40, ']');
+    const QByteArray deepFirst = R"({"itemId":"1","stockDetails":{"stockBalance":)" + deepValue + "}}";
+    QByteArray wrapped = R"({"stockBalance":)" + deepValue + "}";
+    for (int k = 0; k < 40; ++k) wrapped = R"({"w":)" + wrapped + "}";
+    const QByteArray deepSecond = R"({"itemId":"2","stockDetails":{"stockBalance":)" + wrapped + "}}";
+    const QList<QByteArray> bodies = {
+        "[" + group(plain + "," + plain + "," + plain) + "]",
+        "[" + group(plain) + "," + group(plain + "," + plain) + "]",
+        // The second differs in its last byte before the bracket.
+        "[" + group(plain + "," + QByteArray(plain).replace(R"("bid":"s")", R"("bid":"t")")) + "]",
+        "[" + group(deepFirst + "," + deepFirst) + "]",
+        "[" + group(deepFirst + "," + deepSecond) + "]",
+    };
+    for (const QByteArray& bytes : bodies) {
+        SCOPED_TRACE(bytes.left(300).toStdString());
+        const std::string viaJson = describe([&] { return mj::listFromText<ProductResponseModel>(bytes, "products"); });
+        EXPECT_EQ(describe([&] { return productsFromUtf8(bytes); }), viaJson);
+        Json envelope;
+        const QByteArray reply = R"({"responseCode":1,"data":)" + bytes + "}";
+        if (const auto direct = productsFromReplyBytes(reply, envelope)) {
+            const std::optional<Json> tree = DioServices::decodeReply(reply);
+            ASSERT_TRUE(tree);
+            EXPECT_EQ(describe([&] { return *direct; }), describe([&] { return groupsOfTree(*tree); }));
+        } else {
+            EXPECT_FALSE(DioServices::decodeReply(reply).has_value());
+        }
+    }
+}
+
 // A whole reply: the groups under "data" straight from the bytes, the other
 // members as the decoded reply has them; what the direct reading does not
 // take it leaves to the decoded reply (nullopt).
@@ -198,6 +240,9 @@ void expectShared(const QList<ProductResponseModel>& groups) {
     // The repeated records themselves are held once, not copied per item.
     EXPECT_TRUE(items[0].taxCategories.sharesWith(items[1].taxCategories));
     EXPECT_FALSE(items[0].taxCategories.sharesWith(items[2].taxCategories));
+    // A list of repeated records is one list.
+    EXPECT_EQ(unit(0).itemSpecifications->constData(), unit(1).itemSpecifications->constData());
+    EXPECT_EQ(unit(0).itemSpecifications->constData(), unit(2).itemSpecifications->constData());
     EXPECT_TRUE(unit(0).selectedUnitDetails.sharesWith(unit(1).selectedUnitDetails));
     EXPECT_TRUE(unit(0).selectedUnitDetails.sharesWith(unit(2).selectedUnitDetails));
 }

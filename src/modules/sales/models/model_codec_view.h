@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <unordered_map>
+#include <vector>
 
 // The member rules of model_codec.h over a wire::JView, for readers written
 // once as templates over the JSON type. Any breach throws wire::ViewFallback
@@ -22,21 +23,41 @@ namespace mj {
 template <typename V> class BuiltByBytes {
 public:
     template <typename Make> V get(QByteArrayView bytes, Make&& make) {
+        // The view names a repeated value by the bytes of its first
+        // occurrence: the values found last are looked up by address first.
+        for (const Recent& r : recent_)
+            if (r.data == bytes.data() && r.size == bytes.size()) return *r.value;
         auto it = built_.find(bytes);
-        if (it != built_.end()) return it->second;
+        if (it != built_.end()) {
+            remember(bytes, it->second);
+            return it->second;
+        }
         V made = make();
         // Past a bound, a value is built for each item: the sharing pays
         // only for a few distinct values repeated many times.
-        if (built_.size() < kMaxDistinct) built_.emplace(bytes, made);
+        if (built_.size() < kMaxDistinct) remember(bytes, built_.emplace(bytes, made).first->second);
         return made;
     }
 
 private:
     static constexpr size_t kMaxDistinct = 4096;
+    static constexpr size_t kRecent = 8;
     struct Hash {
         size_t operator()(QByteArrayView b) const { return qHash(b); }
     };
+    struct Recent {
+        const char* data;
+        qsizetype size;
+        const V* value; // an entry of built_, which keeps its address
+    };
+    void remember(QByteArrayView bytes, const V& value) {
+        const Recent r{bytes.data(), bytes.size(), &value};
+        if (recent_.size() < kRecent) recent_.push_back(r);
+        else recent_[next_++ % kRecent] = r;
+    }
     std::unordered_map<QByteArrayView, V, Hash> built_;
+    std::vector<Recent> recent_;
+    size_t next_ = 0;
 };
 
 inline void requireObject(const wire::JView& json, const char*) {
