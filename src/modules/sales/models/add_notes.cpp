@@ -9,15 +9,13 @@ template <> AddOnUnitDetails readView<AddOnUnitDetails>(const wire::JView& json)
 template <> ItemAddons readView<ItemAddons>(const wire::JView& json);
 template <> ItemNotesAddonModel readView<ItemNotesAddonModel>(const wire::JView& json);
 
-using namespace mj;
-
 // The JSON readers are written once over both Json and the view of a whole
 // catalogue's text, which the catalogue reads in bulk; the JSON writers and
 // the box come from the records' tables (add_notes_g.cpp).
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static AdditionalNotesRequestModal readAdditionalNotesRequestModal(const J& j) {
-    requireObject(j, "AdditionalNotesRequestModal");
+    mj::requireObject(j, "AdditionalNotesRequestModal");
     AdditionalNotesRequestModal m;
     m.noteId = wire::integer(j, "noteId");
     m.branchCode = wire::text(j, "branchCode");
@@ -40,10 +38,10 @@ Json AdditionalNotesRequestModal::toJson() const { return rt::toJson(fields(), *
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ItemNotes readItemNotes(const J& j) {
-    requireObject(j, "ItemNotes");
+    mj::requireObject(j, "ItemNotes");
     ItemNotes m;
     m.id = wire::integer(j, "id");
-    m.additionalNote = objectOf<AdditionalNotesRequestModal>(j, "additionalNote");
+    m.additionalNote = mj::objectOf<AdditionalNotesRequestModal>(j, "additionalNote");
     m.status = wire::text(j, "status");
     m.noteId = wire::integer(j, "noteId");
     m.bid = wire::text(j, "bid");
@@ -57,7 +55,7 @@ Json ItemNotes::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static AddOnItemDetails readAddOnItemDetails(const J& j) {
-    requireObject(j, "AddOnItemDetails");
+    mj::requireObject(j, "AddOnItemDetails");
     AddOnItemDetails m;
     m.addOnTaxId = wire::integer(j, "addOnTaxId");
     m.addOnTaxPerc = wire::real(j, "addOnTaxPerc");
@@ -77,7 +75,7 @@ Json AddOnItemDetails::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static AddOnUnitDetails readAddOnUnitDetails(const J& j) {
-    requireObject(j, "AddOnUnitDetails");
+    mj::requireObject(j, "AddOnUnitDetails");
     return AddOnUnitDetails{wire::text(j, "unitName"), wire::text(j, "unitId"), wire::text(j, "unitNameAr")};
 }
 
@@ -88,14 +86,14 @@ Json AddOnUnitDetails::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ItemAddons readItemAddons(const J& j) {
-    requireObject(j, "ItemAddons");
+    mj::requireObject(j, "ItemAddons");
     ItemAddons m;
     m.id = wire::integer(j, "id");
     m.unitId = wire::text(j, "unitId");
     m.price = wire::real(j, "price");
     m.selUnitId = wire::integer(j, "selUnitId");
-    m.addOnItemDetails = objectOf<AddOnItemDetails>(j, "addOnItemDetails");
-    m.addOnUnitDetails = objectOf<AddOnUnitDetails>(j, "addOnUnitDetails");
+    m.addOnItemDetails = mj::objectOf<AddOnItemDetails>(j, "addOnItemDetails");
+    m.addOnUnitDetails = mj::objectOf<AddOnUnitDetails>(j, "addOnUnitDetails");
     m.status = wire::text(j, "status");
     m.addDate = wire::text(j, "addDate");
     m.modDate = wire::text(j, "modDate");
@@ -109,8 +107,8 @@ Json ItemAddons::toJson() const { return rt::toJson(fields(), *this); }
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ItemNotesAddonModel readItemNotesAddonModel(const J& j) {
-    requireObject(j, "ItemNotesAddonModel");
-    return ItemNotesAddonModel{listOf<ItemNotes>(j, "itemNotes"), listOf<ItemAddons>(j, "itemAddons")};
+    mj::requireObject(j, "ItemNotesAddonModel");
+    return ItemNotesAddonModel{mj::listOf<ItemNotes>(j, "itemNotes"), mj::listOf<ItemAddons>(j, "itemAddons")};
 }
 
 ItemNotesAddonModel ItemNotesAddonModel::fromJson(const Json& j) { return readItemNotesAddonModel(j); }

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <array>
 
-using namespace mj;
-
 namespace {
 
 // Ids read in the text form of any JSON value; "0" when absent or null.
 template <auto M> void readId(rt::detail::Owner<M>& r, const Json& j, const char* key) {
-    r.*M = textFormOr(j, key, QStringLiteral("0"));
+    r.*M = mj::textFormOr(j, key, QStringLiteral("0"));
 }
 void readPurchaseCalcValue(BillsSundryPurchaseAffectDetails& v, const Json& j, const char* key) {
     v.sundryCalcValue = wire::real(j, key).value_or(0.0);
@@ -187,7 +185,7 @@ BillSundryListResponseModel BillSundryListResponseModel::fromJson(const Json& j)
 Json BillSundryListResponseModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<BillSundryListResponseModel> billSundryListResponseFromJson(const QString& text) {
-    return listFromText<BillSundryListResponseModel>(text, "bill sundries");
+    return mj::listFromText<BillSundryListResponseModel>(text, "bill sundries");
 }
 
 QString sundryBoxName(const QString& userId) { return QStringLiteral("sundry_box") + userId; }

@@ -2,10 +2,8 @@
 
 #include "modules/sales/models/order_init_response_model.h"
 
-using namespace mj;
-
 namespace {
-void readPayable(InvoiceListModel& m, const Json& j, const char* key) { m.payableAmount = strictDecimal(j, key); }
+void readPayable(InvoiceListModel& m, const Json& j, const char* key) { m.payableAmount = mj::strictDecimal(j, key); }
 } // namespace
 
 const rt::Table<InvoiceListModel>& InvoiceListModel::fields() {
@@ -32,58 +30,58 @@ InvoiceListModel InvoiceListModel::fromJson(const Json& j) {
 Json InvoiceListModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<InvoiceListModel> invoiceListfromjson(const QString& text) {
-    return listFromText<InvoiceListModel>(text, "invoiceList");
+    return mj::listFromText<InvoiceListModel>(text, "invoiceList");
 }
 
 ItemStockSummeryResponseModel ItemStockSummeryResponseModel::fromJson(const Json& j) {
-    requireObject(j, "stockSummary");
+    mj::requireObject(j, "stockSummary");
     ItemStockSummeryResponseModel m;
-    m.stockCount = strictDecimal(j, "stockCount").value_or(-1.0);
+    m.stockCount = mj::strictDecimal(j, "stockCount").value_or(-1.0);
     return m;
 }
 
 QList<ItemStockSummeryResponseModel> stockSummeryListFromJson(const QString& text) {
-    return listFromText<ItemStockSummeryResponseModel>(text, "stockSummary");
+    return mj::listFromText<ItemStockSummeryResponseModel>(text, "stockSummary");
 }
 
 Json ItemStockSummeryRequestModel::toJson() const {
     Json o = Json::object();
     o["companySelType"] = "WH";
-    o["companySelCode"] = t(companySelCode);
+    o["companySelCode"] = mj::t(companySelCode);
     o["itemSelType"] = "S";
-    o["itemId"] = t(itemId);
-    o["selUnitId"] = t(selUnitId);
-    o["date"] = t(date);
+    o["itemId"] = mj::t(itemId);
+    o["selUnitId"] = mj::t(selUnitId);
+    o["date"] = mj::t(date);
     o["languageId"] = "3";
     return o;
 }
 
 Json OrderDetailsRequestModal::toJson() const {
     Json o = Json::object();
-    o["companyCode"] = t(companyCode);
-    o["merchantId"] = t(merchantId);
-    o["languageId"] = languageId ? t(languageId) : Json("3");
-    o["orderId"] = t(orderId);
+    o["companyCode"] = mj::t(companyCode);
+    o["merchantId"] = mj::t(merchantId);
+    o["languageId"] = languageId ? mj::t(languageId) : Json("3");
+    o["orderId"] = mj::t(orderId);
     return o;
 }
 
 Json OrderAddOrCancelRequestModal::toJson() const {
     Json o = Json::object();
-    o["orderId"] = t(orderId);
+    o["orderId"] = mj::t(orderId);
     return o;
 }
 
 Json TerminalListRequestModal::toJson() const {
     Json o = Json::object();
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["languageId"] = t(languageId);
+    o["companyCode"] = mj::t(companyCode);
+    o["branchCode"] = mj::t(branchCode);
+    o["languageId"] = mj::t(languageId);
     return o;
 }
 
 Json TerminalListRequestModal::toJsonCommon() const {
     Json o = Json::object();
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
+    o["companyCode"] = mj::t(companyCode);
+    o["branchCode"] = mj::t(branchCode);
     return o;
 }

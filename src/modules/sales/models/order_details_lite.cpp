@@ -10,9 +10,6 @@
 #include <type_traits>
 #include <utility>
 
-using namespace mj;
-
-
 namespace order_details_lite {
 
 namespace {

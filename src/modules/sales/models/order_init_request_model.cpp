@@ -3,49 +3,47 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "platform/registry.h"
 
-using namespace mj;
-
 Json CounterOrderSundries::toJson() const {
     Json o = Json::object();
-    o["billSundryId"] = t(billSundryId);
-    o["percentage"] = t(percentage);
-    o["amount"] = t(amount);
-    o["sundryCalcValue"] = r(sundryCalcValue);
+    o["billSundryId"] = mj::t(billSundryId);
+    o["percentage"] = mj::t(percentage);
+    o["amount"] = mj::t(amount);
+    o["sundryCalcValue"] = mj::r(sundryCalcValue);
     o["taxCategories"] = taxCategories ? taxCategories->toJson() : Json();
-    o["billSundryName"] = t(billSundryName);
-    o["billSundryNameAr"] = t(billSundryNameAr);
-    o["sundryCalcType"] = t(sundryCalcType);
-    o["sundryType"] = t(sundryType);
+    o["billSundryName"] = mj::t(billSundryName);
+    o["billSundryNameAr"] = mj::t(billSundryNameAr);
+    o["sundryCalcType"] = mj::t(sundryCalcType);
+    o["sundryType"] = mj::t(sundryType);
     return o;
 }
 
 Json OrderInitRequestModel::toJson(const QString& sessionSocketCustId, bool includeSyncFields) {
     socketCustId = sessionSocketCustId;
     Json o = Json::object();
-    o["socketCustId"] = t(socketCustId);
-    o["languageId"] = t(languageId);
-    o["customerId"] = t(customerId);
-    o["orderStatuscc"] = t(orderStatus);
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["deliveryType"] = t(deliveryType);
-    o["tableId"] = t(tableId);
-    o["deliveryCompanyId"] = t(deliveryId);
-    o["reservationId"] = t(reservationId);
-    o["orderType"] = t(orderType);
-    o["addUser"] = t(addUser);
-    o["txnChannelType"] = t(txnChannelType);
-    o["posShiftId"] = t(posShiftId);
-    o["cashierId"] = t(cashierId);
-    o["posTerminalId"] = t(posTerminalId);
-    o["waiterCode"] = t(waiterCode);
-    o["warehouseId"] = t(warehouseId);
-    o["txnChannel"] = t(txnChannel);
-    if (includeSyncFields) o["displayOrderId"] = t(displayOrderId);
+    o["socketCustId"] = mj::t(socketCustId);
+    o["languageId"] = mj::t(languageId);
+    o["customerId"] = mj::t(customerId);
+    o["orderStatuscc"] = mj::t(orderStatus);
+    o["companyCode"] = mj::t(companyCode);
+    o["branchCode"] = mj::t(branchCode);
+    o["deliveryType"] = mj::t(deliveryType);
+    o["tableId"] = mj::t(tableId);
+    o["deliveryCompanyId"] = mj::t(deliveryId);
+    o["reservationId"] = mj::t(reservationId);
+    o["orderType"] = mj::t(orderType);
+    o["addUser"] = mj::t(addUser);
+    o["txnChannelType"] = mj::t(txnChannelType);
+    o["posShiftId"] = mj::t(posShiftId);
+    o["cashierId"] = mj::t(cashierId);
+    o["posTerminalId"] = mj::t(posTerminalId);
+    o["waiterCode"] = mj::t(waiterCode);
+    o["warehouseId"] = mj::t(warehouseId);
+    o["txnChannel"] = mj::t(txnChannel);
+    if (includeSyncFields) o["displayOrderId"] = mj::t(displayOrderId);
     o["description"] = description ? Json(description->toStdString()) : Json("#");
-    o["amountcc"] = r(amount);
-    if (orderItems) o["orderItems"] = listJson(*orderItems);
-    if (counterOrderSundries) o["orderSundries"] = listJson(*counterOrderSundries);
+    o["amountcc"] = mj::r(amount);
+    if (orderItems) o["orderItems"] = mj::listJson(*orderItems);
+    if (counterOrderSundries) o["orderSundries"] = mj::listJson(*counterOrderSundries);
     return o;
 }
 
@@ -60,21 +58,21 @@ Json OrderInitRequestModel::toJson(bool includeSyncFields) {
 Json OrderInitRequestModel::toJsonReservation() const {
     Json o = Json::object();
     o["status"] = "A";
-    o["mobile"] = t(mobile);
-    o["customerName"] = t(customerName);
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
+    o["mobile"] = mj::t(mobile);
+    o["customerName"] = mj::t(customerName);
+    o["companyCode"] = mj::t(companyCode);
+    o["branchCode"] = mj::t(branchCode);
     o["deliveryType"] = deliveryType ? Json(deliveryType->toStdString()) : Json("PFS");
-    o["tableName"] = t(tableName);
-    o["txnChannel"] = t(txnChannel);
-    o["reservationFromDateTime"] = t(reservationFromDateAndTime);
-    o["reservationToDateTime"] = t(reservationToDateAndTime);
+    o["tableName"] = mj::t(tableName);
+    o["txnChannel"] = mj::t(txnChannel);
+    o["reservationFromDateTime"] = mj::t(reservationFromDateAndTime);
+    o["reservationToDateTime"] = mj::t(reservationToDateAndTime);
     if (orderItems) {
         Json lines = Json::array();
         for (const OrderItems& line : *orderItems) lines.push_back(line.toJsonReserv());
         o["reservationItems"] = lines;
     }
-    if (reservationTables) o["reservationTables"] = listJson(*reservationTables);
+    if (reservationTables) o["reservationTables"] = mj::listJson(*reservationTables);
     return o;
 }
 

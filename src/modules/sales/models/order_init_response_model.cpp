@@ -1,7 +1,5 @@
 #include "modules/sales/models/order_init_response_model.h"
 
-using namespace mj;
-
 quint32 OrderInitResponseModel::tagColorFor(const OptText& type) {
     if (!type) return kTagTakeOut;
     if (*type == QLatin1String("EFR")) return kTagEatIn;
@@ -14,7 +12,7 @@ quint32 OrderInitResponseModel::tagColorFor(const OptText& type) {
 // names than it writes, falls back from one key to another, derives members
 // and writes only a summary, none of which the box table says.
 OrderInitResponseModel OrderInitResponseModel::fromJson(const Json& j) {
-    requireObject(j, "order");
+    mj::requireObject(j, "order");
     OrderInitResponseModel o;
     // A record made from JSON starts with these null, not with the
     // constructor's "#" and false.
@@ -44,7 +42,7 @@ OrderInitResponseModel OrderInitResponseModel::fromJson(const Json& j) {
     // The shown total is the payable one; "totalDisplayAmt" itself is not read.
     o.totalPayableAmt = realOr0("totalPayableAmt");
     o.totalDisplayAmt = realOr0("totalPayableAmt");
-    o.netCollectedAmt = raw(j, "netCollectedAmt");
+    o.netCollectedAmt = mj::raw(j, "netCollectedAmt");
     o.orderAcceptTime = textOrEmpty("orderAcceptTime");
     o.promoAmount = realOr0("promoAmount");
     o.promoPerc = realOr0("promoPerc");
@@ -74,16 +72,16 @@ OrderInitResponseModel OrderInitResponseModel::fromJson(const Json& j) {
     if (const Json* queue = wire::member(j, "queueNumber"); queue && queue->is_number_integer())
         o.queueNumber = queue->get<qint64>();
 
-    o.tableDetails = objectOf<TableDetails>(j, "tableDetails");
-    o.paymentDetails = objectOf<PaymentDetails>(j, "paymentDetails");
-    o.counterReservation = objectOf<CounterReservation>(j, "counterReservation");
+    o.tableDetails = mj::objectOf<TableDetails>(j, "tableDetails");
+    o.paymentDetails = mj::objectOf<PaymentDetails>(j, "paymentDetails");
+    o.counterReservation = mj::objectOf<CounterReservation>(j, "counterReservation");
     o.deliveryCompanyDetails =
-        objectOf<DeliveryCompanyDetails>(j, "deliveryCompanyDetails").value_or(DeliveryCompanyDetails{});
+        mj::objectOf<DeliveryCompanyDetails>(j, "deliveryCompanyDetails").value_or(DeliveryCompanyDetails{});
 
-    o.taxDetails = listOf<TaxDetails>(j, "taxDetails");
-    o.orderSundries = listOf<OrderSundries>(j, "orderSundries");
-    o.orderItemList = listOf<OrderItems>(j, "orderItemList");
-    if (!o.orderItemList) o.orderItemList = listOf<OrderItems>(j, "products");
+    o.taxDetails = mj::listOf<TaxDetails>(j, "taxDetails");
+    o.orderSundries = mj::listOf<OrderSundries>(j, "orderSundries");
+    o.orderItemList = mj::listOf<OrderItems>(j, "orderItemList");
+    if (!o.orderItemList) o.orderItemList = mj::listOf<OrderItems>(j, "products");
 
     o.tagColor = tagColorFor(o.deliveryType);
     return o;
@@ -91,23 +89,23 @@ OrderInitResponseModel OrderInitResponseModel::fromJson(const Json& j) {
 
 Json OrderInitResponseModel::toJson() const {
     Json o = Json::object();
-    o["orderId"] = t(orderId);
-    o["totalOrderAmt"] = r(totalOrderAmt);
+    o["orderId"] = mj::t(orderId);
+    o["totalOrderAmt"] = mj::r(totalOrderAmt);
     o["totalDiscountAmt"] = totalDiscountAmt;
-    o["tokenNo"] = t(tokenNo);
-    o["deliveryType"] = t(deliveryType);
-    o["totalPayableAmt"] = r(totalPayableAmt);
+    o["tokenNo"] = mj::t(tokenNo);
+    o["deliveryType"] = mj::t(deliveryType);
+    o["totalPayableAmt"] = mj::r(totalPayableAmt);
     o["totalDisplayAmt"] = totalDisplayAmt;
     o["promoAmount"] = promoAmount;
     o["promoPerc"] = promoPerc;
-    o["subTotalcc"] = r(subTotal);
+    o["subTotalcc"] = mj::r(subTotal);
     o["promoTax"] = promoTax;
-    o["couponTax"] = r(couponTax);
-    o["description"] = t(description);
-    o["displayOrderId"] = t(displayOrderId);
-    if (taxDetails) o["taxDetails"] = listJson(*taxDetails);
-    if (orderItemList) o["orderItems"] = listJson(*orderItemList);
-    if (orderSundries) o["orderSundries"] = listJson(*orderSundries);
+    o["couponTax"] = mj::r(couponTax);
+    o["description"] = mj::t(description);
+    o["displayOrderId"] = mj::t(displayOrderId);
+    if (taxDetails) o["taxDetails"] = mj::listJson(*taxDetails);
+    if (orderItemList) o["orderItems"] = mj::listJson(*orderItemList);
+    if (orderSundries) o["orderSundries"] = mj::listJson(*orderSundries);
     return o;
 }
 

@@ -1,7 +1,5 @@
 #include "modules/sales/models/order_items.h"
 
-using namespace mj;
-
 namespace {
 
 QString textOr(const Json& j, const char* key, const char* fallback) {
@@ -11,15 +9,15 @@ QString textOr(const Json& j, const char* key, const char* fallback) {
 // What both JSON readers share: the flags, the quantity input, the taxes, the
 // notes and the returned quantity.
 OrderItems startFromJson(const Json& j, const char* what) {
-    requireObject(j, what);
+    mj::requireObject(j, what);
     OrderItems line;
     line.isAddonAvailable = false;
     line.isSelected = false;
     line.isNoteAvailable = std::nullopt;
     line.addOntotal = std::nullopt;
     line.returnQtyController = QStringLiteral("");
-    line.taxDetails = listOf<TaxCategories>(j, "taxDetails");
-    line.itemNotes = listOf<AdditionalNotes>(j, "itemNotes").value_or(QList<AdditionalNotes>());
+    line.taxDetails = mj::listOf<TaxCategories>(j, "taxDetails");
+    line.itemNotes = mj::listOf<AdditionalNotes>(j, "itemNotes").value_or(QList<AdditionalNotes>());
     const auto it = j.find("returnedQty");
     line.returnedQty = it == j.end() ? Json("") : *it;
     return line;
@@ -30,7 +28,7 @@ void readStatuses(OrderItems& line, const Json& j) {
     line.paymentStatus = textOr(j, "paymentStatus", "");
     line.deliveryType = textOr(j, "deliveryType", "");
     line.paymentMode = textOr(j, "paymentMode", "");
-    line.deliveryStatus = textFormOr(j, "deliveryStatus", QStringLiteral(""));
+    line.deliveryStatus = mj::textFormOr(j, "deliveryStatus", QStringLiteral(""));
 }
 
 void readTotals(OrderItems& line, const Json& j) {
@@ -38,7 +36,7 @@ void readTotals(OrderItems& line, const Json& j) {
     line.totalTax = tax;
     line.itemTotal = mj::parsedReal(j, "itemTotal");
     line.totalAmount = *line.itemTotal + tax;
-    line.purchaseCount = textFormOr(j, "purchaseCount", QStringLiteral("0"));
+    line.purchaseCount = mj::textFormOr(j, "purchaseCount", QStringLiteral("0"));
 }
 
 } // namespace
@@ -67,9 +65,9 @@ OrderItems OrderItems::fromJson(const Json& j) {
     line.stockEffect = textOr(j, "stockEffect", "");
     // A product without a price has none; it is never the text "null".
     if (product) line.itemPrice = orec::textFormOrNull(*product, "itemPrice");
-    else line.itemPrice = textFormOr(j, "itemUnitPrice", QStringLiteral("0"));
+    else line.itemPrice = mj::textFormOr(j, "itemUnitPrice", QStringLiteral("0"));
     readStatuses(line, j);
-    line.itemId = textFormOr(j, "itemId", QStringLiteral(""));
+    line.itemId = mj::textFormOr(j, "itemId", QStringLiteral(""));
     line.addOntotal = wire::real(j, "addOntotal").value_or(0.0);
     line.unitId = textOr(j, "unitId", "");
     readTotals(line, j);
@@ -98,7 +96,7 @@ OrderItems OrderItems::fromJson(const Json& j) {
 OrderItems OrderItems::fromJsonForSelfOrder(const Json& j) {
     OrderItems line = startFromJson(j, "orderItemList");
     line.orderItemId = textOr(j, "orderItemId", "");
-    line.itemId = textFormOr(j, "itemId", QStringLiteral(""));
+    line.itemId = mj::textFormOr(j, "itemId", QStringLiteral(""));
     line.unitId = textOr(j, "unitId", "");
     line.itemName = textOr(j, "itemName", "");
     const OptText arabicName = wire::text(j, "itemNameAr");
@@ -106,7 +104,7 @@ OrderItems OrderItems::fromJsonForSelfOrder(const Json& j) {
     line.unit = textOr(j, "unitName", "");
     const OptText arabicUnit = wire::text(j, "unitNameAr");
     line.itemNameUnittAR = arabicUnit ? arabicUnit : OptText(textOr(j, "unitName", ""));
-    line.itemPrice = textFormOr(j, "itemUnitPrice", QStringLiteral("0"));
+    line.itemPrice = mj::textFormOr(j, "itemUnitPrice", QStringLiteral("0"));
     readTotals(line, j);
     readStatuses(line, j);
     return line;
@@ -114,47 +112,47 @@ OrderItems OrderItems::fromJsonForSelfOrder(const Json& j) {
 
 Json OrderItems::toJson() const {
     Json o = Json::object();
-    o["orderItemId"] = t(orderItemId);
-    o["itemNamecc"] = t(itemName);
-    o["itemNamewithtARcc"] = t(itemNamewithtAR);
-    o["unitcc"] = t(unit);
-    o["itemPricecc"] = t(itemPrice);
+    o["orderItemId"] = mj::t(orderItemId);
+    o["itemNamecc"] = mj::t(itemName);
+    o["itemNamewithtARcc"] = mj::t(itemNamewithtAR);
+    o["unitcc"] = mj::t(unit);
+    o["itemPricecc"] = mj::t(itemPrice);
     o["isPluItem"] = isPluItem;
-    o["totalAmountcc"] = r(totalAmount);
-    o["itemNameUnittARcc"] = t(itemNameUnittAR);
+    o["totalAmountcc"] = mj::r(totalAmount);
+    o["itemNameUnittARcc"] = mj::t(itemNameUnittAR);
     o["itemDetailscc"] = itemDetails ? itemDetails->toJson() : Json();
     o["unitDetailscc"] = unitDetails ? unitDetails->toJson() : Json();
-    o["itemTotalcc"] = r(itemTotal);
-    o["totalTaxcc"] = r(totalTax);
-    o["stockEffect"] = t(stockEffect);
-    o["taxableAmount"] = r(taxableAmount);
-    o["addOnTotal"] = r(addOntotal);
-    o["pluBarcode"] = t(pluBarcode);
-    o["offlineOrderItemId"] = t(offlineOrderItemId);
-    if (orderId) o["orderId"] = t(orderId);
-    o["itemId"] = t(itemId);
-    o["unitId"] = t(unitId);
-    o["purchaseCount"] = t(purchaseCount);
-    if (taxDetails) o["taxDetails"] = listJson(*taxDetails);
-    o["additionalNotes"] = additionalNotes ? listJson(*additionalNotes) : Json::array();
-    o["itemNotes"] = itemNotes ? listJson(*itemNotes) : Json::array();
+    o["itemTotalcc"] = mj::r(itemTotal);
+    o["totalTaxcc"] = mj::r(totalTax);
+    o["stockEffect"] = mj::t(stockEffect);
+    o["taxableAmount"] = mj::r(taxableAmount);
+    o["addOnTotal"] = mj::r(addOntotal);
+    o["pluBarcode"] = mj::t(pluBarcode);
+    o["offlineOrderItemId"] = mj::t(offlineOrderItemId);
+    if (orderId) o["orderId"] = mj::t(orderId);
+    o["itemId"] = mj::t(itemId);
+    o["unitId"] = mj::t(unitId);
+    o["purchaseCount"] = mj::t(purchaseCount);
+    if (taxDetails) o["taxDetails"] = mj::listJson(*taxDetails);
+    o["additionalNotes"] = additionalNotes ? mj::listJson(*additionalNotes) : Json::array();
+    o["itemNotes"] = itemNotes ? mj::listJson(*itemNotes) : Json::array();
     return o;
 }
 
 Json OrderItems::toJsonReserv() const {
     Json o = Json::object();
-    o["itemId"] = t(itemId);
-    o["unitId"] = t(unitId);
-    o["itemNamecc"] = t(itemName);
-    o["itemNamewithtARcc"] = t(itemNamewithtAR);
-    o["unitcc"] = t(unit);
-    o["itemPricecc"] = t(itemPrice);
-    o["itemUnitPrice"] = t(itemUnitPrice);
+    o["itemId"] = mj::t(itemId);
+    o["unitId"] = mj::t(unitId);
+    o["itemNamecc"] = mj::t(itemName);
+    o["itemNamewithtARcc"] = mj::t(itemNamewithtAR);
+    o["unitcc"] = mj::t(unit);
+    o["itemPricecc"] = mj::t(itemPrice);
+    o["itemUnitPrice"] = mj::t(itemUnitPrice);
     o["isPluItem"] = isPluItem;
-    o["pluBarcode"] = t(pluBarcode);
-    o["purchaseCount"] = t(purchaseCount);
-    o["totalTax"] = r(totalTax);
-    o["itemTotal"] = r(itemTotal);
+    o["pluBarcode"] = mj::t(pluBarcode);
+    o["purchaseCount"] = mj::t(purchaseCount);
+    o["totalTax"] = mj::r(totalTax);
+    o["itemTotal"] = mj::r(itemTotal);
     Json notes = Json::array();
     if (itemNotes)
         for (const AdditionalNotes& note : *itemNotes) notes.push_back(note.toJsonReserv());

@@ -1,7 +1,5 @@
 #include "modules/sales/models/order_line_parts.h"
 
-using namespace mj;
-
 const rt::Table<SelectedGroup>& SelectedGroup::fields() {
     using F = rt::Row<SelectedGroup>;
     using G = SelectedGroup;
@@ -177,6 +175,6 @@ Json AdditionalNotes::toJson() const {
 
 Json AdditionalNotes::toJsonReserv() const {
     Json o = toJson();
-    if (taxDetails) o["taxDetails"] = listJson(*taxDetails);
+    if (taxDetails) o["taxDetails"] = mj::listJson(*taxDetails);
     return o;
 }

@@ -3,10 +3,8 @@
 #include "common/models/current_language.h"
 #include "modules/sales/models/order_init_response_model.h"
 
-using namespace mj;
-
 namespace {
-void readPayable(PendingOrderLiteModel& m, const Json& j, const char* key) { m.payableAmount = strictDecimal(j, key); }
+void readPayable(PendingOrderLiteModel& m, const Json& j, const char* key) { m.payableAmount = mj::strictDecimal(j, key); }
 } // namespace
 
 const rt::Table<PendingOrderLiteModel>& PendingOrderLiteModel::fields() {
@@ -38,7 +36,7 @@ PendingOrderLiteModel PendingOrderLiteModel::fromJson(const Json& j) {
 Json PendingOrderLiteModel::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<PendingOrderLiteModel> pendingLiteFromjson(const QString& text) {
-    return listFromText<PendingOrderLiteModel>(text, "pendingOrders");
+    return mj::listFromText<PendingOrderLiteModel>(text, "pendingOrders");
 }
 
 const rt::Table<TaxDetailsM>& TaxDetailsM::fields() {
@@ -131,23 +129,23 @@ const rt::Table<OrderNumberTerminal>& OrderNumberTerminal::fields() {
 
 Json PendingOrderListRequestModel::toJson() const {
     Json o = Json::object();
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["status"] = t(status);
-    o["terminalId"] = t(terminalId);
-    o["pageNumber"] = n(pageNumber);
-    o["pageSize"] = n(pageSize);
-    o["sortBy"] = t(sortBy);
-    o["sortDirection"] = t(sortDirection);
+    o["companyCode"] = mj::t(companyCode);
+    o["branchCode"] = mj::t(branchCode);
+    o["status"] = mj::t(status);
+    o["terminalId"] = mj::t(terminalId);
+    o["pageNumber"] = mj::n(pageNumber);
+    o["pageSize"] = mj::n(pageSize);
+    o["sortBy"] = mj::t(sortBy);
+    o["sortDirection"] = mj::t(sortDirection);
     o["languageId"] = std::to_string(currentLanguageId());
     return o;
 }
 
 Json PendingOrderListRequestModel::toJsonTableOrders() const {
     Json o = Json::object();
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["tableId"] = t(tableId);
+    o["companyCode"] = mj::t(companyCode);
+    o["branchCode"] = mj::t(branchCode);
+    o["tableId"] = mj::t(tableId);
     o["languageId"] = "3";
     return o;
 }

@@ -7,11 +7,9 @@ template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& json);
 template <> GlobalInventoryItemGroups readView<GlobalInventoryItemGroups>(const wire::JView& json);
 template <> ProductResponseModel readView<ProductResponseModel>(const wire::JView& json);
 
-using namespace mj;
-
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static GlobalInventoryItemGroups readGlobalInventoryItemGroups(const J& j) {
-    requireObject(j, "GlobalInventoryItemGroups");
+    mj::requireObject(j, "GlobalInventoryItemGroups");
     return GlobalInventoryItemGroups{wire::text(j, "groupName")};
 }
 
@@ -20,12 +18,12 @@ template <> GlobalInventoryItemGroups readView<GlobalInventoryItemGroups>(const 
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ProductResponseModel readProductResponseModel(const J& j) {
-    requireObject(j, "ProductResponseModel");
+    mj::requireObject(j, "ProductResponseModel");
     ProductResponseModel g;
     g.groupName = wire::text(j, "groupName");
-    g.globalInventoryItemGroups = objectOf<GlobalInventoryItemGroups>(j, "globalInventoryItemGroups");
+    g.globalInventoryItemGroups = mj::objectOf<GlobalInventoryItemGroups>(j, "globalInventoryItemGroups");
     g.itemgroupId = wire::text(j, "itemgroupId");
-    g.itemList = listOf<StoreItemsModel>(j, "itemList");
+    g.itemList = mj::listOf<StoreItemsModel>(j, "itemList");
     return g;
 }
 
@@ -37,31 +35,31 @@ QList<ProductResponseModel> productsFromJson(const QString& text) { return produ
 QList<ProductResponseModel> productsFromUtf8(const QByteArray& bytes) {
     // A whole catalogue is read through a view of its bytes; bytes the view
     // does not take plainly are read the ordinary way (with its errors).
-    if (auto groups = listFromBytesView<ProductResponseModel>(bytes)) return std::move(*groups);
-    return listFromText<ProductResponseModel>(bytes, "products");
+    if (auto groups = mj::listFromBytesView<ProductResponseModel>(bytes)) return std::move(*groups);
+    return mj::listFromText<ProductResponseModel>(bytes, "products");
 }
 
 std::optional<QList<ProductResponseModel>> productsFromReplyBytes(const QByteArray& bytes, Json& envelope) {
-    return listFromReplyView<ProductResponseModel>(bytes, "data", envelope);
+    return mj::listFromReplyView<ProductResponseModel>(bytes, "data", envelope);
 }
 
 std::optional<QList<StoreItemsModel>> storeProductsFromReplyBytes(const QByteArray& bytes, Json& envelope) {
-    return listFromReplyView<StoreItemsModel>(bytes, "data", envelope);
+    return mj::listFromReplyView<StoreItemsModel>(bytes, "data", envelope);
 }
 
 Json ProductRequestModal::toJson() const {
     Json j = Json::object();
-    j["companyCode"] = t(companyCode);
-    j["branchCode"] = t(branchCode);
-    j["languageId"] = t(languageId);
-    j["useItems"] = t(useItems);
-    j["userId"] = t(userId);
+    j["companyCode"] = mj::t(companyCode);
+    j["branchCode"] = mj::t(branchCode);
+    j["languageId"] = mj::t(languageId);
+    j["useItems"] = mj::t(useItems);
+    j["userId"] = mj::t(userId);
     return j;
 }
 
 Json ProductRequestModal::toJson2() const {
     Json j = toJson();
-    j["selType"] = t(selType);
+    j["selType"] = mj::t(selType);
     return j;
 }
 

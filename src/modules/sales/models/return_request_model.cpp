@@ -3,8 +3,6 @@
 #include "common/models/stored_members.h"
 #include "utils/number_text.h"
 
-using namespace mj;
-
 namespace {
 
 // Booked amounts: two decimals, 0.0 for none.
@@ -13,7 +11,7 @@ Json r2(const OptReal& v) { return round2(v.value_or(0.0)); }
 Json orZero(const OptReal& v) { return v ? Json(*v) : Json(0); }
 
 template <typename R> void putList(Json& o, const char* key, const OptList<R>& list) {
-    if (list) o[key] = listJson(*list);
+    if (list) o[key] = mj::listJson(*list);
 }
 
 using stored_members::member;
@@ -104,10 +102,10 @@ auto storeEach = [](const auto& e) { return stored(e); };
 
 Json ItemNotesList::toJson() const {
     Json o = Json::object();
-    o["orderNoteId"] = t(orderNoteId);
-    o["taxId"] = t(taxId);
+    o["orderNoteId"] = mj::t(orderNoteId);
+    o["taxId"] = mj::t(taxId);
     o["price"] = orZero(price);
-    o["quantity"] = n(quantity);
+    o["quantity"] = mj::n(quantity);
     o["itemTotal"] = orZero(itemTotal);
     return o;
 }
@@ -129,10 +127,10 @@ Json TaxDetailsReq::toJson() const {
 Json ReturnItemsReq::toJson() const {
     Json o = Json::object();
     o["orderItemId"] = nullptr;
-    o["itemName"] = t(itemName);
-    o["itemQty"] = t(itemQty);
-    o["returnQty"] = t(returnQty);
-    o["itemId"] = t(itemId);
+    o["itemName"] = mj::t(itemName);
+    o["itemQty"] = mj::t(itemQty);
+    o["returnQty"] = mj::t(returnQty);
+    o["itemId"] = mj::t(itemId);
     o["offlineOrderItemId"] = nullptr;
     o["taxCalcType"] = nullptr;
     o["itemTotal"] = r2(itemTotal);
@@ -147,60 +145,60 @@ Json TaxDetailReturnRequest::toJson() const {
     Json o = Json::object();
     o["taxableAmount"] = r2(taxableAmount);
     o["taxAmount"] = r2(taxAmount);
-    o["taxCategoryId"] = t(taxCategoryId);
-    o["taxName"] = t(taxName);
-    o["taxNameAr"] = t(taxNameAr);
+    o["taxCategoryId"] = mj::t(taxCategoryId);
+    o["taxName"] = mj::t(taxName);
+    o["taxNameAr"] = mj::t(taxNameAr);
     o["taxPerc"] = 0.0;
-    o["taxType"] = t(taxType);
-    o["taxCategoryCode"] = t(taxCategoryCode);
+    o["taxType"] = mj::t(taxType);
+    o["taxCategoryCode"] = mj::t(taxCategoryCode);
     return o;
 }
 
 Json ReturnInvoices::toJson() const {
     Json o = Json::object();
-    o["invoiceNumber"] = t(invoiceNumber);
-    o["issueDate"] = t(issueDate);
+    o["invoiceNumber"] = mj::t(invoiceNumber);
+    o["issueDate"] = mj::t(issueDate);
     return o;
 }
 
 Json Items::toJson() const {
     Json o = Json::object();
-    o["orderItemId"] = t(orderItemId);
-    o["itemName"] = t(itemName);
-    o["itemQty"] = t(itemQty);
-    o["returnQty"] = t(returnQty);
-    o["itemId"] = t(itemId);
-    o["offlineOrderItemId"] = t(offlineOrderItemId);
+    o["orderItemId"] = mj::t(orderItemId);
+    o["itemName"] = mj::t(itemName);
+    o["itemQty"] = mj::t(itemQty);
+    o["returnQty"] = mj::t(returnQty);
+    o["itemId"] = mj::t(itemId);
+    o["offlineOrderItemId"] = mj::t(offlineOrderItemId);
     putList(o, "itemNotes", itemNotes);
     return o;
 }
 
 Json ReturnRequestModel::toJson() const {
     Json o = Json::object();
-    o["orderId"] = t(orderId);
-    o["reason"] = t(reason);
-    o["posShiftId"] = t(posShiftId);
-    o["terminalId"] = t(terminalId);
-    o["paymentMode"] = t(paymentMode);
-    o["creditAccount"] = t(creditAccount);
-    o["accountName"] = t(accountName);
+    o["orderId"] = mj::t(orderId);
+    o["reason"] = mj::t(reason);
+    o["posShiftId"] = mj::t(posShiftId);
+    o["terminalId"] = mj::t(terminalId);
+    o["paymentMode"] = mj::t(paymentMode);
+    o["creditAccount"] = mj::t(creditAccount);
+    o["accountName"] = mj::t(accountName);
     o["isOrderOffline"] = isOrderOffline.value_or(false);
-    o["companyCode"] = t(companyCode);
-    o["branchCode"] = t(branchCode);
-    o["languageId"] = t(languageId);
-    o["returnDate"] = t(returnDate);
-    o["displayOrderId"] = t(displayOrderId);
-    o["status"] = status ? t(status) : Json("#");
-    o["syncCount"] = n(syncCount);
+    o["companyCode"] = mj::t(companyCode);
+    o["branchCode"] = mj::t(branchCode);
+    o["languageId"] = mj::t(languageId);
+    o["returnDate"] = mj::t(returnDate);
+    o["displayOrderId"] = mj::t(displayOrderId);
+    o["status"] = status ? mj::t(status) : Json("#");
+    o["syncCount"] = mj::n(syncCount);
     o["statusCode"] = statusCode.value_or(0);
-    o["zatcaApiMode"] = t(zatcaApiMode);
-    o["allowanceTotal"] = r(allowanceTotal);
-    o["chargeTotal"] = r(chargeTotal);
-    o["merchantName"] = t(merchantName);
+    o["zatcaApiMode"] = mj::t(zatcaApiMode);
+    o["allowanceTotal"] = mj::r(allowanceTotal);
+    o["chargeTotal"] = mj::r(chargeTotal);
+    o["merchantName"] = mj::t(merchantName);
     o["merchantCrNo"] = nullptr; // never sent
-    o["merchantTinNo"] = t(merchantTinNo);
-    o["actutalDeliveryDate"] = t(actutalDeliveryDate);
-    o["latestDeliveryDate"] = t(latestDeliveryDate);
+    o["merchantTinNo"] = mj::t(merchantTinNo);
+    o["actutalDeliveryDate"] = mj::t(actutalDeliveryDate);
+    o["latestDeliveryDate"] = mj::t(latestDeliveryDate);
     if (merchantAddress) o["merchantAddress"] = merchantAddress->toJson();
     o["lineExtensionAmount"] = r2(lineExtensionAmount);
     o["taxExclusiveAmount"] = r2(taxExclusiveAmount);
@@ -331,10 +329,10 @@ namespace {
 
 // A decimal amount of the reply: a whole number fails it.
 template <auto M> void decimalMember(SaveReturnResponseModel& m, const Json& j, const char* key) {
-    m.*M = strictDecimal(j, key);
+    m.*M = mj::strictDecimal(j, key);
 }
 // Members whose kind is checked and whose value the till does not keep.
-void checkDecimal(ReturnItems&, const Json& j, const char* key, unsigned) { (void)strictDecimal(j, key); }
+void checkDecimal(ReturnItems&, const Json& j, const char* key, unsigned) { (void)mj::strictDecimal(j, key); }
 void checkObject(ReturnItems&, const Json& j, const char* key, unsigned) { (void)wire::object(j, key); }
 constexpr rt::Ops<ReturnItems> kDecimal{&checkDecimal, nullptr, nullptr, nullptr, nullptr};
 constexpr rt::Ops<ReturnItems> kObject{&checkObject, nullptr, nullptr, nullptr, nullptr};
@@ -345,7 +343,7 @@ void readNotes(ReturnItems& x, const Json& j, const char* key, unsigned) {
     if (!notes) return;
     QList<Json> kept;
     for (const Json& note : *notes) {
-        requireObject(note, key);
+        mj::requireObject(note, key);
         kept.append(note);
     }
     x.itemNotes = kept;

@@ -14,23 +14,21 @@ template <> ItemImages readView<ItemImages>(const wire::JView& json);
 template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& json);
 template <> ItemNotesAddonModel readView<ItemNotesAddonModel>(const wire::JView& json);
 
-using namespace mj;
-
 // ---- TaxCategories
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static TaxCategories readTaxCategories(const J& j) {
-    requireObject(j, "TaxCategories");
+    mj::requireObject(j, "TaxCategories");
     TaxCategories c;
-    c.taxId = parsedInt(j, "taxId");
+    c.taxId = mj::parsedInt(j, "taxId");
     c.companyCode = wire::text(j, "companyCode");
     c.branchCode = wire::text(j, "branchCode");
-    c.basicTaxId = parsedInt(j, "basicTaxId");
+    c.basicTaxId = mj::parsedInt(j, "basicTaxId");
     c.taxName = wire::text(j, "taxName");
     c.taxNameArabic = wire::text(j, "taxNameArabic");
     c.commonTag = wire::text(j, "commonTag");
     c.taxType = wire::text(j, "taxType");
-    c.taxPercentage = raw(j, "taxPercentage");
+    c.taxPercentage = mj::raw(j, "taxPercentage");
     c.addDate = wire::text(j, "addDate");
     c.modDate = wire::text(j, "modDate");
     c.status = wire::text(j, "status");
@@ -44,20 +42,20 @@ template <> TaxCategories readView<TaxCategories>(const wire::JView& j) { return
 
 Json TaxCategories::toJson() const {
     Json j = Json::object();
-    j["taxId"] = n(taxId);
-    j["companyCode"] = t(companyCode);
-    j["branchCode"] = t(branchCode);
-    j["basicTaxId"] = n(basicTaxId);
-    j["taxName"] = t(taxName);
-    j["taxNameArabic"] = t(taxNameArabic);
-    j["taxCategoryCode"] = t(taxCategoryCode);
-    j["commonTag"] = t(commonTag);
-    j["taxType"] = t(taxType);
+    j["taxId"] = mj::n(taxId);
+    j["companyCode"] = mj::t(companyCode);
+    j["branchCode"] = mj::t(branchCode);
+    j["basicTaxId"] = mj::n(basicTaxId);
+    j["taxName"] = mj::t(taxName);
+    j["taxNameArabic"] = mj::t(taxNameArabic);
+    j["taxCategoryCode"] = mj::t(taxCategoryCode);
+    j["commonTag"] = mj::t(commonTag);
+    j["taxType"] = mj::t(taxType);
     j["taxPercentage"] = taxPercentage;
-    j["addDate"] = t(addDate);
-    j["modDate"] = t(modDate);
-    j["status"] = t(status);
-    j["bid"] = t(bid);
+    j["addDate"] = mj::t(addDate);
+    j["modDate"] = mj::t(modDate);
+    j["status"] = mj::t(status);
+    j["bid"] = mj::t(bid);
     return j;
 }
 
@@ -77,9 +75,9 @@ double TaxCategories::taxPercentageValue() const {
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static GlobalinventoryUnits readGlobalinventoryUnits(const J& j) {
-    requireObject(j, "GlobalinventoryUnits");
+    mj::requireObject(j, "GlobalinventoryUnits");
     GlobalinventoryUnits u;
-    u.id = parsedInt(j, "id");
+    u.id = mj::parsedInt(j, "id");
     u.unitName = wire::text(j, "unitName");
     u.symbolName = wire::text(j, "symbolName");
     u.unitDesc = wire::text(j, "unitDesc");
@@ -94,13 +92,13 @@ template <> GlobalinventoryUnits readView<GlobalinventoryUnits>(const wire::JVie
 
 Json GlobalinventoryUnits::toJson() const {
     Json j = Json::object();
-    j["id"] = n(id);
-    j["unitName"] = t(unitName);
-    j["symbolName"] = t(symbolName);
-    j["unitDesc"] = t(unitDesc);
-    j["addDate"] = t(addDate);
-    j["status"] = t(status);
-    j["bid"] = t(bid);
+    j["id"] = mj::n(id);
+    j["unitName"] = mj::t(unitName);
+    j["symbolName"] = mj::t(symbolName);
+    j["unitDesc"] = mj::t(unitDesc);
+    j["addDate"] = mj::t(addDate);
+    j["status"] = mj::t(status);
+    j["bid"] = mj::t(bid);
     return j;
 }
 
@@ -108,7 +106,7 @@ Json GlobalinventoryUnits::toJson() const {
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static GlobalInventoryItemMaster readGlobalInventoryItemMaster(const J& j) {
-    requireObject(j, "GlobalInventoryItemMaster");
+    mj::requireObject(j, "GlobalInventoryItemMaster");
     return GlobalInventoryItemMaster{wire::text(j, "itemName")};
 }
 
@@ -117,7 +115,7 @@ template <> GlobalInventoryItemMaster readView<GlobalInventoryItemMaster>(const 
 
 Json GlobalInventoryItemMaster::toJson() const {
     Json j = Json::object();
-    j["itemName"] = t(itemName);
+    j["itemName"] = mj::t(itemName);
     return j;
 }
 
@@ -125,9 +123,9 @@ Json GlobalInventoryItemMaster::toJson() const {
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ItemSpecifications readItemSpecifications(const J& j) {
-    requireObject(j, "ItemSpecifications");
+    mj::requireObject(j, "ItemSpecifications");
     ItemSpecifications s;
-    s.specId = parsedInt(j, "specId");
+    s.specId = mj::parsedInt(j, "specId");
     s.specification = wire::text(j, "specification");
     s.specificationAr = wire::text(j, "specificationAr");
     s.status = wire::text(j, "status");
@@ -141,12 +139,12 @@ template <> ItemSpecifications readView<ItemSpecifications>(const wire::JView& j
 
 Json ItemSpecifications::toJson() const {
     Json j = Json::object();
-    j["specId"] = n(specId);
-    j["specification"] = t(specification);
-    j["specificationAr"] = t(specificationAr);
-    j["status"] = t(status);
-    j["modDate"] = t(modDate);
-    j["bid"] = t(bid);
+    j["specId"] = mj::n(specId);
+    j["specification"] = mj::t(specification);
+    j["specificationAr"] = mj::t(specificationAr);
+    j["status"] = mj::t(status);
+    j["modDate"] = mj::t(modDate);
+    j["bid"] = mj::t(bid);
     return j;
 }
 
@@ -154,10 +152,10 @@ Json ItemSpecifications::toJson() const {
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static SelectedUnitDetails readSelectedUnitDetails(const J& j) {
-    requireObject(j, "SelectedUnitDetails");
+    mj::requireObject(j, "SelectedUnitDetails");
     SelectedUnitDetails d;
     d.unitId = wire::text(j, "unitId");
-    d.version = parsedInt(j, "version");
+    d.version = mj::parsedInt(j, "version");
     d.unitName = wire::text(j, "unitName");
     d.symbolName = wire::text(j, "symbolName");
     d.addUser = wire::text(j, "addUser");
@@ -166,7 +164,7 @@ template <typename J> static SelectedUnitDetails readSelectedUnitDetails(const J
     d.companyCode = wire::text(j, "companyCode");
     d.branchCode = wire::text(j, "branchCode");
     d.status = wire::text(j, "status");
-    d.globalinventoryUnits = sharedOf<GlobalinventoryUnits>(j, "globalinventoryUnits");
+    d.globalinventoryUnits = mj::sharedOf<GlobalinventoryUnits>(j, "globalinventoryUnits");
     d.bid = wire::text(j, "bid");
     d.unitCode = wire::text(j, "unitCode");
     return d;
@@ -177,19 +175,19 @@ template <> SelectedUnitDetails readView<SelectedUnitDetails>(const wire::JView&
 
 Json SelectedUnitDetails::toJson() const {
     Json j = Json::object();
-    j["unitId"] = t(unitId);
-    j["version"] = n(version);
-    j["unitName"] = t(unitName);
-    j["symbolName"] = t(symbolName);
-    j["addUser"] = t(addUser);
-    j["unitDesc"] = t(unitDesc);
-    j["unitCode"] = t(unitCode);
-    j["addDate"] = t(addDate);
-    j["companyCode"] = t(companyCode);
-    j["branchCode"] = t(branchCode);
-    j["status"] = t(status);
+    j["unitId"] = mj::t(unitId);
+    j["version"] = mj::n(version);
+    j["unitName"] = mj::t(unitName);
+    j["symbolName"] = mj::t(symbolName);
+    j["addUser"] = mj::t(addUser);
+    j["unitDesc"] = mj::t(unitDesc);
+    j["unitCode"] = mj::t(unitCode);
+    j["addDate"] = mj::t(addDate);
+    j["companyCode"] = mj::t(companyCode);
+    j["branchCode"] = mj::t(branchCode);
+    j["status"] = mj::t(status);
     if (globalinventoryUnits) j["globalinventoryUnits"] = globalinventoryUnits->toJson();
-    j["bid"] = t(bid);
+    j["bid"] = mj::t(bid);
     return j;
 }
 
@@ -197,24 +195,24 @@ Json SelectedUnitDetails::toJson() const {
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static SelectedUnits readSelectedUnits(const J& j) {
-    requireObject(j, "SelectedUnits");
+    mj::requireObject(j, "SelectedUnits");
     SelectedUnits u;
-    u.id = parsedInt(j, "id");
-    u.version = parsedInt(j, "version");
-    u.selectedUnitDetails = sharedOf<SelectedUnitDetails>(j, "selectedUnitDetails");
-    u.unitFactor = parsedReal(j, "unitFactor");
-    u.userUnitFactor = parsedReal(j, "userUnitFactor");
-    u.openingStockQuantity = raw(j, "openingStockQuantity");
-    u.openingStockValue = raw(j, "openingStockValue");
-    u.mrp = parsedReal(j, "mrp");
-    u.salesDiscount = parsedReal(j, "salesDiscount");
-    u.purchaseDiscount = raw(j, "purchaseDiscount");
-    u.minSalesPrice = raw(j, "minSalesPrice");
-    u.salesPrice = parsedReal(j, "salesPrice");
+    u.id = mj::parsedInt(j, "id");
+    u.version = mj::parsedInt(j, "version");
+    u.selectedUnitDetails = mj::sharedOf<SelectedUnitDetails>(j, "selectedUnitDetails");
+    u.unitFactor = mj::parsedReal(j, "unitFactor");
+    u.userUnitFactor = mj::parsedReal(j, "userUnitFactor");
+    u.openingStockQuantity = mj::raw(j, "openingStockQuantity");
+    u.openingStockValue = mj::raw(j, "openingStockValue");
+    u.mrp = mj::parsedReal(j, "mrp");
+    u.salesDiscount = mj::parsedReal(j, "salesDiscount");
+    u.purchaseDiscount = mj::raw(j, "purchaseDiscount");
+    u.minSalesPrice = mj::raw(j, "minSalesPrice");
+    u.salesPrice = mj::parsedReal(j, "salesPrice");
     u.offerPrice = wire::real(j, "offerPrice");
-    u.distributorPrice = parsedReal(j, "distributorPrice");
-    u.wholeSalesPrice = parsedReal(j, "wholeSalesPrice");
-    u.purchasePrice = parsedReal(j, "purchasePrice");
+    u.distributorPrice = mj::parsedReal(j, "distributorPrice");
+    u.wholeSalesPrice = mj::parsedReal(j, "wholeSalesPrice");
+    u.purchasePrice = mj::parsedReal(j, "purchasePrice");
     u.defaultPriceunit = wire::text(j, "defaultPriceunit");
     u.defaultSalesUnit = wire::text(j, "defaultSalesUnit");
     u.packName = wire::text(j, "packName");
@@ -222,9 +220,9 @@ template <typename J> static SelectedUnits readSelectedUnits(const J& j) {
     u.mainUnit = wire::text(j, "mainUnit");
     u.isOnlineStore = wire::text(j, "isOnlineStore");
     u.itemCalories = wire::text(j, "itemCalories");
-    u.itemSpecifications = listOf<ItemSpecifications>(j, "itemSpecifications");
-    u.mallWarehouseId = parsedInt(j, "mallWarehouseId");
-    u.mallCategoryId = parsedInt(j, "mallCategoryId");
+    u.itemSpecifications = mj::listOf<ItemSpecifications>(j, "itemSpecifications");
+    u.mallWarehouseId = mj::parsedInt(j, "mallWarehouseId");
+    u.mallCategoryId = mj::parsedInt(j, "mallCategoryId");
     u.bid = wire::text(j, "bid");
     u.unitCode = wire::text(j, "unitCode");
     u.retailPrice = u.salesPrice;
@@ -236,34 +234,34 @@ template <> SelectedUnits readView<SelectedUnits>(const wire::JView& j) { return
 
 Json SelectedUnits::toJson() const {
     Json j = Json::object();
-    j["id"] = n(id);
-    j["version"] = n(version);
+    j["id"] = mj::n(id);
+    j["version"] = mj::n(version);
     if (selectedUnitDetails) j["selectedUnitDetails"] = selectedUnitDetails->toJson();
-    j["unitFactor"] = r(unitFactor);
-    j["offerPrice"] = r(offerPrice);
-    j["userUnitFactor"] = r(userUnitFactor);
+    j["unitFactor"] = mj::r(unitFactor);
+    j["offerPrice"] = mj::r(offerPrice);
+    j["userUnitFactor"] = mj::r(userUnitFactor);
     j["openingStockQuantity"] = openingStockQuantity;
     j["openingStockValue"] = openingStockValue;
-    j["mrp"] = r(mrp);
-    j["salesDiscount"] = r(salesDiscount);
-    j["unitCode"] = t(unitCode);
+    j["mrp"] = mj::r(mrp);
+    j["salesDiscount"] = mj::r(salesDiscount);
+    j["unitCode"] = mj::t(unitCode);
     j["purchaseDiscount"] = purchaseDiscount;
     j["minSalesPrice"] = minSalesPrice;
-    j["salesPrice"] = r(salesPrice);
-    j["distributorPrice"] = r(distributorPrice);
-    j["wholeSalesPrice"] = r(wholeSalesPrice);
-    j["purchasePrice"] = r(purchasePrice);
-    j["defaultPriceunit"] = t(defaultPriceunit);
-    j["defaultSalesUnit"] = t(defaultSalesUnit);
-    j["packName"] = t(packName);
-    j["barcode"] = t(barcode);
-    j["mainUnit"] = t(mainUnit);
-    j["isOnlineStore"] = t(isOnlineStore);
-    j["itemCalories"] = t(itemCalories);
-    if (itemSpecifications) j["itemSpecifications"] = listJson(*itemSpecifications);
-    j["mallWarehouseId"] = n(mallWarehouseId);
-    j["mallCategoryId"] = n(mallCategoryId);
-    j["bid"] = t(bid);
+    j["salesPrice"] = mj::r(salesPrice);
+    j["distributorPrice"] = mj::r(distributorPrice);
+    j["wholeSalesPrice"] = mj::r(wholeSalesPrice);
+    j["purchasePrice"] = mj::r(purchasePrice);
+    j["defaultPriceunit"] = mj::t(defaultPriceunit);
+    j["defaultSalesUnit"] = mj::t(defaultSalesUnit);
+    j["packName"] = mj::t(packName);
+    j["barcode"] = mj::t(barcode);
+    j["mainUnit"] = mj::t(mainUnit);
+    j["isOnlineStore"] = mj::t(isOnlineStore);
+    j["itemCalories"] = mj::t(itemCalories);
+    if (itemSpecifications) j["itemSpecifications"] = mj::listJson(*itemSpecifications);
+    j["mallWarehouseId"] = mj::n(mallWarehouseId);
+    j["mallCategoryId"] = mj::n(mallCategoryId);
+    j["bid"] = mj::t(bid);
     return j;
 }
 
@@ -271,12 +269,12 @@ Json SelectedUnits::toJson() const {
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static StockDetails readStockDetails(const J& j) {
-    requireObject(j, "StockDetails");
+    mj::requireObject(j, "StockDetails");
     StockDetails s;
     s.id = wire::integer(j, "id");
     s.version = wire::integer(j, "version");
     s.modDate = wire::text(j, "modDate");
-    s.stockBalance = raw(j, "stockBalance");
+    s.stockBalance = mj::raw(j, "stockBalance");
     s.bid = wire::text(j, "bid");
     return s;
 }
@@ -286,11 +284,11 @@ template <> StockDetails readView<StockDetails>(const wire::JView& j) { return r
 
 Json StockDetails::toJson() const {
     Json j = Json::object();
-    j["id"] = n(id);
-    j["version"] = n(version);
-    j["modDate"] = t(modDate);
+    j["id"] = mj::n(id);
+    j["version"] = mj::n(version);
+    j["modDate"] = mj::t(modDate);
     j["stockBalance"] = stockBalance;
-    j["bid"] = t(bid);
+    j["bid"] = mj::t(bid);
     return j;
 }
 
@@ -298,10 +296,10 @@ Json StockDetails::toJson() const {
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static ItemImages readItemImages(const J& j) {
-    requireObject(j, "ItemImages");
+    mj::requireObject(j, "ItemImages");
     ItemImages i;
-    i.id = parsedInt(j, "id");
-    i.version = parsedInt(j, "version");
+    i.id = mj::parsedInt(j, "id");
+    i.version = mj::parsedInt(j, "version");
     i.imgUrl = wire::text(j, "imgUrl");
     i.status = wire::text(j, "status");
     i.imageAlt = wire::text(j, "imageAlt");
@@ -314,12 +312,12 @@ template <> ItemImages readView<ItemImages>(const wire::JView& j) { return readI
 
 Json ItemImages::toJson() const {
     Json j = Json::object();
-    j["id"] = n(id);
-    j["version"] = n(version);
-    j["imgUrl"] = t(imgUrl);
-    j["status"] = t(status);
-    j["imageAlt"] = t(imageAlt);
-    j["bid"] = t(bid);
+    j["id"] = mj::n(id);
+    j["version"] = mj::n(version);
+    j["imgUrl"] = mj::t(imgUrl);
+    j["status"] = mj::t(status);
+    j["imageAlt"] = mj::t(imageAlt);
+    j["bid"] = mj::t(bid);
     return j;
 }
 
@@ -327,21 +325,21 @@ Json ItemImages::toJson() const {
 
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static StoreItemsModel readStoreItemsModel(const J& j) {
-    requireObject(j, "StoreItemsModel");
+    mj::requireObject(j, "StoreItemsModel");
     StoreItemsModel m;
-    m.stockDetails = sharedOf<StockDetails>(j, "stockDetails");
+    m.stockDetails = mj::sharedOf<StockDetails>(j, "stockDetails");
     m.itemId = wire::text(j, "itemId");
     m.isCombo = wire::text(j, "isCombo").value_or(QStringLiteral("N"));
     m.itemName = wire::text(j, "itemName");
-    m.itemImages = listOf<ItemImages>(j, "itemImages");
-    m.selectedUnits = listOf<SelectedUnits>(j, "selectedUnits");
+    m.itemImages = mj::listOf<ItemImages>(j, "itemImages");
+    m.selectedUnits = mj::listOf<SelectedUnits>(j, "selectedUnits");
     m.stockAffect = wire::text(j, "stockAffect");
     if (auto master = wire::object(j, "globalInventoryItemMaster"))
         m.globalInventoryItemMaster = readGlobalInventoryItemMaster(*master);
-    m.taxCategories = sharedOf<TaxCategories>(j, "taxCategories");
+    m.taxCategories = mj::sharedOf<TaxCategories>(j, "taxCategories");
     m.barcode = wire::text(j, "barcode");
     m.itemCode = wire::text(j, "itemCode");
-    if (auto notes = objectOf<ItemNotesAddonModel>(j, "notes"))
+    if (auto notes = mj::objectOf<ItemNotesAddonModel>(j, "notes"))
         m.notes = std::make_shared<ItemNotesAddonModel>(std::move(*notes));
     return m;
 }
@@ -352,21 +350,21 @@ template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& j) { re
 Json StoreItemsModel::toJson() const {
     Json j = Json::object();
     if (stockDetails) j["stockDetails"] = stockDetails->toJson();
-    j["itemId"] = t(itemId);
-    j["itemName"] = t(itemName);
-    j["isCombo"] = t(isCombo);
-    if (itemImages) j["itemImages"] = listJson(*itemImages);
-    if (selectedUnits) j["selectedUnits"] = listJson(*selectedUnits);
-    j["stockAffect"] = t(stockAffect);
+    j["itemId"] = mj::t(itemId);
+    j["itemName"] = mj::t(itemName);
+    j["isCombo"] = mj::t(isCombo);
+    if (itemImages) j["itemImages"] = mj::listJson(*itemImages);
+    if (selectedUnits) j["selectedUnits"] = mj::listJson(*selectedUnits);
+    j["stockAffect"] = mj::t(stockAffect);
     if (globalInventoryItemMaster) j["globalInventoryItemMaster"] = globalInventoryItemMaster->toJson();
     if (globalinventoryUnits) j["globalinventoryUnits"] = globalinventoryUnits->toJson();
     if (taxCategories) j["taxCategories"] = taxCategories->toJson();
     if (notes) j["notes"] = notes->toJson();
-    j["barcode"] = t(barcode);
-    j["itemCode"] = t(itemCode);
+    j["barcode"] = mj::t(barcode);
+    j["itemCode"] = mj::t(itemCode);
     return j;
 }
 
 QList<StoreItemsModel> storeProductsFromJson(const QString& text) {
-    return listFromText<StoreItemsModel>(text, "store products");
+    return mj::listFromText<StoreItemsModel>(text, "store products");
 }

@@ -2,8 +2,6 @@
 
 #include "crenn/crenn.h"
 
-using namespace mj;
-
 const rt::Table<BookedDetails>& BookedDetails::fields() {
     using F = rt::Row<BookedDetails>;
     using B = BookedDetails;
@@ -46,7 +44,7 @@ const rt::Table<TableListResponseModel>& TableListResponseModel::fields() {
 TableListResponseModel TableListResponseModel::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
 
 QList<TableListResponseModel> tablesFromJson(const QString& text) {
-    return listFromText<TableListResponseModel>(text, "tables");
+    return mj::listFromText<TableListResponseModel>(text, "tables");
 }
 
 const rt::Table<Table>& Table::fields() {
