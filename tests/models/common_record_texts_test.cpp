@@ -6,6 +6,7 @@
 #include "common/models/merchant_address_model.h"
 #include "common/models/reply_envelope.h"
 #include "crenn/binary_reader.h"
+#include "record_texts.h"
 #include "crenn/type_registry.h"
 #include "modules/sales/models/order_init_response_model.h"
 
@@ -39,19 +40,9 @@ Json everything() {
     return j;
 }
 
-template <typename F> std::string guarded(F&& f) {
-    try {
-        return f();
-    } catch (const WireError& e) {
-        return std::string("error: ") + e.what();
-    }
-}
-
-std::string text(const Json& j) {
-    return wire::dump(j).toStdString();
-}
-
-using Texts = std::vector<std::pair<std::string, std::string>>;
+using record_texts::check;
+using record_texts::guarded;
+using record_texts::Texts;
 
 // Record R read from every member, from an empty object, from values that
 // are not objects and from a member of the wrong kind, and written unset.
@@ -59,22 +50,9 @@ template <typename R> void pin(Texts& out, const std::string& name, const Json& 
     for (const auto& [what, input] : {std::pair{"not object", Json::array({1})}, std::pair{"null", Json()},
                                       std::pair{"kind", Json::parse(R"({"street":5,"id":"x"})")}})
         out.push_back({name + " " + what, guarded([&] { (void)R::fromJson(input); return std::string("read"); })});
-    out.push_back({name + " json full", guarded([&] { return text(R::fromJson(full).toJson()); })});
-    out.push_back({name + " json empty", guarded([&] { return text(R::fromJson(Json::object()).toJson()); })});
-    out.push_back({name + " json unset", text(R().toJson())});
-}
-
-void check(const Texts& actual, const std::map<std::string, std::string>& expected) {
-    const bool print = std::getenv("RECORD_TEXTS_PRINT") != nullptr;
-    for (const auto& [name, got] : actual) {
-        if (print) std::cout << "        {\"" << name << "\", R\"(" << got << ")\"},\n";
-        const auto it = expected.find(name);
-        if (it == expected.end()) {
-            ADD_FAILURE() << "no fixed text for " << name;
-            continue;
-        }
-        EXPECT_EQ(got, it->second) << name;
-    }
+    out.push_back({name + " json full", guarded([&] { return record_texts::jsonText(R::fromJson(full).toJson()); })});
+    out.push_back({name + " json empty", guarded([&] { return record_texts::jsonText(R::fromJson(Json::object()).toJson()); })});
+    out.push_back({name + " json unset", record_texts::jsonText(R().toJson())});
 }
 
 TEST(CommonRecordTexts, SellerAddress) {
@@ -86,29 +64,29 @@ TEST(CommonRecordTexts, SellerAddress) {
     pin<ZatcaAddress>(t, "ZatcaAddress", everything());
     Json fallback = everything();
     fallback.erase("addressGlobal");
-    t.push_back({"ZatcaAddress details only", guarded([&] { return text(ZatcaAddress::fromJson(fallback).toJson()); })});
+    t.push_back({"ZatcaAddress details only", guarded([&] { return record_texts::jsonText(ZatcaAddress::fromJson(fallback).toJson()); })});
     Json lists = Json::object();
     lists["merchantAddressGlobal"] = Json::array();
-    t.push_back({"ZatcaAddress empty list", guarded([&] { return text(ZatcaAddress::fromJson(lists).toJson()); })});
+    t.push_back({"ZatcaAddress empty list", guarded([&] { return record_texts::jsonText(ZatcaAddress::fromJson(lists).toJson()); })});
     lists["merchantAddressGlobal"] = Json::array({1});
-    t.push_back({"ZatcaAddress element", guarded([&] { return text(ZatcaAddress::fromJson(lists).toJson()); })});
+    t.push_back({"ZatcaAddress element", guarded([&] { return record_texts::jsonText(ZatcaAddress::fromJson(lists).toJson()); })});
     lists["merchantAddressGlobal"] = Json::object();
-    t.push_back({"ZatcaAddress list kind", guarded([&] { return text(ZatcaAddress::fromJson(lists).toJson()); })});
+    t.push_back({"ZatcaAddress list kind", guarded([&] { return record_texts::jsonText(ZatcaAddress::fromJson(lists).toJson()); })});
     lists = Json::parse(R"({"merchantAddressV2":[],"addressGlobal":null,"merchantAddressGlobalDetails":5})");
-    t.push_back({"ZatcaAddress object kinds", guarded([&] { return text(ZatcaAddress::fromJson(lists).toJson()); })});
+    t.push_back({"ZatcaAddress object kinds", guarded([&] { return record_texts::jsonText(ZatcaAddress::fromJson(lists).toJson()); })});
     t.push_back({"ZatcaDeviceList", guarded([&] {
                      std::string out;
                      for (const ZatcaDeviceListData& d :
                           zatcaDeviceListFromJson(wire::dump(Json::array({Json::parse(kAddress), Json::object()}))))
-                         out += text(d.toJson());
+                         out += record_texts::jsonText(d.toJson());
                      return out;
                  })});
     t.push_back({"ZatcaDeviceList not list", guarded([&] { return std::to_string(zatcaDeviceListFromJson("{}").size()); })});
     t.push_back({"ZatcaDeviceList element", guarded([&] { return std::to_string(zatcaDeviceListFromJson("[[]]").size()); })});
 
     MerchantAddress address;
-    t.push_back({"MerchantAddress json unset", text(address.toJson())});
-    t.push_back({"MerchantAddressGlobalDetails json unset", text(MerchantAddressGlobalDetails().toJson())});
+    t.push_back({"MerchantAddress json unset", record_texts::jsonText(address.toJson())});
+    t.push_back({"MerchantAddressGlobalDetails json unset", record_texts::jsonText(MerchantAddressGlobalDetails().toJson())});
     address.merchantId = "M";
     address.street = "S";
     address.buildingNumber = "1";
@@ -128,8 +106,8 @@ TEST(CommonRecordTexts, SellerAddress) {
     details.country = "QA";
     details.postalCode = "z";
     address.merchantAddressGlobalDetails = details;
-    t.push_back({"MerchantAddress json full", text(address.toJson())});
-    t.push_back({"MerchantAddressGlobalDetails json full", text(details.toJson())});
+    t.push_back({"MerchantAddress json full", record_texts::jsonText(address.toJson())});
+    t.push_back({"MerchantAddressGlobalDetails json full", record_texts::jsonText(details.toJson())});
     check(t, {
         {"ZatcaDeviceListData not object", R"(error: ZatcaDeviceListData: not an object)"},
         {"ZatcaDeviceListData null", R"(error: ZatcaDeviceListData: not an object)"},
@@ -221,8 +199,8 @@ TEST(CommonRecordTexts, FetchDataRequest) {
     setCurrentLanguageIdSource([] { return 1; });
     Texts t;
     for (const auto& [name, write] : bodies) {
-        t.push_back({std::string(name) + " full", text((full.*write)())});
-        t.push_back({std::string(name) + " unset", text((FetchDataRequestModel().*write)())});
+        t.push_back({std::string(name) + " full", record_texts::jsonText((full.*write)())});
+        t.push_back({std::string(name) + " unset", record_texts::jsonText((FetchDataRequestModel().*write)())});
     }
     setCurrentLanguageIdSource({});
     check(t, {

@@ -1,9 +1,7 @@
 // The order and sale records' JSON texts, error texts and box bytes, fixed:
 // one input that holds every member any of them reads, and each record
 // written every way it is written.
-#include "crenn/binary_reader.h"
-#include "crenn/binary_writer.h"
-#include "crenn/type_registry.h"
+#include "record_texts.h"
 #include "modules/sales/models/add_notes_g.h"
 #include "modules/sales/models/bill_sundry_list_model_g.h"
 #include "modules/sales/models/delivery_model_g.h"
@@ -81,37 +79,15 @@ const TypeRegistryImpl& registry() {
     return *r;
 }
 
-std::string hexBytes(QByteArrayView bytes) {
-    return QByteArray(bytes.data(), bytes.size()).toHex().toStdString();
-}
-
-template <typename F> std::string guarded(F&& f) {
-    try {
-        return f();
-    } catch (const WireError& e) {
-        return std::string("error: ") + e.what();
-    } catch (const CrennTypeError& e) {
-        return std::string("box error: ") + e.what();
-    }
-}
-
-// The stored bytes; reading them back and writing again gives the same bytes.
-template <typename R> std::string boxBytes(const R& record) {
-    BinaryWriter writer(&registry());
-    writer.write(CrennValue::of(record));
-    const QByteArray bytes = writer.toBytes().toByteArray();
-    BinaryReader reader(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &registry());
-    const std::optional<R> back = reader.read().as<R>();
-    BinaryWriter again(&registry());
-    again.write(CrennValue::of(back));
-    if (hexBytes(again.toBytes()) != hexBytes(writer.toBytes())) return "not the same bytes after a read";
-    return hexBytes(writer.toBytes());
-}
-
 template <typename R> constexpr bool readsJson = requires(const Json& j) { R::fromJson(j); };
 template <typename R> constexpr bool writesJson = requires(const R& r) { r.toJson(); };
 
-using Texts = std::vector<std::pair<std::string, std::string>>;
+using record_texts::check;
+using record_texts::guarded;
+using record_texts::hexBytes;
+using record_texts::Texts;
+
+template <typename R> std::string boxBytes(const R& record) { return record_texts::boxBytes(registry(), record); }
 
 // Every way record R is read and written: from the input holding every
 // member, from an empty object, from a value that is not an object, and a
@@ -133,19 +109,6 @@ template <typename R> void pin(Texts& out, const std::string& name, bool stored,
     if constexpr (writesJson<R> && std::is_default_constructible_v<R>)
         out.push_back({name + " json unset", guarded([&] { return text(R().toJson()); })});
     if (stored) out.push_back({name + " box unset", guarded([&] { return boxBytes(R()); })});
-}
-
-void check(const Texts& actual, const std::map<std::string, std::string>& expected) {
-    const bool print = std::getenv("RECORD_TEXTS_PRINT") != nullptr;
-    for (const auto& [name, text] : actual) {
-        if (print) std::cout << "{\"" << name << "\", R\"(" << text << ")\"},\n";
-        const auto it = expected.find(name);
-        if (it == expected.end()) {
-            ADD_FAILURE() << "no fixed text for " << name;
-            continue;
-        }
-        EXPECT_EQ(text, it->second) << name;
-    }
 }
 
 } // namespace

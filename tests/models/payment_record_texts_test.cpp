@@ -2,9 +2,7 @@
 // texts and box bytes, fixed: each record read and written every way it is,
 // from a full input, an empty object, a value that is not an object and a
 // record with no member set.
-#include "crenn/binary_reader.h"
-#include "crenn/binary_writer.h"
-#include "crenn/type_registry.h"
+#include "record_texts.h"
 #include "modules/payment/models/allowances_list.h"
 #include "modules/payment/models/counter_sale_socket_model.h"
 #include "modules/payment/models/customer_by_mobile_response.h"
@@ -24,38 +22,14 @@
 // Named, not anonymous: the folder's tests are compiled in batches.
 namespace payment_record_texts {
 
-using Texts = std::vector<std::pair<std::string, std::string>>;
-
-std::string text(const Json& j) {
-    return wire::dump(j).toStdString();
-}
-
-template <typename F> std::string guarded(F&& f) {
-    try {
-        return f();
-    } catch (const WireError& e) {
-        return std::string("error: ") + e.what();
-    } catch (const CrennTypeError& e) {
-        return std::string("box error: ") + e.what();
-    }
-}
-
-void check(const Texts& actual, const std::map<std::string, std::string>& expected) {
-    const bool print = std::getenv("RECORD_TEXTS_PRINT") != nullptr;
-    for (const auto& [name, value] : actual) {
-        if (print) std::cout << "{\"" << name << "\", R\"(" << value << ")\"},\n";
-        const auto it = expected.find(name);
-        if (it == expected.end()) {
-            ADD_FAILURE() << "no fixed text for " << name;
-            continue;
-        }
-        EXPECT_EQ(value, it->second) << name;
-    }
-}
+using record_texts::check;
+using record_texts::guarded;
+using record_texts::hexBytes;
+using record_texts::Texts;
 
 // JSON read from text and written again.
 template <typename R> std::string roundTrip(const char* input) {
-    return guarded([&] { return text(R::fromJson(Json::parse(input)).toJson()); });
+    return guarded([&] { return record_texts::jsonText(R::fromJson(Json::parse(input)).toJson()); });
 }
 
 const TypeRegistryImpl& registry() {
@@ -68,22 +42,7 @@ const TypeRegistryImpl& registry() {
     return *r;
 }
 
-std::string hexBytes(QByteArrayView bytes) {
-    return QByteArray(bytes.data(), bytes.size()).toHex().toStdString();
-}
-
-// The stored bytes; reading them back and writing again gives the same bytes.
-template <typename R> std::string boxBytes(const R& record) {
-    BinaryWriter writer(&registry());
-    writer.write(CrennValue::of(record));
-    const QByteArray bytes = writer.toBytes().toByteArray();
-    BinaryReader reader(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &registry());
-    const std::optional<R> back = reader.read().as<R>();
-    BinaryWriter again(&registry());
-    again.write(CrennValue::of(back));
-    if (hexBytes(again.toBytes()) != hexBytes(writer.toBytes())) return "not the same bytes after a read";
-    return hexBytes(writer.toBytes());
-}
+template <typename R> std::string boxBytes(const R& record) { return record_texts::boxBytes(registry(), record); }
 
 // Stored bytes given as hex read as R and written again.
 template <typename R> std::string rewritten(const char* hex) {
@@ -176,8 +135,8 @@ TEST(PaymentRecordTexts, TaxCategory) {
     t.push_back({"full", roundTrip<TaxCategory>(R"({"taxCategoryCode":"S","taxPercentage":15,"other":1})")});
     t.push_back({"empty code", roundTrip<TaxCategory>(R"({"taxPercentage":12.5,"taxCategoryCode":""})")});
     t.push_back({"empty", roundTrip<TaxCategory>("{}")});
-    t.push_back({"unset", text(TaxCategory().toJson())});
-    t.push_back({"null code", text(TaxCategory{5.0, QString()}.toJson())});
+    t.push_back({"unset", record_texts::jsonText(TaxCategory().toJson())});
+    t.push_back({"null code", record_texts::jsonText(TaxCategory{5.0, QString()}.toJson())});
     check(t, {
         {"not object", R"(error: taxCategory: expected an object, got array)"},
         {"kind", R"(error: "taxPercentage": expected a number, got string)"},
@@ -201,7 +160,7 @@ TEST(PaymentRecordTexts, CardReply) {
                              R"({"EventName":"sale","API_Status":"SUCCESS","JsonResult":{"ECRReferenceNumber":"e","StatusCode":"00","TransacitonRequestDateTime":"d","CardSchemeID":"V","other":3}})")});
     t.push_back({"result empty", roundTrip<SwipeCardResponseModel>(R"({"JsonResult":{}})")});
     t.push_back({"empty", roundTrip<SwipeCardResponseModel>("{}")});
-    t.push_back({"unset", text(SwipeCardResponseModel().toJson())});
+    t.push_back({"unset", record_texts::jsonText(SwipeCardResponseModel().toJson())});
     check(t, {
         {"not object", R"(error: the card reply is not an object)"},
         {"result not object", R"(error: the card result is not an object)"},
@@ -272,13 +231,13 @@ TEST(PaymentRecordTexts, CustomerByMobile) {
 
 TEST(PaymentRecordTexts, CounterSaleAndAllowance) {
     Texts t;
-    t.push_back({"counter sale unset", text(CounterSaleSocketModel().toJson())});
+    t.push_back({"counter sale unset", record_texts::jsonText(CounterSaleSocketModel().toJson())});
     t.push_back({"counter sale full",
-                 text(CounterSaleSocketModel{q("CSH"), q("cash_label"), q("EFR"), q("dev"), q("t1"), q("12.50"),
+                 record_texts::jsonText(CounterSaleSocketModel{q("CSH"), q("cash_label"), q("EFR"), q("dev"), q("t1"), q("12.50"),
                                              q("tb-3")}
                           .toJson())});
-    t.push_back({"allowance unset", text(AllowancesList().toJson())});
-    t.push_back({"allowance full", text(allowance("off", true).toJson())});
+    t.push_back({"allowance unset", record_texts::jsonText(AllowancesList().toJson())});
+    t.push_back({"allowance full", record_texts::jsonText(allowance("off", true).toJson())});
     check(t, {
         {"counter sale unset", R"({"msgFor":"COUNTER_ORD","paymentMode":"","paymentModeStr":"","deliveryTypeSocket":"","deviceIdSocket":"","terminalId":"","saleValue":"","tableId":""})"},
         {"counter sale full", R"({"msgFor":"COUNTER_ORD","paymentMode":"CSH","paymentModeStr":"cash_label","deliveryTypeSocket":"EFR","deviceIdSocket":"dev","terminalId":"t1","saleValue":"12.50","tableId":"tb-3"})"},
@@ -289,7 +248,7 @@ TEST(PaymentRecordTexts, CounterSaleAndAllowance) {
 
 TEST(PaymentRecordTexts, OpeningRequestAndReply) {
     Texts t;
-    t.push_back({"request unset", text(OpenTerminalRequestModel().toJson())});
+    t.push_back({"request unset", record_texts::jsonText(OpenTerminalRequestModel().toJson())});
     OpenTerminalRequestModel request;
     request.openingDate = q("2024-01-01");
     request.openingbalance = q("12.50");
@@ -300,7 +259,7 @@ TEST(PaymentRecordTexts, OpeningRequestAndReply) {
     request.languageId = q("2");
     request.terminalName = q("Front");
     request.companyCode = q("C1");
-    t.push_back({"request full", text(request.toJson())});
+    t.push_back({"request full", record_texts::jsonText(request.toJson())});
     const auto reply = [](const char* input) {
         return guarded([&] {
             const auto m = OpenTerminalResponseModel::fromJson(Json::parse(input));
@@ -331,7 +290,7 @@ TEST(PaymentRecordTexts, ReturnRequestBox) {
     Texts t;
     const ReturnRequestModel full = fullReturn();
     t.push_back({"full box", guarded([&] { return boxBytes(full); })});
-    t.push_back({"full json", text(full.toJson())});
+    t.push_back({"full json", record_texts::jsonText(full.toJson())});
     t.push_back({"items box", guarded([&] { return boxBytes(*full.items->begin()); })});
     // A record from before the later fields were added.
     t.push_back({"older record", rewritten<ReturnRequestModel>("54020004010000006f0f010000000000000840")});
