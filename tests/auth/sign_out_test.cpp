@@ -21,7 +21,7 @@ TEST_F(AuthTest, SignOutBlanksExactlyTheSessionKeysAndClosesTheBoxes) {
     settings.setString("OTHER_SUBSYSTEM_KEY", "kept");
     settings.setString("rememberMe", "Y");
     QMap<QString, QString> before;
-    for (const QString& key : {"USERNAME", "COMPANYCODEENCR", "BRANCHCODEENCR", "TERMINAL_NAME_ENGLISH",
+    for (const QString key : {"USERNAME", "COMPANYCODEENCR", "BRANCHCODEENCR", "TERMINAL_NAME_ENGLISH",
                                "MAX_DISCOUNT_AMOUNT", "ISLOGGEDINANOTHERDEVICE", "SAVEDUSER", "rememberMe",
                                "OTHER_SUBSYSTEM_KEY"})
         before[key] = settings.string(key).value_or("(absent)");

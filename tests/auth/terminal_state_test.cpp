@@ -35,7 +35,7 @@ TEST_F(TerminalStateTest, TheOpenDayKeysReadBackAndABlankShiftLeavesNone) {
         fresh->currentShift = CurrentShift{}; // a shift of an earlier user
         runTask(fresh->fetchLocalDataTerminal());
         EXPECT_EQ(bool(fresh->currentShift), c.hasShift);
-        if (c.hasShift) EXPECT_EQ(fresh->currentShift->openingUser, QString("U9"));
+        if (c.hasShift) { EXPECT_EQ(fresh->currentShift->openingUser, QString("U9")); }
         EXPECT_EQ(fresh->discountPermission, c.permitted);
         EXPECT_EQ(fresh->maxDiscountAmount, c.max);
         EXPECT_EQ(fresh->terminalId, "4");

@@ -244,7 +244,7 @@ TEST_F(CartPanelTest, ADeliveryOrderReachesPaymentWithCreditOnlyAndASecondTapIsI
         ASSERT_TRUE(payment);
         const bool delivery = QString(type) == "delivery_label";
         EXPECT_EQ(payment->selectedPaymentType, delivery ? "credit_label" : "cash_label") << type;
-        if (delivery) EXPECT_EQ(payment->paymentTypeDisabled, (QList<bool>{true, true, false, true, true}));
+        if (delivery) { EXPECT_EQ(payment->paymentTypeDisabled, (QList<bool>{true, true, false, true, true})); }
         EXPECT_EQ(barButtons(), (QStringList{"panelCancel", "panelAddMore"}));
     }
     // Add more, then make payment from the add-more bar: the payment start-up
@@ -298,8 +298,8 @@ TEST_F(CartPanelTest, CancelFollowsTheMerchantRuleAndPermission737OnlineAndOffli
         const QString outcome = c.outcome;
         EXPECT_EQ(dialogs->isOpen(), outcome != "refused") << what.toStdString();
         EXPECT_EQ(topDialog<SupervisorPrompt>() != nullptr, outcome == "prompt") << what.toStdString();
-        if (outcome == "prompt") EXPECT_EQ(sales->supervisorUserId, "");
-        if (outcome == "confirm") EXPECT_TRUE(shownTexts().contains(t("cancel_order_label") + " ??"));
+        if (outcome == "prompt") { EXPECT_EQ(sales->supervisorUserId, ""); }
+        if (outcome == "confirm") { EXPECT_TRUE(shownTexts().contains(t("cancel_order_label") + " ??")); }
         EXPECT_EQ(widgets->failedToasts(),
                   outcome == "refused" ? QStringList{t("error_label") + " / " + t("permission_required_label")}
                                        : QStringList())

@@ -182,7 +182,7 @@ TEST_F(CatalogueBytes, AReplyReadsAsTheDecodedReply) {
         SCOPED_TRACE(c.body.toStdString());
         Json envelope;
         const std::optional<QList<ProductResponseModel>> direct = productsFromReplyBytes(c.body, envelope);
-        if (c.direct) EXPECT_EQ(direct.has_value(), *c.direct);
+        if (c.direct) { EXPECT_EQ(direct.has_value(), *c.direct); }
         if (!direct) continue;
         const std::optional<Json> tree = DioServices::decodeReply(c.body);
         ASSERT_TRUE(tree);

@@ -111,21 +111,24 @@ TEST_F(TopBarTest, EachModuleButtonFollowsTheOnlineFlagTheDayAndThePermission) {
                                       {tr("error_label") + " / " + tr("you_are_offline_label")},
                                       {tr("permission_required_label") + " / " + tr("contact_admin_label")}};
         EXPECT_EQ(widgets->failed, toasts[c.toast]) << at;
-        if (c.countersReloaded) EXPECT_TRUE(waitUntil([&] { return counterLoads() > loadsBefore; })) << at;
+        if (c.countersReloaded) { EXPECT_TRUE(waitUntil([&] { return counterLoads() > loadsBefore; })) << at; }
         ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
-        if (!c.countersReloaded) EXPECT_EQ(counterLoads(), loadsBefore) << at;
+        if (!c.countersReloaded) { EXPECT_EQ(counterLoads(), loadsBefore) << at; }
         const bool refusedBeforeReset =
             c.toast == Offline || (std::string(c.button) == "reservationButton" && !c.day);
         // The views that follow the socket are closed by every button that acts.
         EXPECT_EQ(home->isLiveOrderBoardOpen,
                   refusedBeforeReset || std::string(c.button) == "reservationButton")
             << at;
-        if (std::string(c.button) == "salesButton" && c.day)
+        if (std::string(c.button) == "salesButton" && c.day) {
             EXPECT_EQ(sales->selectedOrderType, "take_out_label") << at; // reset even when refused
-        if (std::string(c.button) == "salesReturnButton" && c.day)
+        }
+        if (std::string(c.button) == "salesReturnButton" && c.day) {
             EXPECT_EQ(sales->returnInvoiceNumber, "") << at;
-        if (std::string(c.button) == "reservationButton")
+        }
+        if (std::string(c.button) == "reservationButton") {
             EXPECT_EQ(common->isReservationOrder, std::string(c.module) == "RESERV") << at;
+        }
     }
 }
 

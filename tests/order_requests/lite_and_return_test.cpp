@@ -60,7 +60,7 @@ TEST(LiteDetails, DateFormsAndTheirText) {
     for (const Case& c : cases) {
         const auto moment = parseIsoDateTime(QString::fromUtf8(c.text));
         ASSERT_EQ(bool(moment), c.ok) << c.text;
-        if (moment) EXPECT_EQ(isoText(*moment), QString::fromUtf8(c.iso)) << c.text;
+        if (moment) { EXPECT_EQ(isoText(*moment), QString::fromUtf8(c.iso)) << c.text; }
     }
     // The tax's add date is the date alone, padded to four digits.
     OrderItemTax tax = OrderItemTax::fromJson(liteLineJson()["orderItemTaxes"][0]);

@@ -81,12 +81,13 @@ protected:
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId);
         ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
         // An eat-in order told the other terminals when it was saved.
-        if (orderType == QLatin1String("eat_in_label"))
+        if (orderType == QLatin1String("eat_in_label")) {
             ASSERT_TRUE(waitUntil([this] {
                 for (const auto& [path, text] : backend->socketMessages())
                     if (text.contains("\"ORDER-INIT\"")) return true;
                 return false;
             }));
+        }
         sales->orderRequest.orderStatus = "PAYORDER";
         payment = new RecordingPayment();
         ASSERT_EQ(Registry::instance().put<PaymentController>(payment), payment);

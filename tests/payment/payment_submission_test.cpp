@@ -353,9 +353,10 @@ TEST_F(PaymentTest, ALostAnswerIsShownAsUnknownAndTheOrderIsCheckedBeforeItIsPai
         EXPECT_EQ(storedOrder().paymentStatus, "P");
         EXPECT_EQ(sales->orderRequest.orderStatus, "INITORDER");
         EXPECT_TRUE(failed(feedback).isEmpty());
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(successToasts(),
                       QStringList({t("success_label") + " / " + t("order_already_paid_label")}));
+        }
         EXPECT_EQ(payment->isPaymentSuccess, !c.taken);
         EXPECT_FALSE(payment->isPaymentLoading);
     }

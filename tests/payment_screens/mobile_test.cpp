@@ -109,8 +109,9 @@ TEST_P(MobilePaymentTest, CancelFollowsTheSupervisorRule) {
             EXPECT_TRUE(sales->supervisorUserId.isEmpty());
             EXPECT_TRUE(sales->supervisorPassword.isEmpty());
         }
-        if (QString(c.expected) == "refused")
+        if (QString(c.expected) == "refused") {
             EXPECT_EQ(failedToasts(), QStringList{t("error_label") + " / " + t("permission_required_label")});
+        }
     }
     EXPECT_EQ(sales->orderRequest.orderStatus, "PAYORDER");
 }

@@ -75,7 +75,7 @@ TEST_P(CurrencyViewTest, NotesAndCoinsShowTheirFacesInOrderAndMirrorInArabic) {
     EXPECT_EQ(noteTexts, (QStringList{"500", "100", "50", "10", "0"}));
     EXPECT_EQ(coinTexts, (QStringList{"1 " + trKey("riyal_label"), "50 " + trKey("halala_label"),
                                       "25 " + trKey("halala_label")}));
-    if (english) EXPECT_EQ(trKey("halala_label"), "Halala");
+    if (english) { EXPECT_EQ(trKey("halala_label"), "Halala"); }
     EXPECT_EQ(notes[0]->colour(), QColor(0xE8, 0xF5, 0xE9));
     EXPECT_EQ(notes[1]->colour(), QColor(0xFF, 0xF9, 0xC4));
     // Four notes a row; the first stands at the start of the reading direction.

@@ -71,7 +71,7 @@ TEST_F(AmountsTest, NotesAddUpToReceivedBalanceAndTheAmountStillDue) {
         SCOPED_TRACE(c.bankText);
         EXPECT_DOUBLE_EQ(q.paymentRequest.amountReceived, c.received);
         EXPECT_DOUBLE_EQ(*q.paymentRequest.amountBalance, c.balance);
-        if (c.balance == 0.0) EXPECT_FALSE(std::signbit(*q.paymentRequest.amountBalance));
+        if (c.balance == 0.0) { EXPECT_FALSE(std::signbit(*q.paymentRequest.amountBalance)); }
         EXPECT_EQ(q.bankAmountController, c.bankText);
     }
     EXPECT_TRUE(feedback.calls().isEmpty());

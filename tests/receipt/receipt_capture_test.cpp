@@ -129,8 +129,9 @@ TEST_F(ReceiptTill, EachLanguageComposesItsViewsAndCapturesThemAtThePaperWidth) 
             // Pages of 18, 18 and 4 lines, each line with its note rows.
             EXPECT_EQ(stripOf(receipt.pages[0]).texts().size(), 18 + 4 * 2);
             EXPECT_EQ(stripOf(receipt.pages[2]).texts().size(), 4);
-            if (c.lang == "EN")
+            if (c.lang == "EN") {
                 EXPECT_EQ(stripOf(receipt.pages[2]).texts().first(), "Item 37-Piece  | 12.50 | 1 | 12.50");
+            }
             if (width != 340) {
                 const QString name =
                     QStringLiteral("/receipt_t1_%1_%2").arg(c.lang.toLower()).arg(int(width));

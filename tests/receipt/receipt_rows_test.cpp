@@ -68,7 +68,7 @@ TEST(ReceiptComposition, ItemLinesAreCutIntoPagesOf18) {
         for (const auto& page : pages)
             sizes << int(page.size());
         EXPECT_EQ(sizes, c.pages) << c.lines;
-        if (c.lines == 19) EXPECT_EQ(pages[1].first().itemName, QStringLiteral("18"));
+        if (c.lines == 19) { EXPECT_EQ(pages[1].first().itemName, QStringLiteral("18")); }
     }
 }
 
@@ -120,7 +120,7 @@ TEST(ReceiptTitles, FollowTheOrderStateInBothLanguages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString lang : {QStringLiteral("EN"), QStringLiteral("BT")}) {
+        for (const QString& lang : {QStringLiteral("EN"), QStringLiteral("BT")}) {
             ReceiptData d = data(lang);
             d.isLiveOrder = c.live;
             d.isInvoiceList = c.invoiceList;
@@ -593,7 +593,7 @@ TEST(ReceiptPayment, CustomersCashierFooterAndPolicy) {
 TEST(ReceiptMissingValues, AnEmptyOrderLaysOutWithoutNull) {
     ReceiptData empty;
     empty.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4));
-    for (const QString lang : {QStringLiteral("EN"), QStringLiteral("BT")}) {
+    for (const QString& lang : {QStringLiteral("EN"), QStringLiteral("BT")}) {
         empty.merchant.setting = Setting{};
         empty.merchant.setting->printLanguage = lang;
         for (bool live : {false, true})

@@ -106,7 +106,7 @@ TEST_F(ReceiveCashScreensTest, TheScreensShowTranslatedTextsAndTwoDecimalsAndThe
     runTask(cash->receiveCashApi());
     ASSERT_TRUE(waitUntil([&] { return cash->sentRequestList.size() == 1; }));
 
-    for (const QString locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+    for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
         SCOPED_TRACE(locale.toStdString());
         useLanguage(locale);
         const QString lang = locale.left(2);

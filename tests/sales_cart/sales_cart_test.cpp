@@ -389,7 +389,7 @@ TEST_F(SalesCartTest, EachChangeAnnouncesItsTags) {
         const int before = sales->presentations;
         c.change();
         for (const QString& tag : c.tags) EXPECT_TRUE(own->contains(tag)) << tag.toStdString();
-        if (c.display) EXPECT_GT(sales->presentations, before);
+        if (c.display) { EXPECT_GT(sales->presentations, before); }
         EXPECT_NEAR(amount(), expectedAmount(*sales), 1e-9);
     }
 }
@@ -552,8 +552,9 @@ TEST_F(SalesCartTest, PriceListsChangeNewLinesAndResetRestoresTheCataloguePrice)
         EXPECT_EQ(sales->collectItems(entry("1001", "U2"))->itemPrice, c.u2);
         // The tiles hand over the same prices as the search list.
         for (const StoreItemsModel& tile : sales->categoryPages[0])
-            if (tile.selectedUnit->selectedUnitDetails->unitId == "U1")
+            if (tile.selectedUnit->selectedUnitDetails->unitId == "U1") {
                 EXPECT_EQ(plainNum(*tile.selectedUnit->salesPrice), c.u1);
+            }
     }
     sales->setPrice(QStringLiteral("W"));
     sales->resetPrice();

@@ -309,7 +309,7 @@ TEST_F(SalesTablesTest, FailedTableOrdersCallKeepsTheShownOrdersAndMarksTheFailu
         EXPECT_EQ(sales->tableQueueResponse.isError, c.queueError);
         EXPECT_EQ(rows(), shown);
         EXPECT_TRUE(backend->requestsTo(kQueueList).isEmpty());
-        if (c.status == 400) EXPECT_EQ(sales->orderListResponse.message, QStringLiteral("Table closed"));
+        if (c.status == 400) { EXPECT_EQ(sales->orderListResponse.message, QStringLiteral("Table closed")); }
     }
 }
 

@@ -116,7 +116,7 @@ TEST_F(DioServicesTest, PostSendsJsonWithTheBearerReadAtSendTime) {
 
 TEST_F(DioServicesTest, A401RenewsOnceAndRepeatsWithTheNewToken) {
     session.access = "stale";
-    for (const QByteArray method : {QByteArray("POST"), QByteArray("GET")}) {
+    for (const QByteArray& method : {QByteArray("POST"), QByteArray("GET")}) {
         backend->clearLog();
         const int before = renewals();
         const DioResult r = method == "POST" ? post("test/protected") : get("test/protected");

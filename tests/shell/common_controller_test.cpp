@@ -191,7 +191,7 @@ namespace {
 TEST(SystemConnectivityTest, InterfaceReadingIsNeverEmptyAndNoneStandsAlone) {
     const auto kinds = SystemConnectivity::fromInterfaces();
     ASSERT_FALSE(kinds.isEmpty());
-    if (kinds.contains(ConnectivityKind::None)) EXPECT_EQ(kinds.size(), 1);
+    if (kinds.contains(ConnectivityKind::None)) { EXPECT_EQ(kinds.size(), 1); }
     EXPECT_EQ(kinds.count(ConnectivityKind::Ethernet), kinds.contains(ConnectivityKind::Ethernet) ? 1 : 0);
 }
 } // namespace

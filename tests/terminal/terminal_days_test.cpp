@@ -370,7 +370,7 @@ TEST_F(TerminalDaysTest, TheDesktopCounterViewRendersInBothLanguages) {
     runTask(terminal->balanceUpdate(100));
     const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
     QDir().mkpath(dir);
-    for (const QString locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+    for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
         Translator::instance().setLocale(locale);
         QApplication::setLayoutDirection(locale == "ar_SA" ? Qt::RightToLeft : Qt::LeftToRight);
         Terminal view;
@@ -484,7 +484,7 @@ TEST_F(TerminalDaysTest, TheCounterAndCloseDayPagesFitAPhoneInBothLanguages) {
     runTask(terminal->getCloseTerminalReport());
     const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
     QDir().mkpath(dir);
-    for (const QString locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+    for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
         SCOPED_TRACE(locale.toStdString());
         useLanguage(locale);
         {
