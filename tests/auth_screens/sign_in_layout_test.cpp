@@ -1,3 +1,4 @@
+#include "support/test_support.h"
 #include "screens_fixture.h"
 
 #include "common/components/app_icons.h"
@@ -293,8 +294,7 @@ TEST_F(SignInLayoutTest, AWrongPasswordToastGoesWithTheNextSignIn) {
 // The screens of this area in both languages, on a desktop and a phone, for a
 // person to look at.
 TEST_F(SignInLayoutTest, GalleryOfTheSignInAndResetScreens) {
-    const QString out = QCoreApplication::applicationDirPath() + "/gallery";
-    QDir().mkpath(out);
+    const QString out = galleryDir();
     saveUsers({{"cashier1", "Cashier@123"}, {"cashier2", "Cashier@123"}});
     ForgotOTPScreen::resendDelayMs() = 9000;
     startTill();

@@ -1,3 +1,4 @@
+#include "support/test_support.h"
 #include "screens_fixture.h"
 
 #include "common/controllers/language_controller.h"
@@ -205,8 +206,7 @@ TEST_F(ScreensTest, FingerprintSignInOfTheFirstSavedUser) {
 // The sign-in screen in both languages, for a person to look at.
 TEST_F(ScreensTest, GalleryOfTheSignInScreen) {
     saveUsers({{"cashier1", "Cashier@123"}, {"cashier2", "Cashier@123"}});
-    const QString out = QCoreApplication::applicationDirPath() + "/gallery";
-    QDir().mkpath(out);
+    const QString out = galleryDir();
     startTill();
     for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_US")}) {
         useLanguage(locale);

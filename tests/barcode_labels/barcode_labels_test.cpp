@@ -1,6 +1,7 @@
 // The item label for goods sold by weight: the search, the label's texts in
 // each print language, the device helper's calls, the amount, and the label
 // printed on the printer double or refused with a toast.
+#include "support/test_support.h"
 #include "support/sales_till_fixture.h"
 #include "support/escpos_reader.h"
 #include "support/typing.h"
@@ -179,8 +180,7 @@ protected:
 };
 
 QString gallery(const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery/");
-    QDir().mkpath(dir);
+    const QString dir = galleryDir() + QStringLiteral("/");
     return dir + name;
 }
 

@@ -1,5 +1,6 @@
 // The day-close printouts as rows: labels and their order per print
 // language, the sections' rows and numbers, and the layout at the paper width.
+#include "support/test_support.h"
 #include "common/components/app_fonts.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/printer/close_report/close_report_rows.h"
@@ -204,8 +205,7 @@ TEST(CloseReportViews, LaidOutAtThePaperWidthFromTheControllers) {
     reply.data = in.report;
     terminal->closeTerminalReport.data = reply;
 
-    const QString gallery = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery/");
-    QDir().mkpath(gallery);
+    const QString gallery = galleryDir() + QStringLiteral("/");
     for (int width : {370, 340, 240}) {
         CloseTerminalReportArabic arabic(width);
         CloseReportInput at = in;

@@ -1,5 +1,6 @@
 // The credit note the merchant's settings choose, laid out from the sales
 // engine's return and captured at the paper width after a return is saved.
+#include "support/test_support.h"
 #include "common/components/app_fonts.h"
 #include "credit_notes/credit_note_fixture.h"
 #include "modules/printer/capture/screenshot_controller.h"
@@ -40,11 +41,6 @@ protected:
     TerminalController* terminal = nullptr;
 };
 
-QString galleryDir() {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 TEST_F(CreditNoteTill, TemplateAndLanguageChooseTheNote) {
     struct Case {

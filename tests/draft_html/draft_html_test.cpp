@@ -1,5 +1,6 @@
 // The draft invoice page: read back as text and by its markup, the barcode
 // drawing decoded again.
+#include "support/test_support.h"
 #include "common/models/delivery_type.h"
 #include "common/services/installation_settings.h"
 #include "modules/printer/receipt/html/draft_print.h"
@@ -471,8 +472,7 @@ TEST(DraftHtml, MissingSettingsAndMerchantDataPrintEmptyNeverNull) {
 class DraftHtmlTill : public SalesTillTest<SalesController> {};
 
 TEST_F(DraftHtmlTill, ReadsTheControllersAndRendersForTheGallery) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
-    QDir().mkpath(dir);
+    const QString dir = galleryDir();
     for (const QString& lang : {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("bt")}) {
         SCOPED_TRACE(lang.toStdString());
         DraftHtmlInput in = input(lang.toUpper());

@@ -216,9 +216,7 @@ protected:
     int centreX(QWidget* w) { return w->mapTo(&window, w->rect().center()).x(); }
 
     static QString galleryPath(const QString& name) {
-        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-        QDir().mkpath(dir);
-        return dir + "/" + name + ".png";
+        return galleryDir() + "/" + name + ".png";
     }
     void saveGallery(const QString& name) {
         flush();

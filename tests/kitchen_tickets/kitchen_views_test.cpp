@@ -1,5 +1,6 @@
 // The English and Arabic kitchen tickets: their rows, texts and order by
 // merchant type, order type and print language, and gallery images.
+#include "support/test_support.h"
 #include "kitchen_tickets/kitchen_fixture.h"
 
 #include "modules/printer/category/category_print_view.h"
@@ -151,8 +152,7 @@ TEST(KitchenTicketViews, ArabicTicketPrintsNoEnglishAndBothLanguagesAddAnEnglish
 
 // The views as the printers get them, at 80 and 58 mm, for people to look at.
 TEST_F(KitchenTill, GalleryOfTheTickets) {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
-    QDir().mkpath(dir);
+    const QString dir = galleryDir();
     struct Shot {
         const char *language, *merchantType, *orderType, *name;
     };

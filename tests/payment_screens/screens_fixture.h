@@ -4,6 +4,7 @@
 // language of the test's parameter, with helpers that find and tap what a
 // cashier sees.
 
+#include "support/test_support.h"
 #include "payment/payment_fixture.h"
 
 #include "common/components/common_button.h"
@@ -52,9 +53,7 @@ inline CurrencyListResponseModal note(double value) {
 }
 
 inline void saveGallery(QWidget& view, const QString& name) {
-    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(view.grab().save(dir + "/" + name + ".png"));
+    EXPECT_TRUE(view.grab().save(galleryDir() + "/" + name + ".png"));
 }
 
 } // namespace screens_test

@@ -50,8 +50,7 @@ protected:
         return out;
     }
     static void save(QWidget& view, const QString& name) {
-        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-        QDir().mkpath(dir);
+        const QString dir = galleryDir();
         EXPECT_TRUE(view.grab().save(dir + "/" + name + ".png"));
     }
     bool english = false;

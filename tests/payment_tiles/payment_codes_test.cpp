@@ -2,6 +2,7 @@
 // backend double: the exact bodies, what the order and the request carry
 // after each outcome, and what the cashier is shown.
 
+#include "support/test_support.h"
 #include "payment/payment_fixture.h"
 
 #include "common/components/common_button.h"
@@ -344,8 +345,7 @@ protected:
         }
     }
     void save(const QString& name) {
-        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-        QDir().mkpath(dir);
+        const QString dir = galleryDir();
         EXPECT_TRUE(dialog->grab().save(dir + "/" + name + (english ? "_en" : "_ar") + ".png"));
     }
     bool english = false;

@@ -55,8 +55,7 @@ protected:
     }
     QString lang() const { return english ? "en" : "ar"; }
     static void save(QWidget& view, const QString& name) {
-        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-        QDir().mkpath(dir);
+        const QString dir = galleryDir();
         EXPECT_TRUE(view.grab().save(dir + "/" + name + ".png"));
     }
     static void show(QWidget& w, QSize size = {700, 420}) {

@@ -1,6 +1,7 @@
 // Print dispatch by printer type: the network job read back from the printer
 // double, the system printer's PDF from a print daemon's queue, the Sunmi and
 // helper calls, and every failure's toast.
+#include "support/test_support.h"
 #include "print_dispatch/print_fixture.h"
 
 #include "escpos_printer_double.h"
@@ -300,8 +301,7 @@ TEST_F(DispatchTest, SystemPrinterGetsThePdfWithItsQrPage) {
 // Gallery: the network job as the printer would print it, read back from the
 // double's bytes, and the system printer's first PDF page, in both languages.
 TEST_F(DispatchTest, GalleryOfPrintedReceipts) {
-    const QString gallery = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
-    QDir().mkpath(gallery);
+    const QString gallery = galleryDir();
     for (const char* lang : {"en", "ar"}) {
         SCOPED_TRACE(lang);
         const bool arabic = QByteArray(lang) == "ar";

@@ -1,5 +1,6 @@
 // The receipt strips as the hosts lay them out: read from the registered
 // controllers of a signed-in till, captured offscreen at the paper width.
+#include "support/test_support.h"
 #include "common/components/app_fonts.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -84,11 +85,6 @@ QImage stacked(const QList<QImage>& images) {
     return out;
 }
 
-QString galleryDir() {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 TEST_F(ReceiptTill, EachLanguageComposesItsViewsAndCapturesThemAtThePaperWidth) {
     struct Case {

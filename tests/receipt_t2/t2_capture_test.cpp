@@ -1,5 +1,6 @@
 // The template-2 strips as the hosts lay them out: read from the registered
 // controllers of a signed-in till and captured offscreen at the paper width.
+#include "support/test_support.h"
 #include "common/components/app_fonts.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -82,11 +83,6 @@ QImage stacked(const QList<QImage>& images) {
     return out;
 }
 
-QString galleryDir() {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The dashes of the first dashed rule in the image: the first pixel row whose
 // ink is only runs of a dash's length, the first at the left edge.

@@ -1,3 +1,4 @@
+#include "support/test_support.h"
 #include "cash_fixture.h"
 
 #include "modules/receivecash/views/recieve_cash_requests_tile.h"
@@ -135,8 +136,7 @@ TEST_F(TwoTillsTest, FailedAnswerShowsTheFailureAndKeepsTheRequest) {
 // Draws the receive-cash screen and the popup into build/gallery/ for a person to look at.
 TEST_F(TwoTillsTest, GalleryOfTheScreenAndThePopup) {
     askFor150();
-    const QString out = QCoreApplication::applicationDirPath() + "/gallery";
-    QDir().mkpath(out);
+    const QString out = galleryDir();
     ViewMetrics::setWindowSizeOverride(QSize(1366, 768));
 
     activate(a);

@@ -1,3 +1,4 @@
+#include "support/test_support.h"
 #include "cash_fixture.h"
 
 #include "common/components/text_view.h"
@@ -23,11 +24,6 @@ void flushRebuilds() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString galleryDir() {
-    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // Texts on screen that are translation keys rather than their translations.
 QStringList rawKeysShown(QWidget* screen) {

@@ -4,6 +4,7 @@
 // sales dialogs, in the language a test picks. Toasts are recorded as well
 // as shown, so that a test reads what the cashier was told.
 
+#include "support/test_support.h"
 #include "support/sales_till_fixture.h"
 
 #include "common/components/app_fonts.h"
@@ -156,9 +157,7 @@ protected:
     }
 
     static QString galleryPath(const QString& name) {
-        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-        QDir().mkpath(dir);
-        return dir + "/" + name + ".png";
+        return galleryDir() + "/" + name + ".png";
     }
     // Saves the window with its dialog.
     void saveGallery(const QString& name) {

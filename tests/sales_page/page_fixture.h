@@ -5,6 +5,7 @@
 // widget feedback (so the page's dialogs open) that records its toasts, and
 // the catalogue's pictures served by the backend.
 
+#include "support/test_support.h"
 #include "support/sales_till_fixture.h"
 
 #include "common/components/text_view.h"
@@ -173,11 +174,6 @@ protected:
         return out;
     }
 
-    static QString galleryDir() {
-        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-        QDir().mkpath(dir);
-        return dir;
-    }
     void saveGallery(const QString& name) {
         flush();
         EXPECT_TRUE(window->grab().save(galleryDir() + "/" + name + ".png"));

@@ -2,6 +2,7 @@
 // invoice number row, the lines with their ticks and quantities, the refund
 // tabs, and the mobile pages; gallery images of each.
 
+#include "support/test_support.h"
 #include "sales_returns/returns_fixture.h"
 #include "support/narrow_layout.h"
 
@@ -65,8 +66,7 @@ protected:
         // Views made since the last turn of the event loop show at its next turn.
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
-        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-        QDir().mkpath(dir);
+        const QString dir = galleryDir();
         EXPECT_TRUE(w->grab().save(dir + "/" + name + (arabic() ? "_ar" : "_en") + ".png"));
     }
 

@@ -3,6 +3,7 @@
 #include "test_backend.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <functional>
@@ -10,6 +11,14 @@
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
+
+// The folder of the pictures the tests draw for people to look at
+// (build/gallery), made when missing.
+inline QString galleryDir() {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
+    QDir().mkpath(dir);
+    return dir;
+}
 
 namespace detail {
 // QCoro's own waitFor never returns when the task throws; this one rethrows.

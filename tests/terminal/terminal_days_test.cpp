@@ -1,3 +1,4 @@
+#include "support/test_support.h"
 #include "auth/auth_fixture.h"
 
 #include "common/controllers/common_controller.h"
@@ -293,8 +294,7 @@ TEST_F(TerminalDaysTest, TheReportIsFetchedForTheShiftShownAndCaptured) {
     EXPECT_EQ(grids[1]->tileNames(), (QStringList{tr("cash_label"), QString::fromUtf8("فيزا")}));
     EXPECT_EQ(screen.findChild<SalesReturnListView*>()->rowCount(), 1);
 
-    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-    QDir().mkpath(dir);
+    const QString dir = galleryDir();
     EXPECT_TRUE(screen.grab().save(dir + "/close_terminal_ar.png"));
     EXPECT_TRUE(terminal->reportImage.save(dir + "/close_terminal_printout.png"));
 
@@ -368,8 +368,7 @@ TEST_F(TerminalDaysTest, TheDesktopCounterViewRendersInBothLanguages) {
     runTask(terminal->getTerminalList());
     terminal->onCounterTap(counter(1));
     runTask(terminal->balanceUpdate(100));
-    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-    QDir().mkpath(dir);
+    const QString dir = galleryDir();
     for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
         Translator::instance().setLocale(locale);
         QApplication::setLayoutDirection(locale == "ar_SA" ? Qt::RightToLeft : Qt::LeftToRight);
@@ -482,8 +481,7 @@ TEST_F(TerminalDaysTest, TheCounterAndCloseDayPagesFitAPhoneInBothLanguages) {
     signedIn("cashier2");
     runTask(terminal->getTerminalList());
     runTask(terminal->getCloseTerminalReport());
-    const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-    QDir().mkpath(dir);
+    const QString dir = galleryDir();
     for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
         SCOPED_TRACE(locale.toStdString());
         useLanguage(locale);

@@ -1,3 +1,4 @@
+#include "support/test_support.h"
 #include "views_fixture.h"
 
 #include "common/components/app_colors.h"
@@ -24,9 +25,7 @@ namespace {
 class GalleryTest : public ViewsTest {
 protected:
     static QString outDir() {
-        const QString dir = QCoreApplication::applicationDirPath() + "/gallery";
-        QDir().mkpath(dir);
-        return dir;
+        return galleryDir();
     }
     static bool save(QWidget& w, const QString& name) {
         QCoreApplication::processEvents();
