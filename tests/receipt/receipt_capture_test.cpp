@@ -62,30 +62,6 @@ protected:
     LiveOrderController* live = nullptr;
 };
 
-const ReceiptStrip& stripOf(QWidget* w) {
-    return static_cast<ReceiptStripView*>(w)->strip();
-}
-
-// The captured strips one under the other, as the printer prints them.
-QImage stacked(const QList<QImage>& images) {
-    int height = 0;
-    int width = 0;
-    for (const QImage& i : images) {
-        height += i.height();
-        width = qMax(width, i.width());
-    }
-    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    int y = 0;
-    for (const QImage& i : images) {
-        p.drawImage(0, y, i);
-        y += i.height();
-    }
-    return out;
-}
-
-
 TEST_F(ReceiptTill, EachLanguageComposesItsViewsAndCapturesThemAtThePaperWidth) {
     struct Case {
         QString lang;

@@ -2,9 +2,14 @@
 
 // Orders, merchants and payments the receipt tests print.
 #include "modules/printer/receipt/receipt_data.h"
+#include "modules/printer/receipt/receipt_rows.h"
 
 #include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QString>
+#include <QWidget>
 
 namespace receipt_fixture {
 
@@ -107,6 +112,30 @@ inline ReceiptData data(const QString& printLanguage) {
         return key;
     };
     return d;
+}
+
+// The row model a receipt view shows.
+inline const ReceiptStrip& stripOf(QWidget* w) {
+    return static_cast<ReceiptStripView*>(w)->strip();
+}
+
+// The captured strips one under the other, as the printer prints them.
+inline QImage stacked(const QList<QImage>& images) {
+    int height = 0;
+    int width = 0;
+    for (const QImage& i : images) {
+        height += i.height();
+        width = qMax(width, i.width());
+    }
+    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    int y = 0;
+    for (const QImage& i : images) {
+        p.drawImage(0, y, i);
+        y += i.height();
+    }
+    return out;
 }
 
 } // namespace receipt_fixture

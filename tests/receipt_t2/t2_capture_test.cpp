@@ -61,29 +61,6 @@ protected:
     PaymentController* payment = nullptr;
 };
 
-const ReceiptStrip& stripOf(QWidget* w) {
-    return static_cast<ReceiptStripView*>(w)->strip();
-}
-
-QImage stacked(const QList<QImage>& images) {
-    int height = 0;
-    int width = 0;
-    for (const QImage& i : images) {
-        height += i.height();
-        width = qMax(width, i.width());
-    }
-    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    int y = 0;
-    for (const QImage& i : images) {
-        p.drawImage(0, y, i);
-        y += i.height();
-    }
-    return out;
-}
-
-
 // The dashes of the first dashed rule in the image: the first pixel row whose
 // ink is only runs of a dash's length, the first at the left edge.
 int dashesOfFirstRule(const QImage& image) {
