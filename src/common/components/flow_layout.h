@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGridLayout>
 #include <QLayout>
 #include <QList>
 
@@ -30,3 +31,10 @@ private:
     QList<QLayoutItem*> items_;
     int gap_;
 };
+
+// A grid filled row by row with cells: equal columns, and the space under the
+// last row left empty so that the rows keep their own height.
+inline void settleGrid(QGridLayout* grid, int cells, int columns) {
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+    grid->setRowStretch((cells + columns - 1) / columns, 1);
+}

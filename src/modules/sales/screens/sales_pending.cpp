@@ -1,5 +1,6 @@
 #include "modules/sales/screens/sales_pending.h"
 
+#include "common/components/flow_layout.h"
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
 #include "common/components/box_view.h"
@@ -410,8 +411,7 @@ QWidget* SalesPending::orderGrid(bool invoices) {
         cell->setParent(inner);
         grid->addWidget(cell, i / columns, i % columns);
     }
-    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-    grid->setRowStretch((cells + columns - 1) / columns, 1);
+    settleGrid(grid, cells, columns);
     scroll->setWidget(inner);
     bindGridScroll(sales_, invoices ? &sales_->invoiceListScroll : &sales_->pendingListScroll, scroll);
     return scroll;

@@ -2,6 +2,7 @@
 
 #include "modules/payment/components/payment_currency_view.h"
 
+#include "common/components/flow_layout.h"
 #include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
 #include "common/components/common_button.h"
@@ -176,8 +177,7 @@ void fillCounterGrid(QGridLayout* grid, TerminalController* terminal, bool mobil
         });
         grid->addWidget(tile, i / columns, i % columns);
     }
-    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-    grid->setRowStretch(int((counters.size() + columns - 1) / columns), 1);
+    settleGrid(grid, int(counters.size()), columns);
 }
 
 CounterList::CounterList(QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,6 @@
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
 
+#include "common/components/flow_layout.h"
 #include "common/components/box_view.h"
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
@@ -87,8 +88,7 @@ QWidget* DeliveryListView::build() {
             tile->setParent(inner);
             grid->addWidget(tile, i / columns, i % columns);
         }
-        for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-        grid->setRowStretch(int((response.data->size() + columns - 1) / columns), 1);
+        settleGrid(grid, int(response.data->size()), columns);
         scroll->setWidget(inner);
         body = scroll;
     }

@@ -1,5 +1,6 @@
 #include "modules/sales/screens/sub_screens/table_list_view.h"
 
+#include "common/components/flow_layout.h"
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
 #include "common/components/box_view.h"
@@ -313,8 +314,7 @@ QWidget* TableListComponent::build() {
             card->setParent(inner);
             grid->addWidget(card, i / columns, i % columns);
         }
-        for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-        grid->setRowStretch(int((response.data->size() + columns - 1) / columns), 1);
+        settleGrid(grid, int(response.data->size()), columns);
         scroll->setWidget(inner);
         body = scroll;
     }
@@ -386,8 +386,7 @@ QWidget* tableOrdersGrid(SalesController* sales, bool storeOrFuel) {
         card->setParent(inner);
         grid->addWidget(card, i / columns, i % columns);
     }
-    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-    grid->setRowStretch(int((sales->tableOrders.size() + columns - 1) / columns), 1);
+    settleGrid(grid, int(sales->tableOrders.size()), columns);
     scroll->setWidget(inner);
     return scroll;
 }
