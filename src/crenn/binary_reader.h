@@ -91,7 +91,8 @@ public:
     // A tagged text or null (tag 4 or 0) straight into out, as read() and
     // as<QString>() would give it (or fail); false, consuming nothing, for
     // any other tag.
-    bool readTextOrNull(std::optional<QString>& out) {
+    // Out: an optional text (std::optional or InlineOptional).
+    template <typename Out> bool readTextOrNull(Out& out) {
         require(1);
         const int tag = data_[pos_];
         if (tag == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crenn/crenn_error.h"
+#include "utils/inline_optional.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -110,6 +111,9 @@ public:
     CrennValue(CrennMap v) : v_(std::make_shared<const CrennMap>(std::move(v))) {}
     CrennValue(CrennObjectList v) : v_(std::make_shared<const CrennObjectList>(std::move(v))) {}
     template <typename T> CrennValue(const std::optional<T>& v) {
+        if (v) *this = CrennValue::of(*v);
+    }
+    template <typename T> CrennValue(const InlineOptional<T>& v) {
         if (v) *this = CrennValue::of(*v);
     }
 

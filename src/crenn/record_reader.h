@@ -114,6 +114,7 @@ public:
         else
             member = fields_.take(number).template as<T>();
     }
+    template <typename T> void get(int number, InlineOptional<T>& member) { member = fields_.take(number).template as<T>(); }
     template <typename T> void get(int number, Shared<T>& member) { member = fields_.take(number).template as<T>(); }
     // The field's value made into the member by convert (CrennValue -> member).
     template <typename M, typename Convert> void get(int number, M& member, Convert&& convert) {
@@ -150,6 +151,19 @@ public:
             } else {
                 member.emplace(readRecordValue<T>(tag));
             }
+        } else {
+            member = readOne<T>();
+        }
+        advance();
+    }
+    template <typename T> void get(int number, InlineOptional<T>& member) {
+        if (!seek(number)) {
+            member.reset();
+            return;
+        }
+        BinaryReader::Nesting nesting(reader_);
+        if constexpr (std::is_same_v<T, QString>) {
+            if (!reader_.readTextOrNull(member)) throw Unordered{};
         } else {
             member = readOne<T>();
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <atomic>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -18,17 +18,30 @@ public:
 
     Shared() = default;
     Shared(std::nullopt_t) {}
-    Shared(const T& value) : p_(std::make_shared<const T>(value)) {}
-    Shared(T&& value) : p_(std::make_shared<const T>(std::move(value))) {}
+    Shared(const T& value) : b_(new Block{1, value}) {}
+    Shared(T&& value) : b_(new Block{1, std::move(value)}) {}
     Shared(const std::optional<T>& value) {
-        if (value) p_ = std::make_shared<const T>(*value);
+        if (value) b_ = new Block{1, *value};
     }
     Shared(std::optional<T>&& value) {
-        if (value) p_ = std::make_shared<const T>(std::move(*value));
+        if (value) b_ = new Block{1, std::move(*value)};
     }
+    Shared(const Shared& other) : b_(other.b_) {
+        if (b_) b_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Shared(Shared&& other) noexcept : b_(std::exchange(other.b_, nullptr)) {}
+    Shared& operator=(const Shared& other) {
+        Shared(other).swap(*this);
+        return *this;
+    }
+    Shared& operator=(Shared&& other) noexcept {
+        Shared(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~Shared() { release(); }
 
     Shared& operator=(std::nullopt_t) {
-        p_.reset();
+        reset();
         return *this;
     }
     Shared& operator=(const T& value) { return *this = Shared(value); }
@@ -36,53 +49,67 @@ public:
     Shared& operator=(const std::optional<T>& value) { return *this = Shared(value); }
     Shared& operator=(std::optional<T>&& value) { return *this = Shared(std::move(value)); }
 
-    bool has_value() const { return bool(p_); }
-    explicit operator bool() const { return bool(p_); }
+    bool has_value() const { return b_ != nullptr; }
+    explicit operator bool() const { return b_ != nullptr; }
 
-    const T& operator*() const { return *p_; }
-    const T* operator->() const { return p_.get(); }
+    const T& operator*() const { return b_->value; }
+    const T* operator->() const { return &b_->value; }
     const T& value() const {
-        if (!p_) throw std::bad_optional_access();
-        return *p_;
+        if (!b_) throw std::bad_optional_access();
+        return b_->value;
     }
     // The record, or a copy of fallback when there is none.
-    T value_or(T fallback) const { return p_ ? *p_ : std::move(fallback); }
+    T value_or(T fallback) const { return b_ ? b_->value : std::move(fallback); }
     // A copy as a plain optional, for records that hold the sub-record by value.
-    std::optional<T> toOptional() const { return p_ ? std::optional<T>(*p_) : std::nullopt; }
+    std::optional<T> toOptional() const { return b_ ? std::optional<T>(b_->value) : std::nullopt; }
 
-    void reset() { p_.reset(); }
+    void reset() {
+        release();
+        b_ = nullptr;
+    }
     template <typename... Args> T& emplace(Args&&... args) {
-        auto made = std::make_shared<T>(std::forward<Args>(args)...);
-        T& out = *made;
-        p_ = std::move(made);
-        return out;
+        Block* made = new Block{1, T(std::forward<Args>(args)...)};
+        release();
+        b_ = made;
+        return made->value;
     }
 
     // The record for writing; this holder's own copy when it was shared, a
     // default record when there was none.
     T& edit() {
-        if (!p_) return emplace();
-        if (p_.use_count() > 1) p_ = std::make_shared<const T>(*p_);
-        // Every record behind p_ was made non-const by this class.
-        return const_cast<T&>(*p_);
+        if (!b_) return emplace();
+        if (b_->refs.load(std::memory_order_acquire) > 1) *this = Shared(b_->value);
+        return b_->value;
     }
 
     // Whether both hold the very same record (not merely equal ones).
-    bool sharesWith(const Shared& other) const { return p_ == other.p_; }
+    bool sharesWith(const Shared& other) const { return b_ == other.b_; }
+
+    void swap(Shared& other) noexcept { std::swap(b_, other.b_); }
 
     friend bool operator==(const Shared& a, const Shared& b) {
-        if (a.p_ == b.p_) return true;
-        if (!a.p_ || !b.p_) return false;
-        return *a.p_ == *b.p_;
+        if (a.b_ == b.b_) return true;
+        if (!a.b_ || !b.b_) return false;
+        return a.b_->value == b.b_->value;
     }
-    friend bool operator==(const Shared& a, std::nullopt_t) { return !a.p_; }
+    friend bool operator==(const Shared& a, std::nullopt_t) { return !a.b_; }
     friend bool operator==(const Shared& a, const std::optional<T>& b) {
-        if (!a.p_ || !b) return !a.p_ && !b;
-        return *a.p_ == *b;
+        if (!a.b_ || !b) return !a.b_ && !b;
+        return a.b_->value == *b;
     }
 
 private:
-    std::shared_ptr<const T> p_;
+    // The count sits beside the record in one allocation: a holder is one
+    // pointer (a catalogue item holds several of these).
+    struct Block {
+        std::atomic<long> refs;
+        T value;
+    };
+    void release() {
+        if (b_ && b_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete b_;
+    }
+
+    Block* b_ = nullptr;
 };
 
 template <typename T> struct IsShared : std::false_type {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -14,12 +15,12 @@
 class CodeTable {
 public:
     CodeTable(std::initializer_list<QPair<QString, QString>> entries) : entries_(entries) {}
-    std::optional<QString> value(const QString& key) const {
+    OptText value(const QString& key) const {
         for (const auto& [k, v] : entries_)
             if (k == key) return v;
         return std::nullopt;
     }
-    std::optional<QString> operator[](const QString& key) const { return value(key); }
+    OptText operator[](const QString& key) const { return value(key); }
     const QList<QPair<QString, QString>>& entries() const { return entries_; }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -15,28 +16,28 @@
 //   FetchDataRequestModel m{.companyCode = code, .branchCode = branch};
 //   m.terminalId = terminal;
 struct FetchDataRequestModel {
-    std::optional<QString> companyCode;
-    std::optional<QString> branchCode;
-    std::optional<QString> status;
-    std::optional<QString> terminalId;
-    std::optional<QString> mobileNumber;
-    std::optional<QString> customerName;
-    std::optional<QString> promoCode;
-    std::optional<QString> barcode;
-    std::optional<QString> sortBy;
-    std::optional<QString> sortDirection;
-    std::optional<QString> reservationDate;
+    OptText companyCode;
+    OptText branchCode;
+    OptText status;
+    OptText terminalId;
+    OptText mobileNumber;
+    OptText customerName;
+    OptText promoCode;
+    OptText barcode;
+    OptText sortBy;
+    OptText sortDirection;
+    OptText reservationDate;
     // Sent as "languageId"; unset means the current language.
-    std::optional<QString> languageid;
+    OptText languageid;
     Json reservationId;  // as received
     Json returnId;       // as received
     Json tableId;        // as received
-    std::optional<QString> posShiftId;
-    std::optional<QString> cashierId;
+    OptText posShiftId;
+    OptText cashierId;
     std::optional<qint64> pageSize;
     std::optional<qint64> pageNumber;
     Json queueNo;        // as received
-    std::optional<QString> orderRefId;
+    OptText orderRefId;
 
     Json toJson() const;
     Json toJsonCompletedOrder() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -9,10 +10,10 @@
 // Every member is an optional text; a member of another kind fails the
 // decoding with WireError.
 struct LogoutSocketResponseModel {
-    std::optional<QString> userId;
-    std::optional<QString> deviceId;
-    std::optional<QString> deviceType;
-    std::optional<QString> msgFor;
+    OptText userId;
+    OptText deviceId;
+    OptText deviceType;
+    OptText msgFor;
 
     static LogoutSocketResponseModel fromJson(const Json& json) {
         LogoutSocketResponseModel m;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QList>
@@ -14,7 +15,6 @@ template <typename R> class Table;
 // reading (an absent or null key leaves the field unset); a value of another
 // kind fails the decoding with WireError. None of these is stored.
 
-using OptText = std::optional<QString>;
 
 // One ZATCA device of the merchant. Its password, secret and private key are
 // kept in memory only: toJson never writes them (they are sent as null).

@@ -2,6 +2,7 @@
 
 #include "crenn/binary_writer.h"
 #include "crenn/record_reader.h"
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QList>
@@ -38,9 +39,9 @@
 
 namespace rt {
 
-using OptText = std::optional<QString>;
+using ::OptText;
 using OptInt = std::optional<qint64>;
-using OptReal = std::optional<double>;
+using ::OptReal;
 using OptBool = std::optional<bool>;
 
 enum class Rule : uint8_t { Text, Int, Real, Bool, Raw, Ops, PlainText, PlainInt, PlainReal, PlainBool, Null };
@@ -255,10 +256,13 @@ template <auto M> struct ListOps {
     static constexpr Ops<R> ops{&fromJson, &toJson, &write, &readTaken, &readInOrder};
 };
 
-inline Json jsonOf(const std::optional<QString>& v) {
+inline Json jsonOf(const OptText& v) {
     return v ? Json(wire::toStd(*v)) : Json(nullptr);
 }
 template <typename T> Json jsonOf(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+template <typename T> Json jsonOf(const InlineOptional<T>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
 
@@ -390,6 +394,9 @@ namespace detail {
 inline Json text(const OptText& v) {
     return v ? Json(wire::toStd(*v)) : Json(nullptr);
 }
+template <typename T> Json scalar(const InlineOptional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
 template <typename T> Json scalar(const std::optional<T>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
@@ -414,7 +421,7 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
         case Rule::Real: {
             OptReal v = (f.flags & Parsed)    ? OptReal(parsedReal(json, f.key))
                         : (f.flags & Decimal) ? decimalReal(json, f.key)
-                                              : wire::real(json, f.key);
+                                              : OptReal(wire::real(json, f.key));
             if (!(f.flags & Dropped)) r.*f.m.real = v;
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ template <typename R> class Table;
 template <typename D> struct ReplyEnvelope {
     std::optional<qint64> responseCode;
     std::optional<D> data;
-    std::optional<QString> message;
+    OptText message;
     std::optional<qint64> statusCode;
 
     static const rt::Table<ReplyEnvelope>& fields();

@@ -1,6 +1,6 @@
 #include "common/models/payment_mode/payment_mode.h"
 
-std::optional<QString> PaymentModeTable::value(const QString& key) const {
+OptText PaymentModeTable::value(const QString& key) const {
     for (const Entry& e : entries_)
         if (e.first == key) return e.second;
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include <QList>
 #include <QString>
 #include <optional>
@@ -13,7 +14,7 @@ public:
     explicit PaymentModeTable(QList<Entry> entries) : entries_(std::move(entries)) {}
 
     // The value of key; none when the table has no such key.
-    std::optional<QString> value(const QString& key) const;
+    OptText value(const QString& key) const;
     bool contains(const QString& key) const { return value(key).has_value(); }
     const QList<Entry>& entries() const { return entries_; }
 

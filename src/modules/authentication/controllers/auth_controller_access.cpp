@@ -190,7 +190,7 @@ QCoro::Task<> AuthController::fingerAuthenticationCheck(LoginRequestModal savedU
     const QString key = savedPasswordKey(savedUser.username.value_or(QStringLiteral("")));
     const std::optional<QString> stored = co_await CredentialStore::instance().read(key);
     if (!self) co_return;
-    request.password = stored ? stored : savedUser.password;
+    request.password = stored ? OptText(*stored) : savedUser.password;
     request.languageId = languageIdText();
     request.fingerEnabled = QStringLiteral("N");
     request.rememberMe = QStringLiteral("N");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "common/models/reply_envelope.h"
 #include "utils/wire_json.h"
 
@@ -11,7 +12,6 @@ namespace rt {
 template <typename R> class Table;
 }
 
-using OptText = std::optional<QString>;
 using OptInt = std::optional<qint64>;
 
 // The password sign-in request, and unchanged one saved user of this PC.

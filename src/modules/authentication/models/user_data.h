@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "modules/authentication/models/auth_requests.h"
 #include "modules/terminal/models/terminal_records.h"
 
@@ -15,7 +16,6 @@ template <typename R> class Table;
 // optional; a value of another kind fails the whole reply with WireError
 // (except inside a currency note); real numbers accept any JSON number.
 
-using OptReal = std::optional<double>;
 
 // The merchant's print, receipt, return and POS options.
 struct Setting {

@@ -21,7 +21,7 @@ const Row* byWidth(const QString& width) {
 }
 } // namespace
 
-std::optional<QString> PaperWidthModel::getPaperName(const QString& paperWidth) {
+OptText PaperWidthModel::getPaperName(const QString& paperWidth) {
     const Row* row = byWidth(paperWidth);
     if (!row) return std::nullopt;
     return QString::fromLatin1(row->name);
@@ -37,7 +37,7 @@ PaperSize PaperWidthModel::paperSizeOr80(const QString& paperWidth) {
     return getPaperSize(paperWidth).value_or(PaperSize::mm80);
 }
 
-std::optional<QString> PaperWidthModel::getPaperWidth(const QString& paperName) {
+OptText PaperWidthModel::getPaperWidth(const QString& paperName) {
     for (const Row& row : kRows)
         if (paperName == QLatin1String(row.name)) return QString::fromLatin1(row.width);
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "platform/escpos/escpos_types.h"
 
 #include <QString>
@@ -10,11 +11,11 @@
 class PaperWidthModel {
 public:
     // "370" -> "80 mm", "340" -> "72 mm", "240" -> "58 mm"; none otherwise.
-    static std::optional<QString> getPaperName(const QString& paperWidth);
+    static OptText getPaperName(const QString& paperWidth);
     // The ESC/POS paper of a width; none for a width not in the table.
     static std::optional<PaperSize> getPaperSize(const QString& paperWidth);
     // The paper of a width, 80 mm for a width not in the table.
     static PaperSize paperSizeOr80(const QString& paperWidth);
     // "80 mm" -> "370", "72 mm" -> "340", "58 mm" -> "240"; none otherwise.
-    static std::optional<QString> getPaperWidth(const QString& paperName);
+    static OptText getPaperWidth(const QString& paperName);
 };

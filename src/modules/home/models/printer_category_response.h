@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QList>
@@ -9,8 +10,8 @@
 // The nested global group of an item group as the category list reads it
 // (its Arabic name lives here).
 struct PrinterCategoryGlobalGroup {
-    std::optional<QString> groupName;
-    std::optional<QString> addDate;
+    OptText groupName;
+    OptText addDate;
 
     // WireError when a member holds a value of another kind.
     static PrinterCategoryGlobalGroup fromJson(const Json& json);
@@ -19,11 +20,11 @@ struct PrinterCategoryGlobalGroup {
 // One item group offered as a kitchen category of a printer, with its mark.
 // The setup dialog fills the list from the backend.
 struct PrinterCategoryResponse {
-    std::optional<QString> itemgroupId;
-    std::optional<QString> groupName;
-    std::optional<QString> status;
-    std::optional<QString> addDate;
-    std::optional<QString> modDate;
+    OptText itemgroupId;
+    OptText groupName;
+    OptText status;
+    OptText addDate;
+    OptText modDate;
     std::optional<PrinterCategoryGlobalGroup> globalInventoryItemGroups;
     // Kept as received.
     Json itemList;

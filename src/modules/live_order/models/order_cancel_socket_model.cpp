@@ -2,10 +2,10 @@
 
 namespace {
 
-Json textOrEmpty(const std::optional<QString>& v) { return v ? v->toStdString() : std::string(); }
+Json textOrEmpty(const OptText& v) { return v ? v->toStdString() : std::string(); }
 
 // A text or null member; false when present with another type.
-bool readOptionalText(const Json& json, const char* key, std::optional<QString>& out) {
+bool readOptionalText(const Json& json, const char* key, OptText& out) {
     auto it = json.find(key);
     if (it == json.end() || it->is_null()) {
         out.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -10,9 +11,9 @@
 struct OrderCancelSocketModel {
     QString msgFor = QStringLiteral("ORDER-CANCEL");
     qint64 deliveryStatus = 1;
-    std::optional<QString> deviceId;
-    std::optional<QString> orderDisplayId;
-    std::optional<QString> deliveryType;
+    OptText deviceId;
+    OptText orderDisplayId;
+    OptText deliveryType;
 
     // Reads key by key; the first key of the wrong type ends the reading and
     // what was read before it stays (the kind then defaults to "").

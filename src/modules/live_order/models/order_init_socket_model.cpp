@@ -6,12 +6,12 @@ namespace {
 
 const QString kDeliveryLabel = QStringLiteral("delivery_label");
 
-Json initTextOrEmpty(const std::optional<QString>& v) { return v ? v->toStdString() : std::string(); }
-Json textOrNull(const std::optional<QString>& v) { return v ? Json(v->toStdString()) : Json(); }
+Json initTextOrEmpty(const OptText& v) { return v ? v->toStdString() : std::string(); }
+Json textOrNull(const OptText& v) { return v ? Json(v->toStdString()) : Json(); }
 
 // The text of a member that must be a text when present; nullopt when absent
 // or null; throws WireError for another kind.
-std::optional<QString> optionalText(const Json& json, const char* key) { return wire::text(json, key); }
+OptText optionalText(const Json& json, const char* key) { return wire::text(json, key); }
 
 // The labels, colour and icon a receiver shows for a type code.
 void deriveDisplay(OrderInitSocketModel& m, const Json& json) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QList>
@@ -31,15 +32,15 @@ struct OrderInitSocketModel {
 
     QString msgFor = QStringLiteral("ORDER-INIT");
     qint64 deliveryStatus = 1;
-    std::optional<QString> orderStatus = QStringLiteral("A");
+    OptText orderStatus = QStringLiteral("A");
     qint64 itemsCount = 1;
-    std::optional<QString> totalOrderAmt;
-    std::optional<QString> orderDisplayId;
+    OptText totalOrderAmt;
+    OptText orderDisplayId;
     QString deliveryTypeForDisplay = QStringLiteral("take_out_label");
     QString deliveryTypeForDisplayArabic = QStringLiteral("take_out_label");
-    std::optional<QString> deliveryType;
-    std::optional<QString> modDate;
-    std::optional<QString> tableId;
+    OptText deliveryType;
+    OptText modDate;
+    OptText tableId;
     // None until lines are collected or read.
     std::optional<QList<OrderItemSocket>> orderedItems;
     // Derived on reading, never written.

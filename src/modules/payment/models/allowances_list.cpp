@@ -12,8 +12,8 @@ Json AllowancesList::toJson() const {
 }
 
 CrennValue AllowancesList::toStored() const {
-    const std::optional<double> percent = taxCategory ? taxCategory->taxPercentage : std::nullopt;
-    const std::optional<QString> code = taxCategory ? taxCategory->taxCategoryCode : std::nullopt;
+    const OptReal percent = taxCategory ? taxCategory->taxPercentage : std::nullopt;
+    const OptText code = taxCategory ? taxCategory->taxCategoryCode : std::nullopt;
     return CrennValue(CrennList{billSundryName, taxableAmount, amount, CrennValue(bool(taxCategory)), percent, code});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "crenn/crenn_value.h"
 #include "modules/payment/models/tax_category.h"
 
@@ -8,9 +9,9 @@
 // One bill sundry of a payment or return request: an allowance taken off or a
 // charge added.
 struct AllowancesList {
-    std::optional<QString> billSundryName;
-    std::optional<double> taxableAmount;
-    std::optional<double> amount;
+    OptText billSundryName;
+    OptReal taxableAmount;
+    OptReal amount;
     std::optional<TaxCategory> taxCategory; // memory only, never written
 
     // The two amounts with two decimals (0.0 when null).

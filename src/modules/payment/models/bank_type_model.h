@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -9,23 +10,23 @@
 // tax members are kept as received and take part in no computation.
 struct BankTypeModel {
     std::optional<qint64> merchPgChargeId;
-    std::optional<QString> companyCode;
-    std::optional<QString> branchCode;
-    std::optional<QString> paymentBrand;
-    std::optional<QString> paymentBrandAr;
-    std::optional<QString> chargeCalcType;
-    std::optional<double> chargeCalcValue;
-    std::optional<QString> chargeConstantCalcType;
-    std::optional<double> chargeConstant;
-    std::optional<QString> taxCalcType;
-    std::optional<double> taxCalcValue;
+    OptText companyCode;
+    OptText branchCode;
+    OptText paymentBrand;
+    OptText paymentBrandAr;
+    OptText chargeCalcType;
+    OptReal chargeCalcValue;
+    OptText chargeConstantCalcType;
+    OptReal chargeConstant;
+    OptText taxCalcType;
+    OptReal taxCalcValue;
     // The card scheme code matched against the terminal's "CardSchemeID".
     // Whatever the backend sends is kept as text (a number in digits); a
     // missing member reads "null", which matches no real scheme.
     QString cardSchemeID = QStringLiteral("null");
-    std::optional<QString> imgUrl;
-    std::optional<QString> expenseAccCode;
-    std::optional<QString> status;
+    OptText imgUrl;
+    OptText expenseAccCode;
+    OptText status;
 
     // WireError when a member other than "cardSchemeID" has the wrong kind.
     static BankTypeModel fromJson(const Json& json);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -7,15 +8,15 @@
 
 // The loyalty points of a customer; only what the counter spends is kept.
 struct RewardPoints {
-    std::optional<QString> posFlag;      // "Y": the points may be spent at the counter
-    std::optional<double> balanceAmount; // money value of the balance
+    OptText posFlag;      // "Y": the points may be spent at the counter
+    OptReal balanceAmount; // money value of the balance
 
     static RewardPoints fromJson(const Json& json);
 };
 
 namespace customer_by_mobile {
 struct AccountDetails {
-    std::optional<QString> accountCode;
+    OptText accountCode;
     static AccountDetails fromJson(const Json& json);
 };
 } // namespace customer_by_mobile
@@ -28,7 +29,7 @@ struct CustomerByMobileResponse {
     QString customerName;   // shown in the English interface
     QString customerNameAr; // "globalCustomerMaster", else customerName
     QString mobileNo;       // whatever the backend sends, as text; "" when missing
-    std::optional<double> creditLimit;
+    OptReal creditLimit;
     std::optional<qint64> mobile;
     std::optional<customer_by_mobile::AccountDetails> accountDetails;
     std::optional<RewardPoints> rewardPoints;

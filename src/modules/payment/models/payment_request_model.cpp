@@ -7,13 +7,13 @@
 
 namespace {
 
-Json text(const std::optional<QString>& v) { return v ? Json(wire::toStd(*v)) : Json(); }
+Json text(const OptText& v) { return v ? Json(wire::toStd(*v)) : Json(); }
 // An absent text reference goes out as "#".
-Json textOrHash(const std::optional<QString>& v) {
+Json textOrHash(const OptText& v) {
     return v && !v->isEmpty() ? Json(wire::toStd(*v)) : Json("#");
 }
 // Two decimals as a JSON number; none gives zero of the kind given.
-Json twoDecimals(const std::optional<double>& v, const Json& none) { return v ? Json(round2(*v)) : none; }
+Json twoDecimals(const OptReal& v, const Json& none) { return v ? Json(round2(*v)) : none; }
 template <typename R> Json listJson(const QList<R>& list) {
     Json out = Json::array();
     for (const R& element : list) out.push_back(element.toJson());

@@ -12,16 +12,16 @@
 // One part of a split payment: its mode code ("CSH" or "BNK"), the amount as
 // text and, for a card part, the card brand's charge id.
 struct OrderPaymentSplit {
-    std::optional<QString> paymentMode;
-    std::optional<QString> paymentAmount;
-    std::optional<QString> pgChargeId;
+    OptText paymentMode;
+    OptText paymentAmount;
+    OptText pgChargeId;
 
     Json toJson() const;
     bool operator==(const OrderPaymentSplit&) const = default;
 };
 
 struct ItemDetailsName {
-    std::optional<QString> itemName;
+    OptText itemName;
 
     Json toJson() const;
     bool operator==(const ItemDetailsName&) const = default;
@@ -31,10 +31,10 @@ struct ItemDetailsName {
 struct OrderItemList {
     std::optional<ItemDetailsName> itemDetails;
     std::optional<QList<TaxCategories>> taxDetails; // the line's catalogue tax categories
-    std::optional<QString> purchaseCount;
-    std::optional<QString> itemUnitPrice; // the taxable unit price
-    std::optional<double> totalTax;
-    std::optional<double> taxableAmount;
+    OptText purchaseCount;
+    OptText itemUnitPrice; // the taxable unit price
+    OptReal totalTax;
+    OptReal taxableAmount;
 
     // Amounts with two decimals; "discountAmount" is always null.
     Json toJson() const;
@@ -44,64 +44,64 @@ struct OrderItemList {
 // kind) and, offline, the record of "pay-init-box" + user id that the upload
 // sends later. The default member values are those of a new payment.
 struct PaymentRequestModel {
-    std::optional<QString> txnRefNo;                               // the order id
-    std::optional<QString> pgChargeId = QStringLiteral("#");       // card brand charge id
-    std::optional<QString> cashierId;
-    std::optional<QString> posTerminalId;
-    std::optional<QString> paymentMode;                            // code of the chosen kind
+    OptText txnRefNo;                               // the order id
+    OptText pgChargeId = QStringLiteral("#");       // card brand charge id
+    OptText cashierId;
+    OptText posTerminalId;
+    OptText paymentMode;                            // code of the chosen kind
     // "AM" a fixed amount, "PE" a percentage: how the discount field is read.
-    std::optional<QString> discountCalcType = QStringLiteral("AM");
-    std::optional<QString> discountPerc;
-    std::optional<QString> totalDiscountAmt;
-    std::optional<QString> paymentType;                            // "SINGL" or "MULTI"
-    std::optional<QString> couponBarcode;
+    OptText discountCalcType = QStringLiteral("AM");
+    OptText discountPerc;
+    OptText totalDiscountAmt;
+    OptText paymentType;                            // "SINGL" or "MULTI"
+    OptText couponBarcode;
     std::optional<bool> multiple = false;                          // a split payment
     // The amount due: the order's display total after every adjustment.
-    std::optional<double> amountToBeCollected = 0.0;
+    OptReal amountToBeCollected = 0.0;
     // Received so far.
     double amountReceived = 0.0;
     // amountReceived less amountToBeCollected: change when positive.
-    std::optional<double> amountBalance = 0.0;
-    std::optional<QString> creditorAccount;
-    std::optional<QString> txnChannel;                             // "WIN"
+    OptReal amountBalance = 0.0;
+    OptText creditorAccount;
+    OptText txnChannel;                             // "WIN"
     std::optional<QList<OrderPaymentSplit>> orderPaymentSplit;
-    std::optional<QString> counterCustId = QStringLiteral("0");    // loyalty customer, "0" none
-    std::optional<QString> counterCustName = QStringLiteral("");
-    std::optional<QString> mobileNo;                               // sent as "counterCustMobile"
+    OptText counterCustId = QStringLiteral("0");    // loyalty customer, "0" none
+    OptText counterCustName = QStringLiteral("");
+    OptText mobileNo;                               // sent as "counterCustMobile"
     bool pointsRedeem = false;
-    std::optional<QString> txnChannelType;                         // "ON" or "OFF"
+    OptText txnChannelType;                         // "ON" or "OFF"
     std::optional<bool> isOrderOffline;
-    std::optional<QString> displayOrderId;
-    std::optional<QString> companyCode;
-    std::optional<QString> branchCode;
-    std::optional<QString> status;                                 // offline record status text
+    OptText displayOrderId;
+    OptText companyCode;
+    OptText branchCode;
+    OptText status;                                 // offline record status text
     std::optional<qint64> syncCount = 0;
     std::optional<qint64> statusCode = 0; // 0 not uploaded, 1 processing, 2 sync error, 3 synced
     std::optional<QList<AllowancesList>> allowancesList;           // sundries that reduce the bill
     std::optional<QList<AllowancesList>> chargesList;              // sundries that add to it
     std::optional<QList<OrderItemList>> orderItemList;
     std::optional<QList<TaxDetails>> taxDetails;                   // the order's tax summary
-    std::optional<QString> allowanceTotal;
-    std::optional<QString> chargeTotal;
+    OptText allowanceTotal;
+    OptText chargeTotal;
     // The applied promo and coupon; empty or none when there is none.
-    std::optional<QString> promoId;
-    std::optional<QString> languageId;                             // "1" English, "3" Arabic
-    std::optional<QString> couponId;
-    std::optional<QString> creditCustomerLimit;
-    std::optional<QString> creditCustomerName;
-    std::optional<QString> creditCustomerMobile;
-    std::optional<QString> merchantName;
-    std::optional<QString> merchantTinNo;
+    OptText promoId;
+    OptText languageId;                             // "1" English, "3" Arabic
+    OptText couponId;
+    OptText creditCustomerLimit;
+    OptText creditCustomerName;
+    OptText creditCustomerMobile;
+    OptText merchantName;
+    OptText merchantTinNo;
     std::optional<MerchantAddress> merchantAddress;
-    std::optional<QString> zatcaApiMode;
-    std::optional<double> lineExtensionAmount;
-    std::optional<double> taxExclusiveAmount;
-    std::optional<double> taxInclusiveAmount;
-    std::optional<double> totalTaxableAmount;
-    std::optional<double> totalTaxAmount;
-    std::optional<double> totalTax;
-    std::optional<QString> companyCodeEncStr;
-    std::optional<QString> branchCodeEncStr;
+    OptText zatcaApiMode;
+    OptReal lineExtensionAmount;
+    OptReal taxExclusiveAmount;
+    OptReal taxInclusiveAmount;
+    OptReal totalTaxableAmount;
+    OptReal totalTaxAmount;
+    OptReal totalTax;
+    OptText companyCodeEncStr;
+    OptText branchCodeEncStr;
 
     // The four bodies of the payment call. socketCustId is the signed-in
     // merchant's customer id for socket messages. Amounts with two decimals

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -9,17 +10,17 @@
 // and checked for their kind but not kept; a member of the wrong kind makes
 // the record unreadable (WireError).
 struct PromoCheckResponse {
-    std::optional<QString> promoId;
-    std::optional<QString> promoCode;
-    std::optional<QString> promoCalcType; // "AM" an amount, anything else a percentage
-    std::optional<double> promoValue;
-    std::optional<double> eligbleAmount;
-    std::optional<double> maxOfferAmount; // 0 or none: no ceiling
-    std::optional<QString> status;
-    std::optional<QString> startDate;
-    std::optional<QString> endDate;
-    std::optional<QString> addDate;
-    std::optional<QString> modDate;
+    OptText promoId;
+    OptText promoCode;
+    OptText promoCalcType; // "AM" an amount, anything else a percentage
+    OptReal promoValue;
+    OptReal eligbleAmount;
+    OptReal maxOfferAmount; // 0 or none: no ceiling
+    OptText status;
+    OptText startDate;
+    OptText endDate;
+    OptText addDate;
+    OptText modDate;
 
     static PromoCheckResponse fromJson(const Json& json);
 };
@@ -27,17 +28,17 @@ struct PromoCheckResponse {
 // The "data" of a coupon check, read under the same rules.
 struct CouponCheckResponse {
     std::optional<qint64> couponId;
-    std::optional<double> couponValue;
-    std::optional<double> eligbleAmount;
-    std::optional<double> maxCouponAmount; // 0 or none: no ceiling
-    std::optional<QString> startDate;
-    std::optional<QString> endDate;
-    std::optional<QString> couponCalcType;
-    std::optional<QString> couponCode;
+    OptReal couponValue;
+    OptReal eligbleAmount;
+    OptReal maxCouponAmount; // 0 or none: no ceiling
+    OptText startDate;
+    OptText endDate;
+    OptText couponCalcType;
+    OptText couponCode;
     std::optional<qint64> quantity;
-    std::optional<QString> status;
-    std::optional<QString> addDate;
-    std::optional<QString> modDate;
+    OptText status;
+    OptText addDate;
+    OptText modDate;
 
     static CouponCheckResponse fromJson(const Json& json);
 };

@@ -50,7 +50,7 @@ QString QRBarcodeEncoder::encode(const Seller& seller, const TaxNumber& taxNumbe
     return toBase64(toTLV(seller, taxNumber, invoiceDate, totalAmount, taxAmount));
 }
 
-QString QRBarcodeEncoder::taxNumberText(const std::optional<QString>& vatNumber) {
+QString QRBarcodeEncoder::taxNumberText(const OptText& vatNumber) {
     if (!vatNumber || vatNumber->isEmpty() || *vatNumber == QLatin1String("#")) return QStringLiteral("0");
     return *vatNumber;
 }
@@ -60,7 +60,7 @@ QString QRBarcodeEncoder::timeStampText(const QDateTime& issuedAt) {
     return formatIcuDate(issuedAt.toUTC(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
-QString QRBarcodeEncoder::encodeInvoice(const QString& seller, const std::optional<QString>& vatNumber,
+QString QRBarcodeEncoder::encodeInvoice(const QString& seller, const OptText& vatNumber,
                                         const QDateTime& issuedAt, double total, double vat) {
     return encode(Seller(seller), TaxNumber(taxNumberText(vatNumber)), InvoiceDate(timeStampText(issuedAt)),
                   InvoiceTotalAmount(fmt2(total)), InvoiceTaxAmount(fmt2(vat)));

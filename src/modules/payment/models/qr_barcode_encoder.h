@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -63,9 +64,9 @@ struct QRBarcodeEncoder {
     // there is none (null, "" or "#"), the time stamp in ISO 8601 UTC
     // ("2022-04-25T15:30:00Z") and both amounts with two decimals, as the
     // receipt prints them. QrValueError for an empty seller name.
-    static QString encodeInvoice(const QString& seller, const std::optional<QString>& vatNumber,
+    static QString encodeInvoice(const QString& seller, const OptText& vatNumber,
                                  const QDateTime& issuedAt, double total, double vat);
-    static QString taxNumberText(const std::optional<QString>& vatNumber);
+    static QString taxNumberText(const OptText& vatNumber);
     // "" for an invalid time, which the field refuses.
     static QString timeStampText(const QDateTime& issuedAt);
 };

@@ -13,7 +13,7 @@ int indexOf(const char* key) {
     return -1;
 }
 
-void putText(Json& o, const char* key, const std::optional<QString>& text) { if (text) o[key] = wire::toStd(*text); }
+void putText(Json& o, const char* key, const OptText& text) { if (text) o[key] = wire::toStd(*text); }
 
 } // namespace
 
@@ -67,12 +67,12 @@ const std::array<const char*, JsonResult::kFieldCount>& JsonResult::keys() {
     return k;
 }
 
-std::optional<QString> JsonResult::value(const char* key) const {
+OptText JsonResult::value(const char* key) const {
     const int i = indexOf(key);
     return i < 0 ? std::nullopt : fields[std::size_t(i)];
 }
 
-void JsonResult::setValue(const char* key, std::optional<QString> text) {
+void JsonResult::setValue(const char* key, OptText text) {
     const int i = indexOf(key);
     if (i >= 0) fields[std::size_t(i)] = std::move(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -14,15 +15,15 @@ struct JsonResult {
     // The keys, in the order they are read and written.
     static const std::array<const char*, kFieldCount>& keys();
 
-    std::array<std::optional<QString>, kFieldCount> fields;
+    std::array<OptText, kFieldCount> fields;
 
     // The field under key; nullopt for a key that is not one of the 44 or
     // that the result does not carry.
-    std::optional<QString> value(const char* key) const;
-    void setValue(const char* key, std::optional<QString> text);
+    OptText value(const char* key) const;
+    void setValue(const char* key, OptText text);
 
-    std::optional<QString> statusCode() const { return value("StatusCode"); }
-    std::optional<QString> cardSchemeId() const { return value("CardSchemeID"); }
+    OptText statusCode() const { return value("StatusCode"); }
+    OptText cardSchemeId() const { return value("CardSchemeID"); }
 
     // A value of another kind than text under one of the keys throws
     // WireError; null counts as absent; other keys are ignored.
@@ -34,8 +35,8 @@ struct JsonResult {
 
 // One reply of the payment-terminal agent about a card transaction.
 struct SwipeCardResponseModel {
-    std::optional<QString> apiStatus;   // "API_Status"
-    std::optional<QString> eventName;   // "EventName"
+    OptText apiStatus;   // "API_Status"
+    OptText eventName;   // "EventName"
     std::optional<JsonResult> jsonResult;
 
     // WireError for a reply that is not an object or holds a value of the

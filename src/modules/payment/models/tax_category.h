@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -8,8 +9,8 @@
 // The tax of a bill sundry as payment computes it: a percentage and the
 // category code ("S" for the standard rate, "I" for a tax-inclusive amount).
 struct TaxCategory {
-    std::optional<double> taxPercentage;
-    std::optional<QString> taxCategoryCode;
+    OptReal taxPercentage;
+    OptText taxCategoryCode;
 
     Json toJson() const;
     // The object form that toJson writes; any other kind of value fails.

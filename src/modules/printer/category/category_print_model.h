@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "modules/sales/models/order_items.h"
 
 #include <QList>
@@ -14,9 +15,9 @@ class ScreenshotController;
 struct CategoryPrintModel {
     // A network printer's IP address, or a system printer's name ("WMP");
     // also the key that groups lines into tickets.
-    std::optional<QString> printerIp;
+    OptText printerIp;
     // "NP", "WMP", "SP", "IM", "BP" or another code.
-    std::optional<QString> printerType;
+    OptText printerType;
     // The TCP port as the record holds it; empty when it has none.
     QString printerPort;
     QList<OrderItems> items;
@@ -25,6 +26,6 @@ struct CategoryPrintModel {
     // The capture region of this ticket's order-time view, made with the ticket.
     std::shared_ptr<ScreenshotController> captureController;
 
-    CategoryPrintModel(QList<OrderItems> items, QString paperWidth, std::optional<QString> printerIp,
-                       QString printerPort, std::optional<QString> printerType);
+    CategoryPrintModel(QList<OrderItems> items, QString paperWidth, OptText printerIp,
+                       QString printerPort, OptText printerType);
 };

@@ -31,8 +31,8 @@ QString amountText(const QString& text) {
     if (!ok) qWarning("Day-close printout: \"%s\" is no number; printed as 0.00", qUtf8Printable(text));
     return fmt2(ok ? value : 0.0);
 }
-template <typename T>
-QString amountText(const std::optional<T>& value) {
+template <typename Optional>
+QString amountText(const Optional& value) {
     return fmt2(value ? static_cast<double>(*value) : 0.0);
 }
 

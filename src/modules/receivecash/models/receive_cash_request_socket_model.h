@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -14,18 +15,18 @@ template <typename R> class Table;
 // value; every other member is an optional text. A member of the wrong kind
 // fails the decoding with WireError.
 struct ReceiveCashRequestSocketModel {
-    std::optional<QString> msgFor;
-    std::optional<QString> deviceId;
+    OptText msgFor;
+    OptText deviceId;
     QString requestId;
     std::optional<bool> isAccept;
-    std::optional<QString> fromTerminalId;
-    std::optional<QString> cashierName;
-    std::optional<QString> fromTerminalName;
-    std::optional<QString> fromTerminalNameArabic;
-    std::optional<QString> toTerminalId;
-    std::optional<QString> toTerminalName;
-    std::optional<QString> toTerminalNameArabic;
-    std::optional<QString> amount;
+    OptText fromTerminalId;
+    OptText cashierName;
+    OptText fromTerminalName;
+    OptText fromTerminalNameArabic;
+    OptText toTerminalId;
+    OptText toTerminalName;
+    OptText toTerminalNameArabic;
+    OptText amount;
 
     static const rt::Table<ReceiveCashRequestSocketModel>& fields();
 

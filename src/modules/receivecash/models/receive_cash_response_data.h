@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -14,21 +15,21 @@ namespace receive_cash_response_data {
 // A terminal master record inside the reply to a new cash request.
 struct FromTerminal {
     std::optional<qint64> posTerminalId;
-    std::optional<QString> companyCode;
-    std::optional<QString> branchCode;
-    std::optional<QString> addUser;
-    std::optional<QString> terminalName;
-    std::optional<QString> status;
-    std::optional<QString> openClose;
+    OptText companyCode;
+    OptText branchCode;
+    OptText addUser;
+    OptText terminalName;
+    OptText status;
+    OptText openClose;
     std::optional<qint64> voucherSeriesCode;
-    std::optional<QString> terminalCashAccount;
-    std::optional<QString> terminalBankAccount;
-    std::optional<QString> terminalCreditAccount;
-    std::optional<QString> autoPostingFlag;
-    std::optional<QString> terminalDescription;
-    std::optional<QString> addDate;
-    std::optional<QString> modDate;
-    std::optional<QString> bid;
+    OptText terminalCashAccount;
+    OptText terminalBankAccount;
+    OptText terminalCreditAccount;
+    OptText autoPostingFlag;
+    OptText terminalDescription;
+    OptText addDate;
+    OptText modDate;
+    OptText bid;
 
     static const rt::Table<FromTerminal>& fields();
 
@@ -40,19 +41,19 @@ struct FromTerminal {
 
 // The "data" object of the reply to a new cash request.
 struct ReceiveCashResponse {
-    std::optional<QString> requestId;
-    std::optional<QString> companyCode;
-    std::optional<QString> branchCode;
+    OptText requestId;
+    OptText companyCode;
+    OptText branchCode;
     std::optional<receive_cash_response_data::FromTerminal> fromTerminal;
     std::optional<receive_cash_response_data::FromTerminal> toTerminal;
-    std::optional<double> amount;
-    std::optional<QString> posShiftId;
-    std::optional<QString> status;
-    std::optional<QString> voucherNo;
-    std::optional<QString> addUser;
-    std::optional<QString> addDate;
-    std::optional<QString> modDate;
-    std::optional<QString> bid;
+    OptReal amount;
+    OptText posShiftId;
+    OptText status;
+    OptText voucherNo;
+    OptText addUser;
+    OptText addDate;
+    OptText modDate;
+    OptText bid;
 
     static const rt::Table<ReceiveCashResponse>& fields();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@ namespace recieve_cash_requests_model {
 
 // The Arabic name of a terminal inside a request row.
 struct GlobalposTerminalMaster {
-    std::optional<QString> terminalName;
+    OptText terminalName;
     static const rt::Table<GlobalposTerminalMaster>& fields();
     static GlobalposTerminalMaster fromJson(const Json& json);
 };
@@ -23,10 +24,10 @@ struct GlobalposTerminalMaster {
 // A terminal inside a request row (the giving or the asking one).
 struct FromTerminal {
     std::optional<qint64> posTerminalId;
-    std::optional<QString> terminalName;
-    std::optional<QString> status;
-    std::optional<QString> addDate;
-    std::optional<QString> modDate;
+    OptText terminalName;
+    OptText status;
+    OptText addDate;
+    OptText modDate;
     std::optional<GlobalposTerminalMaster> globalposTerminalMaster;
 
     static const rt::Table<FromTerminal>& fields();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QString>
@@ -7,7 +8,7 @@
 
 // A table chosen for a reservation.
 struct ReservationTable {
-    std::optional<QString> tableId;
+    OptText tableId;
 
     Json toJson() const {
         Json out = Json::object();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "crenn/binary_reader.h"
 #include "crenn/binary_writer.h"
 #include "crenn/record_reader.h"
@@ -32,9 +33,7 @@ template <> inline constexpr bool kRepeatsVerbatim<GlobalinventoryUnits> = true;
 template <> inline constexpr bool kRepeatsVerbatim<ItemSpecifications> = true;
 template <> inline constexpr bool kRepeatsVerbatim<ItemNotesAddonModel> = true;
 
-using OptText = std::optional<QString>;
 using OptInt = std::optional<qint64>;
-using OptReal = std::optional<double>;
 using OptBool = std::optional<bool>;
 template <typename R> using OptList = std::optional<QList<R>>;
 

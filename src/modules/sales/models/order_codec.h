@@ -16,7 +16,7 @@ template <typename T> T required(const CrennValue& value, const char* field) {
 
 // The text form of the member with the text "null" taken as no value: a
 // missing or null key, or the four letters themselves, give fallback.
-inline std::optional<QString> textFormOrNull(const Json& object, const char* key) {
+inline OptText textFormOrNull(const Json& object, const char* key) {
     const Json* v = wire::member(object, key);
     if (!v) return std::nullopt;
     QString text = wire::textForm(*v);

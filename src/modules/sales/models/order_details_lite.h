@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "modules/sales/models/order_codec.h"
 
 #include <QDateTime>
@@ -91,7 +92,7 @@ struct OrderItemList {
     QList<OrderItemTax> orderItemTaxes;
     QList<ItemNote> itemNotes;
     // What was returned of the line before, when the backend says so.
-    std::optional<double> returnedQty;
+    OptReal returnedQty;
     // View state.
     bool isSelected = false;
     bool isExpanded = false;

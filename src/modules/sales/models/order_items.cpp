@@ -77,7 +77,7 @@ OrderItems OrderItems::fromJson(const Json& j) {
         line.itemNamewithtAR = master && master->itemName ? master->itemName : line.itemDetails->itemName;
     } else if (product) {
         const OptText arabic = wire::text(*product, "itemNameAr");
-        line.itemNamewithtAR = arabic == QLatin1String("#") ? wire::text(*product, "itemName") : arabic;
+        line.itemNamewithtAR = arabic == QLatin1String("#") ? OptText(wire::text(*product, "itemName")) : arabic;
     } else {
         line.itemNamewithtAR = QStringLiteral("");
     }

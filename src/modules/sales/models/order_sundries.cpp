@@ -63,7 +63,7 @@ std::optional<TaxCategory> taxCategoryOf(const CrennValue& v) {
     if (!map) throw CrennTypeError("Stored value of type " + v.typeName() + " is not a tax category.");
     TaxCategory c;
     for (const auto& [key, value] : *map) {
-        const std::optional<QString> name = key.as<QString>();
+        const OptText name = key.as<QString>();
         if (name == QLatin1String("taxPercentage")) c.taxPercentage = value.as<double>();
         else if (name == QLatin1String("taxCategoryCode")) c.taxCategoryCode = value.as<QString>();
     }

@@ -52,7 +52,7 @@ struct TaxCategories {
 
 private:
     static Json percentJson(double v) { return Json(v); }
-    static Json percentJson(const std::optional<double>& v) { return v ? Json(*v) : Json(); }
+    static Json percentJson(const OptReal& v) { return v ? Json(*v) : Json(); }
     static OptText isoText(const QDateTime& d) { return d.isValid() ? OptText(d.toString(Qt::ISODateWithMs)) : std::nullopt; }
     static OptText isoText(const std::optional<QDateTime>& d) { return d ? isoText(*d) : std::nullopt; }
 };

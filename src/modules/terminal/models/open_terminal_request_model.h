@@ -7,7 +7,7 @@
 
 // The day-opening request being prepared on the counter view.
 struct OpenTerminalRequestModel {
-    std::optional<QString> openingDate;   // never set; sent as null
+    OptText openingDate;   // never set; sent as null
     QString openingbalance = QStringLiteral("0.00");
     QString userType;
     QString openingUser;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/inline_optional.h"
 #include "common/models/reply_envelope.h"
 #include "utils/wire_json.h"
 
@@ -12,9 +13,7 @@
 // optional (absent or null leaves the field unset); a value of another kind
 // fails the whole record with WireError. Real numbers accept any JSON number.
 
-using OptText = std::optional<QString>;
 using OptInt = std::optional<qint64>;
-using OptReal = std::optional<double>;
 
 namespace rt {
 template <typename R> class Table;

@@ -513,8 +513,7 @@ void openClearQueue(SalesController* sales, int index) {
     if (!sales || index < 0 || index >= sales->tableOrders.size()) return;
     const OrderInitResponseModel entry = sales->tableOrders.at(index);
     const QString queueNo = QString::number(entry.queueNumber.value_or(0));
-    const std::optional<QString> occupancy =
-        sales->selectedTable ? sales->selectedTable->occupancyFlag : std::optional<QString>();
+    const OptText occupancy = sales->selectedTable ? sales->selectedTable->occupancyFlag : OptText();
     QPointer<SalesController> guard(sales);
     auto confirmHolder = std::make_shared<QPointer<ClearQueueConfirm>>();
     auto closeConfirm = [confirmHolder] {
