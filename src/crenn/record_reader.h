@@ -114,7 +114,11 @@ public:
         else
             member = fields_.take(number).template as<T>();
     }
-    template <typename T> void get(int number, InlineOptional<T>& member) { member = fields_.take(number).template as<T>(); }
+    template <typename T> void get(int number, InlineOptional<T>& member) {
+        std::optional<T> value;
+        get(number, value);
+        member = std::move(value);
+    }
     template <typename T> void get(int number, Shared<T>& member) { member = fields_.take(number).template as<T>(); }
     // The field's value made into the member by convert (CrennValue -> member).
     template <typename M, typename Convert> void get(int number, M& member, Convert&& convert) {
@@ -157,17 +161,19 @@ public:
         advance();
     }
     template <typename T> void get(int number, InlineOptional<T>& member) {
-        if (!seek(number)) {
-            member.reset();
-            return;
-        }
-        BinaryReader::Nesting nesting(reader_);
         if constexpr (std::is_same_v<T, QString>) {
+            if (!seek(number)) {
+                member.reset();
+                return;
+            }
+            BinaryReader::Nesting nesting(reader_);
             if (!reader_.readTextOrNull(member)) throw Unordered{};
+            advance();
         } else {
-            member = readOne<T>();
+            std::optional<T> value;
+            get(number, value);
+            member = std::move(value);
         }
-        advance();
     }
     // A record held shared: one that repeats verbatim is read once and the
     // repeats hold the same record.

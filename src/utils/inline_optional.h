@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -29,6 +32,27 @@ template <> struct AbsentMark<double> {
     static constexpr std::uint64_t kBits = 0x7ff8'0000'a85e'17edULL;
     static double absent() { return std::bit_cast<double>(kBits); }
     static bool isAbsent(double v) { return std::bit_cast<std::uint64_t>(v) == kBits; }
+};
+
+// A whole number: absent is the least qint64, -2^63, which no identifier,
+// count or code of the backend or of this till takes.
+template <> struct AbsentMark<qint64> {
+    static constexpr qint64 absent() { return std::numeric_limits<qint64>::min(); }
+    static constexpr bool isAbsent(qint64 v) { return v == absent(); }
+};
+
+// A list: absent is an empty list whose elements would start at one static
+// mark, as for a text; a null list and an empty one both stay present.
+struct ListMark {
+    alignas(std::max_align_t) static inline const unsigned char kMark[sizeof(std::max_align_t)] = {};
+};
+template <typename R> struct AbsentMark<QList<R>> {
+    static const R* mark() {
+        static_assert(alignof(R) <= alignof(std::max_align_t));
+        return reinterpret_cast<const R*>(ListMark::kMark);
+    }
+    static QList<R> absent() { return QList<R>(QArrayDataPointer<R>::fromRawData(mark(), 0)); }
+    static bool isAbsent(const QList<R>& v) { return v.constData() == mark(); }
 };
 
 // An optional value stored in the value's own bytes (see AbsentMark): the
@@ -136,6 +160,10 @@ private:
 
 static_assert(sizeof(InlineOptional<QString>) == sizeof(QString));
 static_assert(sizeof(InlineOptional<double>) == sizeof(double));
+static_assert(sizeof(InlineOptional<qint64>) == sizeof(qint64));
+static_assert(sizeof(InlineOptional<QList<int>>) == sizeof(QList<int>));
 
 using OptText = InlineOptional<QString>;
 using OptReal = InlineOptional<double>;
+using OptInt = InlineOptional<qint64>;
+template <typename R> using OptList = InlineOptional<QList<R>>;

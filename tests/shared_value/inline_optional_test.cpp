@@ -93,6 +93,28 @@ TEST(InlineOptional, EveryRealIncludingNaNAndInfinityIsAValue) {
     EXPECT_TRUE(mj::r(none).is_null());
 }
 
+TEST(InlineOptional, WholeNumbersAndListsKeepNoneApartFromEmpty) {
+    for (qint64 n : {qint64(0), qint64(-1), std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min() + 1})
+        EXPECT_EQ(*OptInt(n), n);
+    EXPECT_FALSE(OptInt().has_value());
+    EXPECT_TRUE(mj::n(OptInt()).is_null());
+    EXPECT_EQ(mj::n(OptInt(0)), Json(0));
+
+    const OptList<ItemImages> none;
+    const OptList<ItemImages> empty = QList<ItemImages>();
+    OptList<ItemImages> one = QList<ItemImages>{ItemImages()};
+    EXPECT_FALSE(none.has_value());
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->isEmpty());
+    one->append(ItemImages());
+    EXPECT_EQ(one->size(), 2);
+    // A list that is there but empty is written as [], one that is not as null.
+    StoreItemsModel item;
+    EXPECT_TRUE(item.toJson()["itemImages"].is_null());
+    item.itemImages = QList<ItemImages>();
+    EXPECT_EQ(item.toJson()["itemImages"], Json::array());
+}
+
 // A record read back from the box keeps none and an empty text apart (a
 // stored text has no null form). The record pins check the bytes themselves.
 TEST(InlineOptional, BoxRecordsReadBackAsWritten) {

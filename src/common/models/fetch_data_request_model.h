@@ -34,8 +34,8 @@ struct FetchDataRequestModel {
     Json tableId;        // as received
     OptText posShiftId;
     OptText cashierId;
-    std::optional<qint64> pageSize;
-    std::optional<qint64> pageNumber;
+    OptInt pageSize;
+    OptInt pageNumber;
     Json queueNo;        // as received
     OptText orderRefId;
 

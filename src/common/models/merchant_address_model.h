@@ -19,13 +19,13 @@ template <typename R> class Table;
 // One ZATCA device of the merchant. Its password, secret and private key are
 // kept in memory only: toJson never writes them (they are sent as null).
 struct ZatcaDeviceListData {
-    std::optional<qint64> id;
+    OptInt id;
     OptText merchantId;
     OptText userName;
     OptText password;
     OptText companyCode;
     OptText branchCode;
-    std::optional<qint64> requestId;
+    OptInt requestId;
     OptText message;
     OptText zatcaApiMode;
     OptText apiStatus; // "ACTIVE" for the device in use
@@ -54,7 +54,7 @@ struct LocalisedAddress {
     OptText citySubDivision;
     OptText region;
     OptText country; // written as "SA" when unset
-    std::optional<qint64> languageId;
+    OptInt languageId;
     OptText postalCode;
 
     static const rt::Table<LocalisedAddress>& fields();

@@ -40,7 +40,7 @@
 namespace rt {
 
 using ::OptText;
-using OptInt = std::optional<qint64>;
+using ::OptInt;
 using ::OptReal;
 using OptBool = std::optional<bool>;
 
@@ -170,6 +170,7 @@ namespace detail {
 
 template <typename T> struct OptionalOf;
 template <typename T> struct OptionalOf<std::optional<T>> { using type = T; };
+template <typename T> struct OptionalOf<InlineOptional<T>> { using type = T; };
 template <typename T> struct ClassOf;
 template <typename C, typename M> struct ClassOf<M C::*> {
     using type = C;
@@ -414,7 +415,7 @@ template <typename R> void readJson(const Table<R>& table, R& r, const Json& jso
             break;
         }
         case Rule::Int: {
-            OptInt v = (f.flags & Parsed) ? OptInt(parsedInt(json, f.key)) : wire::integer(json, f.key);
+            OptInt v = (f.flags & Parsed) ? OptInt(parsedInt(json, f.key)) : OptInt(wire::integer(json, f.key));
             if (!(f.flags & Dropped)) r.*f.m.integer = v;
             break;
         }

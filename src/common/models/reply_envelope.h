@@ -22,10 +22,10 @@ template <typename R> class Table;
 // it and instantiates the envelope over its data once, so the headers that
 // name a response model stay light.
 template <typename D> struct ReplyEnvelope {
-    std::optional<qint64> responseCode;
+    OptInt responseCode;
     std::optional<D> data;
     OptText message;
-    std::optional<qint64> statusCode;
+    OptInt statusCode;
 
     static const rt::Table<ReplyEnvelope>& fields();
     static ReplyEnvelope fromJson(const Json& json);

@@ -18,7 +18,7 @@ const CrennValue& member(const CrennList& values, size_t i);
 // not a list.
 const CrennList& membersOf(const CrennValue& value, const char* what);
 
-template <typename R, typename F> CrennValue list(const std::optional<QList<R>>& records, F toStored) {
+template <typename R, typename F> CrennValue list(const InlineOptional<QList<R>>& records, F toStored) {
     if (!records) return CrennValue();
     CrennList out;
     out.reserve(size_t(records->size()));

@@ -12,7 +12,6 @@ namespace rt {
 template <typename R> class Table;
 }
 
-using OptInt = std::optional<qint64>;
 
 // The password sign-in request, and unchanged one saved user of this PC.
 struct LoginRequestModal {

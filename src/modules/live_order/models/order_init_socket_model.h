@@ -42,7 +42,7 @@ struct OrderInitSocketModel {
     OptText modDate;
     OptText tableId;
     // None until lines are collected or read.
-    std::optional<QList<OrderItemSocket>> orderedItems;
+    OptList<OrderItemSocket> orderedItems;
     // Derived on reading, never written.
     quint32 typeColor = kTakeOutColor;
     QString typeIcon = QStringLiteral("shopping_bag_outlined");

@@ -9,7 +9,7 @@
 // One card brand of the merchant, as the brand list gives it. The charge and
 // tax members are kept as received and take part in no computation.
 struct BankTypeModel {
-    std::optional<qint64> merchPgChargeId;
+    OptInt merchPgChargeId;
     OptText companyCode;
     OptText branchCode;
     OptText paymentBrand;

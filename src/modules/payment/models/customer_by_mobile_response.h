@@ -30,7 +30,7 @@ struct CustomerByMobileResponse {
     QString customerNameAr; // "globalCustomerMaster", else customerName
     QString mobileNo;       // whatever the backend sends, as text; "" when missing
     OptReal creditLimit;
-    std::optional<qint64> mobile;
+    OptInt mobile;
     std::optional<customer_by_mobile::AccountDetails> accountDetails;
     std::optional<RewardPoints> rewardPoints;
     // The dialog's "use points" box is ticked.

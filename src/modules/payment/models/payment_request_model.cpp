@@ -221,20 +221,20 @@ OrderItemList lineFrom(const CrennList& v) {
     return x;
 }
 
-CrennValue splitsStored(const std::optional<QList<OrderPaymentSplit>>& v) {
+CrennValue splitsStored(const OptList<OrderPaymentSplit>& v) {
     return stored_members::list(v, splitStored);
 }
-std::optional<QList<OrderPaymentSplit>> splitsFrom(const CrennValue& v) {
+OptList<OrderPaymentSplit> splitsFrom(const CrennValue& v) {
     return restoredList<OrderPaymentSplit>(v, splitFrom, "split part");
 }
-CrennValue linesStored(const std::optional<QList<OrderItemList>>& v) { return stored_members::list(v, lineStored); }
-std::optional<QList<OrderItemList>> linesFrom(const CrennValue& v) {
+CrennValue linesStored(const OptList<OrderItemList>& v) { return stored_members::list(v, lineStored); }
+OptList<OrderItemList> linesFrom(const CrennValue& v) {
     return restoredList<OrderItemList>(v, lineFrom, "payment line");
 }
-CrennValue allowancesStored(const std::optional<QList<AllowancesList>>& v) {
+CrennValue allowancesStored(const OptList<AllowancesList>& v) {
     return stored_members::list(v, [](const AllowancesList& a) { return a.toStored(); });
 }
-std::optional<QList<AllowancesList>> allowancesFrom(const CrennValue& v) {
+OptList<AllowancesList> allowancesFrom(const CrennValue& v) {
     return restoredList<AllowancesList>(v, AllowancesList::fromStored, "bill sundry");
 }
 

@@ -30,7 +30,7 @@ struct ItemDetailsName {
 // One order line as the payment sends it for the e-invoice.
 struct OrderItemList {
     std::optional<ItemDetailsName> itemDetails;
-    std::optional<QList<TaxCategories>> taxDetails; // the line's catalogue tax categories
+    OptList<TaxCategories> taxDetails; // the line's catalogue tax categories
     OptText purchaseCount;
     OptText itemUnitPrice; // the taxable unit price
     OptReal totalTax;
@@ -64,7 +64,7 @@ struct PaymentRequestModel {
     OptReal amountBalance = 0.0;
     OptText creditorAccount;
     OptText txnChannel;                             // "WIN"
-    std::optional<QList<OrderPaymentSplit>> orderPaymentSplit;
+    OptList<OrderPaymentSplit> orderPaymentSplit;
     OptText counterCustId = QStringLiteral("0");    // loyalty customer, "0" none
     OptText counterCustName = QStringLiteral("");
     OptText mobileNo;                               // sent as "counterCustMobile"
@@ -75,12 +75,12 @@ struct PaymentRequestModel {
     OptText companyCode;
     OptText branchCode;
     OptText status;                                 // offline record status text
-    std::optional<qint64> syncCount = 0;
-    std::optional<qint64> statusCode = 0; // 0 not uploaded, 1 processing, 2 sync error, 3 synced
-    std::optional<QList<AllowancesList>> allowancesList;           // sundries that reduce the bill
-    std::optional<QList<AllowancesList>> chargesList;              // sundries that add to it
-    std::optional<QList<OrderItemList>> orderItemList;
-    std::optional<QList<TaxDetails>> taxDetails;                   // the order's tax summary
+    OptInt syncCount = 0;
+    OptInt statusCode = 0; // 0 not uploaded, 1 processing, 2 sync error, 3 synced
+    OptList<AllowancesList> allowancesList;           // sundries that reduce the bill
+    OptList<AllowancesList> chargesList;              // sundries that add to it
+    OptList<OrderItemList> orderItemList;
+    OptList<TaxDetails> taxDetails;                   // the order's tax summary
     OptText allowanceTotal;
     OptText chargeTotal;
     // The applied promo and coupon; empty or none when there is none.

@@ -27,7 +27,7 @@ struct PromoCheckResponse {
 
 // The "data" of a coupon check, read under the same rules.
 struct CouponCheckResponse {
-    std::optional<qint64> couponId;
+    OptInt couponId;
     OptReal couponValue;
     OptReal eligbleAmount;
     OptReal maxCouponAmount; // 0 or none: no ceiling
@@ -35,7 +35,7 @@ struct CouponCheckResponse {
     OptText endDate;
     OptText couponCalcType;
     OptText couponCode;
-    std::optional<qint64> quantity;
+    OptInt quantity;
     OptText status;
     OptText addDate;
     OptText modDate;

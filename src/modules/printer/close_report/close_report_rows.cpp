@@ -82,7 +82,7 @@ ReceiptRow heading(const QString& text, const QString& english, bool both) {
 }
 
 template <typename T>
-QList<T> listOf(const std::optional<QList<T>>& list) {
+QList<T> listOf(const OptList<T>& list) {
     return list.value_or(QList<T>());
 }
 

@@ -14,14 +14,14 @@ namespace receive_cash_response_data {
 
 // A terminal master record inside the reply to a new cash request.
 struct FromTerminal {
-    std::optional<qint64> posTerminalId;
+    OptInt posTerminalId;
     OptText companyCode;
     OptText branchCode;
     OptText addUser;
     OptText terminalName;
     OptText status;
     OptText openClose;
-    std::optional<qint64> voucherSeriesCode;
+    OptInt voucherSeriesCode;
     OptText terminalCashAccount;
     OptText terminalBankAccount;
     OptText terminalCreditAccount;

@@ -23,7 +23,7 @@ struct GlobalposTerminalMaster {
 
 // A terminal inside a request row (the giving or the asking one).
 struct FromTerminal {
-    std::optional<qint64> posTerminalId;
+    OptInt posTerminalId;
     OptText terminalName;
     OptText status;
     OptText addDate;

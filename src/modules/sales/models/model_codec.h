@@ -33,9 +33,7 @@ template <> inline constexpr bool kRepeatsVerbatim<GlobalinventoryUnits> = true;
 template <> inline constexpr bool kRepeatsVerbatim<ItemSpecifications> = true;
 template <> inline constexpr bool kRepeatsVerbatim<ItemNotesAddonModel> = true;
 
-using OptInt = std::optional<qint64>;
 using OptBool = std::optional<bool>;
-template <typename R> using OptList = std::optional<QList<R>>;
 
 namespace mj {
 

@@ -18,7 +18,7 @@ template <auto M, auto Other> struct NameOrOps {
 
 // A sales list without the rows of the given modes (compared exactly, case
 // included; a row without a mode has the empty text and stays).
-void keepRows(std::optional<QList<SaleDetails>>& list, const QStringList& dropped, bool isPaymentMode) {
+void keepRows(OptList<SaleDetails>& list, const QStringList& dropped, bool isPaymentMode) {
     if (!list) return;
     list->removeIf([&dropped](const SaleDetails& row) { return dropped.contains(row.paymentMode); });
     for (SaleDetails& row : *list) row.isPaymentMode = isPaymentMode;

@@ -113,15 +113,15 @@ struct TaxDetails {
 // total row of the card brands, and the total, "MULTI" and "BNK" rows of the
 // split lists. An absent list stays absent; an empty one stays empty.
 struct Data {
-    std::optional<QList<TaxDetails>> taxDetails;
-    std::optional<QList<SaleDetails>> orderBankPgWiseArr;
-    std::optional<QList<SaleReturnDetails>> saleReturnDetails;
-    std::optional<QList<SaleDetails>> saleDetails;
-    std::optional<QList<SaleDetails>> saleDetailsSplit;
-    std::optional<QList<SaleDetails>> orderBankPgSplitWiseArr;
+    OptList<TaxDetails> taxDetails;
+    OptList<SaleDetails> orderBankPgWiseArr;
+    OptList<SaleReturnDetails> saleReturnDetails;
+    OptList<SaleDetails> saleDetails;
+    OptList<SaleDetails> saleDetailsSplit;
+    OptList<SaleDetails> orderBankPgSplitWiseArr;
     std::optional<CashTransferDetails> cashTransferDetails;
     std::optional<TerminalShiftDetails> terminalShiftDetails;
-    std::optional<QList<OrderDelCompWiseArr>> orderDelCompWiseArr;
+    OptList<OrderDelCompWiseArr> orderDelCompWiseArr;
 
     static const rt::Table<Data>& fields();
     static Data fromJson(const Json& json);

@@ -13,7 +13,6 @@
 // optional (absent or null leaves the field unset); a value of another kind
 // fails the whole record with WireError. Real numbers accept any JSON number.
 
-using OptInt = std::optional<qint64>;
 
 namespace rt {
 template <typename R> class Table;
