@@ -1,8 +1,8 @@
 #pragma once
 
-#include "utils/inline_optional.h"
 #include "modules/authentication/models/auth_requests.h"
 #include "modules/terminal/models/terminal_records.h"
+#include "utils/inline_optional.h"
 
 #include <QList>
 #include <optional>
@@ -15,7 +15,6 @@ template <typename R> class Table;
 // settings drive receipts, printing, returns and payment. Every key is
 // optional; a value of another kind fails the whole reply with WireError
 // (except inside a currency note); real numbers accept any JSON number.
-
 
 // The merchant's print, receipt, return and POS options.
 struct Setting {

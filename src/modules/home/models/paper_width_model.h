@@ -1,7 +1,7 @@
 #pragma once
 
-#include "utils/inline_optional.h"
 #include "platform/escpos/escpos_types.h"
+#include "utils/inline_optional.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "utils/inline_optional.h"
 #include "crenn/crenn_value.h"
 #include "modules/payment/models/tax_category.h"
+#include "utils/inline_optional.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "utils/inline_optional.h"
 #include "modules/sales/models/order_items.h"
+#include "utils/inline_optional.h"
 
 #include <QList>
 #include <QString>

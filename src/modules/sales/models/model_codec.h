@@ -1,11 +1,11 @@
 #pragma once
 
-#include "utils/inline_optional.h"
+#include "common/models/record_table.h"
 #include "crenn/binary_reader.h"
 #include "crenn/binary_writer.h"
 #include "crenn/record_reader.h"
 #include "crenn/type_adapter.h"
-#include "common/models/record_table.h"
+#include "utils/inline_optional.h"
 #include "utils/shared_value.h"
 #include "utils/wire_json.h"
 

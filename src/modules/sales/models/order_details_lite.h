@@ -1,7 +1,7 @@
 #pragma once
 
-#include "utils/inline_optional.h"
 #include "modules/sales/models/order_codec.h"
+#include "utils/inline_optional.h"
 
 #include <QDateTime>
 

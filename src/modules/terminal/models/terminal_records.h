@@ -1,7 +1,7 @@
 #pragma once
 
-#include "utils/inline_optional.h"
 #include "common/models/reply_envelope.h"
+#include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 
 #include <QList>
