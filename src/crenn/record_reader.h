@@ -19,8 +19,8 @@
 //
 //   template <typename F> Item readItem(F& f) {
 //       Item item;
-//       f.get(0, item.name);  // std::optional<QString>
-//       f.get(1, item.units); // std::optional<QList<Unit>>, each a record
+//       f.get(0, item.name);  // OptText (or std::optional<QString>)
+//       f.get(1, item.units); // OptList<Unit>, each a record
 //       return item;
 //   }
 //   Item ItemAdapter::readValue(BinaryReader& r) const {
