@@ -4,6 +4,9 @@
 #include "common/controllers/common_tab_controller.h"
 #include "common/services/installation_settings.h"
 
+#include <QKeyEvent>
+#include <QTest>
+
 namespace {
 
 constexpr int kDebounceMs = 40;
@@ -142,6 +145,27 @@ TEST(BackPress, SecondPressWithinTwoSecondsCloses) {
         EXPECT_EQ(closes, answers.count(true)) << c.name;
         EXPECT_EQ(general, c.pressesAtMs.size()) << c.name;
     }
+}
+
+// A page hands its key presses here: Back and Escape start the back step of
+// the registered controller, any other key stays the page's.
+TEST(BackPress, BackAndEscapeKeysStartTheBackStep) {
+    auto* common = Registry::instance().put<CommonController>(new CommonController());
+    int closes = 0;
+    common->closeApplication = [&] { ++closes; };
+    const QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    const QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    const QKeyEvent back(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+    EXPECT_FALSE(CommonController::backKeyPressed(&enter));
+    EXPECT_FALSE(common->lastBackPressTime.has_value());
+    EXPECT_TRUE(CommonController::backKeyPressed(&escape));
+    QTRY_VERIFY(common->lastBackPressTime.has_value());
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(CommonController::backKeyPressed(&back));
+    QTRY_COMPARE(closes, 1);
+    Registry::instance().remove<CommonController>();
+    // With no controller the key is still taken, and nothing happens.
+    EXPECT_TRUE(CommonController::backKeyPressed(&escape));
 }
 
 TEST(SupportChat, OpensOnlyAWebAddress) {

@@ -5,12 +5,15 @@
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/installation_settings.h"
 #include "platform/feedback.h"
+#include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -159,6 +162,17 @@ void CommonController::handleConnectivity(const QList<ConnectivityKind>& kinds) 
     }
     update({QStringLiteral("offline-switch")});
     previousConnectivity = kind;
+}
+
+bool CommonController::backKeyPressed(const QKeyEvent* event) {
+    if (event->key() != Qt::Key_Back && event->key() != Qt::Key_Escape) return false;
+    if (CommonController* common = registered<CommonController>())
+        runDetached(
+            [](QPointer<CommonController> c) -> QCoro::Task<> {
+                if (c) co_await c->onWillPop();
+            }(common),
+            QStringLiteral("The back press"));
+    return true;
 }
 
 QCoro::Task<bool> CommonController::onWillPop() {

@@ -25,6 +25,7 @@
 // route owns it and it lives for the whole run. The print dispatch and the
 // offline sync add their own state and routines to it.
 class NetworkPrinter;
+class QKeyEvent;
 
 class CommonController : public Controller {
     Q_OBJECT
@@ -57,6 +58,9 @@ public:
     void checkconnectivityStatus();
     // True when the application is closing; false when the press was only recorded.
     QCoro::Task<bool> onWillPop();
+    // A page's key press: Back or Escape starts onWillPop (true); any other
+    // key is the page's own (false).
+    static bool backKeyPressed(const QKeyEvent* event);
     void loadAppversion();
     // Opens the support-chat page in the system's browser; false (and a console
     // line "Could not launch <address>") when that fails.

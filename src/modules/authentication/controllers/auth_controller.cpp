@@ -19,6 +19,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "routes/app_routes.h"
+#include "utils/detached_task.h"
 
 #include <algorithm>
 #include <QDebug>
@@ -53,21 +54,8 @@ HomeController* homeForStream() {
     return registry.find<HomeController>();
 }
 
-QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("Sign-in: %s failed: %s", qPrintable(what), e.what());
-    } catch (...) {
-        qWarning("Sign-in: %s failed", qPrintable(what));
-    }
-}
-
 // Runs a task on its own; its failure goes to the console.
-void start(QCoro::Task<> task, QString what) {
-    auto running = guarded(std::move(task), std::move(what));
-    Q_UNUSED(running);
-}
+void start(QCoro::Task<> task, const QString& what) { runDetached(std::move(task), QStringLiteral("Sign-in: ") + what); }
 
 void failedToast(const QString& text, std::chrono::milliseconds duration = std::chrono::seconds(4),
                  const QString& titleKey = QStringLiteral("error_label")) {

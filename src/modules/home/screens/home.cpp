@@ -18,7 +18,6 @@
 #include "modules/payment/screens/payment_home.h"
 #include "modules/receivecash/views/receivecash_screen.h"
 #include "modules/sales/controllers/sales_controller.h"
-#include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/screens/return_screen.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_store.h"
@@ -192,13 +191,7 @@ void Home::mousePressEvent(QMouseEvent* event) {
 }
 
 void Home::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape) {
-        if (CommonController* common = registered<CommonController>())
-            sales_reply::detach(
-                [](QPointer<CommonController> c) -> QCoro::Task<> {
-                    if (c) co_await c->onWillPop();
-                }(common),
-                "the back press");
+    if (CommonController::backKeyPressed(event)) {
         event->accept();
         return;
     }

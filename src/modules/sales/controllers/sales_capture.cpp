@@ -11,6 +11,7 @@
 #include "modules/printer/model/printer_model.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "platform/registry.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
 #include <chrono>
@@ -19,18 +20,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-QCoro::Task<> guarded(QCoro::Task<> task, const char* what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("Receipt capture: %s failed: %s", what, e.what());
-    }
-}
-
 // Starts the task and lets it run on by itself.
 void startDetached(QCoro::Task<> task, const char* what) {
-    auto running = guarded(std::move(task), what);
-    Q_UNUSED(running);
+    runDetached(std::move(task), QStringLiteral("Receipt capture: ") + QLatin1String(what));
 }
 
 QCoro::Task<std::optional<QByteArray>> captureOf(std::shared_ptr<ScreenshotController> controller, int delayMs) {

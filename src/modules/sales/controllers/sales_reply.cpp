@@ -4,6 +4,7 @@
 #include "common/models/reply_envelope.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 
 #include <exception>
 
@@ -42,18 +43,8 @@ const Json* data(const DioResult& result) {
 }
 
 namespace {
-QCoro::Task<> guarded(QCoro::Task<> task, const char* what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("Sales: %s failed: %s", what, e.what());
-    }
-}
 } // namespace
 
-void detach(QCoro::Task<> task, const char* what) {
-    auto running = guarded(std::move(task), what);
-    Q_UNUSED(running);
-}
+void detach(QCoro::Task<> task, const char* what) { runDetached(std::move(task), QStringLiteral("Sales: ") + QLatin1String(what)); }
 
 } // namespace sales_reply

@@ -15,7 +15,6 @@
 #include "modules/reservation/screens/reservation_type_view.h"
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/controllers/sales_controller.h"
-#include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/mobile_screens/mobile_store.h"
 #include "modules/sales/screens/sales_more_menu.h"
 #include "modules/sales/screens/sales_pending.h"
@@ -343,13 +342,7 @@ QWidget* MobileSales::panelContent() {
 }
 
 void MobileSales::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape) {
-        if (CommonController* common = registered<CommonController>())
-            sales_reply::detach(
-                [](QPointer<CommonController> c) -> QCoro::Task<> {
-                    if (c) co_await c->onWillPop();
-                }(common),
-                "the back press");
+    if (CommonController::backKeyPressed(event)) {
         event->accept();
         return;
     }

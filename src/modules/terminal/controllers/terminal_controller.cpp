@@ -1,7 +1,8 @@
 #include "modules/terminal/controllers/terminal_controller.h"
 
-#include "modules/printer/capture/captured_image.h"
 #include "common/components/amount_input.h"
+#include "modules/printer/capture/captured_image.h"
+#include "utils/detached_task.h"
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
@@ -40,19 +41,7 @@ int currentLanguageId() {
     return language ? language->languageId : LanguageController::kArabicId;
 }
 
-// Runs a task to its end without anyone waiting for it; an exception is
-// reported on the console and goes no further.
-QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("%s failed: %s", qPrintable(what), e.what());
-    }
-}
-void detach(QCoro::Task<> task, QString what) {
-    auto running = guarded(std::move(task), std::move(what));
-    Q_UNUSED(running);
-}
+void detach(QCoro::Task<> task, QString what) { runDetached(std::move(task), std::move(what)); }
 
 void failedToast(const QString& title, const QString& text) {
     showOKtoast(text, {.title = title, .toastType = ToastType::FAILED});

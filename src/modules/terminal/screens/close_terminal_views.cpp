@@ -6,8 +6,6 @@
 #include "common/components/common_loading.h"
 #include "common/components/texts.h"
 #include "common/components/widget_feedback.h"
-#include "platform/dialog_host.h"
-#include "platform/toast_host.h"
 #include "common/controllers/common_controller.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "common/screens/no_internet_screen.h"
@@ -16,9 +14,12 @@
 #include "modules/printer/close_report/close_report_views.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/dialog_host.h"
 #include "platform/feedback.h"
 #include "platform/registry.h"
+#include "platform/toast_host.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 #include "utils/number_text.h"
 
 #include <QGridLayout>
@@ -40,17 +41,7 @@ void closingClearLayout(QLayout* layout) {
     }
 }
 
-QCoro::Task<> closingGuardedAction(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("A close-day action failed: %s", e.what());
-    }
-}
-void closingRunDetached(QCoro::Task<> task) {
-    auto running = closingGuardedAction(std::move(task));
-    Q_UNUSED(running);
-}
+void closingRunDetached(QCoro::Task<> task) { runDetached(std::move(task), QStringLiteral("A close-day action")); }
 
 bool closingIsEnglish() { return trKey(QStringLiteral("01_rtl")) == QStringLiteral("left"); }
 

@@ -1,6 +1,7 @@
 #include "modules/terminal/screens/terminal_views.h"
 
 #include "modules/payment/components/payment_currency_view.h"
+#include "utils/detached_task.h"
 
 #include "common/components/flow_layout.h"
 #include "common/components/amount_input.h"
@@ -62,17 +63,7 @@ QString merchantDisplayName(const AuthController* auth) {
     return auth->merchantName;
 }
 
-QCoro::Task<> guardedAction(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("A counter action failed: %s", e.what());
-    }
-}
-void runDetached(QCoro::Task<> task) {
-    auto running = guardedAction(std::move(task));
-    Q_UNUSED(running);
-}
+void runCounterAction(QCoro::Task<> task) { runDetached(std::move(task), QStringLiteral("A counter action")); }
 
 QWidget* badge(const QString& text, const QColor& color, bool plain) {
     if (plain) return new BodyText({.text = text, .textAlign = TextAlign::Center, .color = color, .maxLine = 1, .fontSize = 13});
@@ -205,7 +196,7 @@ void CounterList::rebuild() {
         QPointer<TerminalController> t = terminal_;
         content_->addLayout(titleRow(nullptr));
         content_->addWidget(new NoInternetScreen([t] {
-            if (t) runDetached(t->getTerminalList());
+            if (t) runCounterAction(t->getTerminalList());
         }));
         return;
     }
@@ -297,7 +288,7 @@ OpenTermiinalAlert::OpenTermiinalAlert(const QString& openingBalance, QWidget* p
                                         .color = AppColors::materialGreen(), .textColor = AppColors::white(), .onClick = [] {
                                             auto& registry = Registry::instance();
                                             if (registry.isRegistered<TerminalController>())
-                                                runDetached(registry.find<TerminalController>()->openTerminal());
+                                                runCounterAction(registry.find<TerminalController>()->openTerminal());
                                             if (Feedback* f = Feedback::instance()) f->closeDialog();
                                         }}));
     column->addLayout(row);
@@ -385,7 +376,7 @@ void MobileTerminal::rebuild() {
         if (!t || !typed) return;
         if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
         if (!t->isOpening) t->openTerminalRequest.openingbalance = typed->text();
-        runDetached(t->openTerminal());
+        runCounterAction(t->openTerminal());
     };
     field->setOnSubmit(open);
     row->addWidget(field);
