@@ -2,6 +2,7 @@
 // after a sign-in, and the password reset and change.
 
 #include "modules/authentication/controllers/auth_controller.h"
+#include "utils/detached_task.h"
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
@@ -32,19 +33,8 @@ const QString kNewPasswordPath = QStringLiteral("api/user/forgot-password");
 const QString kResendPath = QStringLiteral("sms/resend-otp");
 const QString kChangePath = QStringLiteral("user/auth/changepassword");
 
-QCoro::Task<> guardedRun(QCoro::Task<> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("Sign-in screens: %s failed: %s", qPrintable(what), e.what());
-    } catch (...) {
-        qWarning("Sign-in screens: %s failed", qPrintable(what));
-    }
-}
-
-void launch(QCoro::Task<> task, QString what) {
-    auto running = guardedRun(std::move(task), std::move(what));
-    Q_UNUSED(running);
+void launch(QCoro::Task<> task, const QString& what) {
+    runDetached(std::move(task), QStringLiteral("Sign-in screens: ") + what);
 }
 
 void failed(const QString& titleKey, const QString& text) {

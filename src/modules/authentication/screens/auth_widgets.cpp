@@ -7,6 +7,7 @@
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -14,22 +15,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-QCoro::Task<> guardedTask(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("A screen task failed: %s", e.what());
-    } catch (...) {
-        qWarning("A screen task failed");
-    }
-}
-} // namespace
-
-void startDetached(QCoro::Task<> task) {
-    auto running = guardedTask(std::move(task));
-    Q_UNUSED(running);
-}
+void startDetached(QCoro::Task<> task) { runDetached(std::move(task), QStringLiteral("A screen task")); }
 
 LinkText::LinkText(const QString& text, const QString& icon, std::function<void()> onTap, QWidget* parent)
     : BoxView(parent) {

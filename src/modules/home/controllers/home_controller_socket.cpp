@@ -19,6 +19,7 @@
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
 #include <chrono>
@@ -52,20 +53,9 @@ template <typename T> T* required(const char* what) {
     return found;
 }
 
-QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        qWarning("Socket message: %s failed: %s", qPrintable(what), e.what());
-    } catch (...) {
-        qWarning("Socket message: %s failed", qPrintable(what));
-    }
-}
-
 // Starts a handler without waiting for it; its failure goes to the console.
-void startGuarded(QCoro::Task<> task, QString what) {
-    auto running = guarded(std::move(task), std::move(what));
-    Q_UNUSED(running);
+void startGuarded(QCoro::Task<> task, const QString& what) {
+    runDetached(std::move(task), QStringLiteral("Socket message: ") + what);
 }
 
 // A device id names this PC only when both are known and equal: an empty or
