@@ -109,3 +109,20 @@ TEST_F(HomeTest, TheConnectionChipAndTheSyncMarkFollowTheCommonController) {
         delete page;
     }
 }
+
+// Back or Escape on the page starts the back step: the first press is
+// recorded, a second one soon after closes the till.
+TEST_F(HomeTest, EscapeOnThePageStartsTheBackStep) {
+    ASSERT_NO_FATAL_FAILURE(signInSaved(QStringLiteral("cashier2")));
+    ensureRegistered<HomeController>();
+    auto* page = new Home(&window);
+    page->show();
+    int closes = 0;
+    common->closeApplication = [&] { ++closes; };
+    common->lastBackPressTime.reset();
+    QTest::keyClick(page, Qt::Key_Escape);
+    QTRY_VERIFY(common->lastBackPressTime.has_value());
+    EXPECT_EQ(closes, 0);
+    QTest::keyClick(page, Qt::Key_Escape);
+    QTRY_COMPARE(closes, 1);
+}
