@@ -2,7 +2,6 @@
 // after a sign-in, and the password reset and change.
 
 #include "modules/authentication/controllers/auth_controller.h"
-#include "utils/detached_task.h"
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
@@ -22,6 +21,7 @@
 #include "platform/translator.h"
 #include "platform/user_verifier.h"
 #include "routes/app_routes.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
 #include <QPointer>
