@@ -114,6 +114,7 @@ public:
         else
             member = fields_.take(number).template as<T>();
     }
+    // Read as a std::optional member is, then moved in.
     template <typename T> void get(int number, InlineOptional<T>& member) {
         std::optional<T> value;
         get(number, value);
@@ -160,20 +161,11 @@ public:
         }
         advance();
     }
+    // Read as a std::optional member is, then moved in.
     template <typename T> void get(int number, InlineOptional<T>& member) {
-        if constexpr (std::is_same_v<T, QString>) {
-            if (!seek(number)) {
-                member.reset();
-                return;
-            }
-            BinaryReader::Nesting nesting(reader_);
-            if (!reader_.readTextOrNull(member)) throw Unordered{};
-            advance();
-        } else {
-            std::optional<T> value;
-            get(number, value);
-            member = std::move(value);
-        }
+        std::optional<T> value;
+        get(number, value);
+        member = std::move(value);
     }
     // A record held shared: one that repeats verbatim is read once and the
     // repeats hold the same record.

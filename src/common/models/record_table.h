@@ -260,10 +260,8 @@ template <auto M> struct ListOps {
 inline Json jsonOf(const OptText& v) {
     return v ? Json(wire::toStd(*v)) : Json(nullptr);
 }
-template <typename T> Json jsonOf(const std::optional<T>& v) {
-    return v ? Json(*v) : Json(nullptr);
-}
-template <typename T> Json jsonOf(const InlineOptional<T>& v) {
+// Any other optional scalar (std::optional or InlineOptional).
+template <typename Optional> Json jsonOf(const Optional& v) {
     return v ? Json(*v) : Json(nullptr);
 }
 
@@ -395,10 +393,7 @@ namespace detail {
 inline Json text(const OptText& v) {
     return v ? Json(wire::toStd(*v)) : Json(nullptr);
 }
-template <typename T> Json scalar(const InlineOptional<T>& v) {
-    return v ? Json(*v) : Json(nullptr);
-}
-template <typename T> Json scalar(const std::optional<T>& v) {
+template <typename Optional> Json scalar(const Optional& v) {
     return v ? Json(*v) : Json(nullptr);
 }
 } // namespace detail
