@@ -198,6 +198,26 @@ TEST_F(SocketTest, SelfOrdersGoToTheInboxOrAnnounceThemselvesOnce) {
     EXPECT_TRUE(home->hasNewActivity);
 }
 
+// Without a self-order popup installed, self orders that arrive while the
+// inbox is closed are only recorded: none of them closes the page the cashier
+// is on, however many arrive.
+TEST_F(SocketTest, SelfOrdersWithoutAPopupLeaveTheCashiersPageWhereItWas) {
+    setSelforderNotificationPopup({});
+    navigation.stack = QStringList{"/home", "/payment"};
+    home->isSelfOrderView.set(false);
+    for (const char* text : {R"({"msgFor":"SELF-ORDER","orderRefId":"S1","n":1})",
+                             R"({"msgFor":"SELF-ORDER","orderRefId":"S2","n":2})",
+                             R"({"msgFor":"SELF-ORDER","orderRefId":"S3","n":3})"})
+        dispatch(msg(text));
+    EXPECT_EQ(navigation.calls, QStringList{});
+    EXPECT_EQ(navigation.stack, (QStringList{"/home", "/payment"}));
+    EXPECT_EQ(events(), (QStringList{"updateSelfOrderDetailsFromSocketData 1", "updateSelfOrderDetailsFromSocketData 2",
+                                     "updateSelfOrderDetailsFromSocketData 3"}));
+    EXPECT_EQ(home->seenSelfOrderRefs, (QStringList{"S1", "S2", "S3"}));
+    EXPECT_FALSE(selfOrders->isSelfOrderPopupOpen);
+    EXPECT_TRUE(home->hasNewActivity);
+}
+
 TEST_F(SocketTest, SelfOrderStatusFromAnotherDeviceUpdatesAndPlays) {
     dispatch(msg(R"({"msgFor":"SELF-ORDER-STATUS-UPDATE","deviceId":"PC-2","n":1})"));
     EXPECT_TRUE(waitUntil([] { return events().size() == 2; }));
