@@ -1,8 +1,12 @@
 #include "common/services/shared_preferences.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QTimer>
+#include <coroutine>
+#include <deque>
 
 namespace {
 // INI files lose the kind of a value, so a list is kept as a marked JSON text.
@@ -15,6 +19,59 @@ std::unique_ptr<SettingsStore>& slot() {
 QString& overridePath() {
     static QString path;
     return path;
+}
+
+// The writers waiting for each key that is being written.
+struct KeyWriters {
+    bool busy = false;
+    std::deque<std::coroutine_handle<>> waiting;
+};
+QHash<QString, KeyWriters>& keyWriters() {
+    static QHash<QString, KeyWriters> writers;
+    return writers;
+}
+
+// Takes the key's turn: at once while nobody holds it, else after those
+// that asked before.
+struct KeyTurnAwaiter {
+    QString key;
+    bool await_ready() {
+        KeyWriters& writers = keyWriters()[key];
+        if (writers.busy) return false;
+        writers.busy = true;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> writer) { keyWriters()[key].waiting.push_back(writer); }
+    void await_resume() const noexcept {}
+};
+
+// Holds a key's turn for its scope; at its end the next writer of the key
+// goes on (from the event loop, not inside the writer that ended).
+class KeyTurn {
+public:
+    explicit KeyTurn(QString key) : key_(std::move(key)) {}
+    KeyTurn(const KeyTurn&) = delete;
+    KeyTurn& operator=(const KeyTurn&) = delete;
+    ~KeyTurn() {
+        auto it = keyWriters().find(key_);
+        if (it == keyWriters().end()) return;
+        if (it->waiting.empty()) {
+            keyWriters().erase(it);
+            return;
+        }
+        const std::coroutine_handle<> next = it->waiting.front();
+        it->waiting.pop_front();
+        QTimer::singleShot(0, [next] { next.resume(); });
+    }
+
+private:
+    QString key_;
+};
+
+void storeText(const QString& key, const QString& value) {
+    auto& s = SettingsStore::instance();
+    s.setString(key, value);
+    s.sync();
 }
 } // namespace
 
@@ -64,10 +121,22 @@ bool SettingsStore::contains(const QString& key) const { return settings_->conta
 void SettingsStore::sync() { settings_->sync(); }
 
 QCoro::Task<> storeToSharedPreferrence(QString key, QString value) {
-    auto& s = SettingsStore::instance();
-    s.setString(key, value);
-    s.sync();
-    co_return;
+    co_await KeyTurnAwaiter{key};
+    const KeyTurn turn(key);
+    storeText(key, value);
+}
+
+QCoro::Task<> updateSharedPreferrence(QString key, SettingsChange change) {
+    co_await KeyTurnAwaiter{key};
+    const KeyTurn turn(key);
+    std::optional<QString> stored;
+    try {
+        stored = SettingsStore::instance().string(key);
+    } catch (const SettingsTypeError&) {
+        // A list under a text key reads as nothing stored.
+    }
+    const std::optional<QString> changed = co_await change(std::move(stored));
+    if (changed) storeText(key, *changed);
 }
 
 QCoro::Task<std::optional<QString>> fetchStringfromSharedPreferrence(QString key) {
@@ -80,10 +149,7 @@ QCoro::Task<> storeAllToSharedPreferrence(QList<KeyValue> pairs) {
     for (const auto& kv : pairs) {
         if (!kv.value) throw std::invalid_argument("null value for settings key " + kv.key.toStdString());
     }
-    auto& s = SettingsStore::instance();
-    for (const auto& kv : pairs) s.setString(kv.key, *kv.value);
-    s.sync();
-    co_return;
+    for (const auto& kv : pairs) co_await storeToSharedPreferrence(kv.key, *kv.value);
 }
 
 QCoro::Task<QStringList> fetchListAllfromSharedPreferrence(QStringList keys) {
@@ -93,19 +159,18 @@ QCoro::Task<QStringList> fetchListAllfromSharedPreferrence(QStringList keys) {
 }
 
 QCoro::Task<> deleteAllSharedPreferrence(QStringList keys) {
-    auto& s = SettingsStore::instance();
-    for (const auto& k : keys) s.setString(k, QStringLiteral(""));
-    s.sync();
-    co_return;
+    for (const auto& k : keys) co_await storeToSharedPreferrence(k, QStringLiteral(""));
 }
 
 QCoro::Task<> deleteFromSharedPreferrence() { co_await storeToSharedPreferrence(QStringLiteral("rememberMe"), ""); }
 
 QCoro::Task<> storeStringListToSharedPreferrence(QStringList list) {
+    const QString key = QStringLiteral("PERMISSIONCODES");
+    co_await KeyTurnAwaiter{key};
+    const KeyTurn turn(key);
     auto& s = SettingsStore::instance();
-    s.setStringList(QStringLiteral("PERMISSIONCODES"), list);
+    s.setStringList(key, list);
     s.sync();
-    co_return;
 }
 
 QCoro::Task<QStringList> fetchStringListfromSharedPreferrence() {

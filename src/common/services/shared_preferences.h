@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
@@ -41,6 +42,10 @@ private:
     std::unique_ptr<QSettings> settings_;
 };
 
+// Every write of a key waits for the key's turn: the writes of one key run
+// one after another in the order they were asked for, and a read-modify-write
+// (updateSharedPreferrence) holds the turn from its read to its write. While
+// the key is free a write runs at once.
 QCoro::Task<> storeToSharedPreferrence(QString key, QString value);
 QCoro::Task<std::optional<QString>> fetchStringfromSharedPreferrence(QString key);
 // Stores in list order. A null value fails the routine before anything is stored.
@@ -51,4 +56,11 @@ QCoro::Task<QStringList> fetchListAllfromSharedPreferrence(QStringList keys);
 QCoro::Task<> deleteAllSharedPreferrence(QStringList keys);
 QCoro::Task<> deleteFromSharedPreferrence();
 QCoro::Task<> storeStringListToSharedPreferrence(QStringList list);
+// A change of one stored text: given what the key holds (none when absent or
+// unreadable), the text to store, or none to leave the key as it is.
+using SettingsChange = std::function<QCoro::Task<std::optional<QString>>(std::optional<QString>)>;
+// Reads the key, hands it to change and stores what change returns, all in
+// the key's turn: each change is given what the one before it stored. A
+// change that throws stores nothing and its error reaches the caller.
+QCoro::Task<> updateSharedPreferrence(QString key, SettingsChange change);
 QCoro::Task<QStringList> fetchStringListfromSharedPreferrence();

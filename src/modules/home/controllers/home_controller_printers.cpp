@@ -45,14 +45,18 @@ QCoro::Task<PrinterRecordPtr> HomeController::getDefaultPrinter() {
 QCoro::Task<> HomeController::storePrintertoShared(PrinterModel printer) {
     QPointer<HomeController> self(this);
     ensureRegistered<PaymentController>();
-    std::optional<Json> stored = co_await printer_list::loadStored();
-    if (!self) co_return;
-    if (stored) printerList = std::move(*stored);
-    if (!printerList.is_array()) printerList = Json::array();
-    // The first printer of an empty list is the default.
-    if (printerList.empty()) printer.defaultFlag = QStringLiteral("Y");
-    printerList.push_back(printer.toJson());
-    if (!co_await printer_list::store(printerList)) co_return;
+    const Json shown = printerList;
+    std::optional<Json> written =
+        co_await printer_list::update([&printer, &shown](std::optional<Json> stored) -> std::optional<Json> {
+            Json list = stored ? std::move(*stored) : shown;
+            if (!list.is_array()) list = Json::array();
+            // The first printer of an empty list is the default.
+            if (list.empty()) printer.defaultFlag = QStringLiteral("Y");
+            list.push_back(printer.toJson());
+            return list;
+        });
+    if (!self || !written) co_return;
+    printerList = std::move(*written);
     co_await reloadDefaultPrinters(false);
     if (self) update({QStringLiteral("printer-list")});
 }
@@ -60,58 +64,76 @@ QCoro::Task<> HomeController::storePrintertoShared(PrinterModel printer) {
 QCoro::Task<> HomeController::setdefaultPrinter(QString address) {
     QPointer<HomeController> self(this);
     ensureRegistered<PaymentController>();
-    Json list = co_await printer_list::load();
-    if (!self) co_return;
-    for (Json& record : list) {
-        if (atAddress(record, address)) {
-            setText(record, "defaultFlag", "Y");
-            auto toast = showToast(trKey(QStringLiteral("set_as_default_updated_message_label")));
-            Q_UNUSED(toast);
-        } else {
-            setText(record, "defaultFlag", "N");
-        }
+    bool found = false;
+    std::optional<Json> written =
+        co_await printer_list::update([&address, &found](std::optional<Json> stored) -> std::optional<Json> {
+            Json list = stored ? std::move(*stored) : Json::array();
+            for (Json& record : list) {
+                const bool here = atAddress(record, address);
+                found = found || here;
+                setText(record, "defaultFlag", here ? "Y" : "N");
+            }
+            return list;
+        });
+    if (found) {
+        auto toast = showToast(trKey(QStringLiteral("set_as_default_updated_message_label")));
+        Q_UNUSED(toast);
     }
-    printerList = list;
-    if (!co_await printer_list::store(std::move(list))) co_return;
+    if (!self || !written) co_return;
+    printerList = std::move(*written);
     co_await reloadDefaultPrinters(true);
 }
 
 QCoro::Task<> HomeController::updateLocalSavedPrinter(QString address) {
     QPointer<HomeController> self(this);
     ensureRegistered<PaymentController>();
-    Json list = co_await getSavedPrinters();
-    if (!self) co_return;
-    int removeAt = -1;
-    bool otherDefault = false;
-    for (int i = 0; i < int(list.size()); ++i) {
-        const bool here = atAddress(list[i], address);
-        if (here) removeAt = i;
-        if (!here && printer_list::text(list[i], "defaultFlag") == QLatin1String("Y")) otherDefault = true;
-    }
-    if (removeAt < 0) co_return;
-    // With no other default, the first printer that remains becomes it.
-    if (!otherDefault) {
-        if (removeAt != 0)
-            setText(list[0], "defaultFlag", "Y");
-        else if (list.size() > 1)
-            setText(list[1], "defaultFlag", "Y");
-    }
-    list.erase(list.begin() + removeAt);
-    printerList = list;
-    if (!co_await printer_list::store(std::move(list))) co_return;
+    std::optional<Json> written =
+        co_await printer_list::update([&address](std::optional<Json> stored) -> std::optional<Json> {
+            if (!stored) return std::nullopt;
+            Json list = std::move(*stored);
+            int removeAt = -1;
+            bool otherDefault = false;
+            for (int i = 0; i < int(list.size()); ++i) {
+                const bool here = atAddress(list[i], address);
+                if (here) removeAt = i;
+                if (!here && printer_list::text(list[i], "defaultFlag") == QLatin1String("Y")) otherDefault = true;
+            }
+            if (removeAt < 0) return std::nullopt;
+            // With no other default, the first printer that remains becomes it.
+            if (!otherDefault) {
+                if (removeAt != 0)
+                    setText(list[0], "defaultFlag", "Y");
+                else if (list.size() > 1)
+                    setText(list[1], "defaultFlag", "Y");
+            }
+            list.erase(list.begin() + removeAt);
+            return list;
+        });
+    if (!self || !written) co_return;
+    printerList = std::move(*written);
     co_await reloadDefaultPrinters(true);
     if (self) update({QStringLiteral("printer-list")});
 }
 
+// The barcode flag and the kitchen groups are each changed on the stored list
+// as it stands when their turn comes: saved one after the other, the second
+// keeps what the first stored.
 QCoro::Task<> HomeController::saveBarcodePrinter(QString address, bool isBarcodePrinter) {
-    if (!printerList.is_array()) printerList = Json::array();
-    for (Json& record : printerList) {
-        if (atAddress(record, address))
-            setText(record, "isBarcodePrinter", isBarcodePrinter ? "Y" : "N");
-        else if (isBarcodePrinter)
-            setText(record, "isBarcodePrinter", "N");
-    }
-    co_await printer_list::store(printerList);
+    QPointer<HomeController> self(this);
+    const Json shown = printerList;
+    std::optional<Json> written = co_await printer_list::update(
+        [&address, isBarcodePrinter, &shown](std::optional<Json> stored) -> std::optional<Json> {
+            Json list = stored ? std::move(*stored) : shown;
+            if (!list.is_array()) list = Json::array();
+            for (Json& record : list) {
+                if (atAddress(record, address))
+                    setText(record, "isBarcodePrinter", isBarcodePrinter ? "Y" : "N");
+                else if (isBarcodePrinter)
+                    setText(record, "isBarcodePrinter", "N");
+            }
+            return list;
+        });
+    if (self && written) printerList = std::move(*written);
 }
 
 QCoro::Task<> HomeController::getSelectedCategory(QString address) {
@@ -122,13 +144,16 @@ QCoro::Task<> HomeController::getSelectedCategory(QString address) {
     Json ids = Json::array();
     for (const auto& category : printerCategories)
         if (category.isSelected && category.itemgroupId) ids.push_back(wire::toStd(*category.itemgroupId));
-    std::optional<Json> stored = co_await printer_list::loadStored();
-    if (!self) co_return;
-    if (stored) printerList = std::move(*stored);
-    if (!printerList.is_array()) printerList = Json::array();
-    for (Json& record : printerList)
-        if (record.is_object() && atAddress(record, address)) record["categoryids"] = ids;
-    co_await printer_list::store(printerList);
+    const Json shown = printerList;
+    std::optional<Json> written =
+        co_await printer_list::update([&address, &ids, &shown](std::optional<Json> stored) -> std::optional<Json> {
+            Json list = stored ? std::move(*stored) : shown;
+            if (!list.is_array()) list = Json::array();
+            for (Json& record : list)
+                if (record.is_object() && atAddress(record, address)) record["categoryids"] = ids;
+            return list;
+        });
+    if (self && written) printerList = std::move(*written);
 }
 
 QCoro::Task<> HomeController::setPrinterPaperWidth() {

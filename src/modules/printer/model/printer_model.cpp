@@ -77,6 +77,24 @@ QCoro::Task<bool> store(Json list) {
     co_return true;
 }
 
+QCoro::Task<std::optional<Json>> update(ListChange change) {
+    std::optional<Json> written;
+    try {
+        co_await updateSharedPreferrence(
+            QString::fromLatin1(kSettingsKey),
+            [&change, &written](std::optional<QString> stored) -> QCoro::Task<std::optional<QString>> {
+                std::optional<Json> list;
+                if (stored && !stored->isEmpty()) list = decode(stored);
+                written = change(std::move(list));
+                co_return written ? std::optional<QString>(encode(*written)) : std::nullopt;
+            });
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "The printer list was not saved:" << e.what();
+        co_return std::nullopt;
+    }
+    co_return written;
+}
+
 QString text(const Json& record, const char* key, const QString& fallback) {
     if (!record.is_object()) return fallback;
     const auto it = record.find(key);

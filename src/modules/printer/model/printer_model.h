@@ -4,6 +4,7 @@
 #include "utils/wire_json.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcorotask.h>
 
@@ -51,6 +52,13 @@ QCoro::Task<Json> load();
 // Stores the list under the key; false (with a console line) when the store
 // refused it.
 QCoro::Task<bool> store(Json list);
+// A change of the stored list: given the list stored now (none when no text
+// is stored), the list to store, or none to leave the store as it is.
+using ListChange = std::function<std::optional<Json>(std::optional<Json>)>;
+// Reads, changes and stores the list in the key's turn, so a change always
+// starts from what the change before it stored. The list now stored, or none
+// when the change left it or the store refused it (with a console line).
+QCoro::Task<std::optional<Json>> update(ListChange change);
 
 // A record's text member, or fallback when it is absent or not a text.
 QString text(const Json& record, const char* key, const QString& fallback = QString());
