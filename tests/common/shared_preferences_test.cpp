@@ -2,6 +2,9 @@
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
+#include <qcorosignal.h>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 TEST(SharedPreferences, RoutinesKeepTheirTextsListsAndBlanks) {
@@ -33,5 +36,53 @@ TEST(SharedPreferences, RoutinesKeepTheirTextsListsAndBlanks) {
     // Written to disk: a fresh instance reads the same values.
     SettingsStore::useFile(dir.filePath("settings.ini"));
     EXPECT_EQ(runTask(fetchStringListfromSharedPreferrence()), QStringList{"368"});
+    SettingsStore::useFile(QString());
+}
+
+namespace {
+using Change = std::function<QCoro::Task<std::optional<QString>>(std::optional<QString>)>;
+std::optional<QString> storedText(const char* key) { return SettingsStore::instance().string(key); }
+} // namespace
+
+// A read-modify-write holds its key from its read to its write: later writes
+// of the key wait behind it and start from what it stored, while other keys
+// are written at once.
+TEST(SharedPreferences, WritesOfOneKeyTakeTurns) {
+    QTemporaryDir dir;
+    SettingsStore::useFile(dir.filePath("settings.ini"));
+    runTask(storeToSharedPreferrence("LIST", "a"));
+
+    QTimer gate; // the slow change's answer comes when the test starts it
+    gate.setSingleShot(true);
+    gate.setInterval(0);
+    auto slow = updateSharedPreferrence("LIST", Change([&gate](std::optional<QString> stored) -> QCoro::Task<std::optional<QString>> {
+        co_await qCoro(&gate, &QTimer::timeout);
+        co_return stored.value_or("") + "b";
+    }));
+    auto next = updateSharedPreferrence("LIST", Change([](std::optional<QString> stored) -> QCoro::Task<std::optional<QString>> {
+        co_return stored.value_or("") + "c";
+    }));
+    auto blind = storeToSharedPreferrence("LIST", "abc!");
+    auto other = storeToSharedPreferrence("OTHER", "x");
+    EXPECT_EQ(storedText("OTHER"), "x");
+    EXPECT_EQ(storedText("LIST"), "a");
+    gate.start();
+    runTask(std::move(slow));
+    runTask(std::move(next));
+    runTask(std::move(blind));
+    runTask(std::move(other));
+    EXPECT_EQ(storedText("LIST"), "abc!");
+
+    // A change that fails stores nothing and hands the key on; one that
+    // answers none leaves the key as it is.
+    EXPECT_ANY_THROW(runTask(updateSharedPreferrence("LIST", Change([](std::optional<QString>) -> QCoro::Task<std::optional<QString>> {
+        throw std::runtime_error("refused");
+        co_return std::nullopt;
+    }))));
+    EXPECT_EQ(storedText("LIST"), "abc!");
+    runTask(updateSharedPreferrence("LIST", Change([](std::optional<QString>) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; })));
+    EXPECT_EQ(storedText("LIST"), "abc!");
+    runTask(storeToSharedPreferrence("LIST", "d"));
+    EXPECT_EQ(storedText("LIST"), "d");
     SettingsStore::useFile(QString());
 }
