@@ -1,5 +1,8 @@
 #include "card_fixture.h"
 
+#include "common/components/common_image_container.h"
+#include "modules/payment/screens/sub_screens/payment_tiles.h"
+
 namespace {
 
 using RecordJson = PaymentTerminalAgent::Json;
@@ -97,6 +100,24 @@ TEST_F(CardLinkTest, TheBrandListIsAskedForInArabicForTheMerchantAndKeepsItsOrde
     for (const auto& b : *payment->bankListResponse.data) names << b.paymentBrand.value_or("") + "/" + b.cardSchemeID;
     EXPECT_EQ(names, (QStringList{"Visa/VC", "Mastercard/MC", "mada/P1", "American Express/7"}));
     EXPECT_FALSE(payment->bankListResponse.isLoading);
+}
+
+// Without a ready card terminal the bank tab lists the brands, each with the
+// picture the backend hands out with it.
+TEST_F(CardLinkTest, TheBrandTilesShowThePicturesServedWithTheBrands) {
+    home->isTerminalReady.set(false);
+    PaymentBankView view(payment);
+    view.resize(800, 400);
+    view.show();
+    const auto pictures = view.findChildren<ImageContainer*>();
+    ASSERT_EQ(pictures.size(), 4);
+    for (ImageContainer* picture : pictures) {
+        ASSERT_TRUE(waitUntil([&] { return picture->isSettled(); }));
+        EXPECT_FALSE(picture->showsPlaceholder());
+        EXPECT_EQ(picture->image().size(), QSize(120, 60));
+    }
+    for (const char* path : {"images/visa.png", "images/mastercard.png", "images/mada.png", "images/amex.png"})
+        EXPECT_FALSE(backend->requestsTo(QString::fromLatin1(path)).isEmpty()) << path;
 }
 
 TEST_F(CardLinkTest, AFailedBrandListIsShownAndKeepsTheListItHad) {

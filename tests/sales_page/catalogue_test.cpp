@@ -93,6 +93,35 @@ TEST_F(SalesPageTest, TilesShowNameUnitAndPriceInBothLanguagesAndTheGroupsSwitch
     }
 }
 
+// The demo catalogue as it ships: each tile shows its own item's picture,
+// fetched from the backend, not an empty box or the default picture.
+TEST_F(SalesPageTest, TheDemoItemsTilesShowTheirPicturesFromTheBackend) {
+    TestBackend shipped;
+    ASSERT_TRUE(shipped.loadDemoData());
+    backend->state()["sales_masters"]["groups"] = shipped.state()["sales_masters"]["groups"];
+    loadCatalogue();
+    auto* view = show<SalesProductView>();
+    for (int group = 0; group < 2; ++group) {
+        SCOPED_TRACE(group);
+        tap<SecondaryButton>(view, "groupButton" + QString::number(group));
+        Category* page = view->currentPage();
+        ASSERT_TRUE(page);
+        QAbstractItemModel* tiles = page->model();
+        ASSERT_GT(tiles->rowCount(), 0);
+        for (int row = 0; row < tiles->rowCount(); ++row) {
+            const QModelIndex tile = tiles->index(row, 0);
+            const QString url = tile.data(Category::PictureUrlRole).toString();
+            EXPECT_TRUE(url.startsWith(backend->baseUrl() + "images/items/")) << url.toStdString();
+            ASSERT_TRUE(waitUntil([&] { return !tile.data(Category::PictureRole).value<QImage>().isNull(); }))
+                << url.toStdString();
+            EXPECT_EQ(tile.data(Category::PictureRole).value<QImage>().size(), QSize(120, 90)) << url.toStdString();
+            EXPECT_FALSE(backend->requestsTo(url.mid(backend->baseUrl().size())).isEmpty()) << url.toStdString();
+        }
+    }
+    EXPECT_TRUE(backend->requestsTo("images/qrcode.png").isEmpty()); // no tile fell back to the default
+    saveGallery("sales_catalogue_pictures");
+}
+
 TEST_F(SalesPageTest, TileWidthAndPictureHeightFollowTheWindow) {
     for (const auto& [width, maxTile] :
          QList<std::pair<double, int>>{{1221.6, 300}, {1222, 250}, {1000, 300}, {1600, 250}})

@@ -34,6 +34,29 @@ double real(const Json& v) {
     return 0.0;
 }
 
+namespace {
+void hostPictures(const std::string& base, Json& value) {
+    if (value.is_array()) {
+        for (Json& element : value) hostPictures(base, element);
+        return;
+    }
+    if (!value.is_object()) return;
+    for (auto& [key, member] : value.items()) {
+        if (key == "imgUrl" && member.is_string()) {
+            const std::string url = member.get<std::string>();
+            if (!url.empty() && url.find("://") == std::string::npos) member = base + url;
+        } else {
+            hostPictures(base, member);
+        }
+    }
+}
+} // namespace
+
+Json withHostedPictures(const TestBackend& backend, Json value) {
+    hostPictures(backend.baseUrl().toStdString(), value);
+    return value;
+}
+
 Json& masters(TestBackend& backend) { return backend.state()["sales_masters"]; }
 
 bool sameBranch(TestBackend& backend, const Json& body) {

@@ -22,6 +22,12 @@ std::string textOf(const Json& v, const std::string& fallback = std::string());
 // A number, or a text holding one; 0 otherwise.
 double real(const Json& v);
 
+// The value with every relative "imgUrl" in it (a path on this backend, as
+// the demo data writes its pictures' addresses) made absolute with the
+// backend's own address: a real backend hands out full addresses of its
+// content host. Absolute addresses stay as they are.
+Json withHostedPictures(const TestBackend& backend, Json value);
+
 // The sales masters of data/sales_masters.json.
 Json& masters(TestBackend& backend);
 // Whether the body names the masters' company and branch.

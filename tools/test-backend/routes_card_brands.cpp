@@ -1,4 +1,4 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
 
 // The merchant's card brands, from data/card_brands.json. Tests replace
 // state()["card_brands"]["brands"] to change the list, or set
@@ -15,6 +15,7 @@ void registerCardBrandRoutes(TestBackend& backend) {
                       if (!body.is_object() || body.value("status", TestBackend::Json()) != "A" ||
                           body.value("companyCode", TestBackend::Json()) != brands.value("companyCode", TestBackend::Json()))
                           return TestBackend::Reply::badRequest(QStringLiteral("No card brands for this merchant"));
-                      return TestBackend::Reply::ok(brands.value("brands", TestBackend::Json::array()));
+                      return TestBackend::Reply::ok(backend_json::withHostedPictures(
+                          backend, brands.value("brands", TestBackend::Json::array())));
                   });
 }

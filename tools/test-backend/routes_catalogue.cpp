@@ -9,6 +9,7 @@ namespace {
 using Json = TestBackend::Json;
 using backend_json::masters;
 using backend_json::sameBranch;
+using backend_json::withHostedPictures;
 using backend_json::postSignedIn;
 
 bool sameCompany(TestBackend& backend, const Json& body) {
@@ -19,14 +20,15 @@ bool sameCompany(TestBackend& backend, const Json& body) {
 
 void registerCatalogueRoutes(TestBackend& backend) {
     postSignedIn(backend, "api/auth/erp/inventory/sale/item-list-by-grp/lite", [&backend](const Json& body) {
-        return TestBackend::Reply::ok(sameBranch(backend, body) ? masters(backend)["groups"] : Json::array());
+        return TestBackend::Reply::ok(
+            sameBranch(backend, body) ? withHostedPictures(backend, masters(backend)["groups"]) : Json::array());
     });
     postSignedIn(backend, "api/auth/erp/inventory/sale/item-list-lite", [&backend](const Json& body) {
         Json items = Json::array();
         if (sameBranch(backend, body))
             for (const Json& group : masters(backend)["groups"])
                 for (const Json& item : group.value("itemList", Json::array())) items.push_back(item);
-        return TestBackend::Reply::ok(items);
+        return TestBackend::Reply::ok(withHostedPictures(backend, std::move(items)));
     });
     postSignedIn(backend, "api/auth/erp/inventory/item/notes-addons", [&backend](const Json& body) {
         const Json id = body.is_object() ? body.value("itemId", Json()) : Json();
@@ -39,8 +41,9 @@ void registerCatalogueRoutes(TestBackend& backend) {
         return TestBackend::Reply::ok(sameBranch(backend, body) ? masters(backend)["billSundries"] : Json::array());
     });
     postSignedIn(backend, "api/auth/erp/counter/delivery/company/list", [&backend](const Json& body) {
-        return TestBackend::Reply::ok(sameCompany(backend, body) ? masters(backend)["deliveryCompanies"]
-                                                                 : Json::array());
+        return TestBackend::Reply::ok(sameCompany(backend, body)
+                                          ? withHostedPictures(backend, masters(backend)["deliveryCompanies"])
+                                          : Json::array());
     });
     postSignedIn(backend, "api/auth/erp/master/get/account-setup", [&backend](const Json& body) {
         if (!sameCompany(backend, body) || body.value("operFlag", Json()) != "POSRET")
