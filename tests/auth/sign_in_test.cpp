@@ -99,9 +99,10 @@ TEST_F(AuthTest, AFirstSignInSendsOutOffersSavingBindsAndWritesTheSession) {
 
     // The holder: a whole number where a real is due reads (D1).
     EXPECT_EQ(auth->permissionCodes, (QList<qint64>{368, 369, 692, 728, 729, 730, 731, -1111111}));
-    ASSERT_EQ(auth->currencyList.size(), 3);
-    EXPECT_EQ(auth->currencyList[0].noteValue, 100.0);
-    EXPECT_EQ(auth->currencyList[2].currencyColor, QString("#C0C0C0"));
+    ASSERT_EQ(auth->currencyList.size(), 10);
+    EXPECT_EQ(auth->currencyList[0].noteValue, 500.0);
+    EXPECT_EQ(auth->currencyList[3].noteValue, 50.0);
+    EXPECT_EQ(auth->currencyList[8].currencyColor, QString("#C0C0C0"));
     EXPECT_EQ(auth->merchantDetailsModel.setting->posCancelSuperPermission, QString("N"));
     EXPECT_EQ(auth->socketCustId, "CUST-101");
 

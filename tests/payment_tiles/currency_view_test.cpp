@@ -123,7 +123,7 @@ TEST(CurrencyViewLayout, ColumnsAndColoursFollowTheRules) {
     o.screenWidth = 900;
     EXPECT_EQ(PaymentCurrencyView::coinColumns(o), 4);
     o.isRight = true;
-    EXPECT_EQ(PaymentCurrencyView::coinColumns(o), 5);
+    EXPECT_EQ(PaymentCurrencyView::coinColumns(o), 2);
     EXPECT_EQ(PaymentCurrencyView::noteColumns(o), 2);
     EXPECT_EQ(PaymentCurrencyView::noteColour("#"), QColor(0xFF, 0xF9, 0xC4));
     EXPECT_EQ(PaymentCurrencyView::noteColour("#e8f5e9"), QColor(0xE8, 0xF5, 0xE9));

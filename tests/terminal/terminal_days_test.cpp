@@ -7,6 +7,7 @@
 #include "modules/terminal/models/close_terminal_report_model.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
+#include "modules/payment/components/payment_currency_view.h"
 #include "common/components/app_fonts.h"
 #include "common/components/common_input_field.h"
 #include "common/components/view_metrics.h"
@@ -17,7 +18,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QLineF>
 
 namespace {
 
@@ -386,6 +389,51 @@ TEST_F(TerminalDaysTest, TheDesktopCounterViewRendersInBothLanguages) {
     EXPECT_EQ(counterGridColumns({1280, 720}), 4);
     EXPECT_EQ(counterGridColumns({900, 1000}), 2);
     EXPECT_EQ(counterGridColumns({1100, 1200}), 4);
+}
+
+// The demo merchant's riyal notes and coins are all offered by the opening
+// picker, so any amount can be counted in; each coin's value and unit stand
+// whole inside its disc at their full size, in both languages.
+TEST_F(TerminalDaysTest, TheOpeningPickerOffersEveryRiyalNoteAndCoinWithWholeCoinFaces) {
+    signedIn("cashier1");
+    runTask(terminal->getTerminalList());
+    for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        terminal->onCounterTap(counter(1));
+        terminal->openTerminalRequest.openingbalance = QStringLiteral("0.00");
+        Terminal view;
+        view.resize(1366, 768);
+        view.show();
+        settle();
+        auto* picker = view.findChild<Cashpicker*>();
+        ASSERT_TRUE(picker);
+        QStringList notes, coins;
+        for (auto* note : picker->findChildren<CurrencyNoteButton*>()) notes << note->text();
+        EXPECT_EQ(notes, QStringList({"500", "200", "100", "50", "20", "10", "5", "1"}));
+        for (auto* coin : picker->findChildren<CurrencyCoinButton*>()) {
+            const CurrencyCoinButton::Face face = coin->face();
+            coins << coin->text() + " " + face.unitText;
+            EXPECT_TRUE(coin->isVisible());
+            EXPECT_EQ(face.valueFont.pixelSize(), 25);
+            EXPECT_EQ(face.unitFont.pixelSize(), 12);
+            EXPECT_LE(QFontMetricsF(face.valueFont).horizontalAdvance(coin->text()), face.valueBox.width() + 0.01);
+            EXPECT_LE(QFontMetricsF(face.unitFont).horizontalAdvance(face.unitText), face.unitBox.width() + 0.01);
+            // Every corner of both boxes lies inside the disc.
+            const QPointF centre = face.disc.center();
+            for (const QRectF& box : {face.valueBox, face.unitBox})
+                for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+                    EXPECT_LE(QLineF(centre, corner).length(), face.disc.width() / 2) << coin->text().toStdString();
+        }
+        const QString halala = tr("halala_label");
+        EXPECT_EQ(coins, QStringList({"50 " + halala, "25 " + halala}));
+        // One tap on each: 886.75 counted in.
+        for (auto* note : picker->findChildren<CurrencyNoteButton*>()) QTest::mouseClick(note, Qt::LeftButton);
+        for (auto* coin : picker->findChildren<CurrencyCoinButton*>()) QTest::mouseClick(coin, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return terminal->openTerminalRequest.openingbalance == "886.75"; }))
+            << terminal->openTerminalRequest.openingbalance.toStdString();
+        EXPECT_TRUE(view.grab().save(galleryDir() + "/terminal_opening_riyals_" + locale.left(2) + ".png"));
+    }
 }
 
 TEST_F(TerminalDaysTest, TheMobileOpeningSendsTheTypedAmountWithItsDecimals) {

@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QWebSocket>
 #include <gtest/gtest.h>
 
@@ -44,4 +46,94 @@ TEST(TestBackendTest, AnswersARegisteredRouteLogsItAndPushesOverTheSocket) {
     ASSERT_TRUE(waitUntil([&] { return !backend->socketMessages().isEmpty(); }));
     EXPECT_EQ(backend->socketMessages().first().second, "hello");
     EXPECT_EQ(backend->state()["merchant"]["merchantType"], "RESTAURANT");
+}
+
+namespace {
+
+// One call to the double as the till makes it: the reply's body once it has ended.
+QByteArray call(QNetworkAccessManager& nam, const QString& url, const QByteArray& body = {},
+                const QString& token = {}) {
+    QNetworkRequest req{QUrl(url)};
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    if (!token.isEmpty()) req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply* reply = body.isNull() ? nam.get(req) : nam.post(req, body);
+    if (!waitUntil([&] { return reply->isFinished(); })) return {};
+    const QByteArray bytes = reply->readAll();
+    reply->deleteLater();
+    return bytes;
+}
+
+TestBackend::Json dataOf(const QByteArray& bytes) {
+    const auto reply = TestBackend::Json::parse(bytes.toStdString(), nullptr, false);
+    return reply.is_object() && reply.contains("data") ? reply["data"] : TestBackend::Json();
+}
+
+} // namespace
+
+// What a new user meets in the demo: Saudi notes and coins to count cash
+// with, one cashier who may take returns, and pictures for the items, card
+// brands and delivery company, served by the double itself.
+TEST(TestBackendTest, TheDemoMerchantHasRiyalsAReturnsCashierAndPicturesItServes) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    QNetworkAccessManager nam;
+    const QString base = backend->baseUrl();
+    const auto signIn = [&](const char* user) {
+        const TestBackend::Json token = dataOf(call(
+            nam, base + "user/v1/generate-token",
+            QByteArray(R"({"grant_type":"password","username":")") + user + R"(","password":"Cashier@123"})"));
+        const QString access = QString::fromStdString(token.value("access_token", std::string()));
+        return std::pair{access, dataOf(call(nam, base + "api/user/auth/get/by-username",
+                                             QByteArray(R"({"username":")") + user + "\"}", access))};
+    };
+
+    for (const char* user : {"cashier1", "cashier2", "store1", "fuel1", "service1"}) {
+        SCOPED_TRACE(user);
+        const auto [token, info] = signIn(user);
+        ASSERT_TRUE(info.is_object());
+        QStringList money;
+        for (const auto& entry : info["merchantDetails"]["currencyDetails"]["defaultCurrency"]["currencyNoteDetails"])
+            money << QString::fromStdString(entry["currencyType"].get<std::string>()) + " " +
+                         QString::number(entry["noteValue"].get<double>());
+        EXPECT_EQ(money, QStringList({"N 500", "N 200", "N 100", "N 50", "N 20", "N 10", "N 5", "N 1", "C 0.5",
+                                      "C 0.25"}));
+        EXPECT_EQ(info["merchantDetails"]["setting"]["posReturnSuperPermission"], "Y");
+        bool returns = false;
+        for (const auto& menu : info["menuList"]) returns = returns || menu.value("menuCode", 0) == 590;
+        EXPECT_EQ(returns, std::string(user) == "cashier2");
+    }
+
+    // Every picture address the catalogue, the card brands and the delivery
+    // companies hand out is on the double and answers with a picture.
+    const QString token = signIn("cashier1").first;
+    const QByteArray branch = R"({"companyCode":"C101","branchCode":"B01","status":"A","languageId":"3"})";
+    QStringList addresses;
+    for (const auto& group : dataOf(call(nam, base + "api/auth/erp/inventory/sale/item-list-by-grp/lite", branch, token)))
+        for (const auto& item : group["itemList"])
+            for (const auto& image : item["itemImages"]) addresses << QString::fromStdString(image["imgUrl"].get<std::string>());
+    EXPECT_EQ(addresses.size(), 4);
+    for (const auto& item : dataOf(call(nam, base + "api/auth/erp/inventory/sale/item-list-lite", branch, token)))
+        for (const auto& image : item["itemImages"])
+            EXPECT_TRUE(addresses.contains(QString::fromStdString(image["imgUrl"].get<std::string>())));
+    for (const auto& brand : dataOf(call(nam, base + "api/auth/erp/master/pg-brands/list", branch, token)))
+        addresses << QString::fromStdString(brand["imgUrl"].get<std::string>());
+    for (const auto& company : dataOf(call(nam, base + "api/auth/erp/counter/delivery/company/list", branch, token)))
+        if (company.contains("imgUrl")) addresses << QString::fromStdString(company["imgUrl"].get<std::string>());
+    EXPECT_EQ(addresses.size(), 9);
+    QSet<QByteArray> distinct;
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_TRUE(address.startsWith(base));
+        const QByteArray bytes = call(nam, address);
+        const QImage picture = QImage::fromData(bytes);
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_GE(picture.width(), 100);
+        distinct << bytes;
+    }
+    EXPECT_EQ(distinct.size(), addresses.size()); // each its own picture
+
+    // A picture address that is already absolute is handed out as it is.
+    backend->state()["card_brands"]["brands"][0]["imgUrl"] = "https://cdn.example/visa.png";
+    const auto brands = dataOf(call(nam, base + "api/auth/erp/master/pg-brands/list", branch, token));
+    EXPECT_EQ(brands[0]["imgUrl"], "https://cdn.example/visa.png");
 }

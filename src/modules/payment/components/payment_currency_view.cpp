@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,7 +48,9 @@ QString wholeText(double value) {
 } // namespace
 
 int PaymentCurrencyView::coinColumns(const Options& o) {
-    if (o.isRight) return 5;
+    // The side panel is about 200 pixels wide: two coins a row, as the notes,
+    // leave each disc room for its value and unit at their full size.
+    if (o.isRight) return 2;
     return std::max(1, int(std::floor((o.screenWidth * 0.75 - 40) / 140)));
 }
 
@@ -157,11 +160,39 @@ CurrencyCoinButton::CurrencyCoinButton(double value, double ratio, QWidget* pare
     setSizePolicy(policy);
 }
 
+CurrencyCoinButton::Face CurrencyCoinButton::face() const {
+    Face f;
+    const double d = std::max(10.0, std::min(width(), height()) - 10.0);
+    f.disc = QRectF((width() - d) / 2, (height() - d) / 2 - 2, d, d);
+    f.unitText = trKey(unit_);
+    f.valueFont = font();
+    f.unitFont = font();
+    // The value over the unit, as one block inside the rim: at their full
+    // sizes when the disc has room, else both made smaller together.
+    const double inside = d / 2 - 2;
+    QSizeF value, unit;
+    for (int px = 25; px >= 7; --px) {
+        f.valueFont.setPixelSize(px);
+        f.unitFont.setPixelSize(std::max(6, px * 12 / 25));
+        const QFontMetricsF valueMetrics(f.valueFont), unitMetrics(f.unitFont);
+        value = {valueMetrics.horizontalAdvance(text()), valueMetrics.height()};
+        unit = {unitMetrics.horizontalAdvance(f.unitText), unitMetrics.height()};
+        const double halfWidth = std::max(value.width(), unit.width()) / 2;
+        const double halfHeight = (value.height() + unit.height()) / 2;
+        if (halfWidth * halfWidth + halfHeight * halfHeight <= inside * inside) break;
+    }
+    const QPointF centre = f.disc.center();
+    const double top = centre.y() - (value.height() + unit.height()) / 2;
+    f.valueBox = QRectF(centre.x() - value.width() / 2, top, value.width(), value.height());
+    f.unitBox = QRectF(centre.x() - unit.width() / 2, top + value.height(), unit.width(), unit.height());
+    return f;
+}
+
 void CurrencyCoinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double d = std::max(10.0, std::min(width(), height()) - 10.0);
-    const QRectF disc((width() - d) / 2, (height() - d) / 2 - 2, d, d);
+    const Face f = face();
+    const QRectF& disc = f.disc;
     p.setPen(Qt::NoPen);
     p.setBrush(kCoinShadow);
     p.drawEllipse(disc.translated(0, 3).adjusted(-1, -1, 1, 1));
@@ -172,15 +203,9 @@ void CurrencyCoinButton::paintEvent(QPaintEvent*) {
     p.setBrush(isDown() ? QBrush(kCoinPressed) : QBrush(metal));
     p.setPen(QPen(kCoinRim, 2.5));
     p.drawEllipse(disc);
-    QFont big = font();
-    big.setPixelSize(25);
-    QFont small = font();
-    small.setPixelSize(12);
     p.setPen(Qt::white);
-    const QRectF upper(disc.left(), disc.top(), disc.width(), disc.height() * 0.6);
-    const QRectF lower(disc.left(), disc.top() + disc.height() * 0.58, disc.width(), disc.height() * 0.25);
-    p.setFont(big);
-    p.drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, text());
-    p.setFont(small);
-    p.drawText(lower, Qt::AlignHCenter | Qt::AlignTop, trKey(unit_));
+    p.setFont(f.valueFont);
+    p.drawText(f.valueBox, Qt::AlignCenter | Qt::TextDontClip, text());
+    p.setFont(f.unitFont);
+    p.drawText(f.unitBox, Qt::AlignCenter | Qt::TextDontClip, f.unitText);
 }

@@ -3,6 +3,7 @@
 #include "modules/authentication/models/user_data.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -64,8 +65,19 @@ private:
 class CurrencyCoinButton : public QAbstractButton {
     Q_OBJECT
 public:
+    // Where the face is drawn: the disc, and the value and the unit (in the
+    // language in force) each in its font and box. Both texts stand whole
+    // inside the disc's rim: the fonts are made smaller only when they would not.
+    struct Face {
+        QRectF disc;
+        QFont valueFont, unitFont;
+        QString unitText;
+        QRectF valueBox, unitBox;
+    };
+
     CurrencyCoinButton(double value, double ratio, QWidget* parent = nullptr);
     QString unit() const { return unit_; }
+    Face face() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return int(w / ratio_); }
     QSize sizeHint() const override { return {110, int(110 / ratio_)}; }
