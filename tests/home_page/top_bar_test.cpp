@@ -132,6 +132,20 @@ TEST_F(TopBarTest, EachModuleButtonFollowsTheOnlineFlagTheDayAndThePermission) {
     }
 }
 
+// The demo's cashier2, as the backend signs it in, may take returns: the
+// return button is lit and opens the returns.
+TEST_F(TopBarTest, TheDemoReturnsCashierFindsTheReturnButtonLit) {
+    ASSERT_FALSE(terminal->terminalId.isEmpty());
+    showBar();
+    BoxView* returns = button("salesReturnButton");
+    ASSERT_TRUE(returns);
+    EXPECT_FALSE(returns->property("pictureGreyed").toBool());
+    EXPECT_FALSE(returns->property("labelGreyed").toBool());
+    tapWidget(returns);
+    EXPECT_EQ(home->moduleCode(), QStringLiteral("SALES-RETURN"));
+    EXPECT_TRUE(widgets->failed.isEmpty()) << widgets->failed.join(" | ").toStdString();
+}
+
 // Greying by permission and merchant setting, the reservation button by
 // merchant type, and the active button; the bar's order is mirrored in Arabic.
 TEST_F(TopBarTest, ButtonsAreGreyedHiddenAndMirroredAsTheCashierSeesThem) {
