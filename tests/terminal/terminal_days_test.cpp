@@ -427,9 +427,16 @@ TEST_F(TerminalDaysTest, TheOpeningPickerOffersEveryRiyalNoteAndCoinWithWholeCoi
         }
         const QString halala = tr("halala_label");
         EXPECT_EQ(coins, QStringList({"50 " + halala, "25 " + halala}));
-        // One tap on each: 886.75 counted in.
-        for (auto* note : picker->findChildren<CurrencyNoteButton*>()) QTest::mouseClick(note, Qt::LeftButton);
-        for (auto* coin : picker->findChildren<CurrencyCoinButton*>()) QTest::mouseClick(coin, Qt::LeftButton);
+        // One tap on each (a tap rebuilds the picker): 886.75 counted in.
+        for (int i = 0; i < 8; ++i) {
+            settle();
+            QTest::mouseClick(picker->findChildren<CurrencyNoteButton*>().at(i), Qt::LeftButton);
+        }
+        for (int i = 0; i < 2; ++i) {
+            settle();
+            QTest::mouseClick(picker->findChildren<CurrencyCoinButton*>().at(i), Qt::LeftButton);
+        }
+        settle();
         EXPECT_TRUE(waitUntil([&] { return terminal->openTerminalRequest.openingbalance == "886.75"; }))
             << terminal->openTerminalRequest.openingbalance.toStdString();
         EXPECT_TRUE(view.grab().save(galleryDir() + "/terminal_opening_riyals_" + locale.left(2) + ".png"));
