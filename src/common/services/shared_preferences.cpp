@@ -121,13 +121,15 @@ bool SettingsStore::contains(const QString& key) const { return settings_->conta
 void SettingsStore::sync() { settings_->sync(); }
 
 QCoro::Task<> storeToSharedPreferrence(QString key, QString value) {
-    co_await KeyTurnAwaiter{key};
+    KeyTurnAwaiter turnOfKey{key};
+    co_await turnOfKey;
     const KeyTurn turn(key);
     storeText(key, value);
 }
 
 QCoro::Task<> updateSharedPreferrence(QString key, SettingsChange change) {
-    co_await KeyTurnAwaiter{key};
+    KeyTurnAwaiter turnOfKey{key};
+    co_await turnOfKey;
     const KeyTurn turn(key);
     std::optional<QString> stored;
     try {
@@ -166,7 +168,8 @@ QCoro::Task<> deleteFromSharedPreferrence() { co_await storeToSharedPreferrence(
 
 QCoro::Task<> storeStringListToSharedPreferrence(QStringList list) {
     const QString key = QStringLiteral("PERMISSIONCODES");
-    co_await KeyTurnAwaiter{key};
+    KeyTurnAwaiter turnOfKey{key};
+    co_await turnOfKey;
     const KeyTurn turn(key);
     auto& s = SettingsStore::instance();
     s.setStringList(key, list);

@@ -64,18 +64,18 @@ QCoro::Task<> HomeController::storePrintertoShared(PrinterModel printer) {
 QCoro::Task<> HomeController::setdefaultPrinter(QString address) {
     QPointer<HomeController> self(this);
     ensureRegistered<PaymentController>();
-    bool found = false;
+    int records = 0; // of the address: each is told
     std::optional<Json> written =
-        co_await printer_list::update([&address, &found](std::optional<Json> stored) -> std::optional<Json> {
+        co_await printer_list::update([&address, &records](std::optional<Json> stored) -> std::optional<Json> {
             Json list = stored ? std::move(*stored) : Json::array();
             for (Json& record : list) {
                 const bool here = atAddress(record, address);
-                found = found || here;
+                if (here) ++records;
                 setText(record, "defaultFlag", here ? "Y" : "N");
             }
             return list;
         });
-    if (found) {
+    for (int i = 0; i < records; ++i) {
         auto toast = showToast(trKey(QStringLiteral("set_as_default_updated_message_label")));
         Q_UNUSED(toast);
     }

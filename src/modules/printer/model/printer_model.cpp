@@ -77,17 +77,26 @@ QCoro::Task<bool> store(Json list) {
     co_return true;
 }
 
+namespace {
+// The stored text after change, kept in written as a list too.
+QCoro::Task<std::optional<QString>> changedListText(const ListChange* change, std::optional<Json>* written,
+                                                    std::optional<QString> stored) {
+    std::optional<Json> list;
+    if (stored && !stored->isEmpty()) list = decode(stored);
+    *written = (*change)(std::move(list));
+    if (!*written) co_return std::nullopt;
+    co_return encode(**written);
+}
+} // namespace
+
 QCoro::Task<std::optional<Json>> update(ListChange change) {
     std::optional<Json> written;
+    const QString key = QString::fromLatin1(kSettingsKey);
+    SettingsChange apply = [&change, &written](std::optional<QString> stored) {
+        return changedListText(&change, &written, std::move(stored));
+    };
     try {
-        co_await updateSharedPreferrence(
-            QString::fromLatin1(kSettingsKey),
-            [&change, &written](std::optional<QString> stored) -> QCoro::Task<std::optional<QString>> {
-                std::optional<Json> list;
-                if (stored && !stored->isEmpty()) list = decode(stored);
-                written = change(std::move(list));
-                co_return written ? std::optional<QString>(encode(*written)) : std::nullopt;
-            });
+        co_await updateSharedPreferrence(key, std::move(apply));
     } catch (const std::exception& e) {
         qWarning().noquote() << "The printer list was not saved:" << e.what();
         co_return std::nullopt;
