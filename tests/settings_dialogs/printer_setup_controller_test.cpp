@@ -145,7 +145,7 @@ TEST_F(SettingsTest, SaveStoresBarcodeThenCategoriesTogether) {
         const char* what;
         const char* frontBarcode;
         bool barcodeOn;
-        std::initializer_list<const char*> chosen;
+        QStringList chosen; // a list of its own: a braced list held in a case would dangle once the cases are built
         QStringList barcodesAfter;
         Json frontIdsAfter;
     };
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, SaveStoresBarcodeThenCategoriesTogether) {
         runTask(home->getSavedPrinters());
         runTask(home->fetchPrinterCategory({}));
         for (auto& g : home->printerCategories)
-            for (const char* id : c.chosen) g.isSelected = g.isSelected || g.itemgroupId == QString::fromLatin1(id);
+            g.isSelected = g.isSelected || (g.itemgroupId && c.chosen.contains(*g.itemgroupId));
         auto barcode = home->saveBarcodePrinter(QStringLiteral("Front"), c.barcodeOn);
         auto categories = home->getSelectedCategory(QStringLiteral("Front"));
         runTask(std::move(barcode));
