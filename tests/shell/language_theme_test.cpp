@@ -153,6 +153,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "payment_device_no_answer_label";
     // The refusal of a return without its refund account.
     keys << "refund_account_missing_label";
+    // The question of the offer to keep a user on this PC.
+    keys << "save_user_question_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);
