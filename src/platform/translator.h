@@ -34,3 +34,12 @@ private:
 
 // The translation of key in the current locale.
 inline QString trKey(const QString& key) { return Translator::instance().text(key); }
+
+// The mark that ends a question in the current language: Arabic script writes
+// the reversed "؟", never the Latin "?".
+inline QString questionMark() {
+    const QString language = Translator::instance().languageCode();
+    const bool arabicScript = language == QLatin1String("ar") || language == QLatin1String("fa") ||
+                              language == QLatin1String("ur");
+    return arabicScript ? QStringLiteral("\u061F") : QStringLiteral("?");
+}

@@ -104,9 +104,11 @@ TEST_F(ResetTest, ResetByCodeFromTheSignInScreen) {
     EXPECT_EQ(credentials->value(AuthController::savedPasswordKey("cashier1")), QString("New@1234"));
     feedback.lastAlert().onOk();
     EXPECT_EQ(navigator.stack(), QStringList{Routes::login});
-    // The new password signs in.
+    // The new password signs in; the user is saved here already, so the
+    // till does not offer to save it.
     ASSERT_TRUE(click("loginButton"));
-    ASSERT_TRUE(waitForDialog("save_user_info_label"));
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
+    EXPECT_FALSE(feedback.isDialogOpen());
     EXPECT_EQ(bodies("user/v1/generate-token").last()["password"], "New@1234");
 }
 

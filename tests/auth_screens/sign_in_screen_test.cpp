@@ -1,10 +1,13 @@
 #include "support/test_support.h"
 #include "screens_fixture.h"
 
+#include "common/components/widget_feedback.h"
 #include "common/controllers/language_controller.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
 #include "modules/authentication/screens/login_screen.h"
 #include "modules/home/controllers/home_controller.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
 
 #include <QDir>
 
@@ -39,6 +42,57 @@ TEST_F(ScreensTest, PasswordSignInFromTheFormLandsOnTheCounterList) {
     EXPECT_EQ(navigator.stack(), (QStringList{Routes::login, Routes::mobHome}));
     EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), QString("TERMINAL"));
     EXPECT_FALSE(auth->isLoading);
+}
+
+// The offer to keep a user on this PC, in the till's own dialog: its body
+// asks the question, in the cashier's language. A user saved here already
+// is not asked again, also when the backend no longer knows this PC (its
+// device binding gone, as after a restart of the backend).
+TEST_F(ScreensTest, TheSavePromptAsksItsQuestionOnlyOfAUserNotSavedHere) {
+    auto* toasts = new ToastHost(&stack);
+    auto* dialogs = new DialogHost(&stack);
+    WidgetFeedback widgets(&stack, toasts, dialogs);
+    Feedback::setInstance(&widgets);
+    saveUsers({{"store1", "Cashier@123"}});
+    startTill();
+    auto signIn = [&](const char* user) {
+        erase(field("userNameField"));
+        type("userNameField", user);
+        type("passwordField", "Cashier@123");
+        ASSERT_TRUE(click("loginButton"));
+    };
+    auto dialogTexts = [&] {
+        QStringList out;
+        if (QWidget* top = dialogs->topContent())
+            for (TextView* t : top->findChildren<TextView*>()) out << t->text();
+        return out;
+    };
+    const struct {
+        const char* locale;
+        QString mark;
+    } languages[] = {{"ar_SA", QString::fromUtf8("؟")}, {"en_EN", QStringLiteral("?")}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        useLanguage(QString::fromLatin1(language.locale));
+        signIn("cashier1");
+        ASSERT_TRUE(waitUntil([&] { return dialogs->isOpen(); }));
+        const QString question = tr("save_user_question_label");
+        EXPECT_TRUE(question.endsWith(language.mark)) << question.toStdString();
+        const QStringList shown = dialogTexts();
+        EXPECT_TRUE(shown.contains(tr("save_user_info_label"))) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown.contains(question)) << shown.join(" | ").toStdString();
+        QWidget* cancel = dialogs->topContent()->findChild<QWidget*>("cancelButton");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
+        runTask(auth->logoutApplication(false));
+        ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::login && field("userNameField"); }));
+    }
+
+    backend->state()["deviceBindings"] = Json::object();
+    signIn("store1");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
+    EXPECT_FALSE(dialogs->isOpen());
+    Feedback::setInstance(&feedback);
 }
 
 // Offline, the button refuses and the reset link too; Enter in the password
@@ -82,10 +136,8 @@ TEST_F(ScreensTest, ASavedUsersTileSignsInWithoutShowingThePassword) {
     EXPECT_EQ(field("passwordField")->text(), QString());
     EXPECT_FALSE(shows(secret));
 
+    // Saved already: no offer to save it again.
     ASSERT_TRUE(click("loginButton"));
-    ASSERT_TRUE(waitForDialog("save_user_info_label"));
-    EXPECT_FALSE(shows(secret));
-    feedback.lastAlert().onCancel();
     // cashier2 has an open day and the sales permission: the home page on sales.
     ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home; }));
     EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), QString("SALE"));
@@ -123,10 +175,9 @@ TEST_F(ScreensTest, TheFifthSavedUserIsRefused) {
     type("userNameField", "cashier1");
     type("passwordField", "Cashier@123");
     ASSERT_TRUE(click("loginButton"));
-    ASSERT_TRUE(waitForDialog("save_user_info_label")); // a first sign-in anywhere always asks
-    feedback.lastAlert().onOk();
+    // With no room left the till does not offer to save the user.
     ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::mobHome; }));
-    QTest::qWait(100);
+    EXPECT_FALSE(feedback.isDialogOpen());
     const Json list = Json::parse(SettingsStore::instance().string("SAVEDUSER").value_or("").toStdString());
     ASSERT_EQ(list.size(), 4u);
     for (const auto& u : list) EXPECT_NE(u["username"], "cashier1");
@@ -148,7 +199,7 @@ TEST_F(ScreensTest, NewUserLinkAndDeletingASavedUser) {
     ASSERT_TRUE(tile);
     QTest::mouseClick(tile, Qt::RightButton, {}, tile->rect().center());
     ASSERT_TRUE(waitUntil([&] { return feedback.isDialogOpen(); }));
-    EXPECT_EQ(feedback.lastAlert().text, tr("Are_you_sure_you_want_to_delete_label") + "cashier1?");
+    EXPECT_EQ(feedback.lastAlert().text, tr("Are_you_sure_you_want_to_delete_label") + QString::fromUtf8("cashier1؟"));
     feedback.lastAlert().onOk();
     ASSERT_TRUE(waitUntil([&] { return screen()->findChildren<QWidget*>("savedUserTile").size() == 1; }));
     EXPECT_FALSE(credentials->value(AuthController::savedPasswordKey("cashier1")));
@@ -191,8 +242,6 @@ TEST_F(ScreensTest, FingerprintSignInOfTheFirstSavedUser) {
     verifier->outcome = VerifyOutcome::Verified;
     SettingsStore::instance().setString("rememberMe", "Y");
     ASSERT_TRUE(click("fingerButton"));
-    ASSERT_TRUE(waitForDialog("save_user_info_label"));
-    feedback.lastAlert().onCancel();
     ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home; }));
     const auto sent = bodies("user/v1/generate-token");
     ASSERT_EQ(sent.size(), 1);

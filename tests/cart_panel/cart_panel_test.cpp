@@ -348,7 +348,9 @@ TEST_F(CartPanelTest, TheSupervisorPromptSaysWhatIsMissingAndCancelsWhenAccepted
         ASSERT_TRUE(settled());
         flush();
         EXPECT_FALSE(topDialog<SupervisorPrompt>());
-        EXPECT_TRUE(shownTexts().contains(t("cancel_order_label") + " ??"));
+        // The question's marks follow the language.
+        const QString marks = QString(locale) == "ar_SA" ? QString::fromUtf8(" ؟؟") : QString(" ??");
+        EXPECT_TRUE(shownTexts().contains(t("cancel_order_label") + marks));
         while (dialogs->closeTop()) {
         }
     }

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 #include "cash_fixture.h"
 
+#include "common/components/texts.h"
 #include "modules/receivecash/views/recieve_cash_requests_tile.h"
 #include "platform/translator.h"
 #include "common/components/view_metrics.h"
@@ -8,7 +9,9 @@
 #include "modules/receivecash/views/receivecash_screen.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <algorithm>
 
 namespace {
 using Json = TestBackend::Json;
@@ -131,6 +134,45 @@ TEST_F(TwoTillsTest, FailedAnswerShowsTheFailureAndKeepsTheRequest) {
     runTask(answerReceivedCashRequest(0, false));
     EXPECT_EQ(toasts(b, ToastType::FAILED).last(), trKey("error_label") + " / " + trKey("common_no_internet"));
     EXPECT_EQ(b.home->receivedCashRequests.size(), 1);
+}
+
+// The giving till lists the request under the requests it received, the
+// asking till under the ones it sent, each dated when it was made.
+TEST_F(TwoTillsTest, EachTillListsTheRequestUnderItsOwnHeadingWithTheDayItWasMade) {
+    // The backend writes the merchant's local time, three hours ahead of UTC.
+    auto today = [] { return QDateTime::currentDateTimeUtc().toOffsetFromUtc(3 * 3600).toString("MM/dd/yyyy"); };
+    const QString before = today();
+    askFor150();
+    const QString after = today();
+    struct Case {
+        Till* till;
+        const char* heading;
+        const char* row;
+    };
+    for (const char* locale : {"ar_SA", "en_EN"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(QString::fromLatin1(locale));
+        for (const Case& c : {Case{&b, "cash_requests_label", "receivedRow"}, Case{&a, "cash_sent_label", "sentRow"}}) {
+            SCOPED_TRACE(c.row);
+            activate(*c.till);
+            ReceiveCashController* cash = c.till->cash();
+            if (!cash) cash = Registry::instance().put<ReceiveCashController>(new ReceiveCashController());
+            runTask(cash->fetchReciveCashRequestList());
+            RecieveCashRequestsTile tile(cash->receivedRequestList, cash->sentRequestList);
+            QStringList headings;
+            for (TitleText* t : tile.findChildren<TitleText*>()) headings << t->text();
+            EXPECT_EQ(headings, QStringList{trKey(c.heading)});
+            const QList<QWidget*> rows = tile.findChildren<QWidget*>(c.row);
+            ASSERT_EQ(rows.size(), 1);
+            QStringList texts;
+            for (TextView* t : rows[0]->findChildren<TextView*>()) texts << t->text();
+            EXPECT_TRUE(texts.contains("150.00")) << texts.join(" | ").toStdString();
+            const bool dated = std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
+                return t.startsWith(before + " ") || t.startsWith(after + " ");
+            });
+            EXPECT_TRUE(dated) << texts.join(" | ").toStdString();
+        }
+    }
 }
 
 // Draws the receive-cash screen and the popup into build/gallery/ for a person to look at.

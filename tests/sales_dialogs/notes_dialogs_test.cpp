@@ -243,6 +243,46 @@ TEST_F(NotesDialogsTest, TheCartLineDialogMarksWhatTheLineCarriesAndChangesTheLi
     }
 }
 
+// Both editing dialogs say which item they are about, with its price, and
+// write every amount with two decimals (the backend offers cheese at 3.5).
+TEST_F(NotesDialogsTest, TheDialogsNameTheItemAndItsPriceAndWriteAmountsWithTwoDecimals) {
+    struct Case {
+        const char* locale;
+        QString name;
+    };
+    for (const Case& c : {Case{"ar_SA", QString::fromUtf8("كباب دجاج")}, Case{"en_EN", QStringLiteral("Chicken Kebab")}}) {
+        SCOPED_TRACE(c.locale);
+        useLanguage(c.locale);
+        const NJson offered = backend->state()["sales_masters"]["notesAddons"]["1001"];
+        runTask(sales->addItemsTocart(kebab(std::make_shared<ItemNotesAddonModel>(ItemNotesAddonModel::fromJson(offered)))));
+        for (const char* dialog : {"new item", "cart line"}) {
+            SCOPED_TRACE(dialog);
+            if (QString(dialog) == "cart line") {
+                runTask(openNotesAlertForLine(0));
+                ASSERT_TRUE(topDialog<NotesAlert>());
+            } else {
+                ASSERT_TRUE(topDialog<NotesAlertToCart>());
+            }
+            auto* name = find<TextView>("notesItemName");
+            auto* price = find<TextView>("notesItemPrice");
+            ASSERT_TRUE(name && price);
+            EXPECT_EQ(name->text(), c.name);
+            EXPECT_EQ(price->text(), "28.00");
+            // The name leads and the price ends the line: mirrored in Arabic.
+            EXPECT_EQ(name->mapToGlobal(QPoint(0, 0)).x() > price->mapToGlobal(QPoint(0, 0)).x(),
+                      QString(c.locale) == "ar_SA");
+            auto* addonPrice = find("addonRow_0") ? find("addonRow_0")->findChild<TextView*>("addonPrice") : nullptr;
+            ASSERT_TRUE(addonPrice);
+            EXPECT_EQ(addonPrice->text(), "3.50");
+            tap("addonRow_0");
+            tap("addToCartButton");
+            EXPECT_FALSE(dialogs->isOpen());
+        }
+        ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+        sales->clearItemsFromCart();
+    }
+}
+
 TEST_F(NotesDialogsTest, ALineWhoseNotesCannotBeFetchedOpensNoDialog) {
     OrderItems line;
     line.itemId = "9999";
@@ -279,12 +319,12 @@ TEST_F(NotesDialogsTest, TheReadOnlyViewListsAddOnsThenNotesAndOnlyItsCloseGlyph
     };
     const QList<Case> cases = {
         {"en_EN", {cheese, note, sauce},
-         {"(+) Add On", "Extra Cheese", "Portion", "5.0", "2.0", "Garlic Sauce", "Portion", "5.0", "2.0", "(-) Additional Note", "No onions"}},
+         {"(+) Add On", "Extra Cheese", "Portion", "5.00", "2.0", "Garlic Sauce", "Portion", "5.00", "2.0", "(-) Additional Note", "No onions"}},
         // Arabic names, the English one where the Arabic is missing.
         {"ar_SA", {cheese, note, sauce},
-         {"(+) إضافات", "جبنة إضافية", "Portion", "5.0", "2.0", "Garlic Sauce", "Portion", "5.0", "2.0", "(-) ملاحظة إضافية", "بدون بصل"}},
+         {"(+) إضافات", "جبنة إضافية", "Portion", "5.00", "2.0", "Garlic Sauce", "Portion", "5.00", "2.0", "(-) ملاحظة إضافية", "بدون بصل"}},
         // Add-ons alone have no heading.
-        {"en_EN", {cheese}, {"Extra Cheese", "Portion", "5.0", "2.0"}},
+        {"en_EN", {cheese}, {"Extra Cheese", "Portion", "5.00", "2.0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);

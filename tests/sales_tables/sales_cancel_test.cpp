@@ -143,6 +143,19 @@ TEST_F(SalesCancelTest, ConfirmedCancelEndsTheOrderAndTellsTheOtherTerminals) {
     EXPECT_EQ(sales->tableListResponse.data->at(0).occupancyFlag, QStringLiteral("N"));
 }
 
+// The confirmation's marks follow the language: Arabic asks with "؟".
+TEST_F(SalesCancelTest, TheCancelQuestionInArabicEndsWithTheArabicMark) {
+    openOnlineOrder();
+    Translator::instance().setLocale(QStringLiteral("ar_SA"));
+    sales->cancelOrder(QStringLiteral("ORD-9"));
+    ASSERT_TRUE(feedback.isDialogOpen());
+    EXPECT_EQ(feedback.lastAlert().title, QString::fromUtf8("هل أنت متأكد؟"));
+    EXPECT_EQ(feedback.lastAlert().text, QString::fromUtf8("إلغاء الطلب ؟؟"));
+    feedback.closeDialog();
+    Translator::instance().setLocale(QStringLiteral("en_EN"));
+    EXPECT_TRUE(backend->requestsTo(kCancel).isEmpty());
+}
+
 TEST_F(SalesCancelTest, CancelFromThePendingViewReloadsTheFirstPendingPage) {
     openOnlineOrder();
     sales->selectedOrderType = QStringLiteral("pending_label");

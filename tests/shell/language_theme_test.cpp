@@ -153,6 +153,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "payment_device_no_answer_label";
     // The refusal of a return without its refund account.
     keys << "refund_account_missing_label";
+    // The question of the offer to keep a user on this PC.
+    keys << "save_user_question_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);
@@ -177,6 +179,23 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     EXPECT_EQ(en["orders_label"], "Order ");
     EXPECT_EQ(ar["mobile_not_exist_label"], "رقم الهاتف موجود مسبقا");
     EXPECT_EQ(en["cashier_name_label"], "Cashier Name :");
+}
+
+// Arabic ends a question with "؟": a Latin "?" in an Arabic text is a typing
+// slip (a web address or a format placeholder would be the only excuse).
+TEST(TranslationTables, ArabicQuestionsEndWithTheArabicMark) {
+    const auto ar = Languages::keys()["ar_SA"];
+    ASSERT_FALSE(ar.isEmpty());
+    int questions = 0;
+    for (auto it = ar.begin(); it != ar.end(); ++it) {
+        const QString& text = it.value();
+        if (text.contains(QStringLiteral("://")) || text.contains(QLatin1Char('%'))) continue;
+        EXPECT_FALSE(text.contains(QLatin1Char('?'))) << it.key().toStdString();
+        // The mark follows the last word, as in print.
+        EXPECT_FALSE(text.contains(QString::fromUtf8(" ؟"))) << it.key().toStdString();
+        if (text.contains(QString::fromUtf8("؟"))) ++questions;
+    }
+    EXPECT_GT(questions, 0);
 }
 
 } // namespace

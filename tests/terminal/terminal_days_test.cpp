@@ -9,7 +9,12 @@
 #include "modules/terminal/screens/terminal_views.h"
 #include "modules/payment/components/payment_currency_view.h"
 #include "common/components/app_fonts.h"
+#include "common/components/common_button.h"
 #include "common/components/common_input_field.h"
+#include "common/components/texts.h"
+#include "common/components/widget_feedback.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
 #include "common/components/view_metrics.h"
 #include "support/narrow_layout.h"
 #include "support/typing.h"
@@ -441,6 +446,51 @@ TEST_F(TerminalDaysTest, TheOpeningPickerOffersEveryRiyalNoteAndCoinWithWholeCoi
             << terminal->openTerminalRequest.openingbalance.toStdString();
         EXPECT_TRUE(view.grab().save(galleryDir() + "/terminal_opening_riyals_" + locale.left(2) + ".png"));
     }
+}
+
+// The desktop "open" button asks before it opens the day; the question ends
+// with the mark of the interface's language.
+TEST_F(TerminalDaysTest, TheOpeningQuestionEndsWithTheMarkOfItsLanguage) {
+    signedIn("cashier1");
+    runTask(terminal->getTerminalList());
+    terminal->onCounterTap(counter(1));
+    runTask(terminal->balanceUpdate(100));
+    QWidget window;
+    window.resize(1366, 768);
+    auto* toasts = new ToastHost(&window);
+    auto* dialogs = new DialogHost(&window);
+    WidgetFeedback widgets(&window, toasts, dialogs);
+    Feedback::setInstance(&widgets);
+    const struct {
+        const char* locale;
+        QString question;
+    } cases[] = {
+        {"ar_SA", QString::fromUtf8("فتح الجهاز؟")},
+        {"en_EN", QStringLiteral("Open Terminal?")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        useLanguage(QString::fromLatin1(c.locale));
+        auto* view = new Terminal(&window);
+        view->resize(window.size());
+        window.show();
+        QCoreApplication::processEvents();
+        SecondaryButton* open = nullptr;
+        for (SecondaryButton* b : view->findChildren<SecondaryButton*>())
+            if (b->label() && b->label()->text() == trKey("open_terminal_label")) open = b;
+        ASSERT_TRUE(open);
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return window.findChild<OpenTermiinalAlert*>() != nullptr; }));
+        auto* asked = window.findChild<OpenTermiinalAlert*>()->findChild<BodyText*>();
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->text(), c.question);
+        ASSERT_TRUE(dialogs->closeTop());
+        delete view;
+        settle();
+    }
+    EXPECT_EQ(openings(), 0);
+    Feedback::setInstance(&feedback);
+    useLanguage("ar_SA");
 }
 
 TEST_F(TerminalDaysTest, TheMobileOpeningSendsTheTypedAmountWithItsDecimals) {

@@ -1,5 +1,6 @@
 #include "route_helpers.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <optional>
 
@@ -42,7 +43,12 @@ std::optional<Json> terminal(TestBackend& backend, const std::string& id) {
     return std::nullopt;
 }
 
-std::string nowText() { return "06/01/2024 10:00 +0300"; }
+// The time of a request or answer as the backend writes it: the merchant's
+// local time (Saudi Arabia, three hours ahead of UTC) with its offset.
+std::string nowText() {
+    const QDateTime local = QDateTime::currentDateTimeUtc().toOffsetFromUtc(3 * 3600);
+    return (local.toString(QStringLiteral("MM/dd/yyyy HH:mm")) + QStringLiteral(" +0300")).toStdString();
+}
 
 // A terminal as the list rows carry it.
 Json listTerminal(const Json& t) {
@@ -127,7 +133,7 @@ void registerCashTransferRoutes(TestBackend& backend) {
             if (bodyText(r, "requestId") != bodyText(body, "requestId")) continue;
             if (bodyText(r, "status") != "A") return TestBackend::Reply::fail(QStringLiteral("Request already answered"));
             r["status"] = status;
-            r["modDate"] = "06/01/2024 10:05 +0300";
+            r["modDate"] = nowText();
             return TestBackend::Reply::ok(nullptr, status == "P" ? QStringLiteral("Cash request accepted")
                                                                  : QStringLiteral("Cash request rejected"));
         }

@@ -350,7 +350,7 @@ QCoro::Task<> AuthController::continueAfterUserInfo(LoginRequestModal request, L
         if (!self) co_return;
         co_await loginSocket();
         if (!self) co_return;
-        showSavePrompt(request, user, completion);
+        co_await offerToSaveUser(request, user, completion);
     } else if (*user.merchantUserDeviceDetails->deviceId == deviceId) {
         isLoggedInAnotherDevice = false;
         start(storeToSharedPreferrence(kSignedElsewhereKey, QStringLiteral("false")), QStringLiteral("storing the flag"));
@@ -361,8 +361,7 @@ QCoro::Task<> AuthController::continueAfterUserInfo(LoginRequestModal request, L
         if (!self) co_return;
         co_await loginSocket();
         if (!self) co_return;
-        if (checkUserExist(textOrEmpty(user.userName))) co_await finishSignIn(user, completion);
-        else showSavePrompt(request, user, completion);
+        co_await offerToSaveUser(request, user, completion);
     } else {
         AlertOptions options;
         options.okText = trKey(QStringLiteral("continue_label"));
@@ -396,11 +395,7 @@ QCoro::Task<> AuthController::continueOnOtherDevice(LoginRequestModal request, U
     if (!self) co_return;
     co_await loginSocket();
     if (!self) co_return;
-    const QList<LoginRequestModal> users = co_await fetchSavedUserList();
-    if (!self) co_return;
-    savedUsers = users;
-    if (checkUserExist(textOrEmpty(user.userName))) co_await finishSignIn(user, completion);
-    else showSavePrompt(request, user, completion);
+    co_await offerToSaveUser(request, user, completion);
 }
 
 QCoro::Task<> AuthController::declineOtherDevice(LoginCompletion completion) {
@@ -414,6 +409,22 @@ QCoro::Task<> AuthController::declineOtherDevice(LoginCompletion completion) {
     completion(false, trKey(QStringLiteral("auth_success_text")), false);
 }
 
+QCoro::Task<> AuthController::offerToSaveUser(LoginRequestModal request, UserInfoResponseModel user,
+                                              LoginCompletion completion) {
+    QPointer<AuthController> self(this);
+    // The list on disk, not the one loaded at start-up: another sign-in of
+    // this run may have saved the user since. Whether this device was bound
+    // to the user at the backend says nothing about this PC's saved users.
+    const QList<LoginRequestModal> users = co_await fetchSavedUserList();
+    if (!self) co_return;
+    savedUsers = users;
+    // The saved record carries the name the cashier typed; the user
+    // information's name is the backend's spelling of it.
+    const bool saved = checkUserExist(textOrEmpty(request.username)) || checkUserExist(textOrEmpty(user.userName));
+    if (saved) co_await finishSignIn(user, completion);
+    else showSavePrompt(request, user, completion);
+}
+
 void AuthController::showSavePrompt(LoginRequestModal request, UserInfoResponseModel user, LoginCompletion completion) {
     QPointer<AuthController> self(this);
     AlertOptions options;
@@ -425,7 +436,7 @@ void AuthController::showSavePrompt(LoginRequestModal request, UserInfoResponseM
         start(self->finishSignIn(user, completion), QStringLiteral("finishing the sign-in"));
     };
     showAlert(
-        trKey(QStringLiteral("save_user_info_label")), QStringLiteral(""),
+        trKey(QStringLiteral("save_user_info_label")), trKey(QStringLiteral("save_user_question_label")),
         [self, request, user, completion] {
             if (!self) return;
             if (Feedback* f = feedback()) f->closeDialog();

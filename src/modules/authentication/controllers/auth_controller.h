@@ -188,6 +188,9 @@ private:
     QCoro::Task<> continueOnOtherDevice(LoginRequestModal request, UserInfoResponseModel user,
                                         LoginCompletion completion);
     QCoro::Task<> declineOtherDevice(LoginCompletion completion);
+    // Finishes the sign-in at once for a user saved on this PC already, and
+    // otherwise asks first whether to save the user.
+    QCoro::Task<> offerToSaveUser(LoginRequestModal request, UserInfoResponseModel user, LoginCompletion completion);
     void showSavePrompt(LoginRequestModal request, UserInfoResponseModel user, LoginCompletion completion);
     QCoro::Task<> finishSignIn(UserInfoResponseModel user, LoginCompletion completion);
     // A sign-in that ends before the session is written leaves none behind.

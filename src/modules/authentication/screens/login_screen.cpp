@@ -122,7 +122,7 @@ private:
         options.cancelText = loginText("no_label");
         options.height = isMobile() ? 150 : 180;
         options.tapOutsideCloses = true;
-        showAlert(QStringLiteral(""), loginText("Are_you_sure_you_want_to_delete_label") + name + QStringLiteral("?"),
+        showAlert(QStringLiteral(""), loginText("Are_you_sure_you_want_to_delete_label") + name + questionMark(),
                   [auth, name] {
                       if (Feedback* f = feedback()) f->closeDialog();
                       if (auth) startDetached(auth->deleteSavedUser(name));

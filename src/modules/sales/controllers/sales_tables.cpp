@@ -372,7 +372,8 @@ void SalesController::cancelOrder(QString orderId, std::function<void(bool)> onR
     options.okText = trKey(QStringLiteral("continue_label"));
     options.cancelText = trKey(QStringLiteral("back_label"));
     options.height = 150;
-    showAlert(trKey(QStringLiteral("alert_title_label")), trKey(QStringLiteral("cancel_order_label")) + QStringLiteral(" ??"),
+    const QString question = trKey(QStringLiteral("cancel_order_label")) + QStringLiteral(" ") + questionMark() + questionMark();
+    showAlert(trKey(QStringLiteral("alert_title_label")), question,
               [self, orderId, onReservationDone] {
                   if (Feedback* feedback = Feedback::instance()) feedback->closeDialog();
                   if (!self) return;

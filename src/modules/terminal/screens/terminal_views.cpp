@@ -275,7 +275,7 @@ void Cashpicker::rebuild() {
 
 OpenTermiinalAlert::OpenTermiinalAlert(const QString& openingBalance, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
-    column->addWidget(new BodyText({.text = trKey(QStringLiteral("open_terminal_label")) + QStringLiteral("?"),
+    column->addWidget(new BodyText({.text = trKey(QStringLiteral("open_terminal_label")) + questionMark(),
                                     .textAlign = TextAlign::Center, .maxLine = 1, .fontSize = 16}));
     column->addWidget(new BodyText({.text = trKey(QStringLiteral("opening_balance_label")) + QStringLiteral(":") + openingBalance,
                                     .textAlign = TextAlign::Center, .maxLine = 1, .fontSize = 14}));

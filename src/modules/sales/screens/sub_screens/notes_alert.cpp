@@ -85,6 +85,7 @@ void NotesDialogBase::build() {
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
     column->addWidget(closeRow([this] { close(); }, this));
+    column->addWidget(itemRow(this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("notesScroll"));
@@ -131,6 +132,25 @@ ItemAddons* NotesDialogBase::addon(int index) {
     return &(*model_->itemAddons)[index];
 }
 
+QWidget* NotesDialogBase::itemRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("notesItem"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 4, 4);
+    const OrderItems* edited = line();
+    const QString name = edited ? byLayout(edited->itemName, edited->itemNamewithtAR) : QString();
+    auto* nameView = sales_dialogs::text(name, 17, 700, QColor(), 1, row);
+    nameView->setObjectName(QStringLiteral("notesItemName"));
+    layout->addWidget(nameView, 1);
+    // The line keeps its unit price as text; the catalogue tile shows the same price.
+    bool isNumber = false;
+    const double price = edited ? edited->itemPrice.value_or(QString()).toDouble(&isNumber) : 0.0;
+    auto* priceView = sales_dialogs::text(fmt2(isNumber ? price : 0.0), 17, 700, AppColors::mainBlue(), 1, row);
+    priceView->setObjectName(QStringLiteral("notesItemPrice"));
+    layout->addWidget(priceView);
+    return row;
+}
+
 QWidget* NotesDialogBase::buildAddons() {
     beforeBuild();
     auto* section = new QWidget();
@@ -164,7 +184,7 @@ QWidget* NotesDialogBase::buildAddons() {
         unit->setObjectName(QStringLiteral("addonUnit"));
         texts->addWidget(unit);
         row->bodyLayout()->addLayout(texts, 1);
-        auto* price = sales_dialogs::text(plainNum(a.price.value_or(0.0)), 14, 600, ink, 1, row->body());
+        auto* price = sales_dialogs::text(fmt2(a.price.value_or(0.0)), 14, 600, ink, 1, row->body());
         price->setObjectName(QStringLiteral("addonPrice"));
         row->bodyLayout()->addWidget(price);
         row->bodyLayout()->addSpacing(12);
@@ -517,7 +537,7 @@ NotesAlertView::NotesAlertView(QList<AdditionalNotes> entries, QWidget* parent)
         texts->addWidget(sales_dialogs::text(byLayout(a.addOnItemName, a.addOnItemNameAr), 14, 700, QColor(), 1, card->body()));
         texts->addWidget(sales_dialogs::text(byLayout(a.addOnUnitName, a.addOnUnitNameAr), 12, 400, QColor(), 1, card->body()));
         card->bodyLayout()->addLayout(texts, 1);
-        auto* price = sales_dialogs::text(plainNum(a.price.value_or(0.0)), 14, 600, QColor(), 1, card->body());
+        auto* price = sales_dialogs::text(fmt2(a.price.value_or(0.0)), 14, 600, QColor(), 1, card->body());
         price->setObjectName(QStringLiteral("addonPrice"));
         card->bodyLayout()->addWidget(price);
         card->bodyLayout()->addSpacing(20);

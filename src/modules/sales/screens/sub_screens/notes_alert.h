@@ -14,7 +14,8 @@ struct OrderItems;
 
 // The two dialogs that choose a restaurant line's kitchen notes and priced
 // add-ons share their look: a close glyph, a scrolling area with the add-on
-// rows and their total, then the grid of notes, and "Add To Cart" at the end.
+// rows and their total, then the grid of notes, and "Add To Cart" at the end;
+// the item itself, its name and price, heads the dialog.
 // The choices live in the item's notes and add-ons (selected flags and
 // counts) and in the line's entry list; every price goes through the engine.
 class NotesDialogBase : public QWidget {
@@ -57,6 +58,8 @@ protected:
     std::shared_ptr<ItemNotesAddonModel> model_;
 
 private:
+    // The item the dialog is about: its name and its unit price.
+    QWidget* itemRow(QWidget* parent);
     QWidget* buildAddons();
     QWidget* buildNotes();
     int scrollHeight_;
