@@ -153,6 +153,9 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "payment_device_no_answer_label";
     // The refusal of a return without its refund account.
     keys << "refund_account_missing_label";
+    // A call that could not reach the backend, and a session the backend ended.
+    keys << "server_unreachable_label"
+         << "session_ended_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

@@ -131,7 +131,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             // The backend's "message", or "common_no_internet" when it gave none.
             submissionFailedToast(sales_reply::failureText(reply));
             const bool answered = reply.statusCode() == 200 || reply.statusCode() == 400;
-            if (onDone) onDone(false, answered ? doneText : trKey(QStringLiteral("common_no_internet")));
+            if (onDone) onDone(false, answered ? doneText : sales_reply::noAnswerText(reply));
         }
     } else {
         const OrderInitResponseModel built = co_await generateOrdrInitResponse(false);
@@ -278,7 +278,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
             if (reply.statusCode() == 400) orderResponse.message = sales_reply::message(reply);
             else orderResponse.status = reply.statusCode();
             submissionFailedToast(reply.statusCode() == 400 ? sales_reply::failureText(reply)
-                                                  : trKey(QStringLiteral("common_no_internet")));
+                                                            : sales_reply::noAnswerText(reply));
             update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
         }
         update({QStringLiteral("return-load")});
