@@ -186,7 +186,9 @@ TEST_F(SaveButtonTest, ATapWhileTheBackendIsStoppedGoesOfflineAndTheNextTapSaves
     EXPECT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));
     ASSERT_TRUE(sales->orderResponse.data->orderItemList);
     ASSERT_EQ(sales->orderResponse.data->orderItemList->size(), 1);
-    EXPECT_EQ(sales->orderResponse.data->orderItemList->first().itemId, "1001");
+    const OrderItems& saved = sales->orderResponse.data->orderItemList->first();
+    EXPECT_EQ(saved.offlineItemId, "ERI1001");
+    EXPECT_EQ(saved.purchaseCount, "2");
     EXPECT_TRUE(failedToasts().isEmpty());
 }
 

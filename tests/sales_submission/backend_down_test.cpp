@@ -6,6 +6,7 @@
 #include "sales/sales_fixture.h"
 #include "support/sales_doubles.h"
 
+#include "common/controllers/language_controller.h"
 #include "routes/app_routes.h"
 
 namespace {
@@ -50,9 +51,9 @@ protected:
             if (c.kind == "okToast" && c.type == type) out << c.title;
         return out;
     }
-    static QStringList lineIds(const QList<OrderItems>& lines) {
+    static QStringList lineTexts(const QList<OrderItems>& lines) {
         QStringList out;
-        for (const OrderItems& l : lines) out << l.itemId.value_or("") + " x" + l.purchaseCount.value_or("");
+        for (const OrderItems& l : lines) out << l.itemName.value_or("") + " x" + l.purchaseCount.value_or("");
         return out;
     }
 
@@ -63,7 +64,7 @@ protected:
 TEST_F(BackendDownTest, ASaveThatCannotReachTheBackendGoesOfflineAndIsSavedAgainThere) {
     common->backendProbeIntervalMs = 30;
     takeOut();
-    const QStringList cart = lineIds(sales->cartItems);
+    const QStringList cart = lineTexts(sales->cartItems);
     backend->refuseHttp(true);
 
     // The first save fails, says why, and the till is offline at once:
@@ -75,7 +76,7 @@ TEST_F(BackendDownTest, ASaveThatCannotReachTheBackendGoesOfflineAndIsSavedAgain
     EXPECT_TRUE(failedToasts().contains(tr("error_label") + " / " + tr("server_unreachable_label") + " / 4"))
         << failedToasts().join(" | ").toStdString();
     EXPECT_FALSE(failedToasts().join(" ").contains(tr("common_no_internet")));
-    EXPECT_EQ(lineIds(sales->cartItems), cart);
+    EXPECT_EQ(lineTexts(sales->cartItems), cart);
     EXPECT_EQ(sales->orderRequest.orderStatus, "INITORDER");
 
     // Saved again, the same cart goes the offline road and is stored.
@@ -87,7 +88,7 @@ TEST_F(BackendDownTest, ASaveThatCannotReachTheBackendGoesOfflineAndIsSavedAgain
     ASSERT_EQ(box->keys().size(), 1u);
     const auto stored = box->get(box->keys().front());
     ASSERT_TRUE(stored && stored->orderItemList);
-    EXPECT_EQ(lineIds(*stored->orderItemList), cart);
+    EXPECT_EQ(lineTexts(*stored->orderItemList), cart);
 
     // The backend starts again: a probe finds it and the till is online.
     EXPECT_TRUE(common->isProbingBackend());
@@ -146,14 +147,20 @@ TEST_F(BackendDownTest, OfflineChosenByTheCashierHoldsAgainstTheProbeAndTheNetwo
 
 TEST_F(BackendDownTest, ASessionTheBackendEndedIsToldInBothLanguages) {
     // The backend was restarted: it knows neither token of this session, so
-    // the renewal after the 401 is refused and the session ends.
+    // the renewal after the save's 401 is refused and the session ends. The
+    // sign-out takes the sales controller with it: each language sells anew.
+    auto* language = Registry::instance().putPermanent<LanguageController>(new LanguageController());
+    ASSERT_TRUE(waitUntil([] { return Translator::instance().locale() == "ar_SA"; }));
     const struct {
-        const char* locale;
+        bool english;
         QString text;
-    } cases[] = {{"en_EN", "Session ended, sign in again"}, {"ar_SA", "انتهت الجلسة، سجّل الدخول مرة أخرى"}};
+    } cases[] = {{true, "Session ended, sign in again"}, {false, "انتهت الجلسة، سجّل الدخول مرة أخرى"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.locale);
-        Translator::instance().setLocale(c.locale);
+        SCOPED_TRACE(c.english ? "English" : "Arabic");
+        runTask(c.english ? language->updateToEnglish() : language->updateToArabic());
+        Registry::instance().remove<SalesController>();
+        sales = new PrintHookRecorder<>();
+        ASSERT_EQ(Registry::instance().put<SalesController>(sales), sales);
         feedback.clear();
         navigation.calls.clear();
         backend->state()["session"] = {{"accessToken", "access-0"}, {"refreshToken", "refresh-0"}, {"renewals", 0}};
@@ -161,14 +168,14 @@ TEST_F(BackendDownTest, ASessionTheBackendEndedIsToldInBothLanguages) {
         auth->setRefreshToken("refresh-before-restart");
         takeOut();
 
-        EXPECT_EQ(save(), std::optional<bool>(false));
-        // Told last, on the sign-in screen the sign-out has brought.
+        runTask(sales->intOrder());
+        // Told on the sign-in screen that the sign-out has brought.
         ASSERT_TRUE(waitUntil([&] { return failedToasts().contains(" / " + c.text + " / 8"); }))
             << failedToasts().join(" | ").toStdString();
         EXPECT_EQ(failedToasts().last(), " / " + c.text + " / 8");
         EXPECT_EQ(navigation.calls.last(), "offAll " + Routes::login);
-        EXPECT_TRUE(common->isOnline);
         EXPECT_TRUE(auth->accessToken().isEmpty());
+        EXPECT_TRUE(common->isOnline);
     }
 }
 

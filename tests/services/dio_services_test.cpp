@@ -399,6 +399,8 @@ TEST_F(DioServicesTest, TheProbeCountsAnyAnswerBelow500) {
     const auto probes = backend->requestsTo("");
     ASSERT_EQ(probes.size(), 5);
     EXPECT_TRUE(probes[0].bearer().isEmpty());
+    // Stopped, then listening again on its port.
+    backend->route("GET", "", [](const Request&) { return Reply::ok(nullptr); });
     backend->refuseHttp(true);
     EXPECT_FALSE(runTask(DioServices::probeBackend()));
     backend->refuseHttp(false);
