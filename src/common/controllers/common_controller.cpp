@@ -18,6 +18,20 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+namespace {
+// The toast of the online flag turning, whatever turned it.
+void showOnlineSwitch(bool online) {
+    Feedback* fb = Feedback::instance();
+    if (!fb) return;
+    if (online)
+        fb->showOKtoast({trKey(QStringLiteral("switching_to_online_mode_label")),
+                         trKey(QStringLiteral("you_are_online_label")), ToastType::SUCCESS});
+    else
+        fb->showOKtoast({trKey(QStringLiteral("switching_to_offline_mode_label")),
+                         trKey(QStringLiteral("you_are_offline_label")), ToastType::FAILED});
+}
+} // namespace
+
 CommonController::CommonController(QObject* parent) : Controller(parent) {
     clock = [] { return QDateTime::currentDateTime(); };
     closeApplication = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
@@ -155,13 +169,10 @@ void CommonController::onConnectivityEvent(const QList<ConnectivityKind>& kinds)
 void CommonController::handleConnectivity(const QList<ConnectivityKind>& kinds) {
     const ConnectivityKind kind = kinds.isEmpty() ? ConnectivityKind::None : kinds.first();
     if (previousConnectivity && *previousConnectivity == kind) return;
-    Feedback* fb = Feedback::instance();
     switch (kind) {
     case ConnectivityKind::None:
         isOnline = false;
-        if (fb)
-            fb->showOKtoast({trKey(QStringLiteral("switching_to_offline_mode_label")),
-                             trKey(QStringLiteral("you_are_offline_label")), ToastType::FAILED});
+        showOnlineSwitch(false);
         break;
     case ConnectivityKind::Wifi:
     case ConnectivityKind::Mobile:
@@ -169,9 +180,7 @@ void CommonController::handleConnectivity(const QList<ConnectivityKind>& kinds) 
         // The cashier's choice of offline outlasts the network coming back.
         if (offlineChosen_) break;
         isOnline = true;
-        if (fb && previousConnectivity == ConnectivityKind::None)
-            fb->showOKtoast({trKey(QStringLiteral("switching_to_online_mode_label")),
-                             trKey(QStringLiteral("you_are_online_label")), ToastType::SUCCESS});
+        if (previousConnectivity == ConnectivityKind::None) showOnlineSwitch(true);
         break;
     default:
         break; // bluetooth, VPN, other: the online flag stays as it is
@@ -191,18 +200,14 @@ void CommonController::backendUnreachable() {
 
 void CommonController::goOffline() {
     isOnline = false;
-    if (Feedback* fb = Feedback::instance())
-        fb->showOKtoast({trKey(QStringLiteral("switching_to_offline_mode_label")),
-                         trKey(QStringLiteral("you_are_offline_label")), ToastType::FAILED});
+    showOnlineSwitch(false);
     followOnlineFlag();
     update({QStringLiteral("offline-switch")});
 }
 
 void CommonController::goOnline() {
     isOnline = true;
-    if (Feedback* fb = Feedback::instance())
-        fb->showOKtoast({trKey(QStringLiteral("switching_to_online_mode_label")),
-                         trKey(QStringLiteral("you_are_online_label")), ToastType::SUCCESS});
+    showOnlineSwitch(true);
     followOnlineFlag();
     update({QStringLiteral("offline-switch")});
 }

@@ -128,7 +128,9 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             // Refused, a 400, an unreadable reply or no answer: the order stays unsaved.
             isLoading = false;
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
-            // The backend's "message", or "common_no_internet" when it gave none.
+            // The backend's "message", or why there was none: a backend out of
+            // reach (the till is offline now and the cart is kept for the
+            // offline road), or "common_no_internet".
             submissionFailedToast(sales_reply::failureText(reply));
             const bool answered = reply.statusCode() == 200 || reply.statusCode() == 400;
             if (onDone) onDone(false, answered ? doneText : sales_reply::noAnswerText(reply));
