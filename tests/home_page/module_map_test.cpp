@@ -1,6 +1,7 @@
 #include "home_fixture.h"
 
 #include "common/screens/placeholder_screen.h"
+#include "common/services/dio_services.h"
 #include "modules/home/screens/home.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/payment/screens/payment_home.h"
@@ -106,6 +107,40 @@ TEST_F(HomeTest, TheConnectionChipAndTheSyncMarkFollowTheCommonController) {
             flush();
             EXPECT_EQ(shown<QWidget>(page, "syncIndicator") != nullptr, syncing) << locale;
         }
+        delete page;
+    }
+}
+
+// The backend stops while the network stays up: the chip says offline at the
+// first call that cannot reach it, without waiting for a network change, and
+// online again once a probe finds the backend back.
+TEST_F(HomeTest, TheConnectionChipFollowsABackendThatStopsAndStartsAgain) {
+    ensureRegistered<HomeController>();
+    common->settleConnectivity(); // the network (wifi) is up
+    common->backendProbeIntervalMs = 30;
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        useLanguage(QString::fromLatin1(locale));
+        widgets->failed.clear();
+        auto* page = new Home(&window);
+        page->resize(window.size());
+        page->show();
+        auto chipTexts = [&] {
+            flush();
+            QWidget* chip = shown<QWidget>(page, "connectionChip");
+            return chip ? texts(chip) : QStringList{"no chip"};
+        };
+        EXPECT_EQ(chipTexts(), QStringList{tr("online_label")}) << locale;
+
+        backend->refuseHttp(true);
+        const DioResult r = runTask(DioServices().post(Json::object(), "api/auth/erp/counter/order/init"));
+        EXPECT_TRUE(r.isUnreachable()) << locale;
+        EXPECT_EQ(chipTexts(), QStringList{tr("offline_label")}) << locale;
+        EXPECT_EQ(widgets->failed,
+                  QStringList{tr("you_are_offline_label") + " / " + tr("switching_to_offline_mode_label")})
+            << locale;
+
+        backend->refuseHttp(false);
+        EXPECT_TRUE(waitUntil([&] { return chipTexts() == QStringList{tr("online_label")}; })) << locale;
         delete page;
     }
 }

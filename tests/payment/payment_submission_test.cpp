@@ -370,6 +370,30 @@ TEST_F(PaymentTest, ALostAnswerIsShownAsUnknownAndTheOrderIsCheckedBeforeItIsPai
     EXPECT_FALSE(tables["ar_SA"].value("order_already_paid_label").isEmpty());
 }
 
+TEST_F(PaymentTest, APaymentThatCannotReachTheBackendIsKnownUnpaidAndIsTakenOfflineNext) {
+    // Nothing was sent, so the outcome is known: the order is unpaid, the
+    // till is offline at once and the next tap pays on the offline road.
+    driveConnectivity();
+    openOrder();
+    backend->refuseHttp(true);
+    runTask(payment->payInit());
+    EXPECT_FALSE(common->isOnline);
+    ASSERT_FALSE(failed(feedback).isEmpty());
+    EXPECT_EQ(failed(feedback).last(), t("error_label") + " / " + t("server_unreachable_label"));
+    EXPECT_FALSE(failed(feedback).join(" ").contains(t("payment_status_unknown_label")));
+    EXPECT_FALSE(payment->isPaymentSuccess);
+    EXPECT_FALSE(payment->isPaymentLoading);
+    EXPECT_EQ(sales->orderRequest.orderStatus, "PAYORDER");
+    EXPECT_NE(storedOrder().paymentStatus, "P");
+
+    feedback.clear();
+    runTask(payment->payInit());
+    EXPECT_TRUE(payment->isPaymentSuccess);
+    EXPECT_EQ(payment->paymentRequest.txnChannelType, "OFF");
+    EXPECT_TRUE(failed(feedback).isEmpty()) << failed(feedback).join(" | ").toStdString();
+    backend->refuseHttp(false);
+}
+
 TEST_F(PaymentTest, AnOrderStillUnknownIsNotPaidAgain) {
     openOrder();
     backend->state()["paymentInitFailure"] = "server";

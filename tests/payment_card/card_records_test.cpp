@@ -132,12 +132,14 @@ TEST_F(CardLinkTest, AFailedBrandListIsShownAndKeepsTheListItHad) {
     EXPECT_FALSE(payment->bankListResponse.isLoading);
     EXPECT_EQ(tags, (QStringList{"bank-type", "bank-type"}));
 
-    // A backend that cannot be reached: the generic text.
+    // A backend that cannot be reached: the till turns offline and says
+    // that the server could not be reached.
     feedback.clear();
     backend.reset();
     runTask(payment->fetchBankData());
-    ASSERT_EQ(feedback.calls().size(), 1);
-    EXPECT_EQ(feedback.calls()[0].text, trKey(QStringLiteral("common_no_internet")));
+    ASSERT_EQ(feedback.calls().size(), 2);
+    EXPECT_EQ(feedback.calls()[0].title, trKey(QStringLiteral("you_are_offline_label")));
+    EXPECT_EQ(feedback.calls()[1].text, trKey(QStringLiteral("server_unreachable_label")));
     EXPECT_EQ(payment->bankListResponse.data->size(), 4);
 }
 

@@ -7,6 +7,7 @@
 #include "modules/home/controllers/home_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/models/store_items_model.h"
+#include "platform/connectivity.h"
 #include "utils/languages/languages.h"
 
 // A sales controller that records what it hands to the operations of the
@@ -89,5 +90,15 @@ protected:
     }
     qsizetype requestsTo(const QString& path) const { return backend->requestsTo(path).size(); }
 
+    // The core controller follows the network the test drives (wifi at
+    // first) instead of this machine's, its first reading handled now: no
+    // reading of the machine's comes later to change the online flag.
+    void driveConnectivity() {
+        common->connectivity = &connectivity;
+        common->checkconnectivityStatus();
+        common->settleConnectivity();
+    }
+
     CommonController* common = nullptr;
+    ManualConnectivity connectivity{{ConnectivityKind::Wifi}};
 };

@@ -158,6 +158,40 @@ TEST_F(SaveButtonTest, TheSaveStepsFollowPermissionStatusReservationAndTheDescri
     }
 }
 
+// The backend is stopped while the network stays up: the first tap says the
+// server cannot be reached and the till is offline at once; the cart stays,
+// and the next tap saves it on the offline road.
+TEST_F(SaveButtonTest, ATapWhileTheBackendIsStoppedGoesOfflineAndTheNextTapSavesThere) {
+    ManualConnectivity network({ConnectivityKind::Wifi});
+    common->connectivity = &network;
+    common->checkconnectivityStatus();
+    common->settleConnectivity();
+    freshOrder();
+    ASSERT_TRUE(common->isOnline);
+    backend->refuseHttp(true);
+
+    tapSave();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(common->isOnline);
+    EXPECT_EQ(failedToasts(), (QStringList{t("you_are_offline_label") + " / " + t("switching_to_offline_mode_label"),
+                                           t("error_label") + " / " + t("server_unreachable_label")}));
+    EXPECT_EQ(status(), "INITORDER");
+    ASSERT_EQ(sales->cartItems.size(), 1);
+
+    clearToasts();
+    tapSave();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(status(), "SAVEORDER");
+    ASSERT_TRUE(sales->orderResponse.data);
+    EXPECT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));
+    ASSERT_TRUE(sales->orderResponse.data->orderItemList);
+    ASSERT_EQ(sales->orderResponse.data->orderItemList->size(), 1);
+    const OrderItems& saved = sales->orderResponse.data->orderItemList->first();
+    EXPECT_EQ(saved.offlineItemId, "ERI1001");
+    EXPECT_EQ(saved.purchaseCount, "2");
+    EXPECT_TRUE(failedToasts().isEmpty());
+}
+
 TEST_F(SaveButtonTest, TheCompletionsSetTheStatusAndOnlyAMadeReservationOrderReturnsToThePlanner) {
     struct Case {
         const char* what;

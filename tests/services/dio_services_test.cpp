@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 
 #include <QTcpServer>
+#include <QTimer>
 #include <qcorotimer.h>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ protected:
         DioServices::resetTimeouts();
         DioServices::setMaxReplyBytes(DioServices::kDefaultMaxReplyBytes);
         setAppIsOnlineQuery({});
+        setBackendUnreachableHandler({});
         setNetworkInterfaceNamesSource({});
         Feedback::setInstance(nullptr);
         CredentialStore::setInstance(nullptr);
@@ -199,7 +201,8 @@ TEST_F(DioServicesTest, ParallelUnauthorisedCallsShareOneRenewal) {
 }
 
 TEST_F(DioServicesTest, AFailedRenewalSignsOutAndIsNotRepeated) {
-    // Only 2xx renews; 300 is not a success.
+    // Only 2xx renews; 300 is not a success. The backend has ended the
+    // session: the cashier is told before the sign-in screen comes.
     for (int status : {300, 401, 500}) {
         backend->route("POST", "user/v1/refresh-token", [status](const Request&) {
             return Reply::json(object({{"message", "refused"}}), status);
@@ -214,9 +217,35 @@ TEST_F(DioServicesTest, AFailedRenewalSignsOutAndIsNotRepeated) {
             EXPECT_EQ(backend->requestsTo("test/protected").size(), 1) << status << method;
             EXPECT_EQ(backend->requestsTo("user/v1/refresh-token").size(), 1) << status << method;
             EXPECT_EQ(session.logouts, 1) << status << method;
+            ASSERT_FALSE(feedback.calls().isEmpty()) << status << method;
+            EXPECT_EQ(feedback.calls().last().text, "session_ended_label") << status << method;
+            EXPECT_EQ(feedback.calls().last().type, ToastType::FAILED);
+            feedback.clear();
         }
     }
     EXPECT_FALSE(credentials->value("ACCESSTOKEN").has_value());
+}
+
+TEST_F(DioServicesTest, ARenewalThatCannotReachTheBackendKeepsTheSession) {
+    // The backend answers 401 and then stops: the renewal's connection is
+    // refused. The backend never ended the session, so it stays; the call
+    // comes back as one that did not reach the backend.
+    int reports = 0;
+    setBackendUnreachableHandler([&reports] { ++reports; });
+    backend->route("*", "test/then-down", [this](const Request&) {
+        QTimer::singleShot(0, backend.get(), [this] { backend->refuseHttp(true); });
+        return Reply::json(object({{"message", "Unauthorized"}}), 401);
+    });
+    session.access = "stale";
+    const DioResult r = post("test/then-down");
+    setBackendUnreachableHandler({});
+    EXPECT_TRUE(r.isUnreachable());
+    EXPECT_EQ(r.statusCode(), 500);
+    EXPECT_EQ(session.logouts, 0);
+    EXPECT_EQ(session.refresh, "refresh-0");
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(feedback.calls().isEmpty());
+    EXPECT_TRUE(backend->requestsTo("user/v1/refresh-token").isEmpty());
 }
 
 TEST_F(DioServicesTest, A401AfterTheRenewalEndsTheSession) {
@@ -293,10 +322,18 @@ TEST_F(DioServicesTest, ReceiveTimeOutGives503OnTokenPostsAnd500Elsewhere) {
         r.never = true;
         return r;
     });
-    EXPECT_EQ(post("test/silent").statusCode(), 503);
-    EXPECT_TRUE(post("test/silent").isError());
+    // Sent and never answered: the backend may have acted on it, so it is
+    // no unreachable backend and the till is not turned offline.
+    int reports = 0;
+    setBackendUnreachableHandler([&reports] { ++reports; });
+    const DioResult silent = post("test/silent");
+    EXPECT_EQ(silent.statusCode(), 503);
+    EXPECT_TRUE(silent.isError());
+    EXPECT_FALSE(silent.isUnreachable());
     EXPECT_EQ(get("test/silent").statusCode(), 500);
     EXPECT_EQ(runTask(DioServices().postWithoutToken(Json::object(), "test/silent")).statusCode(), 500);
+    setBackendUnreachableHandler({});
+    EXPECT_EQ(reports, 0);
     EXPECT_TRUE(feedback.calls().isEmpty());
     EXPECT_EQ(DioServices::connectTimeout(), 5s);
     DioServices::resetTimeouts();
@@ -314,6 +351,60 @@ TEST_F(DioServicesTest, RefusedConnectionGives500WithoutAToast) {
     EXPECT_EQ(get("test/protected").statusCode(), 500);
     EXPECT_EQ(runTask(DioServices().getWithoutToken()).statusCode(), 500);
     EXPECT_TRUE(feedback.calls().isEmpty());
+}
+
+TEST_F(DioServicesTest, ABackendOutOfReachIsReportedByEveryKindOfCall) {
+    // Refused (the backend stopped), a host name that does not resolve, and
+    // an address with no route or no answer to the connection: nothing was
+    // sent, and each call says so and reports it at once.
+    DioServices::setTimeouts(1s, 5s);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const QStringList bases{QString("http://127.0.0.1:%1/").arg(port), "http://backend.invalid/",
+                            "http://192.0.2.1:9/"};
+    int reports = 0;
+    setBackendUnreachableHandler([&reports] { ++reports; });
+    for (const QString& base : bases) {
+        InstallationSettings::instance().baseUrl = base;
+        const QList<std::pair<const char*, std::function<DioResult()>>> calls{
+            {"post", [this] { return post("test/protected"); }},
+            {"get", [this] { return get("test/protected"); }},
+            {"plain", [] { return runTask(DioServices().postWithoutToken(Json::object(), "test/protected")); }},
+            {"device id", [] { return runTask(DioServices().getWithoutToken()); }}};
+        for (const auto& [name, call] : calls) {
+            const int before = reports;
+            const DioResult r = call();
+            EXPECT_TRUE(r.isUnreachable()) << qPrintable(base) << name;
+            EXPECT_EQ(r.statusCode(), 500) << qPrintable(base) << name;
+            EXPECT_EQ(reports, before + 1) << qPrintable(base) << name;
+        }
+        EXPECT_FALSE(runTask(DioServices::probeBackend())) << qPrintable(base);
+    }
+    setBackendUnreachableHandler({});
+    EXPECT_EQ(reports, 4 * bases.size()); // the probes report nothing
+    EXPECT_TRUE(feedback.calls().isEmpty());
+}
+
+TEST_F(DioServicesTest, TheProbeCountsAnyAnswerBelow500) {
+    struct Case {
+        int status;
+        bool answers;
+    };
+    for (const Case c : {Case{200, true}, Case{404, true}, Case{401, true}, Case{502, false}, Case{503, false}}) {
+        backend->route("GET", "", [c](const Request&) { return Reply::json(object({{"message", "x"}}), c.status); });
+        EXPECT_EQ(runTask(DioServices::probeBackend()), c.answers) << c.status;
+    }
+    const auto probes = backend->requestsTo("");
+    ASSERT_EQ(probes.size(), 5);
+    EXPECT_TRUE(probes[0].bearer().isEmpty());
+    // Stopped, then listening again on its port.
+    backend->route("GET", "", [](const Request&) { return Reply::ok(nullptr); });
+    backend->refuseHttp(true);
+    EXPECT_FALSE(runTask(DioServices::probeBackend()));
+    backend->refuseHttp(false);
+    EXPECT_TRUE(runTask(DioServices::probeBackend()));
 }
 
 TEST_F(DioServicesTest, ACutOffReplyGives500AndTheNoInternetToast) {

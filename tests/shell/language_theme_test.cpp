@@ -155,6 +155,9 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     keys << "refund_account_missing_label";
     // The question of the offer to keep a user on this PC.
     keys << "save_user_question_label";
+    // A call that could not reach the backend, and a session the backend ended.
+    keys << "server_unreachable_label"
+         << "session_ended_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

@@ -105,7 +105,10 @@ bool TestBackend::start(quint16 httpPort, quint16 wsPort) {
     return ws_->listen(QHostAddress::LocalHost, wsPort);
 }
 
-quint16 TestBackend::httpPort() const { return http_ ? http_->serverPort() : 0; }
+quint16 TestBackend::httpPort() const {
+    if (!http_) return 0;
+    return http_->isListening() ? http_->serverPort() : httpRefusedPort_;
+}
 quint16 TestBackend::wsPort() const {
     if (!ws_) return 0;
     return ws_->isListening() ? ws_->serverPort() : wsRefusedPort_;
@@ -299,6 +302,21 @@ void TestBackend::onSocketConnection() {
         });
         emit socketConnected(path);
     }
+}
+
+bool TestBackend::refuseHttp(bool refuse) {
+    if (!http_) return false;
+    if (refuse) {
+        if (!http_->isListening()) return true;
+        httpRefusedPort_ = http_->serverPort();
+        http_->close();
+        // Closed once what was written has gone out, as a stopping server's are.
+        const auto open = connections_.keys();
+        for (QTcpSocket* socket : open) socket->disconnectFromHost();
+        return true;
+    }
+    if (http_->isListening()) return true;
+    return http_->listen(QHostAddress::LocalHost, httpRefusedPort_);
 }
 
 bool TestBackend::refuseSockets(bool refuse) {

@@ -91,6 +91,11 @@ public:
     void clearLog() { log_.clear(); }
     // Sends the replies that wait for it (Reply::held); the number sent.
     int releaseHeld();
+    // While refused, the HTTP port is not listened on (a request's connection
+    // is refused at once) and the open connections are closed, as when the
+    // backend is stopped; allowing again listens on the same port, with the
+    // state kept.
+    bool refuseHttp(bool refuse);
 
     // WebSocket side.
     QStringList socketPaths() const;                 // request path of each connected client
@@ -129,6 +134,7 @@ private:
     QList<QPair<QString, QString>> socketLog_;
     int socketConnections_ = 0;
     quint16 wsRefusedPort_ = 0;
+    quint16 httpRefusedPort_ = 0;
     QList<Request> log_;
     Json state_ = Json::object();
 };

@@ -3,6 +3,7 @@
 #include "common/services/app_flags.h"
 
 #include "common/crenn/crenn_adapters.h"
+#include "common/services/dio_services.h"
 #include "common/services/installation_settings.h"
 #include "platform/feedback.h"
 #include "platform/registry.h"
@@ -16,6 +17,20 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
+
+namespace {
+// The toast of the online flag turning, whatever turned it.
+void showOnlineSwitch(bool online) {
+    Feedback* fb = Feedback::instance();
+    if (!fb) return;
+    if (online)
+        fb->showOKtoast({trKey(QStringLiteral("switching_to_online_mode_label")),
+                         trKey(QStringLiteral("you_are_online_label")), ToastType::SUCCESS});
+    else
+        fb->showOKtoast({trKey(QStringLiteral("switching_to_offline_mode_label")),
+                         trKey(QStringLiteral("you_are_offline_label")), ToastType::FAILED});
+}
+} // namespace
 
 CommonController::CommonController(QObject* parent) : Controller(parent) {
     clock = [] { return QDateTime::currentDateTime(); };
@@ -31,6 +46,8 @@ CommonController::CommonController(QObject* parent) : Controller(parent) {
     connect(&debounce_, &QTimer::timeout, this, [this] { handleConnectivity(pendingEvent_); });
     layoutTimer_.setSingleShot(true);
     connect(&layoutTimer_, &QTimer::timeout, this, [this] { applyWindowSize(pendingWindowSize_); });
+    connect(&probeTimer_, &QTimer::timeout, this,
+            [this] { runDetached(probeBackend(), QStringLiteral("The backend probe")); });
 }
 
 CommonController::~CommonController() {
@@ -38,6 +55,7 @@ CommonController::~CommonController() {
     QObject::disconnect(connectivitySubscription);
     setAppIsOnlineQuery({});
     setAppIsMobileQuery({});
+    setBackendUnreachableHandler({});
 }
 
 void CommonController::onInit() {
@@ -46,6 +64,9 @@ void CommonController::onInit() {
     QPointer<CommonController> self(this);
     setAppIsOnlineQuery([self] { return self ? self->isOnline : true; });
     setAppIsMobileQuery([self] { return self ? self->isMobile : false; });
+    setBackendUnreachableHandler([self] {
+        if (self) self->backendUnreachable();
+    });
     // The capability profile and the default printer load without holding
     // up the start; neither task throws.
     auto profileLoad = loadCapabiltyProfile();
@@ -69,6 +90,7 @@ void CommonController::onClose() {
     cancelWeightStream();
     QObject::disconnect(connectivitySubscription);
     debounce_.stop();
+    probeTimer_.stop();
     layoutTimer_.stop();
     if (window_) window_->removeEventFilter(this);
     window_ = nullptr;
@@ -131,6 +153,12 @@ void CommonController::checkconnectivityStatus() {
     onConnectivityEvent(source->current());
 }
 
+void CommonController::settleConnectivity() {
+    if (!debounce_.isActive()) return;
+    debounce_.stop();
+    handleConnectivity(pendingEvent_);
+}
+
 void CommonController::onConnectivityEvent(const QList<ConnectivityKind>& kinds) {
     // Debounce: only the newest event of a burst is handled, once the
     // connectivity has been quiet for the debounce time.
@@ -141,27 +169,80 @@ void CommonController::onConnectivityEvent(const QList<ConnectivityKind>& kinds)
 void CommonController::handleConnectivity(const QList<ConnectivityKind>& kinds) {
     const ConnectivityKind kind = kinds.isEmpty() ? ConnectivityKind::None : kinds.first();
     if (previousConnectivity && *previousConnectivity == kind) return;
-    Feedback* fb = Feedback::instance();
     switch (kind) {
     case ConnectivityKind::None:
         isOnline = false;
-        if (fb)
-            fb->showOKtoast({trKey(QStringLiteral("switching_to_offline_mode_label")),
-                             trKey(QStringLiteral("you_are_offline_label")), ToastType::FAILED});
+        showOnlineSwitch(false);
         break;
     case ConnectivityKind::Wifi:
     case ConnectivityKind::Mobile:
     case ConnectivityKind::Ethernet:
+        // The cashier's choice of offline outlasts the network coming back.
+        if (offlineChosen_) break;
         isOnline = true;
-        if (fb && previousConnectivity == ConnectivityKind::None)
-            fb->showOKtoast({trKey(QStringLiteral("switching_to_online_mode_label")),
-                             trKey(QStringLiteral("you_are_online_label")), ToastType::SUCCESS});
+        if (previousConnectivity == ConnectivityKind::None) showOnlineSwitch(true);
         break;
     default:
         break; // bluetooth, VPN, other: the online flag stays as it is
     }
+    followOnlineFlag();
     update({QStringLiteral("offline-switch")});
     previousConnectivity = kind;
+}
+
+void CommonController::backendUnreachable() {
+    if (!isOnline) {
+        followOnlineFlag();
+        return;
+    }
+    goOffline();
+}
+
+void CommonController::goOffline() {
+    isOnline = false;
+    showOnlineSwitch(false);
+    followOnlineFlag();
+    update({QStringLiteral("offline-switch")});
+}
+
+void CommonController::goOnline() {
+    isOnline = true;
+    showOnlineSwitch(true);
+    followOnlineFlag();
+    update({QStringLiteral("offline-switch")});
+}
+
+void CommonController::followOnlineFlag() {
+    if (isOnline || offlineChosen_) {
+        probeTimer_.stop();
+    } else if (!probeTimer_.isActive() || probeTimer_.interval() != backendProbeIntervalMs) {
+        probeTimer_.start(backendProbeIntervalMs);
+    }
+}
+
+QCoro::Task<> CommonController::probeBackend() {
+    if (probing_ || isOnline || offlineChosen_) co_return;
+    QPointer<CommonController> self(this);
+    probing_ = true;
+    const bool answered = co_await DioServices::probeBackend();
+    if (!self) co_return;
+    probing_ = false;
+    // The cashier may have chosen offline while the probe ran.
+    if (answered && !isOnline && !offlineChosen_) goOnline();
+}
+
+void CommonController::setOfflineChosen(bool chosen) {
+    if (chosen == offlineChosen_) return;
+    offlineChosen_ = chosen;
+    if (chosen) {
+        isOnline = false;
+        followOnlineFlag();
+        update({QStringLiteral("offline-switch")});
+        return;
+    }
+    // Online again only once the backend answers.
+    followOnlineFlag();
+    runDetached(probeBackend(), QStringLiteral("The backend probe"));
 }
 
 bool CommonController::backKeyPressed(const QKeyEvent* event) {

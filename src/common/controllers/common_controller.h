@@ -56,6 +56,23 @@ public:
     void settleLayout();
     // Starts the debounced connectivity watch.
     void checkconnectivityStatus();
+    // Handles a connectivity reading that is still in its debounce time at once.
+    void settleConnectivity();
+    // A request could not reach the backend although the network may be up:
+    // the till goes offline at once, as when the network goes, and probes
+    // the backend every backendProbeIntervalMs until it answers.
+    void backendUnreachable();
+    // Asks the backend once whether it answers, and turns the till online
+    // when it does (never while the cashier has chosen offline). A probe
+    // still running makes a second one return at once.
+    QCoro::Task<> probeBackend();
+    // The cashier's choice to work offline: while it holds, the till stays
+    // offline whatever the network or the backend probe say. Clearing it
+    // probes the backend at once; the till goes online when it answers.
+    void setOfflineChosen(bool chosen);
+    bool isOfflineChosen() const { return offlineChosen_; }
+    // Whether the backend is being probed (offline and not by choice).
+    bool isProbingBackend() const { return probeTimer_.isActive(); }
     // True when the application is closing; false when the press was only recorded.
     QCoro::Task<bool> onWillPop();
     // A page's key press: Back or Escape starts onWillPop (true); any other
@@ -172,6 +189,8 @@ public:
     std::function<bool(const QUrl&)> urlLauncher;
     QPointer<Connectivity> connectivity; // null: Connectivity::instance()
     int connectivityDebounceMs = 2000;
+    // How often an offline till asks whether the backend answers again.
+    int backendProbeIntervalMs = 30000;
     int layoutSettleMs = kLayoutSettleMs;
 
 protected:
@@ -182,8 +201,15 @@ private:
 
     void onConnectivityEvent(const QList<ConnectivityKind>& kinds);
     void handleConnectivity(const QList<ConnectivityKind>& kinds);
+    void goOffline();
+    void goOnline();
+    // Probes while offline, unless offline was chosen.
+    void followOnlineFlag();
 
     QTimer debounce_;
+    QTimer probeTimer_;
+    bool probing_ = false;
+    bool offlineChosen_ = false;
     QList<ConnectivityKind> pendingEvent_;
     QPointer<QObject> window_;
     QTimer layoutTimer_;

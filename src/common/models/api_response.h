@@ -18,6 +18,10 @@ template <typename T> struct APIResponse {
 // every other failure. It has no body.
 struct APIErrorResponse {
     int statusCode = 500;
+    // The request never reached the backend (connection refused, no route
+    // to host, host name not found, no connection in time): nothing was
+    // sent, so the backend cannot have acted on it.
+    bool unreachable = false;
 };
 
 // KeyValue, the input of storeAllToSharedPreferrence, lives with the settings

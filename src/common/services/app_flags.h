@@ -10,3 +10,10 @@ void setAppIsOnlineQuery(std::function<bool()> query);
 
 bool appIsMobile();
 void setAppIsMobileQuery(std::function<bool()> query);
+
+// A call that could not reach the backend at all (connection refused, no
+// route to host, host name not found, no connection in time) reports it
+// here; the core application controller then turns the till offline. Until
+// it installs its handler, a report changes nothing.
+void reportBackendUnreachable();
+void setBackendUnreachableHandler(std::function<void()> handler);

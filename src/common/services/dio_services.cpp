@@ -7,6 +7,7 @@
 #include "common/services/session.h"
 #include "platform/credential_store.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -14,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <qcorosignal.h>
@@ -93,6 +95,9 @@ Failure classify(QNetworkReply* reply, bool connected) {
         case QNetworkReply::ProxyConnectionRefusedError:
         case QNetworkReply::ProxyNotFoundError:
         case QNetworkReply::ProxyTimeoutError:
+        // No route to the host or its network: the socket layer has no code
+        // of its own for these and Qt reports them as unknown.
+        case QNetworkReply::UnknownNetworkError:
             return reply->errorString().contains(QStringLiteral("timed out"), Qt::CaseInsensitive)
                        ? Failure::ConnectTimeout
                        : Failure::ConnectionError;
@@ -102,10 +107,16 @@ Failure classify(QNetworkReply* reply, bool connected) {
     return Failure::Unknown;
 }
 
-// One request, one reply: the bearer is read here, right before sending.
+// No connection made and nothing sent: the backend could not be reached.
+bool unreachableFailure(Failure failure) {
+    return failure == Failure::ConnectionError || failure == Failure::ConnectTimeout;
+}
+
+// One request, one reply: the bearer is read here, right before sending. A
+// probe has short time-outs and leaves no console line when it fails.
 QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, bool withToken,
                               DioServices::Progress progress,
-                              DioServices::ReplyForm form = DioServices::ReplyForm::Decoded) {
+                              DioServices::ReplyForm form = DioServices::ReplyForm::Decoded, bool probe = false) {
     ++gTransfersInFlight;
     struct InFlight {
         ~InFlight() { --gTransfersInFlight; }
@@ -145,7 +156,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         if (connected) return;
         connected = true;
         connectTimer.stop();
-        receiveTimer.start(gReceiveTimeout);
+        receiveTimer.start(probe ? std::min(gReceiveTimeout, DioServices::kProbeTimeout) : gReceiveTimeout);
     };
     QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] { endWith(Failure::ConnectTimeout); });
     QObject::connect(&receiveTimer, &QTimer::timeout, reply, [&] { endWith(Failure::ReceiveTimeout); });
@@ -180,7 +191,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         if (receivedSoFar > 0) markConnected();
         if (progress && ended == Failure::None) progress(receivedSoFar, total);
     });
-    connectTimer.start(gConnectTimeout);
+    connectTimer.start(probe ? std::min(gConnectTimeout, DioServices::kProbeTimeout) : gConnectTimeout);
 
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     connectTimer.stop();
@@ -215,7 +226,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
             refusal = QStringLiteral("the reply is nested deeper than %1 levels").arg(wire::kMaxNesting);
         }
     }
-    if (attempt.failure != Failure::None) {
+    if (attempt.failure != Failure::None && !probe) {
         const QString why = attempt.failure == Failure::ReceiveTimeout   ? QStringLiteral("no reply in time")
                             : attempt.failure == Failure::ConnectTimeout ? QStringLiteral("no connection in time")
                             : attempt.failure == Failure::Refused        ? QStringLiteral("refused: ") + refusal
@@ -226,13 +237,22 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     co_return attempt;
 }
 
-void startLogout() {
-    Session* session = Session::instance();
-    if (!session) return;
-    // Started, not awaited: the task runs on by itself.
-    auto task = session->logoutApplication(false);
-    Q_UNUSED(task);
+// Told on the sign-in screen, once the sign-out has brought it: without it
+// the cashier finds that screen without a word of why.
+void showSessionEnded() {
+    showOKtoast(trKey(QStringLiteral("session_ended_label")),
+                {.toastType = ToastType::FAILED, .duration = std::chrono::seconds(8)});
 }
+
+// The backend has ended the session: sign out, then say so.
+QCoro::Task<> endSession() {
+    Session* session = Session::instance();
+    if (!session) co_return;
+    co_await session->logoutApplication(false);
+    showSessionEnded();
+}
+
+void startSessionEnd() { runDetached(endSession(), QStringLiteral("Ending the session")); }
 
 // The one renewal in flight; every call that needs a renewal meanwhile waits
 // for it and shares its outcome.
@@ -241,6 +261,7 @@ class RenewalFlight : public QObject {
 public:
     int status = 500;
     bool ok = false;
+    bool unreachable = false;
 signals:
     void done(int status);
 };
@@ -253,6 +274,9 @@ QPointer<RenewalFlight>& currentFlight() {
 struct Renewal {
     int status = 500;
     bool ok = false;
+    // The renewal could not reach the backend: the backend has not ended the
+    // session, so it is kept; the till has gone offline meanwhile.
+    bool unreachable = false;
 };
 
 QCoro::Task<Renewal> renewOnce() {
@@ -267,6 +291,7 @@ QCoro::Task<Renewal> renewOnce() {
         body["refresh_token"] = refresh.toStdString();
         const DioResult reply = co_await DioServices().postWithoutToken(std::move(body), kRefreshPath);
         result.status = reply.statusCode();
+        result.unreachable = reply.isUnreachable();
         if (result.status >= 200 && result.status <= 299) {
             const Json& data = reply.data();
             const Json* pair = data.is_object() ? wire::member(data, "data") : nullptr;
@@ -291,14 +316,14 @@ QCoro::Task<Renewal> renewOnce() {
         qWarning("REST client: token renewal failed: %s", e.what());
         result = Renewal{};
     }
-    if (!result.ok) startLogout();
+    if (!result.ok && !result.unreachable) startSessionEnd();
     co_return result;
 }
 
 QCoro::Task<Renewal> sharedRenewal() {
     if (QPointer<RenewalFlight> flight = currentFlight()) {
         co_await qCoro(flight.data(), &RenewalFlight::done);
-        co_return flight ? Renewal{flight->status, flight->ok} : Renewal{};
+        co_return flight ? Renewal{flight->status, flight->ok, flight->unreachable} : Renewal{};
     }
     auto* flight = new RenewalFlight;
     currentFlight() = flight;
@@ -306,14 +331,19 @@ QCoro::Task<Renewal> sharedRenewal() {
     currentFlight() = nullptr;
     flight->status = result.status;
     flight->ok = result.ok;
+    flight->unreachable = result.unreachable;
     emit flight->done(result.status);
     flight->deleteLater();
     co_return result;
 }
 
+// A request that was sent and got no answer may have been acted on; one that
+// never reached the backend was not, and turns the till offline at once.
 DioResult failed(Failure failure, bool tokenPost, bool toastWhenUnknown) {
     if (failure == Failure::Unknown && toastWhenUnknown) DioServices::showNoInternetDialog();
-    return APIErrorResponse{failure == Failure::ReceiveTimeout && tokenPost ? 503 : 500};
+    const bool unreachable = unreachableFailure(failure);
+    if (unreachable) reportBackendUnreachable();
+    return APIErrorResponse{failure == Failure::ReceiveTimeout && tokenPost ? 503 : 500, unreachable};
 }
 
 } // namespace
@@ -322,6 +352,11 @@ int DioResult::statusCode() const {
     if (const auto* r = std::get_if<DioResponse>(&value_)) return r->statusCode;
     if (const auto* e = std::get_if<APIErrorResponse>(&value_)) return e->statusCode;
     return 0;
+}
+
+bool DioResult::isUnreachable() const {
+    const auto* e = std::get_if<APIErrorResponse>(&value_);
+    return e && e->unreachable;
 }
 
 const Json& DioResult::data() const {
@@ -387,6 +422,7 @@ QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, Q
     const bool isPost = method == "POST";
     Attempt attempt = co_await transfer(method, path, body, true, progress, form);
     bool renewed = true;
+    bool renewalUnreachable = false;
     if (attempt.response && attempt.response->statusCode == 401) {
         // A token renewed since this request was sent (by another call's
         // renewal, finished before this 401 came back) is used as it is:
@@ -396,22 +432,24 @@ QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, Q
         if (current.isEmpty() || current == attempt.bearer) {
             const Renewal renewal = co_await sharedRenewal();
             renewed = renewal.ok;
+            renewalUnreachable = renewal.unreachable;
         }
         // One repeat, and only with a renewed token; a failed renewal has
         // already signed the user out.
         if (renewed) attempt = co_await transfer(method, path, body, true, progress, form);
     }
+    // The backend went out of reach between the 401 and the renewal: the
+    // request was not acted on, and the session stands until it answers.
+    if (renewalUnreachable) co_return APIErrorResponse{500, true};
     if (!attempt.response) co_return failed(attempt.failure, isPost, isPost ? appIsOnline() : true);
 
     if (attempt.response->statusCode == 401 && renewed) {
         if (normalisedPath(path) == kDeviceCheckPath) {
-            startLogout();
+            startSessionEnd();
         } else {
             // The renewed token was refused too: the session ends whether
             // this renewal succeeds (sign-out as its step) or fails.
-            co_await renewAccessToken([]() -> QCoro::Task<> {
-                if (Session* s = Session::instance()) co_await s->logoutApplication(false);
-            });
+            co_await renewAccessToken([]() -> QCoro::Task<> { co_await endSession(); });
         }
     }
     co_return std::move(*attempt.response);
@@ -434,6 +472,12 @@ QCoro::Task<DioResult> DioServices::getWithoutToken() {
     Attempt attempt = co_await transfer("GET", QStringLiteral("api/master/create/uniquedeviceid"), QByteArray(), false, {});
     if (!attempt.response) co_return failed(attempt.failure, false, true);
     co_return std::move(*attempt.response);
+}
+
+QCoro::Task<bool> DioServices::probeBackend() {
+    const Attempt attempt =
+        co_await transfer("GET", QString(), QByteArray(), false, {}, ReplyForm::Decoded, /*probe=*/true);
+    co_return attempt.response && attempt.response->statusCode < 500;
 }
 
 QCoro::Task<int> DioServices::renewAccessToken(Step onRenewed) {

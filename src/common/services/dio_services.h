@@ -37,6 +37,9 @@ public:
     bool isResponse() const { return std::holds_alternative<DioResponse>(value_); }
     bool isError() const { return std::holds_alternative<APIErrorResponse>(value_); }
     bool isVpnRefused() const { return std::holds_alternative<VpnRefusal>(value_); }
+    // A transport failure before anything was sent: the backend could not be
+    // reached, so it cannot have acted on the request.
+    bool isUnreachable() const;
     const DioResponse* response() const { return std::get_if<DioResponse>(&value_); }
     // The decoded body of a response; null for the other outcomes.
     const Json& data() const;
@@ -79,6 +82,12 @@ public:
     QCoro::Task<int> renewAccessToken(Step onRenewed = {});
     // The failed toast "common_no_internet", shown for 120 seconds.
     static void showNoInternetDialog();
+    // Asks the backend, without a token, whether it answers at all: a GET of
+    // the base address, time-outs capped at kProbeTimeout, nothing shown or
+    // reported. True when an HTTP status below 500 came back (a proxy's
+    // 502/503 for a backend behind it that is down does not count).
+    static QCoro::Task<bool> probeBackend();
+    static constexpr std::chrono::milliseconds kProbeTimeout{10000};
 
     // Time-outs: connecting (60 s), and receiving the whole reply once the
     // request is sent (200 s). Tests shorten them; resetTimeouts restores

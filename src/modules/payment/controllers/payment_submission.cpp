@@ -275,6 +275,10 @@ QCoro::Task<> PaymentController::submitOnline(QPointer<PaymentController> self) 
         if (!self) co_return;
     } else if (reply.statusCode() == 200) {
         submissionFailedToast(sales_reply::message(reply));
+    } else if (reply.isUnreachable()) {
+        // Nothing reached the backend: the order is unpaid, and the till has
+        // gone offline for the next try.
+        submissionFailedToast(sales_reply::noAnswerText(reply));
     } else if (reply.statusCode() == 500 || reply.statusCode() == 503) {
         // The backend may have taken the payment: the order is read again
         // before it can be paid once more.

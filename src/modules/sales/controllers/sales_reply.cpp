@@ -28,7 +28,12 @@ QString message(const DioResult& result) {
 
 QString failureText(const DioResult& result) {
     const QString text = message(result);
-    return text.trimmed().isEmpty() ? trKey(QStringLiteral("common_no_internet")) : text;
+    return text.trimmed().isEmpty() ? noAnswerText(result) : text;
+}
+
+QString noAnswerText(const DioResult& result) {
+    return trKey(result.isUnreachable() ? QStringLiteral("server_unreachable_label")
+                                        : QStringLiteral("common_no_internet"));
 }
 
 QString statusText(const DioResult& result) {

@@ -14,8 +14,12 @@ namespace sales_reply {
 std::optional<qint64> responseCode(const Json& body);
 // HTTP 200 with "responseCode" 1.
 bool accepted(const DioResult& result);
-// The backend's "message" of a reply, or the translated "common_no_internet".
+// The backend's "message" of a reply, or else noAnswerText.
 QString failureText(const DioResult& result);
+// What a call that got no reply tells the cashier: the backend could not be
+// reached and the till is offline now ("server_unreachable_label"), or the
+// translated "common_no_internet".
+QString noAnswerText(const DioResult& result);
 // The reply's "message" when it has one (else "").
 QString message(const DioResult& result);
 // The reply's HTTP reason text ("" for a transport failure).

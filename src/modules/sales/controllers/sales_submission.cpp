@@ -128,10 +128,12 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             // Refused, a 400, an unreadable reply or no answer: the order stays unsaved.
             isLoading = false;
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
-            // The backend's "message", or "common_no_internet" when it gave none.
+            // The backend's "message", or why there was none: a backend out of
+            // reach (the till is offline now and the cart is kept for the
+            // offline road), or "common_no_internet".
             submissionFailedToast(sales_reply::failureText(reply));
             const bool answered = reply.statusCode() == 200 || reply.statusCode() == 400;
-            if (onDone) onDone(false, answered ? doneText : trKey(QStringLiteral("common_no_internet")));
+            if (onDone) onDone(false, answered ? doneText : sales_reply::noAnswerText(reply));
         }
     } else {
         const OrderInitResponseModel built = co_await generateOrdrInitResponse(false);
@@ -278,7 +280,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
             if (reply.statusCode() == 400) orderResponse.message = sales_reply::message(reply);
             else orderResponse.status = reply.statusCode();
             submissionFailedToast(reply.statusCode() == 400 ? sales_reply::failureText(reply)
-                                                  : trKey(QStringLiteral("common_no_internet")));
+                                                            : sales_reply::noAnswerText(reply));
             update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
         }
         update({QStringLiteral("return-load")});
