@@ -293,20 +293,24 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
         {"ar_SA", cartLines()},
         {"en_EN", {"Family Meal | 1 | 60.00", "Fresh Lemon Mint | 1 | 12.00"}}};
     ASSERT_EQ(lines["ar_SA"].size(), 2);
+    // At that size the same route shows the same sale on that page.
+    auto showsTheSale = [&](QSize size, const QString& page, const QStringList& cart) {
+        resizeTo(size);
+        EXPECT_EQ(common->isMobile, page == "MobileSales");
+        EXPECT_EQ(navigator.currentRoute(), Routes::home);
+        EXPECT_EQ(navigator.stack(), stackBefore);
+        EXPECT_EQ(screenName(), page);
+        EXPECT_EQ(navigator.currentScreen(), stack.currentWidget());
+        EXPECT_EQ(sales->selectedOrderType, "drive_thru_label");
+        EXPECT_EQ(cartLines(), cart);
+    };
 
     for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
         SCOPED_TRACE(locale.toStdString());
         useLanguage(locale);
-        resizeTo({400, 768});
-        EXPECT_TRUE(common->isMobile);
-        EXPECT_EQ(navigator.currentRoute(), Routes::home);
-        EXPECT_EQ(navigator.stack(), stackBefore);
-        EXPECT_EQ(screenName(), "MobileSales");
-        EXPECT_EQ(navigator.currentScreen(), stack.currentWidget());
-        EXPECT_EQ(sales->selectedOrderType, "drive_thru_label");
+        showsTheSale({400, 768}, "MobileSales", lines[locale]);
         EXPECT_EQ(shownText("panelOrderNumber"), number);
         EXPECT_EQ(shownText("panelOrderType"), tr("drive_thru_label"));
-        EXPECT_EQ(cartLines(), lines[locale]);
         EXPECT_TRUE(find("mobileTabDriveThru"));
         // The order number at the start of the panel's line, the amount at its end.
         QWidget* numberView = find("panelOrderNumber");
@@ -314,12 +318,7 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
         ASSERT_TRUE(numberView && amountView);
         EXPECT_TRUE(readsBefore(numberView, amountView));
 
-        resizeTo({1366, 768});
-        EXPECT_FALSE(common->isMobile);
-        EXPECT_EQ(navigator.currentRoute(), Routes::home);
-        EXPECT_EQ(navigator.stack(), stackBefore);
-        EXPECT_EQ(screenName(), "Home");
-        EXPECT_EQ(navigator.currentScreen(), stack.currentWidget());
+        showsTheSale({1366, 768}, "Home", lines[locale]);
         ASSERT_TRUE(screen()->findChild<Sales*>());
         ASSERT_TRUE(waitUntil([&] { return tilePage() != nullptr; }));
         EXPECT_EQ(tilePage()->tileSize(), firstTile);
@@ -327,7 +326,6 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
         ASSERT_TRUE(driveThru);
         EXPECT_TRUE(driveThru->property("selected").toBool());
         EXPECT_EQ(shownText("panelHeaderType"), tr("drive_thru_label"));
-        EXPECT_EQ(cartLines(), lines[locale]);
         QWidget* id = find("panelDisplayId");
         QWidget* total = find("panelGrandTotal");
         ASSERT_TRUE(id && total);
