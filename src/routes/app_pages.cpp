@@ -5,6 +5,7 @@
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
 #include "modules/authentication/screens/login_screen.h"
+#include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/home.h"
 #include "modules/home/screens/sub_screens/switch_user_alert.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -54,6 +55,30 @@ template <typename W> std::function<QWidget*(const QVariant&)> page() {
 template <typename B> std::function<void()> binding() {
     return [] { B().dependencies(); };
 }
+
+// The home route in the mobile layout: the mobile page of the module the
+// desktop home page shows, so that a window made narrow on the desktop home
+// goes on where the cashier was. A module without a mobile page of its own
+// keeps the home page.
+std::function<QWidget*(const QVariant&)> homeMobilePage() {
+    return [](const QVariant&) -> QWidget* {
+        HomeController* home = registered<HomeController>();
+        const QString module = home ? home->moduleCode() : QString();
+        if (module == QLatin1String("SALE")) return new MobileSales();
+        if (module == QLatin1String("TERMINAL")) return new MobileTerminal();
+        if (module == QLatin1String("CLOSE-TERMINAL")) return new CloseTerminalMobile();
+        return new Home();
+    };
+}
+
+// A mobile route in the desktop layout: the home page showing the module
+// that stands for it.
+std::function<QWidget*(const QVariant&)> homeShowing(const QString& module) {
+    return [module](const QVariant&) -> QWidget* {
+        if (HomeController* home = ensureRegistered<HomeController>()) home->moduleCode.set(module);
+        return new Home();
+    };
+}
 } // namespace
 
 QList<RouteDef> AppPages::routes() {
@@ -67,15 +92,17 @@ QList<RouteDef> AppPages::routes() {
          {{forgetPassword, [](const QVariant&) -> QWidget* { return new ForgotPasswordScreen(); }, nullptr, {}},
           {forgetOtp, [](const QVariant&) -> QWidget* { return new ForgotOTPScreen(); }, nullptr, {}}}},
         {home,
-         page<Home>(),
+         homeMobilePage(),
          binding<HomeBinding>(),
-         {{pending, page<SalesPending>(), binding<SalesBinding>(), {}}}},
+         {{pending, page<SalesPending>(), binding<SalesBinding>(), {}}},
+         page<Home>()},
         {sales,
          page<MobileSales>(),
          binding<SalesBinding>(),
          {{store, page<MobileStore>(), binding<SalesBinding>(), {}},
           {salesReturn, page<MobileReturn>(), binding<SalesBinding>(), {}},
-          {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}}}},
+          {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}}},
+         homeShowing(QStringLiteral("SALE"))},
         {terminal,
          page<MobileTerminal>(),
          binding<HomeBinding>(),

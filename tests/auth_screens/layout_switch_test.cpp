@@ -3,11 +3,20 @@
 #include "common/components/common_button.h"
 #include "common/components/widget_feedback.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/home/screens/home.h"
+#include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/mobile_screens/mobile_sales.h"
+#include "modules/sales/screens/category.h"
+#include "modules/sales/screens/sales.h"
+#include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
+
+#include <QListView>
 
 namespace {
 
@@ -77,6 +86,46 @@ protected:
             for (TextView* t : tile->findChildren<TextView*>())
                 if (t->text() == tr("closed_label")) return tile;
         return nullptr;
+    }
+
+    // The page of catalogue tiles the current page shows.
+    Category* tilePage() const {
+        if (!screen()) return nullptr;
+        for (Category* page : screen()->findChildren<Category*>())
+            if (page->isVisible() && page->model()->rowCount() > 0) return page;
+        return nullptr;
+    }
+    void tapTile(int row) {
+        QListView* grid = tilePage()->grid();
+        const QRect r = grid->visualRect(tilePage()->model()->index(row, 0));
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    }
+
+    // The cart's lines as the current page's cart panel lists them: "name | quantity | amount".
+    QStringList cartLines() const {
+        QStringList out;
+        SalesRightView* panel = screen() ? screen()->findChild<SalesRightView*>() : nullptr;
+        if (!panel) return {"(no cart panel)"};
+        for (const CartRow& r : panel->lineList()->lines()->rows())
+            out << r.name + " | " + r.quantity + " | " + r.amount;
+        return out;
+    }
+
+    // The shown text view of that name on the current page.
+    QString shownText(const QString& name) const {
+        if (!screen()) return {};
+        for (TextView* t : screen()->findChildren<TextView*>(name))
+            if (t->isVisibleTo(screen())) return t->text();
+        return "(none)";
+    }
+
+    // The first widget stands before the second along the reading direction.
+    static bool readsBefore(QWidget* first, QWidget* second) {
+        const int a = first->mapTo(first->window(), first->rect().center()).x();
+        const int b = second->mapTo(second->window(), second->rect().center()).x();
+        return QApplication::layoutDirection() == Qt::RightToLeft ? a > b : a < b;
     }
 
     CommonController* common = nullptr;
@@ -202,6 +251,87 @@ TEST_F(LayoutSwitchTest, ADayOpenedInTheDesktopCounterViewGoesToTheHomePage) {
     ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home; }));
     EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), QString("SALE"));
     EXPECT_EQ(navigator.stack(), (QStringList{Routes::login, Routes::mobHome, Routes::home}));
+}
+
+// A sale at desktop width goes on in the mobile page when the window is made
+// narrow and back in the desktop page when it is made wide again, in both
+// languages: the same route, the same lines, order type and saved order, and
+// the tiles at the size they had at first.
+TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
+    // cashier2 may sell every order type.
+    for (auto& user : backend->state()["merchant"]["users"])
+        if (user["userName"] == "cashier2")
+            for (int code : {728, 729, 730, 731}) user["userInformation"]["menuList"].push_back({{"menuCode", code}});
+    startTill();
+    signIn("cashier2");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }, 10000));
+    ASSERT_TRUE(screen()->findChild<Sales*>());
+    auto* sales = Registry::instance().find<SalesController>();
+    const QStringList stackBefore = navigator.stack();
+    const QSize firstTile = tilePage()->tileSize();
+
+    // A drive-through order of two lines, saved: it stays open for more.
+    ASSERT_TRUE(click("orderTabDriveThru"));
+    ASSERT_EQ(sales->selectedOrderType, "drive_thru_label");
+    ASSERT_TRUE(waitUntil([&] { return tilePage() != nullptr; }));
+    // The drinks: entries that go to the cart without a notes dialog.
+    ASSERT_TRUE(click("groupButton1"));
+    ASSERT_TRUE(waitUntil([&] { return tilePage() && tilePage()->model()->rowCount() == 2; }));
+    tapTile(0);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+    tapTile(1);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 2; }));
+    ASSERT_TRUE(click("saveOrderButton"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return sales->orderSaved && !sales->isLoading && sales->orderRequest.orderStatus == "SAVEORDER"; },
+        10000));
+    ASSERT_TRUE(sales->orderResponse.data);
+    const QString number = sales->orderResponse.data->displayOrderId.value_or("");
+    ASSERT_FALSE(number.isEmpty());
+    // The lines as the cart panel lists them, in each language.
+    const QMap<QString, QStringList> lines{
+        {"ar_SA", cartLines()},
+        {"en_EN", {"Family Meal | 1 | 60.00", "Fresh Lemon Mint | 1 | 12.00"}}};
+    ASSERT_EQ(lines["ar_SA"].size(), 2);
+    // At that size the same route shows the same sale on that page.
+    auto showsTheSale = [&](QSize size, const QString& page, const QStringList& cart) {
+        resizeTo(size);
+        EXPECT_EQ(common->isMobile, page == "MobileSales");
+        EXPECT_EQ(navigator.currentRoute(), Routes::home);
+        EXPECT_EQ(navigator.stack(), stackBefore);
+        EXPECT_EQ(screenName(), page);
+        EXPECT_EQ(navigator.currentScreen(), stack.currentWidget());
+        EXPECT_EQ(sales->selectedOrderType, "drive_thru_label");
+        EXPECT_EQ(cartLines(), cart);
+    };
+
+    for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        showsTheSale({400, 768}, "MobileSales", lines[locale]);
+        EXPECT_EQ(shownText("panelOrderNumber"), number);
+        EXPECT_EQ(shownText("panelOrderType"), tr("drive_thru_label"));
+        EXPECT_TRUE(find("mobileTabDriveThru"));
+        // The order number at the start of the panel's line, the amount at its end.
+        QWidget* numberView = find("panelOrderNumber");
+        QWidget* amountView = find("panelAmount");
+        ASSERT_TRUE(numberView && amountView);
+        EXPECT_TRUE(readsBefore(numberView, amountView));
+
+        showsTheSale({1366, 768}, "Home", lines[locale]);
+        ASSERT_TRUE(screen()->findChild<Sales*>());
+        ASSERT_TRUE(waitUntil([&] { return tilePage() != nullptr; }));
+        EXPECT_EQ(tilePage()->tileSize(), firstTile);
+        QWidget* driveThru = find("orderTabDriveThru");
+        ASSERT_TRUE(driveThru);
+        EXPECT_TRUE(driveThru->property("selected").toBool());
+        EXPECT_EQ(shownText("panelHeaderType"), tr("drive_thru_label"));
+        QWidget* id = find("panelDisplayId");
+        QWidget* total = find("panelGrandTotal");
+        ASSERT_TRUE(id && total);
+        EXPECT_EQ(qobject_cast<QLabel*>(id)->text(), number);
+        EXPECT_TRUE(readsBefore(id, total));
+    }
 }
 
 } // namespace

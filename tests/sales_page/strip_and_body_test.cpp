@@ -5,6 +5,7 @@
 #include "common/components/rebuild_region.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/home/screens/home.h"
+#include "modules/sales/screens/category.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/table_list_component.h"
@@ -220,6 +221,8 @@ TEST_F(SalesPageTest, ThePageIsBuiltAgainForAWindowThatChangedItsSize) {
     loadCatalogue();
     auto* page = show<Sales>(QSize(1366, 768));
     EXPECT_TRUE(shownChild(page, "salesClock"));
+    // The window's size reaches the page through the common controller, as in the till.
+    common->followWindow(window.get());
     ViewMetrics::setWindowSizeOverride(QSize(1100, 800));
     window->resize(1100, 800);
     ASSERT_TRUE(waitUntil([&] { return page->builtFor() == QSize(1100, 800); }));
@@ -229,6 +232,38 @@ TEST_F(SalesPageTest, ThePageIsBuiltAgainForAWindowThatChangedItsSize) {
     EXPECT_FALSE(shownChild(page, "salesClock"));
     EXPECT_EQ(stripTabs(page->stripSlot()),
               QStringList({"Take Out*", "Drive Thru", "Eat In", "Delivery", "More"}));
+}
+
+// Made narrow and wide again, the page builds its tiles for the form factor
+// of the size the window came to rest at, not the one it is leaving: back
+// at 1366 they are as tall as at first.
+TEST_F(SalesPageTest, TheTilesAreBuiltForTheFormFactorOfTheSettledWindow) {
+    loadCatalogue();
+    auto* page = show<Sales>(QSize(1366, 768));
+    // As the navigator shows its pages: the window may be made smaller than the page.
+    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    flush();
+    common->followWindow(window.get());
+    auto tiles = [&]() -> Category* {
+        for (auto* view : page->findChildren<SalesProductView*>())
+            if (view->isVisibleTo(window.get()) && view->currentPage()) return view->currentPage();
+        return nullptr;
+    };
+    ASSERT_TRUE(tiles());
+    const QSize first = tiles()->tileSize();
+    EXPECT_EQ(first.height(), Category::tileHeightFor(false));
+    for (const auto& [size, mobile] : QList<std::pair<QSize, bool>>{{{400, 768}, true}, {{1366, 768}, false}}) {
+        SCOPED_TRACE(size.width());
+        ViewMetrics::setWindowSizeOverride(size);
+        window->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return page->builtFor() == size && !common->isLayoutPending(); }));
+        flush();
+        ASSERT_EQ(window->size(), size);
+        EXPECT_EQ(common->isMobile, mobile);
+        ASSERT_TRUE(tiles());
+        EXPECT_EQ(tiles()->tileSize().height(), Category::tileHeightFor(mobile));
+    }
+    EXPECT_EQ(tiles()->tileSize(), first);
 }
 
 TEST_F(SalesPageTest, TheSizesOfThePlaceholdersFollowTheWindow) {

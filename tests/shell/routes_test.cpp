@@ -47,7 +47,8 @@ TEST_F(RoutesTest, EveryRouteNameOpensItsScreen) {
         {"/auth/login", "LoginScreen"},
         {"/auth/login/auth/forget-password", "ForgotPasswordScreen"},
         {"/auth/login/auth/forget-otp", "ForgotOTPScreen"},
-        {"/home-module/home", "Home"},
+        // The home page stands for the module it shows: the counters at first.
+        {"/home-module/home", "MobileTerminal"},
         {"/home-module/home/home-module/pending", "SalesPending"},
         {"/sales", "MobileSales"},
         {"/sales/home-module/store", "MobileStore"},
@@ -76,6 +77,28 @@ TEST_F(RoutesTest, EveryRouteNameOpensItsScreen) {
     names.sort();
     EXPECT_EQ(navigator.routeNames(), names);
     EXPECT_EQ(AppPages::routes().size(), 16);
+}
+
+// In the desktop layout a route with a page for each layout opens its
+// desktop page; the mobile sales route is the home page on sales.
+TEST_F(RoutesTest, TheDesktopLayoutOpensTheDesktopPageOfEachRouteThatHasOne) {
+    navigator.setMobileLayoutQuery([] { return false; });
+    const QList<QPair<QString, QString>> routes{
+        {"/home-module/home", "Home"},
+        {"/sales", "Home"},
+        {"/terminal", "Terminal"},
+        {"/terminal/close-terminal", "CloseTerminalScreen"},
+        {"/mob-home", "Terminal"},
+        // A route with one page shows it in either layout.
+        {"/payments/list", "PaymentMobile"},
+    };
+    for (const auto& [route, screen] : routes) {
+        EXPECT_TRUE(navigator.offAll(route)) << route.toStdString();
+        EXPECT_EQ(screenName(), screen) << route.toStdString();
+    }
+    navigator.offAll("/sales");
+    EXPECT_EQ(Registry::instance().find<HomeController>()->moduleCode(), QString("SALE"));
+    EXPECT_TRUE(navigator.currentScreen()->findChild<QWidget*>("Sales"));
 }
 
 TEST_F(RoutesTest, AChildRouteRunsOnlyItsOwnBinding) {

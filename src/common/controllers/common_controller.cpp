@@ -137,9 +137,11 @@ void CommonController::settleLayout() {
 
 void CommonController::applyWindowSize(QSize size) {
     const bool mobile = isMobileSize(size);
-    if (mobile == isMobile) return;
-    isMobile = mobile;
-    update({QStringLiteral("layout-switch")});
+    if (mobile != isMobile) {
+        isMobile = mobile;
+        update({QStringLiteral("layout-switch")});
+    }
+    update({QStringLiteral("window-size")});
 }
 
 void CommonController::checkconnectivityStatus() {

@@ -48,7 +48,9 @@ public:
     static bool isMobileSize(QSize size);
     // From now on the form factor follows this window's size: once a resize
     // has held for layoutSettleMs, isMobile is decided again and a change is
-    // announced with "layout-switch". Every screen and road reads isMobile.
+    // announced with "layout-switch"; then "window-size" tells the pages that
+    // size their parts from the window, so they build them for the form
+    // factor of the new size. Every screen and road reads isMobile.
     void followWindow(QObject* window);
     // A resize that has not settled yet.
     bool isLayoutPending() const { return layoutTimer_.isActive(); }

@@ -19,7 +19,6 @@
 #include "platform/registry.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,10 +47,10 @@ Sales::Sales(QWidget* parent) : QWidget(parent) {
     side_ = side;
     side->setObjectName(QStringLiteral("sellingSide"));
     side->setFixedWidth(sideWidth);
-    resizeTimer_ = new QTimer(this);
-    resizeTimer_->setSingleShot(true);
-    resizeTimer_->setInterval(kResizeSettleMs);
-    connect(resizeTimer_, &QTimer::timeout, this, &Sales::followWindow);
+    // The size is taken once the common controller has settled the form
+    // factor for it, so the regions are never built for the layout the
+    // window is leaving.
+    if (common) onUpdate(common, {QStringLiteral("window-size")}, this, [this] { followWindow(); });
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -65,11 +64,6 @@ Sales::Sales(QWidget* parent) : QWidget(parent) {
     row->addWidget(side);
     row->addSpacing(10);
     row->addWidget(new SalesRightView(this), 1);
-}
-
-void Sales::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (ViewMetrics::windowSize() != builtFor_) resizeTimer_->start();
 }
 
 void Sales::followWindow() {

@@ -6,20 +6,18 @@
 class HomeController;
 class RebuildRegion;
 class SalesController;
-class QTimer;
 
 // The desktop sales page: at the left, 60% of the window wide, the
 // order-type strip over the body the chosen order type asks for (the
 // catalogue, the tables, the pending orders or the delivery companies, and
 // the payment screen while the order is paid); at the right the cart panel.
 // The strip follows the common controller's "res-view", the body the sales
-// controller's "sales-types".
+// controller's "sales-types"; both are built again for a window that settled
+// at another size ("window-size").
 class Sales : public QWidget {
     Q_OBJECT
 public:
     enum class Body { Catalogue, Tables, Pending, Delivery, Payment };
-    // How long a new window size must hold before the regions follow it.
-    static constexpr int kResizeSettleMs = 150;
 
     explicit Sales(QWidget* parent = nullptr);
 
@@ -32,18 +30,14 @@ public:
     // The window size the regions were last built for.
     QSize builtFor() const { return builtFor_; }
 
-protected:
-    // The regions size themselves from the window when they are built: a
-    // window that changed its size has them built again, once it settles.
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
+    // The regions size themselves from the window when they are built: a
+    // window that changed its size has them built again.
     void followWindow();
     static QWidget* buildStrip();
     static QWidget* buildBody();
     RebuildRegion* strip_;
     RebuildRegion* body_;
     QWidget* side_;
-    QTimer* resizeTimer_;
     QSize builtFor_;
 };
