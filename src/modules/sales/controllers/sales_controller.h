@@ -162,6 +162,7 @@ private:
     // A newer capture run makes an older one stop before it writes.
     int titleCaptureRun_ = 0;
     int receiptCaptureRun_ = 0;
+    int capturesRunning_ = 0;
     // --- end capture ---
     // The amounts an order saved here starts with.
     void resetSavedAmounts();
@@ -960,10 +961,24 @@ public:
     QImage amountImage;
     QByteArray paymentBytes;
     QImage paymentImage;
-    // The waits before each capture, so that rebuilt strips are drawn first.
-    int titleCaptureDelayMs = 700;
-    int detailsCaptureDelayMs = 1000;
-    int stripCaptureDelayMs = 700;
+    // The waits before each capture. A strip is rebuilt at once when its tag
+    // is announced and the capture lays it out itself, so the default is one
+    // turn of the event loop (deleted contents gone), not a fixed time.
+    int titleCaptureDelayMs = 0;
+    int detailsCaptureDelayMs = 0;
+    int stripCaptureDelayMs = 0;
+    // Starts a capture without holding the caller (the payment screen, the
+    // make-payment bar); a print waits for it through capturesDone().
+    void startCapture(QCoro::Task<> task, const char* what);
+    // Ends once no capture started by startCapture runs any more.
+    QCoro::Task<> capturesDone();
+    int capturesRunning() const { return capturesRunning_; }
+
+signals:
+    // The last capture started by startCapture has ended.
+    void capturesSettled();
+
+public:
     // --- end capture ---
 
 private:
