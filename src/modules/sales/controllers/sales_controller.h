@@ -987,8 +987,12 @@ private:
     QCoro::Task<> addLine(OrderItems line, CartMerge merge);
     // Recomputes a line's add-on total from its entries.
     static void refreshAddonTotal(OrderItems& line);
-    // Applies fn to every sale unit of the catalogue and of the entries made from it.
-    void forEachCatalogueUnit(const std::function<void(SelectedUnits&)>& fn);
+    // Applies fn to every sale unit of the catalogue and of the entries made
+    // from it that wants picks, copying nothing else; how many it changed.
+    int forEachCatalogueUnit(const std::function<bool(const SelectedUnits&)>& wants,
+                             const std::function<void(SelectedUnits&)>& fn);
+    // No price list has moved a catalogue price since the last reset.
+    bool cataloguePricesAtBase_ = true;
 
     // A page of the pending list for the session's branch and the open day's
     // terminal: status "PAY", 100 orders, by "addDate" in the given direction.
