@@ -18,6 +18,8 @@ template <typename T> struct APIResponse {
 // every other failure. It has no body.
 struct APIErrorResponse {
     int statusCode = 500;
+    // The reply passed the client's size bound: it came, but too large to read.
+    bool tooLarge = false;
 };
 
 // KeyValue, the input of storeAllToSharedPreferrence, lives with the settings

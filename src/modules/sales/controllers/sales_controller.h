@@ -496,6 +496,9 @@ public:
     void changeTabview(int index);
     // Empties the grouped catalogue so that the next fetchProducts loads it again.
     virtual void clearCatalogue();
+    // Ends when the offline copy of the last catalogue loaded online is
+    // written (or failed, which is logged); an offline load waits for it.
+    QCoro::Task<> offlineCatalogueWritten();
 
 
     // The header of one category tab: the group's name in both languages.
@@ -540,6 +543,10 @@ public:
 
 private:
     void onCategoryTab();
+    // Writes the offline copy of a catalogue loaded online, off the road of
+    // the sales page.
+    void keepCatalogueOffline(QList<ProductResponseModel> groups, QString companyCode, QString branchCode);
+    std::shared_ptr<CrennSignal> offlineCatalogueWrite_;
     // The case-folded searched texts of each entry of storeSearchItems, in
     // its order; filterItems makes them with the list.
     std::vector<QString> storeSearchKeys_;
