@@ -11,6 +11,7 @@
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "modules/sales/models/delivery_model.h"
 #include "modules/sales/models/invoice_list_model.h"
+#include "modules/sales/models/item_search_view.h"
 #include "modules/sales/models/order_details_lite.h"
 #include "modules/sales/models/order_init_request_model.h"
 #include "modules/sales/models/order_init_response_model.h"
@@ -531,10 +532,9 @@ public:
     QList<StoreItemsModel> storeSearchItems;
     // The store item search's text.
     QString itemSearchText;
-    // Matches of the item-search dialog and their labels in each language.
-    QList<StoreItemsModel> searchResults;
-    QStringList searchLabelsEn;
-    QStringList searchLabelsAr;
+    // Matches of the item-search dialog: positions in the searched list,
+    // which is shared with the catalogue, not copied.
+    ItemSearchView searchResults;
     // Items chosen for barcode labels.
     QList<StoreItemsModel> barcodeItems;
     // Texts shown over the camera scanner's view; none until set.
