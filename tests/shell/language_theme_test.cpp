@@ -153,6 +153,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "payment_device_no_answer_label";
     // The refusal of a return without its refund account.
     keys << "refund_account_missing_label";
+    // A catalogue past its own size bound.
+    keys << "catalogue_too_large_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);
