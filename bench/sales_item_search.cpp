@@ -1,25 +1,31 @@
 // The item search of the sales page over a catalogue of 20,000 entries: the
-// time of one keystroke (the results and both label lists rebuilt), typed
-// letter by letter, in the English and the Arabic layout, and the first
-// keystroke after a catalogue load (which also prepares the compared names).
-// The budget is 20 ms per keystroke.
+// time of one keystroke (the matches found), typed letter by letter, in the
+// English and the Arabic layout, and the first keystroke after a catalogue
+// load (which also prepares the compared names). The budget is 20 ms per
+// keystroke. And the dialog as painted over 100,000 entries: each key's
+// matches shown in the dialog's list and the dialog drawn, with a budget of
+// 16 ms at the 90th percentile and 33 ms at most.
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/screens/search_alert_tile.h"
 #include "platform/translator.h"
 #include "utils/languages/languages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
 namespace {
 
 constexpr int kEntries = 20000;
+constexpr int kPaintedEntries = 100000;
 constexpr double kBudgetMs = 20;
 
 // The demo restaurant's items repeated under names of their own, one unit each.
-QList<ProductResponseModel> catalogue() {
+QList<ProductResponseModel> catalogue(int entries = kEntries) {
     QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
             "/../tools/test-backend/data/sales_masters.json");
     f.open(QIODevice::ReadOnly);
@@ -30,7 +36,7 @@ QList<ProductResponseModel> catalogue() {
             samples.push_back(item);
     Json group = demo["groups"][0];
     group["itemList"] = Json::array();
-    for (int n = 0; n < kEntries; ++n) {
+    for (int n = 0; n < entries; ++n) {
         Json item = samples[size_t(n) % samples.size()];
         const std::string own = std::to_string((n * 7919) % 100003);
         item["itemId"] = std::to_string(100000 + n);
@@ -157,10 +163,50 @@ void firstKey(benchmark::State& state, const char* letter, bool budgeted) {
 BENCHMARK_CAPTURE(firstKey, quarter, "c", true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(firstKey, half, "f", false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// Each key of a word typed into the dialog over 100,000 entries, then the
+// text cleared: the matches found, shown in the list and the dialog drawn.
+void BM_DialogPaintedPerKey(benchmark::State& state) {
+    useLocale("en_EN");
+    static SalesController* big = [] {
+        auto* s = new SalesController();
+        s->productListResponse.data = catalogue(kPaintedEntries);
+        s->processProductList();
+        return s;
+    }();
+    big->openItemSearch();
+    SearchAlertTile tile({.listHeight = 668, .entries = big->searchResults});
+    tile.resize(500, 668);
+    tile.show();
+    QImage image(tile.size(), QImage::Format_ARGB32_Premultiplied);
+    tile.render(&image);
+    const QString word = QStringLiteral("Chicken Kebab 47");
+    std::vector<double> keys;
+    for (auto _ : state) {
+        for (qsizetype n = 0; n <= word.size(); ++n) {
+            const auto start = std::chrono::steady_clock::now();
+            big->searchItems(n < word.size() ? word.left(n + 1) : QString());
+            tile.setEntries(big->searchResults, false);
+            QCoreApplication::processEvents();
+            tile.render(&image);
+            keys.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    const auto at = [&keys](double q) { return keys.empty() ? 0 : keys[size_t(q * double(keys.size() - 1))]; };
+    state.counters["entries"] = double(big->restaurantItems.size());
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p90_ms"] = at(0.9);
+    state.counters["max_ms"] = keys.empty() ? 0 : keys.back();
+    if (at(0.9) > 16 || (!keys.empty() && keys.back() > 33))
+        state.SkipWithError("a painted keystroke passed 16 ms (p90) or 33 ms (max)");
+}
+BENCHMARK(BM_DialogPaintedPerKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Translator::instance().setTables(Languages::keys());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -128,17 +128,26 @@ TEST_F(CatalogueReplyTest, RepliesTheDirectReadingLeavesEndAsBefore) {
     }
 }
 
-TEST_F(CatalogueReplyTest, TheSizeBoundHoldsForAReplyHandedBackAsBytes) {
+// The catalogue has a size bound of its own, above every other reply's: a
+// catalogue past the general bound still loads; one past its own bound is
+// refused whole, and the cashier is told the catalogue is too large, not that
+// there is no internet.
+TEST_F(CatalogueReplyTest, TheCatalogueHasItsOwnSizeBoundAndPastItIsTooLarge) {
     const QByteArray body = wire::dumpBytes(Json{{"responseCode", 1}, {"data", backend->state()["sales_masters"]["groups"]}});
     serve(kGroupedPath, body);
     DioServices::setMaxReplyBytes(body.size() - 1);
+    const Outcome pastTheGeneralBound = load();
+    DioServices::setMaxCatalogueReplyBytes(body.size() - 1);
     const Outcome past = load();
-    DioServices::setMaxReplyBytes(body.size());
+    DioServices::setMaxCatalogueReplyBytes(body.size());
     const Outcome within = load();
     DioServices::setMaxReplyBytes(DioServices::kDefaultMaxReplyBytes);
+    DioServices::setMaxCatalogueReplyBytes(DioServices::kDefaultMaxCatalogueReplyBytes);
+    EXPECT_EQ(pastTheGeneralBound.ok, true);
     EXPECT_EQ(past.ok, false);
     EXPECT_EQ(past.status, 500);
-    EXPECT_EQ(past.message, trKey(QStringLiteral("common_no_internet")));
+    EXPECT_EQ(past.message, trKey(QStringLiteral("catalogue_too_large_label")));
+    EXPECT_NE(past.message, trKey(QStringLiteral("common_no_internet")));
     EXPECT_EQ(within.ok, true);
     EXPECT_EQ(within.status, 200);
 }

@@ -572,6 +572,51 @@ TEST_F(SalesCartTest, PriceListsChangeNewLinesAndResetRestoresTheCataloguePrice)
     EXPECT_EQ(sales->orderRequest.amount, 41.75);
 }
 
+// The prices are reset after every payment. With no price list in force the
+// catalogue is not copied: every list (and its units) stays shared with a
+// holder of the loaded catalogue. After a price list only what it moved is
+// written back, and a second reset copies nothing again.
+TEST_F(SalesCartTest, AResetAfterASaleCopiesNothingOfTheCatalogue) {
+    for (const char* merchant : {"STORE", "RESTAURANT"}) {
+        SCOPED_TRACE(merchant);
+        load(merchant);
+        const auto held = [&] {
+            QList<QList<StoreItemsModel>> lists{sales->storeItems, sales->storeUnitItems, sales->storeSearchItems,
+                                                sales->restaurantItems};
+            lists += sales->categoryPages;
+            return lists;
+        };
+        const auto sameAsHeld = [&](const QList<QList<StoreItemsModel>>& before) {
+            const QList<QList<StoreItemsModel>> now = held();
+            if (now.size() != before.size()) return false;
+            for (qsizetype i = 0; i < now.size(); ++i)
+                if (now[i].constData() != before[i].constData()) return false;
+            return true;
+        };
+        const QList<QList<StoreItemsModel>> before = held();
+        const QList<ProductResponseModel> groups = sales->productListResponse.data.value_or(QList<ProductResponseModel>());
+        const StoreItemsModel first =
+            std::as_const(QString(merchant) == "STORE" ? sales->storeUnitItems : sales->restaurantItems)[0];
+        sales->resetPrice();
+        EXPECT_TRUE(sameAsHeld(before));
+        EXPECT_EQ(groups.constData(),
+                  sales->productListResponse.data.value_or(QList<ProductResponseModel>()).constData());
+        const StoreItemsModel& now =
+            std::as_const(QString(merchant) == "STORE" ? sales->storeUnitItems : sales->restaurantItems)[0];
+        EXPECT_TRUE(first.selectedUnit.sharesWith(now.selectedUnit));
+
+        const QString itemId = first.itemId.value_or(QString());
+        const QString unitId = first.selectedUnit->selectedUnitDetails->unitId.value_or(QString());
+        const QString loaded = sales->collectItems(first)->itemPrice.value_or(QString());
+        sales->setPrice(QStringLiteral("W"));
+        sales->resetPrice();
+        EXPECT_EQ(sales->collectItems(entry(qPrintable(itemId), qPrintable(unitId)))->itemPrice, loaded);
+        const QList<QList<StoreItemsModel>> afterList = held();
+        sales->resetPrice();
+        EXPECT_TRUE(sameAsHeld(afterList));
+    }
+}
+
 TEST_F(SalesCartTest, PriceListsInStoreMode) {
     load("STORE");
     sales->setPrice(QStringLiteral("W"));

@@ -8,6 +8,8 @@
 #include "common/services/installation_settings.h"
 #include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
+#include "crenn/crenn_error.h"
+#include "crenn/read_write_sync.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -15,6 +17,7 @@
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 #include "utils/languages/languages.h"
 
 #include <QTemporaryDir>
@@ -94,6 +97,7 @@ protected:
     }
 
     QList<ProductResponseModel> stored() {
+        runTask(sales->offlineCatalogueWritten());
         auto box = runTask(Crenn().openBox<ProductResponseModel>(kProductListBox));
         const auto values = box->values();
         return QList<ProductResponseModel>(values.begin(), values.end());
@@ -267,6 +271,43 @@ TEST_F(SalesCatalogueTest, OfflineWithoutAStoredCatalogueIsNoInternet) {
     EXPECT_FALSE(sales->productsFetchRunning);
     EXPECT_TRUE(sales->categoryTabs.isEmpty());
     EXPECT_FALSE(sales->salesCategoryController);
+}
+
+// The page's items come from the reply: they show while the offline copy is
+// still being written, and a copy that cannot be written (logged) leaves them
+// shown. An offline load waits for the copy of the last online load.
+TEST_F(SalesCatalogueTest, TheItemsShowBeforeTheOfflineCopyIsWritten) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the write fails" : "the write ends");
+        auto box = runTask(Crenn().openBox<ProductResponseModel>(kProductListBox));
+        runTask(box->clear());
+        const auto release = std::make_shared<CrennSignal>();
+        box->backend().sync().gate = [release, fails](bool readWrite) -> QCoro::Task<> {
+            if (readWrite) co_return;
+            co_await CrennSignal::wait(release);
+            if (fails) throw CrennFileError(QStringLiteral("disk full"));
+        };
+        sales->clearCatalogue();
+        std::optional<bool> ok;
+        runTask(sales->fetchProducts(request(), [&](bool success, QString) { ok = success; }));
+        EXPECT_EQ(ok, true);
+        EXPECT_EQ(sales->categoryTabs.size(), 2);
+        bool written = false;
+        runDetached(
+            [](SalesController* s, bool* done) -> QCoro::Task<> {
+                co_await s->offlineCatalogueWritten();
+                *done = true;
+            }(sales, &written),
+            "the wait for the offline copy");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(written);
+
+        release->complete();
+        ASSERT_TRUE(waitUntil([&] { return written; }));
+        box->backend().sync().gate = {};
+        if (!fails) { EXPECT_EQ(stored().size(), 2); }
+        EXPECT_EQ(sales->categoryTabs.size(), 2);
+    }
 }
 
 TEST_F(SalesCatalogueTest, EachOnlineLoadReplacesTheBoxWhichServesOnlyItsOwnCompanyAndBranchOffline) {

@@ -8,6 +8,7 @@
 #include "modules/sales/screens/search_alert_tile.h"
 #include "support/typing.h"
 
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListView>
 
@@ -201,8 +202,7 @@ TEST_F(MoreMenuTest, TheSearchListsEveryEntryMatchesNamePrefixesByLayoutAndAPick
             } else {
                 EXPECT_EQ(rows(tile).size(), q.arabicMatches);
             }
-            EXPECT_EQ(sales->searchLabelsEn.size(), sales->searchResults.size());
-            EXPECT_EQ(sales->searchLabelsAr.size(), sales->searchResults.size());
+            EXPECT_EQ(tile->rowCount(), sales->searchResults.size());
         }
 
         // Type a prefix, then pick the second row.
@@ -217,9 +217,50 @@ TEST_F(MoreMenuTest, TheSearchListsEveryEntryMatchesNamePrefixesByLayoutAndAPick
         ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
         EXPECT_EQ(sales->cartItems[0].itemName.value_or(""), "Fresh Lemon Mint");
         ASSERT_TRUE(waitUntil([&] { return sales->searchResults.isEmpty(); }));
-        EXPECT_TRUE(sales->searchLabelsEn.isEmpty());
+        EXPECT_TRUE(sales->searchResults.entries.isEmpty()); // the catalogue is let go
         sales->clearItemsFromCart();
     }
+}
+
+// A long catalogue: the dialog presents the search's matches in place (the
+// catalogue's own list, not a copy), holds a page of rows and adds the next
+// page as the list is scrolled to its end, in the catalogue's order; a new
+// search shows its matches from the top.
+TEST_F(MoreMenuTest, ALongCatalogueIsListedAPageAtATimeAsItIsScrolled) {
+    const StoreItemsModel sample = sales->restaurantItems.first();
+    QList<StoreItemsModel> many;
+    for (int n = 0; n < 250; ++n) {
+        StoreItemsModel e = sample;
+        e.itemName = QString("Item %1").arg(n, 3, 10, QChar('0'));
+        e.searchName = e.itemName;
+        many << e;
+    }
+    sales->restaurantItems = many;
+    SalesMoreMenu* menu = openMenu();
+    ASSERT_TRUE(menu);
+    tap(menu, "menuSearchItem");
+    SearchAlertTile* tile = searchDialog();
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(sales->searchResults.entries.constData(), sales->restaurantItems.constData());
+    EXPECT_EQ(sales->searchResults.size(), 250);
+    EXPECT_EQ(tile->rowCount(), SearchAlertTile::kPageRows);
+    EXPECT_EQ(tile->rowText(99), "Item 099");
+    for (const int shown : {200, 250}) {
+        EXPECT_TRUE(waitUntil([&] {
+            tile->list()->scrollToBottom();
+            return tile->rowCount() >= shown;
+        }));
+        EXPECT_EQ(tile->rowCount(), shown);
+    }
+    QStringList expected;
+    for (int n = 0; n < 250; ++n) expected << QString("Item %1").arg(n, 3, 10, QChar('0'));
+    EXPECT_EQ(rows(tile), expected);
+
+    typeText(tile->field(), "item 2");
+    flush();
+    EXPECT_EQ(sales->searchResults.entries.constData(), sales->restaurantItems.constData());
+    EXPECT_EQ(rows(tile), expected.mid(200));
+    EXPECT_EQ(tile->list()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(MoreMenuTest, APickBeyondTheResultsAddsNothingAndEmptiesTheLists) {
@@ -228,5 +269,5 @@ TEST_F(MoreMenuTest, APickBeyondTheResultsAddsNothingAndEmptiesTheLists) {
     runTask(sales->pickSearchResult(7));
     EXPECT_TRUE(sales->cartItems.isEmpty());
     EXPECT_TRUE(sales->searchResults.isEmpty());
-    EXPECT_TRUE(sales->searchLabelsAr.isEmpty());
+    EXPECT_TRUE(sales->searchResults.entries.isEmpty());
 }

@@ -8,6 +8,9 @@
 #include "common/controllers/language_controller.h"
 #include "common/crenn/crenn_adapters.h"
 #include "crenn/crenn.h"
+#include "crenn/read_write_sync.h"
+#include "modules/payment/controllers/payment_controller.h"
+#include "utils/detached_task.h"
 #include "modules/live_order/models/order_cancel_socket_model.h"
 #include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -478,6 +481,60 @@ TEST(OrderSocketModels, ReadingStopsAtTheFirstFaultyKeyAndKeepsWhatWasRead) {
     EXPECT_EQ(read.msgFor, "ORDER-CANCEL");
     EXPECT_EQ(read.deliveryStatus, 1);
     EXPECT_FALSE(read.deviceId);
+}
+
+// --------------------------------------------------------- receipt captures
+
+// Receipt captures that end only when the test opens their gate, so whatever
+// waits for them shows: saving an order, make payment and add more answer
+// while the captures still run, and only the print waits for them.
+TEST_F(SubmissionTest, SaveAndMakePaymentAnswerWhileTheReceiptIsStillCaptured) {
+    struct HeldCaptures : PrintRecordingSales {
+        std::shared_ptr<CrennSignal> gate = std::make_shared<CrennSignal>();
+        QCoro::Task<> generateTitleSectionImage() override {
+            hooks << QStringLiteral("title");
+            co_await CrennSignal::wait(gate);
+        }
+    };
+    Registry::instance().remove<SalesController>();
+    auto* held = new HeldCaptures();
+    sales = held;
+    ASSERT_EQ(Registry::instance().put<SalesController>(sales), sales);
+    tables();
+
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        common->isOnline = online;
+        held->gate = std::make_shared<CrennSignal>();
+        held->hooks.clear();
+        Registry::instance().remove<PaymentController>();
+        sales->orderRequest.orderStatus = "INITORDER";
+        sales->selectedOrderType = "take_out_label";
+        sales->cartItems = {cartLine("1001", "Tea", "10", "2")};
+        sales->calculateTotalnew();
+        runDetached(sales->intOrder(), "save");
+        ASSERT_TRUE(waitUntil([&] { return !sales->isLoading && sales->orderRequest.orderStatus == "SAVEORDER"; }));
+        EXPECT_EQ(sales->capturesRunning(), 1);
+        EXPECT_TRUE(sales->receiptCapturePending);
+
+        // Make payment puts the payment screen up with the title still held.
+        runDetached(sales->panelMakePayment(true), "make payment");
+        ASSERT_TRUE(waitUntil([&] { return registered<PaymentController>() && !sales->cartPanelActionRunning; }));
+        EXPECT_EQ(sales->orderRequest.orderStatus, "PAYORDER");
+
+        bool settled = false;
+        runDetached([](SalesController* s, bool* done) -> QCoro::Task<> {
+            co_await s->capturesDone();
+            *done = true;
+        }(sales, &settled), "the print's wait");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(settled);
+        held->gate->complete();
+        ASSERT_TRUE(waitUntil([&] { return settled; }));
+        EXPECT_EQ(sales->capturesRunning(), 0);
+        EXPECT_EQ(held->hooks.count("title"), 2);
+        EXPECT_TRUE(held->hooks.contains("receipt"));
+    }
 }
 
 } // namespace

@@ -158,6 +158,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     // A call that could not reach the backend, and a session the backend ended.
     keys << "server_unreachable_label"
          << "session_ended_label";
+    // A catalogue past its own size bound.
+    keys << "catalogue_too_large_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

@@ -22,6 +22,8 @@ struct APIErrorResponse {
     // to host, host name not found, no connection in time): nothing was
     // sent, so the backend cannot have acted on it.
     bool unreachable = false;
+    // The reply passed the client's size bound: it came, but too large to read.
+    bool tooLarge = false;
 };
 
 // KeyValue, the input of storeAllToSharedPreferrence, lives with the settings

@@ -29,6 +29,7 @@ constexpr auto kDefaultReceiveTimeout = std::chrono::milliseconds(200s);
 std::chrono::milliseconds gConnectTimeout = kDefaultConnectTimeout;
 std::chrono::milliseconds gReceiveTimeout = kDefaultReceiveTimeout;
 qint64 gMaxReplyBytes = DioServices::kDefaultMaxReplyBytes;
+qint64 gMaxCatalogueReplyBytes = DioServices::kDefaultMaxCatalogueReplyBytes;
 int gTransfersInFlight = 0;
 // What the network layer may hold for a reply before we read it: with the
 // reply read as it arrives, a large reply never sits in memory twice.
@@ -49,8 +50,9 @@ QNetworkAccessManager* nam() {
     return manager;
 }
 
-// Refused: a reply past a bound of size or nesting, ended by us.
-enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Unknown, Refused, Other };
+// Refused: a reply past the nesting bound; TooLarge: past the size bound;
+// both ended by us.
+enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Unknown, Refused, TooLarge, Other };
 
 struct Attempt {
     std::optional<DioResponse> response;
@@ -137,7 +139,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
 
     Failure ended = Failure::None; // set when we end the reply ourselves
     QString refusal;
-    const qint64 maxBytes = gMaxReplyBytes;
+    const qint64 maxBytes = form == DioServices::ReplyForm::CatalogueBytes ? gMaxCatalogueReplyBytes : gMaxReplyBytes;
     QByteArray received;
     bool connected = false;
     QTimer connectTimer;
@@ -172,7 +174,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!length.isValid()) return;
         if (length.toLongLong() > maxBytes)
-            endWith(Failure::Refused, QStringLiteral("the reply announces %1 bytes").arg(length.toLongLong()));
+            endWith(Failure::TooLarge, QStringLiteral("the reply announces %1 bytes").arg(length.toLongLong()));
         else if (received.isEmpty())
             received.reserve(qsizetype(length.toLongLong())); // grown once, not doubled as it arrives
     });
@@ -183,7 +185,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         received += reply->readAll();
         if (received.size() > maxBytes) {
             received = QByteArray();
-            endWith(Failure::Refused, QStringLiteral("the reply passes %1 bytes").arg(maxBytes));
+            endWith(Failure::TooLarge, QStringLiteral("the reply passes %1 bytes").arg(maxBytes));
         }
     };
     QObject::connect(reply, &QIODevice::readyRead, reply, readArrived);
@@ -211,7 +213,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         DioResponse r;
         r.statusCode = status.toInt();
         r.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        if (form == DioServices::ReplyForm::Bytes) {
+        if (form != DioServices::ReplyForm::Decoded) {
             r.body = std::exchange(received, QByteArray());
             r.method = method;
             r.path = path;
@@ -229,8 +231,9 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     if (attempt.failure != Failure::None && !probe) {
         const QString why = attempt.failure == Failure::ReceiveTimeout   ? QStringLiteral("no reply in time")
                             : attempt.failure == Failure::ConnectTimeout ? QStringLiteral("no connection in time")
-                            : attempt.failure == Failure::Refused        ? QStringLiteral("refused: ") + refusal
-                                                                         : reply->errorString();
+                            : (attempt.failure == Failure::Refused || attempt.failure == Failure::TooLarge)
+                                ? QStringLiteral("refused: ") + refusal
+                                : reply->errorString();
         qWarning("REST client: %s %s failed in transport: %s", method.constData(), qPrintable(normalisedPath(path)),
                  qPrintable(why));
     }
@@ -343,7 +346,8 @@ DioResult failed(Failure failure, bool tokenPost, bool toastWhenUnknown) {
     if (failure == Failure::Unknown && toastWhenUnknown) DioServices::showNoInternetDialog();
     const bool unreachable = unreachableFailure(failure);
     if (unreachable) reportBackendUnreachable();
-    return APIErrorResponse{failure == Failure::ReceiveTimeout && tokenPost ? 503 : 500, unreachable};
+    return APIErrorResponse{failure == Failure::ReceiveTimeout && tokenPost ? 503 : 500, unreachable,
+                            failure == Failure::TooLarge};
 }
 
 } // namespace
@@ -357,6 +361,11 @@ int DioResult::statusCode() const {
 bool DioResult::isUnreachable() const {
     const auto* e = std::get_if<APIErrorResponse>(&value_);
     return e && e->unreachable;
+}
+
+bool DioResult::isTooLarge() const {
+    const auto* e = std::get_if<APIErrorResponse>(&value_);
+    return e && e->tooLarge;
 }
 
 const Json& DioResult::data() const {
@@ -374,6 +383,8 @@ void DioServices::setTimeouts(std::chrono::milliseconds connect, std::chrono::mi
 
 void DioServices::resetTimeouts() { setTimeouts(kDefaultConnectTimeout, kDefaultReceiveTimeout); }
 void DioServices::setMaxReplyBytes(qint64 bytes) { gMaxReplyBytes = bytes; }
+void DioServices::setMaxCatalogueReplyBytes(qint64 bytes) { gMaxCatalogueReplyBytes = bytes; }
+qint64 DioServices::maxCatalogueReplyBytes() { return gMaxCatalogueReplyBytes; }
 
 std::optional<Json> DioServices::decodeReply(const QByteArray& body) {
     if (body.size() > gMaxReplyBytes) return std::nullopt;

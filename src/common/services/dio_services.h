@@ -40,6 +40,8 @@ public:
     // A transport failure before anything was sent: the backend could not be
     // reached, so it cannot have acted on the request.
     bool isUnreachable() const;
+    // A reply refused for its size (an error result).
+    bool isTooLarge() const;
     const DioResponse* response() const { return std::get_if<DioResponse>(&value_); }
     // The decoded body of a response; null for the other outcomes.
     const Json& data() const;
@@ -63,7 +65,8 @@ public:
     // as its bytes in DioResponse::body for a caller that reads a large reply
     // itself, without a tree of the whole reply. The size bound holds for
     // both; the caller of the bytes decodes them, the nesting bound with it.
-    enum class ReplyForm { Decoded, Bytes };
+    // CatalogueBytes: as Bytes, under the catalogue's own, larger bound.
+    enum class ReplyForm { Decoded, Bytes, CatalogueBytes };
 
     DioServices();
 
@@ -103,6 +106,11 @@ public:
     static constexpr qint64 kDefaultMaxReplyBytes = qint64(64) * 1024 * 1024;
     static void setMaxReplyBytes(qint64 bytes);
     static qint64 maxReplyBytes();
+    // The bound of a catalogue reply (ReplyForm::CatalogueBytes): 100,000
+    // items of about 2.4 KB each with twice that margin, 512 MB.
+    static constexpr qint64 kDefaultMaxCatalogueReplyBytes = qint64(512) * 1024 * 1024;
+    static void setMaxCatalogueReplyBytes(qint64 bytes);
+    static qint64 maxCatalogueReplyBytes();
     // A reply body as DioResponse::data: JSON decoded, any other text as a
     // JSON text, no body as null; nullopt when it passes a bound.
     static std::optional<Json> decodeReply(const QByteArray& body);

@@ -313,9 +313,12 @@ public:
     // closes; a print started meanwhile waits for it, then prints.
     bool isNetworkPrinterBusy = false;
     QPointer<NetworkPrinter> networkPrinter;
-    // The waits before the strips are captured, and how long a network
-    // connection is held after the last copy (more than three copies: long).
-    std::chrono::milliseconds receiptCaptureDelay{1000};
+    // The wait before the strips are captured (the success dialog is laid out
+    // when it shows and the capture lays the strip out itself: one turn of the
+    // event loop, no fixed time, as the dialog's buttons wait for it), and how
+    // long a network connection is held after the last copy (more than three
+    // copies: long).
+    std::chrono::milliseconds receiptCaptureDelay{0};
     std::chrono::milliseconds receiptCloseDelayShort{2000};
     std::chrono::milliseconds receiptCloseDelayLong{8000};
     // The system printer's document of the receipt: logo, title, barcode,

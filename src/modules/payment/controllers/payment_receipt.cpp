@@ -95,6 +95,11 @@ QCoro::Task<> PaymentController::printRecipt() {
             co_return;
         }
         QPointer<SalesController> sales = salesController ? salesController : QPointer(registered<SalesController>());
+        // The order's strips may still be captured beside the payment screen.
+        if (sales) {
+            co_await sales->capturesDone();
+            if (!self) co_return;
+        }
         const QByteArray paymentPng = receiptImage.value_or(QByteArray());
         if (!sales || sales->finalTitleImage.isNull() || sales->orderDetailsImage.isNull() || paymentPng.isEmpty()) {
             qWarning("Receipt: the title, details or payment capture is missing; nothing printed");

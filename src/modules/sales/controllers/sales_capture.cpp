@@ -14,6 +14,7 @@
 #include "utils/detached_task.h"
 
 #include <QDebug>
+#include <qcorosignal.h>
 #include <chrono>
 
 namespace {
@@ -32,6 +33,26 @@ QCoro::Task<std::optional<QByteArray>> captureOf(std::shared_ptr<ScreenshotContr
 
 } // namespace
 
+void SalesController::startCapture(QCoro::Task<> task, const char* what) {
+    ++capturesRunning_;
+    auto tracked = [](QPointer<SalesController> self, QCoro::Task<> inner) -> QCoro::Task<> {
+        // The count drops however the capture ends, a failure included.
+        struct Ended {
+            QPointer<SalesController> sales;
+            ~Ended() {
+                if (sales && --sales->capturesRunning_ == 0) emit sales->capturesSettled();
+            }
+        } ended{self};
+        co_await std::move(inner);
+    };
+    startDetached(tracked(QPointer<SalesController>(this), std::move(task)), what);
+}
+
+QCoro::Task<> SalesController::capturesDone() {
+    QPointer<SalesController> self(this);
+    while (self && capturesRunning_ > 0) co_await qCoro(this, &SalesController::capturesSettled);
+}
+
 QCoro::Task<> SalesController::getpaperWidth() {
     QPointer<SalesController> self(this);
     QPointer<HomeController> home = homeController ? homeController : QPointer(ensureRegistered<HomeController>());
@@ -48,9 +69,9 @@ QCoro::Task<> SalesController::callPrintFn() {
     // Retail stores on the desktop capture their receipt at the pay button.
     const bool store = authController && authController->merchantType == QLatin1String("STORE");
     if (store && !appIsMobile()) co_return;
-    startDetached(generateTitleSectionImage(), "the title strip");
-    startDetached(gernerateImageFromReceipt(false), "the receipt strips");
-    startDetached(generatecategory(), "the kitchen tickets");
+    startCapture(generateTitleSectionImage(), "the title strip");
+    startCapture(gernerateImageFromReceipt(false), "the receipt strips");
+    startCapture(generatecategory(), "the kitchen tickets");
 }
 
 QCoro::Task<> SalesController::generateTitleSectionImage() {

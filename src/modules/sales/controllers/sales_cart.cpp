@@ -20,6 +20,7 @@
 #include "platform/translator.h"
 #include "utils/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -365,12 +366,34 @@ void SalesController::clearItemsFromCart(QString orderType, QString tableId, QSt
 
 // ---------------------------------------------------------------- price lists
 
-void SalesController::forEachCatalogueUnit(const std::function<void(SelectedUnits&)>& fn) {
-    const auto units = [&fn](QList<StoreItemsModel>& entries) {
-        for (StoreItemsModel& entry : entries) {
+int SalesController::forEachCatalogueUnit(const std::function<bool(const SelectedUnits&)>& wants,
+                                          const std::function<void(SelectedUnits&)>& fn) {
+    int touched = 0;
+    const auto wanted = [&wants](const StoreItemsModel& entry) {
+        if (entry.selectedUnit && wants(*entry.selectedUnit)) return true;
+        return entry.selectedUnits &&
+               std::any_of(entry.selectedUnits->cbegin(), entry.selectedUnits->cend(), std::cref(wants));
+    };
+    const auto anyWanted = [&wanted](const QList<StoreItemsModel>& entries) {
+        return std::any_of(entries.cbegin(), entries.cend(), wanted);
+    };
+    // Entries are read first and written only when one of their units is
+    // wanted: the lists share their entries and units with each other and
+    // with the loaded catalogue, and a write gives the writer its own copy.
+    const auto units = [&](QList<StoreItemsModel>& entries) {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (!wanted(std::as_const(entries)[i])) continue;
+            StoreItemsModel& entry = entries[i];
             if (entry.selectedUnits)
-                for (SelectedUnits& unit : *entry.selectedUnits) fn(unit);
-            if (entry.selectedUnit) fn(entry.selectedUnit.edit());
+                for (SelectedUnits& unit : *entry.selectedUnits)
+                    if (wants(unit)) {
+                        fn(unit);
+                        ++touched;
+                    }
+            if (entry.selectedUnit && wants(*entry.selectedUnit)) {
+                fn(entry.selectedUnit.edit());
+                ++touched;
+            }
         }
     };
     // The entries that the tiles, the search and the scanner hand to the
@@ -379,13 +402,17 @@ void SalesController::forEachCatalogueUnit(const std::function<void(SelectedUnit
         units(storeItems);
         units(storeUnitItems);
         units(storeSearchItems);
-        return;
+        return touched;
     }
     if (productListResponse.data)
-        for (ProductResponseModel& group : *productListResponse.data)
-            if (group.itemList) units(*group.itemList);
+        for (qsizetype g = 0; g < productListResponse.data->size(); ++g) {
+            const ProductResponseModel& group = std::as_const(*productListResponse.data)[g];
+            if (group.itemList && anyWanted(*group.itemList)) units(*(*productListResponse.data)[g].itemList);
+        }
     units(restaurantItems);
-    for (QList<StoreItemsModel>& page : categoryPages) units(page);
+    for (qsizetype p = 0; p < categoryPages.size(); ++p)
+        if (anyWanted(std::as_const(categoryPages)[p])) units(categoryPages[p]);
+    return touched;
 }
 
 void SalesController::setPrice(const QString& code) {
@@ -397,19 +424,28 @@ void SalesController::setPrice(const QString& code) {
     else return;
     // A unit without a price in that list keeps the one it has: the backend's
     // null reads as 0, and the item would otherwise be sold for nothing.
-    forEachCatalogueUnit([list](SelectedUnits& unit) {
-        if (unit.*list && *(unit.*list) > 0) unit.salesPrice = unit.*list;
-    });
+    const int moved = forEachCatalogueUnit(
+        [list](const SelectedUnits& unit) {
+            return unit.*list && *(unit.*list) > 0 && unit.salesPrice != unit.*list;
+        },
+        [list](SelectedUnits& unit) { unit.salesPrice = unit.*list; });
+    if (moved > 0) cataloguePricesAtBase_ = false;
     // Lines already in the cart keep their prices, so the order amount stays:
     // recomputing it here would replace a saved order's payable amount.
     update({QStringLiteral("sales-products"), QStringLiteral("sales-types"), QStringLiteral("product-list")});
 }
 
 void SalesController::resetPrice() {
-    // A unit read back from the store has no loaded price and keeps its own.
-    forEachCatalogueUnit([](SelectedUnits& unit) {
-        if (unit.baseSalesPrice) unit.salesPrice = unit.baseSalesPrice;
-    });
+    // Runs after every payment: while no price list moved a price since the
+    // catalogue loaded or was last reset, there is nothing to restore, and
+    // the catalogue is not walked. A unit read back from the store has no
+    // loaded price and keeps its own.
+    if (!cataloguePricesAtBase_) {
+        forEachCatalogueUnit(
+            [](const SelectedUnits& unit) { return unit.baseSalesPrice && unit.salesPrice != unit.baseSalesPrice; },
+            [](SelectedUnits& unit) { unit.salesPrice = unit.baseSalesPrice; });
+        cataloguePricesAtBase_ = true;
+    }
     update({QStringLiteral("sales-products"), QStringLiteral("sales-types"), QStringLiteral("product-list")});
 }
 

@@ -31,10 +31,9 @@ QCoro::Task<> SalesController::panelMakePayment(bool captureTitle) {
     orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kPayOrder);
     if (CommonController* common = registered<CommonController>()) common->update({QStringLiteral("res-view")});
     pendingOrderOpen = false;
-    if (captureTitle) {
-        co_await generateTitleSectionImage();
-        if (!self) co_return;
-    }
+    // The title is captured for the print beside the payment screen, never
+    // before it: the print waits for it.
+    if (captureTitle) startCapture(generateTitleSectionImage(), "the title strip");
     QPointer<PaymentController> payment = Registry::instance().put<PaymentController>(new PaymentController());
     if (payment) {
         if (captureTitle) {
@@ -64,7 +63,8 @@ QCoro::Task<> SalesController::panelAddMore() {
     orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kAddMore);
     pendingOrderOpen = false;
     update({QStringLiteral("cart-update"), QStringLiteral("sales-types"), QStringLiteral("pending-view")});
-    co_await generateTitleSectionImage();
+    startCapture(generateTitleSectionImage(), "the title strip");
+    co_return;
 }
 
 void SalesController::panelCancel(bool addMoreBar) {

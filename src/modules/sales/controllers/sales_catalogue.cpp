@@ -7,11 +7,13 @@
 #include "common/controllers/tab_controller.h"
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
+#include "crenn/read_write_sync.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -56,6 +58,13 @@ template <typename R> QList<R> decodeDataList(const Json& body) {
         out.append(R::fromJson(element));
     }
     return out;
+}
+
+// A catalogue that did not come: past its size bound it is too large for
+// this till, which no retry mends; anything else is the connection.
+QString catalogueFailureText(const DioResult& reply) {
+    return trKey(reply.isTooLarge() ? QStringLiteral("catalogue_too_large_label")
+                                    : QStringLiteral("common_no_internet"));
 }
 
 // A catalogue reply, asked for as its bytes: the records under "data" read
@@ -232,6 +241,8 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         categoryPages.clear();
         categoryTabs.clear();
         QList<ProductResponseModel> stored;
+        co_await offlineCatalogueWritten();
+        if (!self) co_return;
         try {
             // A catalogue kept for another company or branch reads as none.
             stored = co_await storedCatalogue(companyCode, branchCode);
@@ -264,7 +275,7 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     const Json body = request.toJson();
     const QString path = kGroupedCataloguePath;
     auto [reply, groups] = readCatalogueReply<ProductResponseModel>(
-        co_await DioServices().post(body, path, {}, DioServices::ReplyForm::Bytes), &productsFromReplyBytes,
+        co_await DioServices().post(body, path, {}, DioServices::ReplyForm::CatalogueBytes), &productsFromReplyBytes,
         "catalogue");
     if (!self) co_return;
 
@@ -273,9 +284,8 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         productsFetchRunning = false;
         productsLoading = false;
         productListResponse.isError = true;
-        productListResponse.message = reply.statusCode() == 400
-                                          ? sales_reply::failureText(reply)
-                                          : trKey(QStringLiteral("common_no_internet"));
+        productListResponse.message = reply.statusCode() == 400 ? sales_reply::failureText(reply)
+                                                                : catalogueFailureText(reply);
         done(false, productListResponse.message);
         update({QStringLiteral("sales-products")});
         co_return;
@@ -287,14 +297,6 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
                 for (StoreItemsModel& item : *group.itemList) keepCataloguePrices(item);
         productListResponse.data = *groups;
         productListResponse.message = replyText(reply);
-        // The offline copy is the catalogue this load brought, marked with
-        // its company and branch.
-        try {
-            co_await replaceStoredCatalogue(*groups, companyCode, branchCode);
-        } catch (const std::exception& e) {
-            qWarning("The catalogue could not be kept offline: %s", e.what());
-        }
-        if (!self) co_return;
     } else {
         // Nothing to show: an empty catalogue, a refusal or a reply that does
         // not read. The loader stops and the retry is offered.
@@ -307,8 +309,32 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     }
     processProductList();
     productsFetchRunning = false;
+    // The offline copy is the catalogue this load brought, marked with its
+    // company and branch. The items show without waiting for it.
+    if (groups && !groups->isEmpty()) keepCatalogueOffline(std::move(*groups), companyCode, branchCode);
     done(!productListResponse.isError, productListResponse.isError ? productListResponse.message
                                                                    : trKey(QStringLiteral("auth_success_text")));
+}
+
+void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, QString companyCode,
+                                           QString branchCode) {
+    auto written = std::make_shared<CrennSignal>();
+    offlineCatalogueWrite_ = written;
+    auto write = [](QList<ProductResponseModel> groups, QString company, QString branch,
+                    std::shared_ptr<CrennSignal> written) -> QCoro::Task<> {
+        try {
+            co_await replaceStoredCatalogue(std::move(groups), company, branch);
+        } catch (const std::exception& e) {
+            qWarning("The catalogue could not be kept offline: %s", e.what());
+        }
+        written->complete();
+    };
+    runDetached(write(std::move(groups), companyCode, branchCode, written), QStringLiteral("The offline catalogue"));
+}
+
+QCoro::Task<> SalesController::offlineCatalogueWritten() {
+    const std::shared_ptr<CrennSignal> written = offlineCatalogueWrite_;
+    if (written) co_await CrennSignal::wait(written);
 }
 
 void SalesController::processProductList() {
@@ -447,7 +473,8 @@ QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) 
         if (self && total > 0) self->update(tags);
     };
     auto [reply, items] = readCatalogueReply<StoreItemsModel>(
-        co_await DioServices().post(body, path, progress, DioServices::ReplyForm::Bytes), &storeProductsFromReplyBytes,
+        co_await DioServices().post(body, path, progress, DioServices::ReplyForm::CatalogueBytes),
+        &storeProductsFromReplyBytes,
         "store list");
     if (!self) co_return;
 
@@ -466,7 +493,7 @@ QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) 
         isLoading = false;
         storeItemsResponse.isError = true;
         if (!reply.isVpnRefused())
-            showOKtoast(sales_reply::failureText(reply),
+            showOKtoast(reply.isTooLarge() ? catalogueFailureText(reply) : sales_reply::failureText(reply),
                         {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
     }
     update(tags);

@@ -11,6 +11,7 @@
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "modules/sales/models/delivery_model.h"
 #include "modules/sales/models/invoice_list_model.h"
+#include "modules/sales/models/item_search_view.h"
 #include "modules/sales/models/order_details_lite.h"
 #include "modules/sales/models/order_init_request_model.h"
 #include "modules/sales/models/order_init_response_model.h"
@@ -162,6 +163,7 @@ private:
     // A newer capture run makes an older one stop before it writes.
     int titleCaptureRun_ = 0;
     int receiptCaptureRun_ = 0;
+    int capturesRunning_ = 0;
     // --- end capture ---
     // The amounts an order saved here starts with.
     void resetSavedAmounts();
@@ -495,6 +497,9 @@ public:
     void changeTabview(int index);
     // Empties the grouped catalogue so that the next fetchProducts loads it again.
     virtual void clearCatalogue();
+    // Ends when the offline copy of the last catalogue loaded online is
+    // written (or failed, which is logged); an offline load waits for it.
+    QCoro::Task<> offlineCatalogueWritten();
 
 
     // The header of one category tab: the group's name in both languages.
@@ -527,10 +532,9 @@ public:
     QList<StoreItemsModel> storeSearchItems;
     // The store item search's text.
     QString itemSearchText;
-    // Matches of the item-search dialog and their labels in each language.
-    QList<StoreItemsModel> searchResults;
-    QStringList searchLabelsEn;
-    QStringList searchLabelsAr;
+    // Matches of the item-search dialog: positions in the searched list,
+    // which is shared with the catalogue, not copied.
+    ItemSearchView searchResults;
     // Items chosen for barcode labels.
     QList<StoreItemsModel> barcodeItems;
     // Texts shown over the camera scanner's view; none until set.
@@ -539,6 +543,10 @@ public:
 
 private:
     void onCategoryTab();
+    // Writes the offline copy of a catalogue loaded online, off the road of
+    // the sales page.
+    void keepCatalogueOffline(QList<ProductResponseModel> groups, QString companyCode, QString branchCode);
+    std::shared_ptr<CrennSignal> offlineCatalogueWrite_;
     // The case-folded searched texts of each entry of storeSearchItems, in
     // its order; filterItems makes them with the list.
     std::vector<QString> storeSearchKeys_;
@@ -960,10 +968,24 @@ public:
     QImage amountImage;
     QByteArray paymentBytes;
     QImage paymentImage;
-    // The waits before each capture, so that rebuilt strips are drawn first.
-    int titleCaptureDelayMs = 700;
-    int detailsCaptureDelayMs = 1000;
-    int stripCaptureDelayMs = 700;
+    // The waits before each capture. A strip is rebuilt at once when its tag
+    // is announced and the capture lays it out itself, so the default is one
+    // turn of the event loop (deleted contents gone), not a fixed time.
+    int titleCaptureDelayMs = 0;
+    int detailsCaptureDelayMs = 0;
+    int stripCaptureDelayMs = 0;
+    // Starts a capture without holding the caller (the payment screen, the
+    // make-payment bar); a print waits for it through capturesDone().
+    void startCapture(QCoro::Task<> task, const char* what);
+    // Ends once no capture started by startCapture runs any more.
+    QCoro::Task<> capturesDone();
+    int capturesRunning() const { return capturesRunning_; }
+
+signals:
+    // The last capture started by startCapture has ended.
+    void capturesSettled();
+
+public:
     // --- end capture ---
 
 private:
@@ -972,8 +994,12 @@ private:
     QCoro::Task<> addLine(OrderItems line, CartMerge merge);
     // Recomputes a line's add-on total from its entries.
     static void refreshAddonTotal(OrderItems& line);
-    // Applies fn to every sale unit of the catalogue and of the entries made from it.
-    void forEachCatalogueUnit(const std::function<void(SelectedUnits&)>& fn);
+    // Applies fn to every sale unit of the catalogue and of the entries made
+    // from it that wants picks, copying nothing else; how many it changed.
+    int forEachCatalogueUnit(const std::function<bool(const SelectedUnits&)>& wants,
+                             const std::function<void(SelectedUnits&)>& fn);
+    // No price list has moved a catalogue price since the last reset.
+    bool cataloguePricesAtBase_ = true;
 
     // A page of the pending list for the session's branch and the open day's
     // terminal: status "PAY", 100 orders, by "addDate" in the given direction.

@@ -347,7 +347,7 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         // the receipt again now that they are, so the print button serves.
         if (!completed) {
             receiptCapturePending = true;
-            sales_reply::detach(captureReceipt(false), "the opened order's receipt");
+            startCapture(captureReceipt(false), "the opened order's receipt");
         }
     } else {
         const QString user = authController ? authController->userId : QString();

@@ -220,41 +220,21 @@ void SalesController::prepareSearchKeys() {
 }
 
 void SalesController::searchItems(const QString& text) {
-    // Fresh lists: clearing a list shared with the catalogue would allocate
-    // room for the whole catalogue again.
-    searchResults = QList<StoreItemsModel>();
-    searchLabelsEn = QStringList();
-    searchLabelsAr = QStringList();
     // Prepared when the dialog opens (an empty text), so typing finds them ready.
     prepareSearchKeys();
+    ItemSearchView view;
+    // The searched list is shared with the catalogue: the results are
+    // positions in it, nothing is copied.
+    view.entries = searchKeysSource_;
     if (text.isEmpty()) {
-        // The whole catalogue: shared, not copied.
-        searchResults = restaurantItems;
-        searchLabelsEn.reserve(restaurantItems.size());
-        searchLabelsAr.reserve(restaurantItems.size());
-        for (const StoreItemsModel& e : std::as_const(restaurantItems)) {
-            searchLabelsEn.append(e.searchName.value_or(QString()));
-            searchLabelsAr.append(e.searchNameAr.value_or(QString()));
-        }
-        update({QStringLiteral("item-list")});
-        return;
+        view.all = true;
+    } else {
+        const std::vector<QString>& keys = isEnglishLayout() ? searchKeysEn_ : searchKeysAr_;
+        const QString pattern = text.toLower();
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!keys[i].isEmpty() && keys[i].startsWith(pattern)) view.rows.push_back(qsizetype(i));
     }
-    const std::vector<QString>& keys = isEnglishLayout() ? searchKeysEn_ : searchKeysAr_;
-    const QString pattern = text.toLower();
-    // The matches are found first, so the lists are sized once.
-    std::vector<qsizetype> found;
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (!keys[i].isEmpty() && keys[i].startsWith(pattern)) found.push_back(qsizetype(i));
-    searchResults.reserve(qsizetype(found.size()));
-    searchLabelsEn.reserve(qsizetype(found.size()));
-    searchLabelsAr.reserve(qsizetype(found.size()));
-    for (qsizetype i : found) {
-        // Read through a const view: the list stays shared with the keys' source.
-        const StoreItemsModel& e = std::as_const(restaurantItems)[i];
-        searchResults.append(e);
-        searchLabelsEn.append(e.searchName.value_or(QString()));
-        searchLabelsAr.append(e.searchNameAr.value_or(QString()));
-    }
+    searchResults = std::move(view);
     update({QStringLiteral("item-list")});
 }
 
@@ -262,7 +242,7 @@ QCoro::Task<> SalesController::pickSearchResult(int index) {
     QPointer<SalesController> self(this);
     if (index >= 0 && index < searchResults.size()) {
         try {
-            co_await addItemsTocart(searchResults[index]);
+            co_await addItemsTocart(searchResults.at(index));
         } catch (const std::exception& e) {
             // The dialog is closed and the lists emptied all the same.
             qWarning("An entry of the item search could not be added: %s", e.what());
@@ -271,8 +251,6 @@ QCoro::Task<> SalesController::pickSearchResult(int index) {
     }
     update({QStringLiteral("item-list")});
     searchResults.clear();
-    searchLabelsEn.clear();
-    searchLabelsAr.clear();
     update({QStringLiteral("item-list"), QStringLiteral("cart-update"),
             QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
 }

@@ -194,10 +194,8 @@ QCoro::Task<> SalesController::startStorePayment() {
     if (storePaymentStarting_) co_return;
     QPointer<SalesController> self(this);
     storePaymentStarting_ = true;
-    co_await generateTitleSectionImage();
-    if (!self) co_return;
-    co_await gernerateImageFromReceipt();
-    if (!self) co_return;
+    startCapture(generateTitleSectionImage(), "the title strip");
+    startCapture(gernerateImageFromReceipt(), "the receipt strips");
     orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kPayOrder);
     pendingOrderOpen = false;
     QPointer<PaymentController> payment = Registry::instance().put<PaymentController>(new PaymentController());

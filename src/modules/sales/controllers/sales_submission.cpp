@@ -154,8 +154,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             hasOrderDetails = orderResponse.data.has_value();
             clearReservationLoading();
             const QString business = authController ? authController->merchantType : QString();
-            co_await captureReceipt(business == QLatin1String("STORE"));
-            if (!self) co_return;
+            startCapture(captureReceipt(business == QLatin1String("STORE")), "the saved order's receipt");
         }
         // A failed build has shown its toast, stored nothing and cleared isLoading.
     }
@@ -315,8 +314,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
     const QString business = authController ? authController->merchantType : QString();
     const bool mobile = common() && common()->isMobile;
     if (business != QLatin1String("STORE") || mobile) {
-        co_await captureReceipt(true);
-        if (!self) co_return;
+        startCapture(captureReceipt(true), "the extended order's receipt");
     }
     isLoading = false;
     update({QStringLiteral("cart-update"), QStringLiteral("return-load")});
@@ -346,8 +344,7 @@ QCoro::Task<> SalesController::orderDetailsSettings(bool isReturn, bool sendSock
     orderDetailsLoading = false;
     if (!isReturn) {
         clearReservationLoading();
-        co_await captureReceipt(!pending);
-        if (!self) co_return;
+        startCapture(captureReceipt(!pending), "the settled order's receipt");
     }
     if (selectedOrderType == kSubmissionEatIn && tableListResponse.data && orderRequest.tableId) {
         for (TableListResponseModel& table : *tableListResponse.data)

@@ -14,12 +14,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-namespace {
-QStringList labelsOf(const SalesController& sales) {
-    return layoutIsRightToLeft() ? sales.searchLabelsAr : sales.searchLabelsEn;
-}
-} // namespace
-
 SearchAlertTile* openItemSearchDialog() {
     SalesController* sales = registered<SalesController>();
     if (!sales || !WidgetFeedback::current()) return nullptr;
@@ -33,7 +27,7 @@ SearchAlertTile* openItemSearchDialog() {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* tile = new SearchAlertTile({.listHeight = height,
                                       .entries = sales->searchResults,
-                                      .entryLabels = labelsOf(*sales),
+                                      .arabic = layoutIsRightToLeft(),
                                       .onQueryChanged =
                                           [controller](const QString& text) {
                                               if (controller) controller->searchItems(text);
@@ -49,7 +43,7 @@ SearchAlertTile* openItemSearchDialog() {
     layout->addWidget(tile);
     // The list follows the results; the typed text and the focus stay.
     onUpdate(sales, {QStringLiteral("item-list")}, tile, [controller, tile] {
-        if (controller) tile->setEntries(controller->searchResults, labelsOf(*controller));
+        if (controller) tile->setEntries(controller->searchResults, layoutIsRightToLeft());
     });
     *page = alert(content, {.tapOutsideCloses = true, .height = height, .radius = 10, .width = 500});
     return *page ? tile : nullptr;

@@ -14,29 +14,53 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 class SearchEntriesModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    void set(QList<StoreItemsModel> entries, QStringList labels) {
-        beginResetModel();
-        entries_ = std::move(entries);
-        labels_ = std::move(labels);
-        endResetModel();
+    // Rows that stay are changed in place; rows are removed or added only
+    // past them, and at most a page is shown until the list is scrolled.
+    void set(ItemSearchView view, bool arabic) {
+        const int before = shown_;
+        const int after = int(std::min<qsizetype>(view.size(), SearchAlertTile::kPageRows));
+        arabic_ = arabic;
+        if (after < before) {
+            beginRemoveRows({}, after, before - 1);
+            view_ = std::move(view);
+            shown_ = after;
+            endRemoveRows();
+        } else if (after > before) {
+            beginInsertRows({}, before, after - 1);
+            view_ = std::move(view);
+            shown_ = after;
+            endInsertRows();
+        } else {
+            view_ = std::move(view);
+        }
+        if (const int kept = std::min(before, after); kept > 0) emit dataChanged(index(0), index(kept - 1));
     }
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(entries_.size());
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return !parent.isValid() && shown_ < view_.size();
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (parent.isValid()) return;
+        const int more = int(std::min<qsizetype>(view_.size() - shown_, SearchAlertTile::kPageRows));
+        if (more <= 0) return;
+        beginInsertRows({}, shown_, shown_ + more - 1);
+        shown_ += more;
+        endInsertRows();
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= entries_.size()) return {};
-        const int row = index.row();
-        if (row < labels_.size() && !labels_[row].isEmpty()) return labels_[row];
-        return entries_[row].searchName.value_or(QString());
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_) return {};
+        return view_.label(index.row(), arabic_);
     }
 
 private:
-    QList<StoreItemsModel> entries_;
-    QStringList labels_;
+    ItemSearchView view_;
+    int shown_ = 0;
+    bool arabic_ = false;
 };
 
 namespace {
@@ -97,7 +121,7 @@ SearchAlertTile::SearchAlertTile(Params params, QWidget* parent) : QWidget(paren
     column->addWidget(line);
 
     model_ = new SearchEntriesModel(this);
-    model_->set(std::move(params.entries), std::move(params.entryLabels));
+    model_->set(std::move(params.entries), params.arabic);
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("searchList"));
     list_->setModel(model_);
@@ -121,8 +145,9 @@ SearchAlertTile::SearchAlertTile(Params params, QWidget* parent) : QWidget(paren
     });
 }
 
-void SearchAlertTile::setEntries(QList<StoreItemsModel> entries, QStringList labels) {
-    model_->set(std::move(entries), std::move(labels));
+void SearchAlertTile::setEntries(ItemSearchView entries, bool arabic) {
+    model_->set(std::move(entries), arabic);
+    list_->scrollToTop();
 }
 
 int SearchAlertTile::fieldWidthFor(QSize window) {
