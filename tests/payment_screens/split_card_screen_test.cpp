@@ -32,21 +32,20 @@ protected:
         agent.reset();
     }
 
-    void startAgent() {
-        agent = std::make_unique<PaymentTerminalAgent>();
-        ASSERT_TRUE(agent->start(certificatePath("agent.crt"), certificatePath("agent.key")));
-        InstallationSettings::instance().cardAgentPort = agent->port();
-        InstallationSettings::instance().cardAgentCertSha256 = fingerprintOf("agent.crt");
-    }
-    void withoutAgent() {
-        const int port = closedPort();
-        ASSERT_GT(port, 0);
-        InstallationSettings::instance().cardAgentPort = port;
-    }
-
-    // The payment screen over an order of 100.00: a tray of 77.00 with its
-    // VAT inside the price, and the fixture's two teas of 23.00.
-    void showOrderOf100() {
+    // The payment screen over an order of 100.00 (a tray of 77.00 with its
+    // VAT inside the price, and the fixture's two teas of 23.00), with the
+    // agent double listening or with nothing listening on the agent's port.
+    void showOrderOf100(bool withAgent) {
+        if (withAgent) {
+            agent = std::make_unique<PaymentTerminalAgent>();
+            ASSERT_TRUE(agent->start(certificatePath("agent.crt"), certificatePath("agent.key")));
+            InstallationSettings::instance().cardAgentPort = agent->port();
+            InstallationSettings::instance().cardAgentCertSha256 = fingerprintOf("agent.crt");
+        } else {
+            const int port = closedPort();
+            ASSERT_GT(port, 0);
+            InstallationSettings::instance().cardAgentPort = port;
+        }
         OrderItems tray = cartLine("1002", "Tray", "77", "1");
         (*tray.taxDetails)[0].taxType = QStringLiteral("I");
         tray.taxAmount = 0.0;
@@ -112,9 +111,7 @@ protected:
 };
 
 TEST_P(SplitCardScreenTest, WithoutAnAgentTheCardPartIsRecordedByHandAndPaidWithTheCash) {
-    withoutAgent();
-    if (HasFatalFailure()) return;
-    showOrderOf100();
+    showOrderOf100(false);
     if (HasFatalFailure()) return;
     cashFortyThenCardSixty();
     if (HasFatalFailure()) return;
@@ -148,9 +145,7 @@ TEST_P(SplitCardScreenTest, WithoutAnAgentTheCardPartIsRecordedByHandAndPaidWith
 }
 
 TEST_P(SplitCardScreenTest, WithAnAgentTheApprovedCardPartPaysTheOrder) {
-    startAgent();
-    if (HasFatalFailure()) return;
-    showOrderOf100();
+    showOrderOf100(true);
     if (HasFatalFailure()) return;
     cashFortyThenCardSixty();
     if (HasFatalFailure()) return;
@@ -166,9 +161,7 @@ TEST_P(SplitCardScreenTest, WithAnAgentTheApprovedCardPartPaysTheOrder) {
 }
 
 TEST_P(SplitCardScreenTest, AWholeCardPaymentWithoutAnAgentIsToldAndMadeByHand) {
-    withoutAgent();
-    if (HasFatalFailure()) return;
-    showOrderOf100();
+    showOrderOf100(false);
     if (HasFatalFailure()) return;
     tap(kind("bank_label"));
     ASSERT_TRUE(waitUntil([&] { return toastShown("payment_device_unreachable_label", "card_payment_by_hand_label"); }))
