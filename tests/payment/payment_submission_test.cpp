@@ -322,6 +322,27 @@ TEST_F(PaymentTest, ARefusedPaymentLeavesTheOrderToBePaidAgain) {
     EXPECT_EQ(storedOrder().paymentStatus, "P");
 }
 
+TEST_F(PaymentTest, ASplitPaymentPaidAgainAfterARefusalSendsItsCashPartOnce) {
+    openOrder();
+    payment->selectedPaymentType = "cash_label";
+    payment->selectedPgChargeId = "11";
+    payment->paymentRequest.multiple = true;
+    payment->paymentRequest.amountReceived = 100.0;
+    payment->paymentRequest.orderPaymentSplit =
+        QList<OrderPaymentSplit>{{QString("BNK"), QString("60.0"), QString("11")}};
+    backend->state()["paymentInitFailure"] = "refuse";
+    runTask(payment->payInit());
+    ASSERT_FALSE(payment->isPaymentSuccess);
+
+    backend->state()["paymentInitFailure"] = nullptr;
+    runTask(payment->payInit());
+    ASSERT_EQ(requestsTo(kPayPath), 2);
+    const QString parts = R"([{"paymentMode":"BNK","paymentAmount":"60.0","pgChargeId":"11"},)"
+                          R"({"paymentMode":"CSH","paymentAmount":"40.0","pgChargeId":null}])";
+    EXPECT_EQ(QString::fromStdString(lastBody(kPayPath)["orderPaymentSplit"].dump()), parts);
+    EXPECT_EQ(storedOrder().paymentStatus, "P");
+}
+
 TEST_F(PaymentTest, ALostAnswerIsShownAsUnknownAndTheOrderIsCheckedBeforeItIsPaidAgain) {
     struct Case {
         const char* failure;

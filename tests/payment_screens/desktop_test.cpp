@@ -5,6 +5,11 @@
 #include "modules/payment/screens/payment_home.h"
 #include "common/components/common_drop_down_tile.h"
 #include "modules/payment/screens/payment_screen_parts.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QHash>
+#include <QImage>
+#include <cmath>
 
 using namespace screens_test;
 
@@ -226,6 +231,56 @@ TEST_P(PaymentScreenTest, WithoutDiscountRightOrOfflineTheEntriesAreInactive) {
     EXPECT_EQ(failedToasts(), QStringList(2, t("error_label") + " / " + t("you_are_offline_label")));
     EXPECT_TRUE(backend->requests().isEmpty());
     saveGallery(*view, "payment_home_offline_" + lang());
+}
+
+// Relative luminance and contrast ratio of two colours, as readability
+// guidelines measure them.
+double luminance(const QColor& c) {
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How readable a widget's text is as the window paints it: the colour most of
+// its area shows is its background, the pixel that stands out most from that
+// is the core of its letters.
+double paintedContrast(QWidget& window, QWidget* widget) {
+    const QImage shot = window.grab(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size())).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() <= most) continue;
+        most = it.value();
+        background = it.key();
+    }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(QColor(it.key()), QColor(background)));
+    return best;
+}
+
+TEST_P(PaymentScreenTest, AnUnusableKindIsGreyedButStaysReadableInBothThemes) {
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        AppTheme::instance().setMode(mode);
+        QApplication::processEvents();
+        // The wallet entry is never usable on the desktop.
+        QWidget* wallet = kind("wallet_label");
+        ASSERT_TRUE(wallet);
+        EXPECT_FALSE(wallet->isEnabled());
+        EXPECT_GE(paintedContrast(*view, wallet), 4.5) << (mode == ThemeMode::Dark ? "dark" : "light");
+        // A usable entry for comparison, which the cashier reads well.
+        EXPECT_GE(paintedContrast(*view, kind("credit_label")), 4.5);
+        saveGallery(*view, QStringLiteral("payment_home_kinds_") + (mode == ThemeMode::Dark ? "dark_" : "light_") + lang());
+    }
+    AppTheme::instance().setMode(ThemeMode::Light);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PaymentScreenTest, ::testing::Values("en_EN", "ar_SA"));

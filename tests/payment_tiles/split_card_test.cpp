@@ -22,7 +22,7 @@ protected:
     }
     // Adds a card part and waits for the terminal's last answer to be taken.
     void addPart(const char* amount, int commandsAfter) {
-        payment->bankAmountController = QString::fromLatin1(amount);
+        payment->bankAmountController = QString::fromUtf8(amount);
         payment->addSplitCardPart();
         ASSERT_TRUE(commandsReach(commandsAfter)) << agent->commands().join("|").toStdString() << " toast "
                                                   << (feedback.calls().isEmpty() ? QString() : feedback.calls()[0].text).toStdString();
@@ -50,6 +50,13 @@ TEST_F(SplitCardTest, AnApprovedPartIsRecordedAndThePaymentWaitsForTheRest) {
     EXPECT_EQ(lines(), (QStringList{"BNK 40.0 12", "BNK 7.5 12"}));
     EXPECT_DOUBLE_EQ(payment->paymentRequest.amountReceived, 57.5);
     EXPECT_EQ(*payment->paymentRequest.amountBalance, 0.0);
+}
+
+TEST_F(SplitCardTest, ACardPartTypedWithArabicDigitsGoesToTheTerminal) {
+    addPart("\u0664\u0660\u066B\u0665", 2); // ٤٠٫٥ from an Arabic keyboard
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(agent->commands()[1], QStringLiteral(R"({"Command":"SALE","Amount":"40.50","AdditionalData":"ORD-7"})"));
+    EXPECT_EQ(lines(), QStringList{"BNK 40.5 12"});
 }
 
 TEST_F(SplitCardTest, ADeclinedOrUnansweredPartIsDropped) {

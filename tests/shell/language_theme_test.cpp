@@ -151,6 +151,10 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     // The card terminal's result that is not an approval, and its silence.
     keys << "payment_declined_label"
          << "payment_device_no_answer_label";
+    // An agent that cannot be reached: the card is taken by hand.
+    keys << "payment_device_unreachable_label"
+         << "card_payment_by_hand_label"
+         << "card_part_by_hand_label";
     // The refusal of a return without its refund account.
     keys << "refund_account_missing_label";
     // The question of the offer to keep a user on this PC.

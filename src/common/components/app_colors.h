@@ -17,6 +17,9 @@ inline const QColor dangerRed() { return argb(0xFFD84040); }
 inline const QColor secondaryOrange() { return argb(0xFFED8710); }
 // Muted grey-blue: hints, input icons, the drop-down arrow, muted texts, dividers of dialogs.
 inline const QColor muted() { return argb(0xFF9096B1); }
+// The muted grey made darker for texts on the light theme's pale pages, where
+// the muted grey is too faint to read (above 4.5:1 on them).
+inline const QColor mutedOnLight() { return argb(0xFF5E6483); }
 // Slate: the default colour of TextBns.
 inline const QColor slate() { return argb(0xFF31424A); }
 inline const QColor white() { return argb(0xFFFFFFFF); }

@@ -125,7 +125,11 @@ void PaymentController::addManualCardPart() {
     if (!paymentRequest.multiple.value_or(false)) return;
     const std::optional<double> part = checkedCardPart();
     if (!part) return;
-    addReceived(*part, kBank, selectedPgChargeId);
+    recordManualCardPart(*part);
+}
+
+bool PaymentController::recordManualCardPart(double part) {
+    return addReceived(part, kBank, selectedPgChargeId);
 }
 
 bool PaymentController::recordApprovedCardPart(double part) {

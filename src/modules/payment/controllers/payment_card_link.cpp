@@ -2,6 +2,7 @@
 // brands. The agent's replies reach this controller only through the home
 // controller's flags: the dispatcher sets them, the watchers here act on them.
 
+#include "common/components/amount_input.h"
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "common/services/installation_settings.h"
@@ -96,8 +97,8 @@ QString outcomeText(const SwipeCardResponseModel& response) {
     return trKey(QStringLiteral("payment_declined_label"));
 }
 
-void cardFailedToast(const QString& text) {
-    showOKtoast(text, {.title = trKey(QStringLiteral("failed_label")), .toastType = ToastType::FAILED});
+void cardFailedToast(const QString& text, const QString& titleKey = QStringLiteral("failed_label")) {
+    showOKtoast(text, {.title = trKey(titleKey), .toastType = ToastType::FAILED});
 }
 
 } // namespace
@@ -224,6 +225,10 @@ void PaymentController::flushCardQueue(QWebSocket* channel) {
 void PaymentController::onCardChannelEnded(QWebSocket* channel) {
     if (!channel || channel->property(kEndedProperty).toBool()) return;
     channel->setProperty(kEndedProperty, true);
+    // Refused, no route, or a certificate that is not the pinned one: the
+    // agent was never reached. A link this till closed itself does not count.
+    const bool neverOpened =
+        !channel->property(kOpenedProperty).toBool() && !channel->property(kClosingProperty).toBool();
     channel->disconnect(this);
     channel->deleteLater();
     // Ends a run of equal texts, so the next connection's first event counts.
@@ -235,12 +240,37 @@ void PaymentController::onCardChannelEnded(QWebSocket* channel) {
         qWarning("Payment terminal: %lld command(s) dropped: the agent is not reachable", qint64(cardQueue_.size()));
         cardQueue_.clear();
     }
+    if (neverOpened) onCardAgentUnreachable();
+}
+
+void PaymentController::onCardAgentUnreachable() {
+    // Only a card payment whose status request went unheard is affected; a
+    // sale already sent keeps waiting for its result or its time-out.
+    if (!cardSale_ || cardSale_->saleSent || cardSale_->submitting) return;
+    const bool stillOpen = cardSale_->orderId == openOrderId();
+    const std::optional<double> part = cardSale_->splitAmount;
+    endCardSale();
+    if (!stillOpen) return; // the order was left meanwhile: nobody waits
+    if (!part) {
+        // The card is taken on the stand-alone terminal; "make_payment_label"
+        // records it with the chosen brand.
+        cardFailedToast(trKey(QStringLiteral("card_payment_by_hand_label")),
+                        QStringLiteral("payment_device_unreachable_label"));
+        return;
+    }
+    // A refused part has told the cashier why already.
+    if (!recordManualCardPart(*part)) return;
+    cardFailedToast(trKey(QStringLiteral("card_part_by_hand_label")), QStringLiteral("payment_device_unreachable_label"));
 }
 
 void PaymentController::sendSocket(const Json& map) {
     if (!paymentSocket || paymentSocket->property(kClosingProperty).toBool()) paymentConnectSocket();
     QWebSocket* channel = paymentSocket;
-    if (!channel) return; // no agent address: the command is lost
+    if (!channel || channel->property(kClosingProperty).toBool()) {
+        // No agent address, or the link failed as it was opened.
+        onCardAgentUnreachable();
+        return;
+    }
     const QString text = wire::dump(map);
     if (channel->state() == QAbstractSocket::ConnectedState && channel->property(kOpenedProperty).toBool()) {
         channel->sendTextMessage(text);
@@ -284,13 +314,12 @@ void PaymentController::checkDeviceStatus() {
     if (paymentRequest.multiple.value_or(false)) {
         // The card part as typed now: the split entry overwrites the field
         // with the amount still due before the terminal may answer.
-        bool ok = false;
-        const double part = bankAmountController.trimmed().toDouble(&ok);
-        if (!ok) {
+        const std::optional<double> part = amount_input::parseAmount(bankAmountController.trimmed());
+        if (!part) {
             qInfo("Payment terminal: no status request: the card amount is not a number");
             return;
         }
-        sale.splitAmount = part;
+        sale.splitAmount = *part;
     }
     if (cardAnswerTimer_) cardAnswerTimer_->stop();
     cardSale_ = sale;

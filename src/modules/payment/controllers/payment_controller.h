@@ -82,7 +82,10 @@ public:
     // Closes the channel with code 1000; returns at once.
     void closeSocket();
     // Asks the terminal for its status and opens the card payment of the
-    // open order: the terminal's "READY" then takes one sale of it.
+    // open order: the terminal's "READY" then takes one sale of it. When the
+    // agent cannot be reached the cashier is told and the card is taken on a
+    // stand-alone terminal: a split's card part is recorded by hand at once,
+    // a whole card payment is made with "make_payment_label".
     void checkDeviceStatus();
     // Sends the sale of amount for the open card payment of the order.
     void sendPaymentDatatoNeoLeap(const QString& displayOrderId, double amount);
@@ -111,6 +114,8 @@ private:
     void endCardSale();
     void flushCardQueue(QWebSocket* channel);
     void onCardChannelEnded(QWebSocket* channel);
+    // The agent could not be reached for the card payment that waits.
+    void onCardAgentUnreachable();
     QString openOrderId() const;
 
     std::optional<CardSale> cardSale_;
@@ -272,6 +277,9 @@ private:
     // Records an approved card part of a split; true when the parts now
     // reach the amount due.
     bool recordApprovedCardPart(double part);
+    // Records a card part taken on a terminal the till does not reach, with
+    // the chosen brand and within the split ceiling; false when refused.
+    bool recordManualCardPart(double part);
     // The typed card part when it may be taken: a positive amount within the
     // split ceiling; a refusal is shown.
     std::optional<double> checkedCardPart();

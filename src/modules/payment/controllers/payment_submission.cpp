@@ -165,11 +165,15 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
         r.pgChargeId = payment.selectedPgChargeId;
         r.paymentType = QStringLiteral("MULTI");
         if (r.orderPaymentSplit) {
+            const OptText cashCode = PaymentMode::paymentmodeCode().value(kSubmissionCash);
+            // The cash part of an earlier try that failed is made again from
+            // what is received now, never sent twice.
+            r.orderPaymentSplit->removeIf([&](const OrderPaymentSplit& part) { return part.paymentMode == cashCode; });
             double parts = 0.0;
             for (const OrderPaymentSplit& part : *r.orderPaymentSplit)
                 parts += lineNumber(part.paymentAmount);
             OrderPaymentSplit cash;
-            cash.paymentMode = PaymentMode::paymentmodeCode().value(kSubmissionCash);
+            cash.paymentMode = cashCode;
             cash.paymentAmount = plainNum(r.amountReceived - parts);
             r.orderPaymentSplit->append(cash);
         }

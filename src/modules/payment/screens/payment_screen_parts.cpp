@@ -7,6 +7,7 @@
 #include "common/components/common_loading.h"
 #include "common/components/flow_layout.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/text_view.h"
 #include "common/components/texts.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
@@ -25,6 +26,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
+#include "utils/theme_settings/themes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -460,6 +462,17 @@ PaymentTypeSelectionView::PaymentTypeSelectionView(PaymentController* payment, b
                                            .color = color, .textColor = textColor, .onClick = [p, kind, mobile] {
                                                if (p) tap(p, kind, mobile);
                                            }});
+            // An unusable entry lies flat on the page: no shadow, which under
+            // a clear fill would grey the whole entry, and a grey label that
+            // follows the theme so that it stays readable on the light page.
+            if (!canUse) {
+                b->setShadows({});
+                b->label()->setStyleSource([](const ThemeData& t) {
+                    ThemeTextStyle style = t.displayLarge;
+                    style.color = t.dark ? AppColors::muted() : AppColors::mutedOnLight();
+                    return style;
+                });
+            }
             b->setObjectName(QStringLiteral("kind_") + kind);
             b->setProperty("chosen", chosen);
             // The mobile multiple entry clears the amounts even while unavailable.

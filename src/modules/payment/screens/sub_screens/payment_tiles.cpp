@@ -227,14 +227,20 @@ BankTile::BankTile(PaymentController* payment, QWidget* parent) : QWidget(parent
         if (!p || !p->paymentRequest.multiple.value_or(false)) return nullptr;
         auto* section = new QWidget();
         auto* v = new QVBoxLayout(section);
+        // The card parts, each with its place in the split; the cash part
+        // that a payment which failed added is not one of them.
         const auto lines = p->paymentRequest.orderPaymentSplit.value_or(QList<OrderPaymentSplit>());
-        if (!lines.isEmpty()) {
+        QList<int> cardLines;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].paymentMode == QLatin1String("BNK")) cardLines << i;
+        if (!cardLines.isEmpty()) {
             auto* table = new QGridLayout();
             table->addWidget(new BodyText({.text = tileText("amount_label")}), 0, 0);
             table->addWidget(new BodyText({.text = tileText("bank_reference_number_label")}), 0, 1);
-            for (int i = 0; i < lines.size(); ++i) {
-                table->addWidget(new BodyText({.text = lines[i].paymentAmount.value_or(QString())}), i + 1, 0);
-                table->addWidget(new BodyText({.text = QStringLiteral("--")}), i + 1, 1);
+            for (int row = 1; row <= cardLines.size(); ++row) {
+                const int i = cardLines[row - 1];
+                table->addWidget(new BodyText({.text = lines[i].paymentAmount.value_or(QString())}), row, 0);
+                table->addWidget(new BodyText({.text = QStringLiteral("--")}), row, 1);
                 auto* remove = new SecondaryButton({.height = 30, .text = QStringLiteral("✕"),
                                                     .color = AppColors::dangerRed(), .textColor = AppColors::white(),
                                                     .onClick = [p, i] {
@@ -242,14 +248,14 @@ BankTile::BankTile(PaymentController* payment, QWidget* parent) : QWidget(parent
                                                     }});
                 remove->setObjectName(QStringLiteral("deleteSplitLine"));
                 remove->setFixedWidth(36);
-                table->addWidget(remove, i + 1, 2);
+                table->addWidget(remove, row, 2);
             }
             auto* card = new QWidget();
             card->setLayout(table);
             table->setColumnStretch(0, 1);
             table->setColumnStretch(1, 1);
             auto* framed =
-                new CardView({.padding = Spacing::all(8), .height = 40 + 40 * int(lines.size()), .child = card});
+                new CardView({.padding = Spacing::all(8), .height = 40 + 40 * int(cardLines.size()), .child = card});
             framed->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
             v->addWidget(framed);
         }
