@@ -153,6 +153,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "payment_device_no_answer_label";
     // The refusal of a return without its refund account.
     keys << "refund_account_missing_label";
+    // The refusal to take payment for an order that came without its amount due.
+    keys << "order_amount_missing_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);
