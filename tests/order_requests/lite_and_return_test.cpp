@@ -135,7 +135,14 @@ TEST(LiteDetails, Conversions) {
     const OrderItems line = OrderItems::fromOrderItemList(lite);
     EXPECT_EQ(line.itemUnitPrice, "12.0");
     EXPECT_EQ(line.itemPrice, "12.0");
-    EXPECT_EQ(line.purchaseCount, "2.0");
+    // The quantity reads as the cart writes it; a part of a unit keeps its fraction.
+    EXPECT_EQ(line.purchaseCount, "2");
+    EXPECT_EQ(OrderItems::fromOrderItemList(OrderItemList::fromJson([] {
+                  Json j = liteLineJson();
+                  j["purchaseCount"] = 1.5;
+                  return j;
+              }())).purchaseCount,
+              "1.5");
     EXPECT_EQ(line.itemTotal, 10.0);
     EXPECT_EQ(line.totalAmount, 10.0); // the tax is not added
     EXPECT_EQ(line.deliveryStatus, "3");

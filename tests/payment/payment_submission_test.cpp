@@ -115,7 +115,12 @@ TEST_F(PaymentTest, ACashPaymentOnlineSendsTheOrderAndSettlesItInOrder) {
     EXPECT_FALSE(payment->isPaymentLoading);
     ASSERT_TRUE(payment->paymentResponse.data);
     EXPECT_EQ(payment->paymentResponse.data->txnRefNo, orderId());
-    EXPECT_TRUE(payment->paymentResponse.data->zakQrStr->startsWith("QR-"));
+    // The backend's e-invoice QR of the paid order and the address of its invoice page.
+    const auto eInvoice = qrFields(*payment->paymentResponse.data->zakQrStr);
+    EXPECT_EQ(eInvoice.size(), 5);
+    EXPECT_EQ(eInvoice.value(1), "Falcon Grill");
+    EXPECT_EQ(eInvoice.value(2), "300000000000003");
+    EXPECT_TRUE(payment->paymentResponse.data->reportsQrStr->startsWith(backend->baseUrl() + "invoice/"));
     ASSERT_TRUE(waitUntil([&] { return socketMessages("COUNTER_ORD").size() == 1; }));
     EXPECT_EQ(socketKinds(), QStringList({"ORDER-INIT", "COUNTER_ORD"}));
     const Json expected = {{"msgFor", "COUNTER_ORD"},

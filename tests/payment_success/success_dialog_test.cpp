@@ -13,6 +13,9 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 namespace {
 
 // Records the reprints the print button asks for.
@@ -179,6 +182,35 @@ TEST_F(PaymentSuccessTest, AnOfflinePaymentWithoutReportTextShowsNoQr) {
     payment->paymentResponse.data->reportsQrStr.reset();
     ASSERT_TRUE(openDialog());
     EXPECT_FALSE(find("reportQr"));
+}
+
+// A payment the backend took: the dialog's QR reads the address of the
+// invoice's page, which the backend serves with the order's total.
+TEST_F(PaymentSuccessTest, TheQrOfAPaymentTheBackendTookReadsTheAddressOfItsInvoicePage) {
+    const Json line = {{"itemId", "1001"},      {"unitId", "U1"},          {"itemNamecc", "Kebab"},
+                       {"itemPricecc", "23.0"}, {"purchaseCount", "2"},    {"totalAmountcc", 46.0},
+                       {"itemTotalcc", nullptr}, {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxPercentage", 15}}}}};
+    const DioResult order = runTask(DioServices().post({{"deliveryType", "PFS"}, {"orderItems", {line}}},
+                                                       QStringLiteral("api/auth/erp/counter/order/init")));
+    ASSERT_EQ(order.statusCode(), 200);
+    const DioResult paid = runTask(DioServices().post(
+        {{"txnRefNo", order.data()["data"]["orderId"]}, {"netCollectedAmount", 46.0}},
+        QStringLiteral("api/auth/erp/counter/payment/init")));
+    ASSERT_EQ(paid.statusCode(), 200);
+    payment->paymentResponse.data = PaymentResponseModel::fromJson(paid.data()["data"]);
+    ASSERT_TRUE(openDialog());
+    QWidget* qr = find("reportQr");
+    ASSERT_TRUE(qr);
+    const QUrl address(decodedQr(qr->grab().toImage()));
+    ASSERT_EQ(address.toString(), payment->paymentResponse.data->reportsQrStr.value_or(""));
+    ASSERT_TRUE(address.toString().startsWith(backend->baseUrl() + "invoice/"));
+    QNetworkAccessManager nam;
+    QNetworkReply* reply = nam.get(QNetworkRequest(address));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString page = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    EXPECT_TRUE(page.contains("Total 46.00") && page.contains("VAT 6.00")) << page.toStdString();
 }
 
 TEST_F(PaymentSuccessTest, OnAPhoneTheQrShrinksToTheDialogAndStillReads) {

@@ -133,6 +133,39 @@ TEST_F(ReceiptAfterPaymentTest, NetworkCopiesShareOneConnectionAndItsHold) {
     }
 }
 
+// The receipt of a payment the backend took prints the backend's e-invoice
+// QR: its fields carry the paid order's total and VAT.
+TEST_F(ReceiptAfterPaymentTest, TheReceiptPrintsTheBackendsEInvoiceQrOfThePaidOrder) {
+    const Json line = {{"itemId", "1001"},      {"unitId", "U1"},          {"itemNamecc", "Kebab"},
+                       {"itemPricecc", "23.0"}, {"purchaseCount", "2"},    {"totalAmountcc", 46.0},
+                       {"itemTotalcc", nullptr}, {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxPercentage", 15}}}}};
+    const DioResult order = runTask(DioServices().post({{"deliveryType", "PFS"}, {"orderItems", {line}}},
+                                                       QStringLiteral("api/auth/erp/counter/order/init")));
+    ASSERT_EQ(order.statusCode(), 200);
+    const DioResult paid = runTask(DioServices().post(
+        {{"txnRefNo", order.data()["data"]["orderId"]}, {"netCollectedAmount", 46.0}},
+        QStringLiteral("api/auth/erp/counter/payment/init")));
+    ASSERT_EQ(paid.statusCode(), 200);
+    payment->paymentResponse.data = PaymentResponseModel::fromJson(paid.data()["data"]);
+
+    EscPosPrinterDouble printer;
+    ASSERT_TRUE(printer.start());
+    setPaymentPrinter("NP", printer.host(), QString::number(printer.port()));
+    setCopies(1);
+    payment->receiptCloseDelayShort = 0ms;
+    sales_reply::detach(payment->printRecipt(), "the paid order's receipt");
+    ASSERT_TRUE(waitUntil([&] { return !printer.connections().isEmpty() && printer.connections()[0].isClosed(); }));
+    const QByteArray tlv = QByteArray::fromBase64(qrPayload(EscPosReader::read(printer.connections()[0].bytes)));
+    QMap<int, QString> fields;
+    for (qsizetype at = 0; at + 2 <= tlv.size(); at += 2 + uchar(tlv[at + 1]))
+        fields[uchar(tlv[at])] = QString::fromUtf8(tlv.mid(at + 2, uchar(tlv[at + 1])));
+    EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(fields.value(1), "Falcon Grill");
+    EXPECT_EQ(fields.value(2), "300000000000003");
+    EXPECT_EQ(fields.value(4), "46.00");
+    EXPECT_EQ(fields.value(5), "6.00");
+}
+
 // A reprint while the last job still holds the connection is printed once
 // that connection has closed.
 TEST_F(ReceiptAfterPaymentTest, AReprintDuringTheHoldIsPrintedAfterIt) {

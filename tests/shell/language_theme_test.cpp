@@ -164,6 +164,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "session_ended_label";
     // A catalogue past its own size bound.
     keys << "catalogue_too_large_label";
+    // The refusal to take payment for an order that came without its amount due.
+    keys << "order_amount_missing_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

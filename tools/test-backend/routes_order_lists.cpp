@@ -54,14 +54,17 @@ Json liteLine(const Json& line, const Json& order) {
     l["itemGlobalPrintName"] = globalName;
     l["itemUnitPrice"] = real(member(line, "itemUnitPrice"));
     l["purchaseCount"] = real(member(line, "purchaseCount"));
+    // The full order keeps a line's amount before tax beside its VAT; the
+    // lite line's total is the amount with its tax.
+    const double beforeTax = real(member(line, "itemTotal"));
     l["totalTax"] = real(member(line, "totalTax"));
-    l["itemTotal"] = real(member(line, "itemTotal"));
+    l["itemTotal"] = beforeTax + real(member(line, "totalTax"));
     l["orderStatus"] = textOf(member(line, "orderStatus"), "A");
     l["paymentStatus"] = textOf(member(line, "paymentStatus"), "A");
     l["deliveryStatus"] = member(line, "deliveryStatus").is_number_integer() ? member(line, "deliveryStatus") : Json(1);
     l["deliveryType"] = textOf(member(line, "deliveryType"), textOf(member(order, "deliveryType")));
     l["paymentMode"] = textOf(member(line, "paymentMode"));
-    l["taxableAmount"] = real(member(line, "itemTotal")) - real(member(line, "totalTax"));
+    l["taxableAmount"] = beforeTax;
     l["unitId"] = textOf(member(line, "unitId"));
     l["unitName"] = unitName;
     l["symbolName"] = textOf(member(unit, "symbolName"));
@@ -83,7 +86,7 @@ Json liteLine(const Json& line, const Json& order) {
             x["taxType"] = textOf(member(tax, "taxType"));
             x["taxCalcType"] = "P";
             x["taxCalcVal"] = real(member(tax, "taxPercentage"));
-            x["itemTotal"] = real(member(line, "itemTotal"));
+            x["itemTotal"] = l["itemTotal"];
             x["taxableAmt"] = l["taxableAmount"];
             x["taxAmt"] = real(member(line, "totalTax"));
             x["addDate"] = textOf(member(order, "addDate"), "2024-05-12T12:00:00");
@@ -106,6 +109,15 @@ Json liteDetails(const Json& order) {
     for (const char* key : {"discountPerc", "totalDiscountAmt", "netCollectedAmt", "couponAmount", "promoAmount",
                             "pointRedeemedAmount"})
         if (member(order, key).is_number()) d[key] = real(member(order, key));
+    // The order's figures as they were saved; the full order keeps its VAT in
+    // its lines and tax summary only.
+    if (!member(order, "totalTaxAmt").is_number()) {
+        double vat = 0.0;
+        if (member(order, "orderItemList").is_array())
+            for (const Json& line : order["orderItemList"]) vat += real(member(line, "totalTax"));
+        d["totalTaxAmt"] = vat;
+    }
+    d["tableName"] = member(member(order, "tableDetails"), "tableName");
     Json lines = Json::array();
     if (member(order, "orderItemList").is_array())
         for (const Json& line : order["orderItemList"]) lines.push_back(liteLine(line, order));

@@ -1,5 +1,6 @@
 #include "route_helpers.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <optional>
 
@@ -38,6 +39,17 @@ Json orderLine(const Json& sent, const Json& order, int index) {
     line["itemUnitPrice"] = field(sent, "itemPricecc");
     line["itemTotal"] = number(sent, "itemTotalcc");
     line["totalTax"] = number(sent, "totalTaxcc");
+    if (field(sent, "itemTotalcc").is_null() && field(sent, "totalTaxcc").is_null()) {
+        // A line sent with its amount alone (tax included): the backend
+        // splits it into the amount before tax and the line's VAT.
+        const double amount = number(sent, "totalAmountcc");
+        double rate = 0.0;
+        if (const Json taxes = field(sent, "taxDetails"); taxes.is_array())
+            for (const Json& tax : taxes) rate += number(tax, "taxPercentage");
+        const double vat = amount * rate / (100.0 + rate);
+        line["itemTotal"] = amount - vat;
+        line["totalTax"] = vat;
+    }
     line["addOntotal"] = number(sent, "addOnTotal");
     line["stockEffect"] = field(sent, "stockEffect");
     line["orderStatus"] = "A";
@@ -47,9 +59,14 @@ Json orderLine(const Json& sent, const Json& order, int index) {
     line["paymentMode"] = "";
     Json item = field(sent, "itemDetailscc");
     if (!item.is_object()) item = Json{{"itemId", field(sent, "itemId")}, {"itemName", field(sent, "itemNamecc")}};
+    // The item master keeps the Arabic name beside the English one.
+    if (!field(item, "globalInventoryItemMaster").is_object() && field(sent, "itemNamewithtARcc").is_string())
+        item["globalInventoryItemMaster"] = Json{{"itemName", sent["itemNamewithtARcc"]}};
     line["itemDetails"] = item;
     Json unit = field(sent, "unitDetailscc");
     if (!unit.is_object()) unit = Json{{"unitId", field(sent, "unitId")}, {"unitName", field(sent, "unitcc")}};
+    if (!field(unit, "globalinventoryUnits").is_object() && field(sent, "itemNameUnittARcc").is_string())
+        unit["globalinventoryUnits"] = Json{{"unitName", sent["itemNameUnittARcc"]}};
     line["unitDetails"] = unit;
     if (sent.contains("taxDetails")) line["taxDetails"] = sent["taxDetails"];
     Json notes = Json::array();
@@ -93,6 +110,24 @@ void recomputeTotals(Json& order) {
     order["addOnTotal"] = addOns;
 }
 
+// The time as the backend stamps a saved order (local, to the second).
+std::string savedAt() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+}
+
+// The table an eat-in order is saved at: the merchant's table of the sent id
+// (the till sends the id alone), or the name the body carries.
+Json tableOf(TestBackend& backend, const Json& body) {
+    const std::string id = backend_json::idText(field(body, "tableId"));
+    const Json& tables = backend_json::masters(backend)["tables"];
+    if (!id.empty() && tables.is_array())
+        for (const Json& table : tables)
+            if (backend_json::idText(field(table, "tableId")) == id) return table;
+    if (field(body, "tableName").is_string())
+        return Json{{"tableId", std::atoi(id.c_str())}, {"tableName", body["tableName"]}};
+    return Json();
+}
+
 // The failure a test asked of a call, if any.
 std::optional<TestBackend::Reply> failureOnDemand(TestBackend& backend, const char* key) {
     const Json& kind = backend.state()[key];
@@ -122,11 +157,12 @@ void registerOrderRoutes(TestBackend& backend) {
                       order["deliveryType"] = body.value("deliveryType", Json("PFS"));
                       order["deliveryStatus"] = 1;
                       order["paymentStatus"] = "A";
-                      order["addDate"] = "2024-05-12T13:00:00";
+                      order["addDate"] = savedAt();
+                      order["modDate"] = order["addDate"];
                       order["description"] = body.value("description", Json());
-                      if (body.value("tableName", Json()).is_string() && order["deliveryType"] == "EFR")
-                          order["tableDetails"] = Json{{"tableId", std::atoi(body.value("tableId", std::string("0")).c_str())},
-                                                       {"tableName", body["tableName"]}};
+                      if (order["deliveryType"] == "EFR")
+                          if (const Json table = tableOf(backend, body); table.is_object())
+                              order["tableDetails"] = table;
                       order["taxDetails"] = Json::array();
                       order["orderItemList"] = Json::array();
                       int index = 1;
@@ -148,6 +184,7 @@ void registerOrderRoutes(TestBackend& backend) {
                       int index = int((*order)["orderItemList"].size()) + 1;
                       for (const Json& sent : body)
                           if (sent.is_object()) (*order)["orderItemList"].push_back(orderLine(sent, *order, index++));
+                      (*order)["modDate"] = savedAt();
                       recomputeTotals(*order);
                       return TestBackend::Reply::ok(*order);
                   });

@@ -1,4 +1,6 @@
-#include "routes_auth_tokens.h"
+#include "route_helpers.h"
+
+#include <QDateTime>
 
 // The payment of a counter order. Every body is kept in the request log; a
 // paid order of the backend's order list is marked "P". On demand, state
@@ -12,6 +14,81 @@
 
 namespace {
 using Json = TestBackend::Json;
+
+using backend_json::member;
+using backend_json::real;
+using backend_json::textOf;
+
+// Two decimals, as the e-invoice writes an amount.
+std::string twoDecimals(double x) { return QString::number(x, 'f', 2).toStdString(); }
+
+// One tag-length-value field; a value longer than 255 bytes is cut at a whole
+// character.
+QByteArray tlvField(int tag, const std::string& value) {
+    QByteArray bytes = QByteArray::fromStdString(value);
+    if (bytes.size() > 255) {
+        qsizetype end = 255;
+        while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80) --end;
+        bytes.truncate(end);
+    }
+    return QByteArray(1, char(tag)) + QByteArray(1, char(bytes.size())) + bytes;
+}
+
+// The invoice of a payment as the backend keeps it: the figures of the order
+// it paid, and the time it was paid.
+Json invoiceOf(TestBackend& backend, const Json& body, const std::string& paymentId) {
+    const Json& merchant = backend.state()["merchant"];
+    const Json* order = backend_json::findOrder(backend, member(body, "txnRefNo"));
+    Json invoice = Json::object();
+    invoice["paymentId"] = paymentId;
+    invoice["orderId"] = member(body, "txnRefNo");
+    invoice["displayOrderId"] = order ? member(*order, "displayOrderId") : Json();
+    invoice["seller"] = textOf(member(merchant, "merchantName"), textOf(member(merchant, "merchantNameAr")));
+    invoice["vatNumber"] = textOf(member(merchant, "vatNumber"), "0");
+    invoice["time"] = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toStdString();
+    double total = order ? real(member(*order, "totalPayableAmt")) : real(member(body, "netCollectedAmount"));
+    double vat = 0.0;
+    if (order) {
+        if (member(*order, "totalTaxAmt").is_number()) vat = real(member(*order, "totalTaxAmt"));
+        else if (member(*order, "orderItemList").is_array())
+            for (const Json& line : (*order)["orderItemList"]) vat += real(member(line, "totalTax"));
+    }
+    invoice["total"] = twoDecimals(total);
+    invoice["vat"] = twoDecimals(vat);
+    Json lines = Json::array();
+    if (order && member(*order, "orderItemList").is_array())
+        for (const Json& line : (*order)["orderItemList"])
+            lines.push_back(Json{{"name", textOf(member(member(line, "itemDetails"), "itemName"))},
+                                 {"quantity", textOf(member(line, "purchaseCount"))},
+                                 {"amount", twoDecimals(real(member(line, "itemTotal")) + real(member(line, "totalTax")))}});
+    invoice["lines"] = lines;
+    return invoice;
+}
+
+QString eInvoiceQr(const Json& invoice) {
+    const QByteArray tlv = tlvField(1, textOf(invoice["seller"])) + tlvField(2, textOf(invoice["vatNumber"])) +
+                           tlvField(3, textOf(invoice["time"])) + tlvField(4, textOf(invoice["total"])) +
+                           tlvField(5, textOf(invoice["vat"]));
+    return QString::fromLatin1(tlv.toBase64());
+}
+
+// Text put into the invoice page, with HTML's special characters escaped.
+QString pageText(const Json& value) { return QString::fromStdString(textOf(value)).toHtmlEscaped(); }
+
+QByteArray invoicePage(const Json& invoice) {
+    QString rows;
+    for (const Json& line : invoice["lines"])
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n")
+                    .arg(pageText(line["name"]), pageText(line["quantity"]), pageText(line["amount"]));
+    const QString page =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Invoice %1</title></head><body>\n"
+                       "<h1>%2</h1>\n<p>VAT number %3</p>\n<p>Order %4, paid %5</p>\n<table>\n%6</table>\n"
+                       "<p>Total %7</p>\n<p>VAT %8</p>\n</body></html>\n")
+            .arg(pageText(invoice["paymentId"]), pageText(invoice["seller"]), pageText(invoice["vatNumber"]),
+                 pageText(invoice["displayOrderId"]), pageText(invoice["time"]), rows, pageText(invoice["total"]),
+                 pageText(invoice["vat"]));
+    return page.toUtf8();
+}
 
 void markPaid(TestBackend& backend, const Json& orderId) {
     Json& orders = backend.state()["orders"];
@@ -43,8 +120,16 @@ Json result(TestBackend& backend, const Json& body) {
     out["bankRefNo"] = "#";
     out["addDate"] = "2026-12-15";
     out["modDate"] = nullptr;
-    out["zakQrStr"] = "QR-" + std::to_string(number);
-    out["reportsQrStr"] = "REPORT-" + std::to_string(number);
+    const Json invoice = invoiceOf(backend, body, out["paymentId"].get<std::string>());
+    const QString pagePath = QStringLiteral("invoice/") + QString::fromStdString(out["paymentId"].get<std::string>());
+    backend.route("GET", pagePath, [page = invoicePage(invoice)](const TestBackend::Request&) {
+        TestBackend::Reply reply;
+        reply.body = page;
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    });
+    out["zakQrStr"] = eInvoiceQr(invoice).toStdString();
+    out["reportsQrStr"] = (backend.baseUrl() + pagePath).toStdString();
     out["bid"] = nullptr;
     return out;
 }

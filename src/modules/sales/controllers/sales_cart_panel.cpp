@@ -8,6 +8,10 @@
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/number_text.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,8 +27,30 @@ struct ActionGuard {
 
 } // namespace
 
+bool SalesController::amountDueMissing() const {
+    if (!orderResponse.data) return false;
+    const OrderInitResponseModel& order = *orderResponse.data;
+    if (round2(order.totalPayableAmt.value_or(0.0)) != 0.0 || round2(order.totalOrderAmt.value_or(0.0)) != 0.0)
+        return false;
+    double lines = 0.0;
+    for (const OrderItems& line : cartItems) {
+        const double price = line.itemPrice ? line.itemPrice->toDouble() : 0.0;
+        const double quantity = line.purchaseCount ? line.purchaseCount->toDouble() : 0.0;
+        lines += std::max(std::fabs(line.totalAmount.value_or(0.0)), std::fabs(price * quantity));
+    }
+    return round2(lines) > 0.0;
+}
+
+bool SalesController::refuseMissingAmountDue() const {
+    if (!amountDueMissing()) return false;
+    showOKtoast(trKey(QStringLiteral("order_amount_missing_label")),
+                {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+    return true;
+}
+
 QCoro::Task<> SalesController::panelMakePayment(bool captureTitle) {
     if (cartPanelActionRunning || isLoading || cancelRunning) co_return;
+    if (refuseMissingAmountDue()) co_return;
     QPointer<SalesController> self(this);
     cartPanelActionRunning = true;
     ActionGuard guard{self};

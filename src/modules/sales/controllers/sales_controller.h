@@ -695,6 +695,12 @@ public:
     // alone for a delivery order; captureTitle (the saved-order bar) captures
     // the title strip first.
     QCoro::Task<> panelMakePayment(bool captureTitle);
+    // Whether the open order is priced but its amount due did not come with it
+    // (its total and amount due both read 0.00 while its lines have prices):
+    // such an order is not offered for payment.
+    bool amountDueMissing() const;
+    // Tells the cashier when amountDueMissing holds; true when it does.
+    bool refuseMissingAmountDue() const;
     // Add more: the order in payment takes new lines ("ADDMORE"), then the
     // title strip is captured again.
     QCoro::Task<> panelAddMore();

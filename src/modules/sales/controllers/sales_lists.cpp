@@ -417,6 +417,8 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
     cartItems = order.orderItemList.value_or(QList<OrderItems>());
     copyOrderNamesToRequest();
     if (!completed) receiptCapturePending = true;
+    // An order that came without its amount due is not settled for 0.00.
+    if (!completed) refuseMissingAmountDue();
     if (authController && authController->isPresentationEnabled)
         QTimer::singleShot(1000, this, [this] { showPrsentaion(); });
 }

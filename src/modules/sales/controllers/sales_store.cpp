@@ -191,7 +191,7 @@ bool SalesController::saveWithCarNumber() {
 }
 
 QCoro::Task<> SalesController::startStorePayment() {
-    if (storePaymentStarting_) co_return;
+    if (storePaymentStarting_ || refuseMissingAmountDue()) co_return;
     QPointer<SalesController> self(this);
     storePaymentStarting_ = true;
     startCapture(generateTitleSectionImage(), "the title strip");

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -316,6 +317,14 @@ namespace {
 
 using Lite = OrderDetailsLiteModel;
 
+// A quantity as the cart writes one: a whole count in digits alone ("2"), any
+// other in its shortest form ("1.5"), so an opened order reads as it was sold.
+QString liteQuantityText(double count) {
+    if (std::isfinite(count) && count == std::floor(count) && std::fabs(count) < 9.0e15)
+        return QString::number(qint64(count));
+    return plainNum(count);
+}
+
 // The payment is read only for a paid order; a record present in any kind is
 // handed to its reader, which names the kind it wanted.
 void readPayment(Lite& m, const Json& j, const char* key, unsigned) {
@@ -482,7 +491,7 @@ OrderItems OrderItems::fromOrderItemList(const OrderItemList& lite) {
     line.unitId = lite.unitId;
     line.itemUnitPrice = plainNum(lite.itemUnitPrice);
     line.itemPrice = plainNum(lite.itemUnitPrice);
-    line.purchaseCount = plainNum(lite.purchaseCount);
+    line.purchaseCount = liteQuantityText(lite.purchaseCount);
     line.totalTax = lite.totalTax;
     // The lite total already is the line's amount: no tax is added to it.
     line.itemTotal = lite.itemTotal;

@@ -414,7 +414,7 @@ QWidget* SalesRightView::buildBar() {
                 collapse();
                 sales_reply::detach(guard->panelAddMore(), "add more");
             }));
-        } else {
+        } else if (!sales.amountDueMissing()) {
             layout->addWidget(
                 barButton("panelMakePayment", QStringLiteral("make_payment_label"), kGreen, [guard, collapse, addMoreBar] {
                     if (!guard) return;
