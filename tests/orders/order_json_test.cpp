@@ -55,7 +55,7 @@ TEST(OrderJson, DemoOrdersReadWithEveryNestedRecord) {
     EXPECT_EQ(kebab.itemId, "1001");
     EXPECT_EQ(kebab.purchaseCount, "2");
     EXPECT_EQ(kebab.itemPrice, "28.0");
-    EXPECT_DOUBLE_EQ(*kebab.totalAmount, 63.3);
+    EXPECT_DOUBLE_EQ(*kebab.totalAmount, 56.0); // 2 x 28.00, its tax inside
     EXPECT_EQ(kebab.deliveryStatus, "3");
     EXPECT_EQ(kebab.returnedQty, Json(0));
     EXPECT_EQ(kebab.itemDetails->version, 1001);

@@ -101,8 +101,8 @@ TEST_P(ReturnScreensTest, DesktopScreenListsTheInvoiceTicksALineAndSavesTheRetur
     EXPECT_EQ(texts(&screen, "returnLineName").value(0),
               arabic() ? QString::fromUtf8("كباب دجاج") : QStringLiteral("Chicken Kebab"));
     EXPECT_EQ(texts(&screen, "returnLineUnit").value(0), arabic() ? QString::fromUtf8("طبق") : QStringLiteral("Plate"));
-    EXPECT_EQ(texts(&screen, "returnLinePrice"), (QStringList{"56.00", "10.43"}));
-    EXPECT_EQ(texts(&screen, "returnLinePurchased"), (QStringList{"2.0", "1.0"}));
+    EXPECT_EQ(texts(&screen, "returnLinePrice"), (QStringList{"56.00", "12.00"}));
+    EXPECT_EQ(texts(&screen, "returnLinePurchased"), (QStringList{"2", "1"}));
     for (QWidget* q : shown(&screen, "returnQuantity")) EXPECT_FALSE(q->isEnabled());
 
     // A tap ticks the line: quantity 1, the refund section shows the cash account.
