@@ -1,6 +1,7 @@
 #include "modules/sales/screens/sub_screens/right_card_view/cart_summary.h"
 
 #include "modules/sales/components/sales_dialog_kit.h"
+#include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
@@ -13,7 +14,7 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     const auto add = [&rows](const char* key, double value, SummaryRow::Revoke revoke = SummaryRow::Revoke::None) {
         rows << SummaryRow{trKey(QString::fromLatin1(key)), fmt2(value), revoke};
     };
-    const double taxable = order.totalTaxableAmt.value_or(0.0);
+    const double taxable = adjustedTaxable(order, sales.orderRequest.amount.value_or(0.0));
     add("taxable_amount_label", taxable);
     using R = SummaryRow::Revoke;
     if (order.totalDiscountAmt != 0.0)
@@ -37,7 +38,7 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     for (const TaxDetails& t : order.taxDetails.value_or(QList<TaxDetails>())) {
         const QString name = t.taxCategory ? sales_dialogs::byLayout(t.taxCategory->taxName, t.taxCategory->taxNameArabic)
                                            : QString();
-        taxes << SummaryRow{name, portrait ? plainNum(t.displayTaxAmount) : fmt2(t.displayTaxAmount)};
+        taxes << SummaryRow{name, fmt2(t.displayTaxAmount)};
     }
     if (portrait) rows << taxes << sundries;
     else rows << sundries << taxes;
