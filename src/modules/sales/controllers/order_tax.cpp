@@ -7,6 +7,7 @@
 #include "utils/wire_json.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -97,6 +98,7 @@ void addShare(TaxDetails& s, const TaxShare& share) {
 struct SundryFigures {
     double net = 0.0;
     double tax = 0.0;
+    bool wholeFixed = false; // net + tax is a fixed whole: the tax is what the net leaves of it
 };
 
 SundryFigures sundryFigures(const std::optional<TaxCategories>& category, bool fixed, double value, double taxable) {
@@ -106,6 +108,7 @@ SundryFigures sundryFigures(const std::optional<TaxCategories>& category, bool f
         const double whole = round2(value);
         f.net = round2(whole * 100.0 / (100.0 + rate));
         f.tax = round2(whole - f.net);
+        f.wholeFixed = true;
         return f;
     }
     f.net = round2(fixed ? value : taxable * value / 100.0);
@@ -120,7 +123,7 @@ SundryFigures capAllowance(SundryFigures f, double room) {
     const double whole = f.net + f.tax;
     if (whole <= room) return f;
     const double net = whole > 0.0 ? round2(room * f.net / whole) : 0.0;
-    return {net, round2(room - net)};
+    return {net, round2(room - net), true};
 }
 
 // A sundry's figures joined to the summary of its category: a charge raises
@@ -142,7 +145,18 @@ double sundryIntoSummaries(QList<TaxDetails>& summaries, const TaxCategories& ca
         return f.tax;
     }
     const double held = s->totalTaxAmount.value_or(0.0);
-    const double tax = allowance ? std::min(f.tax, held) : f.tax;
+    double tax = f.tax;
+    // A sundry with its tax on top moves the summary's taxable amount: the
+    // tax it adds is what that moves the tax at the summary's rate, so the
+    // shown tax stays the rate of the shown taxable amounts, not a sum of
+    // parts rounded one by one.
+    const double rate = category.taxPercentageValue();
+    if (!f.wholeFixed && s->taxCategory && s->taxCategory->taxPercentageValue() == rate) {
+        const double base = s->totalTaxableAmount.value_or(0.0);
+        const double moved = allowance ? base - f.net : base + f.net;
+        tax = std::fabs(round2(moved * rate / 100.0) - round2(base * rate / 100.0));
+    }
+    if (allowance) tax = std::min(tax, held);
     s->totalTaxAmount = round2(allowance ? held - tax : held + tax);
     s->displayTaxAmount = *s->totalTaxAmount;
     s->totalTaxableAmount = round2(s->totalTaxableAmount.value_or(0.0) + (allowance ? -f.net : f.net));
