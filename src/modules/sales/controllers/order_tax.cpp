@@ -88,7 +88,6 @@ void addShare(TaxDetails& s, const TaxShare& share) {
     s.baseTaxableAmount = s.totalTaxableAmount;
 }
 
-
 // A sundry of a new order in halalas: the amount shown on its row (its
 // taxable part) and the tax it adds to or takes from the order. A percentage
 // is reckoned on the order's taxable amount, so it is a taxable amount itself
@@ -345,6 +344,23 @@ double OrderSundryTotals::payable(double amount) const {
     return round2(amount + chargeTotal - allowanceTotal + counterChargeTotal - counterAllowanceTotal + sundryTax);
 }
 
+namespace {
+
+// One sundry of a new order joined to the totals: an allowance capped at what
+// the order still holds, its tax into its summary and the sundry tax, its
+// amount into the running total given. Returns the amount its row shows.
+double applySundry(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
+                   const std::optional<TaxCategories>& category, bool allowance, SundryFigures f, double& runningTotal,
+                   const MerchantCodes& merchant) {
+    if (allowance) f = capAllowance(f, totals.payable(totals.orderAmount));
+    f.tax = category ? sundryIntoSummaries(summaries, *category, f, allowance, merchant) : 0.0;
+    runningTotal += f.net;
+    totals.sundryTax = round2(totals.sundryTax + (allowance ? -f.tax : f.tax));
+    return f.net;
+}
+
+} // namespace
+
 void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
                            const QList<BillSundryListResponseModel>& masters, double taxableAmount,
                            const MerchantCodes& merchant) {
@@ -372,13 +388,9 @@ void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summari
 
         const bool fixed = p.sundryCalcType == kFixedAmount;
         const bool allowance = r.sundryType == kAllowance;
-        SundryFigures f = sundryFigures(p.taxCategories, fixed, p.sundryCalcValue, taxableAmount);
-        if (allowance) f = capAllowance(f, totals.payable(totals.orderAmount));
-        if (p.taxCategories) f.tax = sundryIntoSummaries(summaries, *p.taxCategories, f, allowance, merchant);
-        else f.tax = 0.0;
-        const double amount = f.net;
-        (allowance ? totals.allowanceTotal : totals.chargeTotal) += amount;
-        totals.sundryTax = round2(totals.sundryTax + (allowance ? -f.tax : f.tax));
+        const double amount = applySundry(totals, summaries, p.taxCategories, allowance,
+                                          sundryFigures(p.taxCategories, fixed, p.sundryCalcValue, taxableAmount),
+                                          allowance ? totals.allowanceTotal : totals.chargeTotal, merchant);
 
         OrderSundries o;
         o.billSundry = b;
@@ -418,14 +430,10 @@ void applyCounterSundries(OrderSundryTotals& totals, QList<TaxDetails>& summarie
 
         const bool fixed = s.sundryCalcType == kFixedAmount;
         const bool allowance = s.sundryType == kAllowance;
-        SundryFigures f =
+        const SundryFigures f =
             sundryFigures(s.taxCategories, fixed, fixed ? decimalText(s.amount, "sundry amount") : value, taxableAmount);
-        if (allowance) f = capAllowance(f, totals.payable(totals.orderAmount));
-        if (s.taxCategories) f.tax = sundryIntoSummaries(summaries, *s.taxCategories, f, allowance, merchant);
-        else f.tax = 0.0;
-        const double amount = f.net;
-        (allowance ? totals.counterAllowanceTotal : totals.counterChargeTotal) += amount;
-        totals.sundryTax = round2(totals.sundryTax + (allowance ? -f.tax : f.tax));
+        const double amount = applySundry(totals, summaries, s.taxCategories, allowance, f,
+                                          allowance ? totals.counterAllowanceTotal : totals.counterChargeTotal, merchant);
 
         OrderSundries o;
         o.billSundry = b;
