@@ -6,6 +6,7 @@
 
 #include "sales_dialogs/dialogs_fixture.h"
 
+#include "common/components/common_input_field.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/printer/receipt/receipt_data.h"
 #include "modules/printer/receipt/receipt_rows.h"
@@ -13,8 +14,11 @@
 #include "modules/sales/models/store_items_model.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
+#include "modules/sales/screens/sub_screens/sundry_list_view.h"
+#include "support/typing.h"
 #include "utils/number_text.h"
 
+#include <QLineEdit>
 #include <QMap>
 
 namespace {
@@ -104,12 +108,21 @@ protected:
     static double valueOf(const QString& text) { return text.section(QStringLiteral(" : "), -1).toDouble(); }
     QString grandTotal() {
         showPanel();
+        return shownTotal();
+    }
+    // The grand total of the panel as it is, not built again.
+    QString shownTotal() {
+        flush();
         auto* total = panel->findChild<TextView*>("panelGrandTotal");
         return total ? total->text().section(QStringLiteral(" : "), -1) : QString();
     }
     // The summary rows the panel shows, label to value, in order.
     QList<std::pair<QString, QString>> summary() {
         showPanel();
+        return shownRows();
+    }
+    QList<std::pair<QString, QString>> shownRows() {
+        flush();
         QList<std::pair<QString, QString>> rows;
         for (TextView* row : panel->findChildren<TextView*>("summaryRow"))
             if (row->isVisibleTo(panel))
@@ -155,10 +168,12 @@ protected:
             if (r.kind == ReceiptRow::Kind::Cells && r.cells.size() == 2)
                 printed[r.cells[0].lines.value(0).text] = r.cells[1].lines.value(0).text;
         EXPECT_EQ(printed.value("Net Amount"), total);
-        for (const auto& [label, value] : rows)
+        for (const auto& [label, value] : rows) {
             if (label != trKey("taxable_amount_label") && label != trKey("sub_total_label") &&
-                label != trKey("discount_label"))
+                label != trKey("discount_label")) {
                 EXPECT_EQ(printed.value(label), value) << label.toStdString();
+            }
+        }
         return by;
     }
 
@@ -229,6 +244,71 @@ TEST_F(MoneyFiguresTest, SavedOrdersAddUpOnlineAndOffline) {
         sales->calculateDiscount(QStringLiteral("AM"), 5.0);
         checkPanelAddsUp("discount by amount");
         EXPECT_EQ(grandTotal(), fmt2(before - 5));
+    }
+}
+
+TEST_F(MoneyFiguresTest, ADiscountPickedUnderAddChargesShowsBeforeTheOrderIsSaved) {
+    using Rows = QList<std::pair<QString, QString>>;
+    struct Case {
+        const char* what;
+        bool serviceCharge; // the merchant's own 10 %
+        Rows rows;          // the summary once the discount is picked, and once saved
+        QString total;
+    };
+    // A cart of 123.50 (107.39 and its 16.11 of tax); the discount is 10 %
+    // of the taxable amount, 10.74, with its tax.
+    const QList<Case> cases = {
+        {"the merchant's service charge and the cashier's discount",
+         true,
+         {{"Taxable Amount", "107.39"},
+          {"Sub Total", "123.50"},
+          {"Service charge", "10.74"},
+          {"Discount", "10.74"},
+          {"VAT 15%", "16.11"}},
+         "123.50"},
+        {"the cashier's discount alone",
+         false,
+         {{"Taxable Amount", "107.39"}, {"Sub Total", "123.50"}, {"Discount", "10.74"}, {"VAT 15%", "14.50"}},
+         "111.15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sundryMaster(0)["billsSundryPosAffectDetails"]["affectAccounting"] = c.serviceCharge ? "Y" : "N";
+        sales->billSundries.clear();
+        ASSERT_NO_FATAL_FAILURE(loadMasters());
+        for (const bool online : {true, false}) {
+            SCOPED_TRACE(online ? "online" : "offline");
+            sales->clearItemsFromCart();
+            sales->selectedOrderType = QStringLiteral("take_away_label");
+            add("1002", "U3");
+            add("1001", "U1");
+            add("2002", "U5");
+            showPanel();
+            EXPECT_EQ(shownTotal(), "123.50");
+            EXPECT_TRUE(shownRows().isEmpty());
+
+            // The cashier picks the 10 % discount under "add charges".
+            auto* link = panel->findChild<AddSundryTextWidget*>();
+            ASSERT_TRUE(link);
+            tapWidget(link);
+            ASSERT_TRUE(waitUntil([&] { return topDialog<SundryListView>() != nullptr; }));
+            tap("sundryCard_0");
+            tap("percentageButton");
+            typeText(topDialog<SundryListView>()->amountField()->lineEdit(), "10");
+            tap("sundryOk");
+            ASSERT_FALSE(dialogs->isOpen());
+
+            // At once, on the same panel: the rows the saved order will have,
+            // and the total they add up to.
+            EXPECT_EQ(shownRows(), c.rows);
+            EXPECT_EQ(shownTotal(), c.total);
+
+            // Saving changes none of it.
+            ASSERT_NO_FATAL_FAILURE(save(online));
+            EXPECT_EQ(shownRows(), c.rows);
+            EXPECT_EQ(shownTotal(), c.total);
+            checkPanelAddsUp("saved");
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/store_items_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -312,6 +313,30 @@ void SalesController::calculateTotalnew() {
     add(cartItems);
     orderRequest.amount = round2(sum);
     showPrsentaion();
+}
+
+std::optional<OrderInitResponseModel> SalesController::pickedSundriesOrder() const {
+    if (orderRequest.orderStatus != QLatin1String(OrderInitRequestModel::kInitOrder) || cartItems.isEmpty() ||
+        !orderRequest.counterOrderSundries || orderRequest.counterOrderSundries->isEmpty())
+        return std::nullopt;
+    OrderInitRequestModel request = orderRequest;
+    request.orderItems = cartItems;
+    OrderInitResponseModel order;
+    order.taxDetails = QList<TaxDetails>();
+    try {
+        computeNewOrderTotals(order, request, billSundries, merchantCodes());
+    } catch (const std::exception&) {
+        // A sundry without its value yet: saving tells the cashier.
+        return std::nullopt;
+    }
+    // As a saved order before any adjustment.
+    order.subTotal = order.totalOrderAmt;
+    return order;
+}
+
+double SalesController::shownOrderAmount() const {
+    const std::optional<OrderInitResponseModel> picked = pickedSundriesOrder();
+    return picked ? picked->totalPayableAmt.value_or(0.0) : orderRequest.amount.value_or(0.0);
 }
 
 bool SalesController::calcualteFromNumberPad(int index) {
