@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/languages/languages.h"
+#include "utils/number_text.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -180,7 +181,8 @@ public:
     double expectedDue() {
         const OrderInitResponseModel& o = order();
         const double percent = o.discountPerc.value_or(0) + o.promoPerc + *o.couponPerc + *o.customerPointPerc;
-        return kPayable - adjustmentsTotal(o) - kExclusive * percent / 100;
+        // The amount due is shown, and kept, in halalas.
+        return round2(kPayable - adjustmentsTotal(o) - kExclusive * percent / 100);
     }
 
     QDateTime now{QDate(2026, 12, 14), QTime(12, 0)};
@@ -416,7 +418,7 @@ TEST_F(AdjustmentsTest, PromoAndCouponEligibilityValidityMaximumAndToasts) {
         EXPECT_EQ(c.isCoupon ? o.couponCode : o.promoCode, c.isCoupon ? QStringLiteral("C1") : QStringLiteral("P1"))
             << c.name;
         EXPECT_NEAR(o.subTotal.value_or(-1), kOrder - c.amount, kEps) << c.name;
-        EXPECT_NEAR(o.totalDisplayAmt, kPayable - c.amount - kExclusive * c.percent / 100, kEps) << c.name;
+        EXPECT_NEAR(o.totalDisplayAmt, round2(kPayable - c.amount - kExclusive * c.percent / 100), kEps) << c.name;
         EXPECT_NEAR(o.taxDetails->at(1).displayTaxAmount, 20 * (1 - c.percent / 100), kEps) << c.name;
         EXPECT_EQ(payment->discountController, QString()) << c.name;
         EXPECT_EQ(payment->couponCodeController, QStringLiteral("CODE")) << c.name;
@@ -458,7 +460,7 @@ TEST_F(AdjustmentsTest, ACodeAppliedAgainReplacesItsEarlierAmount) {
     EXPECT_NEAR(*o.couponAmount, 25, kEps);
     EXPECT_NEAR(*o.couponPerc, 12.5, kEps);
     EXPECT_NEAR(o.subTotal.value_or(-1), kOrder - 45, kEps);
-    EXPECT_NEAR(o.totalDisplayAmt, kPayable - 45 - kExclusive * 22.5 / 100, kEps);
+    EXPECT_NEAR(o.totalDisplayAmt, round2(kPayable - 45 - kExclusive * 22.5 / 100), kEps);
 }
 
 // -------------------------------------------------------------------- points

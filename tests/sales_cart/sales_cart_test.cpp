@@ -117,25 +117,27 @@ protected:
     std::vector<std::unique_ptr<QStringList>> recorded;
 };
 
-// The order amount worked out from the lines' texts, as a checker would.
+// The order amount worked out from the lines' texts, as a checker would: each
+// line and each add-on (and its tax on top) in halalas.
 double expectedAmount(const SalesController& sales) {
     double sum = 0;
     const auto lines = [&sum](const QList<OrderItems>& list) {
         for (const OrderItems& line : list) {
-            sum += line.purchaseCount->toDouble() * (line.itemPrice->toDouble() + line.taxAmount.value_or(0));
+            sum += round2(line.purchaseCount->toDouble() * (line.itemPrice->toDouble() + line.taxAmount.value_or(0)));
             if (line.itemNotes)
                 for (const AdditionalNotes& e : *line.itemNotes) {
                     if (e.noteType != QStringLiteral("ADDON")) continue;
                     const TaxCategories& tax = *e.taxDetails->first().taxCategory;
                     const double base = *e.quantity * *e.price;
-                    sum += base + (tax.taxType == QStringLiteral("E") ? base * tax.taxPercentageValue() / 100 : 0);
+                    sum += round2(base) +
+                           (tax.taxType == QStringLiteral("E") ? round2(base * tax.taxPercentageValue() / 100) : 0);
                 }
         }
     };
     const QString status = sales.orderRequest.orderStatus.value_or("");
     if (status == "ADDMORE" || status == "SAVEORDER") lines(sales.addMoreItems);
     lines(sales.cartItems);
-    return sum;
+    return round2(sum);
 }
 
 ItemAddons cheese(double qty, const char* taxType) {
@@ -218,8 +220,9 @@ TEST_F(SalesCartTest, RepeatedTapsMergeByTheRuleOfTheMerchantType) {
         {"STORE", "2001", "U4", "2", 23},
         {"SERVICE", "2001", "U4", "2", 23},
         {"FUEL", "1002", "U3", "2", 71},
-        // Item 2001 offers no notes: the restaurant adds it at once.
-        {"RESTAURANT", "2001", "U4", "2.0", 23},
+        // Item 2001 offers no notes: the restaurant adds it at once, and its
+        // quantity reads like any other's.
+        {"RESTAURANT", "2001", "U4", "2", 23},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -273,7 +276,7 @@ TEST_F(SalesCartTest, ARestaurantLineWithNotesNeverMerges) {
     tap("1001", "U1");
     EXPECT_EQ(dialogs, 3);
     ASSERT_EQ(sales->cartItems.size(), 2);
-    EXPECT_EQ(sales->cartItems[0].purchaseCount, "2.0");
+    EXPECT_EQ(sales->cartItems[0].purchaseCount, "2");
     EXPECT_EQ(sales->cartItems[1].purchaseCount, "1");
     EXPECT_TRUE(*sales->cartItems[1].notesAvailable);
     EXPECT_DOUBLE_EQ(amount(), 3 * 28);
@@ -488,8 +491,9 @@ TEST_F(SalesCartTest, AMergeAddsOneToADecimalQuantityAndKeepsAWholeOneWhole) {
         tap("2001", "U4");
         ASSERT_EQ(sales->cartItems.size(), 1);
         EXPECT_EQ(sales->cartItems[0].purchaseCount, c.merged);
-        EXPECT_NEAR(*sales->cartItems[0].totalAmount, c.merged.toDouble() * 11.5, 1e-9);
-        EXPECT_NEAR(amount(), c.merged.toDouble() * 11.5, 1e-9);
+        // In halalas: 1.25 x 11.5 = 14.375 is 14.38.
+        EXPECT_NEAR(*sales->cartItems[0].totalAmount, round2(c.merged.toDouble() * 11.5), 1e-9);
+        EXPECT_NEAR(amount(), round2(c.merged.toDouble() * 11.5), 1e-9);
     }
 }
 

@@ -230,7 +230,8 @@ TEST_F(NotesDialogsTest, TheCartLineDialogMarksWhatTheLineCarriesAndChangesTheLi
 
         tap("addonRow_0"); // chosen again: count 1
         EXPECT_EQ(entryKinds(lines[0]), QStringList({"NOTE:11", "ADDON:3001"}));
-        EXPECT_NEAR(sales->orderRequest.amount.value_or(0), lineTotal + 4.025, 1e-9);
+        // 3.50 and its 0.525 of tax count as the 4.03 the line shows.
+        EXPECT_NEAR(sales->orderRequest.amount.value_or(0), lineTotal + 4.03, 1e-9);
         tap("noteTile_0");
         EXPECT_EQ(entryKinds(lines[0]), QStringList({"ADDON:3001"}));
         EXPECT_FALSE(lines[0].isNoteAvailable.value_or(true));

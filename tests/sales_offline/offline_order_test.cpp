@@ -222,9 +222,10 @@ TEST_F(OfflineOrderTest, ANewOrderIsComputedAndStoredWithItsRequest) {
         {"exclusive", request({line("2001", "100.0", "2", "E")}), {}, 200, 200, 100, 30, 200, 230, {}},
         // 2 x 57.50 holding 15 %: 115 holds 15 of tax; one unit's taxable part 50.
         {"inclusive", request({noted}), {}, 115, 100, 50, 15, 100, 115, {}},
-        // An allowance of 10 with its 1.5 of tax off: 230 - 11.5; the summary loses 1.5.
+        // An allowance of 10 with its 1.5 of tax off: 230 - 11.5; the summary
+        // loses 1.5 of tax and 10 of taxable amount.
         {"allowance", request({line("2001", "100.0", "2", "E")}), {master("8", "S", "AM", 10)}, 200, 200, 100,
-         28.5, 200, 218.5, {10}},
+         28.5, 190, 218.5, {10}},
         // A 10 % charge on 200 is 20 with 3 of tax: 230 + 23; the summary gains 3 and 20.
         // A sundry the cashier must pick ("N") is not applied.
         {"charge", request({line("2001", "100.0", "2", "E")}),

@@ -352,31 +352,36 @@ TEST(MerchantSundries, ChargesAndAllowancesOnTheTaxableAmount) {
     checkCases({
         // 10 % of 200 = 20, its tax 3: payable 230 + 23.
         {"percentage charge, exclusive", exclusiveOrder, {master("1", "A", "PE", 10, e15)}, {}, 253, 3, 33, 220, 200, 1},
-        // 10 and its 1.5 off: 218.5; the summary's tax 30 - 1.5.
-        {"fixed allowance, exclusive", exclusiveOrder, {master("2", "S", "AM", 10, e15)}, {}, 218.5, -1.5, 28.5, 200, 200, 1},
+        // 10 and its 1.5 off: 218.5; the summary's tax 30 - 1.5 on 190.
+        {"fixed allowance, exclusive", exclusiveOrder, {master("2", "S", "AM", 10, e15)}, {}, 218.5, -1.5, 28.5, 190, 200, 1},
         {"fixed charge without tax", exclusiveOrder, {master("3", "A", "AM", 10, std::nullopt)}, {}, 240, 0, 30, 200, 200, 1},
         // A new category: its summary holds 20 at 5 %, tax 1.
         {"charge of a new tax id", exclusiveOrder, {master("4", "A", "PE", 10, cat(2, "E", 5))}, {}, 251, 1, 30, 200, 200, 2},
-        // An allowance has no tax of its own to show: no summary is made for it.
-        {"allowance of a new tax id", exclusiveOrder, {master("5", "S", "AM", 10, cat(2, "E", 5))}, {}, 219.5, -0.5, 30, 200, 200, 1},
-        // 250 at 15 % is 37.5, more than the 30 held: the summary stops at 0.
-        {"allowance beyond the tax", exclusiveOrder, {master("6", "S", "AM", 250, e15)}, {}, -57.5, -37.5, 0, 200, 200, 1},
+        // An allowance has no tax of its own to show: no summary is made for
+        // it, and no tax is taken off that no summary shows.
+        {"allowance of a new tax id", exclusiveOrder, {master("5", "S", "AM", 10, cat(2, "E", 5))}, {}, 220, 0, 30, 200, 200, 1},
+        // 250 and its 37.5 are more than the 230 due: the allowance takes off
+        // 230 (200 and its 30), never turning the order into money owed.
+        {"allowance beyond the order", exclusiveOrder, {master("6", "S", "AM", 250, e15)}, {}, 0, -30, 0, 0, 200, 1},
         {"isFixed N is the cashier's", exclusiveOrder, {master("7", "A", "AM", 10, e15, "N")}, {}, 230, 0, 30, 200, 200, 1},
         {"not affecting accounts", exclusiveOrder, {master("8", "A", "AM", 10, e15, "Y", "N")}, {}, 230, 0, 30, 200, 200, 1},
         {"value 0", exclusiveOrder, {master("9", "A", "PE", 0, e15)}, {}, 230, 0, 30, 200, 200, 1},
-        // Inclusive: 23 holds 3; the sundry tax adds nothing on top.
-        {"inclusive charge", inclusiveOrder, {master("10", "A", "AM", 23, i15)}, {}, 253, 0, 33, 220, 200, 1},
-        // Before any charge an inclusive allowance takes no tax off.
-        {"inclusive allowance first", inclusiveOrder, {master("11", "S", "AM", 23, i15)}, {}, 207, 0, 30, 200, 200, 1},
-        // After the charge of 23 (tax 3), the allowance of 11.5 takes its 1.5 off.
+        // Inclusive: 23 holds 3, so the sundry shows 20 and its 3 goes to the
+        // tax: the order still rises by exactly 23.
+        {"inclusive charge", inclusiveOrder, {master("10", "A", "AM", 23, i15)}, {}, 253, 3, 33, 220, 200, 1},
+        {"inclusive allowance", inclusiveOrder, {master("11", "S", "AM", 23, i15)}, {}, 207, -3, 27, 180, 200, 1},
         {"inclusive allowance after a charge", inclusiveOrder,
-         {master("12", "A", "AM", 23, i15), master("13", "S", "AM", 11.5, i15)}, {}, 241.5, 0, 31.5, 220, 200, 1},
+         {master("12", "A", "AM", 23, i15), master("13", "S", "AM", 11.5, i15)}, {}, 241.5, 1.5, 31.5, 210, 200, 1},
+        // A percentage of the taxable amount is a taxable amount: its tax
+        // comes on top whatever the category's type (10 % of 200, tax 3).
+        {"inclusive percentage charge", inclusiveOrder, {master("14", "A", "PE", 10, i15)}, {}, 253, 3, 33, 220, 200, 1},
     });
 }
 
 TEST(MerchantSundries, ShownTaxIsRoundedAndTheOrderSundryIsFilled) {
     OrderInitRequestModel r;
-    // 3 x 3.33 = 9.99 at 15 %: tax 1.4985; 10 % charge 0.999 with tax 0.14985.
+    // 3 x 3.33 = 9.99 at 15 %: tax 1.4985, shown 1.50; the 10 % charge of
+    // 0.999 is 1.00 with a tax of 0.15: every figure in halalas.
     r.orderItems = QList<OrderItems>{line("3.33", "3", QList<TaxCategories>{cat(1, "E", 15)})};
     r.amount = 9.99 + 1.4985;
     BillSundryListResponseModel m = master("12", "A", "PE", 10, cat(1, "E", 15));
@@ -388,7 +393,7 @@ TEST(MerchantSundries, ShownTaxIsRoundedAndTheOrderSundryIsFilled) {
     noName.aliasName.reset();
 
     const OrderInitResponseModel o = built(r, {m, noName});
-    EXPECT_NEAR(*o.taxDetails->first().totalTaxAmount, 1.64835, kEps);
+    EXPECT_NEAR(*o.taxDetails->first().totalTaxAmount, 1.65, kEps);
     EXPECT_EQ(o.taxDetails->first().displayTaxAmount, 1.65);
 
     ASSERT_EQ(o.orderSundries->size(), 2);
@@ -402,7 +407,7 @@ TEST(MerchantSundries, ShownTaxIsRoundedAndTheOrderSundryIsFilled) {
     EXPECT_EQ(a.sundryCalcType, QStringLiteral("PE"));
     EXPECT_EQ(a.percentage, 10.0);
     EXPECT_EQ(a.parentBillSundry, 4);
-    EXPECT_NEAR(*a.amount, 0.999, kEps);
+    EXPECT_NEAR(*a.amount, 1.00, kEps);
     EXPECT_EQ(a.taxCategory->taxPercentage, 15.0);
     EXPECT_EQ(a.taxCategory->taxCategoryCode, QStringLiteral("S"));
 
@@ -412,7 +417,8 @@ TEST(MerchantSundries, ShownTaxIsRoundedAndTheOrderSundryIsFilled) {
     EXPECT_EQ(b.percentage, 0.0);
     EXPECT_EQ(b.parentBillSundry, 0);
     EXPECT_FALSE(b.taxCategory->taxPercentage);
-    EXPECT_NEAR(*o.totalPayableAmt, 9.99 + 1.4985 + 0.999 + 0.14985 - 1, kEps);
+    EXPECT_NEAR(*o.totalTaxableAmt, 9.99, kEps);
+    EXPECT_NEAR(*o.totalPayableAmt, 11.49 + 1.00 + 0.15 - 1, kEps);
 }
 
 // ---------------------------------------------------------- counter sundries
@@ -422,16 +428,17 @@ TEST(CounterSundries, ChargesAndAllowancesAndTheirKindOfCharge) {
     const auto i15 = cat(1, "I", 15);
     checkCases({
         // 5 % of 200 = 10 with 1.5 tax; the discount base follows the summary.
-        {"percentage charge", exclusiveOrder, {}, {counter("3", "A", "PE", 5, "10", e15)}, 241.5, 1.5, 31.5, 210, 210, 1},
+        {"percentage charge", exclusiveOrder, {}, {counter("3", "A", "PE", 5, "10", e15)}, 241.5, 1.5, 31.5, 210, 200, 1},
         // 20 and its 3 off.
-        {"fixed allowance", exclusiveOrder, {}, {counter("4", "S", "AM", 20, "20", e15)}, 207, -3, 27, 200, 200, 1},
+        {"fixed allowance", exclusiveOrder, {}, {counter("4", "S", "AM", 20, "20", e15)}, 207, -3, 27, 180, 200, 1},
         {"charge of a new tax id", exclusiveOrder, {}, {counter("5", "A", "AM", 20, "20", cat(2, "E", 5))}, 251, 1, 30, 200, 200, 2},
-        {"inclusive charge", inclusiveOrder, {}, {counter("6", "A", "AM", 23, "23", i15)}, 253, 0, 33, 220, 220, 1},
-        // The merchant's charge does not open the cashier's allowance to tax.
+        {"inclusive charge", inclusiveOrder, {}, {counter("6", "A", "AM", 23, "23", i15)}, 253, 3, 33, 220, 200, 1},
+        // The cashier's allowance takes off the tax it holds after the merchant's charge.
         {"inclusive allowance after a merchant charge", inclusiveOrder, {master("1", "A", "AM", 23, i15)},
-         {counter("7", "S", "AM", 11.5, "11.5", i15)}, 241.5, 0, 33, 220, 200, 1},
+         {counter("7", "S", "AM", 11.5, "11.5", i15)}, 241.5, 1.5, 31.5, 210, 200, 1},
+        // A 10 % charge and a 5 % allowance: 20 and 10, taxes 3 and 1.5.
         {"merchant and counter together", exclusiveOrder, {master("1", "A", "PE", 10, e15)},
-         {counter("8", "S", "PE", 5, "0", e15)}, 230 + 20 + 3 - 10 - 1.5, 1.5, 31.5, 220, 200, 1},
+         {counter("8", "S", "PE", 5, "0", e15)}, 230 + 20 + 3 - 10 - 1.5, 1.5, 31.5, 210, 200, 1},
     });
 }
 
@@ -513,27 +520,27 @@ TEST(AddMoreSundries, PercentagesGrowFixedAmountsStayAllowancesLower) {
     const TaxDetails& t0 = before.taxDetails->first();
     EXPECT_NEAR(*t.totalTaxAmount, *t0.totalTaxAmount + 1.5 - 0.75, kEps);
     EXPECT_NEAR(t.displayTaxAmount, *t.totalTaxAmount, kEps);
-    EXPECT_NEAR(*t.totalTaxableAmount, *t0.totalTaxableAmount + 10, kEps);
+    EXPECT_NEAR(*t.totalTaxableAmount, *t0.totalTaxableAmount + 10 - 5, kEps);
     EXPECT_EQ(s.order.taxDetails->size(), 1);
     EXPECT_EQ(s.order.orderSundries->size(), 3) << "no sundry is added";
 }
 
-TEST(AddMoreSundries, InclusiveTaxIsNotAddedOnTop) {
+TEST(AddMoreSundries, APercentageGrowsWithItsTaxOnTopUnderAnInclusiveCategoryToo) {
     SavedOrder s;
     const auto i15 = cat(1, "I", 15);
     s.masters = {master("7", "A", "PE", 10, i15)};
-    s.order = built(inclusiveOrder(), s.masters); // charge 20 holding 20 - 20*100/115
+    s.order = built(inclusiveOrder(), s.masters); // 10 % of 200: 20 and its 3
     const OrderInitResponseModel before = s.order;
-    EXPECT_EQ(*before.sundryTotalTax, 0.0);
+    EXPECT_EQ(*before.sundryTotalTax, 3.0);
 
-    // 230 of taxable added: the charge grows by 23, which holds 3.
+    // 230 of taxable added: the charge grows by 23 and its tax by 3.45.
     const double change = raiseSundriesOnAddMore(s.order, s.masters, 230, kMerchant);
-    EXPECT_NEAR(change, 23, kEps);
-    EXPECT_EQ(*s.order.sundryTotalTax, 0.0);
+    EXPECT_NEAR(change, 23 + 3.45, kEps);
+    EXPECT_NEAR(*s.order.sundryTotalTax, 3 + 3.45, kEps);
     EXPECT_NEAR(*s.order.orderSundries->first().amount, 43, kEps);
     const TaxDetails& t = s.order.taxDetails->first();
-    EXPECT_NEAR(*t.totalTaxAmount, *before.taxDetails->first().totalTaxAmount + 3, kEps);
-    EXPECT_NEAR(*t.totalTaxableAmount, *before.taxDetails->first().totalTaxableAmount + 20, kEps);
+    EXPECT_NEAR(*t.totalTaxAmount, *before.taxDetails->first().totalTaxAmount + 3.45, kEps);
+    EXPECT_NEAR(*t.totalTaxableAmount, *before.taxDetails->first().totalTaxableAmount + 23, kEps);
 }
 
 TEST(AddMoreSundries, NothingAddedOrNoTaxChangesNoTax) {

@@ -83,5 +83,10 @@ void revokeCoupon(OrderInitResponseModel& order);
 // (totalDisplayAmt), then the display taxes. Returns the amount due.
 double finishAdjustments(OrderInitResponseModel& order);
 // Every tax summary's displayTaxAmount: its tax less the adjustments' combined
-// percentage of it (inclusive summaries too).
+// percentage of it (inclusive summaries too), in halalas.
 void applyDisplayTaxes(OrderInitResponseModel& order);
+// The taxable amount a cashier is shown beside the amount due: the order's
+// own while nothing is adjusted; after an adjustment, what the amount due
+// leaves beside the shown sundries (allowances taken off) and the shown
+// taxes, so that the rows add up to the amount due to the halala.
+double adjustedTaxable(const OrderInitResponseModel& order, double due);

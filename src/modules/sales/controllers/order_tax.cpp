@@ -7,6 +7,7 @@
 #include "utils/wire_json.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -87,45 +88,78 @@ void addShare(TaxDetails& s, const TaxShare& share) {
     s.baseTaxableAmount = s.totalTaxableAmount;
 }
 
-// An allowance takes its tax off a summary, never below 0.
-void takeTax(TaxDetails& s, double tax) { s.totalTaxAmount = std::max(s.totalTaxAmount.value_or(0.0) - tax, 0.0); }
+// A sundry of a new order in halalas: the amount shown on its row (its
+// taxable part) and the tax it adds to or takes from the order. A percentage
+// is reckoned on the order's taxable amount, so it is a taxable amount itself
+// and its tax comes on top whatever the category's type; a fixed amount under
+// an inclusive category holds its tax, so the order moves by exactly that
+// amount; any other fixed amount has its tax on top.
+struct SundryFigures {
+    double net = 0.0;
+    double tax = 0.0;
+    bool wholeFixed = false; // net + tax is a fixed whole: the tax is what the net leaves of it
+};
 
-// The tax of a sundry amount joined to its summary. An inclusive category
-// counts a tax only once a charge of the same kind has raised the order
-// (chargeSoFar above 0); an allowance lowers the summary's tax and, with no
-// summary of its category, has nothing to lower.
-enum class SundryKind { MerchantNew, Counter, AddMore };
-
-void sundryToSummaries(QList<TaxDetails>& summaries, const TaxCategories& category, double amount, bool allowance,
-                       double chargeSoFar, SundryKind kind, const MerchantCodes& merchant) {
-    TaxDetails* s = matchingSummary(summaries, category);
-    if (!s) {
-        if (!allowance) summaries.append(sundryTaxCategorytoOrderDetails(category, amount, merchant));
-        return;
+SundryFigures sundryFigures(const std::optional<TaxCategories>& category, bool fixed, double value, double taxable) {
+    const double rate = category ? category->taxPercentageValue() : 0.0;
+    SundryFigures f;
+    if (fixed && category && isInclusive(*category)) {
+        const double whole = round2(value);
+        f.net = round2(whole * 100.0 / (100.0 + rate));
+        f.tax = round2(whole - f.net);
+        f.wholeFixed = true;
+        return f;
     }
-    TaxShare share = taxShareOf(category, amount);
-    if (isInclusive(category) && chargeSoFar <= 0) share = {0.0, amount};
-    if (allowance) {
-        takeTax(*s, share.tax);
-        s->displayTaxAmount =
-            kind == SundryKind::MerchantNew ? round2(*s->totalTaxAmount) : *s->totalTaxAmount;
-        return;
-    }
-    if (kind == SundryKind::MerchantNew) {
-        s->totalTaxAmount = s->totalTaxAmount.value_or(0.0) + share.tax;
-        s->displayTaxAmount = round2(*s->totalTaxAmount);
-        s->totalTaxableAmount = s->totalTaxableAmount.value_or(0.0) + share.taxable;
-        return;
-    }
-    addShare(*s, share);
+    f.net = round2(fixed ? value : taxable * value / 100.0);
+    f.tax = category ? round2(f.net * rate / 100.0) : 0.0;
+    return f;
 }
 
-// The running sundry tax: only an exclusive tax is added on top of the order,
-// an allowance's taken off.
-void addSundryTax(double& sundryTax, const TaxCategories& category, double amount, bool allowance) {
-    if (isInclusive(category)) return;
-    const double tax = calculateSundryTax(category, amount);
-    sundryTax += allowance ? -tax : tax;
+// An allowance takes off at most what the order still holds (room): past it,
+// it is lowered to the room, shared between its amount and its tax as before.
+SundryFigures capAllowance(SundryFigures f, double room) {
+    room = std::max(0.0, round2(room));
+    const double whole = f.net + f.tax;
+    if (whole <= room) return f;
+    const double net = whole > 0.0 ? round2(room * f.net / whole) : 0.0;
+    return {net, round2(room - net), true};
+}
+
+// A sundry's figures joined to the summary of its category: a charge raises
+// its tax and taxable amount, an allowance lowers them (its tax never below
+// 0); a charge without a summary of its category makes one. An allowance
+// without one has no tax to take off: its tax is 0 (returned).
+double sundryIntoSummaries(QList<TaxDetails>& summaries, const TaxCategories& category, const SundryFigures& f,
+                           bool allowance, const MerchantCodes& merchant) {
+    TaxDetails* s = matchingSummary(summaries, category);
+    if (!s) {
+        if (allowance) return 0.0;
+        TaxDetails made;
+        made.taxCategory = shortCopy(category, merchant);
+        made.totalTaxableAmount = f.net;
+        made.baseTaxableAmount = f.net;
+        made.totalTaxAmount = f.tax;
+        made.displayTaxAmount = f.tax;
+        summaries.append(made);
+        return f.tax;
+    }
+    const double held = s->totalTaxAmount.value_or(0.0);
+    double tax = f.tax;
+    // A sundry with its tax on top moves the summary's taxable amount: the
+    // tax it adds is what that moves the tax at the summary's rate, so the
+    // shown tax stays the rate of the shown taxable amounts, not a sum of
+    // parts rounded one by one.
+    const double rate = category.taxPercentageValue();
+    if (!f.wholeFixed && s->taxCategory && s->taxCategory->taxPercentageValue() == rate) {
+        const double base = s->totalTaxableAmount.value_or(0.0);
+        const double moved = allowance ? base - f.net : base + f.net;
+        tax = std::fabs(round2(moved * rate / 100.0) - round2(base * rate / 100.0));
+    }
+    if (allowance) tax = std::min(tax, held);
+    s->totalTaxAmount = round2(allowance ? held - tax : held + tax);
+    s->displayTaxAmount = *s->totalTaxAmount;
+    s->totalTaxableAmount = round2(s->totalTaxableAmount.value_or(0.0) + (allowance ? -f.net : f.net));
+    return tax;
 }
 
 std::optional<double> ratePercent(const std::optional<TaxCategories>& c) {
@@ -141,6 +175,32 @@ TaxCategory sundryTaxCategory(const std::optional<TaxCategories>& c) {
 }
 
 QString textOrEmpty(const OptText& t) { return t.value_or(QString()); }
+
+// The taxable parts of lines and their add-ons: each line's amount less the
+// tax its price holds, each add-on's amount less the tax its price holds.
+double linesTaxable(const OptList<OrderItems>& lines) {
+    double taxable = 0.0;
+    if (!lines) return taxable;
+    for (const OrderItems& line : *lines) {
+        const double gross = lineGrossAmount(line);
+        double held = 0.0;
+        if (line.taxDetails)
+            for (const TaxCategories& t : *line.taxDetails)
+                if (isInclusive(t)) held += taxShareOf(t, gross).tax;
+        taxable += gross - held;
+        if (!line.itemNotes) continue;
+        for (const AdditionalNotes& note : *line.itemNotes) {
+            if (note.noteType != kAddon) continue;
+            const double base = note.quantity.value_or(0.0) * note.price.value_or(0.0);
+            const bool hasTax = note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory;
+            const double tax = hasTax && isInclusive(*note.taxDetails->first().taxCategory)
+                                   ? taxShareOf(*note.taxDetails->first().taxCategory, base).tax
+                                   : 0.0;
+            taxable += base - tax;
+        }
+    }
+    return taxable;
+}
 
 bool isFixedOn(const BillsSundryPOSAffectDetails& p) { return p.isFixed == kYes && p.affectAccounting == kYes; }
 
@@ -280,9 +340,26 @@ double orderGrossAmount(const OptList<OrderItems>& lines) {
     return gross;
 }
 
-double OrderSundryTotals::payable(double orderAmount) const {
-    return orderAmount + chargeTotal - allowanceTotal + counterChargeTotal - counterAllowanceTotal + sundryTax;
+double OrderSundryTotals::payable(double amount) const {
+    return round2(amount + chargeTotal - allowanceTotal + counterChargeTotal - counterAllowanceTotal + sundryTax);
 }
+
+namespace {
+
+// One sundry of a new order joined to the totals: an allowance capped at what
+// the order still holds, its tax into its summary and the sundry tax, its
+// amount into the running total given. Returns the amount its row shows.
+double applySundry(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
+                   const std::optional<TaxCategories>& category, bool allowance, SundryFigures f, double& runningTotal,
+                   const MerchantCodes& merchant) {
+    if (allowance) f = capAllowance(f, totals.payable(totals.orderAmount));
+    f.tax = category ? sundryIntoSummaries(summaries, *category, f, allowance, merchant) : 0.0;
+    runningTotal += f.net;
+    totals.sundryTax = round2(totals.sundryTax + (allowance ? -f.tax : f.tax));
+    return f.net;
+}
+
+} // namespace
 
 void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
                            const QList<BillSundryListResponseModel>& masters, double taxableAmount,
@@ -311,14 +388,9 @@ void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summari
 
         const bool fixed = p.sundryCalcType == kFixedAmount;
         const bool allowance = r.sundryType == kAllowance;
-        const double amount = fixed ? p.sundryCalcValue : taxableAmount * p.sundryCalcValue / 100.0;
-        (allowance ? totals.allowanceTotal : totals.chargeTotal) += amount;
-
-        if (p.taxCategories) {
-            addSundryTax(totals.sundryTax, *p.taxCategories, amount, allowance);
-            sundryToSummaries(summaries, *p.taxCategories, amount, allowance, totals.chargeTotal,
-                              SundryKind::MerchantNew, merchant);
-        }
+        const double amount = applySundry(totals, summaries, p.taxCategories, allowance,
+                                          sundryFigures(p.taxCategories, fixed, p.sundryCalcValue, taxableAmount),
+                                          allowance ? totals.allowanceTotal : totals.chargeTotal, merchant);
 
         OrderSundries o;
         o.billSundry = b;
@@ -358,15 +430,10 @@ void applyCounterSundries(OrderSundryTotals& totals, QList<TaxDetails>& summarie
 
         const bool fixed = s.sundryCalcType == kFixedAmount;
         const bool allowance = s.sundryType == kAllowance;
-        const double share = fixed ? value : taxableAmount * value / 100.0;
-        (allowance ? totals.counterAllowanceTotal : totals.counterChargeTotal) += share;
-        const double amount = fixed ? decimalText(s.amount, "sundry amount") : share;
-
-        if (s.taxCategories) {
-            addSundryTax(totals.sundryTax, *s.taxCategories, amount, allowance);
-            sundryToSummaries(summaries, *s.taxCategories, amount, allowance, totals.counterChargeTotal,
-                              SundryKind::Counter, merchant);
-        }
+        const SundryFigures f =
+            sundryFigures(s.taxCategories, fixed, fixed ? decimalText(s.amount, "sundry amount") : value, taxableAmount);
+        const double amount = applySundry(totals, summaries, s.taxCategories, allowance, f,
+                                          allowance ? totals.counterAllowanceTotal : totals.counterChargeTotal, merchant);
 
         OrderSundries o;
         o.billSundry = b;
@@ -388,14 +455,26 @@ void computeNewOrderTotals(OrderInitResponseModel& order, const OrderInitRequest
         for (const OrderItems& line : *request.orderItems) addLineTaxesToOrderDetails(summaries, line, merchant);
 
     const double gross = orderGrossAmount(request.orderItems);
-    const double taxable = calculateTaxableAmount(summaries, gross);
+    // Every figure from here on is in halalas: each summary's tax is rounded
+    // once, and the taxable amount is what the cart's amount leaves beside
+    // those taxes, so taxable + sundries + taxes is the amount due to the
+    // halala. Without a cart amount the lines' taxable parts are added up.
+    double lineTax = 0.0;
+    for (TaxDetails& s : summaries) {
+        s.totalTaxAmount = round2(s.totalTaxAmount.value_or(0.0));
+        s.displayTaxAmount = *s.totalTaxAmount;
+        lineTax += *s.totalTaxAmount;
+    }
+    const double amount = request.amount ? round2(*request.amount) : round2(linesTaxable(request.orderItems) + lineTax);
+    const double taxable = round2(amount - lineTax);
 
     OrderSundryTotals totals;
+    totals.orderAmount = amount;
     applyMerchantSundries(totals, summaries, masters, taxable, merchant);
     if (request.counterOrderSundries)
         applyCounterSundries(totals, summaries, *request.counterOrderSundries, taxable, merchant);
 
-    const double payable = totals.payable(request.amount.value_or(0.0));
+    const double payable = totals.payable(amount);
     order.taxDetails = summaries;
     order.totalOrderAmt = gross;
     order.totalTaxableAmt = taxable;
@@ -408,7 +487,6 @@ void computeNewOrderTotals(OrderInitResponseModel& order, const OrderInitRequest
 double raiseSundriesOnAddMore(OrderInitResponseModel& order, const QList<BillSundryListResponseModel>& masters,
                               double addedTaxable, const MerchantCodes& merchant) {
     OrderInitResponseModel raised = order;
-    double chargeSoFar = 0.0;
     double change = 0.0;
     for (const BillSundryListResponseModel& r : masters) {
         if (!r.billsSundryPosAffectDetails) continue;
@@ -418,30 +496,23 @@ double raiseSundriesOnAddMore(OrderInitResponseModel& order, const QList<BillSun
         if (!isFixedOn(p) || p.sundryCalcType == kFixedAmount) continue;
 
         const bool allowance = r.sundryType == kAllowance;
-        const double increment = addedTaxable * p.sundryCalcValue / 100.0;
-        if (increment == 0.0) continue;
-        if (!allowance) chargeSoFar += increment;
-        change += allowance ? -increment : increment;
+        // The same figures as a new order's percentage sundry: the increment
+        // in halalas with its tax on top.
+        SundryFigures f = sundryFigures(p.taxCategories, false, p.sundryCalcValue, addedTaxable);
+        if (f.net == 0.0) continue;
+        if (p.taxCategories) {
+            if (!raised.sundryTotalTax) throw OrderTaxError("the stored order has no sundry tax");
+            if (raised.taxDetails) f.tax = sundryIntoSummaries(*raised.taxDetails, *p.taxCategories, f, allowance, merchant);
+            raised.sundryTotalTax = round2(*raised.sundryTotalTax + (allowance ? -f.tax : f.tax));
+        }
+        change += allowance ? -(f.net + f.tax) : f.net + f.tax;
 
         if (raised.orderSundries)
             for (OrderSundries& o : *raised.orderSundries)
                 if (o.billSundry && o.billSundry->billsSundryId && r.billsSundryId &&
                     QString::number(*o.billSundry->billsSundryId) == *r.billsSundryId)
-                    o.amount = o.amount.value_or(0.0) + increment;
-
-        if (!p.taxCategories) continue;
-        const TaxCategories& c = *p.taxCategories;
-        if (!isInclusive(c)) {
-            if (!raised.sundryTotalTax) throw OrderTaxError("the stored order has no sundry tax");
-            double tax = 0.0;
-            addSundryTax(tax, c, increment, allowance);
-            raised.sundryTotalTax = *raised.sundryTotalTax + tax;
-            change += tax;
-        }
-        if (raised.taxDetails)
-            sundryToSummaries(*raised.taxDetails, c, increment, allowance, chargeSoFar, SundryKind::AddMore,
-                              merchant);
+                    o.amount = round2(o.amount.value_or(0.0) + f.net);
     }
     order = std::move(raised);
-    return change;
+    return round2(change);
 }

@@ -102,14 +102,20 @@ struct OrderSundryTotals {
     double allowanceTotal = 0.0;
     double counterChargeTotal = 0.0;
     double counterAllowanceTotal = 0.0;
-    double sundryTax = 0.0; // the exclusive tax of the sundries, allowances taking theirs off
+    double sundryTax = 0.0; // the tax of the sundries, allowances taking theirs off
+    double orderAmount = 0.0; // the cart's amount: what an allowance can take off, with the charges
 
-    // The order amount with the sundries and their tax.
-    double payable(double orderAmount) const;
+    // The amount with the sundries and their tax, in halalas.
+    double payable(double amount) const;
 };
 
 // The merchant's own sundries (isFixed "Y", affectAccounting "Y", a value
-// other than 0), in list order, on the order's taxable amount.
+// other than 0), in list order, on the order's taxable amount. Each sundry's
+// amount is its taxable part in halalas (a percentage of the taxable amount;
+// a fixed amount, less the tax it holds under an inclusive category) and its
+// tax, in halalas, goes into its category's summary and the sundry tax. An
+// allowance takes off at most what the order still holds
+// (totals.payable(totals.orderAmount)).
 void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
                            const QList<BillSundryListResponseModel>& masters, double taxableAmount,
                            const MerchantCodes& merchant);
@@ -120,14 +126,15 @@ void applyCounterSundries(OrderSundryTotals& totals, QList<TaxDetails>& summarie
 
 // The whole arithmetic of a new order from its request: taxDetails,
 // totalOrderAmt, totalTaxableAmt, orderSundries, sundryTotalTax,
-// totalPayableAmt and totalDisplayAmt of the order. On failure the order is
-// left as it was.
+// totalPayableAmt and totalDisplayAmt of the order, in halalas: the taxable
+// amount, the sundries and the summaries' taxes add up to the payable amount.
+// On failure the order is left as it was.
 void computeNewOrderTotals(OrderInitResponseModel& order, const OrderInitRequestModel& request,
                            const QList<BillSundryListResponseModel>& masters, const MerchantCodes& merchant);
 
 // Lines with the taxable amount addedTaxable were added to a saved order: each
 // percentage sundry of the merchant grows by its share of that amount, with its
-// tax; a fixed-amount sundry stays as it is. Returns the change of the order's
+// tax on top, as a new order's; a fixed-amount sundry stays as it is. Returns the change of the order's
 // sundry total (charges less allowances plus their exclusive tax). On failure
 // the order is left as it was.
 double raiseSundriesOnAddMore(OrderInitResponseModel& order, const QList<BillSundryListResponseModel>& masters,

@@ -235,20 +235,37 @@ double finishAdjustments(OrderInitResponseModel& o) {
     const double due = o.totalPayableAmt.value_or(0.0) - adjustmentsTotal(o) - taxShares;
     // Allowances can leave the payable amount below the order amount: what is
     // due never turns into money owed to the customer.
-    o.totalDisplayAmt = std::max(0.0, due);
+    o.totalDisplayAmt = std::max(0.0, round2(due));
     applyDisplayTaxes(o);
     return o.totalDisplayAmt;
 }
 
+// The adjustments' combined percentage of the order amount, 0 to 100.
+double adjustedPercent(const OrderInitResponseModel& o) {
+    const double percent = o.promoPerc + o.discountPerc.value_or(0.0) + o.customerPointPerc.value_or(0.0) +
+                           o.couponPerc.value_or(0.0);
+    return std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+}
+
 void applyDisplayTaxes(OrderInitResponseModel& o) {
-    double percent = o.promoPerc + o.discountPerc.value_or(0.0) + o.customerPointPerc.value_or(0.0) +
-                     o.couponPerc.value_or(0.0);
-    percent = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+    const double percent = adjustedPercent(o);
     if (!o.taxDetails) return;
+    // In halalas: the shown tax is the one the taxable amount is reckoned beside.
     for (TaxDetails& s : *o.taxDetails) {
         const double tax = s.totalTaxAmount.value_or(0.0);
-        s.displayTaxAmount = tax - tax * percent / 100.0;
+        s.displayTaxAmount = round2(tax - tax * percent / 100.0);
     }
+}
+
+double adjustedTaxable(const OrderInitResponseModel& o, double due) {
+    if (adjustmentsTotal(o) == 0.0) return o.totalTaxableAmt.value_or(0.0);
+    double rest = due;
+    for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
+        const bool allowance = s.billSundry && s.billSundry->sundryType == QLatin1String("S");
+        rest -= allowance ? -round2(s.amount.value_or(0.0)) : round2(s.amount.value_or(0.0));
+    }
+    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) rest -= round2(t.displayTaxAmount);
+    return round2(rest);
 }
 
 // ---------------------------------------------------------------- controller

@@ -13,6 +13,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/store_items_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -95,9 +96,15 @@ double priceOf(const OrderItems& line) {
     return ok && std::isfinite(price) ? price : 0.0;
 }
 
-// A line's total as quantity x (unit price + tax of one unit).
+// A line's total as quantity x (unit price + tax of one unit), in halalas:
+// the figure the line shows is the one the order adds up.
 double unitTotal(const OrderItems& line, double quantity) {
-    return (line.taxAmount.value_or(0.0) + priceOf(line)) * quantity;
+    return round2((line.taxAmount.value_or(0.0) + priceOf(line)) * quantity);
+}
+
+// An add-on's amount and the tax on top of it, each in halalas.
+double addonAmount(double base, double taxRate, bool onTop) {
+    return round2(base) + (onTop ? round2(base * taxRate / 100) : 0.0);
 }
 
 bool noEntries(const OrderItems& line) {
@@ -194,10 +201,10 @@ std::optional<OrderItems> SalesController::collectItems(const StoreItemsModel& i
     line.isSelected = false;
     if (isFuel) {
         line.purchaseCount = typedQuantityText(fuelQuantity, *fuelLitres);
-        line.totalAmount = unitTax * *fuelLitres + *fuelMoney;
+        line.totalAmount = round2(unitTax * *fuelLitres + *fuelMoney);
     } else {
         line.purchaseCount = QStringLiteral("1");
-        line.totalAmount = unitTax + *price;
+        line.totalAmount = round2(unitTax + *price);
         line.groupId = item.itemgroupId;
         line.pluBarcode = QStringLiteral("");
     }
@@ -263,13 +270,13 @@ QCoro::Task<> SalesController::addLine(OrderItems line, CartMerge merge) {
             const double added = readQuantity(addedText).value_or(0.0);
             existing.purchaseCount = quantityText(*held + added, std::max(decimalsOf(count), decimalsOf(addedText)),
                                                   !count.contains(QLatin1Char('.')) && !addedText.contains(QLatin1Char('.')));
-            existing.totalAmount = existing.totalAmount.value_or(0.0) + line.totalAmount.value_or(0.0);
+            existing.totalAmount = round2(existing.totalAmount.value_or(0.0) + line.totalAmount.value_or(0.0));
         } else {
-            // The whole-number merge keeps a whole quantity whole ("2" -> "3")
-            // and adds one to a decimal one ("1.5" -> "2.5"); the restaurant
-            // merge writes the decimal form ("1" -> "2.0").
-            const bool whole = merge == CartMerge::Whole && !count.contains(QLatin1Char('.'));
-            existing.purchaseCount = quantityText(*held + 1, decimalsOf(count), whole);
+            // A whole quantity stays whole ("2" -> "3") and a decimal one
+            // adds one ("1.5" -> "2.5"), however the line was added: a
+            // scanned or tapped line reads like a typed one.
+            existing.purchaseCount =
+                quantityText(*held + 1, decimalsOf(count), !count.contains(QLatin1Char('.')));
             existing.totalAmount = unitTotal(existing, *held + 1);
         }
         taken = true;
@@ -305,8 +312,32 @@ void SalesController::calculateTotalnew() {
     const QString status = cartText(orderRequest.orderStatus);
     if (status == kAddMore || status == kSaveOrder) add(addMoreItems);
     add(cartItems);
-    orderRequest.amount = sum;
+    orderRequest.amount = round2(sum);
     showPrsentaion();
+}
+
+std::optional<OrderInitResponseModel> SalesController::pickedSundriesOrder() const {
+    if (orderRequest.orderStatus != QLatin1String(OrderInitRequestModel::kInitOrder) || cartItems.isEmpty() ||
+        !orderRequest.counterOrderSundries || orderRequest.counterOrderSundries->isEmpty())
+        return std::nullopt;
+    OrderInitRequestModel request = orderRequest;
+    request.orderItems = cartItems;
+    OrderInitResponseModel order;
+    order.taxDetails = QList<TaxDetails>();
+    try {
+        computeNewOrderTotals(order, request, billSundries, merchantCodes());
+    } catch (const std::exception&) {
+        // A sundry without its value yet: saving tells the cashier.
+        return std::nullopt;
+    }
+    // As a saved order before any adjustment.
+    order.subTotal = order.totalOrderAmt;
+    return order;
+}
+
+double SalesController::shownOrderAmount() const {
+    const std::optional<OrderInitResponseModel> picked = pickedSundriesOrder();
+    return picked ? picked->totalPayableAmt.value_or(0.0) : orderRequest.amount.value_or(0.0);
 }
 
 bool SalesController::calcualteFromNumberPad(int index) {
@@ -471,11 +502,10 @@ double SalesController::calcualteAddonTotal(const OptList<ItemAddons>& addons) {
     double total = 0;
     for (const ItemAddons& addon : *addons) {
         const double base = addon.qty.value_or(0.0) * addon.price.value_or(0.0);
-        total += base;
         const std::optional<AddOnItemDetails>& d = addon.addOnItemDetails;
-        if (d && taxOnTop(d->addOnTaxType)) total += base * d->addOnTaxPerc.value_or(0.0) / 100;
+        total += d ? addonAmount(base, d->addOnTaxPerc.value_or(0.0), taxOnTop(d->addOnTaxType)) : round2(base);
     }
-    return total;
+    return round2(total);
 }
 
 void SalesController::refreshAddonTotal(OrderItems& line) {
@@ -484,14 +514,15 @@ void SalesController::refreshAddonTotal(OrderItems& line) {
         for (const AdditionalNotes& entry : *line.itemNotes) {
             if (entry.noteType != QStringLiteral("ADDON")) continue;
             const double base = entry.itemTotal.value_or(0.0);
-            total += base;
             // The same rule as the dialog's total: only tax charged on top adds.
             if (entry.taxDetails && !entry.taxDetails->isEmpty() && entry.taxDetails->first().taxCategory) {
                 const TaxCategories& tax = *entry.taxDetails->first().taxCategory;
-                if (taxOnTop(tax.taxType)) total += base * tax.taxPercentageValue() / 100;
+                total += addonAmount(base, tax.taxPercentageValue(), taxOnTop(tax.taxType));
+            } else {
+                total += round2(base);
             }
         }
-    line.addOntotal = total;
+    line.addOntotal = round2(total);
 }
 
 void SalesController::calculateAddonTotal(int index) {

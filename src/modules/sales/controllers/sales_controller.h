@@ -761,6 +761,15 @@ public:
     // The order amount: the totals and add-on totals of cartItems, and of
     // addMoreItems while the status is "ADDMORE" or "SAVEORDER".
     void calculateTotalnew();
+    // A new order with sundries the cashier picked, reckoned from the cart as
+    // saving it will reckon it (the merchant's own sundries too): what the
+    // cart panel shows before the order is saved. None while nothing is
+    // picked, the order is saved or the cart cannot be reckoned.
+    std::optional<OrderInitResponseModel> pickedSundriesOrder() const;
+    // The amount the cart panel shows as the grand total: the picked
+    // sundries' order's amount due while there is one, else the order
+    // request's amount.
+    double shownOrderAmount() const;
     // Gives the line at index of editedLines() the quantity numberPadQuantity.
     // A text that is not a positive number is refused with a failed toast
     // and the line is unchanged; false then, or when there is no such line.

@@ -325,7 +325,7 @@ QWidget* MobileSales::panelContent() {
     header->addStretch(1);
     auto* amounts = new QVBoxLayout();
     amounts->setSpacing(0);
-    auto* amount = sales_dialogs::text(fmt2(sales->orderRequest.amount.value_or(0.0)), 16, 700, QColor(), 1, content);
+    auto* amount = sales_dialogs::text(fmt2(sales->shownOrderAmount()), 16, 700, QColor(), 1, content);
     amount->setObjectName(QStringLiteral("panelAmount"));
     amount->setAlignment(Qt::AlignTrailing);
     amounts->addWidget(amount);

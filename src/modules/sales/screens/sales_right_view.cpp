@@ -208,18 +208,20 @@ void SalesRightView::refresh() {
     rebuildOn(total_, status + sep +
                           (sales.orderResponse.data ? sales.orderResponse.data->displayOrderId.value_or(QString())
                                                     : QString()) +
-                          sep + fmt2(sales.orderRequest.amount.value_or(0.0)) + sep +
-                          QString::number(int(layoutDirection())));
-    linesArea_->setFixedHeight(std::max(0, linesHeightFor(panelHeight_, mobile_, status)));
+                          sep + fmt2(sales.shownOrderAmount()) + sep + QString::number(int(layoutDirection())));
+    // A new order with picked sundries shows its summary as a saved one does.
+    const bool picked = status == QLatin1String("INITORDER") && sales.pickedSundriesOrder();
+    const QString shownStatus = picked ? QStringLiteral("SAVEORDER") : status;
+    linesArea_->setFixedHeight(std::max(0, linesHeightFor(panelHeight_, mobile_, shownStatus)));
     const bool loading = sales.orderResponse.isLoading;
     loading_->setVisible(loading);
     list_->setVisible(!loading);
     list_->lines()->sync(loading ? QList<CartRow>() : cartRows(sales));
     const bool scrolls = mobile_ || list_->lines()->rowCount() >= 5;
     list_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    QString summaryKey = status + sep + QString::number(sales.isCompletedOrder) + sep +
+    QString summaryKey = shownStatus + sep + QString::number(sales.isCompletedOrder) + sep +
                          QString::number(sales.orderResponse.isLoading);
-    if (status != QLatin1String("INITORDER"))
+    if (shownStatus != QLatin1String("INITORDER"))
         for (const SummaryRow& r : summaryRows(sales, false))
             summaryKey += sep + r.label + sep + r.value + sep + QString::number(int(r.revoke));
     const QSize window = ViewMetrics::windowSize();
@@ -285,7 +287,7 @@ QWidget* SalesRightView::buildTotal() {
         start = id;
     }
     auto* total = sales_dialogs::text(trKey(QStringLiteral("grand_total_label")) + QStringLiteral(" : ") +
-                                          fmt2(sales.orderRequest.amount.value_or(0.0)),
+                                          fmt2(sales.shownOrderAmount()),
                                       16, 700, QColor(), 1, nullptr);
     total->setObjectName(QStringLiteral("panelGrandTotal"));
     QWidget* box = row(start, total);
@@ -299,7 +301,8 @@ QWidget* SalesRightView::buildSummary(bool portrait) {
     if (!sales_) return nullptr;
     SalesController& sales = *sales_;
     const QString status = statusOf(sales);
-    if (status != QLatin1String("SAVEORDER") && status != QLatin1String("PAYORDER")) return nullptr;
+    const bool picked = status == QLatin1String("INITORDER") && sales.pickedSundriesOrder();
+    if (status != QLatin1String("SAVEORDER") && status != QLatin1String("PAYORDER") && !picked) return nullptr;
     const QSize window = ViewMetrics::windowSize();
     const bool tall = window.height() >= window.width();
     if (portrait ? !tall : mobile_) return nullptr;

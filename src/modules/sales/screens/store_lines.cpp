@@ -218,7 +218,7 @@ QWidget* StoreBottomButton::build() {
             }
             line->addStretch(1);
             const QString label = trKey(mobile ? QStringLiteral("total_label") : QStringLiteral("amount_to_be_collected_label"));
-            auto* amount = cell(label + QStringLiteral("  ") + fmt2(sales->orderRequest.amount.value_or(0.0)), 14,
+            auto* amount = cell(label + QStringLiteral("  ") + fmt2(sales->shownOrderAmount()), 14,
                                 Qt::white, Qt::AlignTrailing, texts);
             amount->setObjectName(QStringLiteral("storeAmount"));
             line->addWidget(amount);

@@ -312,8 +312,10 @@ void SundryListView::confirm() {
     bool ok = false;
     const double amount = draft.amount.value_or(QStringLiteral("0")).toDouble(&ok);
     if (draft.sundryType.value_or(QString()) != QLatin1String("S") || (ok && amount > 0)) {
-        // The order carries at most this one sundry from the dialog.
+        // The order carries at most this one sundry from the dialog; the cart
+        // panel shows what it makes of the order at once.
         sales->orderRequest.counterOrderSundries = QList<CounterOrderSundries>{draft};
+        sales->update({QStringLiteral("cart-update")});
         return;
     }
     showOKtoast(trKey(QStringLiteral("amount_should_not_be_exceed_label")), {.toastType = ToastType::FAILED});

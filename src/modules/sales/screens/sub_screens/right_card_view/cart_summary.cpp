@@ -1,19 +1,23 @@
 #include "modules/sales/screens/sub_screens/right_card_view/cart_summary.h"
 
 #include "modules/sales/components/sales_dialog_kit.h"
+#include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
 
 QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     QList<SummaryRow> rows;
-    if (!sales.orderResponse.data) return rows;
-    const OrderInitResponseModel& order = *sales.orderResponse.data;
+    // A new order with picked sundries shows the figures saving it will give.
+    const std::optional<OrderInitResponseModel> picked = sales.pickedSundriesOrder();
+    if (!picked && !sales.orderResponse.data) return rows;
+    const OrderInitResponseModel& order = picked ? *picked : *sales.orderResponse.data;
     const bool revocable = !sales.isCompletedOrder;
     const auto add = [&rows](const char* key, double value, SummaryRow::Revoke revoke = SummaryRow::Revoke::None) {
         rows << SummaryRow{trKey(QString::fromLatin1(key)), fmt2(value), revoke};
     };
-    const double taxable = order.totalTaxableAmt.value_or(0.0);
+    const double taxable =
+        adjustedTaxable(order, picked ? picked->totalPayableAmt.value_or(0.0) : sales.orderRequest.amount.value_or(0.0));
     add("taxable_amount_label", taxable);
     using R = SummaryRow::Revoke;
     if (order.totalDiscountAmt != 0.0)
@@ -37,7 +41,7 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     for (const TaxDetails& t : order.taxDetails.value_or(QList<TaxDetails>())) {
         const QString name = t.taxCategory ? sales_dialogs::byLayout(t.taxCategory->taxName, t.taxCategory->taxNameArabic)
                                            : QString();
-        taxes << SummaryRow{name, portrait ? plainNum(t.displayTaxAmount) : fmt2(t.displayTaxAmount)};
+        taxes << SummaryRow{name, fmt2(t.displayTaxAmount)};
     }
     if (portrait) rows << taxes << sundries;
     else rows << sundries << taxes;
@@ -45,8 +49,9 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
 }
 
 bool summaryScrolls(const SalesController& sales) {
-    if (!sales.orderResponse.data) return false;
-    const OrderInitResponseModel& order = *sales.orderResponse.data;
+    const std::optional<OrderInitResponseModel> picked = sales.pickedSundriesOrder();
+    if (!picked && !sales.orderResponse.data) return false;
+    const OrderInitResponseModel& order = picked ? *picked : *sales.orderResponse.data;
     const bool fits = order.taxDetails.value_or(QList<TaxDetails>()).size() <= 2 && order.totalDiscountAmt == 0.0 &&
                       order.promoAmount == 0.0 && order.subTotal == order.totalOrderAmt &&
                       order.orderSundries.value_or(QList<OrderSundries>()).isEmpty();

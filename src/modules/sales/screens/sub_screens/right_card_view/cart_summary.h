@@ -5,7 +5,7 @@
 
 class SalesController;
 
-// One row of the summary of a saved order: label " : " value.
+// One row of the summary of an order: label " : " value.
 struct SummaryRow {
     enum class Revoke { None, Discount, Promo, Coupon };
     QString label;
@@ -14,7 +14,8 @@ struct SummaryRow {
     bool inertIcon = false; // the portrait summary's promo glyph, without effect
 };
 
-// The rows of the open order's summary in the current language. portrait:
+// The rows of the open order's summary in the current language, or of a new
+// order's picked sundries (SalesController::pickedSundriesOrder). portrait:
 // the summary under the lines of a window at least as tall as wide.
 QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait);
 // Whether the desktop summary card needs to scroll.

@@ -1,0 +1,357 @@
+// The money a cashier sees adds up to the halala: orders of the demo merchant
+// (items priced with their 15 % inside, an add-on with its 15 % on top, the
+// merchant's 10 % service charge) are built in the cart, saved online against
+// the backend double and offline, adjusted, and read back from the cart panel
+// and the printed amounts: taxable + charges - allowances + taxes = total.
+
+#include "sales_dialogs/dialogs_fixture.h"
+
+#include "common/components/common_input_field.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/printer/receipt/receipt_data.h"
+#include "modules/printer/receipt/receipt_rows.h"
+#include "modules/printer/receipt/receipt_template1.h"
+#include "modules/sales/models/store_items_model.h"
+#include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
+#include "modules/sales/screens/sub_screens/sundry_list_view.h"
+#include "support/typing.h"
+#include "utils/number_text.h"
+
+#include <QLineEdit>
+#include <QMap>
+
+namespace {
+
+using MJson = TestBackend::Json;
+
+class MoneyFiguresTest : public SalesDialogsTest {
+protected:
+    void beforeSales() override {
+        Registry::instance().putPermanent<HomeController>(new HomeController());
+        common->isMobile = false;
+    }
+    void SetUp() override {
+        SalesDialogsTest::SetUp();
+        if (HasFatalFailure()) return;
+        sales->receiptCapturePending = false;
+    }
+
+    void loadMasters() {
+        runTask(sales->fetchBillSundryList());
+        ProductRequestModal r;
+        r.companyCode = auth->companyCode;
+        r.branchCode = auth->branchCode;
+        r.languageId = QStringLiteral("3");
+        r.useItems = QStringLiteral("C");
+        r.userId = QStringLiteral("501");
+        r.selType = QStringLiteral("NRM");
+        runTask(sales->fetchProducts(r));
+        ASSERT_FALSE(sales->restaurantItems.isEmpty());
+    }
+    MJson& sundryMaster(int index) { return backend->state()["sales_masters"]["billSundries"][size_t(index)]; }
+
+    StoreItemsModel entry(const char* itemId, const char* unitId) const {
+        for (const StoreItemsModel& e : sales->restaurantItems)
+            if (e.itemId == QString::fromLatin1(itemId) && e.selectedUnit &&
+                e.selectedUnit->selectedUnitDetails->unitId == QString::fromLatin1(unitId))
+                return e;
+        ADD_FAILURE() << "no entry " << itemId << "/" << unitId;
+        return {};
+    }
+    // A tile's item without its notes dialog.
+    void add(const char* itemId, const char* unitId) {
+        StoreItemsModel e = entry(itemId, unitId);
+        e.notes.reset();
+        runTask(sales->addItemsTocart(e));
+    }
+    // The demo's add-on of 3.50 with its 15 % on top, on the line.
+    void addCheese(int line) {
+        ItemAddons a;
+        a.price = 3.5;
+        a.qty = 1.0;
+        AddOnItemDetails d;
+        d.addOnItemId = QStringLiteral("3001");
+        d.addOnItemName = QStringLiteral("Extra Cheese");
+        d.addOnTaxId = 1;
+        d.addOnTaxPerc = 15.0;
+        d.addOnTaxType = QStringLiteral("E");
+        d.addOnTaxName = QStringLiteral("VAT 15%");
+        a.addOnItemDetails = d;
+        ASSERT_TRUE(sales->setAddonData(a, line));
+        sales->calculateAddonTotal(line);
+    }
+    // The cashier's discount picked under "add charges": the demo's
+    // "Discount" by percentage.
+    void counterDiscount(double percent) {
+        CounterOrderSundries s;
+        s.billSundryId = QStringLiteral("13");
+        s.billSundryName = QStringLiteral("Discount");
+        s.sundryType = QStringLiteral("S");
+        s.sundryCalcType = QStringLiteral("PE");
+        s.sundryCalcValue = percent;
+        s.amount = plainNum(percent);
+        s.percentage = plainNum(percent);
+        const BillSundryListResponseModel& master = sales->billSundries.at(1);
+        s.taxCategories = master.billsSundryPosAffectDetails->taxCategories;
+        sales->orderRequest.counterOrderSundries = QList<CounterOrderSundries>{s};
+    }
+
+    SalesRightView* showPanel() {
+        delete panel;
+        panel = new SalesRightView(&window);
+        panel->setGeometry(int(window.width() * 0.6), 0, int(window.width() * 0.4), panel->panelHeight());
+        panel->show();
+        flush();
+        return panel;
+    }
+    static double valueOf(const QString& text) { return text.section(QStringLiteral(" : "), -1).toDouble(); }
+    QString grandTotal() {
+        showPanel();
+        return shownTotal();
+    }
+    // The grand total of the panel as it is, not built again.
+    QString shownTotal() {
+        flush();
+        auto* total = panel->findChild<TextView*>("panelGrandTotal");
+        return total ? total->text().section(QStringLiteral(" : "), -1) : QString();
+    }
+    // The summary rows the panel shows, label to value, in order.
+    QList<std::pair<QString, QString>> summary() {
+        showPanel();
+        return shownRows();
+    }
+    QList<std::pair<QString, QString>> shownRows() {
+        flush();
+        QList<std::pair<QString, QString>> rows;
+        for (TextView* row : panel->findChildren<TextView*>("summaryRow"))
+            if (row->isVisibleTo(panel))
+                rows << std::pair{row->text().section(QStringLiteral(" : "), 0, 0),
+                                  row->text().section(QStringLiteral(" : "), -1)};
+        return rows;
+    }
+
+    // The panel's rows add up to its grand total, to the halala; returns the
+    // rows by label.
+    QMap<QString, double> checkPanelAddsUp(const std::string& what) {
+        SCOPED_TRACE(what);
+        QMap<QString, double> by;
+        const auto rows = summary();
+        const OrderInitResponseModel& o = *sales->orderResponse.data;
+        const QList<OrderSundries> sundries = o.orderSundries.value_or(QList<OrderSundries>());
+        const qsizetype taxes = o.taxDetails.value_or(QList<TaxDetails>()).size();
+        // The rows: the taxable amount, the adjustments (shown, already in
+        // it), the sundries and the taxes last.
+        EXPECT_GE(rows.size(), 1 + sundries.size() + taxes);
+        EXPECT_EQ(rows.value(0).first, trKey("taxable_amount_label"));
+        qint64 halalas = 0;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const auto& [label, value] = rows[i];
+            by[label] = value.toDouble();
+            EXPECT_TRUE(value.contains(QLatin1Char('.')) && value.section('.', -1).size() == 2) << label.toStdString()
+                                                                                               << " " << value.toStdString();
+            const qint64 h = qRound64(value.toDouble() * 100);
+            const qsizetype sundry = i - (rows.size() - taxes - sundries.size());
+            if (i == 0 || i >= rows.size() - taxes) halalas += h;
+            else if (sundry >= 0) halalas += sundries[sundry].billSundry->sundryType == "S" ? -h : h;
+        }
+        const QString total = grandTotal();
+        EXPECT_EQ(fmt2(halalas / 100.0), total) << "rows: " << [&] {
+            QStringList l;
+            for (const auto& [a, b] : rows) l << a + "=" + b;
+            return l.join(", ").toStdString();
+        }();
+        // The printed amounts show the same sundries and taxes, and the same total.
+        const ReceiptData data = ReceiptData::read(false, false);
+        QMap<QString, QString> printed;
+        for (const ReceiptRow& r : amountSectionWindowsEnRows(data, 370).rows)
+            if (r.kind == ReceiptRow::Kind::Cells && r.cells.size() == 2)
+                printed[r.cells[0].lines.value(0).text] = r.cells[1].lines.value(0).text;
+        EXPECT_EQ(printed.value("Net Amount"), total);
+        for (const auto& [label, value] : rows) {
+            if (label != trKey("taxable_amount_label") && label != trKey("sub_total_label") &&
+                label != trKey("discount_label")) {
+                EXPECT_EQ(printed.value(label), value) << label.toStdString();
+            }
+        }
+        return by;
+    }
+
+    void save(bool online) {
+        common->isOnline = online;
+        runTask(sales->intOrder());
+        ASSERT_EQ(sales->orderRequest.orderStatus, QStringLiteral("SAVEORDER")) << widgets->failedToasts().join("; ").toStdString();
+        ASSERT_TRUE(sales->orderResponse.data);
+    }
+
+    QPointer<SalesRightView> panel;
+};
+
+TEST_F(MoneyFiguresTest, AnAddOnsFigureIsTheOneTheTotalAddsUp) {
+    ASSERT_NO_FATAL_FAILURE(loadMasters());
+    add("1001", "U1");
+    addCheese(0);
+    // 3.50 and its 0.525 of tax: 4.03, and 28.00 + 4.03 is what is due.
+    const CartRow row = showPanel()->lineList()->lines()->rows().value(0);
+    EXPECT_EQ(row.amount, "28.00");
+    EXPECT_EQ(row.addonAmount, "4.03");
+    EXPECT_EQ(grandTotal(), "32.03");
+}
+
+TEST_F(MoneyFiguresTest, SavedOrdersAddUpOnlineAndOffline) {
+    ASSERT_NO_FATAL_FAILURE(loadMasters());
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        // Take-out: a plate with an add-on.
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("take_away_label");
+        add("1001", "U1");
+        addCheese(0);
+        ASSERT_NO_FATAL_FAILURE(save(online));
+        checkPanelAddsUp("add-on");
+
+        // Eat-in: 35.50 + 15.50 hold a taxable 44.35; the service charge is
+        // 10 % of it, 4.43, and the tax is 15 % of both.
+        sales->clearItemsFromCart(QString(), QStringLiteral("1"), QStringLiteral("T1"), QStringLiteral("ط1"));
+        sales->selectedOrderType = QStringLiteral("eat_in_label");
+        add("1002", "U3");
+        add("1001", "U2");
+        ASSERT_NO_FATAL_FAILURE(save(online));
+        QMap<QString, double> rows = checkPanelAddsUp("eat-in");
+        EXPECT_DOUBLE_EQ(rows.value(trKey("taxable_amount_label")), 44.35);
+        EXPECT_DOUBLE_EQ(rows.value("Service charge"), 4.43);
+        EXPECT_DOUBLE_EQ(rows.value("VAT 15%"), 7.32);
+        EXPECT_EQ(grandTotal(), "56.10");
+
+        // The cashier's 10 % discount under "add charges" takes 10 % of the
+        // taxable amount and its tax off.
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("take_away_label");
+        add("1002", "U3");
+        add("1001", "U1");
+        add("2002", "U5");
+        counterDiscount(10);
+        ASSERT_NO_FATAL_FAILURE(save(online));
+        rows = checkPanelAddsUp("discount picked under add charges");
+        const double taxable = rows.value(trKey("taxable_amount_label"));
+        EXPECT_DOUBLE_EQ(rows.value("Discount"), round2(taxable / 10));
+        EXPECT_DOUBLE_EQ(rows.value("VAT 15%"), round2(taxable * 0.15));
+        EXPECT_EQ(grandTotal(), fmt2(taxable + round2(taxable * 0.15)));
+
+        // A further 5.00 off in the payment panel: 5.00 less to pay, and the
+        // rows still add up.
+        const double before = grandTotal().toDouble();
+        sales->calculateDiscount(QStringLiteral("AM"), 5.0);
+        checkPanelAddsUp("discount by amount");
+        EXPECT_EQ(grandTotal(), fmt2(before - 5));
+    }
+}
+
+TEST_F(MoneyFiguresTest, ADiscountPickedUnderAddChargesShowsBeforeTheOrderIsSaved) {
+    using Rows = QList<std::pair<QString, QString>>;
+    struct Case {
+        const char* what;
+        bool serviceCharge; // the merchant's own 10 %
+        Rows rows;          // the summary once the discount is picked, and once saved
+        QString total;
+    };
+    // A cart of 123.50 (107.39 and its 16.11 of tax); the discount is 10 %
+    // of the taxable amount, 10.74, with its tax.
+    const QList<Case> cases = {
+        {"the merchant's service charge and the cashier's discount",
+         true,
+         {{"Taxable Amount", "107.39"},
+          {"Sub Total", "123.50"},
+          {"Service charge", "10.74"},
+          {"Discount", "10.74"},
+          {"VAT 15%", "16.11"}},
+         "123.50"},
+        {"the cashier's discount alone",
+         false,
+         {{"Taxable Amount", "107.39"}, {"Sub Total", "123.50"}, {"Discount", "10.74"}, {"VAT 15%", "14.50"}},
+         "111.15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sundryMaster(0)["billsSundryPosAffectDetails"]["affectAccounting"] = c.serviceCharge ? "Y" : "N";
+        sales->billSundries.clear();
+        ASSERT_NO_FATAL_FAILURE(loadMasters());
+        for (const bool online : {true, false}) {
+            SCOPED_TRACE(online ? "online" : "offline");
+            sales->clearItemsFromCart();
+            sales->selectedOrderType = QStringLiteral("take_away_label");
+            add("1002", "U3");
+            add("1001", "U1");
+            add("2002", "U5");
+            showPanel();
+            EXPECT_EQ(shownTotal(), "123.50");
+            EXPECT_TRUE(shownRows().isEmpty());
+
+            // The cashier picks the 10 % discount under "add charges".
+            auto* link = panel->findChild<AddSundryTextWidget*>();
+            ASSERT_TRUE(link);
+            tapWidget(link);
+            ASSERT_TRUE(waitUntil([&] { return topDialog<SundryListView>() != nullptr; }));
+            tap("sundryCard_0");
+            tap("percentageButton");
+            typeText(topDialog<SundryListView>()->amountField()->lineEdit(), "10");
+            tap("sundryOk");
+            ASSERT_FALSE(dialogs->isOpen());
+
+            // At once, on the same panel: the rows the saved order will have,
+            // and the total they add up to.
+            EXPECT_EQ(shownRows(), c.rows);
+            EXPECT_EQ(shownTotal(), c.total);
+
+            // Saving changes none of it.
+            ASSERT_NO_FATAL_FAILURE(save(online));
+            EXPECT_EQ(shownRows(), c.rows);
+            EXPECT_EQ(shownTotal(), c.total);
+            checkPanelAddsUp("saved");
+        }
+    }
+}
+
+TEST_F(MoneyFiguresTest, AFixedAllowanceLargerThanTheOrderLeavesNothingDue) {
+    // The merchant's own allowance of 50 with its 15 % on top, and no
+    // service charge, on a drink of 12.00 (10.43 and its 1.57 of tax).
+    sundryMaster(0)["billsSundryPosAffectDetails"]["isFixed"] = "N";
+    MJson& pos = sundryMaster(1)["billsSundryPosAffectDetails"];
+    pos["isFixed"] = "Y";
+    pos["sundryCalcValue"] = 50.0;
+    pos["taxCategories"]["taxType"] = "E";
+    ASSERT_NO_FATAL_FAILURE(loadMasters());
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("take_away_label");
+        add("2001", "U4");
+        ASSERT_NO_FATAL_FAILURE(save(online));
+        const QMap<QString, double> rows = checkPanelAddsUp("allowance");
+        EXPECT_EQ(grandTotal(), "0.00");
+        EXPECT_DOUBLE_EQ(rows.value(trKey("taxable_amount_label")), 10.43);
+        EXPECT_DOUBLE_EQ(rows.value("Discount"), 10.43);
+        EXPECT_DOUBLE_EQ(rows.value("VAT 15%"), 0.0);
+    }
+}
+
+TEST_F(MoneyFiguresTest, AScannedLineCountsLikeATappedOne) {
+    ASSERT_NO_FATAL_FAILURE(loadMasters());
+    runTask(sales->findItemWithScanerDeviceRestuarant(QStringLiteral("6282002")));
+    runTask(sales->findItemWithScanerDeviceRestuarant(QStringLiteral("6282002")));
+    add("1002", "U3");
+    sales->numberPadQuantity = QStringLiteral("3");
+    ASSERT_TRUE(sales->calcualteFromNumberPad(1));
+    QStringList shown;
+    for (const CartRow& r : showPanel()->lineList()->lines()->rows()) shown << r.quantity;
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"2", "3"}));
+    ASSERT_NO_FATAL_FAILURE(save(true));
+    QStringList saved;
+    for (const OrderItems& l : sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>()))
+        saved << l.purchaseCount.value_or(QString());
+    saved.sort();
+    EXPECT_EQ(saved, QStringList({"2", "3"}));
+}
+
+} // namespace
