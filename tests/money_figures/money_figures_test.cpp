@@ -59,6 +59,11 @@ protected:
         ADD_FAILURE() << "no entry " << itemId << "/" << unitId;
         return {};
     }
+    // An empty cart for a take-out order.
+    void startTakeOut() {
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("take_away_label");
+    }
     // A tile's item without its notes dialog.
     void add(const char* itemId, const char* unitId) {
         StoreItemsModel e = entry(itemId, unitId);
@@ -203,8 +208,7 @@ TEST_F(MoneyFiguresTest, SavedOrdersAddUpOnlineAndOffline) {
     for (const bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
         // Take-out: a plate with an add-on.
-        sales->clearItemsFromCart();
-        sales->selectedOrderType = QStringLiteral("take_away_label");
+        startTakeOut();
         add("1001", "U1");
         addCheese(0);
         ASSERT_NO_FATAL_FAILURE(save(online));
@@ -225,8 +229,7 @@ TEST_F(MoneyFiguresTest, SavedOrdersAddUpOnlineAndOffline) {
 
         // The cashier's 10 % discount under "add charges" takes 10 % of the
         // taxable amount and its tax off.
-        sales->clearItemsFromCart();
-        sales->selectedOrderType = QStringLiteral("take_away_label");
+        startTakeOut();
         add("1002", "U3");
         add("1001", "U1");
         add("2002", "U5");
@@ -278,8 +281,7 @@ TEST_F(MoneyFiguresTest, ADiscountPickedUnderAddChargesShowsBeforeTheOrderIsSave
         ASSERT_NO_FATAL_FAILURE(loadMasters());
         for (const bool online : {true, false}) {
             SCOPED_TRACE(online ? "online" : "offline");
-            sales->clearItemsFromCart();
-            sales->selectedOrderType = QStringLiteral("take_away_label");
+            startTakeOut();
             add("1002", "U3");
             add("1001", "U1");
             add("2002", "U5");
@@ -323,8 +325,7 @@ TEST_F(MoneyFiguresTest, AFixedAllowanceLargerThanTheOrderLeavesNothingDue) {
     ASSERT_NO_FATAL_FAILURE(loadMasters());
     for (const bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
-        sales->clearItemsFromCart();
-        sales->selectedOrderType = QStringLiteral("take_away_label");
+        startTakeOut();
         add("2001", "U4");
         ASSERT_NO_FATAL_FAILURE(save(online));
         const QMap<QString, double> rows = checkPanelAddsUp("allowance");
