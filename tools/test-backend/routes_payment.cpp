@@ -118,7 +118,7 @@ Json result(TestBackend& backend, const Json& body) {
     out["pgResponseMsg"] = "Success";
     out["pgResponseStatus"] = "S";
     out["bankRefNo"] = "#";
-    out["addDate"] = "2026-12-15";
+    out["addDate"] = QDate::currentDate().toString(Qt::ISODate).toStdString(); // the day it was taken
     out["modDate"] = nullptr;
     const Json invoice = invoiceOf(backend, body, out["paymentId"].get<std::string>());
     const QString pagePath = QStringLiteral("invoice/") + QString::fromStdString(out["paymentId"].get<std::string>());
