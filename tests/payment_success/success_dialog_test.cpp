@@ -9,6 +9,7 @@
 #include "modules/payment/screens/sub_screens/payment_success.h"
 #include "modules/printer/receipt/receipt_views.h"
 #include "modules/reservation/controllers/reservation_controller.h"
+#include "support/backend_payment.h"
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
@@ -187,15 +188,7 @@ TEST_F(PaymentSuccessTest, AnOfflinePaymentWithoutReportTextShowsNoQr) {
 // A payment the backend took: the dialog's QR reads the address of the
 // invoice's page, which the backend serves with the order's total.
 TEST_F(PaymentSuccessTest, TheQrOfAPaymentTheBackendTookReadsTheAddressOfItsInvoicePage) {
-    const Json line = {{"itemId", "1001"},      {"unitId", "U1"},          {"itemNamecc", "Kebab"},
-                       {"itemPricecc", "23.0"}, {"purchaseCount", "2"},    {"totalAmountcc", 46.0},
-                       {"itemTotalcc", nullptr}, {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxPercentage", 15}}}}};
-    const DioResult order = runTask(DioServices().post({{"deliveryType", "PFS"}, {"orderItems", {line}}},
-                                                       QStringLiteral("api/auth/erp/counter/order/init")));
-    ASSERT_EQ(order.statusCode(), 200);
-    const DioResult paid = runTask(DioServices().post(
-        {{"txnRefNo", order.data()["data"]["orderId"]}, {"netCollectedAmount", 46.0}},
-        QStringLiteral("api/auth/erp/counter/payment/init")));
+    const DioResult paid = payTwoPlatesAtTheBackend();
     ASSERT_EQ(paid.statusCode(), 200);
     payment->paymentResponse.data = PaymentResponseModel::fromJson(paid.data()["data"]);
     ASSERT_TRUE(openDialog());

@@ -8,6 +8,7 @@
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/device_channels/native_helper_channel.h"
 #include "platform/device_channels/sunmi_printer_service.h"
+#include "support/backend_payment.h"
 #include "support/escpos_reader.h"
 #include "support/print_daemon.h"
 
@@ -136,15 +137,7 @@ TEST_F(ReceiptAfterPaymentTest, NetworkCopiesShareOneConnectionAndItsHold) {
 // The receipt of a payment the backend took prints the backend's e-invoice
 // QR: its fields carry the paid order's total and VAT.
 TEST_F(ReceiptAfterPaymentTest, TheReceiptPrintsTheBackendsEInvoiceQrOfThePaidOrder) {
-    const Json line = {{"itemId", "1001"},      {"unitId", "U1"},          {"itemNamecc", "Kebab"},
-                       {"itemPricecc", "23.0"}, {"purchaseCount", "2"},    {"totalAmountcc", 46.0},
-                       {"itemTotalcc", nullptr}, {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxPercentage", 15}}}}};
-    const DioResult order = runTask(DioServices().post({{"deliveryType", "PFS"}, {"orderItems", {line}}},
-                                                       QStringLiteral("api/auth/erp/counter/order/init")));
-    ASSERT_EQ(order.statusCode(), 200);
-    const DioResult paid = runTask(DioServices().post(
-        {{"txnRefNo", order.data()["data"]["orderId"]}, {"netCollectedAmount", 46.0}},
-        QStringLiteral("api/auth/erp/counter/payment/init")));
+    const DioResult paid = payTwoPlatesAtTheBackend();
     ASSERT_EQ(paid.statusCode(), 200);
     payment->paymentResponse.data = PaymentResponseModel::fromJson(paid.data()["data"]);
 
