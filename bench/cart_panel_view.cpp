@@ -1,15 +1,13 @@
 // The cart panel offscreen with 200 lines: a quantity change shown (the line
 // updated and the panel repainted) with a budget of 16 ms, and the panel
 // opened (built, laid out and drawn) with a budget of 100 ms.
-#include "common/components/view_metrics.h"
+#include "widget_frames.h"
+
 #include "common/controllers/common_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "platform/registry.h"
-#include "platform/translator.h"
-#include "utils/languages/languages.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -42,18 +40,6 @@ SalesController* sales() {
     return s;
 }
 
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-void draw(QWidget* window) {
-    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
-    window->render(&image);
-    benchmark::DoNotOptimize(image.bits());
-}
-
 void BM_OpenPanel(benchmark::State& state) {
     SalesController* s = sales();
     QWidget window;
@@ -62,10 +48,10 @@ void BM_OpenPanel(benchmark::State& state) {
         auto* panel = new SalesRightView(&window);
         panel->setGeometry(window.rect());
         window.show();
-        draw(&window);
+        drawFrame(&window);
         state.PauseTiming();
         delete panel;
-        settle();
+        settleEvents();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(s);
@@ -79,28 +65,17 @@ void BM_QuantityChange(benchmark::State& state) {
     auto* panel = new SalesRightView(&window);
     panel->setGeometry(window.rect());
     window.show();
-    draw(&window);
+    drawFrame(&window);
     int n = 0;
     for (auto _ : state) {
         s->numberPadQuantity = QString::number(2 + (n++ % 5));
         s->calcualteFromNumberPad(kLines - 1);
-        settle();
-        draw(&window);
+        settleEvents();
+        drawFrame(&window);
     }
 }
 BENCHMARK(BM_QuantityChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Translator::instance().setTables(Languages::keys());
-    Translator::instance().setLocale(QStringLiteral("en_EN"));
-    ViewMetrics::setWindowSizeOverride(kWindow);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Registry::instance().reset();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, kWindow); }

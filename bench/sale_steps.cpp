@@ -5,17 +5,13 @@
 // items (budget 50 ms), with the memory the first one adds.
 #include "widget_frames.h"
 
-#include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "platform/registry.h"
-#include "platform/translator.h"
-#include "utils/languages/languages.h"
 
-#include <QApplication>
 #include <QFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -169,15 +165,4 @@ BENCHMARK(BM_NewOrderAfterPayment)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(ben
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Translator::instance().setTables(Languages::keys());
-    Translator::instance().setLocale(QStringLiteral("en_EN"));
-    ViewMetrics::setWindowSizeOverride(kWindow);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Registry::instance().reset();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, kWindow); }

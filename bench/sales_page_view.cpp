@@ -2,15 +2,13 @@
 // shown (the page built, laid out and drawn) with a budget of 100 ms, and a
 // switch between two such groups with a budget of 50 ms, the first visit of
 // a group (its page made) and a return to one already made.
-#include "common/components/view_metrics.h"
+#include "widget_frames.h"
+
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/category.h"
 #include "modules/sales/screens/sales_product_view.h"
 #include "platform/registry.h"
-#include "platform/translator.h"
-#include "utils/languages/languages.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
@@ -64,20 +62,6 @@ SalesController* sales() {
     return s;
 }
 
-// Everything queued is done: layouts settled, rebuilt content gone.
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// The window drawn as it would be shown.
-void draw(QWidget* window) {
-    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
-    window->render(&image);
-    benchmark::DoNotOptimize(image.bits());
-}
-
 // The application's window, shown once: a page is built into it.
 QWidget* window() {
     static QWidget* w = [] {
@@ -86,7 +70,7 @@ QWidget* window() {
         layout->setContentsMargins(0, 0, 0, 0);
         top->resize(kWindow);
         top->show();
-        settle();
+        settleEvents();
         return top;
     }();
     return w;
@@ -101,9 +85,9 @@ Shown showCatalogue() {
     s.window = window();
     s.view = std::make_unique<SalesProductView>();
     s.window->layout()->addWidget(s.view.get());
-    settle();
+    settleEvents();
     if (Category* page = s.view->currentPage()) page->grid()->doItemsLayout();
-    draw(s.window);
+    drawFrame(s.window);
     return s;
 }
 
@@ -121,7 +105,7 @@ void BM_ShowGroup(benchmark::State& state) {
     SalesController* s = sales();
     // The window, its fonts and the first drawing are made once, untimed.
     showCatalogue().view.reset();
-    settle();
+    settleEvents();
     double total = 0;
     for (auto _ : state) {
         s->selectedCategoryIndex = 0;
@@ -132,7 +116,7 @@ void BM_ShowGroup(benchmark::State& state) {
             state.SkipWithError("the group's tiles are not shown");
         state.PauseTiming();
         shown.view.reset();
-        settle();
+        settleEvents();
         state.ResumeTiming();
     }
     budget(state, total, 100);
@@ -145,9 +129,9 @@ double switchTo(SalesController* s, Shown& shown, int group) {
     s->selectedCategoryIndex = group;
     s->changeTabview(group);
     s->update({QStringLiteral("sales-products")});
-    settle();
+    settleEvents();
     if (Category* page = shown.view->currentPage()) page->grid()->doItemsLayout();
-    draw(shown.window);
+    drawFrame(shown.window);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -164,7 +148,7 @@ void BM_SwitchFirstVisit(benchmark::State& state) {
         total += switchTo(s, shown, 1);
         state.PauseTiming();
         shown.view.reset();
-        settle();
+        settleEvents();
         state.ResumeTiming();
     }
     budget(state, total, 50);
@@ -191,15 +175,4 @@ BENCHMARK(BM_SwitchBack)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Translator::instance().setTables(Languages::keys());
-    Translator::instance().setLocale(QStringLiteral("en_EN"));
-    ViewMetrics::setWindowSizeOverride(kWindow);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Registry::instance().reset();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, kWindow); }
