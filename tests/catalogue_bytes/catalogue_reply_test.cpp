@@ -25,15 +25,7 @@ protected:
         terminal->terminalId = QStringLiteral("1");
     }
 
-    ProductRequestModal request() const {
-        ProductRequestModal r;
-        r.companyCode = auth->companyCode;
-        r.branchCode = auth->branchCode;
-        r.languageId = QStringLiteral("3");
-        r.useItems = QStringLiteral("C");
-        r.userId = QStringLiteral("501");
-        return r;
-    }
+    ProductRequestModal request() const { return this->catalogueRequest(); }
 
     void serve(const char* path, const QByteArray& body, int status = 200) {
         backend->route("POST", QString::fromLatin1(path), [body, status](const TestBackend::Request&) {

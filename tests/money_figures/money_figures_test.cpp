@@ -39,12 +39,7 @@ protected:
 
     void loadMasters() {
         runTask(sales->fetchBillSundryList());
-        ProductRequestModal r;
-        r.companyCode = auth->companyCode;
-        r.branchCode = auth->branchCode;
-        r.languageId = QStringLiteral("3");
-        r.useItems = QStringLiteral("C");
-        r.userId = QStringLiteral("501");
+        ProductRequestModal r = catalogueRequest();
         r.selType = QStringLiteral("NRM");
         runTask(sales->fetchProducts(r));
         ASSERT_FALSE(sales->restaurantItems.isEmpty());

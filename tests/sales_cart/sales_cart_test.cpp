@@ -59,12 +59,7 @@ protected:
     }
 
     ProductRequestModal request() const {
-        ProductRequestModal r;
-        r.companyCode = auth->companyCode;
-        r.branchCode = auth->branchCode;
-        r.languageId = QStringLiteral("3");
-        r.useItems = QStringLiteral("C");
-        r.userId = QStringLiteral("501");
+        ProductRequestModal r = this->catalogueRequest();
         r.selType = QStringLiteral("NRM");
         return r;
     }

@@ -76,15 +76,7 @@ protected:
         runTask(terminal->updateLocalDataTerminal());
     }
 
-    ProductRequestModal request() const {
-        ProductRequestModal r;
-        r.companyCode = auth->companyCode;
-        r.branchCode = auth->branchCode;
-        r.languageId = QStringLiteral("3");
-        r.useItems = QStringLiteral("C");
-        r.userId = QStringLiteral("501");
-        return r;
-    }
+    ProductRequestModal request() const { return this->catalogueRequest(); }
 
     // The grouped catalogue the backend serves, to be edited by a test.
     BJson& groups() { return backend->state()["sales_masters"]["groups"]; }

@@ -15,6 +15,7 @@
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/models/product_list.h"
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
@@ -76,6 +77,17 @@ protected:
     virtual void beforeSales() {}
     // The application-wide controller the till runs with (a test may record its prints).
     virtual CommonController* makeCommonController() { return new CommonController(); }
+
+    // The demo cashier's catalogue request (Arabic and English names).
+    ProductRequestModal catalogueRequest() const {
+        ProductRequestModal r;
+        r.companyCode = auth->companyCode;
+        r.branchCode = auth->branchCode;
+        r.languageId = QStringLiteral("3");
+        r.useItems = QStringLiteral("C");
+        r.userId = QStringLiteral("501");
+        return r;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<TestBackend> backend;
