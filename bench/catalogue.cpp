@@ -12,6 +12,7 @@
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/dio_services.h"
 #include "crenn/crenn.h"
+#include "large_catalogue.h"
 #include "modules/sales/models/product_list.h"
 #include "platform/process_memory.h"
 
@@ -32,64 +33,14 @@ namespace {
 constexpr int kItems = 20000;
 constexpr int kGroups = 40;
 
-// The reply's "data": kGroups groups of kItems / kGroups items.
-Json catalogueJson() {
-    // The demo data sits beside the sources: bench/../tools/test-backend/data.
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../tools/test-backend/data/sales_masters.json");
-    f.open(QIODevice::ReadOnly);
-    const Json demo = wire::parse(f.readAll());
-    std::vector<Json> samples;
-    for (const Json& g : demo["groups"])
-        for (const Json& item : g["itemList"]) samples.push_back(item);
-    Json groups = Json::array();
-    int n = 0;
-    for (int g = 0; g < kGroups; ++g) {
-        Json group = demo["groups"][size_t(g % 2)];
-        group["itemgroupId"] = "G" + std::to_string(g);
-        Json items = Json::array();
-        for (int i = 0; i < kItems / kGroups; ++i, ++n) {
-            Json item = samples[size_t(n) % samples.size()];
-            // What each item has of its own: ids, codes, names, barcodes and
-            // pictures. Codes, flags, dates, units, taxes and notes repeat
-            // from item to item, as in a merchant's catalogue.
-            const std::string own = std::to_string(100000 + n);
-            item["itemId"] = own;
-            item["itemCode"] = "IT" + own;
-            item["itemName"] = item["itemName"].get<std::string>() + " " + own;
-            item["barcode"] = "628" + own;
-            item["globalInventoryItemMaster"]["itemName"] = item["globalInventoryItemMaster"]["itemName"].get<std::string>() + " " + own;
-            item["stockDetails"]["bid"] = "st-" + own;
-            for (Json& image : item["itemImages"]) {
-                image["imgUrl"] = "https://img.example/" + own + ".png";
-                image["bid"] = "im-" + own;
-            }
-            int unit = 0;
-            for (Json& u : item["selectedUnits"]) {
-                u["barcode"] = "629" + own + std::to_string(unit);
-                u["bid"] = "su-" + own + "-" + std::to_string(unit++);
-            }
-            items.push_back(std::move(item));
-        }
-        group["itemList"] = std::move(items);
-        groups.push_back(std::move(group));
-    }
-    return groups;
-}
-
 const QString& text() {
-    static const QString t = wire::dump(catalogueJson());
+    static const QString t = wire::dump(large_catalogue::groups(large_catalogue::demoMasters(), kItems, kGroups));
     return t;
 }
 
 // The whole reply as the backend writes it.
 const QByteArray& replyBytes() {
-    static const QByteArray bytes = [] {
-        Json reply = Json::object();
-        reply["responseCode"] = 1;
-        reply["data"] = catalogueJson();
-        reply["message"] = "Success";
-        return wire::dumpBytes(reply);
-    }();
+    static const QByteArray bytes = large_catalogue::replyBytes(large_catalogue::demoMasters(), kItems, kGroups);
     return bytes;
 }
 

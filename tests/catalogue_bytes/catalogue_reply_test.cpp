@@ -3,6 +3,8 @@
 // does not take end as they did when every reply was decoded whole.
 #include "support/sales_till_fixture.h"
 
+#include "large_catalogue.h"
+
 #include "modules/sales/models/product_list.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 
@@ -142,6 +144,54 @@ TEST_F(CatalogueReplyTest, TheCatalogueHasItsOwnSizeBoundAndPastItIsTooLarge) {
     EXPECT_NE(past.message, trKey(QStringLiteral("common_no_internet")));
     EXPECT_EQ(within.ok, true);
     EXPECT_EQ(within.status, 200);
+}
+
+// A supermarket's catalogue: 100,000 items (about 240 MB of reply, far past
+// the general bound) load online within the catalogue's own bound, every
+// item and unit there, each with its own codes, in the groups they came in.
+TEST_F(CatalogueReplyTest, AHundredThousandItemCatalogueLoadsOnline) {
+    constexpr int kItems = 100000;
+    constexpr int kGroups = 40;
+    {
+        const QByteArray body = large_catalogue::replyBytes(backend->state()["sales_masters"], kItems, kGroups);
+        EXPECT_GT(body.size(), 200'000'000);
+        ASSERT_LT(body.size(), DioServices::maxCatalogueReplyBytes());
+        serve(kGroupedPath, body);
+    }
+    std::optional<bool> ok;
+    runTask(sales->fetchProducts(request(), [&](bool success, QString) { ok = success; }));
+    EXPECT_EQ(ok, true);
+    EXPECT_EQ(sales->productListResponse.status, 200);
+    ASSERT_TRUE(sales->productListResponse.data);
+    const QList<ProductResponseModel>& groups = *sales->productListResponse.data;
+    ASSERT_EQ(groups.size(), kGroups);
+    qsizetype units = 0;
+    QStringList ids;
+    for (const ProductResponseModel& g : groups) {
+        ASSERT_TRUE(g.itemList);
+        EXPECT_EQ(g.itemList->size(), kItems / kGroups);
+        for (const StoreItemsModel& item : *g.itemList) {
+            ids << item.itemId.value_or(QString());
+            units += item.selectedUnits ? item.selectedUnits->size() : 0;
+        }
+    }
+    ASSERT_EQ(ids.size(), kItems);
+    // The items as the groups deal them out: item n is in group n / 2,500.
+    EXPECT_EQ(ids.first(), QStringLiteral("100000"));
+    EXPECT_EQ(ids.last(), QStringLiteral("199999"));
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), kItems);
+    const StoreItemsModel& last = groups.last().itemList->last();
+    EXPECT_EQ(last.barcode, QStringLiteral("628199999"));
+    EXPECT_EQ(last.itemCode, QStringLiteral("IT199999"));
+    ASSERT_TRUE(last.selectedUnits && !last.selectedUnits->isEmpty());
+    EXPECT_EQ(last.selectedUnits->first().barcode, QStringLiteral("6291999990"));
+    // Every unit is an entry of the page and of the search, and each group a tab.
+    EXPECT_EQ(sales->restaurantItems.size(), units);
+    EXPECT_EQ(sales->categoryTabs.size(), kGroups);
+    EXPECT_FALSE(sales->productsLoading);
+    // The offline copy of so large a catalogue is written too.
+    runTask(sales->offlineCatalogueWritten());
+    EXPECT_EQ(runTask(storedCatalogue(auth->companyCode, auth->branchCode)).size(), kGroups);
 }
 
 } // namespace

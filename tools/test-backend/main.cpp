@@ -1,3 +1,4 @@
+#include "large_catalogue.h"
 #include "test_backend.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
     parser.addOption({{"p", "port"}, "HTTP port (0 picks a free one).", "port", "0"});
     parser.addOption({"ws-port", "WebSocket port (0 picks a free one).", "port", "0"});
     parser.addOption({{"d", "data"}, "Folder of demo data files.", "dir", QStringLiteral(TEST_BACKEND_DATA_DIR)});
+    parser.addOption({"catalogue-items",
+                      "Serve the demo branch a catalogue of this many items (made from the demo's items, about "
+                      "2.4 KB each) instead of the demo's few.",
+                      "count", "0"});
     parser.process(app);
 
     TestBackend backend;
@@ -23,6 +28,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "test-backend: cannot listen\n");
         return 1;
     }
+    if (const int items = parser.value("catalogue-items").toInt(); items > 0) large_catalogue::serve(backend, items);
     std::printf("http %u\nws %u\n", backend.httpPort(), backend.wsPort());
     std::fflush(stdout);
     return app.exec();
