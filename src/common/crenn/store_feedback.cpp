@@ -2,7 +2,6 @@
 
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn_error.h"
-#include "crenn/storage_backend.h"
 #include "platform/translator.h"
 
 #include <cerrno>

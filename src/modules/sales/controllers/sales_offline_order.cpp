@@ -5,7 +5,8 @@
 // Ids of an order made here: an 18-character prefix (the local time to the
 // second, the last two characters of the terminal id and of the cashier id)
 // followed by a running order number that continues from the last stored
-// order record. Its lines get "OID" + prefix + a running line number.
+// order record. Its lines get "OID" + prefix + a running line number, on
+// from the highest one stored under that prefix.
 
 #include "common/crenn/store_feedback.h"
 #include "common/services/feedback_routines.h"
