@@ -72,6 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
     try {
         const qint64 damagedAt = FrameHelper::framesFromBytes(data, qint64(size), keystore, &registry());
         if (damagedAt < -1 || damagedAt > qint64(size)) __builtin_trap();
+        // The frames read back after damage lie behind it, inside the image,
+        // one after another.
+        if (damagedAt >= 0) {
+            qint64 end = damagedAt;
+            for (const FramePtr& f : FrameHelper::framesAfterDamage(data, qint64(size), damagedAt, &registry())) {
+                if (f->offset <= damagedAt || f->offset < end || f->offset + f->length > qint64(size))
+                    __builtin_trap();
+                end = f->offset + f->length;
+            }
+        }
     } catch (const CrennError&) {
     } catch (const CrennRangeError&) {
     } catch (const CrennFormatError&) {

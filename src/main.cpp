@@ -1,6 +1,7 @@
 #include "app/qorvel_pos.h"
 #include "app/start_application.h"
 #include "common/services/installation_settings.h"
+#include "platform/process_signals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -37,6 +38,8 @@ QCoro::Task<> launch(std::unique_ptr<QorvelPos>* root, bool* failed) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything can write a file: a size limit must fail a write, not end the till.
+    ignoreFileSizeSignal();
     QApplication app(argc, argv);
     InstallationSettings::load();
     std::unique_ptr<QorvelPos> root;

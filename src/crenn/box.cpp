@@ -2,6 +2,8 @@
 
 #include "crenn/crenn.h"
 
+#include <QDebug>
+
 bool defaultCompactionStrategy(qint64 entries, qint64 deletedEntries) {
     if (deletedEntries <= 60) return false;
     if (entries == 0) return true;
@@ -39,7 +41,7 @@ std::optional<CrennValue> BoxBaseImpl::getValue(const CrennKey& key) const {
     return frame->value;
 }
 
-void BoxBaseImpl::initialize() { backend_->initialize(store_, keystore_); }
+std::optional<CrennDamage> BoxBaseImpl::initialize() { return backend_->initialize(store_, keystore_); }
 
 QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
     checkOpen();
@@ -56,7 +58,17 @@ QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
         std::rethrow_exception(failure);
     }
     keystore_.commitTransaction();
-    if (open_ && defaultCompactionStrategy(keystore_.length(), keystore_.deletedEntries())) co_await compact();
+    // The batch is in the file: from here on the write has succeeded, and
+    // its caller must hear so. A compaction that fails (a full disk) leaves
+    // the box on its own file with the dead weight counted, so the next write
+    // tries again.
+    if (open_ && defaultCompactionStrategy(keystore_.length(), keystore_.deletedEntries())) {
+        try {
+            co_await compact();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Box" << name_ << "was not compacted; the next write tries again:" << e.what();
+        }
+    }
 }
 
 QCoro::Task<> BoxBaseImpl::putAllValues(std::vector<std::pair<CrennKey, CrennValue>> entries) {

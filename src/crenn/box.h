@@ -52,8 +52,9 @@ public:
     StorageBackendVm& backend() { return *backend_; }
     ChangeNotifier& notifier() { return notifier_; }
 
-    // Reads the box file (used by the store's opening).
-    void initialize();
+    // Reads the box file (used by the store's opening); tells what it did
+    // with damage that intact records follow.
+    std::optional<CrennDamage> initialize();
     // Closes at once without waiting for queued work (a failed opening).
     void closeNow();
 

@@ -30,11 +30,12 @@ void CrennImpl::openNew(const QString& name, Factory make) {
     auto signal = std::make_shared<CrennSignal>();
     pending_.insert(name, signal);
     std::shared_ptr<BoxBaseImpl> box;
+    std::optional<CrennDamage> damage;
     try {
         if (!manager_) manager_ = BackendManager::select();
         auto backend = manager_->open(name, home_, true);
         box = make(this, name, std::move(backend));
-        box->initialize();
+        damage = box->initialize();
         boxes_.insert(name, box);
         pending_.remove(name);
         signal->complete();
@@ -46,6 +47,7 @@ void CrennImpl::openNew(const QString& name, Factory make) {
         signal->complete(error);
         throw;
     }
+    if (damage && damageListener_) damageListener_(*damage);
 }
 
 void CrennImpl::unregisterBox(const QString& name) {

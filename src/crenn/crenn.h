@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
@@ -59,6 +60,10 @@ public:
     void unregisterBox(const QString& name);
     // Closes every open box (end of the process, tests).
     QCoro::Task<> closeAll();
+    // Told, after the box has opened, each time an opening kept damaged bytes
+    // aside and read back the intact records behind them. The box file is
+    // mended then, so one damage is told once.
+    void setDamageListener(std::function<void(const CrennDamage&)> listener) { damageListener_ = std::move(listener); }
 
 private:
     using Factory =
@@ -70,6 +75,7 @@ private:
     QHash<QString, std::shared_ptr<CrennSignal>> pending_;
     std::optional<BackendManager> manager_;
     std::optional<QString> home_;
+    std::function<void(const CrennDamage&)> damageListener_;
 };
 
 // The store of this process.

@@ -34,8 +34,15 @@ public:
     explicit CrennTypeError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// A file operation failed; the message is the file system's own.
+// A file operation failed; the message is the file system's own. The
+// system's error number (errno) is kept where it is known, 0 where it is not,
+// so that callers can tell a full disk or a size limit from other failures.
 class CrennFileError : public std::runtime_error {
 public:
-    explicit CrennFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit CrennFileError(const QString& message, int systemError = 0)
+        : std::runtime_error(message.toStdString()), systemError_(systemError) {}
+    int systemError() const { return systemError_; }
+
+private:
+    int systemError_;
 };

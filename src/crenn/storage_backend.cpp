@@ -6,29 +6,129 @@
 #include "crenn/keystore.h"
 #include "platform/file_lock.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <qcorotimer.h>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
-// Writes all n bytes, or fails with the file system's reason. A write that
-// stops part way (a full disk, a size limit) is carried on, so that the
-// reason the system gives for the rest is what is reported.
-bool writeFully(QFile& file, const char* bytes, qint64 n, QString* reason) {
+// Writes all n bytes, or fails with the file system's reason and error
+// number. A write that stops part way (a full disk, a size limit) is carried
+// on, so that the reason the system gives for the rest is what is reported.
+bool writeFully(QFile& file, const char* bytes, qint64 n, QString* reason, int* systemError) {
     qint64 done = 0;
     while (done < n) {
+#ifdef Q_OS_UNIX
+        // Straight to the descriptor (the handles are unbuffered): the error
+        // number is the one this write got.
+        const ssize_t written = ::write(file.handle(), bytes + done, size_t(n - done));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            *systemError = written < 0 ? errno : 0;
+            *reason = written < 0 ? qt_error_string(errno) : QStringLiteral("nothing more could be written");
+            return false;
+        }
+#else
         const qint64 written = file.write(bytes + done, n - done);
         if (written <= 0) {
+            *systemError = 0;
             *reason = file.error() != QFileDevice::NoError ? file.errorString()
                                                            : QStringLiteral("nothing more could be written");
             return false;
         }
+#endif
         done += written;
     }
     return true;
+}
+
+// A whole box file in memory: mapped where the platform allows it (no
+// copy), else read in one call.
+class FileImage {
+public:
+    explicit FileImage(const QString& path) : file_(path) {
+        if (!file_.open(QIODevice::ReadOnly)) throw CrennFileError(path + ": " + file_.errorString());
+        const qint64 size = file_.size();
+        if (size > 0) mapped_ = file_.map(0, size);
+        if (mapped_) {
+            data_ = mapped_;
+            size_ = size;
+            return;
+        }
+        copy_ = file_.readAll();
+        if (file_.error() != QFileDevice::NoError) throw CrennFileError(path + ": " + file_.errorString());
+        data_ = reinterpret_cast<const uint8_t*>(copy_.constData());
+        size_ = copy_.size();
+    }
+    ~FileImage() { release(); }
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
+
+    const uint8_t* data() const { return data_; }
+    qint64 size() const { return size_; }
+    QByteArray bytes(qint64 offset, qint64 length) const {
+        return QByteArray(reinterpret_cast<const char*>(data_ + offset), length);
+    }
+    // Let go of the file before it is changed: a mapping cut short by a
+    // truncation must never be read again.
+    void release() {
+        if (mapped_) file_.unmap(mapped_);
+        mapped_ = nullptr;
+        data_ = nullptr;
+        size_ = 0;
+        copy_.clear();
+        file_.close();
+    }
+
+private:
+    QFile file_;
+    uchar* mapped_ = nullptr;
+    QByteArray copy_;
+    const uint8_t* data_ = nullptr;
+    qint64 size_ = 0;
+};
+
+// Writes a new file whole and on disk, or not at all: under a temporary
+// name first, then renamed. Every write is checked to its last byte (a size
+// limit can cut one short without an error).
+bool writeSideFile(const QString& path, const QByteArray& bytes, QString* reason) {
+    const QString temporary = path + QStringLiteral(".part");
+    QFile out(temporary);
+    int systemError = 0;
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (!ok) *reason = out.errorString();
+    else ok = writeFully(out, bytes.constData(), bytes.size(), reason, &systemError);
+#ifdef Q_OS_UNIX
+    if (ok && ::fsync(out.handle()) != 0) {
+        *reason = qt_error_string(errno);
+        ok = false;
+    }
+#endif
+    out.close();
+    if (ok && !QFile::rename(temporary, path)) {
+        *reason = QStringLiteral("cannot rename ") + temporary;
+        ok = false;
+    }
+    if (!ok) QFile::remove(temporary);
+    return ok;
+}
+
+// Whether a frame may start at pos: a length that fits and a known key type.
+// Cheap, so that the CRC is computed only where both hold.
+bool mayStartFrame(const uint8_t* bytes, qint64 size, qint64 pos) {
+    if (size - pos < 10) return false; // length, key type, shortest key, CRC
+    const quint32 length = quint32(bytes[pos]) | quint32(bytes[pos + 1]) << 8 | quint32(bytes[pos + 2]) << 16 |
+                           quint32(bytes[pos + 3]) << 24;
+    if (length < 10 || qint64(length) > size - pos) return false;
+    return bytes[pos + 4] <= 1;
 }
 } // namespace
 
@@ -44,25 +144,35 @@ qint64 FrameHelper::framesFromBytes(const uint8_t* bytes, qint64 size, Keystore&
     return -1;
 }
 
-qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw CrennFileError(path + ": " + file.errorString());
-    // The image is mapped where the platform allows it (no copy), else read in one call.
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (uchar* mapped = file.map(0, size)) {
-            struct Unmap {
-                QFile& f;
-                uchar* p;
-                ~Unmap() { f.unmap(p); }
-            } unmap{file, mapped};
-            return FrameHelper::framesFromBytes(mapped, size, keystore, registry);
+std::vector<FramePtr> FrameHelper::framesAfterDamage(const uint8_t* bytes, qint64 size, qint64 damagedAt,
+                                                     const TypeRegistryImpl* registry) {
+    std::vector<FramePtr> found;
+    BinaryReader reader(bytes, size, registry);
+    qint64 pos = damagedAt + 1;
+    while (pos < size) {
+        FramePtr frame;
+        if (mayStartFrame(bytes, size, pos)) {
+            reader.rewind(pos);
+            try {
+                frame = reader.readFrame(pos);
+            } catch (const std::exception&) {
+                // The CRC agreed by chance over bytes that are no record.
+                frame = nullptr;
+            }
         }
+        if (!frame) {
+            ++pos;
+            continue;
+        }
+        found.push_back(frame);
+        pos += frame->length;
     }
-    const QByteArray image = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw CrennFileError(path + ": " + file.errorString());
-    return FrameHelper::framesFromBytes(reinterpret_cast<const uint8_t*>(image.constData()), image.size(), keystore,
-                                        registry);
+    return found;
+}
+
+qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry) {
+    const FileImage image(path);
+    return FrameHelper::framesFromBytes(image.data(), image.size(), keystore, registry);
 }
 
 BufferedFileReader::BufferedFileReader(QFile& file, qint64 bufferSize) : file_(file), buffer_(bufferSize, '\0') {}
@@ -93,8 +203,9 @@ void BufferedFileWriter::write(const char* bytes, qint64 n) {
 void BufferedFileWriter::flush() {
     if (pending_.isEmpty()) return;
     QString reason;
-    if (!writeFully(file_, pending_.constData(), pending_.size(), &reason))
-        throw CrennFileError("Cannot write " + file_.fileName() + ": " + reason);
+    int systemError = 0;
+    if (!writeFully(file_, pending_.constData(), pending_.size(), &reason, &systemError))
+        throw CrennFileError("Cannot write " + file_.fileName() + ": " + reason, systemError);
     pending_.clear();
 }
 
@@ -121,14 +232,77 @@ void StorageBackendVm::open() {
     writeOffset_ = writeFile_.size();
 }
 
-void StorageBackendVm::initialize(const TypeRegistryImpl* registry, Keystore& keystore) {
+std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* registry, Keystore& keystore) {
     registry_ = registry;
-    const qint64 damagedAt = FrameIoHelper::framesFromFile(path_, keystore, registry);
-    if (damagedAt != -1 && crashRecovery_) {
-        qInfo().noquote() << "Recovering corrupted box.";
-        if (!writeFile_.resize(damagedAt)) fail(writeFile_, "Cannot truncate");
-        writeOffset_ = damagedAt;
+    FileImage image(path_);
+    const qint64 damagedAt = FrameHelper::framesFromBytes(image.data(), image.size(), keystore, registry);
+    if (damagedAt == -1 || !crashRecovery_) return std::nullopt;
+    qInfo().noquote() << "Recovering corrupted box.";
+    const std::vector<FramePtr> later =
+        FrameHelper::framesAfterDamage(image.data(), image.size(), damagedAt, registry);
+    if (later.empty()) {
+        // A torn tail, as a write cut short leaves it: nothing behind it to keep.
+        image.release();
+        cutAt(damagedAt);
+        return std::nullopt;
     }
+
+    // Damage in the middle (a changed byte, a bad sector): the records behind
+    // it are real and may be money. Every byte from the damage on is kept
+    // aside first; only then is the box file mended.
+    CrennDamage damage{path_, sideFilePath(), damagedAt, image.size() - damagedAt, qint64(later.size())};
+    const QByteArray damaged = image.bytes(damagedAt, damage.keptBytes);
+    QByteArray tail;
+    for (const FramePtr& frame : later) tail += image.bytes(frame->offset, frame->length);
+    image.release();
+
+    QString sideError;
+    if (!writeSideFile(damage.keptAside, damaged, &sideError)) {
+        // Nothing is dropped that could not be kept: the damaged bytes stay
+        // where they are, the frames behind them count where they lie, and
+        // the next opening tries again.
+        qWarning().noquote() << "Damage at offset" << damagedAt << "in" << path_
+                             << "could not be kept aside:" << sideError;
+        for (const FramePtr& frame : later) keystore.insert(frame, false);
+        holdsDamage_ = true;
+        return std::nullopt;
+    }
+
+    // The intact frames move up to where the damage began. Should this stop
+    // part way, the file still holds every frame that is not yet overwritten
+    // and the side file the rest, and the next opening reads them again.
+    QString reason;
+    int systemError = 0;
+    if (!writeFile_.seek(damagedAt)) fail(writeFile_, "Cannot seek");
+    if (!writeFully(writeFile_, tail.constData(), tail.size(), &reason, &systemError))
+        throw CrennFileError("Cannot write " + path_ + ": " + reason, systemError);
+    if (!writeFile_.resize(damagedAt + tail.size())) fail(writeFile_, "Cannot truncate");
+    qint64 offset = damagedAt;
+    for (const FramePtr& frame : later) {
+        frame->offset = offset;
+        offset += frame->length;
+        keystore.insert(frame, false);
+    }
+    writeOffset_ = offset;
+    qWarning().noquote() << "Damaged bytes of" << path_ << "from offset" << damagedAt << "kept in"
+                         << damage.keptAside << "-" << later.size() << "intact records after them were kept";
+    return damage;
+}
+
+void StorageBackendVm::cutAt(qint64 offset) {
+    if (!writeFile_.resize(offset)) fail(writeFile_, "Cannot truncate");
+    writeOffset_ = offset;
+}
+
+QString StorageBackendVm::sideFilePath() const {
+    // Never a box's name: box files end in ".crenn", compaction files in
+    // ".crennc" and lock files in ".lock".
+    QString base = path_;
+    base.chop(int(QStringLiteral(".crenn").size()));
+    base += QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = base + QStringLiteral(".bin");
+    for (int n = 2; QFileInfo::exists(candidate); ++n) candidate = base + QLatin1Char('-') + QString::number(n) + ".bin";
+    return candidate;
 }
 
 QCoro::Task<> StorageBackendVm::writeFrames(std::vector<FramePtr> frames) {
@@ -138,16 +312,17 @@ QCoro::Task<> StorageBackendVm::writeFrames(std::vector<FramePtr> frames) {
         for (const FramePtr& frame : frames) frame->length = writer.writeFrame(*frame);
         const QByteArrayView bytes = writer.toBytes();
         QString reason;
+        int systemError = 0;
         bool ok = writeFile_.seek(writeOffset_);
         if (!ok) reason = writeFile_.errorString();
-        else ok = writeFully(writeFile_, bytes.data(), bytes.size(), &reason);
+        else ok = writeFully(writeFile_, bytes.data(), bytes.size(), &reason, &systemError);
         if (!ok) {
             // Whatever part of the batch reached the file is cut off again.
             // Should even that fail, the next batch still starts at the write
             // offset, and the next opening cuts off what lies behind it.
             writeFile_.resize(writeOffset_);
             writeFile_.seek(writeOffset_);
-            throw CrennFileError("Cannot write " + writeFile_.fileName() + ": " + reason);
+            throw CrennFileError("Cannot write " + writeFile_.fileName() + ": " + reason, systemError);
         }
         for (const FramePtr& frame : frames) {
             frame->offset = writeOffset_;

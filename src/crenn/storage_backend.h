@@ -19,6 +19,12 @@ namespace FrameHelper {
 // -1 when every frame was good, else the offset of the first damaged frame.
 // An intact frame whose content cannot be decoded raises its decoding error.
 qint64 framesFromBytes(const uint8_t* bytes, qint64 size, Keystore& keystore, const TypeRegistryImpl* registry);
+// The intact frames that follow damage at damagedAt, in file order, each with
+// its offset in the image. A frame start is found again where a length, a
+// key type and the CRC over them agree and the content decodes; the frames
+// right behind it are read on from there. Empty for a torn tail.
+std::vector<FramePtr> framesAfterDamage(const uint8_t* bytes, qint64 size, qint64 damagedAt,
+                                        const TypeRegistryImpl* registry);
 } // namespace FrameHelper
 namespace FrameIoHelper {
 qint64 framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry);
@@ -57,6 +63,17 @@ private:
     QByteArray pending_;
 };
 
+// What an opening did with damage that intact frames follow: the bytes from
+// the damage on were kept in a side file next to the box, and the intact
+// frames behind the damage were read back and moved up to where it began.
+struct CrennDamage {
+    QString boxPath;
+    QString keptAside; // the side file
+    qint64 damagedAt = 0;
+    qint64 keptBytes = 0;
+    qint64 recoveredFrames = 0;
+};
+
 // The files of one open box: the box file with a read handle and a handle
 // that writes at the write offset, and the locked lock file.
 class StorageBackendVm {
@@ -69,13 +86,17 @@ public:
     const QString& path() const { return path_; }
     const QString& lockPath() const { return lockPath_; }
     qint64 writeOffset() const { return writeOffset_; }
-    bool supportsCompaction() const { return true; }
+    // False while damaged bytes that could not be kept aside still sit in
+    // the box file: a compaction would drop them.
+    bool supportsCompaction() const { return !holdsDamage_; }
     bool isCompactionScheduled() const { return compactionScheduled_; }
 
     // New read and write handles; the write offset is the file length.
     void open();
-    // Reads the box file into the keystore, cutting off a damaged tail.
-    void initialize(const TypeRegistryImpl* registry, Keystore& keystore);
+    // Reads the box file into the keystore. A damaged tail is cut off; damage
+    // that intact frames follow is kept in a side file and those frames are
+    // read back, which the result tells.
+    std::optional<CrennDamage> initialize(const TypeRegistryImpl* registry, Keystore& keystore);
 
     // Encodes the frames and appends them with one write, in a write turn.
     QCoro::Task<> writeFrames(std::vector<FramePtr> frames);
@@ -90,6 +111,8 @@ public:
 
 private:
     void compactNow(std::vector<FramePtr> frames);
+    void cutAt(qint64 offset);
+    QString sideFilePath() const;
     void closeHandles();
     [[noreturn]] void fail(const QFile& file, const QString& what);
 
@@ -102,6 +125,7 @@ private:
     const TypeRegistryImpl* registry_ = nullptr;
     qint64 writeOffset_ = 0;
     bool compactionScheduled_ = false;
+    bool holdsDamage_ = false;
     bool closed_ = false;
     ReadWriteSync sync_;
 };

@@ -1,6 +1,7 @@
 #include "crenn_test_support.h"
 
 #include "crenn/crc32.h"
+#include "support/file_faults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,10 +15,6 @@
 #include <map>
 #include <string>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -46,6 +43,11 @@ QByteArray le32(quint32 v) {
 QByteArray rawFrame(const QByteArray& content) {
     QByteArray frame = le32(quint32(content.size() + 8)) + content;
     return frame + le32(Crc32::compute(reinterpret_cast<const uint8_t*>(frame.constData()), 0, size_t(frame.size())));
+}
+
+// The side files an opening wrote in home.
+QStringList sideFiles(const QString& home) {
+    return QDir(home).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
 }
 
 // Writes batches and returns every frame with where it sits in the file.
@@ -98,6 +100,7 @@ TEST(CrennReliability, TornLastBatchAtEveryOffset) {
             newFrameEnd = goodEnd + box->keystore().get(99)->length;
         });
         EXPECT_EQ(QFileInfo(home + "/box.crenn").size(), newFrameEnd);
+        EXPECT_TRUE(sideFiles(home).isEmpty()); // nothing intact behind a torn tail
         withBox(home, "box", [&](auto box) {
             EXPECT_EQ(box->get(99)->template as<QString>(), "after");
             EXPECT_EQ(box->length(), qint64(expected.size()) + 1);
@@ -105,7 +108,11 @@ TEST(CrennReliability, TornLastBatchAtEveryOffset) {
     }
 }
 
-TEST(CrennReliability, SingleByteChangesDropTheFrameAndEverythingAfter) {
+// One changed byte in a frame loses that frame alone. When intact frames
+// follow it, every byte from it on is kept in a side file, the frames behind
+// it are read back and moved up to where it began, and the damage is told
+// once. In the last frame it cannot be told from a torn tail: cut as before.
+TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytesAside) {
     QTemporaryDir dir;
     const std::vector<Span> spans =
         writeBatches(dir.path(), {{{1, "a"}, {2, "bb"}}, {{3, "ccc"}}, {{"k", "text key"}, {4, ""}}});
@@ -115,24 +122,101 @@ TEST(CrennReliability, SingleByteChangesDropTheFrameAndEverythingAfter) {
         writeAll(dir.path() + "/box.crenn", image + QByteArray(stray, '\x07'));
         withBox(dir.path(), "box", [&](auto box) { EXPECT_EQ(box->length(), 5); });
         EXPECT_EQ(readAll(dir.path() + "/box.crenn"), image);
+        EXPECT_TRUE(sideFiles(dir.path()).isEmpty());
     }
     for (qint64 pos = 0; pos < image.size(); ++pos) {
         for (char mask : {char(0x01), char(0xFF)}) {
             SCOPED_TRACE(pos);
+            SCOPED_TRACE(int(uchar(mask)));
+            const QString home = dir.path() + QString("/flip%1-%2").arg(pos).arg(int(uchar(mask)));
+            QDir().mkpath(home);
             QByteArray damaged = image;
             damaged[pos] = char(damaged[pos] ^ mask);
-            writeAll(dir.path() + "/box.crenn", damaged);
+            writeAll(home + "/box.crenn", damaged);
             size_t hit = 0;
             while (!(spans[hit].offset <= pos && pos < spans[hit].offset + spans[hit].length)) ++hit;
-            withBox(dir.path(), "box", [&](auto box) {
-                EXPECT_EQ(box->length(), qint64(hit));
-                for (size_t i = 0; i < hit; ++i)
-                    EXPECT_EQ(box->get(spans[i].key)->template as<QString>(), spans[i].value);
-            });
-            EXPECT_EQ(readAll(dir.path() + "/box.crenn"), image.left(spans[hit].offset));
+            const Span& lost = spans[hit];
+            const bool tornTail = hit + 1 == spans.size();
+
+            CrennImpl store;
+            store.init(home);
+            std::vector<CrennDamage> told;
+            store.setDamageListener([&](const CrennDamage& d) { told.push_back(d); });
+            auto check = [&] {
+                auto box = runTask(store.openBox("box"));
+                EXPECT_EQ(box->length(), qint64(tornTail ? hit : spans.size() - 1));
+                for (size_t i = 0; i < spans.size(); ++i)
+                    if (i != hit) EXPECT_EQ(box->get(spans[i].key)->template as<QString>(), spans[i].value) << i;
+                runTask(box->close());
+            };
+            check();
+            const QByteArray mended =
+                tornTail ? image.left(lost.offset) : image.left(lost.offset) + image.mid(lost.offset + lost.length);
+            EXPECT_EQ(readAll(home + "/box.crenn"), mended);
+            if (tornTail) {
+                EXPECT_TRUE(sideFiles(home).isEmpty());
+                EXPECT_TRUE(told.empty());
+            } else {
+                ASSERT_EQ(sideFiles(home).size(), 1);
+                const QString side = home + "/" + sideFiles(home).first();
+                EXPECT_EQ(readAll(side), damaged.mid(lost.offset));
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_EQ(told[0].keptAside, side);
+                EXPECT_EQ(told[0].damagedAt, lost.offset);
+                EXPECT_EQ(told[0].recoveredFrames, qint64(spans.size() - hit - 1));
+            }
+            // The mended box opens without a word and takes writes at its end.
+            check();
+            EXPECT_EQ(told.size(), tornTail ? 0u : 1u);
+            EXPECT_EQ(sideFiles(home).size(), tornTail ? 0 : 1);
         }
     }
 }
+
+#ifdef Q_OS_UNIX
+// Damage that cannot be kept aside (the side file cannot be written) is left
+// in the box file: the frames behind it count, the box is not compacted
+// (which would drop it), and a later opening keeps it aside and tells.
+TEST(CrennReliability, DamageThatCannotBeKeptAsideStaysInTheBoxUntilItCanBe) {
+    QTemporaryDir dir;
+    const std::vector<Span> spans =
+        writeBatches(dir.path(), {{{1, QString(100, 'a')}}, {{2, QString(100, 'b')}}, {{1, QString(100, 'c')}}});
+    const QString path = dir.path() + "/box.crenn";
+    QByteArray damaged = readAll(path);
+    damaged[spans[1].offset + 20] = char(damaged[spans[1].offset + 20] ^ 0x10);
+    writeAll(path, damaged);
+    std::vector<CrennDamage> told;
+    CrennImpl store;
+    store.init(dir.path());
+    store.setDamageListener([&](const CrennDamage& d) { told.push_back(d); });
+    {
+        std::shared_ptr<BoxImpl<CrennValue>> box;
+        {
+            FileSizeLimit limit(spans[1].length); // the side file would be larger
+            box = runTask(store.openBox("box"));
+        }
+        EXPECT_TRUE(told.empty());
+        EXPECT_TRUE(sideFiles(dir.path()).isEmpty());
+        EXPECT_EQ(readAll(path), damaged);
+        EXPECT_EQ(box->get(1)->as<QString>(), QString(100, 'c'));
+        EXPECT_FALSE(box->containsKey(2));
+        runTask(box->put(3, CrennValue("later")));
+        runTask(box->compact());
+        EXPECT_EQ(readAll(path).left(damaged.size()), damaged);
+        runTask(box->close());
+    }
+    const QByteArray before = readAll(path);
+    auto box = runTask(store.openBox("box"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(readAll(told[0].keptAside), before.mid(spans[1].offset));
+    EXPECT_EQ(told[0].recoveredFrames, 2);
+    EXPECT_EQ(box->get(1)->as<QString>(), QString(100, 'c'));
+    EXPECT_EQ(box->get(3)->as<QString>(), "later");
+    EXPECT_EQ(box->length(), 2);
+    runTask(box->close());
+    EXPECT_EQ(readAll(path).size(), before.size() - spans[1].length);
+}
+#endif
 
 TEST(CrennReliability, IntactButUndecodableFrameFailsTheOpenAndChangesNothing) {
     struct Case {
@@ -166,26 +250,16 @@ TEST(CrennReliability, IntactButUndecodableFrameFailsTheOpenAndChangesNothing) {
 }
 
 #ifdef Q_OS_UNIX
-// While it lives, no file of this process grows past limit bytes: a write that
-// crosses it stops part way and the rest fails, as on a disk that fills up.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 limit) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = rlim_t(limit);
-        setrlimit(RLIMIT_FSIZE, &lowered);
+// The system error number a store error carries (-1: no file error).
+int systemErrorOf(const std::function<void()>& fn, qint64 limit) {
+    FileSizeLimit sizeLimit(limit);
+    try {
+        fn();
+    } catch (const CrennFileError& e) {
+        return e.systemError();
     }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+    return -1;
+}
 
 TEST(CrennReliability, AWriteTheFileSystemRefusesSaysWhyAndLeavesTheBoxAsItWas) {
     const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
@@ -203,6 +277,8 @@ TEST(CrennReliability, AWriteTheFileSystemRefusesSaysWhyAndLeavesTheBoxAsItWas) 
                 error = errorOf([&] { runTask(box->putAll({{1, CrennValue("new")}, {2, CrennValue(QString(200, 'x'))}})); });
             }
             EXPECT_EQ(error, "Cannot write " + path + ": " + tooLarge);
+            EXPECT_EQ(systemErrorOf([&] { runTask(box->put(2, CrennValue(QString(200, 'x')))); }, before.size() + room),
+                      EFBIG);
             EXPECT_EQ(readAll(path), before);
             EXPECT_EQ(box->get(1)->template as<QString>(), "old");
             EXPECT_FALSE(box->containsKey(2));
@@ -214,6 +290,41 @@ TEST(CrennReliability, AWriteTheFileSystemRefusesSaysWhyAndLeavesTheBoxAsItWas) 
             EXPECT_EQ(box->get(3)->template as<QString>(), "later");
         });
     }
+}
+
+// A write is told it succeeded once its frames are in the file, whatever the
+// compaction it set off does: a compaction that the full disk refuses is
+// logged, and the next write tries it again.
+TEST(CrennReliability, AWriteSucceedsWhenItsCompactionFailsAndTheNextWriteCompacts) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/squeeze.crenn";
+    withBox(dir.path(), "squeeze", [&](auto box) {
+        runTask(box->put(1, CrennValue("kept")));
+        for (int n = 0; n < 61; ++n) runTask(box->put(0, CrennValue(QString::number(n))));
+        ASSERT_EQ(box->keystore().deletedEntries(), 60); // one more sets off a compaction
+        QString error;
+        {
+            FullDiskFile full(dir.path() + "/squeeze.crennc");
+            ASSERT_TRUE(full.isInPlace());
+            error = errorOf([&] { runTask(box->put(0, CrennValue("last"))); });
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(box->keystore().deletedEntries(), 61); // not compacted
+        EXPECT_EQ(QFileInfo(path).size(), box->backend().writeOffset());
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/squeeze.crennc"));
+
+        runTask(box->put(2, CrennValue("after")));
+        EXPECT_EQ(box->keystore().deletedEntries(), 0);
+        qint64 live = 0;
+        box->keystore().forEach([&](const FramePtr& f) { live += f->length; });
+        EXPECT_EQ(QFileInfo(path).size(), live);
+    });
+    withBox(dir.path(), "squeeze", [&](auto box) {
+        EXPECT_EQ(box->length(), 3);
+        EXPECT_EQ(box->get(0)->template as<QString>(), "last");
+        EXPECT_EQ(box->get(1)->template as<QString>(), "kept");
+        EXPECT_EQ(box->get(2)->template as<QString>(), "after");
+    });
 }
 
 TEST(CrennReliability, ACompactionTheFileSystemRefusesSaysWhyAndKeepsTheBoxFile) {

@@ -8,6 +8,7 @@
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "support/file_faults.h"
 #include "utils/languages/languages.h"
 
 namespace {
@@ -541,6 +542,25 @@ TEST_F(PaymentTest, AnOfflineSellerWithoutANameTakesTheArabicOneAndWithNeitherNo
     EXPECT_EQ(sales->orderRequest.orderStatus, "PAYORDER");
     EXPECT_TRUE(log.isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+// An offline payment that the file system refuses names the reason in the
+// failed toast; nothing is stored and the order stays unpaid.
+TEST_F(PaymentTest, AnOfflinePaymentTheFileSystemRefusesNamesTheReason) {
+    common->isOnline = false;
+    openOrder();
+    {
+        FileSizeLimit limit(0); // no file may grow
+        runTask(payment->payInit());
+    }
+    EXPECT_EQ(failed(feedback), QStringList({t("error_label") + " / " + t("file_too_large_label")}));
+    EXPECT_EQ(t("file_too_large_label"), "أحد الملفات كبير جدًا");
+    EXPECT_FALSE(payment->isPaymentSuccess);
+    EXPECT_TRUE(stored<PaymentResponseModel>("pay-box").empty());
+    EXPECT_TRUE(stored<PaymentRequestModel>("pay-init-box" + auth->userId).empty());
+    EXPECT_NE(storedOrder().paymentStatus, "P");
+}
+#endif
 
 // ------------------------------------------------------------- controller
 

@@ -2,6 +2,7 @@
 // every expected figure worked out here from the tax rules (an exclusive rate
 // r adds x*r/100 on top of x, an inclusive one holds x - x*100/(100+r)).
 
+#include "support/file_faults.h"
 #include "support/test_support.h"
 
 #include "common/crenn/crenn_adapters.h"
@@ -16,7 +17,9 @@
 #include "platform/translator.h"
 #include "utils/languages/languages.h"
 
+#include <QSet>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -491,5 +494,81 @@ TEST_F(OfflineOrderTest, AFailedBuildLeavesNoRecord) {
     EXPECT_EQ(tableFlag(7), QStringLiteral("Y"));
     EXPECT_EQ(tableFlag(6), QStringLiteral("N"));
 }
+
+// The running line number starts again with every run of the till, and the
+// prefix changes only each second: a run started within the same second as
+// the last numbers on from the line ids stored under that prefix, for a new
+// order and for lines added to a stored one.
+TEST_F(OfflineOrderTest, ARestartWithinTheSameSecondNumbersLinesOnFromTheStoredOnes) {
+    auto restart = [&] {
+        runTask(Crenn().closeAll());
+        sales->offlineOrderSequence = 20; // where a new run starts it
+    };
+    const OrderInitResponseModel first =
+        build(request({line("2001", "10.0", "1", "E"), line("2002", "5.0", "2", "E")}));
+    ASSERT_EQ(first.orderItemList->last().offlineOrderItemId, "OID" + kPrefix + "21");
+
+    restart();
+    const OrderInitResponseModel second = build(request({line("2003", "1.0", "1", "E")}));
+    EXPECT_EQ(second.orderItemList->first().offlineOrderItemId, "OID" + kPrefix + "22");
+
+    restart();
+    OrderItems added = line("3001", "100.0", "1", "E");
+    added.displayOrderId = first.displayOrderId;
+    added.taxableAmount = 100.0;
+    sales->orderRequest.orderStatus = QStringLiteral("ADDMORE");
+    sales->addMoreItems = {added};
+    const OrderInitResponseModel more = runTask(sales->generateOrdrInitResponse());
+    ASSERT_EQ(more.orderItemList->size(), 3);
+    EXPECT_EQ(more.orderItemList->last().offlineOrderItemId, "OID" + kPrefix + "23");
+
+    QSet<QString> ids;
+    int lines = 0;
+    for (const OrderInitResponseModel& o : orders()->values())
+        for (const OrderItems& l : *o.orderItemList) {
+            ids.insert(*l.offlineOrderItemId);
+            ++lines;
+        }
+    EXPECT_EQ(ids.size(), lines);
+    EXPECT_EQ(lines, 4);
+}
+
+#ifdef Q_OS_UNIX
+// A store write refused for a full disk or a file size limit is named in the
+// failed toast, in the cashier's language, and nothing is stored.
+TEST_F(OfflineOrderTest, AStoreWriteRefusedNamesItsReasonInTheFailedToast) {
+    const struct {
+        const char* locale;
+        int error;
+        QString expected;
+    } cases[] = {
+        {"en_EN", EFBIG, QStringLiteral("Error / A file is too large")},
+        {"ar_SA", EFBIG, QStringLiteral("خطأ / أحد الملفات كبير جدًا")},
+        {"en_EN", ENOSPC, QStringLiteral("Error / The disk is full")},
+        {"ar_SA", ENOSPC, QStringLiteral("خطأ / القرص ممتلئ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        Translator::instance().setLocale(QString::fromLatin1(c.locale));
+        feedback.clear();
+        auto box = orders();
+        if (c.error == EFBIG) {
+            // The kernel's own refusal: the order box may not grow at all.
+            FileSizeLimit limit(QFileInfo(box->path()).size());
+            build(request({line("2001", "10.0", "1", "E")}));
+        } else {
+            box->backend().sync().gate = [](bool) -> QCoro::Task<> {
+                throw CrennFileError(QStringLiteral("Cannot write: No space left on device"), ENOSPC);
+                co_return;
+            };
+            build(request({line("2001", "10.0", "1", "E")}));
+            box->backend().sync().gate = {};
+        }
+        EXPECT_EQ(failedToasts(), QStringList{c.expected});
+        EXPECT_EQ(orders()->length(), 0);
+        EXPECT_EQ(requests()->length(), 0);
+    }
+}
+#endif
 
 } // namespace

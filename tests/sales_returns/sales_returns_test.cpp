@@ -3,6 +3,7 @@
 // details and print, and the offline save into the user's boxes.
 
 #include "sales_returns/returns_fixture.h"
+#include "support/file_faults.h"
 
 namespace {
 
@@ -295,6 +296,24 @@ TEST_F(SalesReturnsTest, OfflineReturnsAreStoredWithConsecutiveIdsAndRaiseTheRet
     EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Quantity exceeded")});
     EXPECT_EQ(storedReturns().size(), 2u);
 }
+
+#ifdef Q_OS_UNIX
+// A return that the file system refuses names the reason in its toast and
+// leaves neither the return nor the raised quantity.
+TEST_F(SalesReturnsTest, OfflineAReturnTheFileSystemRefusesNamesTheReason) {
+    storeOfflineInvoice();
+    common->isOnline = false;
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    tick(0, QStringLiteral("2"));
+    {
+        FileSizeLimit limit(0); // no file may grow
+        runTask(sales->saveRefund(false, QStringLiteral("Spilled")));
+    }
+    EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("A file is too large")});
+    EXPECT_TRUE(storedReturns().empty());
+    EXPECT_EQ(storedInvoice().orderItemList->at(0).returnedQty, BJson("0"));
+}
+#endif
 
 TEST_F(SalesReturnsTest, OfflineTheStoredInvoiceDecidesWhatIsLeftToReturn) {
     storeOfflineInvoice();

@@ -166,6 +166,11 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     keys << "catalogue_too_large_label";
     // The refusal to take payment for an order that came without its amount due.
     keys << "order_amount_missing_label";
+    // A store write refused for a full disk or a file size limit, and stored
+    // data found damaged and kept aside.
+    keys << "disk_full_label"
+         << "file_too_large_label"
+         << "stored_data_damaged_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

@@ -5,6 +5,7 @@
 #include "common/controllers/language_controller.h"
 #include "common/controllers/theme_controller.h"
 #include "common/crenn/store_startup.h"
+#include "crenn/crenn.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/customerscreen/controllers/customer_screen_controller.h"
@@ -14,6 +15,7 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 namespace {
@@ -232,6 +234,60 @@ TEST_F(ShellTest, AFirstConnectivityEventOfNoneShowsTheOfflineToastAfterStartUp)
     EXPECT_FALSE(common->isOnline);
     EXPECT_EQ(feedback.calls().first().title, "انت غير متصل بالإنترنت ");
     EXPECT_EQ(feedback.calls().first().type, ToastType::FAILED);
+}
+
+// Writes a box of three records into home and changes one byte of its first
+// record: damage that intact records follow.
+void writeDamagedBox(const QString& home, const QString& name) {
+    qint64 firstLength = 0;
+    {
+        CrennImpl writer;
+        writer.init(home);
+        auto box = runTask(writer.openBox(name));
+        for (qint64 k = 0; k < 3; ++k) runTask(box->put(k, CrennValue(QStringLiteral("record %1").arg(k))));
+        firstLength = box->keystore().get(qint64(0))->length;
+        runTask(box->close());
+    }
+    QFile file(home + "/" + name + ".crenn");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes[firstLength - 6] = char(bytes[firstLength - 6] ^ 0x20);
+    file.seek(0);
+    file.write(bytes);
+}
+
+// A box found damaged where it opens (at sign-in or in a sale) is mended
+// without a word on the console alone: the cashier is told once, in the
+// language of the till, that stored data was damaged and kept aside.
+TEST_F(ShellTest, DamagedStoredDataIsToldToTheCashierOnceInTheTillsLanguage) {
+    const QString home = storeHomeIn(dir.filePath("Documents"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    writeDamagedBox(home, "orderinit501");
+    writeDamagedBox(home, "pay-init-box501");
+    start();
+    auto told = [&] {
+        QStringList texts;
+        for (const auto& c : feedback.calls())
+            if (c.kind == "okToast" && c.type == ToastType::FAILED) texts << c.title + " / " + c.text;
+        return texts;
+    };
+    const QString arabic = "خطأ / " + trKey("stored_data_damaged_label");
+    ASSERT_EQ(arabic, "خطأ / تلف جزء من البيانات المخزنة. تم حفظ الجزء التالف جانبًا والإبقاء على السجلات السليمة.");
+
+    auto box = runTask(Crenn().openBox("orderinit501"));
+    EXPECT_EQ(box->length(), 2);
+    EXPECT_EQ(told(), QStringList{arabic});
+    runTask(box->close());
+    box = runTask(Crenn().openBox("orderinit501"));
+    EXPECT_EQ(told(), QStringList{arabic});
+    EXPECT_EQ(QDir(home).entryList({"orderinit501.damaged-*"}, QDir::Files).size(), 1);
+
+    setAppLocale("en_US");
+    feedback.clear();
+    runTask(Crenn().openBox("pay-init-box501"));
+    EXPECT_EQ(told(), QStringList{"Error / Some stored data was damaged. The damaged part was kept aside and the "
+                                  "intact records were kept."});
+    runTask(Crenn().closeAll());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
+#include "common/crenn/store_feedback.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
@@ -421,6 +422,7 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
     const QString requestBox = QStringLiteral("pay-init-box") + user;
     std::optional<qint64> resultKey, requestKey;
     bool stored = false;
+    QString failureKey = QStringLiteral("failed_label");
     try {
         auto results = co_await Crenn().openBox<PaymentResponseModel>(QStringLiteral("pay-box"));
         resultKey = co_await results->add(result);
@@ -436,6 +438,7 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
         stored = true;
     } catch (const std::exception& e) {
         qWarning("Payment: the offline payment could not be stored: %s", e.what());
+        failureKey = storeFailureKey(e);
     }
     if (!self) co_return std::nullopt;
     if (!stored) {
@@ -451,7 +454,7 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
         } catch (const std::exception& e) {
             qWarning("Payment: a half-stored offline payment could not be taken back: %s", e.what());
         }
-        submissionFailedToast(trKey(QStringLiteral("failed_label")));
+        submissionFailedToast(trKey(failureKey));
         co_return std::nullopt;
     }
     co_return result;

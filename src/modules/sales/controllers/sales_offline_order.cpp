@@ -5,8 +5,10 @@
 // Ids of an order made here: an 18-character prefix (the local time to the
 // second, the last two characters of the terminal id and of the cashier id)
 // followed by a running order number that continues from the last stored
-// order record. Its lines get "OID" + prefix + a running line number.
+// order record. Its lines get "OID" + prefix + a running line number, on
+// from the highest one stored under that prefix.
 
+#include "common/crenn/store_feedback.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
 #include "crenn/read_write_sync.h"
@@ -17,6 +19,10 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/wire_json.h"
+
+#include <algorithm>
+#include <any>
+#include <limits>
 
 namespace {
 
@@ -119,6 +125,29 @@ qint64 nextOrderNumber(const BoxImpl<OrderInitResponseModel>& orders) {
             return std::max(*n + 1, kFirstOrderNumber);
     }
     return kFirstOrderNumber;
+}
+
+// The line number that follows the highest one stored in the order records
+// under this prefix ("OID" + prefix + number); 0 when none is. The running
+// number starts again with every run of the till, and the prefix changes only
+// each second: a till started again within the same second numbers on from
+// what it stored instead of handing out the same line ids twice.
+int nextStoredLineNumber(const BoxImpl<OrderInitResponseModel>& orders, const QString& prefix) {
+    const QString head = QStringLiteral("OID") + prefix;
+    qint64 highest = -1;
+    // Read in place: a copy of every stored order would cost each sale.
+    orders.keystore().forEach([&](const FramePtr& frame) {
+        const std::any* object = frame->value.object();
+        const auto* order = object ? std::any_cast<OrderInitResponseModel>(object) : nullptr;
+        if (!order || !order->orderItemList) return;
+        for (const OrderItems& line : *order->orderItemList) {
+            if (!line.offlineOrderItemId || !line.offlineOrderItemId->startsWith(head)) continue;
+            bool isNumber = false;
+            const qint64 n = QStringView(*line.offlineOrderItemId).mid(head.size()).toLongLong(&isNumber);
+            if (isNumber && n >= 0) highest = std::max(highest, n);
+        }
+    });
+    return int(std::min<qint64>(highest + 1, std::numeric_limits<int>::max()));
 }
 
 // Stores two records as one: the first, then the second; when the second
@@ -228,19 +257,21 @@ QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bo
 
     std::optional<OrderInitResponseModel> result;
     std::string failure;
+    QString failureKey;
     try {
         if (request.orderStatus == QLatin1String(OrderInitRequestModel::kAddMore))
             result = co_await mergeAddedLines(std::move(added), offlinePrefix(now, request));
         else result = co_await buildNewOrder(std::move(request), isOnline, now);
     } catch (const std::exception& e) {
         failure = e.what();
+        failureKey = storeFailureKey(e);
     }
     if (!self) co_return OrderInitResponseModel();
     if (result) co_return std::move(*result);
 
     qWarning("Sales: the order could not be built: %s", failure.c_str());
     isLoading = false;
-    showOKtoast(trKey(QStringLiteral("failed_label")),
+    showOKtoast(trKey(failureKey),
                 {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
     update({QStringLiteral("cart-update"), QStringLiteral("cart-button")});
     co_return OrderInitResponseModel();
@@ -320,7 +351,7 @@ QCoro::Task<OrderInitResponseModel> SalesController::buildNewOrder(OrderInitRequ
     order.taxDetails = QList<TaxDetails>();
 
     // The line ids are kept taken only once the order is stored.
-    int lineNumber = offlineOrderSequence;
+    int lineNumber = std::max(offlineOrderSequence, nextStoredLineNumber(*orders, prefix));
     order.orderItemList = recordLines(request, prefix, lineNumber);
 
     computeNewOrderTotals(order, request, masters, merchantCodes());
@@ -369,7 +400,7 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(QList<Order
     const OrderInitRequestModel storedRequest = *requests->get(*requestKey);
     const OrderInitResponseModel storedOrder = *orders->get(*orderKey);
 
-    int lineNumber = offlineOrderSequence;
+    int lineNumber = std::max(offlineOrderSequence, nextStoredLineNumber(*orders, prefix));
     double addedTaxable = 0.0;
     double addedAmount = 0.0;
     for (OrderItems& line : added) {

@@ -10,6 +10,7 @@
 // whole on every partial return.
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/store_feedback.h"
 #include "common/models/fetch_data_request_model.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
@@ -450,7 +451,7 @@ QCoro::Task<> SalesController::collectData(ReturnRequestModel refund) {
         result = co_await generateReturnResponse();
     } catch (const std::exception& e) {
         qWarning("Sales: the return could not be stored: %s", e.what());
-        if (self) failedToast(QStringLiteral("failed_label"));
+        if (self) failedToast(storeFailureKey(e));
         co_return;
     }
     // Refused (its toast shown) when the invoice or its lines are not stored.

@@ -1,0 +1,25 @@
+#include "common/crenn/store_feedback.h"
+
+#include "common/services/feedback_routines.h"
+#include "crenn/crenn_error.h"
+#include "platform/translator.h"
+
+#include <cerrno>
+#include <chrono>
+
+QString storeFailureKey(const std::exception& error) {
+    const auto* fileError = dynamic_cast<const CrennFileError*>(&error);
+    const int code = fileError ? fileError->systemError() : 0;
+    if (code == ENOSPC || code == EDQUOT) return QStringLiteral("disk_full_label");
+    if (code == EFBIG) return QStringLiteral("file_too_large_label");
+    return QStringLiteral("failed_label");
+}
+
+void tellStoredDataDamaged(const CrennDamage& damage) {
+    Q_UNUSED(damage);
+    // Long enough to be read at the counter; the details are in the log.
+    showOKtoast(trKey(QStringLiteral("stored_data_damaged_label")),
+                {.title = trKey(QStringLiteral("error_label")),
+                 .toastType = ToastType::FAILED,
+                 .duration = std::chrono::seconds(10)});
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+struct CrennDamage;
+
+// What the cashier is told about the box store.
+
+// The translation key of the failed toast for an error from a store write:
+// "disk_full_label" when the disk (or the user's quota) is full,
+// "file_too_large_label" when a file met its size limit, "failed_label" for
+// anything else.
+QString storeFailureKey(const std::exception& error);
+
+// Tells the cashier that stored data was damaged and that the damaged part
+// was kept aside (the store's damage listener; one notice per damage).
+void tellStoredDataDamaged(const CrennDamage& damage);
