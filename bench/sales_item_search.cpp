@@ -5,6 +5,8 @@
 // keystroke. And the dialog as painted over 100,000 entries: each key's
 // matches shown in the dialog's list and the dialog drawn, with a budget of
 // 16 ms at the 90th percentile and 33 ms at most.
+#include "bench_support.h"
+
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/search_alert_tile.h"
 #include "platform/translator.h"
@@ -18,7 +20,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 
 namespace {
 
@@ -50,13 +51,6 @@ QList<ProductResponseModel> catalogue(int entries = kEntries) {
         group["itemList"].push_back(std::move(item));
     }
     return {ProductResponseModel::fromJson(group)};
-}
-
-// The processor time this thread has used, in milliseconds.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Marks a run whose mean keystroke took longer than the budget.
