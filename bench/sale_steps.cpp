@@ -162,6 +162,11 @@ struct SalePage {
     QWidget window;
     RebuildRegion* body = nullptr;
     bool showsPaymentScreen() const { return body && qobject_cast<PaymentHome*>(body->content()); }
+    // Everything queued done, then the window drawn.
+    void draw() {
+        settleEvents();
+        drawFrame(&window);
+    }
     SalePage() {
         window.resize(kWindow);
         auto* row = new QHBoxLayout(&window);
@@ -207,6 +212,14 @@ void savedOrder(SalesController* s) {
     s->receiptCapturePending = false;
 }
 
+// The captures, the payment start-up and the posts started beside a step end
+// before the next run, untimed.
+void untimedWorkBeside(benchmark::State& state, SalesController* s) {
+    state.PauseTiming();
+    waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
+    state.ResumeTiming();
+}
+
 void BM_MakePaymentToPaymentScreen(benchmark::State& state) {
     SalesController* s = sales();
     SalePage page;
@@ -216,23 +229,18 @@ void BM_MakePaymentToPaymentScreen(benchmark::State& state) {
         Registry::instance().remove<PaymentController>();
         savedOrder(s);
         s->update({QStringLiteral("cart-update"), QStringLiteral("cart-button"), QStringLiteral("sales-types")});
-        settleEvents();
-        drawFrame(&page.window);
+        page.draw();
         state.ResumeTiming();
         runs.start();
         auto task = s->panelMakePayment(true);
         waitFor([s] { return !s->cartPanelActionRunning; });
-        settleEvents();
-        drawFrame(&page.window);
+        page.draw();
         runs.stop();
         if (!page.showsPaymentScreen()) {
             state.SkipWithError("the payment screen was not shown");
             break;
         }
-        state.PauseTiming();
-        // The captures and the payment start-up started beside it end before the next run.
-        waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
-        state.ResumeTiming();
+        untimedWorkBeside(state, s);
     }
     const Figures f = runs.report(state);
     if (f.median > 150) overBudget(state, "make payment took longer than 150 ms", f);
@@ -260,18 +268,14 @@ void BM_SaveOrderToPaymentBar(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         newCart(s);
-        settleEvents();
-        drawFrame(&page.window);
+        page.draw();
         state.ResumeTiming();
         runs.start();
         auto task = s->intOrder();
         waitFor([s] { return !s->isLoading && s->orderRequest.orderStatus == QLatin1String("SAVEORDER"); });
-        settleEvents();
-        drawFrame(&page.window);
+        page.draw();
         runs.stop();
-        state.PauseTiming();
-        waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
-        state.ResumeTiming();
+        untimedWorkBeside(state, s);
     }
     const Figures f = runs.report(state);
     if (f.max > 100) overBudget(state, "a save took longer than 100 ms", f);
@@ -290,16 +294,13 @@ void BM_WholeSale(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         newCart(s);
-        settleEvents();
-        drawFrame(&page.window);
+        page.draw();
         state.ResumeTiming();
         runs.start();
         await(s->intOrder());
-        settleEvents();
-        drawFrame(&page.window);
+        page.draw();
         await(s->panelMakePayment(true));
-        settleEvents();
-        drawFrame(&page.window);
+        page.draw();
         PaymentController* payment = registered<PaymentController>();
         if (!payment || !s->orderResponse.data) {
             state.SkipWithError("the order was not saved or its payment not opened");
@@ -309,13 +310,10 @@ void BM_WholeSale(benchmark::State& state) {
         await(payment->payInit());
         paid = paid && payment->isPaymentSuccess;
         await(payment->newOrderAfterPayment());
-        settleEvents();
-        drawFrame(&page.window);
+        page.draw();
         runs.stop();
         if (runs.count() == 1) state.counters["first_sale_growth_MB"] = (residentBytes() - before) / (1024 * 1024);
-        state.PauseTiming();
-        waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
-        state.ResumeTiming();
+        untimedWorkBeside(state, s);
     }
     const Figures f = runs.report(state);
     if (!paid)
