@@ -1,9 +1,10 @@
 #pragma once
 
 // Shared by the benchmark programs: running a task to its end on the
-// current thread's event loop.
+// current thread's event loop, and the processor time of this thread.
 
 #include <QCoreApplication>
+#include <ctime>
 #include <optional>
 #include <qcorotask.h>
 
@@ -27,4 +28,13 @@ inline void await(QCoro::Task<>&& task) {
     };
     auto driver = drive();
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The processor time this thread has used, in milliseconds. Beside a wall
+// time it tells a step that worked long from one that waited for a processor
+// on a shared machine.
+inline double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }

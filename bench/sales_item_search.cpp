@@ -5,6 +5,8 @@
 // keystroke. And the dialog as painted over 100,000 entries: each key's
 // matches shown in the dialog's list and the dialog drawn, with a budget of
 // 16 ms at the 90th percentile and 33 ms at most.
+#include "bench_support.h"
+
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/search_alert_tile.h"
 #include "platform/translator.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -164,7 +167,11 @@ BENCHMARK_CAPTURE(firstKey, quarter, "c", true)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(firstKey, half, "f", false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Each key of a word typed into the dialog over 100,000 entries, then the
-// text cleared: the matches found, shown in the list and the dialog drawn.
+// text cleared, wired as the sales page's dialog is: the field's text goes to
+// the search, whose announcement gives the tile its matches; timed from the
+// key to the dialog drawn. The worst key's processor time is reported beside
+// its wall time: on a shared machine a key can wait for a processor longer
+// than it works.
 void BM_DialogPaintedPerKey(benchmark::State& state) {
     useLocale("en_EN");
     static SalesController* big = [] {
@@ -174,31 +181,52 @@ void BM_DialogPaintedPerKey(benchmark::State& state) {
         return s;
     }();
     big->openItemSearch();
-    SearchAlertTile tile({.listHeight = 668, .entries = big->searchResults});
+    SearchAlertTile tile({.listHeight = 668,
+                          .entries = big->searchResults,
+                          .onQueryChanged = [](const QString& text) { big->searchItems(text); }});
+    onUpdate(big, {QStringLiteral("item-list")}, &tile,
+             [&tile] { tile.setEntries(big->searchResults, false); });
     tile.resize(500, 668);
     tile.show();
     QImage image(tile.size(), QImage::Format_ARGB32_Premultiplied);
     tile.render(&image);
     const QString word = QStringLiteral("Chicken Kebab 47");
     std::vector<double> keys;
+    double worstCpu = 0;
     for (auto _ : state) {
         for (qsizetype n = 0; n <= word.size(); ++n) {
+            const double cpuStart = threadCpuMs();
             const auto start = std::chrono::steady_clock::now();
-            big->searchItems(n < word.size() ? word.left(n + 1) : QString());
-            tile.setEntries(big->searchResults, false);
+            if (n < word.size())
+                tile.field()->insert(word.mid(n, 1));
+            else
+                tile.field()->clear();
             QCoreApplication::processEvents();
             tile.render(&image);
             keys.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            worstCpu = std::max(worstCpu, threadCpuMs() - cpuStart);
         }
     }
     std::sort(keys.begin(), keys.end());
     const auto at = [&keys](double q) { return keys.empty() ? 0 : keys[size_t(q * double(keys.size() - 1))]; };
     state.counters["entries"] = double(big->restaurantItems.size());
+    state.counters["keys"] = double(keys.size());
+    state.counters["max_cpu_ms"] = worstCpu;
+    state.counters["min_ms"] = keys.empty() ? 0 : keys.front();
     state.counters["p50_ms"] = at(0.5);
     state.counters["p90_ms"] = at(0.9);
     state.counters["max_ms"] = keys.empty() ? 0 : keys.back();
     if (at(0.9) > 16 || (!keys.empty() && keys.back() > 33))
-        state.SkipWithError("a painted keystroke passed 16 ms (p90) or 33 ms (max)");
+        state.SkipWithError(QStringLiteral("a painted keystroke passed 16 ms (p90) or 33 ms (max): "
+                                           "min %1, p50 %2, p90 %3, max %4 ms (processor %5 ms) over %6 keys")
+                                .arg(keys.front(), 0, 'f', 1)
+                                .arg(at(0.5), 0, 'f', 1)
+                                .arg(at(0.9), 0, 'f', 1)
+                                .arg(keys.back(), 0, 'f', 1)
+                                .arg(worstCpu, 0, 'f', 1)
+                                .arg(keys.size())
+                                .toStdString()
+                                .c_str());
 }
 BENCHMARK(BM_DialogPaintedPerKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -263,6 +263,36 @@ TEST_F(MoreMenuTest, ALongCatalogueIsListedAPageAtATimeAsItIsScrolled) {
     EXPECT_EQ(tile->list()->verticalScrollBar()->value(), 0);
 }
 
+// The compared names lie end to end: a name that ends where the next one
+// begins is no match for a text that runs on into its neighbour, and a name
+// matches whole or by its beginning only, in the catalogue's order.
+TEST_F(MoreMenuTest, TheSearchComparesEachNameAloneWhereverItEnds) {
+    const StoreItemsModel sample = sales->restaurantItems.first();
+    QList<StoreItemsModel> entries;
+    for (const char* name : {"Ab", "Cd", "", "abcd", "ABC", "Ab"}) {
+        StoreItemsModel e = sample;
+        e.itemName = QString::fromLatin1(name);
+        e.searchName = e.itemName;
+        entries << e;
+    }
+    sales->restaurantItems = entries;
+    const auto found = [this](const QString& text) {
+        sales->searchItems(text);
+        std::vector<qsizetype> rows;
+        for (qsizetype i = 0; i < sales->searchResults.size(); ++i)
+            rows.push_back(sales->searchResults.rows[size_t(i)]);
+        return rows;
+    };
+    EXPECT_EQ(found("abc"), (std::vector<qsizetype>{3, 4}));
+    EXPECT_EQ(found("AbCd"), (std::vector<qsizetype>{3}));
+    EXPECT_EQ(found("abcde"), (std::vector<qsizetype>{}));
+    EXPECT_EQ(found("bc"), (std::vector<qsizetype>{}));
+    EXPECT_EQ(found("a"), (std::vector<qsizetype>{0, 3, 4, 5}));
+    EXPECT_EQ(found("c"), (std::vector<qsizetype>{1}));
+    sales->searchItems(QString());
+    EXPECT_EQ(sales->searchResults.size(), 6);
+}
+
 TEST_F(MoreMenuTest, APickBeyondTheResultsAddsNothingAndEmptiesTheLists) {
     sales->openItemSearch();
     ASSERT_EQ(sales->searchResults.size(), 5);

@@ -11,6 +11,7 @@
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "modules/sales/models/delivery_model.h"
 #include "modules/sales/models/invoice_list_model.h"
+#include "modules/sales/models/item_search_keys.h"
 #include "modules/sales/models/item_search_view.h"
 #include "modules/sales/models/order_details_lite.h"
 #include "modules/sales/models/order_init_request_model.h"
@@ -593,8 +594,8 @@ private:
     // The lower-cased names the item search compares, made once per catalogue.
     void prepareSearchKeys();
     QList<StoreItemsModel> searchKeysSource_;
-    std::vector<QString> searchKeysEn_;
-    std::vector<QString> searchKeysAr_;
+    ItemSearchKeys searchKeysEn_;
+    ItemSearchKeys searchKeysAr_;
 
 public:
     // --- end sales page ---

@@ -214,8 +214,8 @@ void SalesController::prepareSearchKeys() {
     searchKeysEn_.reserve(size_t(restaurantItems.size()));
     searchKeysAr_.reserve(size_t(restaurantItems.size()));
     for (const StoreItemsModel& e : std::as_const(restaurantItems)) {
-        searchKeysEn_.push_back(englishKey(e));
-        searchKeysAr_.push_back(arabicKey(e));
+        searchKeysEn_.append(englishKey(e));
+        searchKeysAr_.append(arabicKey(e));
     }
 }
 
@@ -229,10 +229,10 @@ void SalesController::searchItems(const QString& text) {
     if (text.isEmpty()) {
         view.all = true;
     } else {
-        const std::vector<QString>& keys = isEnglishLayout() ? searchKeysEn_ : searchKeysAr_;
+        const ItemSearchKeys& keys = isEnglishLayout() ? searchKeysEn_ : searchKeysAr_;
         const QString pattern = text.toLower();
         for (size_t i = 0; i < keys.size(); ++i)
-            if (!keys[i].isEmpty() && keys[i].startsWith(pattern)) view.rows.push_back(qsizetype(i));
+            if (keys.startsWith(i, pattern)) view.rows.push_back(qsizetype(i));
     }
     searchResults = std::move(view);
     update({QStringLiteral("item-list")});
