@@ -53,6 +53,7 @@ public:
     using WidgetFeedback::WidgetFeedback;
     void showOKtoast(const OkToast& toast) override {
         if (toast.type == ToastType::FAILED && !toast.isEmpty) failed << (toast.title + " / " + toast.text);
+        if (toast.type == ToastType::SUCCESS && !toast.isEmpty) succeeded << (toast.title + " / " + toast.text);
         WidgetFeedback::showOKtoast(toast);
     }
     void showAlert(const TwoButtonAlert& alert) override {
@@ -61,6 +62,7 @@ public:
         WidgetFeedback::showAlert(alert);
     }
     QStringList failed;
+    QStringList succeeded;
     QStringList alerts;
     std::optional<TwoButtonAlert> pending;
 };
@@ -91,7 +93,7 @@ protected:
         auto& registry = Registry::instance();
         language = registry.putPermanent<LanguageController>(new LanguageController());
         registry.putPermanent<ThemeController>(new ThemeController());
-        common = registry.putPermanent<CommonController>(new CommonController());
+        common = registry.putPermanent<CommonController>(makeCommon());
         common->isOnline = true;
         common->isMobile = false;
         auth = registry.putPermanent<AuthController>(new AuthController());
@@ -127,6 +129,10 @@ protected:
         SettingsStore::useFile(QString());
         backend.reset();
     }
+
+    // The application controller of the run; a test may hand in a subclass
+    // that records the steps it is asked for.
+    virtual CommonController* makeCommon() { return new CommonController(); }
 
     static LoginRequestModal request(const QString& user,
                                      const QString& password = QStringLiteral("Cashier@123")) {
