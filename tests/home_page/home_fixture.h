@@ -67,6 +67,19 @@ public:
     std::optional<TwoButtonAlert> pending;
 };
 
+// Counts the upload-list rebuilds it is asked for.
+class SyncRecordingCommon : public CommonController {
+public:
+    QCoro::Task<> generateJsonforTble() override {
+        ++rebuilds;
+        co_return;
+    }
+    int rebuilds = 0;
+};
+
+// The backend's list of completed orders (the invoice list).
+inline const QString kInvoiceListPath = QStringLiteral("api/auth/erp/counter/get/last/orders-details");
+
 class HomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,7 +109,7 @@ protected:
         common = registry.putPermanent<CommonController>(makeCommon());
         common->isOnline = true;
         common->isMobile = false;
-        auth = registry.putPermanent<AuthController>(new AuthController());
+        auth = registry.putPermanent<AuthController>(makeAuth());
         Session::setInstance(auth);
 
         AppFonts::install();
@@ -133,6 +146,7 @@ protected:
     // The application controller of the run; a test may hand in a subclass
     // that records the steps it is asked for.
     virtual CommonController* makeCommon() { return new CommonController(); }
+    virtual AuthController* makeAuth() { return new AuthController(); }
 
     static LoginRequestModal request(const QString& user,
                                      const QString& password = QStringLiteral("Cashier@123")) {

@@ -9,18 +9,6 @@
 
 namespace {
 
-const QString kInvoiceList = QStringLiteral("api/auth/erp/counter/get/last/orders-details");
-
-// Records the upload-list rebuilds it is asked for.
-class SyncRecordingCommon : public CommonController {
-public:
-    QCoro::Task<> generateJsonforTble() override {
-        ++rebuilds;
-        co_return;
-    }
-    int rebuilds = 0;
-};
-
 class MenuCommonTest : public HomeTest {
 protected:
     CommonController* makeCommon() override { return new SyncRecordingCommon(); }
@@ -131,7 +119,7 @@ TEST_F(MenuCommonTest, TheInvoiceListLoadAsksForTheFirstPageOfFiftyNewestFirst) 
     EXPECT_EQ(home->moduleCode(), QStringLiteral("SALE"));
     EXPECT_TRUE(sales->invoiceListMode);
     EXPECT_EQ(sales->invoiceListPage, 1);
-    const auto received = backend->requestsTo(kInvoiceList);
+    const auto received = backend->requestsTo(kInvoiceListPath);
     ASSERT_EQ(received.size(), 1);
     const Json expected = Json::parse(QStringLiteral(R"({"companyCode":"%1","branchCode":"%2","pageSize":50,)"
                                                      R"("pageNumber":1,"sortBy":"addDate","sortDirection":"DESC"})")
