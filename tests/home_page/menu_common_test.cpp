@@ -31,8 +31,8 @@ TEST_F(MenuCommonTest, TheCardShowsTheNameUpperCasedAndCutPastSeventeenCharacter
     } cases[] = {
         {QStringLiteral(""), QStringLiteral("")},
         {QStringLiteral("falcon grill"), QStringLiteral("FALCON GRILL")},
-        {QStringLiteral("falcon grill olay"), QStringLiteral("FALCON GRILL OLAY")},       // 17: whole
-        {QStringLiteral("falcon grill olaya"), QStringLiteral("FALCON GRILL OLAY...")},   // 18: cut
+        {QStringLiteral("falcon grill olay"), QStringLiteral("FALCON GRILL OLAY")},      // 17: whole
+        {QStringLiteral("falcon grill olaya"), QStringLiteral("FALCON GRILL OLAY...")},  // 18: cut
         {QStringLiteral("مطعم الصقر للمشويات"), QStringLiteral("مطعم الصقر للمشوي...")}, // 19 Arabic letters
     };
     for (const auto& c : cases)
@@ -69,7 +69,8 @@ TEST_F(MenuCommonTest, TheOnlineSwitchAsksTheConnectivityOnceAndToastsOnlyWhenAs
         {{ConnectivityKind::Wifi}, false, false, false, {}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kinds " << c.kinds.size() << " on " << c.on << " toasts " << c.toasts);
+        SCOPED_TRACE(testing::Message()
+                     << "kinds " << c.kinds.size() << " on " << c.on << " toasts " << c.toasts);
         connectivity.set(c.kinds);
         common->isOnline = !c.on;
         widgets->succeeded.clear();
@@ -121,10 +122,11 @@ TEST_F(MenuCommonTest, TheInvoiceListLoadAsksForTheFirstPageOfFiftyNewestFirst) 
     EXPECT_EQ(sales->invoiceListPage, 1);
     const auto received = backend->requestsTo(kInvoiceListPath);
     ASSERT_EQ(received.size(), 1);
-    const Json expected = Json::parse(QStringLiteral(R"({"companyCode":"%1","branchCode":"%2","pageSize":50,)"
-                                                     R"("pageNumber":1,"sortBy":"addDate","sortDirection":"DESC"})")
-                                          .arg(auth->companyCode, auth->branchCode)
-                                          .toStdString());
+    const Json expected =
+        Json::parse(QStringLiteral(R"({"companyCode":"%1","branchCode":"%2","pageSize":50,)"
+                                   R"("pageNumber":1,"sortBy":"addDate","sortDirection":"DESC"})")
+                        .arg(auth->companyCode, auth->branchCode)
+                        .toStdString());
     EXPECT_EQ(received.first().json(), expected);
     EXPECT_FALSE(auth->companyCode.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "common/components/turning_sync_mark.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/home/controllers/top_bar_actions.h"
+#include "modules/home/screens/home.h"
 #include "modules/home/screens/sub_screens/home_action_button.h"
 #include "modules/home/screens/sub_screens/top_view.h"
 #include "modules/live_order/controllers/live_order_controller.h"
@@ -28,7 +29,6 @@ public:
     }
     int displayRefreshes = 0;
 };
-
 
 // Counts the close reports; while a gate is set, each waits for it.
 class ReportRecordingTerminal : public TerminalController {
@@ -120,7 +120,8 @@ protected:
         QStringList names;
         QList<QWidget*> tiles;
         for (QWidget* w : m->findChildren<QWidget*>())
-            if (w->objectName().startsWith(QLatin1String("menu")) && w->objectName() != QLatin1String("menuTiles") &&
+            if (w->objectName().startsWith(QLatin1String("menu")) &&
+                w->objectName() != QLatin1String("menuTiles") &&
                 w->objectName() != QLatin1String("menuUserCard") && w->isVisibleTo(m))
                 tiles << w;
         std::sort(tiles.begin(), tiles.end(), [m](QWidget* a, QWidget* b) {
@@ -147,9 +148,9 @@ protected:
     QString counter, shift;
 };
 
-const QStringList kAllTiles = {"menuOnline",      "menuSync",     "menuLiveOrders", "menuTerminal",
-                               "menuCloseTerminal", "menuInvoiceList", "menuSettings", "menuLanguage",
-                               "menuTheme",       "menuSupport",  "menuSignOut"};
+const QStringList kAllTiles = {"menuOnline",        "menuSync",        "menuLiveOrders", "menuTerminal",
+                               "menuCloseTerminal", "menuInvoiceList", "menuSettings",   "menuLanguage",
+                               "menuTheme",         "menuSupport",     "menuSignOut"};
 
 } // namespace
 
@@ -168,7 +169,8 @@ TEST_F(MenuTest, TheMenuOpensAtTheTopCornerWithTheUserCardTheTilesAndTheVersion)
         auto* button = shown<HomeActionButton>(bar, QStringLiteral("HomeActionButton"));
         ASSERT_TRUE(button) << locale;
         for (const char* other : {"salesReturnButton", "receiveCashButton", "salesButton"})
-            EXPECT_EQ(centreX(button) > centreX(shown<QWidget>(bar, QString::fromLatin1(other))), !arabic) << locale;
+            EXPECT_EQ(centreX(button) > centreX(shown<QWidget>(bar, QString::fromLatin1(other))), !arabic)
+                << locale;
 
         QWidget* m = openMenu();
         ASSERT_TRUE(m) << locale;
@@ -183,8 +185,9 @@ TEST_F(MenuTest, TheMenuOpensAtTheTopCornerWithTheUserCardTheTilesAndTheVersion)
 
         QWidget* card = shown<QWidget>(m, QStringLiteral("menuUserCard"));
         ASSERT_TRUE(card);
-        EXPECT_EQ(texts(card), (QStringList{arabic ? QStringLiteral("مطعم الصقر") : QStringLiteral("FALCON GRILL OLAY..."),
-                                             auth->branchCode}))
+        EXPECT_EQ(texts(card),
+                  (QStringList{arabic ? QStringLiteral("مطعم الصقر") : QStringLiteral("FALCON GRILL OLAY..."),
+                               auth->branchCode}))
             << locale;
         EXPECT_EQ(tileOrder(m), kAllTiles) << locale;
         // Two to a row, the second of a row towards the reading end.
@@ -201,7 +204,8 @@ TEST_F(MenuTest, TheMenuOpensAtTheTopCornerWithTheUserCardTheTilesAndTheVersion)
         saveGallery(arabic ? QStringLiteral("menu_ar") : QStringLiteral("menu_en"));
 
         // A tap outside the card closes it.
-        QTest::mouseClick(page->parentWidget(), Qt::LeftButton, {}, QPoint(window.width() / 2, window.height() - 20));
+        QTest::mouseClick(page->parentWidget(), Qt::LeftButton, {},
+                          QPoint(window.width() / 2, window.height() - 20));
         flush();
         EXPECT_FALSE(menu()) << locale;
     }
@@ -216,8 +220,8 @@ TEST_F(MenuTest, LiveOrdersIsHiddenByMerchantTypeAndGreyWithoutItsCodes) {
         bool shownTile;
         bool greyed;
     } cases[] = {
-        {"FUEL", {459, 689}, false, false},  {"STORE", {459, 689}, false, false},
-        {"RESTAURANT", {459}, true, false},  {"SERVICE", {689}, true, false},
+        {"FUEL", {459, 689}, false, false},     {"STORE", {459, 689}, false, false},
+        {"RESTAURANT", {459}, true, false},     {"SERVICE", {689}, true, false},
         {"RESTAURANT", {368, 692}, true, true},
     };
     for (const auto& c : cases) {
@@ -313,10 +317,15 @@ TEST_F(MenuTest, EachEntryFollowsTheOnlineFlagTheDayAndThePermission) {
                                       {tr("permission_required_label") + " / " + tr("contact_admin_label")}};
         EXPECT_EQ(widgets->failed, toasts[c.toast]) << at;
         EXPECT_EQ(menu() != nullptr, c.menuOpen) << at;
-        if (c.countersReloaded) { EXPECT_TRUE(waitUntil([&] { return counterLoads() > loadsBefore; })) << at; }
+        if (c.countersReloaded) {
+            EXPECT_TRUE(waitUntil([&] { return counterLoads() > loadsBefore; })) << at;
+        }
         ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
-        if (!c.countersReloaded) { EXPECT_EQ(counterLoads(), loadsBefore) << at; }
-        EXPECT_EQ(terminal->reports, QString::fromLatin1(c.module) == QLatin1String("CLOSE-TERMINAL") ? 1 : 0) << at;
+        if (!c.countersReloaded) {
+            EXPECT_EQ(counterLoads(), loadsBefore) << at;
+        }
+        EXPECT_EQ(terminal->reports, QString::fromLatin1(c.module) == QLatin1String("CLOSE-TERMINAL") ? 1 : 0)
+            << at;
         EXPECT_EQ(dialogs->count(), c.menuOpen ? 1 : 0) << at; // nothing else opened
         while (dialogs->closeTop()) {
         }
@@ -351,11 +360,12 @@ TEST_F(MenuTest, TheInvoiceListResetsTheSalesPageAndAsksForTheFirstPage) {
     const auto received = backend->requestsTo(kInvoiceListPath);
     ASSERT_EQ(received.size(), 1);
     const Json body = received.first().json();
-    EXPECT_EQ(body.dump(), Json::parse(QStringLiteral(R"({"companyCode":"%1","branchCode":"%2","pageSize":50,)"
-                                                      R"("pageNumber":1,"sortBy":"addDate","sortDirection":"DESC"})")
-                                           .arg(auth->companyCode, auth->branchCode)
-                                           .toStdString())
-                               .dump());
+    EXPECT_EQ(body.dump(),
+              Json::parse(QStringLiteral(R"({"companyCode":"%1","branchCode":"%2","pageSize":50,)"
+                                         R"("pageNumber":1,"sortBy":"addDate","sortDirection":"DESC"})")
+                              .arg(auth->companyCode, auth->branchCode)
+                              .toStdString())
+                  .dump());
     // The demo's paid orders are the list's first page.
     EXPECT_FALSE(sales->invoices.isEmpty());
 }
@@ -567,7 +577,7 @@ TEST_F(MenuTest, TheUserCardFallsBackToTheDefaultLogoAndBearsAnEmptyName) {
         QString url;
         bool placeholder;
     } cases[] = {
-        {QString(), false},                                          // the default logo is the picture
+        {QString(), false},                                           // the default logo is the picture
         {backend->baseUrl() + QStringLiteral("logo/none.png"), true}, // unreachable: the default logo stands
     };
     for (const auto& c : cases) {
@@ -587,4 +597,24 @@ TEST_F(MenuTest, TheUserCardFallsBackToTheDefaultLogoAndBearsAnEmptyName) {
         flush();
     }
     Q_UNUSED(defaultLogo);
+}
+
+// Choosing English in the menu of the home page builds the page again in
+// English, its top bar mirrored.
+TEST_F(MenuTest, ChoosingALanguageRebuildsTheHomePageInIt) {
+    useLanguage("ar_SA");
+    auto* page = new Home(&window);
+    page->resize(window.size());
+    page->show();
+    flush();
+    tapWidget(shown<QWidget>(page, QStringLiteral("HomeActionButton")));
+    ASSERT_TRUE(menu());
+    tapWidget(shown<QWidget>(menu(), "englishButton"));
+    EXPECT_TRUE(waitUntil([&] {
+        QWidget* sales = shown<QWidget>(page, QStringLiteral("salesButton"));
+        return sales && texts(sales) == QStringList{QStringLiteral("Sales")};
+    }));
+    EXPECT_LT(centreX(shown<QWidget>(page, "salesButton")),
+              centreX(shown<QWidget>(page, "HomeActionButton")));
+    delete page;
 }

@@ -148,8 +148,8 @@ QWidget* onlineTile() {
     card->bodyLayout()->addStretch(1);
     card->bodyLayout()->addWidget(toggle, 0, Qt::AlignHCenter);
     card->bodyLayout()->addWidget(
-        tileLabel(trKey(online ? QStringLiteral("online_label") : QStringLiteral("offline_label")), std::nullopt,
-                  body));
+        tileLabel(trKey(online ? QStringLiteral("online_label") : QStringLiteral("offline_label")),
+                  std::nullopt, body));
     card->bodyLayout()->addStretch(1);
     return card;
 }
@@ -165,15 +165,14 @@ void openSyncDialog() {
 }
 
 QWidget* syncTile() {
-    auto* tile = new HomeAlertBodyItem({.icon = QString(),
-                                        .label = trKey(QStringLiteral("sync_data_label")),
-                                        .onTap = [] {
-                                            auto steps = []() -> QCoro::Task<> {
-                                                const bool open = co_await home_menu::syncData(closeMenu);
-                                                if (open) openSyncDialog();
-                                            };
-                                            runDetached(steps(), QStringLiteral("The sync data entry"));
-                                        }});
+    auto* tile = new HomeAlertBodyItem(
+        {.icon = QString(), .label = trKey(QStringLiteral("sync_data_label")), .onTap = [] {
+             auto steps = []() -> QCoro::Task<> {
+                 const bool open = co_await home_menu::syncData(closeMenu);
+                 if (open) openSyncDialog();
+             };
+             runDetached(steps(), QStringLiteral("The sync data entry"));
+         }});
     tile->setObjectName(QStringLiteral("menuSync"));
     // The mark turns while an upload runs.
     auto* mark = new RebuildRegion(
@@ -203,9 +202,10 @@ QWidget* languageTile() {
              .padding = Spacing::h(8),
              .color = current ? AppColors::mainBlue() : AppColors::lightPanel(),
              .textColor = current ? AppColors::white() : AppColors::slate(),
-             .onClick = [toArabic] {
-                 runEntry("language", [toArabic] { return home_menu::language(toArabic, closeMenu); });
-             }},
+             .onClick =
+                 [toArabic] {
+                     runEntry("language", [toArabic] { return home_menu::language(toArabic, closeMenu); });
+                 }},
             body);
         b->setObjectName(QString::fromLatin1(name));
         b->setProperty("current", current);
@@ -234,7 +234,8 @@ QWidget* menuBody() {
     grid->setSpacing(8);
     QList<QWidget*> items;
     items << new RebuildRegion(
-        registered<CommonController>(), {QStringLiteral("offline-switch")}, [] { return onlineTile(); }, tiles);
+        registered<CommonController>(), {QStringLiteral("offline-switch")}, [] { return onlineTile(); },
+        tiles);
     items << syncTile();
     if (home_menu::liveOrdersShown()) {
         // Without the permission it is drawn grey and still reports the refusal.
@@ -250,7 +251,8 @@ QWidget* menuBody() {
         live->setProperty("greyed", greyed);
         items << live;
     }
-    auto tile = [&items](const char* name, const char* icon, const QString& label, std::function<void()> onTap) {
+    auto tile = [&items](const char* name, const char* icon, const QString& label,
+                         std::function<void()> onTap) {
         auto* item = new HomeAlertBodyItem(
             {.icon = QString::fromLatin1(icon), .label = label, .onTap = std::move(onTap)});
         item->setObjectName(QString::fromLatin1(name));
@@ -283,8 +285,8 @@ QWidget* menuBody() {
     column->addWidget(settings_dialogs::verticalScroll(tiles), 1);
 
     CommonController* common = registered<CommonController>();
-    auto* version = settings_dialogs::text(QStringLiteral("V ") + (common ? common->appVersion : QString()), 12,
-                                           500, AppColors::muted(), content);
+    auto* version = settings_dialogs::text(QStringLiteral("V ") + (common ? common->appVersion : QString()),
+                                           12, 500, AppColors::muted(), content);
     version->setObjectName(QStringLiteral("versionLine"));
     version->setAlignment(Qt::AlignCenter);
     column->addWidget(version);
@@ -302,8 +304,7 @@ HomeAlertBodyItem::HomeAlertBodyItem(const Params& params, QWidget* parent) : Bo
     QWidget* body = centredColumn(this);
     bodyLayout()->addStretch(1);
     if (!params.icon.isEmpty()) {
-        auto* picture =
-            new IconView(params.icon, 30, params.iconColour.value_or(defaultIconColour()), body);
+        auto* picture = new IconView(params.icon, 30, params.iconColour.value_or(defaultIconColour()), body);
         picture->setObjectName(QStringLiteral("tileIcon"));
         bodyLayout()->addWidget(picture, 0, Qt::AlignHCenter);
     }

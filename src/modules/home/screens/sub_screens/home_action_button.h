@@ -18,8 +18,8 @@ public:
     static constexpr int kHeight = 80;
 
     struct Params {
-        QString icon{};                    // glyph name
-        QString label{};                   // translated label
+        QString icon{};                      // glyph name
+        QString label{};                     // translated label
         std::optional<QColor> labelColour{}; // none: the text style's colour
         std::optional<QColor> iconColour{};  // none: the menu's icon colour
         std::optional<ShadowList> shadows{}; // none: the card's shadow; empty: no shadow
