@@ -403,8 +403,14 @@ TEST_F(MenuTest, TheCustomerDisplayIsRefreshedByTheFourModuleEntriesWhileItIsOn)
         ASSERT_NO_FATAL_FAILURE(tapTile("menuTerminal"));
         ASSERT_TRUE(openMenu());
         ASSERT_NO_FATAL_FAILURE(tapTile("menuCloseTerminal"));
-        tapWidget(shown<QWidget>(bar, "receiveCashButton"));
-        tapWidget(shown<QWidget>(bar, "salesReturnButton"));
+        // The bar's buttons are built again when the counter list arrives.
+        for (const char* name : {"receiveCashButton", "salesReturnButton"}) {
+            ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+            QWidget* button = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (button = shown<QWidget>(bar, QString::fromLatin1(name))) != nullptr; }))
+                << name;
+            tapWidget(button);
+        }
         EXPECT_EQ(recordingAuth()->displayRefreshes, on ? 4 : 0) << on;
         ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
     }
@@ -548,6 +554,7 @@ TEST_F(MenuTest, SignOutAsksAboveTheMenuAndYesSignsOut) {
     EXPECT_EQ(dialogs->topContent()->width(), int(700 * 0.7));
     tapWidget(button("yes_label"));
     EXPECT_TRUE(waitUntil([&] { return navigation.currentRoute() == QStringLiteral("/auth/login"); }));
+    EXPECT_FALSE(dialogs->isOpen()); // the menu went with the confirmation
     EXPECT_TRUE(auth->loginUserName.isEmpty());
 }
 
@@ -572,7 +579,6 @@ TEST_F(MenuTest, SettingsReplacesTheMenuAndSupportKeepsIt) {
 // The card's logo: the merchant's, the default logo when the address is empty
 // or cannot be loaded; an empty name shows nothing and keeps the card's size.
 TEST_F(MenuTest, TheUserCardFallsBackToTheDefaultLogoAndBearsAnEmptyName) {
-    const QString defaultLogo = InstallationSettings::instance().defaultLogoUrl;
     const struct {
         QString url;
         bool placeholder;
@@ -596,7 +602,6 @@ TEST_F(MenuTest, TheUserCardFallsBackToTheDefaultLogoAndBearsAnEmptyName) {
         dialogs->closeTop();
         flush();
     }
-    Q_UNUSED(defaultLogo);
 }
 
 // Choosing English in the menu of the home page builds the page again in
