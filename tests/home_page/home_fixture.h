@@ -53,6 +53,7 @@ public:
     using WidgetFeedback::WidgetFeedback;
     void showOKtoast(const OkToast& toast) override {
         if (toast.type == ToastType::FAILED && !toast.isEmpty) failed << (toast.title + " / " + toast.text);
+        if (toast.type == ToastType::SUCCESS && !toast.isEmpty) succeeded << (toast.title + " / " + toast.text);
         WidgetFeedback::showOKtoast(toast);
     }
     void showAlert(const TwoButtonAlert& alert) override {
@@ -61,9 +62,23 @@ public:
         WidgetFeedback::showAlert(alert);
     }
     QStringList failed;
+    QStringList succeeded;
     QStringList alerts;
     std::optional<TwoButtonAlert> pending;
 };
+
+// Counts the upload-list rebuilds it is asked for.
+class SyncRecordingCommon : public CommonController {
+public:
+    QCoro::Task<> generateJsonforTble() override {
+        ++rebuilds;
+        co_return;
+    }
+    int rebuilds = 0;
+};
+
+// The backend's list of completed orders (the invoice list).
+inline const QString kInvoiceListPath = QStringLiteral("api/auth/erp/counter/get/last/orders-details");
 
 class HomeTest : public ::testing::Test {
 protected:
@@ -91,10 +106,10 @@ protected:
         auto& registry = Registry::instance();
         language = registry.putPermanent<LanguageController>(new LanguageController());
         registry.putPermanent<ThemeController>(new ThemeController());
-        common = registry.putPermanent<CommonController>(new CommonController());
+        common = registry.putPermanent<CommonController>(makeCommon());
         common->isOnline = true;
         common->isMobile = false;
-        auth = registry.putPermanent<AuthController>(new AuthController());
+        auth = registry.putPermanent<AuthController>(makeAuth());
         Session::setInstance(auth);
 
         AppFonts::install();
@@ -127,6 +142,11 @@ protected:
         SettingsStore::useFile(QString());
         backend.reset();
     }
+
+    // The application controller of the run; a test may hand in a subclass
+    // that records the steps it is asked for.
+    virtual CommonController* makeCommon() { return new CommonController(); }
+    virtual AuthController* makeAuth() { return new AuthController(); }
 
     static LoginRequestModal request(const QString& user,
                                      const QString& password = QStringLiteral("Cashier@123")) {

@@ -61,7 +61,8 @@ QPixmap icon(const QString& name, int size, const QColor& color) {
 
 bool pointsAlongTheLine(const QString& name) {
     static const QStringList pointing{kArrowBack, QStringLiteral("arrow_forward"), QStringLiteral("chevron_left"),
-                                      QStringLiteral("chevron_right"), QStringLiteral("backspace")};
+                                      QStringLiteral("chevron_right"), QStringLiteral("backspace"),
+                                      QStringLiteral("logout")};
     return pointing.contains(name);
 }
 

@@ -73,7 +73,10 @@ QCoro::Task<> loadPicture(QPointer<ImageContainer> self, ImageContainer::Params 
 }
 } // namespace
 
-void ImageContainer::start(Params p) { loadPicture(this, std::move(p), defaultPictureUrl()); }
+void ImageContainer::start(Params p) {
+    const QString placeholder = p.placeholderUrl.isEmpty() ? defaultPictureUrl() : p.placeholderUrl;
+    loadPicture(this, std::move(p), placeholder);
+}
 
 void ImageContainer::showPlaceholder(const QImage& image) {
     if (placeholder_) setImage(image, ImageFit::Contain);

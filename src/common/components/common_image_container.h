@@ -42,6 +42,8 @@ public:
         int width = 100;
         QString url{};
         ImageFit fit = ImageFit::Cover;
+        // Shown while loading and on failure; empty: the default picture.
+        QString placeholderUrl{};
     };
     explicit ImageContainer(const Params& params, QWidget* parent = nullptr);
     // The placeholder's address: the installation's default picture.

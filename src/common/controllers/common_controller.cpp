@@ -4,8 +4,8 @@
 
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/dio_services.h"
+#include "common/services/feedback_routines.h"
 #include "common/services/installation_settings.h"
-#include "platform/feedback.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
@@ -17,20 +17,6 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
-
-namespace {
-// The toast of the online flag turning, whatever turned it.
-void showOnlineSwitch(bool online) {
-    Feedback* fb = Feedback::instance();
-    if (!fb) return;
-    if (online)
-        fb->showOKtoast({trKey(QStringLiteral("switching_to_online_mode_label")),
-                         trKey(QStringLiteral("you_are_online_label")), ToastType::SUCCESS});
-    else
-        fb->showOKtoast({trKey(QStringLiteral("switching_to_offline_mode_label")),
-                         trKey(QStringLiteral("you_are_offline_label")), ToastType::FAILED});
-}
-} // namespace
 
 CommonController::CommonController(QObject* parent) : Controller(parent) {
     clock = [] { return QDateTime::currentDateTime(); };
@@ -174,7 +160,7 @@ void CommonController::handleConnectivity(const QList<ConnectivityKind>& kinds) 
     switch (kind) {
     case ConnectivityKind::None:
         isOnline = false;
-        showOnlineSwitch(false);
+        showOnlineModeToast(false);
         break;
     case ConnectivityKind::Wifi:
     case ConnectivityKind::Mobile:
@@ -182,7 +168,7 @@ void CommonController::handleConnectivity(const QList<ConnectivityKind>& kinds) 
         // The cashier's choice of offline outlasts the network coming back.
         if (offlineChosen_) break;
         isOnline = true;
-        if (previousConnectivity == ConnectivityKind::None) showOnlineSwitch(true);
+        if (previousConnectivity == ConnectivityKind::None) showOnlineModeToast(true);
         break;
     default:
         break; // bluetooth, VPN, other: the online flag stays as it is
@@ -202,14 +188,14 @@ void CommonController::backendUnreachable() {
 
 void CommonController::goOffline() {
     isOnline = false;
-    showOnlineSwitch(false);
+    showOnlineModeToast(false);
     followOnlineFlag();
     update({QStringLiteral("offline-switch")});
 }
 
 void CommonController::goOnline() {
     isOnline = true;
-    showOnlineSwitch(true);
+    showOnlineModeToast(true);
     followOnlineFlag();
     update({QStringLiteral("offline-switch")});
 }

@@ -15,6 +15,15 @@ void showOKtoast(const QString& text, OKtoastOptions options) {
     f->showOKtoast(toast);
 }
 
+void showOnlineModeToast(bool online) {
+    if (online)
+        showOKtoast(trKey(QStringLiteral("switching_to_online_mode_label")),
+                    {.title = trKey(QStringLiteral("you_are_online_label")), .toastType = ToastType::SUCCESS});
+    else
+        showOKtoast(trKey(QStringLiteral("switching_to_offline_mode_label")),
+                    {.title = trKey(QStringLiteral("you_are_offline_label")), .toastType = ToastType::FAILED});
+}
+
 void showAlert(const QString& title, const QString& text, std::function<void()> onOk, AlertOptions options) {
     Feedback* f = Feedback::instance();
     if (!f) return;

@@ -19,6 +19,8 @@ struct OKtoastOptions {
     bool isEmpty = false;
 };
 void showOKtoast(const QString& text, OKtoastOptions options = {});
+// The toast of a change to online mode (success) or offline mode (failed).
+void showOnlineModeToast(bool online);
 
 struct AlertOptions {
     // "ok" stands for the translated "ok_label"; any other text is shown as it is.

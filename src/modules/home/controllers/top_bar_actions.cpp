@@ -11,6 +11,7 @@
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 
 namespace top_bar {
 namespace {
@@ -64,6 +65,12 @@ void showCounters(bool allowed) {
         setModule("TERMINAL");
     else
         permissionToast();
+}
+
+void refreshCustomerDisplay() {
+    AuthController* auth = registered<AuthController>();
+    if (auth && auth->isPresentationEnabled)
+        runDetached(auth->showPresentationDataCustomer(), QStringLiteral("The customer display refresh"));
 }
 
 bool dayOpen() {
@@ -160,6 +167,7 @@ void onReceiveCashTap() {
         Registry::instance().lazyPut<ReceiveCashController>();
     notReservation();
     closeSocketViews();
+    refreshCustomerDisplay();
     if (!dayOpen()) {
         showCounters(permitted(kReceiveCashCode));
         return;
@@ -179,6 +187,7 @@ void onReceiveCashTap() {
 void onSalesReturnTap() {
     notReservation();
     closeSocketViews();
+    refreshCustomerDisplay();
     if (!dayOpen()) {
         showCounters(returnPermitted());
         return;

@@ -31,6 +31,8 @@ void closeSocketViews();
 // No day open: the counter view with its opening form closed and the counters
 // reloaded when the cashier is permitted, else the permission toast.
 void showCounters(bool allowed);
+// While the customer display is on, it is fed the screen being switched to.
+void refreshCustomerDisplay();
 
 void onReservationTap();
 void onSalesTap();

@@ -8,6 +8,7 @@
 #include "common/components/text_view.h"
 #include "common/components/turning_sync_mark.h"
 #include "common/controllers/common_controller.h"
+#include "common/controllers/language_controller.h"
 #include "common/screens/placeholder_screen.h"
 #include "common/services/installation_settings.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -79,10 +80,12 @@ Home::Home(QWidget* parent) : QWidget(parent) {
     CommonController* common = registered<CommonController>();
     status->addWidget(new RebuildRegion(
         common, {QStringLiteral("sync-data")}, [] { return syncIndicator(); }, this));
-    status->addWidget(new RebuildRegion(
-        common, {QStringLiteral("offline-switch")}, [] { return connectionChip(); }, this));
+    auto* chip = new RebuildRegion(
+        common, {QStringLiteral("offline-switch")}, [] { return connectionChip(); }, this);
+    status->addWidget(chip);
     column->addLayout(status);
-    column->addWidget(new TopView(this));
+    QPointer<TopView> bar = new TopView(this);
+    column->addWidget(bar);
 
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("homeBody"));
@@ -92,6 +95,21 @@ Home::Home(QWidget* parent) : QWidget(parent) {
     if (HomeController* home = registered<HomeController>())
         connect(&home->moduleCode, &ObservableBase::changed, this, &Home::showModule);
     showModule();
+    // A change of language (from the menu) builds the page again in it.
+    QPointer<RebuildRegion> chipGuard(chip);
+    LanguageController* languages = registered<LanguageController>();
+    if (languages)
+        onUpdate(languages, {QStringLiteral("language")}, this, [this, chipGuard, column, bar]() mutable {
+            if (chipGuard) chipGuard->rebuild();
+            if (bar) {
+                auto* fresh = new TopView(this);
+                column->replaceWidget(bar, fresh);
+                bar->deleteLater();
+                bar = fresh;
+            }
+            shown_.clear();
+            showModule();
+        });
 }
 
 QWidget* Home::bodyView(const QString& code, QWidget* parent) {

@@ -292,6 +292,11 @@ CloseTerminalAlert::CloseTerminalAlert(bool signOut, QWidget* parent) : QWidget(
                                         .onClick = [signOut] {
                                             if (Feedback* f = Feedback::instance()) f->closeDialog();
                                             if (signOut) {
+                                                // Signing out ends on the sign-in page: what was open
+                                                // under the confirmation (the menu) closes too.
+                                                if (Feedback* f = Feedback::instance())
+                                                    for (int left = 16; left > 0 && f->isDialogOpen(); --left)
+                                                        f->closeDialog();
                                                 if (AuthController* auth = registered<AuthController>())
                                                     closingRunDetached(auth->logoutApplication());
                                             } else if (TerminalController* t = registered<TerminalController>()) {

@@ -11,6 +11,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/controllers/top_bar_actions.h"
+#include "modules/home/screens/sub_screens/home_action_button.h"
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"
 #include "modules/home/screens/sub_screens/switch_user_alert.h"
 #include "modules/receivecash/controllers/receive_cash_controller.h"
@@ -287,5 +288,6 @@ QWidget* TopView::build() {
                       QStringLiteral("return-enable"), onSalesReturnTap, [] { return !returnPermitted(); },
                       [] { return !returnAllowedByMerchant() && !permitted(kSalesReturnCode); }},
                      bar));
+    row->addWidget(new HomeActionButton(bar));
     return bar;
 }

@@ -8,7 +8,8 @@ class TerminalController;
 
 // The bar across the top of the desktop home page: the product logo, the
 // cashier and counter of the open day, the saved users for a quick switch,
-// and the module buttons Reservation, Sales, Receive Cash and Sales Return.
+// the module buttons Reservation, Sales, Receive Cash and Sales Return, and
+// the menu button.
 class TopView : public QWidget {
     Q_OBJECT
 public:
