@@ -34,19 +34,16 @@ TaxBucket* bucketOf(std::vector<TaxBucket>& buckets, const std::string& id) {
     return nullptr;
 }
 
-// An amount under a category joins its bucket: inside the amount when the
-// category holds its tax, on top of it otherwise.
-void addShare(std::vector<TaxBucket>& buckets, const Json& category, double amount) {
+// A taxable amount and its tax join the bucket of their category.
+void addShare(std::vector<TaxBucket>& buckets, const Json& category, double taxable, double tax) {
     const std::string id = idText(member(category, "taxId"));
     TaxBucket* b = bucketOf(buckets, id);
     if (!b) {
         buckets.push_back(TaxBucket{id, category});
         b = &buckets.back();
     }
-    const double r = ratioOf(category);
-    const double tax = holdsItsTax(category) ? amount * r / (1.0 + r) : amount * r;
     b->tax += tax;
-    b->taxable += holdsItsTax(category) ? amount - tax : amount;
+    b->taxable += taxable;
 }
 
 // The add-on master of an add-on item, from the merchant's notes and add-ons.
@@ -135,11 +132,15 @@ void recompute(Json& order, const Json& masters) {
     double addOns = 0.0;
     if (order["orderItemList"].is_array())
         for (const Json& line : order["orderItemList"]) {
-            const double lineAmount = real(member(line, "itemTotal")) + real(member(line, "totalTax"));
+            // A line is kept as its amount before tax and its VAT, which go
+            // to its (first) tax category.
+            const double lineTax = real(member(line, "totalTax"));
+            const double lineAmount = real(member(line, "itemTotal")) + lineTax;
             amount += lineAmount;
             gross += lineAmount;
-            if (member(line, "taxDetails").is_array())
-                for (const Json& category : line["taxDetails"]) addShare(buckets, category, lineAmount);
+            const Json categories = member(line, "taxDetails");
+            if (categories.is_array() && !categories.empty())
+                addShare(buckets, categories[0], lineAmount - lineTax, lineTax);
             if (!member(line, "itemNotes").is_array()) continue;
             for (const Json& note : line["itemNotes"]) {
                 if (member(note, "noteType") != "ADDON") continue;
@@ -155,8 +156,11 @@ void recompute(Json& order, const Json& masters) {
                                            {"taxNameArabic", member(master, "addOnTaxNameArabic")},
                                            {"taxType", type},
                                            {"taxPercentage", rate}};
-                    addShare(buckets, category, base);
-                    if (type == "E") withTax += toHalalas(base * rate / 100.0);
+                    // On top of the price under "E", inside it under "I".
+                    const double r = rate / 100.0;
+                    const double tax = type == "E" ? base * r : base * r / (1.0 + r);
+                    addShare(buckets, category, type == "E" ? base : base - tax, tax);
+                    if (type == "E") withTax += toHalalas(tax);
                 }
                 addOns += withTax;
                 amount += withTax;

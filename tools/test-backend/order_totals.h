@@ -4,8 +4,9 @@
 
 // The figures of a saved order as the merchant's backend reckons them, from
 // the order's lines and the merchant's masters alone:
-// - each line's amount with its tax and each add-on's amount (its tax from
-//   the add-on master: on top under "E", inside under "I");
+// - each line's amount before tax and its VAT (in its first tax category),
+//   and each add-on's amount (its tax from the add-on master: on top under
+//   "E", inside under "I");
 // - the tax of each tax category, reckoned on the category's whole taxable
 //   amount and rounded once to the halala; the order's taxable amount is what
 //   its amount leaves beside those taxes;
