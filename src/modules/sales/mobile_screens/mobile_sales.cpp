@@ -560,7 +560,11 @@ QWidget* SalesHomeMobileView::buildStrip() {
                                                     .onClick =
                                                         [guard, tab] {
                                                             if (guard) guard->selectOrderTab(tab);
-                                                        }},
+                                                        },
+                                                    // A fifth of a phone's width: a long type name
+                                                    // ("طلبات السيارات") takes two lines, whole.
+                                                    .fontSize = 12,
+                                                    .maxLines = 2},
                                                    strip);
         button->setObjectName(QString::fromLatin1(look.objectName));
         if (!fuel && buttons->count() > 0) buttons->addStretch(1);
