@@ -71,6 +71,19 @@ struct SundryAsked {
     Json category; // null: no tax
 };
 
+// A sundry of that id, names, type ("S": an allowance) and tax category.
+SundryAsked asked(const Json& id, const Json& name, const Json& alias, const Json& type, const Json& category) {
+    SundryAsked s;
+    s.billSundry = Json{{"billsSundryId", std::atoll(idText(id).c_str())},
+                        {"sundryName", name},
+                        {"aliasName", alias},
+                        {"sundryType", type}};
+    s.name = textOf(name);
+    s.allowance = type == "S";
+    s.category = category;
+    return s;
+}
+
 std::vector<SundryAsked> merchantSundries(const Json& masters) {
     std::vector<SundryAsked> out;
     const Json list = member(masters, "billSundries");
@@ -80,19 +93,12 @@ std::vector<SundryAsked> merchantSundries(const Json& masters) {
         if (member(pos, "isFixed") != "Y" || member(pos, "affectAccounting") != "Y") continue;
         const double value = real(member(pos, "sundryCalcValue"));
         if (value == 0.0) continue;
-        SundryAsked s;
-        const std::string id = idText(member(m, "billsSundryId"));
-        s.billSundry = Json{{"billsSundryId", std::atoll(id.c_str())},
-                            {"sundryName", member(m, "sundryName")},
-                            {"aliasName", member(m, "aliasName")},
-                            {"sundryType", member(m, "sundryType")}};
-        s.name = textOf(member(m, "sundryName"));
         const Json names = member(m, "globalBillsSundry");
+        SundryAsked s = asked(member(m, "billsSundryId"), member(m, "sundryName"), member(m, "aliasName"),
+                              member(m, "sundryType"), member(pos, "taxCategories"));
         s.nameAr = names.is_array() && !names.empty() ? textOf(member(names[0], "sundryName")) : std::string();
         s.calcType = textOf(member(pos, "sundryCalcType"));
         s.value = value;
-        s.allowance = member(m, "sundryType") == "S";
-        s.category = member(pos, "taxCategories");
         out.push_back(s);
     }
     return out;
@@ -103,19 +109,12 @@ std::vector<SundryAsked> pickedSundries(const Json& picked) {
     if (!picked.is_array()) return out;
     for (const Json& p : picked) {
         if (!p.is_object()) continue;
-        SundryAsked s;
-        const std::string id = idText(member(p, "billSundryId"));
-        s.billSundry = Json{{"billsSundryId", std::atoll(id.c_str())},
-                            {"sundryName", member(p, "billSundryName")},
-                            {"aliasName", member(p, "billSundryName")},
-                            {"sundryType", member(p, "sundryType")}};
-        s.name = textOf(member(p, "billSundryName"));
+        SundryAsked s = asked(member(p, "billSundryId"), member(p, "billSundryName"), member(p, "billSundryName"),
+                              member(p, "sundryType"), member(p, "taxCategories"));
         s.nameAr = textOf(member(p, "billSundryNameAr"));
         s.calcType = textOf(member(p, "sundryCalcType"));
         // A fixed amount is the amount the cashier typed.
         s.value = s.calcType == "AM" ? real(member(p, "amount")) : real(member(p, "sundryCalcValue"));
-        s.allowance = member(p, "sundryType") == "S";
-        s.category = member(p, "taxCategories");
         out.push_back(s);
     }
     return out;
