@@ -548,7 +548,7 @@ QWidget* SalesHomeMobileView::buildStrip() {
         // The more button stands apart; the pending button is fuel's own.
         if (tab == SalesController::OrderTab::More) continue;
         const MobileTab look = mobileLook(tab, type);
-        auto* button = new ImageIconButtonVertical({.height = 60,
+        auto* button = new ImageIconButtonVertical({.height = 72,
                                                     .width = int(width * look.widthShare),
                                                     .text = trKey(look.labelKey),
                                                     .iconSize = 22,
@@ -562,7 +562,8 @@ QWidget* SalesHomeMobileView::buildStrip() {
                                                             if (guard) guard->selectOrderTab(tab);
                                                         },
                                                     // A fifth of a phone's width: a long type name
-                                                    // ("طلبات السيارات") takes two lines, whole.
+                                                    // ("طلبات السيارات") takes two lines, whole, below
+                                                    // its icon.
                                                     .fontSize = 12,
                                                     .maxLines = 2},
                                                    strip);
