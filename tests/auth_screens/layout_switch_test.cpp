@@ -259,9 +259,6 @@ TEST_F(LayoutSwitchTest, ADayOpenedInTheDesktopCounterViewGoesToTheHomePage) {
 // the tiles at the size they had at first.
 TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
     // cashier2 may sell every order type.
-    for (auto& user : backend->state()["merchant"]["users"])
-        if (user["userName"] == "cashier2")
-            for (int code : {728, 729, 730, 731}) user["userInformation"]["menuList"].push_back({{"menuCode", code}});
     startTill();
     signIn("cashier2");
     ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }, 10000));
@@ -311,7 +308,20 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
         showsTheSale({400, 768}, "MobileSales", lines[locale]);
         EXPECT_EQ(shownText("panelOrderNumber"), number);
         EXPECT_EQ(shownText("panelOrderType"), tr("drive_thru_label"));
-        EXPECT_TRUE(find("mobileTabDriveThru"));
+        // Each order type's name shows whole on its tab, within the tab.
+        const QList<std::pair<const char*, const char*>> tabs{{"mobileTabTakeOut", "take_out_label"},
+                                                             {"mobileTabDriveThru", "drive_thru_label"},
+                                                             {"mobileTabEatIn", "eat_in_label"},
+                                                             {"mobileTabDelivery", "delivery_label"}};
+        for (const auto& [name, key] : tabs) {
+            QWidget* tab = find(name);
+            ASSERT_TRUE(tab) << name;
+            auto* label = tab->findChild<TextView*>();
+            ASSERT_TRUE(label) << name;
+            EXPECT_EQ(label->text(), tr(key));
+            EXPECT_FALSE(label->isCut()) << name;
+            EXPECT_TRUE(tab->rect().contains(QRect(label->mapTo(tab, QPoint(0, 0)), label->size()))) << name;
+        }
         // The order number at the start of the panel's line, the amount at its end.
         QWidget* numberView = find("panelOrderNumber");
         QWidget* amountView = find("panelAmount");

@@ -77,6 +77,27 @@ TEST_F(HomeTest, TheBodyShowsTheViewOfEachModuleCode) {
     delete page;
 }
 
+// The demo's cashier with the open day, as the backend signs it in, finds
+// the order types on the sales page, not the "More" tab alone.
+TEST_F(HomeTest, TheDemoCashierWithTheOpenDaySeesTheOrderTypes) {
+    ASSERT_NO_FATAL_FAILURE(signInSaved(QStringLiteral("cashier2")));
+    HomeController* home = ensureRegistered<HomeController>();
+    SalesController::registerFactory();
+    Registry::instance().find<SalesController>();
+    auto* page = new Home(&window);
+    page->resize(window.size());
+    page->show();
+    home->moduleCode.set(QStringLiteral("SALE"));
+    flush();
+    ASSERT_EQ(kindOf(page->content()), "Sales");
+    QStringList tabs;
+    for (const char* name : {"orderTabTakeOut", "orderTabDriveThru", "orderTabEatIn", "orderTabDelivery", "orderTabMore"})
+        if (shown(page, QString::fromLatin1(name))) tabs << QString::fromLatin1(name);
+    EXPECT_EQ(tabs, QStringList({"orderTabTakeOut", "orderTabDriveThru", "orderTabEatIn", "orderTabDelivery",
+                                 "orderTabMore"}));
+    delete page;
+}
+
 // The line above the top bar: the connection chip follows "offline-switch"
 // and the sync mark turns only while an upload runs ("sync-data"); both stand
 // at the end of the line, mirrored in Arabic.

@@ -1,18 +1,23 @@
 // The money a cashier sees adds up to the halala: orders of the demo merchant
 // (items priced with their 15 % inside, an add-on with its 15 % on top, the
 // merchant's 10 % service charge) are built in the cart, saved online against
-// the backend double and offline, adjusted, and read back from the cart panel
-// and the printed amounts: taxable + charges - allowances + taxes = total.
+// the backend double and offline with the panel's save button, adjusted in the
+// payment panel, and read back from the cart panel and the printed amounts:
+// taxable + charges - allowances + taxes = total.
 
 #include "sales_dialogs/dialogs_fixture.h"
 
 #include "common/components/common_input_field.h"
+#include "common/controllers/language_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/payment/screens/payment_home.h"
 #include "modules/printer/receipt/receipt_data.h"
 #include "modules/printer/receipt/receipt_rows.h"
 #include "modules/printer/receipt/receipt_template1.h"
 #include "modules/sales/models/store_items_model.h"
+#include "modules/terminal/controllers/terminal_controller.h"
 #include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/notes_alert.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 #include "modules/sales/screens/sub_screens/sundry_list_view.h"
 #include "support/typing.h"
@@ -20,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QMap>
+#include <QSet>
 
 namespace {
 
@@ -35,6 +41,21 @@ protected:
         SalesDialogsTest::SetUp();
         if (HasFatalFailure()) return;
         sales->receiptCapturePending = false;
+        bindNotesToCartDialog(sales);
+        auth->permissionCodes = {368}; // may save orders
+        // The cashier may give a discount of up to 50.00 in the payment panel.
+        TerminalController* terminal = ensureRegistered<TerminalController>();
+        terminal->discountPermission = true;
+        terminal->maxDiscountAmount = 50.0;
+        // The terminal brings the language controller, which reads the stored
+        // language (Arabic when none is stored): the cashier chose English.
+        ensureRegistered<LanguageController>()->languageId = LanguageController::kEnglishId;
+        useLanguage("en_EN");
+    }
+    void TearDown() override {
+        delete paymentPanel;
+        delete panel;
+        SalesDialogsTest::TearDown();
     }
 
     void loadMasters() {
@@ -65,34 +86,33 @@ protected:
         e.notes.reset();
         runTask(sales->addItemsTocart(e));
     }
-    // The demo's add-on of 3.50 with its 15 % on top, on the line.
-    void addCheese(int line) {
-        ItemAddons a;
-        a.price = 3.5;
-        a.qty = 1.0;
-        AddOnItemDetails d;
-        d.addOnItemId = QStringLiteral("3001");
-        d.addOnItemName = QStringLiteral("Extra Cheese");
-        d.addOnTaxId = 1;
-        d.addOnTaxPerc = 15.0;
-        d.addOnTaxType = QStringLiteral("E");
-        d.addOnTaxName = QStringLiteral("VAT 15%");
-        a.addOnItemDetails = d;
-        ASSERT_TRUE(sales->setAddonData(a, line));
-        sales->calculateAddonTotal(line);
+    // The plate with the demo's add-on of 3.50 (its 15 % on top), picked in
+    // the dialog the plate's tile opens.
+    void addPlateWithCheese() {
+        const qsizetype before = sales->cartItems.size();
+        runTask(sales->addItemsTocart(entry("1001", "U1")));
+        ASSERT_TRUE(topDialog<NotesAlertToCart>());
+        QWidget* row = find("addonRow_0");
+        ASSERT_TRUE(row);
+        auto* name = row->findChild<TextView*>("addonName");
+        ASSERT_TRUE(name && name->text() == "Extra Cheese") << (name ? name->text().toStdString() : "no name");
+        tapWidget(row);
+        tap("addToCartButton");
+        ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == before + 1; }));
+        ASSERT_FALSE(dialogs->isOpen());
     }
     // The cashier's discount picked under "add charges": the demo's
-    // "Discount" by percentage.
+    // allowance by percentage, under its own name.
     void counterDiscount(double percent) {
+        const BillSundryListResponseModel& master = sales->billSundries.at(1);
         CounterOrderSundries s;
         s.billSundryId = QStringLiteral("13");
-        s.billSundryName = QStringLiteral("Discount");
+        s.billSundryName = master.sundryName;
         s.sundryType = QStringLiteral("S");
         s.sundryCalcType = QStringLiteral("PE");
         s.sundryCalcValue = percent;
         s.amount = plainNum(percent);
         s.percentage = plainNum(percent);
-        const BillSundryListResponseModel& master = sales->billSundries.at(1);
         s.taxCategories = master.billsSundryPosAffectDetails->taxCategories;
         sales->orderRequest.counterOrderSundries = QList<CounterOrderSundries>{s};
     }
@@ -144,6 +164,10 @@ protected:
         // it), the sundries and the taxes last.
         EXPECT_GE(rows.size(), 1 + sundries.size() + taxes);
         EXPECT_EQ(rows.value(0).first, trKey("taxable_amount_label"));
+        // No two rows share a name: each names one figure.
+        QStringList labels;
+        for (const auto& row : rows) labels << row.first;
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(" | ").toStdString();
         qint64 halalas = 0;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const auto& [label, value] = rows[i];
@@ -177,20 +201,52 @@ protected:
         return by;
     }
 
+    // The cashier taps the panel's save button and the order is saved.
     void save(bool online) {
         common->isOnline = online;
-        runTask(sales->intOrder());
-        ASSERT_EQ(sales->orderRequest.orderStatus, QStringLiteral("SAVEORDER")) << widgets->failedToasts().join("; ").toStdString();
+        showPanel();
+        QWidget* button = panel->findChild<QWidget*>("saveOrderButton");
+        ASSERT_TRUE(button && button->isVisibleTo(panel));
+        tapWidget(button);
+        ASSERT_TRUE(waitUntil([&] {
+            return sales->orderRequest.orderStatus == QStringLiteral("SAVEORDER") && !sales->isLoading &&
+                   DioServices::transfersInFlight() == 0;
+        })) << widgets->failedToasts().join("; ").toStdString();
         ASSERT_TRUE(sales->orderResponse.data);
     }
 
+    // The cashier goes to payment from the panel and gives a discount of that
+    // amount in the payment panel's discount entry.
+    void discountInPaymentPanel(const char* amount) {
+        showPanel();
+        QWidget* pay = panel->findChild<QWidget*>("panelMakePayment");
+        ASSERT_TRUE(pay && pay->isVisibleTo(panel));
+        tapWidget(pay);
+        ASSERT_TRUE(waitUntil([&] {
+            return sales->orderRequest.orderStatus == QStringLiteral("PAYORDER") && DioServices::transfersInFlight() == 0;
+        }));
+        delete paymentPanel;
+        paymentPanel = new PaymentHome(&window);
+        paymentPanel->move(0, 0);
+        paymentPanel->show();
+        flush();
+        auto* field = paymentPanel->findChild<QLineEdit*>("discountField");
+        ASSERT_TRUE(field && field->isVisibleTo(paymentPanel));
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(amount));
+        QWidget* add = paymentPanel->findChild<QWidget*>("addDiscount");
+        ASSERT_TRUE(add);
+        tapWidget(add);
+        EXPECT_TRUE(widgets->failedToasts().isEmpty()) << widgets->failedToasts().join("; ").toStdString();
+    }
+
     QPointer<SalesRightView> panel;
+    QPointer<PaymentHome> paymentPanel;
 };
 
 TEST_F(MoneyFiguresTest, AnAddOnsFigureIsTheOneTheTotalAddsUp) {
     ASSERT_NO_FATAL_FAILURE(loadMasters());
-    add("1001", "U1");
-    addCheese(0);
+    ASSERT_NO_FATAL_FAILURE(addPlateWithCheese());
     // 3.50 and its 0.525 of tax: 4.03, and 28.00 + 4.03 is what is due.
     const CartRow row = showPanel()->lineList()->lines()->rows().value(0);
     EXPECT_EQ(row.amount, "28.00");
@@ -204,8 +260,7 @@ TEST_F(MoneyFiguresTest, SavedOrdersAddUpOnlineAndOffline) {
         SCOPED_TRACE(online ? "online" : "offline");
         // Take-out: a plate with an add-on.
         startTakeOut();
-        add("1001", "U1");
-        addCheese(0);
+        ASSERT_NO_FATAL_FAILURE(addPlateWithCheese());
         ASSERT_NO_FATAL_FAILURE(save(online));
         checkPanelAddsUp("add-on");
 
@@ -232,15 +287,16 @@ TEST_F(MoneyFiguresTest, SavedOrdersAddUpOnlineAndOffline) {
         ASSERT_NO_FATAL_FAILURE(save(online));
         rows = checkPanelAddsUp("discount picked under add charges");
         const double taxable = rows.value(trKey("taxable_amount_label"));
-        EXPECT_DOUBLE_EQ(rows.value("Discount"), round2(taxable / 10));
+        EXPECT_DOUBLE_EQ(rows.value("Staff discount"), round2(taxable / 10));
         EXPECT_DOUBLE_EQ(rows.value("VAT 15%"), round2(taxable * 0.15));
         EXPECT_EQ(grandTotal(), fmt2(taxable + round2(taxable * 0.15)));
 
         // A further 5.00 off in the payment panel: 5.00 less to pay, and the
         // rows still add up.
         const double before = grandTotal().toDouble();
-        sales->calculateDiscount(QStringLiteral("AM"), 5.0);
-        checkPanelAddsUp("discount by amount");
+        ASSERT_NO_FATAL_FAILURE(discountInPaymentPanel("5"));
+        rows = checkPanelAddsUp("discount by amount");
+        EXPECT_DOUBLE_EQ(rows.value(trKey("discount_label")), 5.0);
         EXPECT_EQ(grandTotal(), fmt2(before - 5));
     }
 }
@@ -261,12 +317,12 @@ TEST_F(MoneyFiguresTest, ADiscountPickedUnderAddChargesShowsBeforeTheOrderIsSave
          {{"Taxable Amount", "107.39"},
           {"Sub Total", "123.50"},
           {"Service charge", "10.74"},
-          {"Discount", "10.74"},
+          {"Staff discount", "10.74"},
           {"VAT 15%", "16.11"}},
          "123.50"},
         {"the cashier's discount alone",
          false,
-         {{"Taxable Amount", "107.39"}, {"Sub Total", "123.50"}, {"Discount", "10.74"}, {"VAT 15%", "14.50"}},
+         {{"Taxable Amount", "107.39"}, {"Sub Total", "123.50"}, {"Staff discount", "10.74"}, {"VAT 15%", "14.50"}},
          "111.15"},
     };
     for (const Case& c : cases) {
@@ -326,7 +382,7 @@ TEST_F(MoneyFiguresTest, AFixedAllowanceLargerThanTheOrderLeavesNothingDue) {
         const QMap<QString, double> rows = checkPanelAddsUp("allowance");
         EXPECT_EQ(grandTotal(), "0.00");
         EXPECT_DOUBLE_EQ(rows.value(trKey("taxable_amount_label")), 10.43);
-        EXPECT_DOUBLE_EQ(rows.value("Discount"), 10.43);
+        EXPECT_DOUBLE_EQ(rows.value("Staff discount"), 10.43);
         EXPECT_DOUBLE_EQ(rows.value("VAT 15%"), 0.0);
     }
 }

@@ -51,7 +51,8 @@ TEST(OrderBackend, OrderEndpointsAnswerInTheOrderShape) {
     EXPECT_EQ((*order.orderItemList)[0].itemName, "Chicken Kebab");
     EXPECT_DOUBLE_EQ(*(*order.orderItemList)[0].totalAmount, 56.0);
     EXPECT_EQ((*(*order.orderItemList)[0].itemNotes)[0].additionalNoteId, 11);
-    EXPECT_DOUBLE_EQ(order.totalPayableAmt.value_or(0), 56.0);
+    // With the merchant's 10 % service charge and its 15 % VAT.
+    EXPECT_DOUBLE_EQ(order.totalPayableAmt.value_or(0), 62.44);
 
     // Lines added to it.
     OrderItems more = line;

@@ -203,7 +203,7 @@ TEST_F(PaymentSuccessTest, TheQrOfAPaymentTheBackendTookReadsTheAddressOfItsInvo
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     const QString page = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
-    EXPECT_TRUE(page.contains("Total 46.00") && page.contains("VAT 6.00")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Total 50.60") && page.contains("VAT 6.60")) << page.toStdString();
 }
 
 TEST_F(PaymentSuccessTest, OnAPhoneTheQrShrinksToTheDialogAndStillReads) {

@@ -155,8 +155,8 @@ TEST_F(ReceiptAfterPaymentTest, TheReceiptPrintsTheBackendsEInvoiceQrOfThePaidOr
     EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
     EXPECT_EQ(fields.value(1), "Falcon Grill");
     EXPECT_EQ(fields.value(2), "300000000000003");
-    EXPECT_EQ(fields.value(4), "46.00");
-    EXPECT_EQ(fields.value(5), "6.00");
+    EXPECT_EQ(fields.value(4), "50.60"); // 46.00 and the 10 % service charge with its VAT
+    EXPECT_EQ(fields.value(5), "6.60");
 }
 
 // A reprint while the last job still holds the connection is printed once

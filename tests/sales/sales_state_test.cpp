@@ -364,7 +364,7 @@ TEST_F(SalesTest, ZatcaSettingsAddressSundriesAndAccountsFromTheBackend) {
     EXPECT_EQ(sales->billSundries[0].sundryName, "Service charge");
     const auto stored = runTask(storedSundries("502"));
     ASSERT_EQ(stored.size(), 2);
-    EXPECT_EQ(stored[1].sundryName, "Discount");
+    EXPECT_EQ(stored[1].sundryName, "Staff discount");
     runTask(sales->fetchBillSundryList());
     EXPECT_EQ(requestsTo(kSundryPath), 1);
 

@@ -38,6 +38,10 @@ protected:
         SalesPageTest::SetUp();
         if (HasFatalFailure()) return;
         loadCatalogue();
+        // The merchant's sundries, loaded beside the catalogue as the page
+        // does: the demo's 10 % service charge joins every order.
+        runTask(sales->fetchBillSundryList());
+        ASSERT_FALSE(sales->billSundries.isEmpty());
     }
 
     // The cashier's choice of language, kept as the till keeps it.
@@ -83,8 +87,10 @@ protected:
     }
 
     // Saves an eat-in order of two catalogue entries at a free table (the
-    // card of that index); the rows and the total the cart showed before.
-    void saveAtTable(int tableCard, const QString& tableName, QStringList& rows, QString& total) {
+    // card of that index); the rows the cart showed, and the total and
+    // summary rows the panel shows once the order is saved (the merchant's
+    // service charge and its tax are in them).
+    void saveAtTable(int tableCard, const QString& tableName, QStringList& rows, QString& total, QStringList& summary) {
         tapOnPage("orderTabEatIn");
         ASSERT_TRUE(waitUntil([&] { return sales->tableListResponse.data && !sales->tableListResponse.data->isEmpty(); }));
         tapOnPage(QStringLiteral("tableCard_%1").arg(tableCard));
@@ -95,12 +101,26 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 2; }));
         flush();
         rows = panelRows(panel());
-        total = panelText("panelGrandTotal");
         tapOnPage("saveOrderButton");
         ASSERT_TRUE(waitUntil([&] {
             return sales->orderRequest.orderStatus == QStringLiteral("SAVEORDER") && !sales->isLoading &&
                    DioServices::transfersInFlight() == 0;
         }));
+        flush();
+        total = panelText("panelGrandTotal");
+        summary = summaryTexts();
+    }
+    // The summary rows of the panel, "label : value", in order.
+    QStringList summaryTexts() {
+        QStringList out;
+        waitUntil([&] {
+            flush();
+            out.clear();
+            for (TextView* row : page->findChildren<TextView*>("summaryRow"))
+                if (row->isVisibleTo(window.get())) out << row->text();
+            return !out.isEmpty();
+        });
+        return out;
     }
 
     // Opens the order of that number from the pending list by its card.
@@ -147,9 +167,9 @@ TEST_F(PendingOrderTest, AnOrderOpenedFromThePendingListShowsWhatWasSavedAndPaym
         sales->clearItemsFromCart();
         sales->selectedOrderType = QStringLiteral("take_out_label");
         page = show<Sales>();
-        QStringList savedRows;
+        QStringList savedRows, savedSummary;
         QString savedTotal;
-        saveAtTable(c.tableCard, c.table, savedRows, savedTotal);
+        saveAtTable(c.tableCard, c.table, savedRows, savedTotal, savedSummary);
         ASSERT_EQ(savedRows.size(), 2);
         // Priced lines and a total that is not nothing.
         for (const QString& row : savedRows) EXPECT_FALSE(row.endsWith(" | 0.00")) << row.toStdString();
@@ -164,7 +184,11 @@ TEST_F(PendingOrderTest, AnOrderOpenedFromThePendingListShowsWhatWasSavedAndPaym
         openPending(number);
         ASSERT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
         EXPECT_EQ(panelRows(panel()), savedRows);
+        // The amount due and the summary (taxable amount, service charge,
+        // VAT) are those the panel showed once the order was saved.
         EXPECT_EQ(panelText("panelGrandTotal"), savedTotal);
+        EXPECT_EQ(summaryTexts(), savedSummary);
+        EXPECT_EQ(savedSummary.size(), 4) << savedSummary.join(" | ").toStdString();
         EXPECT_EQ(panelText("panelHeaderTable"), c.table);
         const bool arabic = locale == QStringLiteral("ar_SA");
         EXPECT_TRUE(panelRows(panel()).last().startsWith((arabic ? savedArabicName : savedName) + " | "));

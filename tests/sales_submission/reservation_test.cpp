@@ -5,6 +5,7 @@
 #include "sales/sales_fixture.h"
 #include "support/sales_doubles.h"
 
+#include "crenn/crenn.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/reservation/controllers/reservation_controller.h"
 
@@ -82,6 +83,25 @@ TEST_F(ReservationSaveTest, AReservationWithLinesIsSavedThenItsOrderIsMadeAndThe
     EXPECT_FALSE(sales->isLoading);
     EXPECT_FALSE(sales->reservationSaveRunning);
     EXPECT_TRUE(failedToasts().isEmpty());
+}
+
+// The backend takes the reservation, then the till is offline when its order
+// is made: the order is stored on the offline road, and the cashier returns to
+// the planner with the order saved, not left to be saved a second time.
+TEST_F(ReservationSaveTest, AnOrderMadeOfflineAfterTheReservationCountsAsSaved) {
+    backend->route("POST", kReservationSave, [this](const TestBackend::Request&) {
+        common->isOnline = false;
+        return TestBackend::Reply::ok(Json{{"reservationId", "RSV-7"}});
+    });
+    sales->selectedOrderType = "take_out_label";
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+    runTask(sales->saveReservation());
+    EXPECT_EQ(requestsTo(kOrderInit), 0);
+    auto stored = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + auth->userId));
+    ASSERT_EQ(stored->values().size(), 1u);
+    EXPECT_EQ(stored->values().front().reservationId.value_or(QString()), QStringLiteral("RSV-7"));
+    EXPECT_EQ(home->moduleCode.value(), QStringLiteral("RESERV"));
+    EXPECT_TRUE(failedToasts().isEmpty()) << failedToasts().join(" | ").toStdString();
 }
 
 TEST_F(ReservationSaveTest, AnEmptyCartSavesTheReservationOnlyAsATakeOut) {

@@ -334,13 +334,13 @@ TEST_F(SubmissionTest, AFailedAddMoreKeepsTheLinesAndStoresNothing) {
 
 // ------------------------------------------------------------------- offline
 
-TEST_F(SubmissionTest, AnOfflineOrderIsSavedWithoutACallbackAndTakesItsAddedLinesOffline) {
+TEST_F(SubmissionTest, AnOfflineOrderIsSavedAndReportedAndTakesItsAddedLinesOffline) {
     common->isOnline = false;
     sales->selectedOrderType = "take_out_label";
     sales->cartItems << cartLine("1001", "Tea", "10", "2");
     sales->calculateTotalnew();
 
-    EXPECT_EQ(save(), std::nullopt);
+    EXPECT_EQ(save(), std::optional<bool>(true)); // stored offline, and its caller told
     EXPECT_EQ(requestsTo(kInitPath), 0);
     EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
     EXPECT_TRUE(sales->orderSaved);
@@ -641,7 +641,7 @@ TEST_F(BackendDownTest, ASaveThatCannotReachTheBackendGoesOfflineAndIsSavedAgain
     EXPECT_EQ(sales->orderRequest.orderStatus, "INITORDER");
 
     // Saved again, the same cart goes the offline road and is stored.
-    EXPECT_EQ(save(), std::nullopt);
+    EXPECT_EQ(save(), std::optional<bool>(true)); // stored offline, and its caller told
     EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
     ASSERT_TRUE(sales->orderResponse.data);
     EXPECT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));
@@ -696,7 +696,7 @@ TEST_F(BackendDownTest, OfflineChosenByTheCashierHoldsAgainstTheProbeAndTheNetwo
 
     // A save meanwhile goes the offline road without asking the backend.
     takeOut();
-    EXPECT_EQ(save(), std::nullopt);
+    EXPECT_EQ(save(), std::optional<bool>(true)); // stored offline, and its caller told
     EXPECT_EQ(requestsTo(kInitPath), 0);
 
     // Choosing online again asks the backend, which answers.

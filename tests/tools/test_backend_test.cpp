@@ -170,18 +170,18 @@ TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoic
         {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}});
     const QString bearer = QString::fromStdString(token["data"].value("access_token", std::string()));
     ASSERT_FALSE(bearer.isEmpty()) << token.dump();
-    // Two plates of 23.00, VAT 15 % included.
-    const TestBackend::Json line = {{"itemId", "1001"},         {"unitId", "U1"},
-                                    {"itemNamecc", "Kebab"},    {"itemNamewithtARcc", "كباب"},
-                                    {"itemPricecc", "23.0"},    {"purchaseCount", "2"},
-                                    {"totalAmountcc", 46.0},    {"itemTotalcc", nullptr},
-                                    {"totalTaxcc", nullptr},    {"taxDetails", {{{"taxPercentage", 15}}}}};
+    // Two plates of 23.00, VAT 15 % included (40.00 and 6.00); the
+    // merchant's 10 % service charge adds 4.00 and its 0.60 of VAT.
+    const TestBackend::Json line = {
+        {"itemId", "1001"},      {"unitId", "U1"},        {"itemNamecc", "Kebab"}, {"itemNamewithtARcc", "كباب"},
+        {"itemPricecc", "23.0"}, {"purchaseCount", "2"},  {"totalAmountcc", 46.0}, {"itemTotalcc", nullptr},
+        {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxId", 1}, {"taxType", "I"}, {"taxPercentage", 15}}}}};
     const TestBackend::Json order = callBackend(nam, *backend, "api/auth/erp/counter/order/init",
                                                 {{"deliveryType", "PFS"}, {"orderItems", {line}}}, bearer);
     const TestBackend::Json orderId = order["data"]["orderId"];
     ASSERT_TRUE(orderId.is_string()) << order.dump();
     const TestBackend::Json paid = callBackend(nam, *backend, "api/auth/erp/counter/payment/init",
-                                               {{"txnRefNo", orderId}, {"netCollectedAmount", 46.0}}, bearer);
+                                               {{"txnRefNo", orderId}, {"netCollectedAmount", 50.6}}, bearer);
     const TestBackend::Json data = paid["data"];
     ASSERT_TRUE(data.is_object()) << paid.dump();
 
@@ -192,8 +192,8 @@ TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoic
     const QDateTime stamped = QDateTime::fromString(fields.at(3), Qt::ISODate);
     EXPECT_TRUE(fields.at(3).endsWith('Z')) << fields.at(3).toStdString();
     EXPECT_LT(std::llabs(stamped.secsTo(QDateTime::currentDateTimeUtc())), 600);
-    EXPECT_EQ(fields.at(4), "46.00");
-    EXPECT_EQ(fields.at(5), "6.00");
+    EXPECT_EQ(fields.at(4), "50.60");
+    EXPECT_EQ(fields.at(5), "6.60");
 
     const QUrl page(QString::fromStdString(data.value("reportsQrStr", std::string())));
     ASSERT_EQ(page.scheme(), "http");
@@ -205,7 +205,7 @@ TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoic
     reply->deleteLater();
     EXPECT_TRUE(html.contains("Falcon &lt;Grill&gt; &amp; Co")) << html.toStdString();
     EXPECT_FALSE(html.contains("<Grill>"));
-    EXPECT_TRUE(html.contains("Total 46.00"));
-    EXPECT_TRUE(html.contains("VAT 6.00"));
+    EXPECT_TRUE(html.contains("Total 50.60"));
+    EXPECT_TRUE(html.contains("VAT 6.60"));
     EXPECT_TRUE(html.contains("<td>Kebab</td>"));
 }

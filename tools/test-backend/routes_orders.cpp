@@ -1,3 +1,4 @@
+#include "order_totals.h"
 #include "route_helpers.h"
 
 #include <QDateTime>
@@ -96,20 +97,6 @@ bool isCancelled(TestBackend& backend, const Json& order) {
            std::find(cancelled.begin(), cancelled.end(), order.value("orderId", Json())) != cancelled.end();
 }
 
-void recomputeTotals(Json& order) {
-    double total = 0.0, tax = 0.0, addOns = 0.0;
-    for (const Json& line : order["orderItemList"]) {
-        total += number(line, "itemTotal") + number(line, "totalTax");
-        tax += number(line, "totalTax");
-        addOns += number(line, "addOntotal");
-    }
-    order["totalOrderAmt"] = total;
-    order["totalTaxableAmt"] = total - tax;
-    order["subTotalcc"] = total;
-    order["totalPayableAmt"] = total;
-    order["addOnTotal"] = addOns;
-}
-
 // The time as the backend stamps a saved order (local, to the second).
 std::string savedAt() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
@@ -163,12 +150,14 @@ void registerOrderRoutes(TestBackend& backend) {
                       if (order["deliveryType"] == "EFR")
                           if (const Json table = tableOf(backend, body); table.is_object())
                               order["tableDetails"] = table;
-                      order["taxDetails"] = Json::array();
+                      // The sundries the cashier picked stay with the order: added
+                      // lines are reckoned with them again.
+                      if (body.contains("counterOrderSundries")) order["counterOrderSundries"] = body["counterOrderSundries"];
                       order["orderItemList"] = Json::array();
                       int index = 1;
                       for (const Json& sent : body["orderItems"])
                           if (sent.is_object()) order["orderItemList"].push_back(orderLine(sent, order, index++));
-                      recomputeTotals(order);
+                      order_totals::recompute(order, backend_json::masters(backend));
                       list.push_back(order);
                       return TestBackend::Reply::ok(order);
                   });
@@ -185,7 +174,7 @@ void registerOrderRoutes(TestBackend& backend) {
                       for (const Json& sent : body)
                           if (sent.is_object()) (*order)["orderItemList"].push_back(orderLine(sent, *order, index++));
                       (*order)["modDate"] = savedAt();
-                      recomputeTotals(*order);
+                      order_totals::recompute(*order, backend_json::masters(backend));
                       return TestBackend::Reply::ok(*order);
                   });
     backend.route("POST", QStringLiteral("api/auth/erp/counter/order/pending-table-orders"),

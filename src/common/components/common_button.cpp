@@ -207,7 +207,9 @@ ImageIconButtonVertical::ImageIconButtonVertical(const Params& p, QWidget* paren
     column->addWidget(iconOrPicture(p.isIcon, p.icon, p.iconSize, p.imagePath, p.imageWidth, p.imageHeight, p.iconColor, body()),
                       0, Qt::AlignHCenter);
     column->addSpacing(5);
-    column->addWidget(buttonLabel(p.text, p.textColor, body()), 0, Qt::AlignHCenter);
+    TextView* label = buttonLabel(p.text, p.textColor, body(), p.fontSize, p.maxLines);
+    label->setObjectName(QStringLiteral("buttonLabel"));
+    column->addWidget(label, 0, Qt::AlignHCenter);
     column->addStretch();
     setRippleFollowsCorners(true);
     setOnTap(p.onClick);

@@ -202,6 +202,10 @@ public:
         std::optional<QColor> textColor{};
         std::optional<QColor> iconColor{};
         Callback onClick{};
+        // The label's size (the theme's otherwise) and its most lines: a
+        // narrow button lets a long label take a second line, never cut.
+        std::optional<int> fontSize{};
+        int maxLines = 1;
     };
     explicit ImageIconButtonVertical(const Params& params, QWidget* parent = nullptr);
 };

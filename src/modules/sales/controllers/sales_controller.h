@@ -123,7 +123,8 @@ public:
     // open order is then settled (orderDetailsSettings) and onDone(true) moves
     // orderStatus to "SAVEORDER". A refusal, a 400 or no answer shows a failed
     // toast, calls onDone(false) and leaves "INITORDER". Offline the order
-    // builder makes and stores it, "SAVEORDER" at once and no onDone. A cart
+    // builder makes and stores it, "SAVEORDER" at once, then onDone(true); a
+    // build that fails has said so and calls onDone(false). A cart
     // without lines is refused before anything is posted; a call while a save
     // runs (isLoading) is ignored.
     QCoro::Task<> intOrder(Done onDone = {});

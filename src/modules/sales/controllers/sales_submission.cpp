@@ -155,8 +155,14 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             clearReservationLoading();
             const QString business = authController ? authController->merchantType : QString();
             startCapture(captureReceipt(business == QLatin1String("STORE")), "the saved order's receipt");
+            // The caller learns of the stored order as of one the backend took:
+            // a reservation's order returns to the planner and is not saved
+            // a second time.
+            if (onDone) onDone(true, trKey(QStringLiteral("auth_success_text")));
+        } else if (onDone) {
+            // A failed build has shown its toast, stored nothing and cleared isLoading.
+            onDone(false, trKey(QStringLiteral("failed_label")));
         }
-        // A failed build has shown its toast, stored nothing and cleared isLoading.
     }
     update({QStringLiteral("cart-update"), QStringLiteral("cart-button"), QStringLiteral("bottom-sheet-update")});
 }

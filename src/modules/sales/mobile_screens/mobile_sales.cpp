@@ -548,7 +548,7 @@ QWidget* SalesHomeMobileView::buildStrip() {
         // The more button stands apart; the pending button is fuel's own.
         if (tab == SalesController::OrderTab::More) continue;
         const MobileTab look = mobileLook(tab, type);
-        auto* button = new ImageIconButtonVertical({.height = 60,
+        auto* button = new ImageIconButtonVertical({.height = 72,
                                                     .width = int(width * look.widthShare),
                                                     .text = trKey(look.labelKey),
                                                     .iconSize = 22,
@@ -560,7 +560,12 @@ QWidget* SalesHomeMobileView::buildStrip() {
                                                     .onClick =
                                                         [guard, tab] {
                                                             if (guard) guard->selectOrderTab(tab);
-                                                        }},
+                                                        },
+                                                    // A fifth of a phone's width: a long type name
+                                                    // ("طلبات السيارات") takes two lines, whole, below
+                                                    // its icon.
+                                                    .fontSize = 12,
+                                                    .maxLines = 2},
                                                    strip);
         button->setObjectName(QString::fromLatin1(look.objectName));
         if (!fuel && buttons->count() > 0) buttons->addStretch(1);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "test_backend.h"
+
+// The figures of a saved order as the merchant's backend reckons them, from
+// the order's lines and the merchant's masters alone:
+// - each line's amount before tax and its VAT (in its first tax category),
+//   and each add-on's amount (its tax from the add-on master: on top under
+//   "E", inside under "I");
+// - the tax of each tax category, reckoned on the category's whole taxable
+//   amount and rounded once to the halala; the order's taxable amount is what
+//   its amount leaves beside those taxes;
+// - the merchant's own sundries (POS details isFixed "Y", affectAccounting
+//   "Y", a value other than 0), in master order, then those the cashier picked
+//   ("counterOrderSundries" kept on the order): a percentage of the taxable
+//   amount, or a fixed amount (holding its tax under an inclusive category),
+//   with its tax in its category; an allowance ("S") takes off at most what
+//   the order still holds.
+// Every amount is in halalas: the taxable amount, the sundries and the taxes
+// add up to the amount due.
+namespace order_totals {
+
+// Sets "taxDetails", "orderSundries", "sundryTotalTax", "totalTaxAmt",
+// "totalTaxableAmt", "totalOrderAmt", "addOnTotal", "subTotalcc",
+// "totalPayableAmt" and "totalDisplayAmt" of a full-shape order (lines under
+// "orderItemList" with "itemTotal" before tax, "totalTax" and "taxDetails",
+// add-ons under "itemNotes"). masters: the sales masters ("billSundries",
+// "notesAddons").
+void recompute(TestBackend::Json& order, const TestBackend::Json& masters);
+
+} // namespace order_totals
