@@ -254,7 +254,10 @@ TEST_F(StoreTest, TheActionButtonSavesAddsMoreAndOpensThePayment) {
     ASSERT_TRUE(waitUntil([&] { return sales->addMoreItems.isEmpty() && !sales->isLoading; }));
     EXPECT_EQ(backend->requestsTo(kAddMorePath).first().json().size(), 1u);
     EXPECT_EQ(sales->orderRequest.orderStatus.value_or(QString()), QStringLiteral("SAVEORDER"));
-    EXPECT_EQ(actionLabel(page), tr("make_payment_label"));
+    // The bar is rebuilt on the reply's tags, which a loaded machine may
+    // deliver a turn after the controller's flags.
+    EXPECT_TRUE(waitUntil([&] { return actionLabel(page) == tr("make_payment_label"); }))
+        << actionLabel(page).toStdString();
 
     // Make payment: the payment of the order, on the desktop sales page.
     tap(page, QStringLiteral("storeAction"));

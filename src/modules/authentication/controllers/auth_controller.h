@@ -119,6 +119,9 @@ public:
 
     // Secondary displays for the customer display: none on this platform.
     QCoro::Task<> getDisplay() { co_return; }
+    // Sends the current screen's figures to the customer display; the
+    // display feed fills it in.
+    virtual QCoro::Task<> showPresentationDataCustomer() { co_return; }
 
     // The notification socket (its routines complete at once; the connection
     // and the close run on).

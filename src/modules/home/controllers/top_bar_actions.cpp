@@ -19,15 +19,28 @@ void failedToast(const char* title, const char* text) {
     showOKtoast(trKey(QString::fromLatin1(text)),
                 {.title = trKey(QString::fromLatin1(title)), .toastType = ToastType::FAILED});
 }
-void offlineToast() {
-    failedToast("error_label", "you_are_offline_label");
-}
-void permissionToast() {
-    failedToast("permission_required_label", "contact_admin_label");
-}
 
 void setModule(const char* code) {
     if (HomeController* home = registered<HomeController>()) home->moduleCode.set(QString::fromLatin1(code));
+}
+
+void notReservation() {
+    if (CommonController* common = registered<CommonController>()) common->isReservationOrder = false;
+}
+
+SalesController* sales() {
+    SalesController::registerFactory();
+    return registered<SalesController>();
+}
+
+} // namespace
+
+void offlineToast() {
+    failedToast("error_label", "you_are_offline_label");
+}
+
+void permissionToast() {
+    failedToast("permission_required_label", "contact_admin_label");
 }
 
 // The views of the previous module that follow the socket are closed.
@@ -37,10 +50,6 @@ void closeSocketViews() {
         home->isLiveOrderBoardOpen = false;
         home->isEatInTab = false;
     }
-}
-
-void notReservation() {
-    if (CommonController* common = registered<CommonController>()) common->isReservationOrder = false;
 }
 
 // No day open: the counter view with its opening form closed and the
@@ -56,13 +65,6 @@ void showCounters(bool allowed) {
     else
         permissionToast();
 }
-
-SalesController* sales() {
-    SalesController::registerFactory();
-    return registered<SalesController>();
-}
-
-} // namespace
 
 bool dayOpen() {
     auto& registry = Registry::instance();

@@ -23,6 +23,15 @@ bool returnAllowedByMerchant();
 // The reservation button exists for this merchant type.
 bool reservationShown();
 
+// The toasts of a tap refused offline or without the permission.
+void offlineToast();
+void permissionToast();
+// The views of the previous module that follow the socket are closed.
+void closeSocketViews();
+// No day open: the counter view with its opening form closed and the counters
+// reloaded when the cashier is permitted, else the permission toast.
+void showCounters(bool allowed);
+
 void onReservationTap();
 void onSalesTap();
 void onReceiveCashTap();

@@ -6,6 +6,7 @@
 #include "common/components/common_loading.h"
 #include "common/components/rebuild_region.h"
 #include "common/components/text_view.h"
+#include "common/components/turning_sync_mark.h"
 #include "common/controllers/common_controller.h"
 #include "common/screens/placeholder_screen.h"
 #include "common/services/installation_settings.h"
@@ -29,45 +30,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QTransform>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
-
-// The sync mark, turning while an upload runs.
-class TurningSyncMark : public QWidget {
-public:
-    explicit TurningSyncMark(QWidget* parent = nullptr) : QWidget(parent) {
-        setObjectName(QStringLiteral("syncIndicator"));
-        setFixedSize(24, 24);
-        picture_ = AppIcons::icon(QStringLiteral("sync"), 20, AppColors::mainBlue());
-        auto* turn = new QVariantAnimation(this);
-        turn->setStartValue(0.0);
-        turn->setEndValue(360.0);
-        turn->setDuration(1200);
-        turn->setLoopCount(-1);
-        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            angle_ = v.toDouble();
-            update();
-        });
-        turn->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(width() / 2.0, height() / 2.0);
-        p.rotate(angle_);
-        p.drawPixmap(-picture_.width() / 2, -picture_.height() / 2, picture_);
-    }
-
-private:
-    QPixmap picture_;
-    double angle_ = 0;
-};
 
 QWidget* connectionChip() {
     CommonController* common = registered<CommonController>();

@@ -31,6 +31,12 @@ public:
         co_return;
     }
 
+    // The board's status tab; the menus open the board on "all_label".
+    QString selectedStatusTab = QStringLiteral("all_label");
+    // Loads the board: reservations, counter orders, then delivery-company
+    // orders. The live orders load fills it in.
+    virtual QCoro::Task<> initLiveOrder() { co_return; }
+
     // --- receipt1 ---
     // The order shown on the live-orders board and its request; the receipt
     // strips of a live order print them.
