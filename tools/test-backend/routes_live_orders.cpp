@@ -23,7 +23,7 @@ using backend_json::masters;
 using backend_json::sameBranch;
 using backend_json::postSignedIn;
 
-const Json& liveOrdersData(TestBackend& backend) {
+Json& liveOrdersData(TestBackend& backend) {
     Json& data = backend.state()["live_orders"];
     if (!data.is_object()) data = Json::object();
     return data;
@@ -170,7 +170,14 @@ void registerLiveOrderRoutes(TestBackend& backend) {
         Json rows = member(liveOrdersData(backend), "counterOrders");
         if (!rows.is_array()) rows = Json::array();
         stampDemoDays(rows, liveOrdersDay(backend));
-        return TestBackend::Reply::ok(rows);
+        TestBackend::Reply reply = TestBackend::Reply::ok(rows);
+        // A test may hold one reply back until it releases it (releaseHeld).
+        Json& data = liveOrdersData(backend);
+        if (member(data, "holdNext") == true) {
+            data["holdNext"] = false;
+            reply.held = true;
+        }
+        return reply;
     });
     // The branch's active reservations that start on "reservationDate", the
     // demo ones and those saved since, by their start.

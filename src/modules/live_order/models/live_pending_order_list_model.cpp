@@ -214,7 +214,10 @@ LiveOrderList LiveOrderList::fromJson(const Json& json, const QString& merchantT
 Json LiveOrderList::toJson() const { return rt::toJson(fields(), *this); }
 
 QList<LiveOrderList> pendingordersFromJsonPend(const QString& text, const QString& merchantType) {
-    const Json data = wire::parse(text);
+    return pendingordersFromJsonPend(wire::parse(text), merchantType);
+}
+
+QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& merchantType) {
     if (!data.is_array()) throw WireError(std::string("pendingOrders: expected a list, got ") + data.type_name());
     QList<LiveOrderList> out;
     out.reserve(qsizetype(data.size()));

@@ -192,3 +192,5 @@ struct LiveOrderList {
 // WireError when it is not a list of objects or a row fails to read: no
 // part of the list is returned then.
 QList<LiveOrderList> pendingordersFromJsonPend(const QString& text, const QString& merchantType);
+// The same for the decoded "data" value.
+QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& merchantType);
