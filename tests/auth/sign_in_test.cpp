@@ -90,7 +90,7 @@ TEST_F(AuthTest, AFirstSignInSendsOutOffersSavingBindsAndWritesTheSession) {
         {"POSTSHIFTMANAGEMENTID", ""}, {"CASHIERID", ""},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(setting(key), value) << key.toStdString();
-    EXPECT_EQ(SettingsStore::instance().stringList("PERMISSIONCODES"), (QStringList{"368", "369", "692", "728", "729", "730", "731", "-1111111"}));
+    EXPECT_EQ(SettingsStore::instance().stringList("PERMISSIONCODES"), (QStringList{"368", "369", "459", "692", "728", "729", "730", "731", "734", "735", "736", "-1111111"}));
     EXPECT_EQ(wire::parse(*setting("MERCHANTDETAILS")), userInfo("cashier1")["merchantDetails"]);
     EXPECT_EQ(credentials->value("ACCESSTOKEN"), QString("access-login-1"));
     EXPECT_EQ(credentials->value("REFRESHTOKEN"), QString("refresh-login-1"));
@@ -98,7 +98,7 @@ TEST_F(AuthTest, AFirstSignInSendsOutOffersSavingBindsAndWritesTheSession) {
     EXPECT_FALSE(SettingsStore::instance().contains("REFRESHTOKEN"));
 
     // The holder: a whole number where a real is due reads (D1).
-    EXPECT_EQ(auth->permissionCodes, (QList<qint64>{368, 369, 692, 728, 729, 730, 731, -1111111}));
+    EXPECT_EQ(auth->permissionCodes, (QList<qint64>{368, 369, 459, 692, 728, 729, 730, 731, 734, 735, 736, -1111111}));
     ASSERT_EQ(auth->currencyList.size(), 10);
     EXPECT_EQ(auth->currencyList[0].noteValue, 500.0);
     EXPECT_EQ(auth->currencyList[3].noteValue, 50.0);

@@ -1,5 +1,9 @@
 #include "support/test_support.h"
 
+#include "modules/live_order/models/live_pending_order_list_model.h"
+#include "modules/reservation/models/reservation_list_model.h"
+#include "modules/sales/models/order_init_request_model.h"
+
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -208,4 +212,147 @@ TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoic
     EXPECT_TRUE(html.contains("Total 50.60"));
     EXPECT_TRUE(html.contains("VAT 6.60"));
     EXPECT_TRUE(html.contains("<td>Kebab</td>"));
+}
+
+namespace {
+
+// A signed-in cashier's bearer token.
+QString bearerOf(QNetworkAccessManager& nam, TestBackend& backend, const char* user) {
+    const TestBackend::Json token = callBackend(nam, backend, "user/v1/generate-token",
+                                                {{"grant_type", "password"}, {"username", user}, {"password", "Cashier@123"}});
+    return QString::fromStdString(token["data"].value("access_token", std::string()));
+}
+
+} // namespace
+
+// The board's two lists answer for the backend's day: the day's counter
+// orders, and the reservations that start on the day asked for.
+TEST(TestBackendTest, TheLiveOrderAndReservationListsAnswerByDay) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    backend->state()["live_orders"]["day"] = "2026-03-04";
+    QNetworkAccessManager nam;
+    const QString bearer = bearerOf(nam, *backend, "cashier1");
+    ASSERT_FALSE(bearer.isEmpty());
+    const TestBackend::Json branch = {{"companyCode", "C101"}, {"branchCode", "B01"}, {"status", "ALL"}, {"languageId", "3"}};
+
+    const auto counterRows = [&] {
+        const TestBackend::Json reply = callBackend(nam, *backend, "api/auth/erp/counter/list-pending-orders", branch, bearer);
+        return pendingordersFromJsonPend(QString::fromStdString(reply["data"].dump()), QStringLiteral("RESTAURANT"));
+    };
+    QList<LiveOrderList> rows = counterRows();
+    QStringList seen;
+    for (const LiveOrderList& row : rows) {
+        EXPECT_TRUE(row.addDate->startsWith("2026-03-04T")) << row.addDate->toStdString();
+        seen << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(*row.displayOrderId, *row.deliveryType)
+                    .arg(*row.deliveryStatus)
+                    .arg(*row.orderStatus, row.deliveryTypeLabel);
+    }
+    EXPECT_EQ(seen, QStringList({"2001 PFS 1 A TAKE OUT", "2002 EFR 2 A EAT IN", "2003 HDL 3 A Fast Riders",
+                                 "2004 DRT 4 A DRIVE THRU", "2005 PFS 1 C TAKE OUT", "2006 EFR 2 A EAT IN",
+                                 "2007 HDL 1 A DELIVERY"}));
+    EXPECT_EQ(rows[5].orderType, "RES");
+    EXPECT_EQ(rows[2].orderReadyTimeStr, "10:05 AM");
+    backend->state()["live_orders"]["day"] = "2026-03-05";
+    rows = counterRows();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows.first().addDate->startsWith("2026-03-05T"));
+    TestBackend::Json otherBranch = branch;
+    otherBranch["branchCode"] = "B02";
+    EXPECT_EQ(callBackend(nam, *backend, "api/auth/erp/counter/list-pending-orders", otherBranch, bearer)["data"],
+              TestBackend::Json::array());
+
+    backend->state()["live_orders"]["day"] = "2026-03-04";
+    const auto reservationIds = [&](const char* day) {
+        TestBackend::Json body = branch;
+        body["status"] = "A";
+        body["reservationDate"] = day;
+        const TestBackend::Json reply = callBackend(nam, *backend, "api/online/counter/reservation/list", body, bearer);
+        QStringList ids;
+        for (const ReservationListModel& r : reservationListFromjson(QString::fromStdString(reply["data"].dump())))
+            ids << *r.reservationId;
+        return ids;
+    };
+    EXPECT_EQ(reservationIds("2026-03-04"), QStringList({"RES-3001", "RES-3002", "RES-3003", "RES-3004"}));
+    EXPECT_EQ(reservationIds("2026-03-05"), QStringList({"RES-3005"}));
+    EXPECT_EQ(reservationIds("2026-03-06"), QStringList());
+}
+
+// A reservation the sales screen saves is listed for its day in the list's
+// own form: its lines, its total and its table.
+TEST(TestBackendTest, ASavedReservationIsListedForItsDay) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    backend->state()["live_orders"]["day"] = "2026-03-04";
+    QNetworkAccessManager nam;
+    const QString bearer = bearerOf(nam, *backend, "cashier1");
+
+    OrderInitRequestModel request;
+    request.companyCode = QStringLiteral("C101");
+    request.branchCode = QStringLiteral("B01");
+    request.customerName = QStringLiteral("Huda Al-Zahrani");
+    request.mobile = QStringLiteral("0509876543");
+    request.deliveryType = QStringLiteral("EFR");
+    request.tableName = QStringLiteral("T2");
+    request.txnChannel = QStringLiteral("WIN");
+    request.reservationFromDateAndTime = QStringLiteral("2026-03-04 18:00:00");
+    request.reservationToDateAndTime = QStringLiteral("2026-03-04 19:00:00");
+    OrderItems line;
+    line.itemId = QStringLiteral("1002");
+    line.unitId = QStringLiteral("U1");
+    line.itemName = QStringLiteral("Lamb Kofta");
+    line.itemNamewithtAR = QStringLiteral(u"كفتة لحم");
+    line.unit = QStringLiteral("Plate");
+    line.itemUnitPrice = QStringLiteral("35.5");
+    line.purchaseCount = QStringLiteral("2");
+    line.itemTotal = 61.74;
+    line.totalTax = 9.26;
+    AdditionalNotes note;
+    note.additionalNoteId = 11;
+    note.noteEn = QStringLiteral("No onions");
+    note.noteAr = QStringLiteral(u"بدون بصل");
+    line.itemNotes = QList<AdditionalNotes>{note};
+    request.orderItems = QList<OrderItems>{line};
+    request.reservationTables = QList<ReservationTable>{ReservationTable{QStringLiteral("2")}};
+    const TestBackend::Json saved = callBackend(nam, *backend, "api/online/counter/reservation/order/save",
+                                                request.toJsonReservation(), bearer);
+    ASSERT_EQ(saved["data"]["reservationId"], "RSV-1") << saved.dump();
+
+    const auto listFor = [&](const char* day) {
+        const TestBackend::Json body = {{"companyCode", "C101"}, {"branchCode", "B01"}, {"status", "A"}, {"reservationDate", day}};
+        const TestBackend::Json reply = callBackend(nam, *backend, "api/online/counter/reservation/list", body, bearer);
+        return reservationListFromjson(QString::fromStdString(reply["data"].dump()));
+    };
+    const QList<ReservationListModel> day = listFor("2026-03-04");
+    QStringList ids;
+    for (const ReservationListModel& r : day) ids << *r.reservationId;
+    EXPECT_EQ(ids, QStringList({"RES-3001", "RES-3002", "RSV-1", "RES-3003", "RES-3004"})) << "by start";
+    const ReservationListModel& listed = day[2];
+    EXPECT_EQ(listed.customerName, "Huda Al-Zahrani");
+    EXPECT_EQ(listed.mobile, 509876543);
+    EXPECT_EQ(listed.mobileShown(), "0509876543");
+    EXPECT_EQ(listed.displayOrderId, "#");
+    EXPECT_EQ(listed.deliveryType, "EFR");
+    EXPECT_EQ(listed.reservationFromDateTime, "2026-03-04 18:00:00");
+    EXPECT_EQ(listed.reservationToDateTime, "2026-03-04 19:00:00");
+    EXPECT_EQ(listed.status, "A");
+    EXPECT_EQ(listed.totalAmount, "71.0");
+    ASSERT_TRUE(listed.reservationTables);
+    ASSERT_EQ(listed.reservationTables->size(), 1);
+    EXPECT_EQ(listed.reservationTables->first().table->tableId, 2);
+    EXPECT_EQ(listed.reservationTables->first().table->tableName, "T2");
+    ASSERT_TRUE(listed.reservationItems);
+    ASSERT_EQ(listed.reservationItems->size(), 1);
+    const ReservationItems& item = listed.reservationItems->first();
+    EXPECT_EQ(item.itemId, "1002");
+    EXPECT_EQ(item.itemNameAr, QStringLiteral(u"كفتة لحم"));
+    EXPECT_EQ(item.unitName, "Plate");
+    EXPECT_EQ(item.itemUnitPrice, 35.5);
+    EXPECT_EQ(item.purchaseCount, 2.0);
+    EXPECT_EQ(item.itemTotal, 61.74);
+    ASSERT_TRUE(item.itemNotes);
+    EXPECT_EQ(item.itemNotes->first().noteId, 11);
+    EXPECT_EQ(item.itemNotes->first().noteAr, QStringLiteral(u"بدون بصل"));
+    EXPECT_TRUE(listFor("2026-03-05").size() == 1) << "only the demo reservation of the next day";
 }

@@ -20,6 +20,7 @@ void registerPaymentRoutes(TestBackend& backend);
 void registerItemGroupRoutes(TestBackend& backend);
 void registerLoyaltyRoutes(TestBackend& backend);
 void registerLogoRoutes(TestBackend& backend);
+void registerLiveOrderRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -41,4 +42,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerItemGroupRoutes(backend);
     registerLogoRoutes(backend);
     registerLoyaltyRoutes(backend);
+    registerLiveOrderRoutes(backend);
 }

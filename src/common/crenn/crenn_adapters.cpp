@@ -3,6 +3,7 @@
 #include "crenn/crenn.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
+#include "modules/reservation/models/reservation_adapters.h"
 #include "modules/sales/models/add_notes_g.h"
 #include "modules/sales/models/bill_sundry_list_model_g.h"
 #include "modules/sales/models/delivery_model_g.h"
@@ -53,6 +54,7 @@ QCoro::Task<> registerAllCrennAdapters() {
     };
     for (auto& adapter : orderRecordAdapters()) adapters.push_back(std::move(adapter));
     for (auto& adapter : terminalRecordAdapters()) adapters.push_back(std::move(adapter));
+    for (auto& adapter : reservationRecordAdapters()) adapters.push_back(std::move(adapter));
     std::stable_sort(adapters.begin(), adapters.end(),
                      [](const auto& a, const auto& b) { return a->typeId() < b->typeId(); });
     for (const auto& adapter : adapters) {

@@ -1,19 +1,36 @@
 #pragma once
 
 #include "common/models/api_response.h"
+#include "modules/live_order/models/live_pending_order_list_model.h"
+#include "modules/reservation/models/reservation_list_model.h"
 #include "modules/sales/models/order_init_request_model.h"
 #include "modules/sales/models/order_init_response_model.h"
+#include "modules/sales/models/order_items.h"
 #include "platform/controller.h"
 
+#include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <qcorotask.h>
 
-// Filled by the online orders subsystem. The socket handlers take the message
-// text; the online orders subsystem fills them in.
+class DioResult;
+
+// The live orders board: the day's counter orders sorted by delivery status,
+// the reservations of a chosen day, the status tab and order-type filter the
+// cashier chose, and the order card's state. A row of a list reply is one
+// shared object in every list that holds it, so a change of its colour or
+// status shows in all of them.
 class LiveOrderController : public Controller {
     Q_OBJECT
 public:
     using Controller::Controller;
+    using Row = std::shared_ptr<LiveOrderList>;
+
+    // Empties the board's lists and selection.
+    void onInit() override;
 
     // "ORDER-INIT": updates the board's order in place or inserts it at the head.
     virtual QCoro::Task<> updateLiveOrderDetailsFromSocketData(QString text) {
@@ -31,16 +48,96 @@ public:
         co_return;
     }
 
-    // The board's status tab; the menus open the board on "all_label".
+    // A list load is running; the board shows its loading view.
+    bool isLoading = false;
+    // The order card shows the selected order's lines.
+    bool showOrderDetails = false;
+    // The invoice search field takes the focus when built.
+    bool isSearchFocused = false;
+    // The reservation date dialog's calendar is unfolded.
+    bool showCalendar = false;
+    // The selected order is a delivery partner's order.
+    bool isJahezOrder = false;
+    // The reservation day as the backend takes it.
+    QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    // The day the reservation date dialog shows.
+    QString reservationDateText = QStringLiteral("JAN");
+    // The selected row of the shown list.
+    int selectedIndex = 0;
+    // What the next-status button sets: "2" accepted, "3" ready, "4"
+    // delivered, "5" no further step.
+    QString deliveryStatus = QStringLiteral("2");
+    // The chosen status tab: "all_label", "pending_label", "accepted_label",
+    // "order_ready_label", "delivered_label" or "reservation_label". The
+    // menus open the board on "all_label".
     QString selectedStatusTab = QStringLiteral("all_label");
-    // Loads the board: reservations, counter orders, then delivery-company
-    // orders. The live orders load fills it in.
-    virtual QCoro::Task<> initLiveOrder() { co_return; }
+    // The tab's label of the next-status button, and the selected order's
+    // own (none: the tab's).
+    QString statusButtonLabel = QStringLiteral("accept_label");
+    OptText orderButtonLabel;
+    // "ALL", "take_out_label", "eat_in_label", "delivery_label" or "drive_thru_label".
+    QString typeFilter = QStringLiteral("ALL");
+    // The chosen day's reservations, the last of the reply first.
+    QList<ReservationListModel> reservationList;
+    // The text of the invoice search field.
+    QString searchController;
+    // The lines of the selected order shown on the card.
+    QList<OrderItems> selectedOrderItems;
+    // Rows by delivery status: 1, 2, 3, and 4 or any other.
+    QList<Row> pendingOrderList;
+    QList<Row> acceptedOrderList;
+    QList<Row> readyOrderList;
+    QList<Row> deliveredOrderList;
+    // Every row of the chosen tab, and those the board shows of them.
+    QList<Row> tabOrderList;
+    QList<Row> visibleOrderList;
+    // Every row of the last accepted list reply (cancelled ones too), the
+    // last of the reply first, with the reply's status code and message.
+    APIResponse<QList<Row>> liveOrderResponse{QList<Row>()};
 
-    // --- receipt1 ---
     // The order shown on the live-orders board and its request; the receipt
     // strips of a live order print them.
     APIResponse<OrderInitResponseModel> orderInitResponse;
     OrderInitRequestModel orderInitRequest;
-    // --- end receipt1 ---
+
+    // The local day the board lists reservations for; empty: the system clock.
+    std::function<QDate()> today;
+
+    // Starts the board: clears it, then loads the day's reservations, the
+    // counter orders and the delivery partner's orders, one after the other.
+    // A failed load is told once and the next one still runs.
+    virtual QCoro::Task<> initLiveOrder();
+    // Loads and sorts the counter orders. Only the latest of loads that
+    // overlap fills the lists.
+    QCoro::Task<> getLiveOrdersList(LivePendingOrderListRequestModel request);
+    // The delivery partner's orders; the Jahez orders fill it in.
+    virtual QCoro::Task<> getJahizOrdersList(LivePendingOrderListRequestModel request) {
+        Q_UNUSED(request);
+        co_return;
+    }
+    // Appends the rows of the chosen tab to tabOrderList and visibleOrderList
+    // (callers empty them first) and sets the next-status button's step.
+    void showPendingOrderItems();
+    // Loads the reservations of day ("yyyy-MM-dd") into reservationList.
+    QCoro::Task<> getReservOrdersList(QString day);
+    // A board cell's preview: name and amount of at most the first two lines.
+    QList<QPair<QString, QString>> getpendingItems(const QList<OrderItems>& lines) const;
+    // The whole tab shown again, unfiltered.
+    void resetList();
+    // Empties the shown lists, the filter, the search and the selection, and
+    // the sales engine's cart.
+    void clearItemsFromCart();
+    void expansionTileTapped() { update({QStringLiteral("live-order-update")}); }
+
+private:
+    // The board's lists, filter, search and selection emptied.
+    void clearBoard();
+    // The board row of a reservation with items.
+    Row reservationRow(const ReservationListModel& reservation);
+    // Tells a failed load once: the backend's message, or no connection.
+    static void reportFailedLoad(const DioResult& reply, const char* what);
+    QDate currentDay() const { return today ? today() : QDate::currentDate(); }
+
+    quint64 counterLoads_ = 0;
+    quint64 reservationLoads_ = 0;
 };

@@ -171,7 +171,7 @@ QWidget* reservationDetails(QPointer<SalesController> sales) {
     auto* column = new QVBoxLayout(box);
     column->addStretch();
     const ReservationListModel& r = sales->selectedReservation;
-    const QStringList lines = {r.customerName.value_or(QString()), r.mobile ? QString::number(*r.mobile) : QString(),
+    const QStringList lines = {r.customerName.value_or(QString()), r.mobileShown(),
                                r.reservationFromDateTime.value_or(QString()) + QStringLiteral(" - ") +
                                    r.reservationToDateTime.value_or(QString())};
     for (const QString& line : lines) {

@@ -1,0 +1,229 @@
+#include "modules/live_order/models/live_pending_order_list_model.h"
+
+#include "common/models/delivery_type.h"
+
+namespace {
+
+// The board's requests name the language by the fixed id "3".
+struct LiveListLanguage {
+    static void write(const LivePendingOrderListRequestModel&, Json& o, const char* key, unsigned) { o[key] = "3"; }
+    static constexpr rt::Ops<LivePendingOrderListRequestModel> ops{nullptr, &write, nullptr, nullptr, nullptr};
+};
+
+// A number kept as it came (12 stays 12, 12.0 stays 12.0); any other kind fails.
+template <auto M> struct LiveNumberAsSent {
+    using R = rt::detail::Owner<M>;
+    static void fromJson(R& r, const Json& object, const char* key, unsigned) {
+        (void)wire::real(object, key); // the kind check, naming the key
+        const Json* v = wire::member(object, key);
+        r.*M = v ? *v : Json();
+    }
+    static void toJson(const R& r, Json& object, const char* key, unsigned) { object[key] = r.*M; }
+    static constexpr rt::Ops<R> ops{&fromJson, &toJson, nullptr, nullptr, nullptr};
+};
+
+// The delivery company is read for delivery orders only; one without it
+// gets a record of two empty names. Never written back.
+struct LiveDeliveryCompany {
+    static void fromJson(LiveOrderList& r, const Json& object, const char* key, unsigned) {
+        if (r.deliveryType != QStringLiteral("HDL")) return;
+        const Json* company = wire::object(object, key);
+        r.deliveryCompanyDetails = company ? DeliveryCompanyDetails::fromJson(*company) : DeliveryCompanyDetails();
+    }
+    static constexpr rt::Ops<LiveOrderList> ops{&fromJson, nullptr, nullptr, nullptr, nullptr};
+};
+
+// The badge colour and glyphs of an order-type code.
+struct LiveTypeLook {
+    quint32 color;
+    const char* icon;
+    const char* serviceIcon;
+};
+LiveTypeLook liveTypeLook(const QString& code) {
+    if (code == QLatin1String("PFS")) return {LiveOrderList::kTakeOutColor, "shopping_bag", "delivery_truck"};
+    if (code == QLatin1String("EFR")) return {LiveOrderList::kEatInColor, "table_restaurant", "chair"};
+    if (code == QLatin1String("HDL")) return {LiveOrderList::kDeliveryColor, "delivery_truck", "calendar"};
+    if (code == QLatin1String("DRT")) return {LiveOrderList::kDriveThruColor, "car", "car"};
+    return {LiveOrderList::kTakeOutColor, "shopping_basket", "settings"};
+}
+
+} // namespace
+
+Json LivePendingOrderListRequestModel::toJson() const {
+    using F = rt::Row<LivePendingOrderListRequestModel>;
+    using M = LivePendingOrderListRequestModel;
+    static constexpr rt::Field<M> rows[] = {
+        F::text("companyCode", -1, &M::companyCode, rt::WriteOnly),
+        F::text("branchCode", -1, &M::branchCode, rt::WriteOnly),
+        F::text("status", -1, &M::status, rt::WriteOnly),
+        F::custom("languageId", -1, LiveListLanguage::ops, rt::WriteOnly),
+    };
+    static const rt::Table<M> table(rt::anyValue(), rows);
+    return rt::toJson(table, *this);
+}
+
+Json LivePendingOrderListRequestModel::toJsonJahiz() const {
+    using F = rt::Row<LivePendingOrderListRequestModel>;
+    using M = LivePendingOrderListRequestModel;
+    static constexpr rt::Field<M> rows[] = {
+        F::text("branchId", -1, &M::branchCode, rt::WriteOnly),
+        F::text("status", -1, &M::status, rt::WriteOnly),
+        F::custom("languageId", -1, LiveListLanguage::ops, rt::WriteOnly),
+    };
+    static const rt::Table<M> table(rt::anyValue(), rows);
+    return rt::toJson(table, *this);
+}
+
+const rt::Table<TerminalDetails>& TerminalDetails::fields() {
+    using F = rt::Row<TerminalDetails>;
+    using T = TerminalDetails;
+    static const rt::Field<T> rows[] = {
+        F::integer("posTerminalId", -1, &T::posTerminalId),
+        F::text("companyCode", -1, &T::companyCode),
+        F::text("branchCode", -1, &T::branchCode),
+        F::text("addUser", -1, &T::addUser),
+        F::text("terminalName", -1, &T::terminalName),
+        F::text("status", -1, &T::status),
+        F::text("openClose", -1, &T::openClose),
+        F::integer("voucherSeriesCode", -1, &T::voucherSeriesCode),
+        F::text("terminalCashAccount", -1, &T::terminalCashAccount),
+        F::text("terminalBankAccount", -1, &T::terminalBankAccount),
+        F::text("terminalCreditAccount", -1, &T::terminalCreditAccount),
+        F::text("autoPostingFlag", -1, &T::autoPostingFlag),
+        F::text("terminalDescription", -1, &T::terminalDescription),
+        F::text("addDate", -1, &T::addDate),
+        F::text("modDate", -1, &T::modDate),
+    };
+    static const rt::Table<T> table(rt::notObject("terminalDetails: "), rows);
+    return table;
+}
+TerminalDetails TerminalDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json TerminalDetails::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<TableDetailsPend>& TableDetailsPend::fields() {
+    using F = rt::Row<TableDetailsPend>;
+    using T = TableDetailsPend;
+    static const rt::Field<T> rows[] = {
+        F::integer("tableId", -1, &T::tableId),
+        F::text("tableName", -1, &T::tableName),
+        F::text("companyCode", -1, &T::companyCode),
+        F::text("branchCode", -1, &T::branchCode),
+        F::text("acFlag", -1, &T::acFlag),
+        F::integer("seatingCapacity", -1, &T::seatingCapacity),
+        F::integer("maxExpandableTo", -1, &T::maxExpandableTo),
+        F::text("occupancyFlag", -1, &T::occupancyFlag),
+        F::text("status", -1, &T::status),
+        F::text("addUser", -1, &T::addUser),
+        F::text("addDate", -1, &T::addDate),
+        F::text("modDate", -1, &T::modDate),
+        F::text("tableChargeType", -1, &T::tableChargeType),
+        F::custom("tableCharge", -1, LiveNumberAsSent<&T::tableCharge>::ops),
+        F::text("bid", -1, &T::bid),
+    };
+    static const rt::Table<T> table(rt::notObject("tableDetails: "), rows);
+    return table;
+}
+TableDetailsPend TableDetailsPend::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json TableDetailsPend::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<LiveOrderList>& LiveOrderList::fields() {
+    using F = rt::Row<LiveOrderList>;
+    using L = LiveOrderList;
+    static const rt::Field<L> rows[] = {
+        F::text("orderId", -1, &L::orderId),
+        F::text("customerId", -1, &L::customerId),
+        F::text("companyCode", -1, &L::companyCode),
+        F::text("branchCode", -1, &L::branchCode),
+        F::text("invoiceId", -1, &L::invoiceId),
+        F::custom("totalOrderAmt", -1, LiveNumberAsSent<&L::totalOrderAmt>::ops),
+        F::text("discountCalcType", -1, &L::discountCalcType),
+        F::custom("discountPerc", -1, LiveNumberAsSent<&L::discountPerc>::ops),
+        F::text("orderType", -1, &L::orderType, rt::ReadOnly),
+        F::custom("totalDiscountAmt", -1, LiveNumberAsSent<&L::totalDiscountAmt>::ops),
+        F::text("orderStatus", -1, &L::orderStatus),
+        F::text("paymentStatus", -1, &L::paymentStatus),
+        F::integer("deliveryStatus", -1, &L::deliveryStatus),
+        F::text("tokenNo", -1, &L::tokenNo),
+        F::text("waiterCode", -1, &L::waiterCode),
+        F::text("deliveryType", -1, &L::deliveryType),
+        F::custom("deliveryCompanyDetails", -1, LiveDeliveryCompany::ops, rt::ReadOnly),
+        F::text("paymentMode", -1, &L::paymentMode),
+        F::text("paymentType", -1, &L::paymentType),
+        F::custom("totalTaxableAmt", -1, LiveNumberAsSent<&L::totalTaxableAmt>::ops),
+        F::real("totalTaxAmt", -1, &L::totalTaxAmt),
+        F::real("totalPayableAmt", -1, &L::totalPayableAmt),
+        F::custom("netCollectedAmt", -1, LiveNumberAsSent<&L::netCollectedAmt>::ops),
+        F::text("addUser", -1, &L::addUser),
+        F::text("posShiftId", -1, &L::posShiftId),
+        F::text("cashierId", -1, &L::cashierId),
+        F::text("orderAcceptTime", -1, &L::orderAcceptTime),
+        F::text("bankRefNo", -1, &L::bankRefNo),
+        F::text("creditorAccount", -1, &L::creditorAccount),
+        F::text("promoId", -1, &L::promoId),
+        F::custom("promoAmount", -1, LiveNumberAsSent<&L::promoAmount>::ops),
+        F::text("cashierName", -1, &L::cashierName),
+        F::text("orderReadyTime", -1, &L::orderReadyTime),
+        F::text("orderDeliveryTime", -1, &L::orderDeliveryTime),
+        F::text("addDate", -1, &L::addDate),
+        F::text("modDate", -1, &L::modDate),
+        F::text("txnChannel", -1, &L::txnChannel),
+        F::custom("totalStockValue", -1, LiveNumberAsSent<&L::totalStockValue>::ops),
+        F::custom("tableHours", -1, LiveNumberAsSent<&L::tableHours>::ops),
+        F::custom("tableCharges", -1, LiveNumberAsSent<&L::tableCharges>::ops),
+        F::text("displayOrderId", -1, &L::displayOrderId),
+        F::integer("counterCustId", -1, &L::counterCustId),
+        F::list<&L::taxDetails>("taxDetails", -1, rt::Objects | rt::Omit),
+        F::record<&L::tableDetails>("tableDetails", -1, rt::Omit),
+        F::raw("creditAccDetails", -1, &L::creditAccDetails, rt::scalarBox),
+        F::record<&L::terminalDetails>("terminalDetails", -1, rt::Omit),
+        F::list<&L::orderItemList>("orderItemList", -1, rt::Objects | rt::Omit),
+        F::text("orderAcceptTimeStr", -1, &L::orderAcceptTimeStr),
+        F::text("orderDeliveryTimeStr", -1, &L::orderDeliveryTimeStr),
+        F::text("orderReadyTimeStr", -1, &L::orderReadyTimeStr),
+        F::text("orderTimeStr", -1, &L::orderTimeStr),
+        F::raw("homeDeliveryAddress", -1, &L::homeDeliveryAddress, rt::scalarBox),
+        F::raw("orderPaymentSplit", -1, &L::orderPaymentSplit, rt::scalarBox),
+    };
+    static const rt::Table<L> table(rt::notObject("pendingOrders: "), rows);
+    return table;
+}
+
+LiveOrderList LiveOrderList::fromJson(const Json& json, const QString& merchantType) {
+    LiveOrderList r = rt::fromJson(fields(), json);
+    const QString code = r.deliveryType.value_or(QString());
+    const bool service = merchantType == QLatin1String("SERVICE");
+    const CodeTable& en = service ? DeliveryTypeService::deliveryTypesEn() : DeliveryType::deliveryTypesEn();
+    const CodeTable& ar = service ? DeliveryTypeService::deliveryTypesAr() : DeliveryType::deliveryTypesAr();
+    if (code == QLatin1String("HDL") && wire::member(json, "deliveryCompanyDetails") && r.deliveryCompanyDetails) {
+        r.deliveryTypeLabel = r.deliveryCompanyDetails->displayName;
+        r.deliveryTypeLabelAr = r.deliveryCompanyDetails->displayNameAr;
+    } else {
+        // A code the merchant's tables do not know is shown as it came: the
+        // order stays on the board.
+        r.deliveryTypeLabel = en.value(code).value_or(code);
+        r.deliveryTypeLabelAr = ar.value(code).value_or(code);
+    }
+    const LiveTypeLook look = liveTypeLook(code);
+    r.deliveryTypeColor = look.color;
+    r.deliveryTypeIcon = QString::fromLatin1(look.icon);
+    r.serviceTypeIcon = QString::fromLatin1(look.serviceIcon);
+    if (r.orderType == QStringLiteral("RES")) r.deliveryTypeColor = kReservationColor;
+    return r;
+}
+
+Json LiveOrderList::toJson() const { return rt::toJson(fields(), *this); }
+
+QList<LiveOrderList> pendingordersFromJsonPend(const QString& text, const QString& merchantType) {
+    return pendingordersFromJsonPend(wire::parse(text), merchantType);
+}
+
+QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& merchantType) {
+    if (!data.is_array()) throw WireError(std::string("pendingOrders: expected a list, got ") + data.type_name());
+    QList<LiveOrderList> out;
+    out.reserve(qsizetype(data.size()));
+    for (const Json& element : data) {
+        rt::requireElementObject(element, "pendingOrders");
+        out.append(LiveOrderList::fromJson(element, merchantType));
+    }
+    return out;
+}
