@@ -107,6 +107,7 @@ private:
         std::optional<double> splitAmount; // the card part of a split payment
         bool saleSent = false;
         bool submitting = false;
+        double amountSent = 0.0;           // the amount the sale carried
     };
     void watchCardTerminal(HomeController* home);
     void onTerminalReady();
