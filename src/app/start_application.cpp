@@ -3,6 +3,7 @@
 #include "app/qorvel_pos.h"
 #include "common/controllers/common_controller.h"
 #include "common/crenn/store_startup.h"
+#include "modules/sales/controllers/sale_steps.h"
 #include "platform/file_lock.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
@@ -101,6 +102,10 @@ QCoro::Task<QorvelPos*> startApplication(StartOptions options) {
     CommonController* common = Registry::instance().find<CommonController>();
     step("record adapters");
     co_await common->registerCrennAdapters();
+
+    // 5b. Sale steps a killed run left half are taken back before any sale.
+    step("sale recovery");
+    co_await recoverSaleSteps();
 
     // 6. The root application.
     step("root");

@@ -3,10 +3,12 @@
 // back, refusals, lost answers and a second tap.
 
 #include "payment/payment_fixture.h"
+#include "support/box_faults.h"
 
 #include "common/controllers/language_controller.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
+#include "modules/sales/controllers/sale_steps.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "support/file_faults.h"
 #include "utils/languages/languages.h"
@@ -561,6 +563,93 @@ TEST_F(PaymentTest, AnOfflinePaymentTheFileSystemRefusesNamesTheReason) {
     EXPECT_NE(storedOrder().paymentStatus, "P");
 }
 #endif
+
+TEST_F(PaymentTest, AnOrderThatHasAPaymentIsNotPaidAgainOnlineOrOffline) {
+    struct Case {
+        const char* what;
+        bool online;
+    } cases[] = {{"online", true}, {"offline", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Registry::instance().remove<PaymentController>();
+        sales->cartItems.clear();
+        common->isOnline = c.online;
+        openOrder();
+        runTask(payment->payInit());
+        ASSERT_TRUE(payment->isPaymentSuccess);
+        const int paidOnline = requestsTo(kPayPath);
+        const qsizetype results = stored<PaymentResponseModel>("pay-box").size();
+        const qsizetype requests = stored<PaymentRequestModel>("pay-init-box" + auth->userId).size();
+
+        // The cashier pays the same order again, and an offline result is
+        // asked for it directly.
+        feedback.clear();
+        log.clear();
+        runTask(payment->payInit());
+        EXPECT_FALSE(runTask(payment->generatePayinitResponse()));
+        const QString refused = t("error_label") + " / " + t("order_already_paid_label");
+        EXPECT_EQ(failed(feedback), QStringList({refused, refused}));
+        EXPECT_EQ(requestsTo(kPayPath), paidOnline);
+        EXPECT_EQ(stored<PaymentResponseModel>("pay-box").size(), results);
+        EXPECT_EQ(stored<PaymentRequestModel>("pay-init-box" + auth->userId).size(), requests);
+        EXPECT_FALSE(payment->isPaymentLoading);
+        EXPECT_TRUE(log.isEmpty());
+    }
+
+    // An order the backend reports paid ("P") is refused before anything is sent.
+    Registry::instance().remove<PaymentController>();
+    sales->cartItems.clear();
+    common->isOnline = true;
+    openOrder();
+    sales->orderResponse.data->paymentStatus = QStringLiteral("P");
+    runTask(payment->payInit());
+    EXPECT_EQ(failed(feedback), QStringList({t("error_label") + " / " + t("order_already_paid_label")}));
+    EXPECT_EQ(requestsTo(kPayPath), 0);
+}
+
+TEST_F(PaymentTest, AnOfflinePaymentIsStoredWholeOrNotAtAllWhenAWriteFailsOrOnlySeemsTo) {
+    // A write that fails leaves nothing; a paid mark that reaches the disk
+    // while the store reports a failure is taken back with the records, so
+    // the cashier's toast and the boxes agree.
+    const struct {
+        const char* name;
+        bool written;
+    } cases[] = {{"the request write fails", false}, {"the paid mark is written, failure reported", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registry::instance().remove<PaymentController>();
+        sales->cartItems.clear();
+        common->isOnline = false;
+        openOrder();
+        const QString user = auth->userId;
+        BoxBaseImpl& box =
+            c.written ? static_cast<BoxBaseImpl&>(*runTask(Crenn().openBox<OrderInitResponseModel>("orderinit" + user)))
+                      : *runTask(Crenn().openBox<PaymentRequestModel>("pay-init-box" + user));
+        const qsizetype results = stored<PaymentResponseModel>("pay-box").size();
+        const qsizetype requests = stored<PaymentRequestModel>("pay-init-box" + user).size();
+        if (c.written) failCompactionAfterWrites(box);
+        else failWrites(box);
+        runTask(payment->payInit());
+        if (c.written) healWrites(box);
+        else box.backend().sync().gate = {};
+
+        const bool paid = storedOrder().paymentStatus == QLatin1String("P");
+        EXPECT_EQ(payment->isPaymentSuccess, paid);
+        if (!paid) {
+            EXPECT_EQ(failed(feedback), QStringList({t("error_label") + " / " + t("failed_label")}));
+        }
+        EXPECT_FALSE(payment->isPaymentLoading);
+        // What the cashier was told holds, also once the start-up pass has
+        // run (a take-back the failing disk stopped is finished there).
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(storedOrder().paymentStatus == QLatin1String("P"), paid);
+            EXPECT_EQ(stored<PaymentResponseModel>("pay-box").size(), results + (paid ? 1 : 0));
+            EXPECT_EQ(stored<PaymentRequestModel>("pay-init-box" + user).size(), requests + (paid ? 1 : 0));
+            runTask(recoverSaleSteps());
+        }
+        EXPECT_EQ(runTask(recoverSaleSteps()), 0);
+    }
+}
 
 // ------------------------------------------------------------- controller
 

@@ -117,6 +117,51 @@ TEST_F(CardLinkTest, ADeclinedSaleShowsItsOutcomeInTheCashiersLanguageAndRecords
     EXPECT_EQ(recorder->submitted[0], "11 Visa فيزا");
 }
 
+TEST_F(CardLinkTest, AnApprovalIsTakenOnlyForTheAmountAndOrderThatWereSent) {
+    // Each sale is 57.50; the agent names the amount as sent, in
+    // halalas, or as it is told, and the order as sent or another.
+    struct Case {
+        const char* what;
+        bool halalas;
+        std::optional<std::string> amount;
+        std::optional<std::string> reference;
+        bool taken;
+    } cases[] = {
+        {"the decimal amount and the order", false, std::nullopt, std::nullopt, true},
+        {"whole halalas and the order", true, std::nullopt, std::nullopt, true},
+        {"no amount and no order", false, "", "", true},
+        {"a wrong amount", false, "0.01", std::nullopt, false},
+        {"a wrong amount in halalas", false, "1", std::nullopt, false},
+        {"a negative amount", false, "-57.50", std::nullopt, false},
+        {"a negative amount in halalas", false, "-5750", std::nullopt, false},
+        {"an amount that is no number", false, "57,50x", std::nullopt, false},
+        {"another order's reference", false, std::nullopt, "ORD-1", false},
+    };
+    int order = 7;
+    for (const Case& c : cases) {
+        // An approved order takes no second result: each case sells its own.
+        sales->orderResponse.data->displayOrderId = QStringLiteral("ORD-%1").arg(order++);
+        agent->amountInHalalas = c.halalas;
+        agent->answeredAmount = c.amount;
+        agent->answeredReference = c.reference;
+        feedback.clear();
+        recorder->submitted.clear();
+        payment->checkDeviceStatus();
+        if (c.taken) {
+            ASSERT_TRUE(waitUntil([&] { return recorder->submitted.size() == 1; })) << c.what;
+            EXPECT_TRUE(feedback.calls().isEmpty()) << c.what;
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !feedback.calls().isEmpty(); })) << c.what;
+            ASSERT_EQ(feedback.calls().size(), 1) << c.what;
+            EXPECT_EQ(feedback.calls()[0].text, "APPROVED") << c.what;
+            EXPECT_EQ(feedback.calls()[0].title, "Failed") << c.what;
+            EXPECT_EQ(feedback.calls()[0].type, ToastType::FAILED) << c.what;
+            EXPECT_TRUE(recorder->submitted.isEmpty()) << c.what;
+            EXPECT_FALSE(payment->isCardPaymentOpen()) << c.what;
+        }
+    }
+}
+
 TEST_F(CardLinkTest, ABusyTerminalShowsTheThreeSecondToastAndTakesNoSale) {
     agent->onStatus = {PaymentTerminalAgent::busy()};
     payment->checkDeviceStatus();

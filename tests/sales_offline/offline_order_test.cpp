@@ -2,6 +2,7 @@
 // every expected figure worked out here from the tax rules (an exclusive rate
 // r adds x*r/100 on top of x, an inclusive one holds x - x*100/(100+r)).
 
+#include "support/box_faults.h"
 #include "support/file_faults.h"
 #include "support/test_support.h"
 
@@ -9,6 +10,7 @@
 #include "crenn/crenn.h"
 #include "crenn/read_write_sync.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -570,5 +572,54 @@ TEST_F(OfflineOrderTest, AStoreWriteRefusedNamesItsReasonInTheFailedToast) {
     }
 }
 #endif
+
+TEST_F(OfflineOrderTest, AnOrderIsStoredWholeOrNotAtAllWhenAWriteFailsOrOnlySeemsTo) {
+    // A write that fails leaves nothing; one that reaches the disk while the
+    // store reports a failure (its compaction failed) is taken back too, so
+    // the cashier's failed toast and the boxes agree.
+    const struct {
+        const char* name;
+        bool orderBox;
+        bool written;
+    } cases[] = {
+        {"request write fails", false, false},
+        {"order written, failure reported", true, true},
+        {"request written, failure reported", false, true},
+    };
+    auto records = [](const BoxBaseImpl& box) {
+        int n = 0;
+        for (const CrennKey& key : box.keys()) n += key.isInt() ? 1 : 0;
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        feedback.clear();
+        BoxBaseImpl& box = c.orderBox ? static_cast<BoxBaseImpl&>(*orders()) : *requests();
+        if (c.written) failCompactionAfterWrites(box);
+        else failWrites(box);
+
+        const OrderInitResponseModel o = build(request({line("2001", "10.0", "1", "E")}));
+        if (c.written) healWrites(box);
+        else box.backend().sync().gate = {};
+        // The boxes agree with the cashier at once, and still once the
+        // start-up pass has finished a take-back the failing disk stopped.
+        const int ordersLeft = records(*orders()), requestsLeft = records(*requests());
+        runTask(recoverSaleSteps());
+        EXPECT_EQ(records(*orders()), ordersLeft);
+        EXPECT_EQ(records(*requests()), requestsLeft);
+        if (o.orderId) {
+            EXPECT_EQ(ordersLeft, 1);
+            EXPECT_EQ(requestsLeft, 1);
+            EXPECT_TRUE(failedToasts().isEmpty());
+            runTask(orders()->clear());
+            runTask(requests()->clear());
+        } else {
+            EXPECT_EQ(ordersLeft, 0);
+            EXPECT_EQ(requestsLeft, 0);
+            EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Error / Failed")});
+        }
+        EXPECT_EQ(runTask(recoverSaleSteps()), 0);
+    }
+}
 
 } // namespace

@@ -36,7 +36,7 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrderAndOpensTheInitialRouteInArabic) {
 
     EXPECT_EQ(steps,
               (QStringList{"view", "register core controller", "documents folder", "box store",
-                           "core controller", "record adapters", "root", "form factor", "initial route"}));
+                           "core controller", "record adapters", "sale recovery", "root", "form factor", "initial route"}));
     // The store's home is set before the adapters are registered; its folder
     // holds only the till's lock until a box opens.
     const QString home = QDir::toNativeSeparators(dir.filePath("Documents") + "/offline_database.crenn");

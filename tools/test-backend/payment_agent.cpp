@@ -6,6 +6,7 @@
 #include <QSslKey>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <cmath>
 
 namespace {
 
@@ -115,8 +116,11 @@ void PaymentTerminalAgent::answer(QWebSocket* socket, const QString& text) {
     else if (name == "SALE") replies = onSale;
     for (Json reply : replies) {
         if (reply.contains("JsonResult") && reply["JsonResult"].is_object()) {
-            reply["JsonResult"]["TransactionAmount"] = command.value("Amount", std::string());
-            reply["JsonResult"]["ECRReferenceNumber"] = command.value("AdditionalData", std::string());
+            std::string amount = command.value("Amount", std::string());
+            if (amountInHalalas && !amount.empty()) amount = std::to_string(std::llround(std::stod(amount) * 100));
+            reply["JsonResult"]["TransactionAmount"] = answeredAmount.value_or(amount);
+            reply["JsonResult"]["ECRReferenceNumber"] =
+                answeredReference.value_or(command.value("AdditionalData", std::string()));
         }
         socket->sendTextMessage(QString::fromStdString(reply.dump()));
     }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 class QWebSocket;
 class QWebSocketServer;
@@ -28,6 +30,12 @@ public:
 
     QList<Json> onStatus = {ready()};
     QList<Json> onSale = {action(), approved("P1")};
+    // How a result names the sale it answers: by default the sale's amount
+    // as sent ("57.50") and its order; halalas sends whole halalas ("5750");
+    // a set text is sent as it stands instead.
+    bool amountInHalalas = false;
+    std::optional<std::string> answeredAmount;
+    std::optional<std::string> answeredReference;
 
     // The agent's events.
     static Json ready();

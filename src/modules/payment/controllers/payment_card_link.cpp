@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QLocale>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -95,6 +96,42 @@ QString outcomeText(const SwipeCardResponseModel& response) {
     for (const QString& c : candidates)
         if (!c.trimmed().isEmpty()) return c.trimmed();
     return trKey(QStringLiteral("payment_declined_label"));
+}
+
+// Whether an approved amount names the amount sent: a positive decimal
+// amount ("57.50") or whole halalas ("5750") equal to it to the halala.
+bool approvedAmountMatches(const QString& text, double sent) {
+    const qint64 sentHalalas = qRound64(sent * 100.0);
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !qIsFinite(value) || !(value > 0.0)) return false;
+    if (qRound64(value * 100.0) == sentHalalas) return true;
+    const qint64 halalas = QLocale::c().toLongLong(text.trimmed(), &ok);
+    return ok && halalas == sentHalalas;
+}
+
+// Whether the approval names the sale that was sent: the amount and the
+// order, where the agent reports them. A field it leaves out or empty is
+// logged and not compared, since the agent's formats are not fixed.
+bool approvalMatchesSale(const JsonResult* result, double amountSent, const QString& orderSent) {
+    const OptText amount = result ? result->value("TransactionAmount") : std::nullopt;
+    const OptText reference = result ? result->value("ECRReferenceNumber") : std::nullopt;
+    bool matches = true;
+    if (!amount || amount->trimmed().isEmpty()) {
+        qInfo("Payment terminal: the approval names no amount; %s was sent", qPrintable(fmt2(amountSent)));
+    } else if (!approvedAmountMatches(*amount, amountSent)) {
+        qWarning("Payment terminal: the approval names the amount %s, the sale sent %s", qPrintable(*amount),
+                 qPrintable(fmt2(amountSent)));
+        matches = false;
+    }
+    if (!reference || reference->isEmpty()) {
+        qInfo("Payment terminal: the approval names no order; %s was sent", qPrintable(orderSent));
+    } else if (*reference != orderSent) {
+        qWarning("Payment terminal: the approval names the order %s, the sale sent %s", qPrintable(*reference),
+                 qPrintable(orderSent));
+        matches = false;
+    }
+    return matches;
 }
 
 void cardFailedToast(const QString& text, const QString& titleKey = QStringLiteral("failed_label")) {
@@ -354,6 +391,7 @@ void PaymentController::sendPaymentDatatoNeoLeap(const QString& displayOrderId, 
         return;
     }
     cardSale_->saleSent = true;
+    cardSale_->amountSent = amount;
     Json command = Json::object();
     command["Command"] = "SALE";
     command["Amount"] = wire::toStd(fmt2(amount));
@@ -419,7 +457,8 @@ QCoro::Task<> PaymentController::setupSwipePaymentData() {
     }
     if (cardAnswerTimer_) cardAnswerTimer_->stop();
     const SwipeCardResponseModel response = *home->swipeCardResponse;
-    if (!response.isApproved()) {
+    const JsonResult* approval = response.jsonResult ? &*response.jsonResult : nullptr;
+    if (!response.isApproved() || !approvalMatchesSale(approval, cardSale_->amountSent, cardSale_->orderId)) {
         endCardSale();
         home->isTerminalReady.set(false);
         home->isTerminalResponse.set(false);

@@ -107,6 +107,7 @@ private:
         std::optional<double> splitAmount; // the card part of a split payment
         bool saleSent = false;
         bool submitting = false;
+        double amountSent = 0.0;           // the amount the sale carried
     };
     void watchCardTerminal(HomeController* home);
     void onTerminalReady();
@@ -149,6 +150,8 @@ public:
     // after a failed toast, when it cannot be made or stored; nothing is then
     // left in either box.
     QCoro::Task<std::optional<PaymentResponseModel>> generatePayinitResponse();
+    // An order with a payment already takes no other: the cashier is told.
+    void refuseSecondPayment(const QString& orderId);
     // Marks the first order of "orderinit" + user id with that order id paid.
     QCoro::Task<> updatePaymentStatus(QString txnRefNo);
     // The taxable part of a sundry amount: without the tax of an inclusive

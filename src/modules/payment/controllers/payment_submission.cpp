@@ -13,6 +13,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/models/counter_sale_socket_model.h"
 #include "modules/payment/models/qr_barcode_encoder.h"
+#include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -21,6 +22,7 @@
 #include "utils/number_text.h"
 
 #include <QDateTime>
+#include <stdexcept>
 
 namespace {
 
@@ -194,6 +196,35 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     r.isOrderOffline = !order.isOnlineOrder.value_or(false);
 }
 
+// The stored record of an order and its key.
+std::optional<std::pair<CrennKey, OrderInitResponseModel>> storedOrderOf(const BoxImpl<OrderInitResponseModel>& orders,
+                                                                         const QString& orderId) {
+    for (const CrennKey& key : orders.keys()) {
+        std::optional<OrderInitResponseModel> order = orders.get(key);
+        if (order && order->orderId == orderId) return std::make_pair(key, std::move(*order));
+    }
+    return std::nullopt;
+}
+
+bool markedPaid(const OrderInitResponseModel& order) {
+    return order.paymentComplete.value_or(false) || order.paymentStatus == QStringLiteral("P");
+}
+
+// Whether an order has a payment already: the open order says so (an online
+// "P"), its stored record is marked paid, or an offline result is stored.
+QCoro::Task<bool> hasPayment(QString user, QString orderId, std::optional<OrderInitResponseModel> open) {
+    if (orderId.isEmpty()) co_return false;
+    if (open && open->orderId == orderId && markedPaid(*open)) co_return true;
+    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    if (const auto found = storedOrderOf(*orders, orderId); found && markedPaid(found->second)) co_return true;
+    auto results = co_await Crenn().openBox<PaymentResponseModel>(QStringLiteral("pay-box"));
+    for (const CrennKey& key : results->keys()) {
+        const std::optional<PaymentResponseModel> paid = results->get(key);
+        if (paid && paid->txnRefNo == orderId) co_return true;
+    }
+    co_return false;
+}
+
 } // namespace
 
 void PaymentController::endPayment() {
@@ -225,6 +256,28 @@ QCoro::Task<> PaymentController::payInit() {
             endPayment();
             co_return;
         }
+    }
+
+    bool paidBefore = false;
+    try {
+        const QString user = authController ? authController->userId : QString();
+        const std::optional<OrderInitResponseModel> open = sales->orderResponse.data;
+        paidBefore = co_await hasPayment(user, orderId, open);
+    } catch (const std::exception& e) {
+        qWarning("Payment: the order's earlier payments could not be read: %s", e.what());
+        submissionFailedToast(trKey(QStringLiteral("failed_label")));
+        endPayment();
+        co_return;
+    }
+    if (!self) co_return;
+    if (paidBefore) {
+        refuseSecondPayment(orderId);
+        endPayment();
+        co_return;
+    }
+    if (!sales || !sales->orderResponse.data) {
+        endPayment();
+        co_return;
     }
 
     try {
@@ -417,47 +470,67 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
     }
     result.reportsQrStr = QStringLiteral("");
 
-    // Both records and the paid mark, or none of them.
+    // Both records and the paid mark, or none of them: one step.
     const QString user = auth->userId;
+    const QString orderId = r.txnRefNo.value_or(QString());
+    bool paidBefore = false;
+    try {
+        const std::optional<OrderInitResponseModel> open = sales ? sales->orderResponse.data : std::nullopt;
+        paidBefore = co_await hasPayment(user, orderId, open);
+    } catch (const std::exception& e) {
+        qWarning("Payment: the order's earlier payments could not be read: %s", e.what());
+        if (self) submissionFailedToast(trKey(QStringLiteral("failed_label")));
+        co_return std::nullopt;
+    }
+    if (!self) co_return std::nullopt;
+    if (paidBefore) {
+        refuseSecondPayment(orderId);
+        co_return std::nullopt;
+    }
     const QString requestBox = QStringLiteral("pay-init-box") + user;
-    std::optional<qint64> resultKey, requestKey;
+    const QString orderBox = QStringLiteral("orderinit") + user;
+    std::optional<SaleStep> step;
     bool stored = false;
     QString failureKey = QStringLiteral("failed_label");
     try {
+        QList<SaleStep::ChangedOrder> marked;
+        auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBox);
+        if (const auto found = storedOrderOf(*orders, orderId))
+            marked.append(SaleStep::ChangedOrder{orderBox, found->first, found->second});
+        QList<SaleStep::Added> added;
+        added.append(SaleStep::Added{SaleStep::Family::PaymentResult, QStringLiteral("pay-box"), orderId});
+        added.append(SaleStep::Added{SaleStep::Family::PaymentRequest, requestBox, orderId});
+        step = co_await SaleStep::begin(QStringLiteral("payment"), orderId, added, marked);
         auto results = co_await Crenn().openBox<PaymentResponseModel>(QStringLiteral("pay-box"));
-        resultKey = co_await results->add(result);
-        co_await results->close();
-        if (!self) co_return std::nullopt;
+        co_await results->add(result);
+        saleStepReached("payment-result");
+        if (!self) throw std::runtime_error("the payment controller is gone");
         paymentRequest.status = trKey(QStringLiteral("not_uploaded_label"));
         paymentRequest.statusCode = 0;
         auto requests = co_await Crenn().openBox<PaymentRequestModel>(requestBox);
-        requestKey = co_await requests->add(paymentRequest);
-        co_await requests->close();
-        if (!self) co_return std::nullopt;
-        co_await updatePaymentStatus(result.txnRefNo.value_or(QString()));
+        co_await requests->add(paymentRequest);
+        saleStepReached("payment-request");
+        if (!self) throw std::runtime_error("the payment controller is gone");
+        co_await updatePaymentStatus(orderId);
+        co_await step->end();
         stored = true;
     } catch (const std::exception& e) {
         qWarning("Payment: the offline payment could not be stored: %s", e.what());
         failureKey = storeFailureKey(e);
     }
-    if (!self) co_return std::nullopt;
     if (!stored) {
-        try {
-            if (resultKey) {
-                auto results = co_await Crenn().openBox<PaymentResponseModel>(QStringLiteral("pay-box"));
-                co_await results->deleteKey(*resultKey);
-            }
-            if (requestKey) {
-                auto requests = co_await Crenn().openBox<PaymentRequestModel>(requestBox);
-                co_await requests->deleteKey(*requestKey);
-            }
-        } catch (const std::exception& e) {
-            qWarning("Payment: a half-stored offline payment could not be taken back: %s", e.what());
-        }
+        if (step) co_await step->takeBack();
+        if (!self) co_return std::nullopt;
         submissionFailedToast(trKey(failureKey));
         co_return std::nullopt;
     }
+    if (!self) co_return std::nullopt;
     co_return result;
+}
+
+void PaymentController::refuseSecondPayment(const QString& orderId) {
+    qWarning("Payment: order %s has a payment already; a second one is refused", qPrintable(orderId));
+    submissionFailedToast(trKey(QStringLiteral("order_already_paid_label")));
 }
 
 QCoro::Task<> PaymentController::updatePaymentStatus(QString txnRefNo) {

@@ -14,6 +14,7 @@
 #include "crenn/read_write_sync.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/order_tax.h"
+#include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
@@ -150,25 +151,23 @@ int nextStoredLineNumber(const BoxImpl<OrderInitResponseModel>& orders, const QS
     return int(std::min<qint64>(highest + 1, std::numeric_limits<int>::max()));
 }
 
-// Stores two records as one: the first, then the second; when the second
-// cannot be written the first is taken back, so that a failure leaves
-// neither. The order record is written first: a record left behind by a
-// failed take-back is never uploaded, while a request would be.
-template <typename WriteA, typename UndoA, typename WriteB>
-QCoro::Task<> storeBoth(WriteA writeA, UndoA undoA, WriteB writeB) {
-    co_await writeA();
+// Stores two records as one step: the first, then the second, the step's
+// intent cleared last. When a write fails the step is taken back, whatever
+// of it reached the disk, so that a failure leaves neither record; a step cut
+// short by the end of the process is taken back at the next start.
+template <typename WriteA, typename WriteB>
+QCoro::Task<> storeBoth(SaleStep step, WriteA writeA, WriteB writeB) {
     std::exception_ptr failure;
     try {
+        co_await writeA();
+        saleStepReached("first");
         co_await writeB();
+        co_await step.end();
+        co_return;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) co_return;
-    try {
-        co_await undoA();
-    } catch (const std::exception& e) {
-        qWarning("Sales: a half-stored order could not be taken back: %s", e.what());
-    }
+    co_await step.takeBack();
     std::rethrow_exception(failure);
 }
 
@@ -358,10 +357,13 @@ QCoro::Task<OrderInitResponseModel> SalesController::buildNewOrder(OrderInitRequ
     request.amount = order.totalPayableAmt;
     order.totalTaxAmt = summariesTax(order.taxDetails);
 
-    std::optional<qint64> orderKey;
+    const QString displayId = order.displayOrderId.value_or(QString());
+    QList<SaleStep::Added> added;
+    added.append(SaleStep::Added{SaleStep::Family::Order, orderBoxName(user), displayId});
+    added.append(SaleStep::Added{SaleStep::Family::OrderRequest, requestBoxName(user), displayId});
+    SaleStep step = co_await SaleStep::begin(QStringLiteral("order"), displayId, added);
     co_await storeBoth(
-        [&]() -> QCoro::Task<> { orderKey = co_await orders->add(order); },
-        [&]() -> QCoro::Task<> { co_await orders->deleteKey(CrennKey(*orderKey)); },
+        step, [&]() -> QCoro::Task<> { co_await orders->add(order); },
         [&]() -> QCoro::Task<> { co_await requests->add(request); });
     if (!self) co_return order;
 
@@ -447,9 +449,14 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(QList<Order
     // new order's does.
     request.amount = payable;
 
+    QList<SaleStep::ChangedOrder> changedOrders;
+    changedOrders.append(SaleStep::ChangedOrder{orderBoxName(user), *orderKey, storedOrder});
+    QList<SaleStep::ChangedRequest> changedRequests;
+    changedRequests.append(SaleStep::ChangedRequest{requestBoxName(user), *requestKey, storedRequest});
+    SaleStep step = co_await SaleStep::begin(QStringLiteral("add-more"), displayOrderId, QList<SaleStep::Added>(),
+                                             changedOrders, changedRequests);
     co_await storeBoth(
-        [&]() -> QCoro::Task<> { co_await orders->put(*orderKey, order); },
-        [&]() -> QCoro::Task<> { co_await orders->put(*orderKey, storedOrder); },
+        step, [&]() -> QCoro::Task<> { co_await orders->put(*orderKey, order); },
         [&]() -> QCoro::Task<> { co_await requests->put(*requestKey, request); });
     if (!self) co_return order;
 

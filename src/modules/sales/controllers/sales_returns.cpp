@@ -17,6 +17,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/sales/controllers/order_tax.h"
+#include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -659,21 +660,24 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
     request.returnId = returnId;
     result.addDate = stampA;
 
-    // The invoice is written back first; when the return cannot be appended
-    // the invoice is put back as it was, so nothing is half stored.
-    co_await orders->put(*orderKey, updated);
+    // The invoice is written back first, then the return appended, as one
+    // step: when a write fails whatever of it was written is taken back.
+    QList<SaleStep::Added> added;
+    added.append(SaleStep::Added{SaleStep::Family::Return, returnBoxName(user), returnId});
+    QList<SaleStep::ChangedOrder> changed;
+    changed.append(SaleStep::ChangedOrder{returnsOrderBoxName(user), *orderKey, *stored});
+    SaleStep step = co_await SaleStep::begin(QStringLiteral("return"), returnId, added, changed);
     std::exception_ptr failure;
     try {
+        co_await orders->put(*orderKey, updated);
+        saleStepReached("first");
         co_await returns->add(request);
+        co_await step.end();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        try {
-            co_await orders->put(*orderKey, *stored);
-        } catch (const std::exception& e) {
-            qWarning("Sales: a half-stored return could not be taken back: %s", e.what());
-        }
+        co_await step.takeBack();
         std::rethrow_exception(failure);
     }
     if (!self) co_return result;
