@@ -1,4 +1,5 @@
 #include "modules/receivecash/views/receivecash_ui_mobile.h"
+#include "common/components/common_app_bar.h"
 
 #include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
@@ -31,6 +32,7 @@ ReceiveCashMobile::ReceiveCashMobile(QWidget* parent) : QWidget(parent) {
         cash_, {QStringLiteral("terminal-load"), QStringLiteral("panel-update-receive-cash-mobile")},
         [self]() -> QWidget* { return self ? self->buildPanel() : nullptr; }, this);
     panel->setFixedHeight(int(ViewMetrics::windowHeight() * 0.88));
+    layout->addWidget(appBarMain(this));
     layout->addStretch();
     layout->addWidget(panel);
     if (cash_ && cash_->terminalList.isEmpty()) {
