@@ -366,6 +366,7 @@ TEST_F(MobileMenuTest, OnlineSwitchShowsNoToast) {
 TEST_F(MobileMenuTest, LanguageSwitchFromAFreshStartInArabic) {
     useLanguage("ar_SA");
     language->arabicSwitchOn = false;
+    QWidget* view = show(new MobileTerminal());
     QWidget* m = openMenu();
     QWidget* row = shown(m, QStringLiteral("languageRow"));
     ASSERT_TRUE(row);
@@ -389,6 +390,9 @@ TEST_F(MobileMenuTest, LanguageSwitchFromAFreshStartInArabic) {
     EXPECT_TRUE(waitUntil([&] { return language->languageId == LanguageController::kEnglishId; }));
     EXPECT_FALSE(language->arabicSwitchOn);
     EXPECT_EQ(tr("01_rtl"), QStringLiteral("left"));
+    // The app bar beneath follows the new language.
+    flush();
+    EXPECT_EQ(shown<TextView>(view, QStringLiteral("appBarPos"))->text(), QStringLiteral("POS"));
     m = openMenu();
     EXPECT_EQ(shown<TextView>(shown(m, QStringLiteral("languageRow")), QStringLiteral("menuRowLabel"))->text(),
               QStringLiteral("العربية"));

@@ -2,11 +2,14 @@
 
 #include "common/components/app_icons.h"
 #include "common/components/box_view.h"
+#include "common/components/rebuild_region.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
+#include "common/controllers/language_controller.h"
 #include "modules/home/screens/sub_screens/alert_popup.h"
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"
 #include "modules/home/screens/sub_screens/switch_user_alert.h"
+#include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/theme_settings/app_theme.h"
 
@@ -14,10 +17,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QWidget* appBarMain(QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("appBarMain"));
-    bar->setFixedHeight(70 + qRound(ViewMetrics::windowHeight() * 0.005));
+namespace {
+
+QWidget* appBarRow() {
+    auto* bar = new QWidget();
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 8, 0);
     row->setSpacing(12);
@@ -54,5 +57,15 @@ QWidget* appBarMain(QWidget* parent) {
     row->addWidget(identity, 1);
 
     row->addWidget(new AlertPopup(bar), 0, Qt::AlignVCenter);
+    return bar;
+}
+
+} // namespace
+
+QWidget* appBarMain(QWidget* parent) {
+    // Built again in the new language when the cashier switches it.
+    auto* bar = new RebuildRegion(registered<LanguageController>(), {QStringLiteral("language")}, appBarRow, parent);
+    bar->setObjectName(QStringLiteral("appBarMain"));
+    bar->setFixedHeight(70 + qRound(ViewMetrics::windowHeight() * 0.005));
     return bar;
 }

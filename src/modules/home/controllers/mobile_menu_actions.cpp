@@ -29,6 +29,20 @@ bool tillOnline() {
     return !common || common->isOnline;
 }
 
+// Offline the entry is refused: the menu closes and the offline toast shows.
+bool refusedOffline() {
+    if (tillOnline()) return false;
+    closeMenu();
+    top_bar::offlineToast();
+    return true;
+}
+
+// An entry that needs the backend and whose steps are awaited.
+QCoro::Task<> onlineAlone(QString entry, QCoro::Task<> (*steps)()) {
+    if (refusedOffline()) co_return;
+    co_await menu_common::runAlone(entry, steps);
+}
+
 void openRoute(const QString& route) {
     if (Navigation* n = nav()) n->to(route);
 }
@@ -63,6 +77,8 @@ QCoro::Task<> reservationSteps() {
     if (HomeController* home = registered<HomeController>()) home->moduleCode.set(QStringLiteral("RESERV"));
     if (CommonController* common = registered<CommonController>()) common->isReservationOrder = true;
     if (reservations) runDetached(reservations->reservInitilaSettings(), QStringLiteral("the reservation start"));
+    // The day's list loads nothing yet and the planner's route is a
+    // placeholder until the mobile reservation planner is built.
     openRoute(Routes::mobileReservation);
 }
 
@@ -99,6 +115,7 @@ QCoro::Task<> liveOrderSteps() {
         terminal->openTerminalRequest.posTerminalCode = QStringLiteral("");
     QPointer<LiveOrderController> live = ensureRegistered<LiveOrderController>();
     if (live) co_await live->initLiveOrder();
+    // A placeholder route until the live orders board pages are built.
     openRoute(Routes::liveOrderPending);
     if (HomeController* home = registered<HomeController>()) home->isLiveOrderBoardOpen = true;
 }
@@ -182,30 +199,18 @@ void onSalesTap() {
 }
 
 void onTerminalTap() {
+    if (refusedOffline()) return;
     closeMenu();
-    if (!tillOnline()) {
-        top_bar::offlineToast();
-        return;
-    }
     leaveBoards();
     reloadCounters(Routes::terminal);
 }
 
 QCoro::Task<> onReservationTap() {
-    if (!tillOnline()) {
-        closeMenu();
-        top_bar::offlineToast();
-        co_return;
-    }
-    co_await menu_common::runAlone(kReservationEntry, reservationSteps);
+    return onlineAlone(kReservationEntry, reservationSteps);
 }
 
 void onReceiveCashTap() {
-    if (!tillOnline()) {
-        closeMenu();
-        top_bar::offlineToast();
-        return;
-    }
+    if (refusedOffline()) return;
     if (!top_bar::permitted(top_bar::kReceiveCashCode)) {
         top_bar::permissionToast();
         return;
@@ -247,21 +252,11 @@ void onSalesReturnTap() {
 }
 
 QCoro::Task<> onCloseTerminalTap() {
-    if (!tillOnline()) {
-        closeMenu();
-        top_bar::offlineToast();
-        co_return;
-    }
-    co_await menu_common::runAlone(kCloseTerminalEntry, closeTerminalSteps);
+    return onlineAlone(kCloseTerminalEntry, closeTerminalSteps);
 }
 
 QCoro::Task<> onLiveOrderTap() {
-    if (!tillOnline()) {
-        closeMenu();
-        top_bar::offlineToast();
-        co_return;
-    }
-    co_await menu_common::runAlone(kLiveOrderEntry, liveOrderSteps);
+    return onlineAlone(kLiveOrderEntry, liveOrderSteps);
 }
 
 QCoro::Task<> onInvoiceListTap() {
@@ -279,11 +274,8 @@ QCoro::Task<> onThemeTap() {
 }
 
 void onSignOutTap() {
+    if (refusedOffline()) return;
     closeMenu();
-    if (!tillOnline()) {
-        top_bar::offlineToast();
-        return;
-    }
     CommonController* common = registered<CommonController>();
     menu_common::openSignOutConfirmation(common && common->isMobile ? 0.7 : 0.25);
 }

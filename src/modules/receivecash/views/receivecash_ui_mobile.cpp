@@ -1,8 +1,8 @@
 #include "modules/receivecash/views/receivecash_ui_mobile.h"
-#include "common/components/common_app_bar.h"
 
 #include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
+#include "common/components/common_app_bar.h"
 #include "common/components/common_input_field.h"
 #include "common/components/common_card.h"
 #include "common/components/common_loading.h"

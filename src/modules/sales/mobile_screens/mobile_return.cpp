@@ -1,7 +1,7 @@
 #include "modules/sales/mobile_screens/mobile_return.h"
-#include "common/components/common_app_bar.h"
 
 #include "common/components/app_colors.h"
+#include "common/components/common_app_bar.h"
 #include "common/components/common_button.h"
 #include "common/components/rebuild_region.h"
 #include "common/controllers/common_tab_controller.h"

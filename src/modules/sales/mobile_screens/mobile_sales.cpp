@@ -1,8 +1,8 @@
 #include "modules/sales/mobile_screens/mobile_sales.h"
-#include "common/components/common_app_bar.h"
 
 #include "common/components/app_colors.h"
 #include "common/components/box_view.h"
+#include "common/components/common_app_bar.h"
 #include "common/components/common_button.h"
 #include "common/components/rebuild_region.h"
 #include "common/components/text_view.h"

@@ -1,7 +1,7 @@
 #include "modules/terminal/screens/close_terminal_views.h"
-#include "common/components/common_app_bar.h"
 
 #include "common/components/app_colors.h"
+#include "common/components/common_app_bar.h"
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
 #include "common/components/common_loading.h"

@@ -1,6 +1,6 @@
 #include "modules/terminal/screens/terminal_views.h"
-#include "common/components/common_app_bar.h"
 
+#include "common/components/common_app_bar.h"
 #include "modules/payment/components/payment_currency_view.h"
 #include "utils/detached_task.h"
 
