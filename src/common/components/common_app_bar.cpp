@@ -63,8 +63,13 @@ QWidget* appBarRow() {
 } // namespace
 
 QWidget* appBarMain(QWidget* parent) {
-    // Built again in the new language when the cashier switches it.
-    auto* bar = new RebuildRegion(registered<LanguageController>(), {QStringLiteral("language")}, appBarRow, parent);
+    // Built again in the new language when the cashier switches it. The bar
+    // only listens: making the language controller here would apply the
+    // stored language behind the screen's back.
+    Registry& registry = Registry::instance();
+    LanguageController* language =
+        registry.isCreated<LanguageController>() ? registry.find<LanguageController>() : nullptr;
+    auto* bar = new RebuildRegion(language, {QStringLiteral("language")}, appBarRow, parent);
     bar->setObjectName(QStringLiteral("appBarMain"));
     bar->setFixedHeight(70 + qRound(ViewMetrics::windowHeight() * 0.005));
     return bar;
