@@ -2,6 +2,7 @@
 
 #include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
+#include "common/components/common_app_bar.h"
 #include "common/components/common_input_field.h"
 #include "common/components/common_card.h"
 #include "common/components/common_loading.h"
@@ -31,6 +32,7 @@ ReceiveCashMobile::ReceiveCashMobile(QWidget* parent) : QWidget(parent) {
         cash_, {QStringLiteral("terminal-load"), QStringLiteral("panel-update-receive-cash-mobile")},
         [self]() -> QWidget* { return self ? self->buildPanel() : nullptr; }, this);
     panel->setFixedHeight(int(ViewMetrics::windowHeight() * 0.88));
+    layout->addWidget(appBarMain(this));
     layout->addStretch();
     layout->addWidget(panel);
     if (cash_ && cash_->terminalList.isEmpty()) {

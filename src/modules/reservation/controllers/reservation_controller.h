@@ -39,6 +39,12 @@ public:
     // A new reservation for now: start rounded up to five minutes, one hour
     // long; the sales engine gets a fresh order request and reservation.
     QCoro::Task<> reservInitilaSettings();
+    // Loads the reservations of one day ("yyyy-MM-dd") into reservationList.
+    // Empty until the reservation planner's loading is built.
+    virtual QCoro::Task<> getReservOrdersList(QString date) {
+        Q_UNUSED(date);
+        co_return;
+    }
     // The minute rounded up to the next multiple of five; 60 becomes 0.
     static int roundby5(int minute);
 

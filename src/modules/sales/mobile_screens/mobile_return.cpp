@@ -1,6 +1,7 @@
 #include "modules/sales/mobile_screens/mobile_return.h"
 
 #include "common/components/app_colors.h"
+#include "common/components/common_app_bar.h"
 #include "common/components/common_button.h"
 #include "common/components/rebuild_region.h"
 #include "common/controllers/common_tab_controller.h"
@@ -44,7 +45,9 @@ protected:
 MobileAccountSelection::MobileAccountSelection(std::function<void()> onClose, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MobileAccountSelection"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 10, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(appBarMain(this));
+    layout->addSpacing(10);
     QWidget* body = panel(this);
     auto* bodyLayout = new QVBoxLayout(body);
     tabs_ = new SalesReturnTabs(true, std::move(onClose), body);
@@ -65,7 +68,9 @@ MobileReturn::MobileReturn(QWidget* parent) : QWidget(parent) {
 
     auto* linesPage = new FocusDropper(pages_);
     auto* linesLayout = new QVBoxLayout(linesPage);
-    linesLayout->setContentsMargins(0, 10, 0, 10);
+    linesLayout->setContentsMargins(0, 0, 0, 10);
+    linesLayout->addWidget(appBarMain(linesPage));
+    linesLayout->addSpacing(10);
     QWidget* body = panel(linesPage);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->addWidget(new ReturnInvoiceNumberSearch(true, body));

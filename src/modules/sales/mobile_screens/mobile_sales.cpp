@@ -2,12 +2,12 @@
 
 #include "common/components/app_colors.h"
 #include "common/components/box_view.h"
+#include "common/components/common_app_bar.h"
 #include "common/components/common_button.h"
 #include "common/components/rebuild_region.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
-#include "common/screens/placeholder_screen.h"
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
@@ -428,9 +428,7 @@ SalesHomeMobileView::SalesHomeMobileView(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* appBar = new PlaceholderScreen(QStringLiteral("appBarMain"), this);
-    appBar->setFixedHeight(56);
-    column->addWidget(appBar);
+    column->addWidget(appBarMain(this));
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("mobileHomeScroll"));
     scroll->setFrameShape(QFrame::NoFrame);

@@ -302,7 +302,9 @@ QCoro::Task<> TerminalController::getTerminalList() {
                 isMobileCloseFlow = false;
                 update({QStringLiteral("update-mobile-home"), QStringLiteral("bottom-sheet-update"),
                         QStringLiteral("panel-update"), QStringLiteral("mobile-home")});
-                if (Navigation* n = nav()) n->to(Routes::terminal);
+                // The day's closing may have opened the counters already.
+                Navigation* n = nav();
+                if (n && n->currentRoute() != Routes::terminal) n->to(Routes::terminal);
             }
         } else if (!reply.isVpnRefused()) {
             terminalListResponse.status = reply.statusCode();

@@ -1,6 +1,7 @@
 #include "modules/terminal/screens/close_terminal_views.h"
 
 #include "common/components/app_colors.h"
+#include "common/components/common_app_bar.h"
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
 #include "common/components/common_loading.h"
@@ -393,6 +394,7 @@ CloseTerminalMobile::CloseTerminalMobile(QWidget* parent) : QWidget(parent) {
     terminal_ = closingFindOrMake<TerminalController>();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(appBarMain(this));
     outer->addWidget(closingText(trKey(QStringLiteral("close_terminal_label")), 18, AppColors::mainBlue()));
     auto* inner = new QWidget();
     content_ = new QVBoxLayout(inner);

@@ -1,5 +1,6 @@
 #include "modules/terminal/screens/terminal_views.h"
 
+#include "common/components/common_app_bar.h"
 #include "modules/payment/components/payment_currency_view.h"
 #include "utils/detached_task.h"
 
@@ -325,6 +326,7 @@ MobileTerminal::MobileTerminal(QWidget* parent) : QWidget(parent) {
     amountText_ = new TextHolder(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(appBarMain(this));
     auto* header = new BodyText({.text = merchantDisplayName(auth_), .padding = 12, .color = AppColors::mainBlue(),
                                  .maxLine = 2, .fontSize = 18});
     header->setObjectName(QStringLiteral("merchantName"));
