@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kMenuCounterList = QStringLiteral("api/auth/erp/inventory/pos-terminal-master/list-lite");
+const QString kMobileMenuCounterList = QStringLiteral("api/auth/erp/inventory/pos-terminal-master/list-lite");
 
 // Reservations whose day load is recorded.
 class RecordingReservations : public ReservationController {
@@ -106,7 +106,7 @@ protected:
     int counterLoads() const {
         int n = 0;
         for (const auto& r : backend->requests())
-            if (r.path == kMenuCounterList) ++n;
+            if (r.path == kMobileMenuCounterList) ++n;
         return n;
     }
     template <typename W> W* show(W* view) {

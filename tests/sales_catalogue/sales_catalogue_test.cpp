@@ -302,6 +302,19 @@ TEST_F(SalesCatalogueTest, TheItemsShowBeforeTheOfflineCopyIsWritten) {
     }
 }
 
+// The store's write of the copy does not suspend by itself, so unless it is
+// put off it runs inside the load, before the cashier sees the page.
+TEST_F(SalesCatalogueTest, TheOfflineCopyIsNotWrittenInsideTheLoad) {
+    auto box = runTask(Crenn().openBox<ProductResponseModel>(kProductListBox));
+    runTask(box->clear());
+    sales->clearCatalogue();
+    std::optional<bool> emptyAtDone;
+    runTask(sales->fetchProducts(request(), [&](bool, QString) { emptyAtDone = box->isEmpty(); }));
+    EXPECT_EQ(emptyAtDone, true);
+    runTask(sales->offlineCatalogueWritten());
+    EXPECT_EQ(stored().size(), 2);
+}
+
 TEST_F(SalesCatalogueTest, EachOnlineLoadReplacesTheBoxWhichServesOnlyItsOwnCompanyAndBranchOffline) {
     // An older catalogue of this branch is in the box.
     ProductResponseModel old;

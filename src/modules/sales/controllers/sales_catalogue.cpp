@@ -16,7 +16,10 @@
 #include "utils/detached_task.h"
 
 #include <QDebug>
+#include <qcorotimer.h>
+
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 
 namespace {
@@ -322,6 +325,9 @@ void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, Q
     offlineCatalogueWrite_ = written;
     auto write = [](QList<ProductResponseModel> groups, QString company, QString branch,
                     std::shared_ptr<CrennSignal> written) -> QCoro::Task<> {
+        // The store's write does not suspend on its own: without this turn it
+        // would encode and write the whole catalogue before the page is drawn.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         try {
             co_await replaceStoredCatalogue(std::move(groups), company, branch);
         } catch (const std::exception& e) {
