@@ -317,6 +317,19 @@ TEST_F(LiveOrderBoardTest, AFailedLoadIsToldOnceAndTheStartGoesOn) {
     EXPECT_EQ(ids(board->visibleOrderList), shownBefore);
     EXPECT_EQ(ids(board->pendingOrderList), pendingBefore);
     EXPECT_FALSE(board->isLoading);
+
+    // A reply cut off on the way: the REST client tells the cashier, and the
+    // board adds no toast of its own.
+    feedback.clear();
+    backend->route("POST", kCounterList, [](const TestBackend::Request&) {
+        TestBackend::Reply r = TestBackend::Reply::ok(BJson::array());
+        r.cutOff = true;
+        return r;
+    });
+    runTask(board->getLiveOrdersList(branchRequest()));
+    EXPECT_EQ(failedToasts(), QStringList{trKey(QStringLiteral("common_no_internet"))});
+    EXPECT_EQ(ids(board->visibleOrderList), shownBefore);
+    EXPECT_FALSE(board->isLoading);
 }
 
 // A reply the board cannot read changes nothing it shows.

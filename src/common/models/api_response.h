@@ -24,6 +24,9 @@ struct APIErrorResponse {
     bool unreachable = false;
     // The reply passed the client's size bound: it came, but too large to read.
     bool tooLarge = false;
+    // The client has already shown the cashier its own toast for this
+    // failure; a caller does not show a second one.
+    bool cashierTold = false;
 };
 
 // KeyValue, the input of storeAllToSharedPreferrence, lives with the settings

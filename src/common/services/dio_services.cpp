@@ -343,11 +343,12 @@ QCoro::Task<Renewal> sharedRenewal() {
 // A request that was sent and got no answer may have been acted on; one that
 // never reached the backend was not, and turns the till offline at once.
 DioResult failed(Failure failure, bool tokenPost, bool toastWhenUnknown) {
-    if (failure == Failure::Unknown && toastWhenUnknown) DioServices::showNoInternetDialog();
+    const bool told = failure == Failure::Unknown && toastWhenUnknown;
+    if (told) DioServices::showNoInternetDialog();
     const bool unreachable = unreachableFailure(failure);
     if (unreachable) reportBackendUnreachable();
     return APIErrorResponse{failure == Failure::ReceiveTimeout && tokenPost ? 503 : 500, unreachable,
-                            failure == Failure::TooLarge};
+                            failure == Failure::TooLarge, told};
 }
 
 } // namespace
@@ -361,6 +362,11 @@ int DioResult::statusCode() const {
 bool DioResult::isUnreachable() const {
     const auto* e = std::get_if<APIErrorResponse>(&value_);
     return e && e->unreachable;
+}
+
+bool DioResult::cashierTold() const {
+    const auto* e = std::get_if<APIErrorResponse>(&value_);
+    return e && e->cashierTold;
 }
 
 bool DioResult::isTooLarge() const {

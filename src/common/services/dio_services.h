@@ -42,6 +42,8 @@ public:
     bool isUnreachable() const;
     // A reply refused for its size (an error result).
     bool isTooLarge() const;
+    // The client showed the cashier its own toast for this failure.
+    bool cashierTold() const;
     const DioResponse* response() const { return std::get_if<DioResponse>(&value_); }
     // The decoded body of a response; null for the other outcomes.
     const Json& data() const;

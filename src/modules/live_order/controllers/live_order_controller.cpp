@@ -56,8 +56,9 @@ void LiveOrderController::onInit() { clearBoard(); }
 
 void LiveOrderController::reportFailedLoad(const DioResult& reply, const char* what) {
     qWarning("Live orders: the %s load failed (HTTP status %d)", what, reply.statusCode());
-    // The REST client has warned of the VPN itself.
-    if (reply.isVpnRefused()) return;
+    // The REST client has warned of the VPN, or of a reply that never came
+    // whole, itself.
+    if (reply.isVpnRefused() || reply.cashierTold()) return;
     showOKtoast(sales_reply::failureText(reply),
                 {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
 }
