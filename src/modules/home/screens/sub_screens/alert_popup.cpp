@@ -2,6 +2,7 @@
 
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
+#include "common/components/on_off_switch.h"
 #include "common/components/box_view.h"
 #include "common/components/common_image_container.h"
 #include "common/components/rebuild_region.h"
@@ -30,7 +31,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <functional>
@@ -41,33 +41,15 @@ static void initMobileMenuResources() {
 
 namespace {
 
-// The on/off switch at the end of the language and online rows.
-class MenuSwitch : public QAbstractButton {
-public:
-    MenuSwitch(bool on, std::function<void(bool)> onChange, QWidget* parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setChecked(on);
-        setFixedSize(40, 22);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::toggled, this, [onChange](bool value) {
-            if (onChange) onChange(value);
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? AppColors::mainBlue() : AppColors::muted());
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 3, -1, -3), 8, 8);
-        p.setBrush(AppColors::white());
-        const qreal d = height() - 4;
-        // The knob stands at the reading end when the switch is on.
-        const bool atRight = isChecked() != (layoutDirection() == Qt::RightToLeft);
-        p.drawEllipse(QRectF(atRight ? width() - d - 2 : 2, 2, d, d));
-    }
-};
+// The on/off switch at the end of the language and online rows; a change,
+// by tap or by hand, runs onChange.
+OnOffSwitch* menuSwitch(bool on, std::function<void(bool)> onChange) {
+    auto* toggle = new OnOffSwitch(on, QSize(40, 22), AppColors::mainBlue());
+    QObject::connect(toggle, &QAbstractButton::toggled, toggle, [onChange](bool value) {
+        if (onChange) onChange(value);
+    });
+    return toggle;
+}
 
 // One row of the menu: a picture, the label and, for the switch rows, the
 // switch. A tappable row runs its action; the switch rows keep a tap beside
@@ -143,9 +125,9 @@ QWidget* languageRow() {
     const bool arabic = language && language->languageId == LanguageController::kArabicId;
     auto* switchSlot = new RebuildRegion(language, {QStringLiteral("language-switch")}, [] {
         LanguageController* l = registered<LanguageController>();
-        auto* toggle = new MenuSwitch(l && l->arabicSwitchOn, [](bool on) {
+        auto* toggle = menuSwitch(l && l->arabicSwitchOn, [](bool on) {
             runDetached(mobile_menu::onLanguageSwitch(on), QStringLiteral("the language switch"));
-        }, nullptr);
+        });
         toggle->setObjectName(QStringLiteral("languageSwitch"));
         return toggle;
     });
@@ -156,7 +138,7 @@ QWidget* languageRow() {
 QWidget* onlineRow() {
     CommonController* common = registered<CommonController>();
     const bool online = !common || common->isOnline;
-    auto* toggle = new MenuSwitch(online, [](bool on) { mobile_menu::onOnlineSwitch(on); }, nullptr);
+    auto* toggle = menuSwitch(online, [](bool on) { mobile_menu::onOnlineSwitch(on); });
     toggle->setObjectName(QStringLiteral("onlineSwitch"));
     return new MenuRow(QStringLiteral("onlineRow"),
                        glyph(online ? QStringLiteral("wifi") : AppIcons::kNoInternet),
@@ -189,7 +171,7 @@ void openSupport() {
     alert(new ChatScreenWebView(), frame);
 }
 
-QWidget* userCard() {
+QWidget* mobileUserCard() {
     auto* card = new BoxView();
     card->setObjectName(QStringLiteral("menuUserCard"));
     card->setFill(ThemeColor::Card);
@@ -301,7 +283,7 @@ MobileMenu::MobileMenu(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new RebuildRegion(registered<AuthController>(), {QStringLiteral("login")}, userCard, this));
+    column->addWidget(new RebuildRegion(registered<AuthController>(), {QStringLiteral("login")}, mobileUserCard, this));
 
     auto* card = new BoxView(this);
     card->setObjectName(QStringLiteral("menuEntries"));

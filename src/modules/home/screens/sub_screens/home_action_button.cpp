@@ -2,6 +2,7 @@
 
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
+#include "common/components/on_off_switch.h"
 #include "common/components/common_button.h"
 #include "common/components/common_image_container.h"
 #include "common/components/rebuild_region.h"
@@ -29,7 +30,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
@@ -39,32 +39,6 @@ static void initMenuResources() {
 }
 
 namespace {
-
-// The online/offline switch: a track with a knob at its end when on.
-class MenuToggle : public QAbstractButton {
-public:
-    explicit MenuToggle(bool on, QWidget* parent = nullptr) : QAbstractButton(parent) {
-        setCheckable(true);
-        setChecked(on);
-        setFixedSize(44, 24);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? AppColors::confirmGreen() : AppColors::muted());
-        p.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
-        const int knob = height() - 6;
-        // The knob stands at the reading end when on.
-        const bool atRight = isChecked() != (layoutDirection() == Qt::RightToLeft);
-        const int x = atRight ? width() - knob - 3 : 3;
-        p.setBrush(AppColors::white());
-        p.drawEllipse(QRect(x, 3, knob, knob));
-    }
-};
 
 QPointer<QWidget>& menuPage() {
     static QPointer<QWidget> page;
@@ -141,7 +115,7 @@ QWidget* onlineTile() {
     BoxView* card = HomeAlertBodyItem::card();
     card->setObjectName(QStringLiteral("menuOnline"));
     QWidget* body = centredColumn(card);
-    auto* toggle = new MenuToggle(online, body);
+    auto* toggle = new OnOffSwitch(online, QSize(44, 24), AppColors::confirmGreen(), body);
     toggle->setObjectName(QStringLiteral("onlineSwitch"));
     QObject::connect(toggle, &QAbstractButton::clicked, toggle,
                      [](bool on) { menu_common::switchOnline(on, true); });
