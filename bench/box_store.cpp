@@ -1,18 +1,27 @@
 // Box store figures: put of one small record, put of a 100-record batch, get,
-// open of a box of 100,000 records of 20 fields and its compaction, against
-// the raw append of the same bytes and the same workload on SQLite (WAL, one
-// transaction per batch). Ratios are printed at the end.
+// open of a box of 10,000, 100,000 and 1,000,000 records of 20 fields (in this
+// process, warm, and as the first thing a fresh child process does) and the
+// compaction of 100,000, against the raw append of the same bytes and the same
+// workload on SQLite (WAL, one transaction per batch). Ratios are printed at
+// the end.
 #include "bench_support.h"
 #include "crenn/binary_writer.h"
 #include "crenn/crc32.h"
 #include "crenn/crenn.h"
 
+#include "platform/process_memory.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <sqlite3.h>
 
@@ -183,39 +192,102 @@ void BM_CrennGet(benchmark::State& state) {
 }
 BENCHMARK(BM_CrennGet);
 
-void ensureWideBox() {
-    const QString path = env().home() + "/wide.crenn";
+QString wideBoxName(qint64 count) { return QStringLiteral("wide%1").arg(count); }
+
+// The box of count wide records, written once per run of this program.
+void ensureWideBox(qint64 count = kWideCount) {
+    const QString path = env().home() + "/" + wideBoxName(count) + ".crenn";
     if (QFile::exists(path)) return;
     auto store = env().store();
-    auto box = await(store->openBox<Wide>("wide"));
-    for (int start = 0; start < kWideCount; start += 1000) {
+    auto box = await(store->openBox<Wide>(wideBoxName(count)));
+    for (qint64 start = 0; start < count; start += 1000) {
         std::vector<std::pair<CrennKey, Wide>> batch;
-        for (int k = start; k < start + 1000; ++k) batch.emplace_back(CrennKey(k), wideRecord(k));
+        for (qint64 k = start; k < std::min(count, start + 1000); ++k) batch.emplace_back(CrennKey(k), wideRecord(k));
         await(box->putAll(std::move(batch)));
     }
     await(box->close());
 }
 
-void BM_CrennOpen100kWide(benchmark::State& state) {
-    ensureWideBox();
+// In this process, again and again: a warm heap and the file's pages cached.
+void BM_CrennOpenWideWarm(benchmark::State& state) {
+    const qint64 count = state.range(0);
+    ensureWideBox(count);
     for (auto _ : state) {
         state.PauseTiming();
         auto store = env().store(); // one per process in the app: not part of an open
         state.ResumeTiming();
-        auto box = await(store->openBox<Wide>("wide"));
-        benchmark::DoNotOptimize(box->length());
+        auto box = await(store->openBox<Wide>(wideBoxName(count)));
+        if (box->length() != count) state.SkipWithError("the box is not read whole");
         state.PauseTiming();
         await(box->close());
         store.reset();
         state.ResumeTiming();
     }
-    state.counters["file_MB"] = double(QFile(env().home() + "/wide.crenn").size()) / 1e6;
+    state.counters["file_MB"] = double(QFile(env().home() + "/" + wideBoxName(count) + ".crenn").size()) / 1e6;
 }
-BENCHMARK(BM_CrennOpen100kWide)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CrennOpenWideWarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CrennOpenWideWarm)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One open as the first thing of a fresh process (this program, started
+// again with --first-open): the store made, its adapters registered, then the
+// open timed. Prints "<milliseconds> <processor milliseconds> <resident growth
+// in bytes>".
+int firstOpenChild(const QString& home, qint64 count) {
+    auto store = std::make_unique<CrennImpl>();
+    store->init(home);
+    store->registerAdapter(std::make_shared<SmallAdapter>());
+    store->registerAdapter(std::make_shared<WideAdapter>());
+    const qint64 before = residentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpu = std::clock();
+    auto box = await(store->openBox<Wide>(wideBoxName(count)));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+    std::printf("%.3f %.3f %lld\n", ms, cpuMs, static_cast<long long>(residentBytes() - before));
+    std::fflush(stdout);
+    return box->length() == count ? 0 : 3;
+}
+
+// One child per repetition; an iteration's time is the child's own figure
+// (not its start-up), and the counters are the medians.
+void BM_CrennOpenWideFirst(benchmark::State& state) {
+    const qint64 count = state.range(0);
+    ensureWideBox(count);
+    std::vector<double> times, cpuTimes, growths;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--first-open"), env().home(), QString::number(count)});
+        double ms = 0, cpuMs = 0;
+        long long growth = 0;
+        if (!child.waitForFinished(300000) || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lld", &ms, &cpuMs, &growth) != 3) {
+            state.SkipWithError("the child open failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+        cpuTimes.push_back(cpuMs);
+        growths.push_back(double(growth));
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    auto minimum = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    state.counters["min_ms"] = minimum(times);
+    state.counters["median_ms"] = median(times);
+    state.counters["median_cpu_ms"] = median(cpuTimes);
+    state.counters["resident_MB"] = median(growths) / 1e6;
+}
+BENCHMARK(BM_CrennOpenWideFirst)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_CrennOpenWideFirst)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_CrennCompact100kWide(benchmark::State& state) {
     ensureWideBox();
-    const QString path = env().home() + "/wide.crenn";
+    const QString path = env().home() + "/" + wideBoxName(kWideCount) + ".crenn";
     const QString copy = env().home() + "/wide_c.crenn";
     for (auto _ : state) {
         state.PauseTiming();
@@ -411,23 +483,33 @@ public:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--first-open") == 0)
+        return firstOpenChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* a, const char* b) {
         auto x = reporter.ns.find(a), y = reporter.ns.find(b);
         if (x == reporter.ns.end() || y == reporter.ns.end()) return;
-        std::printf("%-28s / %-30s = %6.2f\n", a, b, x->second / y->second);
+        std::printf("%-40s / %-40s = %6.2f\n", a, b, x->second / y->second);
     };
     std::printf("\nRatios (below 1 means the box store is faster):\n");
     ratio("BM_CrennPutOne", "BM_RawAppendOfOnePutsBytes");
     ratio("BM_CrennPutOne", "BM_SqlitePutOne");
     ratio("BM_CrennPutBatch100", "BM_SqlitePutBatch100");
     ratio("BM_CrennGet", "BM_SqliteGet");
-    ratio("BM_CrennOpen100kWide/iterations:10", "BM_SqliteLoad100kWide/iterations:10");
+    ratio("BM_CrennOpenWideWarm/100000/iterations:10", "BM_SqliteLoad100kWide/iterations:10");
     ratio("BM_CrennCompact100kWide/iterations:5", "BM_SqliteVacuum100kWide/iterations:5");
-    auto open = reporter.ns.find("BM_CrennOpen100kWide/iterations:10");
-    if (open != reporter.ns.end()) std::printf("Open of 100,000 wide records: %.1f ms (target < 150 ms)\n", open->second / 1e6);
+    std::printf("\nOpen of 1,000,000 wide records against 100,000 (linear: 10, target < 11):\n");
+    ratio("BM_CrennOpenWideWarm/1000000/iterations:3", "BM_CrennOpenWideWarm/100000/iterations:10");
+    ratio("BM_CrennOpenWideFirst/1000000/iterations:3/manual_time",
+          "BM_CrennOpenWideFirst/100000/iterations:7/manual_time");
+    auto open = reporter.ns.find("BM_CrennOpenWideWarm/100000/iterations:10");
+    if (open != reporter.ns.end())
+        std::printf("Warm open of 100,000 wide records: %.1f ms (target < 150 ms)\n", open->second / 1e6);
+    auto first = reporter.ns.find("BM_CrennOpenWideFirst/100000/iterations:7/manual_time");
+    if (first != reporter.ns.end())
+        std::printf("First open of 100,000 wide records: %.1f ms (target < 300 ms)\n", first->second / 1e6);
     benchmark::Shutdown();
     return 0;
 }

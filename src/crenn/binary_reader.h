@@ -38,6 +38,13 @@ public:
     }
     // Back to an earlier position, to read the same bytes another way.
     void rewind(qint64 position) { pos_ = position; }
+    // Reads on in another image from its start (the next piece of a file read
+    // piece by piece); the texts and records shared so far are kept.
+    void retarget(const uint8_t* data, qint64 size) {
+        data_ = data;
+        limit_ = size;
+        pos_ = 0;
+    }
     // The image's bytes from that position on (as many as availableBytes()
     // at that position); valid while the reader lives.
     const uint8_t* bytesAt(qint64 position) const { return data_ + position; }

@@ -1,6 +1,7 @@
 #include "crenn/keystore.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 IndexableSkipList::Node* IndexableSkipList::makeNode(const CrennKey& key, FramePtr value, int levels) {
@@ -15,7 +16,9 @@ void IndexableSkipList::freeNode(Node* node) {
     ::operator delete(node);
 }
 
-IndexableSkipList::IndexableSkipList() : head_(makeNode(CrennKey(), nullptr, kMaxHeight)) {}
+IndexableSkipList::IndexableSkipList() : head_(makeNode(CrennKey(), nullptr, kMaxHeight)) {
+    std::fill(std::begin(tail_), std::end(tail_), head_);
+}
 
 IndexableSkipList::~IndexableSkipList() {
     clear();
@@ -52,16 +55,21 @@ FramePtr IndexableSkipList::get(const CrennKey& key) const {
 
 FramePtr IndexableSkipList::insert(const CrennKey& key, FramePtr value) {
     Node* update[kMaxHeight];
-    Node* node = head_;
-    for (int level = height_ - 1; level >= 0; --level) {
-        while (node->next[level] && compareKeys(node->next[level]->key, key) < 0) node = node->next[level];
-        update[level] = node;
-    }
-    Node* next = node->next[0];
-    if (next && compareKeys(next->key, key) == 0) {
-        FramePtr old = std::move(next->value);
-        next->value = std::move(value);
-        return old;
+    if (length_ > 0 && compareKeys(tail_[0]->key, key) < 0) {
+        // Past the last key: every level links it behind its last node.
+        for (int level = 0; level < height_; ++level) update[level] = tail_[level];
+    } else {
+        Node* node = head_;
+        for (int level = height_ - 1; level >= 0; --level) {
+            while (node->next[level] && compareKeys(node->next[level]->key, key) < 0) node = node->next[level];
+            update[level] = node;
+        }
+        Node* next = node->next[0];
+        if (next && compareKeys(next->key, key) == 0) {
+            FramePtr old = std::move(next->value);
+            next->value = std::move(value);
+            return old;
+        }
     }
     int top = 0;
     while (!randomBit() && top < kMaxHeight - 1) ++top;
@@ -74,6 +82,7 @@ FramePtr IndexableSkipList::insert(const CrennKey& key, FramePtr value) {
     for (int level = 0; level <= top; ++level) {
         fresh->next[level] = update[level]->next[level];
         update[level]->next[level] = fresh;
+        if (!fresh->next[level]) tail_[level] = fresh;
     }
     ++length_;
     return nullptr;
@@ -88,8 +97,10 @@ FramePtr IndexableSkipList::remove(const CrennKey& key) {
     }
     Node* target = node->next[0];
     if (!target || compareKeys(target->key, key) != 0) return nullptr;
-    for (int level = 0; level < target->levels; ++level)
+    for (int level = 0; level < target->levels; ++level) {
         if (update[level]->next[level] == target) update[level]->next[level] = target->next[level];
+        if (tail_[level] == target) tail_[level] = update[level];
+    }
     if (target->levels >= height_ && height_ > 1 && !head_->next[height_ - 1]) --height_;
     FramePtr value = std::move(target->value);
     freeNode(target);
@@ -105,6 +116,7 @@ void IndexableSkipList::clear() {
         node = next;
     }
     for (int i = 0; i < kMaxHeight; ++i) head_->next[i] = nullptr;
+    std::fill(std::begin(tail_), std::end(tail_), head_);
     height_ = 1;
     length_ = 0;
 }

@@ -9,10 +9,13 @@
 #include <vector>
 
 // An ordered index with logarithmic lookup, insertion and deletion on average:
-// a skip list of at most 12 levels that gains at most one level per insertion.
+// a skip list that gains at most one level per insertion, so its height grows
+// with the logarithm of its length (32 levels serve far more entries than a
+// box can hold). A key past the last one (a box read in file order, an
+// auto-increment key) is linked at the end without a search.
 class IndexableSkipList {
 public:
-    static constexpr int kMaxHeight = 12;
+    static constexpr int kMaxHeight = 32;
 
     IndexableSkipList();
     ~IndexableSkipList();
@@ -43,6 +46,8 @@ private:
     bool randomBit();
 
     Node* head_;
+    // The last node of each level (head_ when the level is empty).
+    Node* tail_[kMaxHeight];
     int height_ = 1;
     qint64 length_ = 0;
     uint64_t random_ = 0x9E3779B97F4A7C15ull;

@@ -48,19 +48,22 @@ template <typename R> inline constexpr bool kRepeatsVerbatim = false;
 template <typename R> class RecordsByBytes {
 public:
     struct Entry {
-        const uint8_t* bytes;
+        // A copy: the reader may go on in another image (a file read piece
+        // by piece) while the entry is still compared.
+        std::vector<uint8_t> bytes;
         qint64 length;
         int depth; // read this deep; a deeper copy could have been too deep
         R record;
     };
     const Entry* find(const uint8_t* at, qint64 available, int depth) const {
         for (const Entry& e : entries_)
-            if (e.length <= available && depth <= e.depth && std::memcmp(e.bytes, at, size_t(e.length)) == 0)
+            if (e.length <= available && depth <= e.depth && std::memcmp(e.bytes.data(), at, size_t(e.length)) == 0)
                 return &e;
         return nullptr;
     }
     void remember(const uint8_t* bytes, qint64 length, int depth, const R& record) {
-        if (entries_.size() < kMaxDistinct) entries_.push_back({bytes, length, depth, record});
+        if (entries_.size() < kMaxDistinct)
+            entries_.push_back({std::vector<uint8_t>(bytes, bytes + length), length, depth, record});
     }
 
 private:

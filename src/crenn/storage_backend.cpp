@@ -5,6 +5,7 @@
 #include "crenn/crenn_error.h"
 #include "crenn/keystore.h"
 #include "platform/file_lock.h"
+#include "platform/process_memory.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -12,8 +13,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <qcorotimer.h>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -50,50 +53,24 @@ bool writeFully(QFile& file, const char* bytes, qint64 n, QString* reason, int* 
     return true;
 }
 
-// A whole box file in memory: mapped where the platform allows it (no
-// copy), else read in one call.
+// A whole box file in memory, read with one call. Never mapped: a mapping
+// of a file that is cut shorter (a torn tail, a compaction, another program)
+// faults when its lost pages are read.
 class FileImage {
 public:
-    explicit FileImage(const QString& path) : file_(path) {
-        if (!file_.open(QIODevice::ReadOnly)) throw CrennFileError(path + ": " + file_.errorString());
-        const qint64 size = file_.size();
-        if (size > 0) mapped_ = file_.map(0, size);
-        if (mapped_) {
-            data_ = mapped_;
-            size_ = size;
-            return;
-        }
-        copy_ = file_.readAll();
-        if (file_.error() != QFileDevice::NoError) throw CrennFileError(path + ": " + file_.errorString());
-        data_ = reinterpret_cast<const uint8_t*>(copy_.constData());
-        size_ = copy_.size();
+    explicit FileImage(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw CrennFileError(path + ": " + file.errorString());
+        copy_ = file.readAll();
+        if (file.error() != QFileDevice::NoError) throw CrennFileError(path + ": " + file.errorString());
     }
-    ~FileImage() { release(); }
-    FileImage(const FileImage&) = delete;
-    FileImage& operator=(const FileImage&) = delete;
-
-    const uint8_t* data() const { return data_; }
-    qint64 size() const { return size_; }
-    QByteArray bytes(qint64 offset, qint64 length) const {
-        return QByteArray(reinterpret_cast<const char*>(data_ + offset), length);
-    }
-    // Let go of the file before it is changed: a mapping cut short by a
-    // truncation must never be read again.
-    void release() {
-        if (mapped_) file_.unmap(mapped_);
-        mapped_ = nullptr;
-        data_ = nullptr;
-        size_ = 0;
-        copy_.clear();
-        file_.close();
-    }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(copy_.constData()); }
+    qint64 size() const { return copy_.size(); }
+    QByteArray bytes(qint64 offset, qint64 length) const { return copy_.mid(offset, length); }
 
 private:
-    QFile file_;
-    uchar* mapped_ = nullptr;
     QByteArray copy_;
-    const uint8_t* data_ = nullptr;
-    qint64 size_ = 0;
 };
 
 // Writes a new file whole and on disk, or not at all: under a temporary
@@ -170,9 +147,60 @@ std::vector<FramePtr> FrameHelper::framesAfterDamage(const uint8_t* bytes, qint6
     return found;
 }
 
-qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry) {
-    const FileImage image(path);
-    return FrameHelper::framesFromBytes(image.data(), image.size(), keystore, registry);
+qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry,
+                                      qint64 pieceBytes) {
+    // Forward through one buffer that is reused: the file's bytes pass
+    // through the same few pages of memory instead of a fresh copy of the
+    // whole file, and no mapping of the file exists while it is read.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw CrennFileError(path + ": " + file.errorString());
+    qint64 unread = file.size();
+    std::vector<uint8_t> buffer(size_t(std::clamp<qint64>(unread, 1, std::max<qint64>(pieceBytes, 1))));
+    qint64 valid = 0;      // bytes in the buffer
+    qint64 pos = 0;        // the next frame's place in the buffer
+    qint64 bufferAt = 0;   // the file offset of the buffer's first byte
+    BinaryReader reader(buffer.data(), 0, registry);
+    BulkHeapGrowth heap;
+    for (;;) {
+        // A whole frame in the buffer, or every byte the file still has.
+        qint64 held = valid - pos;
+        for (;;) {
+            qint64 wanted = 4;
+            if (held >= 4) {
+                const uint8_t* p = buffer.data() + pos;
+                wanted = qint64(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+            }
+            wanted = std::min(wanted, held + unread);
+            if (held >= wanted) break;
+            if (pos > 0) {
+                std::memmove(buffer.data(), buffer.data() + pos, size_t(held));
+                bufferAt += pos;
+                pos = 0;
+                valid = held;
+            }
+            if (qint64(buffer.size()) < wanted) buffer.resize(size_t(wanted));
+            while (valid < qint64(buffer.size()) && unread > 0) {
+                const qint64 got = file.read(reinterpret_cast<char*>(buffer.data()) + valid,
+                                             std::min(qint64(buffer.size()) - valid, unread));
+                if (got < 0) throw CrennFileError(path + ": " + file.errorString());
+                if (got == 0) {
+                    unread = 0; // the file ended before its measured size
+                    break;
+                }
+                valid += got;
+                unread -= got;
+            }
+            reader.retarget(buffer.data(), valid);
+            held = valid - pos;
+        }
+        if (held == 0) return -1;
+        reader.rewind(pos);
+        FramePtr frame = reader.readFrame(bufferAt + pos);
+        if (!frame) return bufferAt + pos;
+        keystore.insert(frame, false);
+        pos = reader.usedBytes();
+        heap.noticeGrowth();
+    }
 }
 
 BufferedFileReader::BufferedFileReader(QFile& file, qint64 bufferSize) : file_(file), buffer_(bufferSize, '\0') {}
@@ -234,15 +262,15 @@ void StorageBackendVm::open() {
 
 std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* registry, Keystore& keystore) {
     registry_ = registry;
-    FileImage image(path_);
-    const qint64 damagedAt = FrameHelper::framesFromBytes(image.data(), image.size(), keystore, registry);
+    const qint64 damagedAt = FrameIoHelper::framesFromFile(path_, keystore, registry);
     if (damagedAt == -1 || !crashRecovery_) return std::nullopt;
     qInfo().noquote() << "Recovering corrupted box.";
+    // Damage is rare: the whole file is read once more, to search it.
+    const FileImage image(path_);
     const std::vector<FramePtr> later =
         FrameHelper::framesAfterDamage(image.data(), image.size(), damagedAt, registry);
     if (later.empty()) {
         // A torn tail, as a write cut short leaves it: nothing behind it to keep.
-        image.release();
         cutAt(damagedAt);
         return std::nullopt;
     }
@@ -254,7 +282,6 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
     const QByteArray damaged = image.bytes(damagedAt, damage.keptBytes);
     QByteArray tail;
     for (const FramePtr& frame : later) tail += image.bytes(frame->offset, frame->length);
-    image.release();
 
     QString sideError;
     if (!writeSideFile(damage.keptAside, damaged, &sideError)) {

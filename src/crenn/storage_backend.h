@@ -27,7 +27,11 @@ std::vector<FramePtr> framesAfterDamage(const uint8_t* bytes, qint64 size, qint6
                                         const TypeRegistryImpl* registry);
 } // namespace FrameHelper
 namespace FrameIoHelper {
-qint64 framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry);
+// As framesFromBytes over the file's bytes, read forward in pieces of about
+// pieceBytes (a frame longer than that is read whole). The file is never mapped.
+constexpr qint64 kPieceBytes = 1 << 20;
+qint64 framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry,
+                      qint64 pieceBytes = kPieceBytes);
 }
 
 // Reads a file forward through one buffer (compaction).

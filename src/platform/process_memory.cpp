@@ -3,6 +3,7 @@
 #include <QFile>
 
 #if defined(__linux__)
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 #if defined(__GLIBC__)
@@ -29,3 +30,49 @@ void releaseFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+#if defined(__GLIBC__) && defined(__linux__)
+namespace {
+// The allocator's own default padding (mallopt(3)).
+constexpr int kDefaultTopPad = 128 * 1024;
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
+// One bulk read at a time sets the padding; nested ones leave it to the outer.
+int gBulkReads = 0;
+} // namespace
+
+BulkHeapGrowth::BulkHeapGrowth() {
+    if (gBulkReads++ > 0) return;
+    if (mallopt(M_TOP_PAD, int(kStepBytes)) != 1) return;
+    padded_ = true;
+    active_ = true;
+    end_ = quintptr(sbrk(0));
+}
+
+BulkHeapGrowth::~BulkHeapGrowth() {
+    if (--gBulkReads > 0 || !padded_) return;
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+}
+
+void BulkHeapGrowth::backGrowth() {
+    const quintptr end = quintptr(sbrk(0));
+    if (end <= end_) {
+        end_ = end;
+        return;
+    }
+    // The heap grew (by a step at least): its new pages are backed now, in one
+    // call. Pages the records already use are skipped by the system.
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr from = (end_ + page - 1) & ~(page - 1);
+    if (end > from && madvise(reinterpret_cast<void*>(from), end - from, MADV_POPULATE_WRITE) == 0)
+        backed_ += qint64(end - from);
+    else if (end > from)
+        active_ = false; // an older system: the pages fault in one by one, as without this
+    end_ = end;
+}
+#else
+BulkHeapGrowth::BulkHeapGrowth() = default;
+BulkHeapGrowth::~BulkHeapGrowth() = default;
+void BulkHeapGrowth::backGrowth() {}
+#endif

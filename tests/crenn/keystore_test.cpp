@@ -39,10 +39,12 @@ TEST(CrennKeystore, OrderAutoIncrementAndDeadWeight) {
     EXPECT_EQ(dead.autoIncrement(), 0);
 }
 
-TEST(CrennKeystore, HeightStaysBounded) {
+TEST(CrennKeystore, HeightGrowsWithTheLogarithmOfTheLength) {
     Keystore ks;
     for (int i = 0; i < 100000; ++i) ks.insert(Frame::put(CrennKey(i), CrennValue()), false);
-    EXPECT_LE(ks.height(), 12);
+    // About log2(100,000) = 17 levels: a search skips far at the top.
+    EXPECT_GE(ks.height(), 14);
+    EXPECT_LE(ks.height(), 24);
     EXPECT_EQ(ks.length(), 100000);
     for (int i = 0; i < 100000; i += 2) ks.insert(Frame::deletion(CrennKey(i)), false);
     EXPECT_EQ(ks.length(), 50000);
