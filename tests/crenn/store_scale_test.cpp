@@ -91,7 +91,9 @@ TEST(CrennIndexScale, RandomOperationsOverAMillionKeysMatchAnOrderedMap) {
             const auto found = model.live.find(probe);
             const FramePtr got = ks.get(probe);
             ASSERT_EQ(bool(got), found != model.live.end()) << probe.toString();
-            if (got) EXPECT_EQ(got->value.asInt(), found->second);
+            if (got) {
+                EXPECT_EQ(got->value.asInt(), found->second);
+            }
         }
     }
     expectSameAsModel(ks, model);
@@ -190,7 +192,14 @@ TEST_F(StoreFixture, ReadingInPiecesMatchesReadingTheWholeImage) {
             ASSERT_EQ(read.length(), whole.length());
             EXPECT_EQ(read.deletedEntries(), whole.deletedEntries());
             const std::vector<FramePtr> a = whole.frames(), b = read.frames();
-            for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(*a[i] == *b[i] && a[i]->offset == b[i]->offset);
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_TRUE(a[i]->key == b[i]->key && a[i]->offset == b[i]->offset && a[i]->length == b[i]->length);
+                // Records are compared by what they hold (a std::any has no equality).
+                if (a[i]->value.isObject())
+                    EXPECT_EQ(a[i]->value.as<TestItem>()->name, b[i]->value.as<TestItem>()->name);
+                else
+                    EXPECT_TRUE(a[i]->value == b[i]->value);
+            }
         }
     }
 }
