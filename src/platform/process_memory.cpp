@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <mutex>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,20 +40,27 @@ constexpr int kDefaultTopPad = 128 * 1024;
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
 #endif
-// One bulk read at a time sets the padding; nested ones leave it to the outer.
+// The first of the bulk reads that overlap (nested, or on other threads) sets
+// the padding; the last to end puts the default back.
+std::mutex gBulkReadsLock;
 int gBulkReads = 0;
+bool gTopPadded = false;
 } // namespace
 
 BulkHeapGrowth::BulkHeapGrowth() {
+    const std::lock_guard<std::mutex> hold(gBulkReadsLock);
     if (gBulkReads++ > 0) return;
-    if (mallopt(M_TOP_PAD, int(kStepBytes)) != 1) return;
+    gTopPadded = mallopt(M_TOP_PAD, int(kStepBytes)) == 1;
+    if (!gTopPadded) return;
     padded_ = true;
     active_ = true;
     end_ = quintptr(sbrk(0));
 }
 
 BulkHeapGrowth::~BulkHeapGrowth() {
-    if (--gBulkReads > 0 || !padded_) return;
+    const std::lock_guard<std::mutex> hold(gBulkReadsLock);
+    if (--gBulkReads > 0 || !gTopPadded) return;
+    gTopPadded = false;
     mallopt(M_TOP_PAD, kDefaultTopPad);
 }
 
