@@ -94,6 +94,7 @@ protected:
             backend->socketBaseUrl() + QStringLiteral("notification/");
         InstallationSettings::instance().defaultLogoUrl =
             backend->baseUrl() + QStringLiteral("logo/default.png");
+        InstallationSettings::instance().supportChatUrl = backend->baseUrl() + QStringLiteral("chat.html");
         Connectivity::setInstance(&connectivity);
         Navigation::setInstance(&navigation);
         Crenn().init(dir.filePath(QStringLiteral("store")));

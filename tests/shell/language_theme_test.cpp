@@ -171,6 +171,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     keys << "disk_full_label"
          << "file_too_large_label"
          << "stored_data_damaged_label";
+    // The support chat page that could not be opened.
+    keys << "chat_not_opened_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

@@ -10,7 +10,6 @@
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
 #include "common/screens/placeholder_screen.h"
-#include "common/services/installation_settings.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"
@@ -188,32 +187,5 @@ SwitchUserLoadingScreen::SwitchUserLoadingScreen(QWidget* parent) : QWidget(pare
     auto* spinner = new ActivityIndicator(12, AppColors::mainBlue(), this);
     spinner->setObjectName(QStringLiteral("switchUserSpinner"));
     column->addWidget(spinner, 0, Qt::AlignCenter);
-    column->addStretch(1);
-}
-
-QString ChatScreenWebView::chatAddress() {
-    return InstallationSettings::instance().supportChatUrl;
-}
-
-ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("ChatScreenWebView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    auto* appBar = new QWidget(this);
-    appBar->setObjectName(QStringLiteral("chatAppBar"));
-    appBar->setFixedHeight(48);
-    column->addWidget(appBar);
-    column->addStretch(1);
-    auto* title = settings_dialogs::text(trKey(QStringLiteral("chat_label")) + QStringLiteral(": ") +
-                                             trKey(QStringLiteral("not_available_label")),
-                                         16, 700, QColor(), this);
-    title->setObjectName(QStringLiteral("chatNotAvailable"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto* address = settings_dialogs::text(chatAddress(), 13, 500, AppColors::muted(), this);
-    address->setObjectName(QStringLiteral("chatAddress"));
-    address->setAlignment(Qt::AlignCenter);
-    column->addWidget(address);
     column->addStretch(1);
 }

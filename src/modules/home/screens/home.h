@@ -38,13 +38,3 @@ public:
     explicit SwitchUserLoadingScreen(QWidget* parent = nullptr);
 };
 
-// The support chat page: an app bar without title over the chat page of the
-// installation. This build has no in-app web view, so the page says the chat
-// is not available here and names the address.
-class ChatScreenWebView : public QWidget {
-    Q_OBJECT
-public:
-    explicit ChatScreenWebView(QWidget* parent = nullptr);
-    // The chat page's address: the installation's support chat page.
-    static QString chatAddress();
-};

@@ -16,6 +16,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/menu_common.h"
 #include "modules/home/controllers/mobile_menu_actions.h"
+#include "modules/home/screens/chat/chat_screen_web_view.h"
 #include "modules/home/screens/home.h"
 #include "modules/home/screens/sub_screens/home_settings_alert.h"
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"
