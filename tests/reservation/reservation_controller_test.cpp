@@ -69,9 +69,9 @@ TEST_F(ReservationModuleTest, ANewReservationStartsOnTheNextFiveMinutesAndShowsT
     // Today's reservations, each on its quarter hour.
     EXPECT_EQ(bodiesTo(kListPath), QStringList{listBody("2026-12-15")});
     EXPECT_EQ(listedIds(), (QStringList{"RES-3001", "RES-3002", "RES-3003", "RES-3004"}));
-    QList<qint64> slots;
-    for (const ReservationListModel& r : reservations->reservationList) slots << r.startSlot.value_or(-1);
-    EXPECT_EQ(slots, (QList<qint64>{44, 54, 76, 80}));
+    QList<qint64> quarterSlots;
+    for (const ReservationListModel& r : reservations->reservationList) quarterSlots << r.startSlot.value_or(-1);
+    EXPECT_EQ(quarterSlots, (QList<qint64>{44, 54, 76, 80}));
 
     // The Arabic form names the month in Arabic; the mobile form keeps the customer.
     useLanguage("ar_SA");
@@ -200,9 +200,9 @@ TEST_F(ReservationModuleTest, EveryHalfHourRowOfTheDayCanBeBookedForOneHour) {
     }
     listed << ReservationListModel();
     EXPECT_FALSE(reservations->prossesReservationTime(listed));
-    QList<qint64> slots;
-    for (const ReservationListModel& r : listed) slots << r.startSlot.value_or(-1);
-    EXPECT_EQ(slots, (QList<qint64>{40, 41, 43, 95, 0, -1, -1, -1}));
+    QList<qint64> quarterSlots;
+    for (const ReservationListModel& r : listed) quarterSlots << r.startSlot.value_or(-1);
+    EXPECT_EQ(quarterSlots, (QList<qint64>{40, 41, 43, 95, 0, -1, -1, -1}));
 }
 
 TEST_F(ReservationModuleTest, OnlyEatInReservationsOverlappingTheChosenRangeHoldTheirTables) {
@@ -357,7 +357,7 @@ TEST_F(ReservationModuleTest, AFailedOrUnreadableLoadChangesNoStoredListAndShows
         QString toast;
     };
     TestBackend::Json unreadable = TestBackend::Json::array();
-    unreadable.push_back({{"reservationId", "R-1"}, {"reservationItems", {{{"itemUnitPrice", 12}}}}});
+    unreadable.push_back({{"reservationId", "R-1"}, {"customerName", 5}});
     const Case cases[] = {
         {"a server error", TestBackend::Reply::json({{"message", "Down for maintenance"}}, 500),
          "Error / Down for maintenance"},
