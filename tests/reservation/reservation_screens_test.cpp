@@ -209,12 +209,13 @@ TEST_F(ReservationScreensTest, TheCancelDialogAsksThenCancelsOnceAndCloses) {
 }
 
 TEST_F(ReservationScreensTest, Gallery) {
-    sales->selectedReservation = openedReservation();
     for (const bool onPhone : {false, true}) {
         for (const char* locale : {"en_EN", "ar_SA"}) {
             useLanguage(locale);
             usePhone(onPhone);
             const QString suffix = QStringLiteral("_%1_%2").arg(onPhone ? "mobile" : "desktop", QString(locale).left(2));
+            // The module's start forgets the opened reservation: it is opened again.
+            sales->selectedReservation = openedReservation();
             common->reservationOrderView = true;
             if (onPhone) show(new ReservationEmptyScreen(trKey("back_label"), [] {}));
             else show(new SalesPending());

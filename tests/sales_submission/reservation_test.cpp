@@ -76,7 +76,10 @@ TEST_F(ReservationSaveTest, AReservationWithLinesIsSavedThenItsOrderIsMadeAndThe
     ReservationController* next = registered<ReservationController>();
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->nameController.isEmpty());
-    EXPECT_TRUE(next->reservationList.isEmpty());
+    // The fresh module shows today's reservations.
+    const auto lists = backend->requestsTo(QStringLiteral("api/online/counter/reservation/list"));
+    ASSERT_EQ(lists.size(), 2); // the first form's start, and the fresh one's
+    EXPECT_EQ(lists.last().json()["reservationDate"], next->now().toString("yyyy-MM-dd").toStdString());
     EXPECT_EQ(next->selectedDates.size(), 1);
     EXPECT_TRUE(sales->reservationId.isEmpty());
     EXPECT_TRUE(sales->reservationDeliveryType.isEmpty());

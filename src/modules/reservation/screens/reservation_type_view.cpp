@@ -34,6 +34,8 @@ BoxView* reservationTimeChip(const QString& text, const QString& name, QWidget* 
 
 ReservationTypeView::ReservationTypeView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ReservationTypeView"));
+    // As high as its button and chips, whatever room the strip offers.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ReservationController* reservations = ensureRegistered<ReservationController>();
     const QString fromDay = reservations ? reservations->fromDateText : QString();
     const QString fromTime = reservations ? reservations->fromTime.value_or(QString()) : QString();
