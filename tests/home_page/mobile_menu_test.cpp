@@ -288,8 +288,10 @@ TEST_F(MobileMenuTest, ModuleEntriesSetTheirStateAndRegisterTheirControllers) {
     auto* reservations = Registry::instance().put<ReservationController>(new RecordingReservations());
     sales->reservationId = QStringLiteral("R-9");
     ASSERT_NO_FATAL_FAILURE(tapRow("reservationRow"));
-    EXPECT_EQ(static_cast<RecordingReservations*>(reservations)->dates,
-              QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    // Today's, then today's again from the module's start (this double never
+    // fills the list, so the start asks once more).
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(static_cast<RecordingReservations*>(reservations)->dates, (QStringList{today, today}));
     EXPECT_EQ(home->moduleCode(), QStringLiteral("RESERV"));
     EXPECT_TRUE(common->isReservationOrder);
     EXPECT_TRUE(sales->reservationId.isEmpty());

@@ -54,7 +54,7 @@ TEST_F(PendingPanelTest, TheBodyAndTitleFollowTheModeByFirstMatchInBothLanguages
          },
          "tableOrdersGrid", "Recent Pending Orders (2)", {}, {}},
         {"reservation first",
-         [&] { useInvoices({invoiceRow("1", "PFS")}); common->reservationOrderView = true; }, "reservationDetails", "",
+         [&] { useInvoices({invoiceRow("1", "PFS")}); common->reservationOrderView = true; }, "ReservationEmptyScreen", "",
          "", {}},
     };
     for (const Case& c : cases) {

@@ -76,7 +76,10 @@ TEST_F(ReservationSaveTest, AReservationWithLinesIsSavedThenItsOrderIsMadeAndThe
     ReservationController* next = registered<ReservationController>();
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->nameController.isEmpty());
-    EXPECT_TRUE(next->reservationList.isEmpty());
+    // The fresh module shows today's reservations.
+    const auto lists = backend->requestsTo(QStringLiteral("api/online/counter/reservation/list"));
+    ASSERT_EQ(lists.size(), 2); // the first form's start, and the fresh one's
+    EXPECT_EQ(lists.last().json()["reservationDate"], next->now().toString("yyyy-MM-dd").toStdString());
     EXPECT_EQ(next->selectedDates.size(), 1);
     EXPECT_TRUE(sales->reservationId.isEmpty());
     EXPECT_TRUE(sales->reservationDeliveryType.isEmpty());
@@ -145,20 +148,37 @@ TEST_F(ReservationSaveTest, ASecondSaveWhileOneRunsIsIgnored) {
     EXPECT_EQ(requestsTo(kReservationSave), 1);
 }
 
+// A form that records the day whose reservations it would load.
+class DayRecordingReservationForm : public ReservationController {
+public:
+    QCoro::Task<> getReservOrdersList(QString date) override {
+        askedDays << date;
+        co_return;
+    }
+    QStringList askedDays;
+};
+
 TEST(ReservationForm, ANewReservationStartsAtTheNextFiveMinutesForOneHour) {
     struct Case {
         const char* now;
         const char* from;
         const char* to;
+        const char* day; // the reservation's day
     };
     const Case cases[] = {
-        {"2026-12-15T10:52:10", "2026-12-15 10:55:00", "2026-12-15 11:55:00"},
-        {"2026-12-15T10:50:00", "2026-12-15 10:50:00", "2026-12-15 11:50:00"},
-        {"2026-12-15T23:31:00", "2026-12-15 23:35:00", "2026-12-16 00:35:00"},
+        {"2026-12-15T10:52:10", "2026-12-15 10:55:00", "2026-12-15 11:55:00", "2026-12-15"},
+        {"2026-12-15T10:50:00", "2026-12-15 10:50:00", "2026-12-15 11:50:00", "2026-12-15"},
+        {"2026-12-15T23:31:00", "2026-12-15 23:35:00", "2026-12-16 00:35:00", "2026-12-15"},
+        // The last minutes of an hour start at the next hour, never in the past.
+        {"2026-12-15T10:57:00", "2026-12-15 11:00:00", "2026-12-15 12:00:00", "2026-12-15"},
+        {"2026-12-15T10:56:59", "2026-12-15 11:00:00", "2026-12-15 12:00:00", "2026-12-15"},
+        // ... and those of the day on the next day.
+        {"2026-12-15T23:58:00", "2026-12-16 00:00:00", "2026-12-16 01:00:00", "2026-12-16"},
+        {"2026-12-31T23:56:00", "2027-01-01 00:00:00", "2027-01-01 01:00:00", "2027-01-01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.now);
-        ReservationController form;
+        DayRecordingReservationForm form;
         form.clock = [&c] { return at(c.now); };
         form.nameController = "Huda";
         runTask(form.reservInitilaSettings());
@@ -166,7 +186,9 @@ TEST(ReservationForm, ANewReservationStartsAtTheNextFiveMinutesForOneHour) {
         EXPECT_EQ(form.toDateTime, QString::fromLatin1(c.to));
         EXPECT_EQ(form.fromTime, QString::fromLatin1(c.from).mid(11, 5));
         EXPECT_EQ(form.toTime, QString::fromLatin1(c.to).mid(11, 5));
-        EXPECT_EQ(form.reservDate, QString::fromLatin1(c.now).left(10));
+        EXPECT_EQ(form.reservDate, QString::fromLatin1(c.day));
+        // The list shown is today's.
+        EXPECT_EQ(form.askedDays, QStringList{QString::fromLatin1(c.now).left(10)});
     }
     EXPECT_EQ(ReservationController::roundby5(1), 5);
     EXPECT_EQ(ReservationController::roundby5(54), 55);

@@ -204,4 +204,23 @@ void registerLiveOrderRoutes(TestBackend& backend) {
         for (Json& r : day) out.push_back(std::move(r));
         return TestBackend::Reply::ok(out);
     });
+    // Cancels a reservation of the branch: it leaves the saved ones or the
+    // demo list, and the list no longer gives it.
+    postSignedIn(backend, "api/online/counter/auth/reservation/order/cancel", [&backend](const Json& body) {
+        if (!sameBranch(backend, body)) return TestBackend::Reply::fail(QStringLiteral("Unknown branch"));
+        const std::string id = idText(member(body, "reservationId"));
+        const auto removeFrom = [&id](Json& list) {
+            if (id.empty() || !list.is_array()) return false;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (idText(member(*it, "reservationId")) == id) {
+                    list.erase(it);
+                    return true;
+                }
+            return false;
+        };
+        Json& demo = liveOrdersData(backend)["reservations"];
+        if (!removeFrom(backend.state()["reservations"]) && !removeFrom(demo))
+            return TestBackend::Reply::fail(QStringLiteral("Reservation not found"));
+        return TestBackend::Reply::ok(Json(), QStringLiteral("Reservation cancelled"));
+    });
 }

@@ -104,7 +104,11 @@ void registerTableRoutes(TestBackend& backend) {
         Json& saved = backend.state()["reservations"];
         if (!saved.is_array()) saved = Json::array();
         Json reservation = body;
-        reservation["reservationId"] = "RSV-" + std::to_string(saved.size() + 1);
+        // Ids are never given twice, also after a cancel removed one.
+        Json& issued = backend.state()["reservationsIssued"];
+        const long long next = (issued.is_number_integer() ? issued.get<long long>() : 0) + 1;
+        issued = next;
+        reservation["reservationId"] = "RSV-" + std::to_string(next);
         saved.push_back(reservation);
         return TestBackend::Reply::ok(Json{{"reservationId", reservation["reservationId"]}});
     });

@@ -11,6 +11,7 @@
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/receivecash/controllers/receive_cash_controller.h"
+#include "modules/reservation/controllers/reservation_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/credential_store.h"
@@ -711,6 +712,7 @@ QCoro::Task<> AuthController::resetSession(bool switchUserLogin) {
         registry.remove<ReceiveCashController>();
         registry.remove<HomeController>();
         registry.remove<PaymentController>();
+        registry.remove<ReservationController>();
     } else {
         const QList<LoginRequestModal> users = co_await fetchSavedUserList();
         if (!self) co_return;

@@ -77,8 +77,8 @@ QCoro::Task<> reservationSteps() {
     if (HomeController* home = registered<HomeController>()) home->moduleCode.set(QStringLiteral("RESERV"));
     if (CommonController* common = registered<CommonController>()) common->isReservationOrder = true;
     if (reservations) runDetached(reservations->reservInitilaSettings(), QStringLiteral("the reservation start"));
-    // The day's list loads nothing yet and the planner's route is a
-    // placeholder until the mobile reservation planner is built.
+    // The planner's route is a placeholder until the mobile reservation
+    // planner is built.
     openRoute(Routes::mobileReservation);
 }
 

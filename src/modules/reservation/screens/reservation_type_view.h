@@ -1,12 +1,13 @@
 #pragma once
 
-#include "common/screens/placeholder_screen.h"
+#include <QWidget>
 
-// The reservation strip shown in place of the order-type strip while a
-// reservation is being made; the reservation subsystem fills it in.
-class ReservationTypeView : public PlaceholderScreen {
+// The entry the order-type strip shows while the sale belongs to a
+// reservation: the reservation button (it does nothing) and the start and
+// end as chips, read from the reservation controller when built. The mobile
+// layout stacks the two chips beside a vertical button.
+class ReservationTypeView : public QWidget {
     Q_OBJECT
 public:
-    explicit ReservationTypeView(QWidget* parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("ReservationTypeView"), parent) {}
+    explicit ReservationTypeView(QWidget* parent = nullptr);
 };

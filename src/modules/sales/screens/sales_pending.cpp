@@ -18,6 +18,7 @@
 #include "common/services/app_flags.h"
 #include "common/services/feedback_routines.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/reservation/components/reservation_empty_screen.h"
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -162,33 +163,6 @@ QWidget* orderCard(QPointer<SalesController> sales, const Row& row, int index, b
         else SalesPending::openPending(sales, index);
     });
     return card;
-}
-
-// The opened planner reservation: its customer, mobile and times, and the way back.
-QWidget* reservationDetails(QPointer<SalesController> sales) {
-    auto* box = new QWidget();
-    box->setObjectName(QStringLiteral("reservationDetails"));
-    auto* column = new QVBoxLayout(box);
-    column->addStretch();
-    const ReservationListModel& r = sales->selectedReservation;
-    const QStringList lines = {r.customerName.value_or(QString()), r.mobileShown(),
-                               r.reservationFromDateTime.value_or(QString()) + QStringLiteral(" - ") +
-                                   r.reservationToDateTime.value_or(QString())};
-    for (const QString& line : lines) {
-        auto* t = sales_dialogs::text(line, 16, 500, QColor(), 1, box);
-        t->setAlignment(Qt::AlignCenter);
-        column->addWidget(t);
-    }
-    auto* back = new PrimaryButton({.height = 40,
-                                    .width = 150,
-                                    .text = trKey(QStringLiteral("back_label")),
-                                    .color = AppColors::mainBlue(),
-                                    .onClick = [sales] { SalesPending::backToPlanner(sales); }},
-                                   box);
-    back->setObjectName(QStringLiteral("reservationBack"));
-    column->addWidget(back, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return box;
 }
 
 } // namespace
@@ -342,7 +316,9 @@ QWidget* SalesPending::buildBody() {
     const auto& response = sales_->orderListResponse;
     const bool noData = response.data && response.data->is_array() && response.data->empty();
     if (mode == Mode::Reservation) {
-        body = reservationDetails(sales_);
+        // The way back returns to the planner with today's reservations.
+        body = new ReservationEmptyScreen(trKey(QStringLiteral("back_label")),
+                                          [guard = sales_] { SalesPending::backToPlanner(guard); });
     } else if (sales_->invoiceListLoading && mode == Mode::Invoices && sales_->invoicesShown.isEmpty()) {
         // A later page keeps the grid, with a loading cell at its end.
         body = new LodingScreen(20);
