@@ -193,6 +193,16 @@ void BM_DialogPaintedPerKey(benchmark::State& state) {
     const QString word = QStringLiteral("Chicken Kebab 47");
     std::vector<double> keys;
     double worstCpu = 0;
+    // The slowest key by wall time: its place in the word (the word's length
+    // for the clearing), its run and its processor time.
+    double worstWall = -1;
+    qsizetype worstPlace = -1;
+    int worstRun = -1;
+    double worstWallCpu = 0;
+    // The key that worked longest: its place and run.
+    qsizetype worstCpuPlace = -1;
+    int worstCpuRun = -1;
+    int run = 0;
     for (auto _ : state) {
         for (qsizetype n = 0; n <= word.size(); ++n) {
             const double cpuStart = threadCpuMs();
@@ -203,10 +213,28 @@ void BM_DialogPaintedPerKey(benchmark::State& state) {
                 tile.field()->clear();
             QCoreApplication::processEvents();
             tile.render(&image);
-            keys.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            worstCpu = std::max(worstCpu, threadCpuMs() - cpuStart);
+            const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double cpu = threadCpuMs() - cpuStart;
+            keys.push_back(wall);
+            if (cpu > worstCpu) {
+                worstCpu = cpu;
+                worstCpuPlace = n;
+                worstCpuRun = run;
+            }
+            if (wall > worstWall) {
+                worstWall = wall;
+                worstPlace = n;
+                worstRun = run;
+                worstWallCpu = cpu;
+            }
         }
+        ++run;
     }
+    state.counters["worst_key_place"] = double(worstPlace);
+    state.counters["worst_key_run"] = double(worstRun);
+    state.counters["worst_key_cpu_ms"] = worstWallCpu;
+    state.counters["max_cpu_key_place"] = double(worstCpuPlace);
+    state.counters["max_cpu_key_run"] = double(worstCpuRun);
     std::sort(keys.begin(), keys.end());
     const auto at = [&keys](double q) { return keys.empty() ? 0 : keys[size_t(q * double(keys.size() - 1))]; };
     state.counters["entries"] = double(big->restaurantItems.size());
@@ -218,13 +246,20 @@ void BM_DialogPaintedPerKey(benchmark::State& state) {
     state.counters["max_ms"] = keys.empty() ? 0 : keys.back();
     if (at(0.9) > 16 || (!keys.empty() && keys.back() > 33))
         state.SkipWithError(QStringLiteral("a painted keystroke passed 16 ms (p90) or 33 ms (max): "
-                                           "min %1, p50 %2, p90 %3, max %4 ms (processor %5 ms) over %6 keys")
+                                           "min %1, p50 %2, p90 %3, max %4 ms (processor %5 ms) over %6 keys; "
+                                           "the slowest was key %7 of run %8, %9 ms of processor; the one that "
+                                           "worked longest was key %10 of run %11")
                                 .arg(keys.front(), 0, 'f', 1)
                                 .arg(at(0.5), 0, 'f', 1)
                                 .arg(at(0.9), 0, 'f', 1)
                                 .arg(keys.back(), 0, 'f', 1)
                                 .arg(worstCpu, 0, 'f', 1)
                                 .arg(keys.size())
+                                .arg(worstPlace)
+                                .arg(worstRun)
+                                .arg(worstWallCpu, 0, 'f', 1)
+                                .arg(worstCpuPlace)
+                                .arg(worstCpuRun)
                                 .toStdString()
                                 .c_str());
 }

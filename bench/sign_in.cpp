@@ -150,19 +150,41 @@ struct SignedInTill {
         catalogueBytesInHand.reset();
     }
 
-    // The catalogue load as the sign-in starts it, to the first group's
-    // tiles drawn; the time it was drawn.
-    Clock::time_point load() {
-        bool ended = false;
-        auto run = [](SalesController* s, bool* done) -> QCoro::Task<> {
-            co_await s->fetchProductItems();
-            *done = true;
-        }(sales, &ended);
-        while (!ended || !pageShown()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        settleEvents();
-        view->currentPage()->grid()->doItemsLayout();
+    // The page as it stands drawn: its layouts settled and the window
+    // painted. Only posted events are sent: a timer (the offline copy, which
+    // the load starts a turn later) is not the page's work.
+    void drawPage() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+        if (Category* page = view->currentPage()) page->grid()->doItemsLayout();
         drawFrame(&window);
-        return Clock::now();
+    }
+
+    // The catalogue load as the sign-in starts it, to the first group's
+    // tiles drawn; the time it was drawn. The page is drawn as soon as the
+    // load ends, before the event loop runs again.
+    Clock::time_point load() {
+        std::optional<Clock::time_point> drawn;
+        bool ended = false;
+        auto run = [](SignedInTill* till, std::optional<Clock::time_point>* done, bool* end) -> QCoro::Task<> {
+            co_await till->sales->fetchProductItems();
+            if (till->pageShown()) {
+                till->drawPage();
+                done->emplace(Clock::now());
+            }
+            *end = true;
+        }(this, &drawn, &ended);
+        while (!ended) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // A page that was not shown at the load's end is drawn once it is.
+        while (!drawn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (pageShown()) {
+                drawPage();
+                drawn.emplace(Clock::now());
+            }
+        }
+        return *drawn;
     }
 };
 

@@ -12,7 +12,10 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -39,6 +42,33 @@ void tapTile(Category* page, int row) {
 void typeOnWindow(QWindow* window, const QString& keys) {
     for (QChar c : keys)
         QTest::keyClick(window, c.toLatin1());
+}
+
+// The backend's first group grown to `items` items (copies of its first
+// under ids of their own): a page long enough to scroll.
+void growCatalogueFirstGroup(TestBackend& server, int items) {
+    TestBackend::Json& list = server.state()["sales_masters"]["groups"][0]["itemList"];
+    const TestBackend::Json model = list[0];
+    for (int n = int(list.size()); n < items; ++n) {
+        TestBackend::Json item = model;
+        item["itemId"] = "GROWN-" + std::to_string(n);
+        item["itemName"] = "Grown " + std::to_string(n);
+        list.push_back(std::move(item));
+    }
+}
+
+// The first `columns` tiles (as many as there are) stand side by side in
+// the first row, each `tile` wide, and the next one starts the second row.
+void expectFirstRow(Category* page, int columns, int tile) {
+    QListView* grid = page->grid();
+    const QRect first = grid->visualRect(page->model()->index(0, 0));
+    for (int c = 1; c < std::min(columns, page->model()->rowCount()); ++c) {
+        const QRect r = grid->visualRect(page->model()->index(c, 0));
+        EXPECT_EQ(r.top(), first.top()) << "tile " << c;
+        EXPECT_EQ(std::abs(r.left() - first.left()), c * tile) << "tile " << c;
+    }
+    if (page->model()->rowCount() > columns)
+        EXPECT_GT(grid->visualRect(page->model()->index(columns, 0)).top(), first.top());
 }
 
 } // namespace
@@ -132,21 +162,61 @@ TEST_F(SalesPageTest, TileWidthAndPictureHeightFollowTheWindow) {
     EXPECT_EQ(Category::tileHeightFor(false), 250);
     EXPECT_EQ(Category::tileHeightFor(true), 200);
 
-    // Laid out: as many columns as the largest tile allows, sharing the width.
+    // Laid out: as many columns as the largest tile allows, sharing the
+    // width, whether the grid scrolls (a long group) or not.
+    growCatalogueFirstGroup(*backend, 40);
     loadCatalogue();
     for (const auto& [window, maxTile] : QList<std::pair<int, int>>{{1221, 300}, {1222, 250}, {1900, 250}}) {
-        SCOPED_TRACE(window);
-        auto* view = show<SalesProductView>(QSize(window, 800));
+        for (const int group : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("%1 px, group %2").arg(window).arg(group).toStdString());
+            sales->selectedCategoryIndex = group;
+            sales->changeTabview(group);
+            auto* view = show<SalesProductView>(QSize(window, 800));
+            Category* page = view->currentPage();
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->grid()->verticalScrollBar()->isVisible(), group == 0);
+            const int viewport = page->grid()->viewport()->width();
+            const int tile = page->tileSize().width();
+            const int columns = (viewport + maxTile - 1) / maxTile;
+            EXPECT_EQ(page->tileSize().height(), 250);
+            EXPECT_LE(tile, maxTile);
+            EXPECT_LE(tile * columns, viewport);
+            EXPECT_GT(tile * columns, viewport - 30);
+            expectFirstRow(page, columns, tile);
+            clearWindow();
+        }
+    }
+}
+
+// A narrow window (a phone, 400 wide): the tiles fill each row of the page's
+// width, two to a row, and no scroll bar stands beside them, in both layouts.
+TEST_F(SalesPageTest, OnANarrowWindowTwoTilesFillEachRowWithoutAScrollBar) {
+    growCatalogueFirstGroup(*backend, 40);
+    loadCatalogue();
+    common->isMobile = true;
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        auto* view = show<SalesProductView>(QSize(400, 800));
         Category* page = view->currentPage();
         ASSERT_TRUE(page);
-        const int viewport = page->grid()->viewport()->width();
-        const int columns = (viewport + maxTile - 1) / maxTile;
-        EXPECT_EQ(page->tileSize(), QSize(viewport / columns, 250));
-        // The tiles stand side by side in the first row.
-        const QRect a = page->grid()->visualRect(page->model()->index(0, 0));
-        const QRect b = page->grid()->visualRect(page->model()->index(1, 0));
-        EXPECT_EQ(a.top(), b.top());
-        EXPECT_EQ(b.left() - a.left(), viewport / columns);
+        QListView* grid = page->grid();
+        EXPECT_EQ(grid->width(), 390);
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        EXPECT_EQ(grid->viewport()->width(), 390);
+        // Two tiles to a row, the row's last pixel left free (the grid
+        // wraps a row that reaches it).
+        EXPECT_EQ(page->tileSize(), QSize(194, 200));
+        expectFirstRow(page, 2, 194);
+        // The first tile stands at the reading start: the left in English,
+        // the right in Arabic.
+        const QRect first = grid->visualRect(page->model()->index(0, 0));
+        EXPECT_EQ(locale == "en_EN" ? first.left() : first.right(), locale == "en_EN" ? 0 : 389);
+        // The page still scrolls to its last tile.
+        grid->scrollTo(page->model()->index(39, 0));
+        flush();
+        EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(page->model()->index(39, 0))));
+        saveGallery("sales_catalogue_narrow_" + locale.left(2));
         clearWindow();
     }
 }

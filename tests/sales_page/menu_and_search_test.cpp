@@ -101,6 +101,16 @@ TEST_F(MoreMenuTest, TheMenuOffersItsEntriesByMerchantTypeAndChosenList) {
         ASSERT_TRUE(card);
         EXPECT_EQ(card->boxRect().size(), QSize(SalesMoreMenu::kWidth, SalesMoreMenu::kHeight));
         EXPECT_LT(card->mapTo(window.get(), QPoint()).y(), 100);
+        // It stands under the more button, its start edge at the button's
+        // start edge: the left in English, the right in Arabic.
+        QWidget* more = shownChild(page, "orderTabMore");
+        ASSERT_TRUE(more);
+        const QRect button(more->mapTo(window.get(), QPoint()), more->size());
+        const QRect box(card->mapTo(window.get(), card->boxRect().topLeft()), card->boxRect().size());
+        EXPECT_GE(box.top(), button.bottom());
+        EXPECT_LE(box.top(), button.bottom() + 10);
+        if (locale == "en_EN") EXPECT_EQ(box.left(), button.left());
+        else EXPECT_EQ(box.right(), button.right());
         EXPECT_EQ(menuEntries(menu).size(), 3);
         saveGallery("sales_more_menu_" + locale.left(2));
         QTest::mouseClick(dialogs->topContent()->parentWidget(), Qt::LeftButton, {},

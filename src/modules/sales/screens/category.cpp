@@ -19,10 +19,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -253,6 +257,8 @@ Category::Category(QList<StoreItemsModel> items, int pageIndex, QWidget* parent)
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->setMouseTracking(true);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A phone's grid scrolls by touch: no scroll bar stands beside its tiles.
+    if (common && common->isMobile) grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid_->setFocusPolicy(Qt::NoFocus);
     auto* delegate = new TileDelegate(QSize(maxTileWidth_, tileHeight_), pictureHeightFor(window), grid_);
@@ -328,12 +334,37 @@ bool Category::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+int Category::layoutWidth() const {
+    const int viewport = grid_->viewport()->width();
+    if (grid_->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded) return viewport;
+    // The list view lays its rows out as if its scroll bar stood beside them,
+    // shown or not, with the frame some styles draw around the contents
+    // only; a row wider than that wraps, and a grid of two columns showed
+    // one.
+    QStyle* style = grid_->style();
+    QScrollBar* bar = grid_->verticalScrollBar();
+    if (style->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar)) return viewport;
+    int frame = 0;
+    if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, grid_)) {
+        QStyleOption option;
+        option.initFrom(grid_);
+        frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, grid_) * 2;
+    }
+    // The view's whole inside (its largest viewport) less the bar's room.
+    const int rowRoom =
+        grid_->contentsRect().width() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) - frame;
+    return std::min(viewport, rowRoom);
+}
+
 void Category::updateGrid() {
-    // As many columns as fit at the largest tile width, sharing the width.
-    const int width = grid_->viewport()->width();
+    // As many columns as fit at the largest tile width, sharing the width
+    // the rows are laid out in.
+    const int width = layoutWidth();
     if (width <= 0) return;
     const int columns = std::max(1, int(std::ceil(double(width) / maxTileWidth_)));
-    const QSize tile(width / columns, tileHeight_);
+    // The icon view wraps a row whose tiles reach its last pixel: the row
+    // keeps that pixel free.
+    const QSize tile(std::max(1, (width - 1) / columns), tileHeight_);
     if (tile == grid_->gridSize()) return;
     static_cast<TileDelegate*>(grid_->itemDelegate())->setTile(tile);
     grid_->setGridSize(tile);

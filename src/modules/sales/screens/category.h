@@ -56,6 +56,8 @@ protected:
 
 private:
     void updateGrid();
+    // The width the grid's rows are laid out in.
+    int layoutWidth() const;
     QList<StoreItemsModel> items_;
     std::function<void(const StoreItemsModel&)> tapHandler_;
     QListView* grid_;

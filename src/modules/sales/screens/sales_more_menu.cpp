@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -139,15 +141,41 @@ void SalesMoreMenu::close() {
     closeDialogPage(page_);
 }
 
-void openSalesMoreMenu() {
+namespace {
+
+// Where the menu stands under its button in the dialogs' window: its top
+// just below the button, its start edge at the button's start edge (the
+// right one in Arabic), kept within the window.
+std::optional<QPoint> menuCornerUnder(QWidget* anchor) {
+    WidgetFeedback* feedback = WidgetFeedback::current();
+    QWidget* window = feedback ? feedback->window() : nullptr;
+    if (!anchor || !window || !anchor->isVisible() || !window->isAncestorOf(anchor)) return std::nullopt;
+    const QRect button(anchor->mapTo(window, QPoint(0, 0)), anchor->size());
+    int x = layoutIsRightToLeft() ? button.right() + 1 - SalesMoreMenu::kWidth : button.left();
+    x = std::clamp(x, 0, std::max(0, window->width() - SalesMoreMenu::kWidth));
+    const int y = std::clamp(button.bottom() + 1 + SalesMoreMenu::kGapBelowButton, 0,
+                             std::max(0, window->height() - SalesMoreMenu::kHeight));
+    return QPoint(x, y);
+}
+
+} // namespace
+
+void openSalesMoreMenu(QWidget* anchor) {
     auto* menu = new SalesMoreMenu();
-    QWidget* page = alert(menu, {.alignment = Qt::AlignTop | Qt::AlignHCenter,
-                                 .barrierColor = QColor(Qt::transparent),
-                                 .tapOutsideCloses = true,
-                                 .height = SalesMoreMenu::kHeight,
-                                 .margin = {0, 60, 0, 0},
-                                 .radius = 10,
-                                 .width = SalesMoreMenu::kWidth});
+    AlertFrame frame{.alignment = Qt::AlignTop | Qt::AlignHCenter,
+                     .barrierColor = QColor(Qt::transparent),
+                     .tapOutsideCloses = true,
+                     .height = SalesMoreMenu::kHeight,
+                     .margin = {0, 60, 0, 0},
+                     .radius = 10,
+                     .width = SalesMoreMenu::kWidth};
+    if (const std::optional<QPoint> corner = menuCornerUnder(anchor)) {
+        // The page stands at the window's top left; the card's margin puts
+        // the menu under the button.
+        frame.alignment = Qt::AlignTop | Qt::AlignLeft;
+        frame.margin = {corner->x(), corner->y(), 0, 0};
+    }
+    QWidget* page = alert(menu, frame);
     if (page) menu->setPage(page);
 }
 

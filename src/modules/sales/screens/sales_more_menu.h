@@ -13,6 +13,8 @@ public:
     static constexpr int kWidth = 228;
     static constexpr int kHeight = 200;
     static constexpr int kRowHeight = 50;
+    // Between the more button's bottom and the menu opened under it.
+    static constexpr int kGapBelowButton = 4;
     static constexpr int kMobileWidth = 190;
     static constexpr int kMobileHeight = 180;
     static constexpr int kMobileRowHeight = 40;
@@ -29,8 +31,9 @@ private:
     QWidget* page_ = nullptr;
 };
 
-// Opens the more menu near the top of the window.
-void openSalesMoreMenu();
+// Opens the more menu under its button (anchor), its edge at the button's
+// start edge; without a button, near the top of the window.
+void openSalesMoreMenu(QWidget* anchor = nullptr);
 // Opens the mobile page's more menu at the top corner on the reading end.
 void openSalesMoreMenuMobile();
 

@@ -14,10 +14,12 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QGridLayout>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <memory>
 
 namespace {
 
@@ -131,6 +133,8 @@ QWidget* SalesTypeView::build() {
     for (OrderTab tab : tabs) {
         const TabLook look = lookOf(tab, merchantType);
         const bool selected = sales->isOrderTabSelected(tab);
+        // The more menu opens under the button that opened it.
+        auto self = std::make_shared<QPointer<QWidget>>();
         auto* button = new ImageIconButtonExpanded(
             {.height = kTabHeight,
              .text = trKey(look.labelKey),
@@ -142,12 +146,13 @@ QWidget* SalesTypeView::build() {
              .textColor = AppColors::white(),
              .iconColor = AppColors::white(),
              .onClick =
-                 [controller, tab] {
+                 [controller, tab, self] {
                      if (!controller) return;
-                     if (tab == OrderTab::More) openSalesMoreMenu();
+                     if (tab == OrderTab::More) openSalesMoreMenu(*self);
                      controller->selectOrderTab(tab);
                  }},
             tabRow);
+        *self = button;
         button->setObjectName(QString::fromLatin1(look.objectName));
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setProperty("selected", selected);
