@@ -62,7 +62,7 @@ protected:
         // The demo day: pending 2007 2001, accepted 2006 2002, ready 2003,
         // delivered 2004, and 2005 cancelled; the last of the reply first.
         runTask(board->getLiveOrdersList({auth->companyCode, auth->branchCode, QStringLiteral("ALL")}));
-        ASSERT_EQ(keys(all()), QStringList({"2007", "2006", "2005", "2004", "2003", "2002", "2001"}));
+        ASSERT_EQ(keys(all()), QStringList({"2007", "2006", "2005C", "2004", "2003", "2002", "2001"}));
     }
 
     // Lists a tab as a tab tap does.
