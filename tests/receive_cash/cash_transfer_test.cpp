@@ -48,7 +48,7 @@ TEST_F(TwoTillsTest, AcceptedRequestReachesBothTillsWithExactBodiesAndMessages) 
               R"({"companyCode":"C101","branchCode":"B01","fromTerminalId":"2","fromTerminalCashier":"Omar Khalid",)"
               R"("toTerminalId":"1","toTerminalCashier":"Sara Ali","amount":150.0,"posShiftId":"SH-1","addUser":"501",)"
               R"("denominationDetails":[],"languageId":3})");
-    const auto requests = sentCashTexts("RECEIVE_CASH");
+    const auto requests = sentTexts("RECEIVE_CASH");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].dump(),
               R"({"msgFor":"RECEIVE_CASH","deviceId":"PC-A","requestId":"CT-1001","isAccept":null,"fromTerminalId":"2",)"
@@ -68,8 +68,8 @@ TEST_F(TwoTillsTest, AcceptedRequestReachesBothTillsWithExactBodiesAndMessages) 
     EXPECT_EQ(lastBody(kAnswer).dump(), R"({"requestId":"CT-1001","status":"P","languageId":3,"posShiftId":"SH-9001"})");
     EXPECT_TRUE(b.home->receivedCashRequests.isEmpty());
     EXPECT_EQ(b.navigation.calls.count(QStringLiteral("back")), 1); // nothing left: the popup closed
-    ASSERT_TRUE(waitUntil([&] { return sentCashTexts("CASH_ACCEPT_REJECT").size() == 1; }));
-    EXPECT_EQ(sentCashTexts("CASH_ACCEPT_REJECT")[0].dump(),
+    ASSERT_TRUE(waitUntil([&] { return sentTexts("CASH_ACCEPT_REJECT").size() == 1; }));
+    EXPECT_EQ(sentTexts("CASH_ACCEPT_REJECT")[0].dump(),
               R"({"msgFor":"CASH_ACCEPT_REJECT","deviceId":null,"requestId":"CT-1001","isAccept":true,)"
               R"("fromTerminalId":"2","cashierName":"Sara Ali","fromTerminalName":"Counter 2",)"
               R"("fromTerminalNameArabic":"Counter 2","toTerminalId":"1","toTerminalName":"Counter 1",)"
@@ -125,7 +125,7 @@ TEST_F(TwoTillsTest, FailedAnswerShowsTheFailureAndKeepsTheRequest) {
     EXPECT_EQ(toasts(b, ToastType::FAILED), QStringList{trKey("error_label") + " / Request already answered"});
     EXPECT_EQ(b.home->receivedCashRequests.size(), 1); // still there to answer again
     EXPECT_EQ(b.navigation.calls.count(QStringLiteral("back")), 0);
-    EXPECT_TRUE(sentCashTexts("CASH_ACCEPT_REJECT").isEmpty());
+    EXPECT_TRUE(sentTexts("CASH_ACCEPT_REJECT").isEmpty());
 
     // Lost in transport: the no-connection text, and the request stays.
     backend->route("POST", QString::fromLatin1(kAnswer), [](const TestBackend::Request&) {

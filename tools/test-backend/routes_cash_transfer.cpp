@@ -3,12 +3,13 @@
 #include <QDateTime>
 #include <QObject>
 #include <optional>
+#include <set>
 
 // Cash transfers between the two demo terminals (state()["cash_transfer"]):
 // new requests, the list of a terminal's received and sent requests, and the
 // answers. The tills announce requests and answers themselves over the
-// notification socket; the double relays those two kinds of text to the
-// other clients of the same merchant socket, as the real service does.
+// notification socket; the double relays those texts to the clients of the
+// same merchant socket (see the relay at the end).
 
 namespace {
 using Json = TestBackend::Json;
@@ -140,11 +141,16 @@ void registerCashTransferRoutes(TestBackend& backend) {
         return TestBackend::Reply::fail(QStringLiteral("Request not found"));
     });
 
-    // The merchant socket carries a till's cash texts to the merchant's other tills.
+    // The merchant socket carries the texts that tills announce to each other
+    // (cash transfers, and the live board's orders, cancels and status moves)
+    // to every client of the same merchant socket, the sender included, as
+    // the real service does.
     QObject::connect(&backend, &TestBackend::socketMessage, &backend, [&backend](const QString& path, const QString& message) {
+        static const std::set<std::string> relayed = {"RECEIVE_CASH", "CASH_ACCEPT_REJECT", "ORDER-INIT", "ORDER-CANCEL",
+                                                      "ORDER-STATUS-UPDATE"};
         const Json j = Json::parse(message.toStdString(), nullptr, false);
         if (!j.is_object()) return;
         const std::string kind = j.value("msgFor", Json(nullptr)).is_string() ? j["msgFor"].get<std::string>() : "";
-        if (kind == "RECEIVE_CASH" || kind == "CASH_ACCEPT_REJECT") backend.push(message, path);
+        if (relayed.count(kind)) backend.push(message, path);
     });
 }

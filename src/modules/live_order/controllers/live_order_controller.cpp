@@ -301,16 +301,15 @@ QList<QPair<QString, QString>> LiveOrderController::getpendingItems(const QList<
                 name = line.itemDetails->globalInventoryItemMaster->itemName;
             if (!name) name = line.itemName;
         }
-        QString amount;
-        if (line.itemTotal) {
-            const double total = *line.itemTotal;
-            amount = std::isnan(total) ? QStringLiteral("NaN")
-                     : std::fabs(total) >= 1e21 ? QString::number(total, 'g', 17)
-                                                : fmt2(total);
-        }
-        out.append({name.value_or(QString()), amount});
+        out.append({name.value_or(QString()), line.itemTotal ? previewAmount(*line.itemTotal) : QString()});
     }
     return out;
+}
+
+QString LiveOrderController::previewAmount(double total) {
+    if (std::isnan(total)) return QStringLiteral("NaN");
+    if (std::fabs(total) >= 1e21) return QString::number(total, 'g', 17);
+    return fmt2(total);
 }
 
 void LiveOrderController::resetList() {

@@ -2,11 +2,13 @@
 
 #include "common/models/api_response.h"
 #include "modules/live_order/models/live_pending_order_list_model.h"
+#include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/reservation/models/reservation_list_model.h"
 #include "modules/sales/models/order_init_request_model.h"
 #include "modules/sales/models/order_init_response_model.h"
 #include "modules/sales/models/order_items.h"
 #include "platform/controller.h"
+#include "utils/wire_json.h"
 
 #include <QDate>
 #include <QList>
@@ -32,21 +34,29 @@ public:
     // Empties the board's lists and selection.
     void onInit() override;
 
-    // "ORDER-INIT": updates the board's order in place or inserts it at the head.
-    virtual QCoro::Task<> updateLiveOrderDetailsFromSocketData(QString text) {
-        Q_UNUSED(text);
-        co_return;
-    }
-    // "ORDER-CANCEL": removes the order from its status list, marked cancelled.
-    virtual QCoro::Task<> updateCancelledLiveOrderDetailsFromSocketData(QString text) {
-        Q_UNUSED(text);
-        co_return;
-    }
-    // "ORDER-STATUS-UPDATE": moves the order to its next status list.
-    virtual QCoro::Task<> updateLiveOrderStatusUpdateFromSocketData(QString text) {
-        Q_UNUSED(text);
-        co_return;
-    }
+    // The board's socket handlers. The dispatcher awaits each one while the
+    // board is open; none waits on anything, so one message is applied whole
+    // before the next. Each finds the order by its key (LiveOrderList::orderKey)
+    // in every list, so a row is one object wherever it is listed, and ends
+    // with "cart-update", "live-order-update", "sales-types" and
+    // "bottom-sheet-update". A text that is not a JSON object of the handler's
+    // kind, or that names no order, changes nothing.
+    //
+    // "ORDER-INIT": an order on the board takes the new message; a new one
+    // heads the all and pending lists, and the tab's on "all_label" and
+    // "pending_label".
+    virtual QCoro::Task<> updateLiveOrderDetailsFromSocketData(QString text);
+    // "ORDER-CANCEL": the order leaves its status list and is marked "C" in
+    // the all and tab lists.
+    virtual QCoro::Task<> updateCancelledLiveOrderDetailsFromSocketData(QString text);
+    // "ORDER-STATUS-UPDATE" from another till: the order moves from whichever
+    // status list holds it to the head of the list of its new status (2, 3
+    // or 4) and takes that status's colour; on a tab other than "all_label"
+    // it leaves the tab's list, and on its new status's tab it heads it.
+    virtual QCoro::Task<> updateLiveOrderStatusUpdateFromSocketData(QString text);
+    // A board cell's preview of a row's message: name and amount of at most
+    // its first two lines.
+    QList<QPair<QString, QString>> getpendingItemsFromSocket(const QList<OrderItemSocket>& lines) const;
 
     // A list load is running; the board shows its loading view.
     bool isLoading = false;
@@ -130,6 +140,20 @@ public:
     void expansionTileTapped() { update({QStringLiteral("live-order-update")}); }
 
 private:
+    // The rows of the all list, made an empty list when there is none yet.
+    QList<Row>& allOrderRows();
+    // The status list of a status 1 to 4; null for any other.
+    QList<Row>* statusList(qint64 status);
+    void applyOrderInit(const Json& message);
+    void applyOrderCancel(const Json& message);
+    void applyStatusUpdate(const Json& message);
+    // Shows the tab's rows at once when no type filter or search narrows
+    // them (else the next tab, filter or search step does); the selected
+    // row keeps its selection.
+    void showHandledRows();
+    void announceSocketUpdate();
+    // A preview row's amount: two decimals.
+    static QString previewAmount(double total);
     // The board's lists, filter, search and selection emptied.
     void clearBoard();
     // The board row of a reservation with items.

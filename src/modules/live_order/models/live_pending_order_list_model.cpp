@@ -227,3 +227,23 @@ QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& 
     }
     return out;
 }
+
+OptText LiveOrderList::orderKey() const {
+    if (socketOrder && socketOrder->orderDisplayId) return socketOrder->orderDisplayId;
+    return displayOrderId;
+}
+
+OptInt LiveOrderList::effectiveStatus() const {
+    if (socketOrder) return socketOrder->deliveryStatus;
+    return deliveryStatus;
+}
+
+void LiveOrderList::setEffectiveStatus(qint64 n) {
+    if (socketOrder) socketOrder->deliveryStatus = n;
+    deliveryStatus = n;
+}
+
+bool LiveOrderList::isCancelled() const {
+    const QString cancelled = QStringLiteral("C");
+    return orderStatus == cancelled || (socketOrder && socketOrder->orderStatus == cancelled);
+}

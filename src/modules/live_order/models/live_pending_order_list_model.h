@@ -176,6 +176,18 @@ struct LiveOrderList {
     // The "ORDER-INIT" message of a row announced on the socket.
     std::optional<OrderInitSocketModel> socketOrder;
 
+    // What socket messages and status steps find the order by: its message's
+    // display id when it carries a message that names one, else its own.
+    OptText orderKey() const;
+    // The order's one delivery status: its message's when it carries one,
+    // else its own. The board's handlers, its status step and its cells all
+    // read it here, so a row never shows one status and moves by another.
+    OptInt effectiveStatus() const;
+    // Gives the order status n, in its message too when it carries one.
+    void setEffectiveStatus(qint64 n);
+    // Cancelled: its own order status or its message's is "C".
+    bool isCancelled() const;
+
     static const rt::Table<LiveOrderList>& fields();
     // One row; merchantType is the signed-in merchant's business type
     // ("SERVICE" names the order types as services). Throws WireError naming

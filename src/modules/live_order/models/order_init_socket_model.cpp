@@ -33,9 +33,12 @@ void deriveDisplay(OrderInitSocketModel& m, const Json& json) {
         m.typeColor = OrderInitSocketModel::kTakeOutColor;
         m.typeIcon = QStringLiteral("shopping_bag_outlined");
     } else {
-        // An unknown code keeps the default labels and reading goes on.
+        // A code the order-type tables do not know is shown as it came, as on
+        // the rows of the list reply, and reading goes on.
         m.typeColor = OrderInitSocketModel::kTakeOutColor;
         m.typeIcon = QStringLiteral("shopping_basket_outlined");
+        m.deliveryTypeForDisplay = code;
+        m.deliveryTypeForDisplayArabic = code;
         return;
     }
     if (auto en = DeliveryType::deliveryTypesEn().value(code)) m.deliveryTypeForDisplay = *en;
