@@ -21,6 +21,7 @@ void registerItemGroupRoutes(TestBackend& backend);
 void registerLoyaltyRoutes(TestBackend& backend);
 void registerLogoRoutes(TestBackend& backend);
 void registerLiveOrderRoutes(TestBackend& backend);
+void registerSyncRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -43,4 +44,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerLogoRoutes(backend);
     registerLoyaltyRoutes(backend);
     registerLiveOrderRoutes(backend);
+    registerSyncRoutes(backend);
 }

@@ -65,7 +65,8 @@ void CommonController::onInit() {
     checkconnectivityStatus();
 }
 
-QCoro::Task<> CommonController::fetchSyncedList(int size) {
+QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
+    Q_UNUSED(page);
     Q_UNUSED(size);
     co_return;
 }
