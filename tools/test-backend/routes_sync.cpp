@@ -10,7 +10,16 @@ namespace sync_double {
 
 Json& syncState(TestBackend& backend) {
     Json& s = backend.state()["offlineSync"];
-    if (!s.is_object()) s = Json::object();
+    if (!s.is_object()) {
+        // Every key made at once: the members of this (ordered) object sit in
+        // one vector, so adding a key later would move the ones a caller holds.
+        s = Json::object();
+        s["batches"] = Json::array();
+        s["stored"] = Json::object();
+        s["outcomes"] = Json::object();
+        s["refusals"] = 0;
+        s["uploadFault"] = 0;
+    }
     return s;
 }
 
@@ -110,10 +119,140 @@ void setRecordOutcome(TestBackend& backend, const QString& kind, const QString& 
 
 namespace {
 
+// The kind of a batch file, by its file name; "" for any other name.
+std::string uploadKindOf(const QString& fileName) {
+    if (fileName == QLatin1String("orders.json")) return "ORDER";
+    if (fileName == QLatin1String("payments.json")) return "PAYMENT";
+    if (fileName == QLatin1String("returns.json")) return "RETURN";
+    return std::string();
+}
+
+QString uploadStamp() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
+
+// The log of one uploaded record: a record stored before is refused (not
+// stored again, logged as synced with "Already synced") and counted.
+TestBackend::Json uploadLog(TestBackend& backend, const std::string& kind, const TestBackend::Json& record,
+                            const std::string& fileName, const TestBackend::Json& data, qint64 syncId) {
+    using backend_json::member;
+    using backend_json::textOf;
+    sync_double::Json& state = sync_double::syncState(backend);
+    const std::string id = textOf(member(record, "displayOrderId"));
+    sync_double::Json& stored = state["stored"][kind];
+    if (!stored.is_array()) stored = sync_double::Json::array();
+    sync_double::Json log = sync_double::Json::object();
+    log["displayOrderId"] = id;
+    log["transactionType"] = kind;
+    const bool again = std::find(stored.begin(), stored.end(), sync_double::Json(id)) != stored.end();
+    if (again) {
+        state["refusals"] = sync_double::refusals(backend) + 1;
+        log["status"] = "SUCCESS";
+        log["transactionResponse"] = "Already synced";
+    } else {
+        stored.push_back(id);
+        const sync_double::Json outcome = member(member(state["outcomes"], kind.c_str()), id.c_str());
+        log["status"] = textOf(member(outcome, "status"), "SUCCESS");
+        log["transactionResponse"] = textOf(member(outcome, "transactionResponse"), "Synced successfully");
+    }
+    log["companyCode"] = member(data, "companyCode");
+    log["branchCode"] = member(data, "branchCode");
+    log["referenceNumber"] = id;
+    log["fileName"] = fileName;
+    log["isOrderOffline"] = true;
+    log["syncControlId"] = syncId;
+    log["addDate"] = uploadStamp().toStdString();
+    log["modDate"] = log["addDate"];
+    return log;
+}
+
+// Reads the form of an upload into a batch as the history shows it; an
+// error text when the form is not one the backend takes.
+std::optional<QString> readUploadBatch(TestBackend& backend, const TestBackend::Request& request,
+                                       sync_double::Json& batch) {
+    const QList<sync_double::FormPart> parts = sync_double::parseForm(request);
+    if (parts.isEmpty()) return QStringLiteral("The request is not a multipart form");
+    sync_double::Json data;
+    QList<std::pair<std::string, sync_double::Json>> files; // kind, records
+    QList<std::string> fileNames;
+    for (const sync_double::FormPart& part : parts) {
+        sync_double::Json value = sync_double::Json::parse(part.content.constData(),
+                                                           part.content.constData() + part.content.size(), nullptr,
+                                                           false);
+        if (part.name == "data") {
+            if (!value.is_object()) return QStringLiteral("The data part is not a JSON object");
+            data = value;
+        } else if (part.name == "file") {
+            const std::string kind = uploadKindOf(part.fileName);
+            if (kind.empty()) return QStringLiteral("Unknown batch file ") + part.fileName;
+            if (!value.is_array()) return QStringLiteral("The batch file is not a JSON list");
+            files.append({kind, value});
+            fileNames.append(part.fileName.toStdString());
+        } else {
+            return QStringLiteral("Unknown part ") + QString::fromUtf8(part.name);
+        }
+    }
+    if (data.is_null()) return QStringLiteral("The data part is missing");
+    if (files.isEmpty()) return QStringLiteral("No batch file");
+    const qint64 syncId = qint64(sync_double::batches(backend).size()) + 1;
+    batch = sync_double::Json::object();
+    batch["syncId"] = syncId;
+    batch["syncDateTime"] = uploadStamp().toStdString();
+    batch["companyCode"] = backend_json::member(data, "companyCode");
+    batch["branchCode"] = backend_json::member(data, "branchCode");
+    bool has[3] = {false, false, false};
+    bool failed[3] = {false, false, false};
+    const char* kinds[3] = {"ORDER", "PAYMENT", "RETURN"};
+    sync_double::Json logs = sync_double::Json::array();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const int k = files[i].first == "ORDER" ? 0 : files[i].first == "PAYMENT" ? 1 : 2;
+        has[k] = true;
+        for (const sync_double::Json& record : files[i].second) {
+            sync_double::Json log = uploadLog(backend, kinds[k], record, fileNames[i], data, syncId);
+            if (log["status"] != "SUCCESS") failed[k] = true;
+            logs.push_back(std::move(log));
+        }
+    }
+    batch["hasOrder"] = has[0];
+    batch["hasPayment"] = has[1];
+    batch["hasReturns"] = has[2];
+    batch["status"] = "COMPLETED";
+    batch["orderStatus"] = has[0] ? (failed[0] ? "ERROR" : "SUCCESS") : "";
+    batch["paymentStatus"] = has[1] ? (failed[1] ? "ERROR" : "SUCCESS") : "";
+    batch["returnStatus"] = has[2] ? (failed[2] ? "ERROR" : "SUCCESS") : "";
+    batch["addDate"] = batch["syncDateTime"];
+    batch["modDate"] = batch["syncDateTime"];
+    batch["syncLogs"] = std::move(logs);
+    sync_double::batches(backend).push_back(batch);
+    return std::nullopt;
+}
+
 void registerSyncUploadRoute(TestBackend& backend) {
     backend.route("POST", QStringLiteral("sync/v1/offline/init"), [&backend](const TestBackend::Request& request) {
         if (!bearerAccepted(backend, request)) return unauthorizedReply();
-        return TestBackend::Reply::fail(QStringLiteral("Not implemented"));
+        const sync_double::Json& f = sync_double::syncState(backend)["uploadFault"];
+        const auto fault = sync_double::UploadFault(f.is_number_integer() ? f.get<int>() : 0);
+        TestBackend::Reply reply;
+        if (fault == sync_double::UploadFault::ServerError) {
+            reply = TestBackend::Reply::fail(QStringLiteral("Internal Server Error"));
+            reply.status = 500;
+            return reply;
+        }
+        if (fault == sync_double::UploadFault::NoAnswer) {
+            reply.never = true;
+            return reply;
+        }
+        sync_double::Json batch;
+        if (const std::optional<QString> error = readUploadBatch(backend, request, batch))
+            return TestBackend::Reply::badRequest(*error);
+        sync_double::Json data = sync_double::Json::object();
+        data["syncId"] = batch["syncId"];
+        reply = TestBackend::Reply::ok(data);
+        if (fault == sync_double::UploadFault::StoreThenServerError) {
+            reply = TestBackend::Reply::fail(QStringLiteral("Internal Server Error"));
+            reply.status = 500;
+        } else if (fault == sync_double::UploadFault::CutReply) {
+            reply.cutOff = true;
+        }
+        return reply;
     });
 }
 

@@ -71,8 +71,6 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
     co_return;
 }
 
-QCoro::Task<> CommonController::generateJsonforTble() { co_return; }
-
 void CommonController::onClose() {
     cancelWeightStream();
     QObject::disconnect(connectivitySubscription);
