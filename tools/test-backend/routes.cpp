@@ -22,6 +22,7 @@ void registerLoyaltyRoutes(TestBackend& backend);
 void registerLogoRoutes(TestBackend& backend);
 void registerLiveOrderRoutes(TestBackend& backend);
 void registerSupportChatRoutes(TestBackend& backend);
+void registerSyncRoutes(TestBackend& backend);
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -45,4 +46,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerLoyaltyRoutes(backend);
     registerLiveOrderRoutes(backend);
     registerSupportChatRoutes(backend);
+    registerSyncRoutes(backend);
 }

@@ -65,12 +65,11 @@ void CommonController::onInit() {
     checkconnectivityStatus();
 }
 
-QCoro::Task<> CommonController::fetchSyncedList(int size) {
+QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
+    Q_UNUSED(page);
     Q_UNUSED(size);
     co_return;
 }
-
-QCoro::Task<> CommonController::generateJsonforTble() { co_return; }
 
 void CommonController::onClose() {
     cancelWeightStream();

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "common/controllers/tab_controller.h"
+#include "crenn/crenn_value.h"
+#include "modules/payment/models/payment_request_model.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/models/return_request_model.h"
 #include "modules/printer/dispatch/print_job.h"
 #include "modules/printer/model/printer_record.h"
 #include "platform/connectivity.h"
@@ -26,6 +30,14 @@
 // offline sync add their own state and routines to it.
 class NetworkPrinter;
 class QKeyEvent;
+
+// One stored offline record waiting for upload and the key it is stored
+// under, so that it is found again in its box by key, not by a text that two
+// records may share.
+template <typename R> struct PendingSyncRecord {
+    CrennKey key;
+    R record;
+};
 
 class CommonController : public Controller {
     Q_OBJECT
@@ -90,7 +102,7 @@ public:
     // Offline sync: loads a page of the sync history and marks the local
     // records synced or failed; gathers the records to upload. The offline
     // sync subsystem fills them in.
-    virtual QCoro::Task<> fetchSyncedList(int size = 10);
+    virtual QCoro::Task<> fetchSyncedList(int page, int size = 10);
     virtual QCoro::Task<> generateJsonforTble();
     // Print dispatch: prints one copy of a captured document on the default
     // printer, by its type: a network ESC/POS printer, a system printer
@@ -181,6 +193,16 @@ public:
     QString backupOrdersPath;
     QString backupPaymentsPath;
     QString backupReturnsPath;
+    // Offline sync: the stored records that wait for the backend, in box
+    // order, each with the key it is stored under in its box; rebuilt by
+    // generateJsonforTble.
+    QList<PendingSyncRecord<OrderInitRequestModel>> pendingSyncOrders;
+    QList<PendingSyncRecord<PaymentRequestModel>> pendingSyncPayments;
+    QList<PendingSyncRecord<ReturnRequestModel>> pendingSyncReturns;
+    // When the sync history was last read with an HTTP 200 reply (none
+    // before the first read): a record still processing that was uploaded
+    // long enough before this read was named by no log and is due again.
+    std::optional<QDateTime> syncHistoryReadAt;
     // The connection kind of the last handled connectivity event.
     std::optional<ConnectivityKind> previousConnectivity;
 

@@ -216,7 +216,7 @@ QCoro::Task<> HomeController::dispatch(Json message, QString text) {
         if (!(common.data()->*batch.refreshed)) {
             co_await QCoro::sleepFor(kBatchRefreshDelay);
             if (!common) co_return;
-            co_await common->fetchSyncedList(0);
+            co_await common->fetchSyncedList(/*page=*/0);
             if (!common) co_return;
             co_await common->generateJsonforTble();
             if (!common) co_return;

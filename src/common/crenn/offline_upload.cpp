@@ -1,0 +1,449 @@
+// The offline batch upload on CommonController: the lists of stored offline
+// orders, payments and returns that still wait for the backend, their batch
+// files (written on a worker), the multipart upload, the marking of what was
+// sent, and the backup copies offered when an upload fails.
+//
+// A record's status code: 0 not uploaded, 1 uploaded and processing, 2 sync
+// error, 3 synced. A processing record is not sent again while the backend
+// may still be working on it: only when a history read made at least
+// processingRetryAfter after its upload left it processing (no log named it)
+// is it due again. That keeps one record from reaching the backend twice
+// when a reply is lost.
+
+#include "common/crenn/offline_upload.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/models/fetch_data_request_model.h"
+#include "common/services/dio_services.h"
+#include "common/services/feedback_routines.h"
+#include "common/services/isolate_functions.h"
+#include "crenn/crenn.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/detached_task.h"
+#include "utils/wire_json.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <qcorotimer.h>
+
+namespace {
+
+const QString kOfflineUploadPath = QStringLiteral("sync/v1/offline/init");
+const QString kOrdersBatchName = QStringLiteral("orders.json");
+const QString kPaymentsBatchName = QStringLiteral("payments.json");
+const QString kReturnsBatchName = QStringLiteral("returns.json");
+constexpr qint64 kUploadProcessingCode = 1;
+constexpr qint64 kUploadSyncedCode = 3;
+
+AuthController* uploadAuth() {
+    Registry& registry = Registry::instance();
+    return registry.isCreated<AuthController>() ? registry.find<AuthController>() : nullptr;
+}
+
+QString uploadUserId() {
+    AuthController* auth = uploadAuth();
+    return auth ? auth->userId : QString();
+}
+
+QString ordersBoxOf(const QString& user) { return QStringLiteral("orderinit_req") + user; }
+QString paymentsBoxOf(const QString& user) { return QStringLiteral("pay-init-box") + user; }
+QString returnsBoxOf(const QString& user) { return QStringLiteral("returnrequest") + user; }
+
+// The name under which the upload time of a stored record is kept.
+QString uploadTimeKey(char kind, const CrennKey& key) {
+    return QLatin1Char(kind) + (key.isInt() ? QStringLiteral("i") : QStringLiteral("s")) + key.toString();
+}
+
+// The records of a box in key order. A record that is not of the box's class
+// stays where it is, untouched, with a console line.
+template <typename R> std::vector<PendingSyncRecord<R>> storedSyncRecords(const BoxImpl<R>& box, const char* what) {
+    std::vector<PendingSyncRecord<R>> records;
+    const std::vector<CrennKey> keys = box.keys();
+    records.reserve(keys.size());
+    for (const CrennKey& key : keys) {
+        try {
+            std::optional<R> record = box.get(key);
+            if (record) records.push_back({key, std::move(*record)});
+        } catch (const std::exception& e) {
+            qWarning("Offline sync: a stored %s (key %s) cannot be read and is left as it is: %s", what,
+                     qPrintable(key.toString()), e.what());
+        }
+    }
+    return records;
+}
+
+// One kind's pending list: the synced records deleted from the box first
+// (a failed deletion is ignored), then every other record that `wanted` keeps.
+template <typename R, typename Wanted>
+QCoro::Task<QList<PendingSyncRecord<R>>> rebuildPendingKind(QString boxName, const char* what, Wanted wanted) {
+    QList<PendingSyncRecord<R>> pending;
+    try {
+        auto box = co_await Crenn().openBox<R>(boxName);
+        std::vector<PendingSyncRecord<R>> records = storedSyncRecords(*box, what);
+        std::vector<CrennKey> synced;
+        for (const auto& r : records)
+            if (r.record.statusCode.value_or(0) == kUploadSyncedCode) synced.push_back(r.key);
+        if (!synced.empty()) {
+            try {
+                co_await box->deleteAll(std::move(synced));
+            } catch (const std::exception& e) {
+                qWarning("Offline sync: synced %s could not be deleted: %s", what, e.what());
+            }
+        }
+        pending.reserve(qsizetype(records.size()));
+        for (auto& r : records)
+            if (r.record.statusCode.value_or(0) != kUploadSyncedCode && wanted(r.record)) pending.append(std::move(r));
+    } catch (const std::exception& e) {
+        qWarning("Offline sync: the stored %s could not be read: %s", what, e.what());
+        pending.clear();
+    }
+    co_return pending;
+}
+
+// Marks the records that were sent: each is looked up again by its key and
+// marked only when it is still the record that was sent (same display id,
+// status code unchanged since), so a result that came in meanwhile is kept.
+// One write for the whole box. The number marked.
+template <typename R>
+QCoro::Task<int> markSentKind(QString boxName, const char* what, QList<SyncSentRecord> sent,
+                              QString processingText) {
+    if (sent.isEmpty()) co_return 0;
+    try {
+        auto box = co_await Crenn().openBox<R>(boxName);
+        std::vector<std::pair<CrennKey, R>> entries;
+        entries.reserve(size_t(sent.size()));
+        for (const SyncSentRecord& s : sent) {
+            std::optional<R> stored;
+            try {
+                stored = box->get(s.key);
+            } catch (const std::exception& e) {
+                qWarning("Offline sync: an uploaded %s (key %s) cannot be read and is not marked: %s", what,
+                         qPrintable(s.key.toString()), e.what());
+                continue;
+            }
+            if (!stored || stored->displayOrderId != s.displayOrderId ||
+                stored->statusCode.value_or(0) != s.statusCode)
+                continue;
+            stored->syncCount = stored->syncCount.value_or(0) + 1;
+            stored->status = processingText;
+            stored->statusCode = kUploadProcessingCode;
+            entries.emplace_back(s.key, std::move(*stored));
+        }
+        const int marked = int(entries.size());
+        if (!entries.empty()) co_await box->putAll(std::move(entries));
+        co_return marked;
+    } catch (const std::exception& e) {
+        qWarning("Offline sync: the uploaded %s could not be marked: %s", what, e.what());
+        co_return 0;
+    }
+}
+
+// A free name for a backup copy: the path itself, or with " (2)", " (3)" ...
+// before ".json" when a copy of that name is there already.
+QString freeBackupPath(const QString& base) {
+    QString path = base + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(path); ++n) path = base + QStringLiteral(" (%1).json").arg(n);
+    return path;
+}
+
+// What one controller's uploads keep between calls.
+class OfflineUploadState : public QObject {
+public:
+    explicit OfflineUploadState(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("offlineUploadState"));
+        settings.supportFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); };
+        settings.documentsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); };
+    }
+    OfflineUploadSettings settings;
+    // When each record still processing was uploaded, by kind and key.
+    std::map<QString, QDateTime> uploadedAt;
+};
+
+OfflineUploadState& uploadState(CommonController& common) {
+    const auto children = common.findChildren<QObject*>(QStringLiteral("offlineUploadState"), Qt::FindDirectChildrenOnly);
+    for (QObject* child : children)
+        if (auto* state = dynamic_cast<OfflineUploadState*>(child)) return *state;
+    return *new OfflineUploadState(&common);
+}
+
+QCoro::Task<> clearSyncingAfter(QPointer<CommonController> common, std::chrono::milliseconds delay) {
+    co_await QCoro::sleepFor(delay);
+    if (!common) co_return;
+    common->isSyncing = false;
+    common->update({QStringLiteral("sync-data")});
+}
+
+
+bool isSyncDue(CommonController& common, char kind, const CrennKey& key, const OptInt& statusCode) {
+    const qint64 code = statusCode.value_or(0);
+    if (code == kUploadSyncedCode) return false;
+    if (code != kUploadProcessingCode) return true;
+    OfflineUploadState& state = uploadState(common);
+    const auto it = state.uploadedAt.find(uploadTimeKey(kind, key));
+    if (it == state.uploadedAt.end()) return false;
+    const QDateTime dueAt = it->second.addMSecs(state.settings.processingRetryAfter.count());
+    return common.clock() >= dueAt && common.syncHistoryReadAt && *common.syncHistoryReadAt >= dueAt;
+}
+
+SyncBatch pendingSyncBatch(const CommonController& common) {
+    SyncBatch batch;
+    auto take = [](const auto& list, QList<SyncSentRecord>& sent) {
+        for (const auto& p : list)
+            sent.append({p.key, p.record.displayOrderId.value_or(QString()), p.record.statusCode.value_or(0)});
+    };
+    take(common.pendingSyncOrders, batch.orders);
+    take(common.pendingSyncPayments, batch.payments);
+    take(common.pendingSyncReturns, batch.returns);
+    return batch;
+}
+
+struct SyncTexts {
+    QByteArray orders;
+    QByteArray payments;
+    QByteArray returns;
+};
+
+SyncTexts encodeSyncBatch(const CommonController& common, const SyncBatch& batch) {
+    // The batch's records in pending order, found by key in the lists.
+    auto encode = [](const auto& list, const QList<SyncSentRecord>& sent, auto toJson) {
+        if (sent.isEmpty()) return QByteArray();
+        Json array = Json::array();
+        qsizetype next = 0;
+        for (const auto& p : list) {
+            if (next < sent.size() && p.key == sent[next].key) {
+                array.push_back(toJson(p.record));
+                ++next;
+            }
+        }
+        return wire::dumpBytes(array);
+    };
+    AuthController* auth = uploadAuth();
+    const QString socketCustId = auth ? auth->socketCustId : QString();
+    SyncTexts texts;
+    texts.orders = encode(common.pendingSyncOrders, batch.orders, [&](const OrderInitRequestModel& r) {
+        // The batch file always carries the display number: the backend's
+        // logs name each record by it.
+        OrderInitRequestModel copy = r;
+        return copy.toJson(socketCustId, true);
+    });
+    texts.payments = encode(common.pendingSyncPayments, batch.payments,
+                            [&](const PaymentRequestModel& r) { return r.toJson(socketCustId); });
+    texts.returns =
+        encode(common.pendingSyncReturns, batch.returns, [](const ReturnRequestModel& r) { return r.toJson(); });
+    return texts;
+}
+
+// An upload that was not accepted: its files become the backups.
+void syncUploadFailed(CommonController& common) {
+    common.backupOrdersPath = common.syncOrdersFile;
+    common.backupPaymentsPath = common.syncPaymentsFile;
+    common.backupReturnsPath = common.syncReturnsFile;
+    common.update({QStringLiteral("download-file")});
+    showOKtoast(trKey(QStringLiteral("not_uploaded_label")),
+                {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+    runDetached(clearSyncingAfter(QPointer<CommonController>(&common), uploadState(common).settings.failureClearDelay),
+                QStringLiteral("Clearing the syncing flag"));
+}
+
+// Marks the records the upload sent, by key, one write per box; then
+// rebuilds the lists.
+QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime sentAt) {
+    QPointer<CommonController> self(&common);
+    const QString user = uploadUserId();
+    const QString processing = trKey(QStringLiteral("sync_processing_label"));
+    OfflineUploadState& state = uploadState(common);
+    for (const SyncSentRecord& s : batch.orders) state.uploadedAt[uploadTimeKey('O', s.key)] = sentAt;
+    for (const SyncSentRecord& s : batch.payments) state.uploadedAt[uploadTimeKey('P', s.key)] = sentAt;
+    for (const SyncSentRecord& s : batch.returns) state.uploadedAt[uploadTimeKey('R', s.key)] = sentAt;
+    co_await markSentKind<OrderInitRequestModel>(ordersBoxOf(user), "orders", batch.orders, processing);
+    co_await markSentKind<PaymentRequestModel>(paymentsBoxOf(user), "payments", batch.payments, processing);
+    co_await markSentKind<ReturnRequestModel>(returnsBoxOf(user), "returns", batch.returns, processing);
+    if (!self) co_return;
+    co_await common.generateJsonforTble();
+    if (!self) co_return;
+    common.update({QStringLiteral("sync-data")});
+}
+
+} // namespace
+
+OfflineUploadSettings& offlineUploadSettings(CommonController& common) { return uploadState(common).settings; }
+
+QCoro::Task<> CommonController::generateJsonforTble() {
+    QPointer<CommonController> self(this);
+    pendingSyncOrders.clear();
+    pendingSyncPayments.clear();
+    pendingSyncReturns.clear();
+    includeSyncFields = true;
+    const QString user = uploadUserId();
+    // Every offline order that is not synced is sent, whatever its shift: an
+    // order of a day already closed would otherwise never reach the backend.
+    auto orders = co_await rebuildPendingKind<OrderInitRequestModel>(
+        ordersBoxOf(user), "orders",
+        [](const OrderInitRequestModel& r) { return r.txnChannelType == QStringLiteral("OFF"); });
+    auto payments = co_await rebuildPendingKind<PaymentRequestModel>(paymentsBoxOf(user), "payments",
+                                                                     [](const PaymentRequestModel&) { return true; });
+    auto returns = co_await rebuildPendingKind<ReturnRequestModel>(returnsBoxOf(user), "returns",
+                                                                   [](const ReturnRequestModel&) { return true; });
+    if (!self) co_return;
+    pendingSyncOrders = std::move(orders);
+    pendingSyncPayments = std::move(payments);
+    pendingSyncReturns = std::move(returns);
+    // A record found processing with no upload time known (uploaded in an
+    // earlier run) counts from now.
+    OfflineUploadState& state = uploadState(*this);
+    const QDateTime now = clock();
+    auto noteProcessing = [&](char kind, const auto& list) {
+        for (const auto& p : list)
+            if (p.record.statusCode.value_or(0) == kUploadProcessingCode)
+                state.uploadedAt.try_emplace(uploadTimeKey(kind, p.key), now);
+    };
+    noteProcessing('O', pendingSyncOrders);
+    noteProcessing('P', pendingSyncPayments);
+    noteProcessing('R', pendingSyncReturns);
+    update({QStringLiteral("sync-data")});
+}
+
+SyncBatch dueSyncBatch(CommonController& common) {
+    SyncBatch batch;
+    auto take = [&](char kind, const auto& list, QList<SyncSentRecord>& sent) {
+        for (const auto& p : list)
+            if (isSyncDue(common, kind, p.key, p.record.statusCode))
+                sent.append({p.key, p.record.displayOrderId.value_or(QString()), p.record.statusCode.value_or(0)});
+    };
+    take('O', common.pendingSyncOrders, batch.orders);
+    take('P', common.pendingSyncPayments, batch.payments);
+    take('R', common.pendingSyncReturns, batch.returns);
+    return batch;
+}
+
+QCoro::Task<std::optional<QList<DioServices::FormPart>>> writeSyncFiles(CommonController& common, SyncBatch batch,
+                                                                        QString folder) {
+    QPointer<CommonController> self(&common);
+    common.syncOrdersFile.clear();
+    common.syncPaymentsFile.clear();
+    common.syncReturnsFile.clear();
+    SyncTexts texts;
+    try {
+        texts = encodeSyncBatch(common, batch);
+    } catch (const std::exception& e) {
+        qWarning("Offline sync: the batch could not be encoded: %s", e.what());
+        co_return std::nullopt;
+    }
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        qWarning("Offline sync: the folder of the batch files cannot be made: %s", qPrintable(folder));
+    // Each kind's file on a worker of its own, one after the other; a kind
+    // with nothing to send has no file.
+    struct KindFile {
+        QByteArray* text;
+        const QString* name;
+        QString CommonController::*file;
+    };
+    const KindFile kinds[] = {{&texts.orders, &kOrdersBatchName, &CommonController::syncOrdersFile},
+                              {&texts.payments, &kPaymentsBatchName, &CommonController::syncPaymentsFile},
+                              {&texts.returns, &kReturnsBatchName, &CommonController::syncReturnsFile}};
+    QList<DioServices::FormPart> parts;
+    for (const KindFile& kind : kinds) {
+        if (kind.text->isEmpty()) continue;
+        const std::optional<QString> path = co_await writeFileOnWorker(*kind.text, *kind.name, folder);
+        if (!self || !path) co_return std::nullopt;
+        common.*kind.file = *path;
+        parts.append({QByteArrayLiteral("file"), QFileInfo(*path).fileName(), QByteArrayLiteral("application/json"),
+                      std::move(*kind.text)});
+    }
+    co_return parts;
+}
+
+QCoro::Task<> generateSyncJson(CommonController& common) {
+    // One upload at a time: a second press while one runs sends nothing.
+    if (common.isSyncing) co_return;
+    QPointer<CommonController> self(&common);
+    common.syncResultReceived = false;
+    const OfflineUploadSettings settings = uploadState(common).settings;
+    const QString folder = settings.supportFolder ? settings.supportFolder() : QString();
+    common.isSyncing = true;
+    common.update({QStringLiteral("sync-data")});
+
+    const SyncBatch batch = dueSyncBatch(common);
+    if (batch.isEmpty()) {
+        // Nothing due (what is listed is still processing): nothing to send.
+        common.isSyncing = false;
+        common.update({QStringLiteral("sync-data")});
+        co_return;
+    }
+    std::optional<QList<DioServices::FormPart>> files = co_await writeSyncFiles(common, batch, folder);
+    if (!self) co_return;
+    if (!files) {
+        // Nothing is sent without all of its files.
+        syncUploadFailed(common);
+        co_return;
+    }
+    QList<DioServices::FormPart> parts = std::move(*files);
+    AuthController* auth = uploadAuth();
+    const FetchDataRequestModel data{.companyCode = auth ? auth->companyCode : QString(),
+                                     .branchCode = auth ? auth->branchCode : QString()};
+    parts.append({QByteArrayLiteral("data"), QString(), QByteArrayLiteral("application/json"),
+                  wire::dumpBytes(data.toJsonCompanyCode())});
+
+    const QDateTime sentAt = common.clock();
+    const DioResult reply = co_await DioServices().postMultipart(std::move(parts), kOfflineUploadPath);
+    if (!self) co_return;
+    const Json* code =
+        reply.isResponse() && reply.data().is_object() ? wire::member(reply.data(), "responseCode") : nullptr;
+    const bool accepted = reply.statusCode() == 200 && code && code->is_number_integer() && code->get<qint64>() == 1;
+    if (accepted) {
+        co_await markSyncSent(common, batch, sentAt);
+        if (!self) co_return;
+        co_await QCoro::sleepFor(settings.fallbackDelay);
+        if (!self || common.syncResultReceived) co_return;
+        co_await common.fetchSyncedList(0, 1);
+        if (!self) co_return;
+        co_await common.generateJsonforTble();
+        co_return;
+    }
+    // No reply, a reply cut off, a time-out or a server error: the backend
+    // may have taken the batch, so its records count as processing and are
+    // not sent again before the history could name them. A clear refusal
+    // (another answer, a 4xx, or a request that never reached the backend)
+    // leaves them due.
+    const bool unknown =
+        (reply.isError() && !reply.isUnreachable()) || (reply.isResponse() && reply.statusCode() >= 500);
+    if (!reply.isResponse())
+        qWarning("Offline sync: the upload got no reply");
+    else if (reply.statusCode() == 200)
+        qWarning("Offline sync: the upload was refused: %s", wire::dumpBytes(reply.data()).left(500).constData());
+    else
+        qWarning("Offline sync: the upload got HTTP %d", reply.statusCode());
+    if (unknown) {
+        co_await markSyncSent(common, batch, sentAt);
+        if (!self) co_return;
+    }
+    syncUploadFailed(common);
+}
+
+QCoro::Task<> updateSyncCount(CommonController& common) {
+    co_await markSyncSent(common, pendingSyncBatch(common), common.clock());
+}
+
+QCoro::Task<std::optional<QString>> downloadFile(CommonController& common) {
+    const OfflineUploadSettings& settings = uploadState(common).settings;
+    const QString documents = settings.documentsFolder ? settings.documentsFolder() : QString();
+    if (documents.isEmpty() || !QFileInfo(documents).isDir()) co_return std::nullopt;
+    // The 24-hour clock with seconds, and a copy never replaces an earlier one.
+    const QString stamp = common.clock().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const std::pair<const QString*, const char*> copies[] = {{&common.backupOrdersPath, "/Qorvel-order"},
+                                                             {&common.backupPaymentsPath, "/Qorvel-payments"},
+                                                             {&common.backupReturnsPath, "/Qorvel-return"}};
+    for (const auto& [source, name] : copies) {
+        if (source->isEmpty()) continue;
+        const QString target = freeBackupPath(documents + QLatin1String(name) + stamp);
+        if (!QFile::copy(*source, target))
+            qWarning("Offline sync: the backup copy %s could not be made", qPrintable(target));
+    }
+    co_return documents;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/controllers/common_controller.h"
+#include "common/services/dio_services.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <qcorotask.h>
+
+// The offline batch upload of the core controller: the stored offline
+// orders, payments and returns that wait for the backend (the pending lists,
+// rebuilt by CommonController::generateJsonforTble), written as batch files
+// on a worker, uploaded in one multipart request, marked processing, and
+// offered as backup copies when the upload fails.
+
+// One record as an upload sent it: its key, display id and status code then.
+struct SyncSentRecord {
+    CrennKey key;
+    QString displayOrderId;
+    qint64 statusCode = 0;
+};
+struct SyncBatch {
+    QList<SyncSentRecord> orders;
+    QList<SyncSentRecord> payments;
+    QList<SyncSentRecord> returns;
+    bool isEmpty() const { return orders.isEmpty() && payments.isEmpty() && returns.isEmpty(); }
+};
+
+// The folders and waits of one controller's uploads; tests give their own.
+struct OfflineUploadSettings {
+    // The folder of the batch files (the application's data folder) and of
+    // the backup copies (the documents folder).
+    std::function<QString()> supportFolder;
+    std::function<QString()> documentsFolder;
+    // After an accepted upload: the wait before the newest history entry is
+    // read when no batch result came in meanwhile.
+    std::chrono::milliseconds fallbackDelay{60000};
+    // After a failed upload: the wait before isSyncing is cleared.
+    std::chrono::milliseconds failureClearDelay{5000};
+    // A record still processing may be sent again once a history read made
+    // this long after its upload left it processing (no log named it).
+    std::chrono::milliseconds processingRetryAfter{std::chrono::minutes(10)};
+};
+OfflineUploadSettings& offlineUploadSettings(CommonController& common);
+
+// Writes the due records of the pending lists as batch files and uploads
+// them ("sync/v1/offline/init"). Accepted (HTTP 200, "responseCode" 1): the
+// records sent are marked processing and, unless a batch result came in
+// within fallbackDelay, the newest history entry is read and the lists
+// rebuilt. No reply, a cut reply, a time-out or a 5xx: the backend may have
+// the batch, so its records count as processing too; any upload that was
+// not accepted offers its files as backups, shows "not_uploaded_label" and
+// clears isSyncing failureClearDelay later. Nothing due, or an upload
+// already running: nothing is sent.
+QCoro::Task<> generateSyncJson(CommonController& common);
+// Marks every record of the pending lists uploaded (one more upload,
+// processing), by key; then rebuilds the lists.
+QCoro::Task<> updateSyncCount(CommonController& common);
+// Copies the backup files into the documents folder, each under a name of
+// its own; the documents folder, none when there is none.
+QCoro::Task<std::optional<QString>> downloadFile(CommonController& common);
+
+// The records of the pending lists that an upload now would send.
+SyncBatch dueSyncBatch(CommonController& common);
+// Writes the batch files of the batch into the folder, each kind's on a
+// worker of its own, and keeps their paths in the controller's file
+// references; the file parts of the upload, none when a file could not be
+// written.
+QCoro::Task<std::optional<QList<DioServices::FormPart>>> writeSyncFiles(CommonController& common, SyncBatch batch,
+                                                                        QString folder);

@@ -1,0 +1,512 @@
+// The offline batch upload end to end: stored offline records of a signed-in
+// cashier (boxes in a temporary folder) gathered into the pending lists,
+// written as batch files and uploaded to the backend double, which keeps each
+// record once; then the marking, the failure paths and the backup copies.
+
+#include "support/test_support.h"
+
+#include "common/controllers/common_controller.h"
+#include "common/crenn/crenn_adapters.h"
+#include "common/crenn/offline_upload.h"
+#include "common/services/dio_services.h"
+#include "common/services/installation_settings.h"
+#include "common/services/isolate_functions.h"
+#include "common/services/shared_preferences.h"
+#include "crenn/crenn.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "platform/feedback.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "routes_sync.h"
+#include "utils/languages/languages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString kSyncUser = QStringLiteral("501");
+const QString kUploadRoute = QStringLiteral("sync/v1/offline/init");
+
+// The history read of the fallback is another part's: here it is only recorded.
+class UploadingCommon : public CommonController {
+public:
+    QStringList historyReads;
+    QCoro::Task<> fetchSyncedList(int page, int size) override {
+        historyReads << QStringLiteral("%1 %2").arg(page).arg(size);
+        co_return;
+    }
+};
+
+OrderInitRequestModel storedOrder(const char* id, qint64 code, const char* channel = "OFF",
+                                  const char* shift = "SHIFT-1") {
+    OrderInitRequestModel r;
+    r.companyCode = QStringLiteral("C101");
+    r.branchCode = QStringLiteral("B01");
+    r.deliveryType = QStringLiteral("PFS");
+    r.posShiftId = QString::fromLatin1(shift);
+    r.txnChannelType = QString::fromLatin1(channel);
+    r.displayOrderId = QString::fromLatin1(id);
+    r.offlineDisplayId = QString::fromLatin1(id);
+    r.status = QStringLiteral("Not synced");
+    r.statusCode = code;
+    r.syncCount = code == 0 ? 0 : 1;
+    OrderItems line;
+    line.itemId = QStringLiteral("1001");
+    line.itemName = QStringLiteral("قهوة");
+    line.purchaseCount = QStringLiteral("2");
+    line.itemPrice = QStringLiteral("7.5");
+    r.orderItems = QList<OrderItems>{line};
+    r.amount = 15.0;
+    return r;
+}
+
+PaymentRequestModel storedPayment(const char* id, qint64 code) {
+    PaymentRequestModel p;
+    p.txnRefNo = QString::fromLatin1(id);
+    p.displayOrderId = QString::fromLatin1(id);
+    p.paymentMode = QStringLiteral("CSH");
+    p.paymentType = QStringLiteral("SINGL");
+    p.amountToBeCollected = 15.0;
+    p.txnChannelType = QStringLiteral("OFF");
+    p.statusCode = code;
+    return p;
+}
+
+ReturnRequestModel storedReturn(const char* id, qint64 code) {
+    ReturnRequestModel r;
+    r.orderId = QString::fromLatin1(id);
+    r.displayOrderId = QString::fromLatin1(id);
+    r.reason = QStringLiteral("Damaged");
+    r.paymentMode = QStringLiteral("CSH");
+    r.statusCode = code;
+    return r;
+}
+
+template <typename R> QStringList idsOf(const QList<PendingSyncRecord<R>>& list) {
+    QStringList ids;
+    for (const auto& p : list) ids << p.record.displayOrderId.value_or(QString());
+    return ids;
+}
+
+// The displayOrderIds of a batch file's JSON list.
+QStringList idsInFile(const QByteArray& content) {
+    QStringList ids;
+    const TestBackend::Json list = TestBackend::Json::parse(content.toStdString(), nullptr, false);
+    if (!list.is_array()) return {QStringLiteral("not a list")};
+    for (const auto& record : list)
+        ids << (record.contains("displayOrderId") && record["displayOrderId"].is_string()
+                    ? QString::fromStdString(record["displayOrderId"].get<std::string>())
+                    : QStringLiteral("none"));
+    return ids;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class OfflineUploadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
+        backend = startBackend();
+        ASSERT_TRUE(backend);
+        InstallationSettings::instance().baseUrl = backend->baseUrl();
+        Feedback::setInstance(&feedback);
+        Crenn().init(dir.filePath(QStringLiteral("store")));
+        runTask(registerAllCrennAdapters());
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
+        Translator::instance().setLocale(QStringLiteral("en_EN"));
+        Registry::instance().reset();
+        auto& registry = Registry::instance();
+        const TestBackend::Json signIn = {
+            {"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
+        const DioResult token = runTask(DioServices().postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
+        ASSERT_EQ(token.statusCode(), 200);
+        auth = registry.putPermanent<AuthController>(new AuthController());
+        Session::setInstance(auth);
+        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
+        auth->userId = kSyncUser;
+        auth->companyCode = QStringLiteral("C101");
+        auth->branchCode = QStringLiteral("B01");
+        common = registry.putPermanent<CommonController>(new UploadingCommon());
+        common->isOnline = true;
+        now = QDateTime(QDate(2026, 3, 5), QTime(15, 15, 7));
+        common->clock = [this] { return now; };
+        support = dir.filePath(QStringLiteral("support"));
+        documents = dir.filePath(QStringLiteral("documents"));
+        QDir().mkpath(documents);
+        OfflineUploadSettings& settings = offlineUploadSettings(*common);
+        settings.supportFolder = [this] { return support; };
+        settings.documentsFolder = [this] { return documents; };
+        settings.fallbackDelay = std::chrono::milliseconds(10);
+        settings.failureClearDelay = std::chrono::milliseconds(20);
+    }
+
+    void TearDown() override {
+        DioServices::resetTimeouts();
+        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }, 10000));
+        runTask(Crenn().closeAll());
+        Registry::instance().reset();
+        Session::setInstance(nullptr);
+        Feedback::setInstance(nullptr);
+        Translator::instance().setLocale(QStringLiteral("ar_SA"));
+        backend.reset();
+    }
+
+    UploadingCommon& uploader() { return *static_cast<UploadingCommon*>(common); }
+
+    std::shared_ptr<BoxImpl<OrderInitRequestModel>> ordersBox() {
+        return runTask(Crenn().openBox<OrderInitRequestModel>(QStringLiteral("orderinit_req") + kSyncUser));
+    }
+    std::shared_ptr<BoxImpl<PaymentRequestModel>> paymentsBox() {
+        return runTask(Crenn().openBox<PaymentRequestModel>(QStringLiteral("pay-init-box") + kSyncUser));
+    }
+    std::shared_ptr<BoxImpl<ReturnRequestModel>> returnsBox() {
+        return runTask(Crenn().openBox<ReturnRequestModel>(QStringLiteral("returnrequest") + kSyncUser));
+    }
+    void store(std::vector<OrderInitRequestModel> orders, std::vector<PaymentRequestModel> payments,
+               std::vector<ReturnRequestModel> returns) {
+        if (!orders.empty()) runTask(ordersBox()->addAll(std::move(orders)));
+        if (!payments.empty()) runTask(paymentsBox()->addAll(std::move(payments)));
+        if (!returns.empty()) runTask(returnsBox()->addAll(std::move(returns)));
+    }
+    // "code/count/status" of each stored record of a box, in key order.
+    template <typename R> QStringList states(const std::shared_ptr<BoxImpl<R>>& box) {
+        QStringList out;
+        for (const R& r : box->values())
+            out << QStringLiteral("%1:%2/%3/%4")
+                       .arg(r.displayOrderId.value_or(QString()))
+                       .arg(r.statusCode.value_or(-1))
+                       .arg(r.syncCount.value_or(0))
+                       .arg(r.status.value_or(QString()));
+        return out;
+    }
+    QList<TestBackend::Request> uploads() const { return backend->requestsTo(kUploadRoute); }
+    // "name filename content-type" of each part of an upload.
+    static QStringList partHeads(const TestBackend::Request& request) {
+        QStringList heads;
+        for (const auto& part : sync_double::parseForm(request))
+            heads << QStringLiteral("%1 %2 %3")
+                         .arg(QString::fromUtf8(part.name), part.fileName, QString::fromUtf8(part.contentType));
+        return heads;
+    }
+    static QStringList partIds(const TestBackend::Request& request, const QString& fileName) {
+        for (const auto& part : sync_double::parseForm(request))
+            if (part.fileName == fileName) return idsInFile(part.content);
+        return {};
+    }
+    QStringList failedToasts() const {
+        QStringList out;
+        for (const auto& c : feedback.calls())
+            if (c.kind == "okToast" && c.type == ToastType::FAILED) out << c.title + " / " + c.text;
+        return out;
+    }
+    void sync() {
+        runTask(common->generateJsonforTble());
+        runTask(generateSyncJson(*common));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestBackend> backend;
+    RecordingFeedback feedback;
+    AuthController* auth = nullptr;
+    CommonController* common = nullptr;
+    QDateTime now;
+    QString support;
+    QString documents;
+};
+
+TEST_F(OfflineUploadTest, AMixedPendingSetIsListedUploadedInOrderAndMarked) {
+    store({storedOrder("A1", 0), storedOrder("A2", 2, "OFF", "SHIFT-OLD"), storedOrder("A3", 3),
+           storedOrder("A4", 0, "ON"), storedOrder("A5", 0, "OFF", "")},
+          {storedPayment("P1", 0), storedPayment("P2", 3)}, {storedReturn("R1", 0), storedReturn("R2", 2)});
+
+    common->includeSyncFields = false;
+    runTask(common->generateJsonforTble());
+    // Every offline order not synced, whatever its shift; synced records deleted.
+    EXPECT_EQ(idsOf(common->pendingSyncOrders), (QStringList{"A1", "A2", "A5"}));
+    EXPECT_EQ(idsOf(common->pendingSyncPayments), (QStringList{"P1"}));
+    EXPECT_EQ(idsOf(common->pendingSyncReturns), (QStringList{"R1", "R2"}));
+    EXPECT_TRUE(common->includeSyncFields);
+    EXPECT_EQ(ordersBox()->length(), 4);
+    EXPECT_EQ(paymentsBox()->length(), 1);
+
+    runTask(generateSyncJson(*common));
+    ASSERT_EQ(uploads().size(), 1);
+    const TestBackend::Request request = uploads().first();
+    EXPECT_EQ(request.bearer(), auth->accessToken());
+    EXPECT_EQ(partHeads(request), (QStringList{"file orders.json application/json", "file payments.json application/json",
+                                               "file returns.json application/json", "data  application/json"}));
+    EXPECT_EQ(partIds(request, "orders.json"), (QStringList{"A1", "A2", "A5"}));
+    EXPECT_EQ(partIds(request, "payments.json"), (QStringList{"P1"}));
+    EXPECT_EQ(partIds(request, "returns.json"), (QStringList{"R1", "R2"}));
+    const auto parts = sync_double::parseForm(request);
+    const TestBackend::Json data = TestBackend::Json::parse(parts.last().content.toStdString());
+    EXPECT_EQ(data["companyCode"], "C101");
+    EXPECT_EQ(data["branchCode"], "B01");
+    EXPECT_TRUE(data["languageId"].is_string());
+    // The files on disk are what was sent, UTF-8 as written.
+    EXPECT_EQ(common->syncOrdersFile, support + "/orders.json");
+    EXPECT_EQ(fileBytes(common->syncOrdersFile), parts[0].content);
+    EXPECT_TRUE(parts[0].content.contains("قهوة"));
+    EXPECT_EQ(sync_double::storedIds(*backend, "ORDER"), (QStringList{"A1", "A2", "A5"}));
+
+    // Marked: one more upload, processing; the order made online untouched.
+    EXPECT_EQ(states(ordersBox()), (QStringList{"A1:1/1/Sync processing..", "A2:1/2/Sync processing..",
+                                                "A4:0/0/Not synced", "A5:1/1/Sync processing.."}));
+    EXPECT_EQ(states(paymentsBox()), (QStringList{"P1:1/1/Sync processing.."}));
+    EXPECT_EQ(states(returnsBox()), (QStringList{"R1:1/1/Sync processing..", "R2:1/1/Sync processing.."}));
+    // No result came within the wait: the newest history entry was read, the lists rebuilt.
+    EXPECT_EQ(uploader().historyReads, (QStringList{"0 1"}));
+    EXPECT_EQ(idsOf(common->pendingSyncOrders), (QStringList{"A1", "A2", "A5"}));
+    EXPECT_TRUE(failedToasts().isEmpty());
+}
+
+TEST_F(OfflineUploadTest, AProcessingRecordIsSentAgainOnlyWhenTheHistoryLeftItUnnamed) {
+    store({storedOrder("A1", 0)}, {storedPayment("P1", 0)}, {});
+    sync();
+    ASSERT_EQ(uploads().size(), 1);
+    common->isSyncing = false; // as the history read after the upload leaves it
+
+    // Pressed again at once: the backend may still be working on them.
+    sync();
+    EXPECT_EQ(uploads().size(), 1);
+    EXPECT_FALSE(common->isSyncing);
+
+    struct Case {
+        int minutesLater;
+        int historyReadMinutes; // -1: none since
+        bool sent;
+    } cases[] = {{9, 9, false}, {11, -1, false}, {11, 5, false}, {11, 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minutesLater);
+        const QDateTime uploadedAt(QDate(2026, 3, 5), QTime(15, 15, 7));
+        now = uploadedAt.addSecs(60 * c.minutesLater);
+        if (c.historyReadMinutes >= 0) common->syncHistoryReadAt = uploadedAt.addSecs(60 * c.historyReadMinutes);
+        else common->syncHistoryReadAt.reset();
+        const qsizetype before = uploads().size();
+        sync();
+        EXPECT_EQ(uploads().size() - before, c.sent ? 1 : 0);
+        common->isSyncing = false;
+    }
+    // Uploaded twice without a result: two uploads, still processing; the
+    // double refused the copies it already held.
+    EXPECT_EQ(states(ordersBox()), (QStringList{"A1:1/2/Sync processing.."}));
+    EXPECT_EQ(sync_double::refusals(*backend), 2);
+    EXPECT_EQ(sync_double::storedIds(*backend, "ORDER"), (QStringList{"A1"}));
+}
+
+TEST_F(OfflineUploadTest, AResultBeforeTheWaitEndsSkipsTheFallbackRead) {
+    offlineUploadSettings(*common).fallbackDelay = std::chrono::milliseconds(300);
+    store({}, {storedPayment("P1", 0)}, {});
+    runTask(common->generateJsonforTble());
+    bool done = false;
+    auto upload = [&]() -> QCoro::Task<> {
+        co_await generateSyncJson(*common);
+        done = true;
+    }();
+    ASSERT_TRUE(waitUntil([&] { return paymentsBox()->values().front().statusCode == 1; }));
+    common->syncResultReceived = true; // as a batch result message sets it
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(uploader().historyReads.isEmpty());
+}
+
+TEST_F(OfflineUploadTest, AKindWithNothingPendingSendsNoPartAndKeepsNoFile) {
+    store({storedOrder("A1", 0)}, {storedPayment("P1", 0)}, {});
+    sync();
+    EXPECT_FALSE(common->syncOrdersFile.isEmpty());
+    common->isSyncing = false;
+
+    // Only payments and returns are due next time.
+    store({}, {storedPayment("P2", 0)}, {storedReturn("R1", 0)});
+    sync();
+    ASSERT_EQ(uploads().size(), 2);
+    EXPECT_EQ(partHeads(uploads()[1]), (QStringList{"file payments.json application/json",
+                                                    "file returns.json application/json", "data  application/json"}));
+    EXPECT_EQ(partIds(uploads()[1], "payments.json"), (QStringList{"P2"}));
+    EXPECT_TRUE(common->syncOrdersFile.isEmpty());
+    EXPECT_EQ(common->syncPaymentsFile, support + "/payments.json");
+    EXPECT_EQ(idsInFile(fileBytes(common->syncPaymentsFile)), (QStringList{"P2"}));
+    EXPECT_EQ(common->syncReturnsFile, support + "/returns.json");
+}
+
+TEST_F(OfflineUploadTest, AFailedUploadOffersItsFilesAndCountsOnlyAnUnknownOutcomeAsProcessing) {
+    DioServices::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(400));
+    struct Case {
+        const char* name;
+        std::function<void(TestBackend&)> fault;
+        bool unknown;             // the backend may have taken the batch
+        bool storedByBackend;
+    };
+    const Case cases[] = {
+        {"server error", [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::ServerError); },
+         true, false},
+        {"no answer", [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::NoAnswer); }, true,
+         false},
+        {"stored, then a server error",
+         [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::StoreThenServerError); }, true,
+         true},
+        {"stored, reply cut off", [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::CutReply); },
+         true, true},
+        {"refused with another responseCode",
+         [](TestBackend& b) {
+             b.route("POST", kUploadRoute, [](const TestBackend::Request&) {
+                 return TestBackend::Reply::fail(QStringLiteral("Invalid batch"), 0);
+             });
+         },
+         false, false},
+        {"bad request",
+         [](TestBackend& b) {
+             b.route("POST", kUploadRoute, [](const TestBackend::Request&) {
+                 return TestBackend::Reply::badRequest(QStringLiteral("Invalid batch"));
+             });
+         },
+         false, false},
+        {"backend down", [](TestBackend& b) { b.refuseHttp(true); }, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        // A fresh cashier per case: records of its own, a double without faults.
+        auth->userId = QStringLiteral("6%1").arg(n);
+        backend->refuseHttp(false);
+        registerAllRoutes(*backend);
+        sync_double::setUploadFault(*backend, sync_double::UploadFault::None);
+        feedback.clear();
+        common->backupOrdersPath = common->backupPaymentsPath = common->backupReturnsPath = QString();
+        auto payments = runTask(Crenn().openBox<PaymentRequestModel>(QStringLiteral("pay-init-box") + auth->userId));
+        runTask(payments->add(storedPayment(qPrintable(QStringLiteral("P-%1").arg(n)), 0)));
+
+        c.fault(*backend);
+        const qsizetype before = uploads().size();
+        sync();
+        // A backend out of reach also turns the till offline, with its own toast.
+        EXPECT_EQ(failedToasts().count(QStringLiteral("Error / Not Uploaded")), 1);
+        EXPECT_TRUE(common->isSyncing);
+        EXPECT_EQ(common->backupPaymentsPath, common->syncPaymentsFile);
+        EXPECT_EQ(common->backupPaymentsPath, support + "/payments.json");
+        EXPECT_TRUE(common->backupOrdersPath.isEmpty());
+        EXPECT_TRUE(common->backupReturnsPath.isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+        EXPECT_EQ(payments->values().front().statusCode, c.unknown ? 1 : 0);
+        EXPECT_EQ(payments->values().front().syncCount, c.unknown ? 1 : 0);
+        EXPECT_EQ(sync_double::storedIds(*backend, "PAYMENT").contains(QStringLiteral("P-%1").arg(n)),
+                  c.storedByBackend);
+
+        // Pressed again with the backend well: only a clear refusal is sent again.
+        backend->refuseHttp(false);
+        registerAllRoutes(*backend);
+        sync_double::setUploadFault(*backend, sync_double::UploadFault::None);
+        const qsizetype afterFailure = uploads().size();
+        sync();
+        EXPECT_EQ(uploads().size() - afterFailure, c.unknown ? 0 : 1);
+        EXPECT_EQ(sync_double::refusals(*backend), 0);
+        common->isSyncing = false;
+        Q_UNUSED(before);
+    }
+}
+
+TEST_F(OfflineUploadTest, TheBackupDownloadCopiesEachOfferedFileUnderANameOfItsOwn) {
+    store({}, {storedPayment("P1", 0)}, {});
+    sync_double::setUploadFault(*backend, sync_double::UploadFault::ServerError);
+    sync();
+    ASSERT_FALSE(common->backupPaymentsPath.isEmpty());
+    const QByteArray sent = fileBytes(common->backupPaymentsPath);
+
+    EXPECT_EQ(runTask(downloadFile(*common)), std::optional<QString>(documents));
+    EXPECT_EQ(runTask(downloadFile(*common)), std::optional<QString>(documents)); // the same second
+    now = QDateTime(QDate(2026, 3, 5), QTime(3, 15, 7));                            // 12 hours earlier on the clock
+    EXPECT_EQ(runTask(downloadFile(*common)), std::optional<QString>(documents));
+    const QStringList made = QDir(documents).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(made, (QStringList{"Qorvel-payments2026-03-05 03-15-07.json", "Qorvel-payments2026-03-05 15-15-07 (2).json",
+                                 "Qorvel-payments2026-03-05 15-15-07.json"}));
+    for (const QString& name : made) EXPECT_EQ(fileBytes(documents + "/" + name), sent) << qPrintable(name);
+
+    documents = dir.filePath(QStringLiteral("no-such-folder"));
+    EXPECT_EQ(runTask(downloadFile(*common)), std::nullopt);
+}
+
+TEST_F(OfflineUploadTest, AnUnwritableFolderSendsNothingAndMarksNothing) {
+    store({storedOrder("A1", 0)}, {}, {});
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    support = dir.filePath(QStringLiteral("blocker/support")); // under a file: cannot be made
+    sync();
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(failedToasts(), (QStringList{"Error / Not Uploaded"}));
+    EXPECT_TRUE(common->backupOrdersPath.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+    EXPECT_EQ(states(ordersBox()), (QStringList{"A1:0/0/Not synced"}));
+}
+
+TEST_F(OfflineUploadTest, ARecordOfAnotherKindInABoxIsLeftAsItIs) {
+    {
+        // A payment stored in the orders box.
+        auto stray = runTask(Crenn().openBox<PaymentRequestModel>(QStringLiteral("orderinit_req") + kSyncUser));
+        runTask(stray->add(storedPayment("STRAY", 0)));
+        runTask(stray->close());
+    }
+    store({storedOrder("A1", 0)}, {}, {});
+    sync();
+    EXPECT_EQ(idsOf(common->pendingSyncOrders), (QStringList{"A1"}));
+    ASSERT_EQ(uploads().size(), 1);
+    EXPECT_EQ(partIds(uploads().first(), "orders.json"), (QStringList{"A1"}));
+    auto orders = ordersBox();
+    EXPECT_EQ(orders->length(), 2);
+    EXPECT_EQ(orders->get(1)->statusCode, 1);
+    EXPECT_ANY_THROW(orders->get(0)); // still there, still a payment
+}
+
+TEST(OfflineSyncWorker, WritesTheWholeTextOrNothing) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("orders.json"));
+    EXPECT_EQ(writeToFileIfNotEmpty(QByteArray(), QStringLiteral("orders.json"), folder.path()), std::nullopt);
+    EXPECT_FALSE(QFile::exists(path));
+
+    const QByteArray longer = QByteArray(5000, 'x');
+    EXPECT_EQ(runTask(writeFileOnWorker(longer, QStringLiteral("orders.json"), folder.path())),
+              std::optional<QString>(path));
+    const QByteArray arabic = QStringLiteral("[{\"itemName\":\"قهوة\"}]").toUtf8();
+    EXPECT_EQ(runTask(writeFileOnWorker(arabic, QStringLiteral("orders.json"), folder.path())),
+              std::optional<QString>(path));
+    EXPECT_EQ(fileBytes(path), arabic); // replaced whole, not overwritten in part
+
+    EXPECT_EQ(runTask(writeFileOnWorker(arabic, QStringLiteral("orders.json"), folder.filePath("missing/deeper"))),
+              std::nullopt);
+}
+
+TEST(OfflineSyncForm, AFormReadsBackPartByPart) {
+    const QList<DioServices::FormPart> parts = {
+        {"file", QStringLiteral("orders.json"), "application/json", "[1,2]"},
+        {"file", QStringLiteral("a\"b\r\nc.json"), "", "--not a boundary\r\n"},
+        {"data", QString(), "application/json", "{\"companyCode\":\"C101\"}"},
+    };
+    const auto [body, type] = DioServices::encodeMultipart(parts);
+    TestBackend::Request request;
+    request.headers.insert("content-type", type);
+    request.body = body;
+    const QList<sync_double::FormPart> back = sync_double::parseForm(request);
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_EQ(back[0].fileName, QStringLiteral("orders.json"));
+    EXPECT_EQ(back[0].content, QByteArray("[1,2]"));
+    // A name cannot break its header line.
+    EXPECT_EQ(back[1].fileName, QStringLiteral("a%22b%0D%0Ac.json"));
+    EXPECT_EQ(back[1].content, QByteArray("--not a boundary\r\n"));
+    EXPECT_EQ(back[2].name, QByteArray("data"));
+    EXPECT_TRUE(back[2].fileName.isEmpty());
+}
+
+} // namespace

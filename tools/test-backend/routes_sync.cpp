@@ -1,0 +1,261 @@
+#include "routes_sync.h"
+
+#include "route_helpers.h"
+
+#include <QDateTime>
+
+// The offline sync endpoints: the batch upload, kept in separate functions
+// so that each endpoint stays apart from the others.
+namespace sync_double {
+
+Json& syncState(TestBackend& backend) {
+    Json& s = backend.state()["offlineSync"];
+    if (!s.is_object()) {
+        // Every key made at once: the members of this (ordered) object sit in
+        // one vector, so adding a key later would move the ones a caller holds.
+        s = Json::object();
+        s["batches"] = Json::array();
+        s["stored"] = Json::object();
+        s["outcomes"] = Json::object();
+        s["refusals"] = 0;
+        s["uploadFault"] = 0;
+    }
+    return s;
+}
+
+Json& batches(TestBackend& backend) {
+    Json& list = syncState(backend)["batches"];
+    if (!list.is_array()) list = Json::array();
+    return list;
+}
+
+int refusals(TestBackend& backend) {
+    const Json& n = syncState(backend)["refusals"];
+    return n.is_number_integer() ? n.get<int>() : 0;
+}
+
+QStringList storedIds(TestBackend& backend, const QString& kind) {
+    QStringList ids;
+    const Json& list = syncState(backend)["stored"][kind.toStdString()];
+    if (!list.is_array()) return ids;
+    for (const Json& id : list)
+        if (id.is_string()) ids << QString::fromStdString(id.get<std::string>());
+    return ids;
+}
+
+namespace {
+// The value of a header parameter (name="...") of a part's header line.
+QByteArray headerParameter(const QByteArray& line, const QByteArray& parameter) {
+    const QByteArray key = parameter + "=";
+    qsizetype at = 0;
+    while ((at = line.indexOf(key, at)) >= 0) {
+        // Only a whole parameter name: "name=" must not match inside "filename=".
+        if (at > 0 && line[at - 1] != ' ' && line[at - 1] != ';') {
+            at += key.size();
+            continue;
+        }
+        qsizetype start = at + key.size();
+        if (start < line.size() && line[start] == '"') {
+            const qsizetype end = line.indexOf('"', start + 1);
+            return end < 0 ? QByteArray() : line.mid(start + 1, end - start - 1);
+        }
+        const qsizetype end = line.indexOf(';', start);
+        return line.mid(start, end < 0 ? -1 : end - start).trimmed();
+    }
+    return QByteArray();
+}
+} // namespace
+
+QList<FormPart> parseForm(const TestBackend::Request& request) {
+    const QByteArray type = request.header("content-type");
+    if (!type.trimmed().toLower().startsWith("multipart/form-data")) return {};
+    const QByteArray boundary = headerParameter(type, "boundary");
+    if (boundary.isEmpty()) return {};
+    const QByteArray delimiter = "--" + boundary;
+    const QByteArray& body = request.body;
+    QList<FormPart> parts;
+    qsizetype at = body.indexOf(delimiter);
+    if (at < 0) return {};
+    while (true) {
+        at += delimiter.size();
+        if (body.mid(at, 2) == "--") return parts; // the closing delimiter
+        if (body.mid(at, 2) != "\r\n") return {};
+        at += 2;
+        const qsizetype headEnd = body.indexOf("\r\n\r\n", at);
+        if (headEnd < 0) return {};
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headEnd + 4);
+        if (next < 0) return {};
+        FormPart part;
+        for (const QByteArray& line : body.mid(at, headEnd - at).split('\n')) {
+            const QByteArray l = line.trimmed();
+            const qsizetype colon = l.indexOf(':');
+            if (colon < 0) continue;
+            const QByteArray name = l.left(colon).trimmed().toLower();
+            const QByteArray value = l.mid(colon + 1).trimmed();
+            if (name == "content-disposition") {
+                part.name = headerParameter(value, "name");
+                part.fileName = QString::fromUtf8(headerParameter(value, "filename"));
+            } else if (name == "content-type") {
+                part.contentType = value;
+            }
+        }
+        part.content = body.mid(headEnd + 4, next - headEnd - 4);
+        parts << part;
+        at = next + 2;
+    }
+}
+
+void setUploadFault(TestBackend& backend, UploadFault fault) { syncState(backend)["uploadFault"] = int(fault); }
+
+void setRecordOutcome(TestBackend& backend, const QString& kind, const QString& displayOrderId,
+                      const QString& status, const QString& response) {
+    Json outcome = Json::object();
+    outcome["status"] = status.toStdString();
+    outcome["transactionResponse"] = response.toStdString();
+    syncState(backend)["outcomes"][kind.toStdString()][displayOrderId.toStdString()] = outcome;
+}
+
+} // namespace sync_double
+
+namespace {
+
+// The kind of a batch file, by its file name; "" for any other name.
+std::string uploadKindOf(const QString& fileName) {
+    if (fileName == QLatin1String("orders.json")) return "ORDER";
+    if (fileName == QLatin1String("payments.json")) return "PAYMENT";
+    if (fileName == QLatin1String("returns.json")) return "RETURN";
+    return std::string();
+}
+
+QString uploadStamp() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
+
+// The log of one uploaded record: a record stored before is refused (not
+// stored again, logged as synced with "Already synced") and counted.
+TestBackend::Json uploadLog(TestBackend& backend, const std::string& kind, const TestBackend::Json& record,
+                            const std::string& fileName, const TestBackend::Json& data, qint64 syncId) {
+    using backend_json::member;
+    using backend_json::textOf;
+    sync_double::Json& state = sync_double::syncState(backend);
+    const std::string id = textOf(member(record, "displayOrderId"));
+    sync_double::Json& stored = state["stored"][kind];
+    if (!stored.is_array()) stored = sync_double::Json::array();
+    sync_double::Json log = sync_double::Json::object();
+    log["displayOrderId"] = id;
+    log["transactionType"] = kind;
+    const bool again = std::find(stored.begin(), stored.end(), sync_double::Json(id)) != stored.end();
+    if (again) {
+        state["refusals"] = sync_double::refusals(backend) + 1;
+        log["status"] = "SUCCESS";
+        log["transactionResponse"] = "Already synced";
+    } else {
+        stored.push_back(id);
+        const sync_double::Json outcome = member(member(state["outcomes"], kind.c_str()), id.c_str());
+        log["status"] = textOf(member(outcome, "status"), "SUCCESS");
+        log["transactionResponse"] = textOf(member(outcome, "transactionResponse"), "Synced successfully");
+    }
+    log["companyCode"] = member(data, "companyCode");
+    log["branchCode"] = member(data, "branchCode");
+    log["referenceNumber"] = id;
+    log["fileName"] = fileName;
+    log["isOrderOffline"] = true;
+    log["syncControlId"] = syncId;
+    log["addDate"] = uploadStamp().toStdString();
+    log["modDate"] = log["addDate"];
+    return log;
+}
+
+// Reads the form of an upload into a batch as the history shows it; an
+// error text when the form is not one the backend takes.
+std::optional<QString> readUploadBatch(TestBackend& backend, const TestBackend::Request& request,
+                                       sync_double::Json& batch) {
+    const QList<sync_double::FormPart> parts = sync_double::parseForm(request);
+    if (parts.isEmpty()) return QStringLiteral("The request is not a multipart form");
+    sync_double::Json data;
+    QList<std::pair<std::string, sync_double::Json>> files; // kind, records
+    QList<std::string> fileNames;
+    for (const sync_double::FormPart& part : parts) {
+        sync_double::Json value = sync_double::Json::parse(part.content.constData(),
+                                                           part.content.constData() + part.content.size(), nullptr,
+                                                           false);
+        if (part.name == "data") {
+            if (!value.is_object()) return QStringLiteral("The data part is not a JSON object");
+            data = value;
+        } else if (part.name == "file") {
+            const std::string kind = uploadKindOf(part.fileName);
+            if (kind.empty()) return QStringLiteral("Unknown batch file ") + part.fileName;
+            if (!value.is_array()) return QStringLiteral("The batch file is not a JSON list");
+            files.append({kind, value});
+            fileNames.append(part.fileName.toStdString());
+        } else {
+            return QStringLiteral("Unknown part ") + QString::fromUtf8(part.name);
+        }
+    }
+    if (data.is_null()) return QStringLiteral("The data part is missing");
+    if (files.isEmpty()) return QStringLiteral("No batch file");
+    const qint64 syncId = qint64(sync_double::batches(backend).size()) + 1;
+    batch = sync_double::Json::object();
+    batch["syncId"] = syncId;
+    batch["syncDateTime"] = uploadStamp().toStdString();
+    batch["companyCode"] = backend_json::member(data, "companyCode");
+    batch["branchCode"] = backend_json::member(data, "branchCode");
+    bool has[3] = {false, false, false};
+    bool failed[3] = {false, false, false};
+    const char* kinds[3] = {"ORDER", "PAYMENT", "RETURN"};
+    sync_double::Json logs = sync_double::Json::array();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const int k = files[i].first == "ORDER" ? 0 : files[i].first == "PAYMENT" ? 1 : 2;
+        has[k] = true;
+        for (const sync_double::Json& record : files[i].second) {
+            sync_double::Json log = uploadLog(backend, kinds[k], record, fileNames[i], data, syncId);
+            if (log["status"] != "SUCCESS") failed[k] = true;
+            logs.push_back(std::move(log));
+        }
+    }
+    batch["hasOrder"] = has[0];
+    batch["hasPayment"] = has[1];
+    batch["hasReturns"] = has[2];
+    batch["status"] = "COMPLETED";
+    batch["orderStatus"] = has[0] ? (failed[0] ? "ERROR" : "SUCCESS") : "";
+    batch["paymentStatus"] = has[1] ? (failed[1] ? "ERROR" : "SUCCESS") : "";
+    batch["returnStatus"] = has[2] ? (failed[2] ? "ERROR" : "SUCCESS") : "";
+    batch["addDate"] = batch["syncDateTime"];
+    batch["modDate"] = batch["syncDateTime"];
+    batch["syncLogs"] = std::move(logs);
+    sync_double::batches(backend).push_back(batch);
+    return std::nullopt;
+}
+
+void registerSyncUploadRoute(TestBackend& backend) {
+    backend.route("POST", QStringLiteral("sync/v1/offline/init"), [&backend](const TestBackend::Request& request) {
+        if (!bearerAccepted(backend, request)) return unauthorizedReply();
+        const sync_double::Json& f = sync_double::syncState(backend)["uploadFault"];
+        const auto fault = sync_double::UploadFault(f.is_number_integer() ? f.get<int>() : 0);
+        TestBackend::Reply reply;
+        if (fault == sync_double::UploadFault::ServerError) {
+            reply = TestBackend::Reply::fail(QStringLiteral("Internal Server Error"));
+            reply.status = 500;
+            return reply;
+        }
+        if (fault == sync_double::UploadFault::NoAnswer) {
+            reply.never = true;
+            return reply;
+        }
+        sync_double::Json batch;
+        if (const std::optional<QString> error = readUploadBatch(backend, request, batch))
+            return TestBackend::Reply::badRequest(*error);
+        sync_double::Json data = sync_double::Json::object();
+        data["syncId"] = batch["syncId"];
+        reply = TestBackend::Reply::ok(data);
+        if (fault == sync_double::UploadFault::StoreThenServerError) {
+            reply = TestBackend::Reply::fail(QStringLiteral("Internal Server Error"));
+            reply.status = 500;
+        } else if (fault == sync_double::UploadFault::CutReply) {
+            reply.cutOff = true;
+        }
+        return reply;
+    });
+}
+
+} // namespace
+
+void registerSyncRoutes(TestBackend& backend) { registerSyncUploadRoute(backend); }
