@@ -195,8 +195,9 @@ TEST_F(CustomerPicturesTest, TheDisplayLanguageIsChosenAndPushed) {
     QObject::connect(controller, &Controller::updated, controller, [&](const QStringList& t) { tags << t; });
     controller->chooseDisplayLanguage(QStringLiteral("English"));
     EXPECT_EQ(controller->displayLanguage, "English");
-    EXPECT_EQ(tags, QStringList{CustomerScreenController::kLanguageTag});
     ASSERT_TRUE(waitUntil([&] { return auth->pushes == 1; }));
+    // The language row first; the push's reload of the pictures follows.
+    EXPECT_EQ(tags.value(0), CustomerScreenController::kLanguageTag);
     EXPECT_EQ(CustomerScreenController().displayLanguage, "Arabic");
 }
 

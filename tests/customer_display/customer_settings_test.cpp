@@ -1,5 +1,6 @@
 #include "customer_display_fixture.h"
 
+#include "common/components/common_button.h"
 #include "common/components/text_view.h"
 
 namespace {

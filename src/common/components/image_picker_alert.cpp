@@ -8,6 +8,8 @@
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
 #include "platform/feedback.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
 #include "platform/translator.h"
 
 #include <QHBoxLayout>

@@ -56,13 +56,15 @@ QCoro::Task<> CustomerScreenController::carosalImageFromLocal() {
     QPointer<CustomerScreenController> self(this);
     isLoading = true;
     update({kImageTag});
-    // Read in the key's turn: a write started before this read lands first.
+    // A write of the key takes effect at once while nobody else writes it,
+    // so a push started after a store reads the new list.
     auto stored = std::make_shared<std::optional<QString>>();
-    co_await updateSharedPreferrence(kImagesKey,
-                                     [stored](std::optional<QString> text) -> QCoro::Task<std::optional<QString>> {
-                                         *stored = std::move(text);
-                                         co_return std::nullopt;
-                                     });
+    try {
+        *stored = co_await fetchStringfromSharedPreferrence(kImagesKey);
+    } catch (const std::exception& e) {
+        qWarning("The customer display pictures could not be read: %s", e.what());
+        *stored = QString();
+    }
     if (!self) co_return;
     if (*stored) {
         if (stored->value().trimmed().isEmpty()) {

@@ -41,8 +41,7 @@ public:
 
     // Replaces the picture list with what "CAROSALIMAGES" holds; an absent key
     // leaves it as it is, a text that cannot be read empties it (the text
-    // stays stored until the next write). The read waits for the writes of
-    // the key started before it, so it answers the last list written.
+    // stays stored until the next write).
     QCoro::Task<> carosalImageFromLocal();
     // Writes the whole picture list under "CAROSALIMAGES".
     QCoro::Task<> carosalImagetoLocal();

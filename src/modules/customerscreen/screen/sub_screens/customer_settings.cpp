@@ -14,6 +14,8 @@
 #include "modules/customerscreen/controllers/customer_screen_controller.h"
 #include "modules/home/screens/sub_screens/home_settings_alert.h"
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
 
