@@ -171,6 +171,12 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     keys << "disk_full_label"
          << "file_too_large_label"
          << "stored_data_damaged_label";
+    // The customer display settings: the picture limit, a refused file, the
+    // picker's title and the picture-size hint.
+    keys << "profile_add_product_image"
+         << "not_a_picture_label"
+         << "choose_pictures_label"
+         << "customer_image_size_hint";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);
