@@ -109,9 +109,11 @@ TEST_F(SettingsDialogsTest, SettingsTilesAndTheirDoors) {
         tap("dialogClose");
         expectNone();
     }
-    // The customer screen tile closes the dialog (its own dialog comes later).
+    // The customer screen tile closes the dialog and opens the display's own.
     homeSettingsAlert();
     tap("customerScreenTile");
+    expectOnly("CustomerSettings");
+    tap("gradientClose");
     expectNone();
     homeSettingsAlert();
     tap("passwordTile");

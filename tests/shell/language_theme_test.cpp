@@ -173,6 +173,12 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "stored_data_damaged_label";
     // The support chat page that could not be opened.
     keys << "chat_not_opened_label";
+    // The customer display settings: the picture limit, a refused file, the
+    // picker's title and the picture-size hint.
+    keys << "profile_add_product_image"
+         << "not_a_picture_label"
+         << "choose_pictures_label"
+         << "customer_image_size_hint";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

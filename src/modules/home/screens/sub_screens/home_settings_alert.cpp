@@ -2,6 +2,7 @@
 
 #include "common/components/flow_layout.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/customerscreen/screen/sub_screens/customer_settings.h"
 #include "modules/home/screens/sub_screens/change_password_alert.h"
 #include "modules/home/screens/sub_screens/printer_setup_alerts.h"
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"
@@ -12,11 +13,6 @@
 
 #include <QVBoxLayout>
 #include <memory>
-
-void customerSetings() {
-    // Nothing to set up until the customer display is part of the till.
-    qInfo("Settings: the customer screen settings are not available yet");
-}
 
 namespace {
 

@@ -9,6 +9,3 @@
 // card keeps it open. Built anew at each opening; answers the dialog's page
 // (null when no window shows dialogs).
 QPointer<QWidget> homeSettingsAlert();
-
-// The customer display's settings dialog; the customer display provides it.
-void customerSetings();
