@@ -7,7 +7,11 @@
 // what a cashier waits for after starting the till: each repetition runs in a
 // fresh child process (this program, started again with --first-load), whose
 // memory has not been grown by earlier loads or by the benchmark's own input.
-// The child also reports the resident growth of one load: the records' memory.
+// The child also reports the memory of one load: records_MB is the peak
+// resident memory during the load above the resident memory before it (what
+// the load needs at its height, the decoding's passing buffers included), and
+// held_MB what stays resident after it once freed memory is handed back (the
+// records the till keeps).
 #include "bench_support.h"
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/dio_services.h"
@@ -101,38 +105,39 @@ BENCHMARK(BM_CatalogueFromBox)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // ---- First loads, each in a fresh process
 
 // One load in this (fresh) process: the reply's bytes from a file, or the
-// box in a folder. Prints "<milliseconds> <resident growth in bytes>
-// <processor milliseconds>": on a loaded machine the first figure also holds
-// the time spent waiting for a processor.
+// box in a folder. Prints "<milliseconds> <peak above the start in bytes>
+// <processor milliseconds> <held growth in bytes>": on a loaded machine the
+// first figure also holds the time spent waiting for a processor.
 int firstLoadChild(const QString& kind, const QString& path) {
     QList<ProductResponseModel> groups;
+    QByteArray bytes;
     if (kind == QLatin1String("bytes")) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return 2;
-        const QByteArray bytes = f.readAll(); // as the REST client holds the reply
-        const qint64 before = residentBytes();
-        QElapsedTimer timer;
-        timer.start();
-        const std::clock_t cpu = std::clock();
-        groups = groupsFromReply(bytes);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
-        releaseFreedMemory();
-        std::printf("%.3f %lld %.3f\n", ms, static_cast<long long>(residentBytes() - before), cpuMs);
+        bytes = f.readAll(); // as the REST client holds the reply
     } else {
         Crenn().init(path);
         await(registerAllCrennAdapters());
-        releaseFreedMemory();
-        const qint64 before = residentBytes();
-        QElapsedTimer timer;
-        timer.start();
-        const std::clock_t cpu = std::clock();
-        groups = await(storedCatalogue("C100", "B1"));
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
-        releaseFreedMemory();
-        std::printf("%.3f %lld %.3f\n", ms, static_cast<long long>(residentBytes() - before), cpuMs);
     }
+    releaseFreedMemory();
+    const qint64 before = residentBytes();
+    // Without a fresh peak the figure would count from the process's start.
+    if (!resetPeakResident()) return 4;
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpu = std::clock();
+    if (kind == QLatin1String("bytes"))
+        groups = groupsFromReply(bytes);
+    else
+        groups = await(storedCatalogue("C100", "B1"));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+    const qint64 peak = peakResidentBytes();
+    releaseFreedMemory();
+    const qint64 held = residentBytes();
+    if (before < 0 || peak < 0 || held < 0) return 4;
+    std::printf("%.3f %lld %.3f %lld\n", ms, static_cast<long long>(peak - before), cpuMs,
+                static_cast<long long>(held - before));
     std::fflush(stdout);
     return groups.size() == kGroups ? 0 : 3;
 }
@@ -140,21 +145,23 @@ int firstLoadChild(const QString& kind, const QString& path) {
 // Runs one child per repetition; the time of an iteration is the child's
 // own figure (not its start-up), and the counters are the medians.
 void runFirstLoads(benchmark::State& state, const QString& kind, const QString& path) {
-    std::vector<double> times, growths, cpuTimes;
+    std::vector<double> times, peaks, cpuTimes, held;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-load"), kind, path});
         double ms = 0, cpuMs = 0;
-        long long growth = 0;
+        long long peak = 0, kept = 0;
         if (!child.waitForFinished(120000) || child.exitCode() != 0 ||
-            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lld %lf", &ms, &growth, &cpuMs) != 3) {
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lld %lf %lld", &ms, &peak, &cpuMs,
+                        &kept) != 4) {
             state.SkipWithError("the child load failed");
             break;
         }
         state.SetIterationTime(ms / 1000);
         times.push_back(ms);
-        growths.push_back(double(growth));
+        peaks.push_back(double(peak));
         cpuTimes.push_back(cpuMs);
+        held.push_back(double(kept));
     }
     auto median = [](std::vector<double> v) {
         if (v.empty()) return 0.0;
@@ -163,7 +170,8 @@ void runFirstLoads(benchmark::State& state, const QString& kind, const QString& 
     };
     state.counters["median_ms"] = median(times);
     state.counters["median_cpu_ms"] = median(cpuTimes);
-    state.counters["records_MB"] = median(growths) / 1e6;
+    state.counters["records_MB"] = median(peaks) / 1e6;
+    state.counters["held_MB"] = median(held) / 1e6;
     state.counters["items"] = kItems;
 }
 

@@ -1,6 +1,8 @@
 // A bilingual kitchen ticket of 30 lines (each fifth with an add-on and a
-// note) laid out offscreen at 370 px, captured into PNG bytes and encoded as
-// a network printer's column-mode copy, with a budget of 60 ms.
+// note) laid out offscreen at 370 px, captured and encoded as a network
+// printer's column-mode copy, as the print path does it, with a budget of
+// 60 ms. The budget is checked on the measured run, after it.
+#include "bench_budget.h"
 #include "bench_support.h"
 
 #include "common/components/app_fonts.h"
@@ -77,9 +79,9 @@ QByteArray printTicket(const QList<OrderItems>& lines, const EscPosGenerator& ge
     std::unique_ptr<QWidget> view(makeCategoryTicketView(lines, 370));
     ScreenshotController capture;
     capture.attach(view.get());
-    const std::optional<QByteArray> png = await(capture.capture(std::chrono::milliseconds(0)));
-    if (!png) return {};
-    return kitchenTicketCopyBytes(generator, QImage::fromData(*png));
+    const std::optional<QImage> image = await(capture.captureImage(std::chrono::milliseconds(0)));
+    if (!image) return {};
+    return kitchenTicketCopyBytes(generator, *image);
 }
 
 void BM_KitchenTicketLayoutCaptureAndColumnImage(benchmark::State& state) {
@@ -95,12 +97,7 @@ void BM_KitchenTicketLayoutCaptureAndColumnImage(benchmark::State& state) {
         if (bytes.isEmpty()) state.SkipWithError("the ticket was not captured");
         benchmark::DoNotOptimize(bytes);
     }
-    const double mean = state.iterations() ? totalMs / double(state.iterations()) : 0;
-    state.counters["ms"] = mean;
-    if (mean > kBudgetMs) {
-        fprintf(stderr, "mean %.1f ms\n", mean);
-        state.SkipWithError("over the budget");
-    }
+    state.counters["ms"] = state.iterations() ? totalMs / double(state.iterations()) : 0;
 }
 BENCHMARK(BM_KitchenTicketLayoutCaptureAndColumnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -114,8 +111,10 @@ int main(int argc, char** argv) {
     Translator::instance().setLocale(QStringLiteral("ar_SA"));
     prepare();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BudgetReporter reporter;
+    reporter.limit("BM_KitchenTicket", "ms", kBudgetMs, "the mean ticket in ms");
+    const int status = runWithBudgets(reporter);
     benchmark::Shutdown();
     Registry::instance().reset();
-    return 0;
+    return status;
 }

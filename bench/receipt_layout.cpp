@@ -1,8 +1,14 @@
 // A bilingual receipt of 40 lines (each fifth with an add-on and a note), in
 // template 1 and in template 2, composed from the controllers and captured
 // into images at 370 px, offscreen, with a budget of 120 ms each: every strip
-// built, laid out and drawn.
+// built, laid out and drawn. Then the template-1 receipt's ESC/POS raster
+// for 80 mm paper, as a network printer's job carries it, with a budget of
+// 10 ms: the encoding alone.
+#include "bench_budget.h"
+
 #include "common/components/app_fonts.h"
+#include "modules/printer/capture/captured_image.h"
+#include "platform/escpos/escpos_generator.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/printer/receipt/receipt_views.h"
@@ -19,6 +25,7 @@
 namespace {
 
 constexpr double kBudgetMs = 120;
+constexpr double kRasterBudgetMs = 10;
 
 OrderItems line(int n) {
     OrderItems l;
@@ -110,12 +117,7 @@ void layoutAndCapture(benchmark::State& state, qint64 templateNo) {
             state.SkipWithError("the receipt is not whole");
         benchmark::DoNotOptimize(images);
     }
-    const double mean = state.iterations() ? totalMs / double(state.iterations()) : 0;
-    state.counters["ms"] = mean;
-    if (mean > kBudgetMs) {
-        fprintf(stderr, "mean %.1f ms\n", mean);
-        state.SkipWithError("over the budget");
-    }
+    state.counters["ms"] = state.iterations() ? totalMs / double(state.iterations()) : 0;
 }
 
 void BM_ReceiptLayoutAndCapture(benchmark::State& state) {
@@ -128,6 +130,39 @@ void BM_Template2ReceiptLayoutAndCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_Template2ReceiptLayoutAndCapture)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The strips as the raster path gets them: each capture kept in its reduced
+// form.
+QList<QImage> reducedStrips(qint64 templateNo) {
+    useTemplate(templateNo);
+    QWidget host;
+    QList<QImage> strips;
+    for (QWidget* strip : composeReceipt(370, false, true, true, &host).strips())
+        strips << captured_image::reduced(captured_image::png(captureReceiptStrip(strip)));
+    return strips;
+}
+
+void BM_ReceiptRaster(benchmark::State& state) {
+    const QList<QImage> strips = reducedStrips(1);
+    const EscPosGenerator generator(PaperSize::mm80);
+    int rows = 0;
+    for (const QImage& strip : strips) rows += strip.height();
+    double totalMs = 0;
+    qsizetype size = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray bytes;
+        for (const QImage& strip : strips) bytes += generator.imageRaster(strip);
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["ms"] = state.iterations() ? totalMs / double(state.iterations()) : 0;
+    state.counters["rows"] = rows;
+    state.counters["kB"] = double(size) / 1e3;
+}
+BENCHMARK(BM_ReceiptRaster)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,8 +173,13 @@ int main(int argc, char** argv) {
     Translator::instance().setLocale(QStringLiteral("ar_SA"));
     prepare();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // Checked on each benchmark's measured run, after it.
+    BudgetReporter reporter;
+    reporter.limit("BM_ReceiptLayout", "ms", kBudgetMs, "the mean receipt in ms");
+    reporter.limit("BM_Template2ReceiptLayout", "ms", kBudgetMs, "the mean receipt in ms");
+    reporter.limit("BM_ReceiptRaster", "ms", kRasterBudgetMs, "the mean raster in ms");
+    const int status = runWithBudgets(reporter);
     benchmark::Shutdown();
     Registry::instance().reset();
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 // Cart figures: a cart of 200 lines, each with two add-ons, recomputed after
 // one change (a number-pad quantity, an add-on, a removal and its re-add).
-// The budget is 1 ms per change.
+// The budget is 1 ms per change, checked on each measured run after it.
+#include "bench_budget.h"
 #include "modules/sales/controllers/sales_controller.h"
 
 #include <QCoreApplication>
@@ -44,15 +45,15 @@ OrderItems line(int n) {
     return l;
 }
 
-// Marks a run whose mean change took longer than the budget.
+constexpr double kChangeBudgetUs = 1000;
+
+// The mean change of a run, for its budget check.
 class Budget {
 public:
     explicit Budget(benchmark::State& state) : state_(state), start_(std::chrono::steady_clock::now()) {}
     ~Budget() {
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start_).count();
-        const double mean = state_.iterations() ? us / double(state_.iterations()) : 0;
-        state_.counters["mean_us"] = mean;
-        if (mean > 1000) state_.SkipWithError("a change took longer than 1 ms");
+        state_.counters["mean_us"] = state_.iterations() ? us / double(state_.iterations()) : 0;
     }
 
 private:
@@ -123,7 +124,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    BudgetReporter reporter;
+    reporter.limit("BM_", "mean_us", kChangeBudgetUs, "the mean change in µs");
+    const int status = runWithBudgets(reporter);
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -8,6 +8,7 @@
 #include "support/print_daemon.h"
 
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/printer/capture/captured_image.h"
 #include "modules/printer/capture/screenshot_controller.h"
 #include "modules/printer/category/category_print_view.h"
 #include "modules/printer/category/kitchen_ticket_print.h"
@@ -62,13 +63,17 @@ QImage blackWhite(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// The ticket of those lines as its view captures it at that width.
-QImage ticketCapture(const QList<OrderItems>& items, double width) {
+// The ticket of those lines as its view captures it at that width, as PNG
+// bytes and decoded.
+QByteArray ticketPng(const QList<OrderItems>& items, double width) {
     std::unique_ptr<QWidget> view(makeCategoryTicketView(items, width));
     ScreenshotController capture;
     capture.attach(view.get());
-    const std::optional<QByteArray> png = runTask(capture.capture(std::chrono::milliseconds(0)));
-    return png ? QImage::fromData(*png) : QImage();
+    return runTask(capture.capture(std::chrono::milliseconds(0))).value_or(QByteArray());
+}
+QImage ticketCapture(const QList<OrderItems>& items, double width) {
+    const QByteArray png = ticketPng(items, width);
+    return png.isEmpty() ? QImage() : QImage::fromData(png);
 }
 
 // The commands of each copy, the connection's reset left out: a copy ends
@@ -253,7 +258,9 @@ TEST_F(KitchenPrinting, SunmiHelperAndBluetoothPrintersGetTheirOwnCalls) {
     // network path of an empty port.
     EXPECT_EQ(helper.methods(), QStringList({"sdkInit", "getStatus", "printBitmap", "paperCut"}));
     EXPECT_EQ(helper.calls()[2].arguments.keys(), QStringList{"image"});
-    EXPECT_FALSE(QImage::fromData(helper.calls()[2].arguments["image"].toByteArray()).isNull());
+    // The device paths get the capture's PNG, as its controller encodes it.
+    EXPECT_EQ(helper.calls()[2].arguments["image"].toByteArray(), ticketPng({lines[1]}, sales->paperWidth));
+    EXPECT_EQ(sunmi.calls()[4].arguments.value(0).toByteArray(), ticketPng({lines[0]}, sales->paperWidth));
     EXPECT_EQ(helper.maxInFlight(), 1);
 
     // After payment: the same calls, one Sunmi copy.
@@ -268,6 +275,40 @@ TEST_F(KitchenPrinting, SunmiHelperAndBluetoothPrintersGetTheirOwnCalls) {
     EXPECT_EQ(helper.methods(), QStringList({"sdkInit", "getStatus", "printBitmap", "paperCut"}));
     EXPECT_EQ(helper.calls()[2].arguments.keys(), QStringList{"image"});
     EXPECT_EQ(sunmi.methods().count(QStringLiteral("cutPaper")), 1);
+}
+
+// A network copy is encoded from the rendered image itself, with no PNG
+// between: the same bytes as from the capture's PNG decoded, for a ticket in
+// both languages with add-ons and notes, at both paper widths.
+TEST_F(KitchenPrinting, NetworkCopyFromTheRenderedImageEqualsTheCopyFromItsPng) {
+    setCounts(1, 0, QStringLiteral("BT"));
+    QList<OrderItems> items;
+    for (int n = 0; n < 12; ++n) {
+        OrderItems l = line(QStringLiteral("Dish %1").arg(n), QStringLiteral("G1"), QStringLiteral("2"));
+        if (n % 4 == 0) {
+            AdditionalNotes note;
+            note.noteType = QStringLiteral("NOTE");
+            note.noteEn = QStringLiteral("No ice");
+            note.noteAr = QString::fromUtf8("بدون ثلج");
+            l.itemNotes = QList<AdditionalNotes>{note};
+        }
+        items << l;
+    }
+    useOrder(QStringLiteral("INV-9"), items);
+    for (const double width : {370.0, 240.0}) {
+        SCOPED_TRACE(width);
+        std::unique_ptr<QWidget> view(makeCategoryTicketView(items, width));
+        ScreenshotController capture;
+        capture.attach(view.get());
+        const std::optional<QImage> image = runTask(capture.captureImage(std::chrono::milliseconds(0)));
+        const std::optional<QByteArray> png = runTask(capture.capture(std::chrono::milliseconds(0)));
+        ASSERT_TRUE(image && png);
+        EXPECT_EQ(captured_image::png(*image), *png);
+        const EscPosGenerator generator(PaperSize::mm80);
+        const QByteArray direct = kitchenTicketCopyBytes(generator, *image);
+        EXPECT_GT(direct.size(), 1000);
+        EXPECT_TRUE(direct == kitchenTicketCopyBytes(generator, QImage::fromData(*png)));
+    }
 }
 
 // An unreachable printer or a failing service ends its own ticket only.

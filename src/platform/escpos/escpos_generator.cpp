@@ -2,7 +2,10 @@
 
 #include <QDebug>
 #include <QImage>
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -19,23 +22,95 @@ QByteArray bytes(std::initializer_list<int> values) {
     return out;
 }
 
-// The image as 8-bit grey on white: transparency composed over white, then
-// the usual luminance weights.
-QImage toLuminance(const QImage& source) {
-    QImage argb = source.convertToFormat(QImage::Format_ARGB32);
-    QImage grey(argb.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        uchar* out = grey.scanLine(y);
-        for (int x = 0; x < argb.width(); ++x) {
-            const QRgb p = in[x];
-            const int a = qAlpha(p);
-            const int lum = (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
-            out[x] = uchar((lum * a + 255 * (255 - a)) / 255);
+// The image as printed dots: black where the luminance, composed over white
+// by the pixel's transparency, is below 128. The usual captures (32-bit,
+// opaque or straight alpha) are read where they lie; any other format is
+// converted once to straight 32-bit ARGB, which the rule reads.
+class PrintedDots {
+public:
+    explicit PrintedDots(const QImage& image) : image_(readable(image)) {
+        opaque_ = image_.format() == QImage::Format_RGB32 || image_.format() == QImage::Format_ARGB32_Premultiplied;
+    }
+
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+
+    // Row y as one byte a pixel, 1 for a black dot.
+    void row(int y, uchar* out) const {
+        const auto* in = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+        const int w = width();
+        if (opaque_)
+            for (int x = 0; x < w; ++x) out[x] = uchar(blackOpaque(in[x]));
+        else
+            for (int x = 0; x < w; ++x) out[x] = uchar(black(in[x]));
+    }
+
+    // Row y packed eight dots a byte, the leftmost in the high bit; the last
+    // byte is padded with white.
+    void packedRow(int y, uchar* out) const {
+        if (opaque_)
+            pack<true>(reinterpret_cast<const QRgb*>(image_.constScanLine(y)), width(), out);
+        else
+            pack<false>(reinterpret_cast<const QRgb*>(image_.constScanLine(y)), width(), out);
+    }
+
+private:
+    // The luminance with the usual weights, composed over white: the same
+    // integer steps as (lum * a + 255 * (255 - a)) / 255 < 128.
+    static bool black(QRgb p) {
+        const uint a = qAlpha(p);
+        const uint lum = (uint(qRed(p)) * 299 + uint(qGreen(p)) * 587 + uint(qBlue(p)) * 114) / 1000;
+        return lum * a + 255 * (255 - a) < 128 * 255;
+    }
+    static bool blackOpaque(QRgb p) {
+        return uint(qRed(p)) * 299 + uint(qGreen(p)) * 587 + uint(qBlue(p)) * 114 < 128 * 1000;
+    }
+
+    template <bool Opaque> static void pack(const QRgb* in, int w, uchar* out) {
+        auto dot = [](QRgb p) -> quint64 { return Opaque ? blackOpaque(p) : black(p); };
+        int x = 0;
+        // Sixty-four dots to a word, stored high byte first.
+        for (; x + 64 <= w; x += 64) {
+            quint64 word = 0;
+            for (int i = 0; i < 64; ++i) word = word << 1 | dot(in[x + i]);
+            qToBigEndian(word, out + x / 8);
+        }
+        for (; x < w; x += 8) {
+            uint byte = 0;
+            for (int i = 0; i < 8; ++i) byte = byte << 1 | uint(x + i < w && dot(in[x + i]));
+            out[x / 8] = uchar(byte);
         }
     }
-    return grey;
-}
+
+    // Straight and premultiplied colours are the same where every pixel is
+    // opaque, as a capture painted on white is; only then is a premultiplied
+    // image read as it lies.
+    static QImage readable(const QImage& image) {
+        switch (image.format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+            return image;
+        case QImage::Format_ARGB32_Premultiplied:
+            if (allOpaque(image)) return image;
+            break;
+        default:
+            break;
+        }
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
+    static bool allOpaque(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            QRgb all = 0xff000000u;
+            for (int x = 0; x < image.width(); ++x) all &= in[x];
+            if (qAlpha(all) != 255) return false;
+        }
+        return true;
+    }
+
+    QImage image_;
+    bool opaque_ = false;
+};
 
 // The columns of the image that fit the paper: one pixel is one dot, so a
 // wider image keeps its middle part.
@@ -45,10 +120,6 @@ QImage fitted(const QImage& image, PaperSize paper) {
     qWarning().noquote() << "An image" << image.width() << "dots wide is cut to the paper's" << dots
                          << "dots";
     return image.copy((image.width() - dots) / 2, 0, dots, image.height());
-}
-
-bool black(const QImage& grey, int x, int y) {
-    return x < grey.width() && y < grey.height() && grey.constScanLine(y)[x] < 128;
 }
 
 // Code set A holds the upper-case letters, digits and signs (0x20-0x5F),
@@ -81,20 +152,21 @@ QByteArray EscPosGenerator::setAlignment(Alignment alignment) const {
 
 QByteArray EscPosGenerator::imageRaster(const QImage& source, Alignment alignment) const {
     if (source.isNull() || source.width() == 0 || source.height() == 0) return {};
-    const QImage grey = toLuminance(fitted(source, paper_));
-    const int widthBytes = (grey.width() + 7) / 8;
+    const PrintedDots dots(fitted(source, paper_));
+    const int widthBytes = (dots.width() + 7) / 8;
+    const int height = dots.height();
+    const int bands = (height + kRasterBandRows - 1) / kRasterBandRows;
     QByteArray out = setAlignment(alignment);
-    for (int top = 0; top < grey.height(); top += kRasterBandRows) {
-        const int rows = std::min(kRasterBandRows, grey.height() - top);
-        out += bytes({GS, 'v', '0', 0, widthBytes & 0xff, widthBytes >> 8, rows & 0xff, rows >> 8});
-        for (int y = top; y < top + rows; ++y) {
-            for (int xb = 0; xb < widthBytes; ++xb) {
-                int byte = 0;
-                for (int bit = 0; bit < 8; ++bit)
-                    if (black(grey, xb * 8 + bit, y)) byte |= 0x80 >> bit;
-                out.append(char(byte));
-            }
-        }
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(bands) * 8 + qsizetype(widthBytes) * height);
+    auto* at = reinterpret_cast<uchar*>(out.data()) + start;
+    for (int top = 0; top < height; top += kRasterBandRows) {
+        const int rows = std::min(kRasterBandRows, height - top);
+        const uchar head[8] = {uchar(GS), 'v', '0', 0, uchar(widthBytes & 0xff), uchar(widthBytes >> 8),
+                               uchar(rows & 0xff), uchar(rows >> 8)};
+        std::memcpy(at, head, sizeof head);
+        at += sizeof head;
+        for (int y = top; y < top + rows; ++y, at += widthBytes) dots.packedRow(y, at);
     }
     out += setAlignment(Alignment::Left);
     return out;
@@ -102,21 +174,34 @@ QByteArray EscPosGenerator::imageRaster(const QImage& source, Alignment alignmen
 
 QByteArray EscPosGenerator::image(const QImage& source, Alignment alignment) const {
     if (source.isNull() || source.width() == 0 || source.height() == 0) return {};
-    const QImage grey = toLuminance(fitted(source, paper_));
-    const int width = grey.width();
+    const PrintedDots dots(fitted(source, paper_));
+    const int width = dots.width();
+    const int height = dots.height();
+    const int stripes = (height + kColumnStripeDots - 1) / kColumnStripeDots;
     QByteArray out = setAlignment(alignment);
     out += bytes({ESC, '3', kColumnLineSpacing});
-    for (int top = 0; top < grey.height(); top += kColumnStripeDots) {
-        out += bytes({ESC, '*', 33, width & 0xff, width >> 8});
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(stripes) * (5 + qsizetype(width) * 3 + 1));
+    auto* at = reinterpret_cast<uchar*>(out.data()) + start;
+    // The stripe's rows, one byte a dot; rows below the image stay white.
+    std::vector<uchar> stripe(size_t(kColumnStripeDots) * size_t(width));
+    for (int top = 0; top < height; top += kColumnStripeDots) {
+        const int rows = std::min(kColumnStripeDots, height - top);
+        for (int r = 0; r < rows; ++r) dots.row(top + r, stripe.data() + size_t(r) * size_t(width));
+        std::fill(stripe.begin() + ptrdiff_t(rows) * width, stripe.end(), uchar(0));
+        const uchar head[5] = {uchar(ESC), '*', 33, uchar(width & 0xff), uchar(width >> 8)};
+        std::memcpy(at, head, sizeof head);
+        at += sizeof head;
+        // Each column is three bytes of eight dots, the top dot in the high bit.
         for (int x = 0; x < width; ++x) {
             for (int k = 0; k < 3; ++k) {
-                int byte = 0;
-                for (int bit = 0; bit < 8; ++bit)
-                    if (black(grey, x, top + k * 8 + bit)) byte |= 0x80 >> bit;
-                out.append(char(byte));
+                const uchar* dot = stripe.data() + size_t(k) * 8 * size_t(width) + size_t(x);
+                uint byte = 0;
+                for (int bit = 0; bit < 8; ++bit) byte = byte << 1 | dot[size_t(bit) * size_t(width)];
+                *at++ = uchar(byte);
             }
         }
-        out.append(LF);
+        *at++ = uchar(LF);
     }
     out += bytes({ESC, '2'});
     out += setAlignment(Alignment::Left);

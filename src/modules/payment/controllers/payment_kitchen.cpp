@@ -77,10 +77,10 @@ QCoro::Task<> PaymentController::generateCategoryReceipt(CategoryPrintModel tick
     // screen or the navigator for it.
     std::unique_ptr<QWidget> view(makeCategoryTicketView(ticket.items, isNumber && width > 0 ? width : 370));
     capture->attach(view.get());
-    const std::optional<QByteArray> png = co_await capture->capture(categoryCaptureDelay);
+    const std::optional<QImage> image = co_await capture->captureImage(categoryCaptureDelay);
     view.reset();
     if (!self) co_return;
-    if (!png) {
+    if (!image) {
         qWarning() << "Kitchen ticket for" << ticket.printerIp.value_or(QString()) << "not captured";
         co_return;
     }
@@ -88,5 +88,5 @@ QCoro::Task<> PaymentController::generateCategoryReceipt(CategoryPrintModel tick
     how.copies = int(*setting->categoryPrintCountAfterPaymentInPos);
     how.pagePaperWidth = paperWidth;
     if (profile) how.profile = *profile;
-    co_await printCategoryTicketLogged(*png, std::move(ticket), how);
+    co_await printCategoryTicketLogged(*image, std::move(ticket), how);
 }

@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <qcorotimer.h>
 
-QCoro::Task<std::optional<QByteArray>> ScreenshotController::capture(std::chrono::milliseconds delay, qreal pixelRatio) {
+QCoro::Task<std::optional<QImage>> ScreenshotController::captureImage(std::chrono::milliseconds delay,
+                                                                       qreal pixelRatio) {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(delay);
@@ -27,9 +28,15 @@ QCoro::Task<std::optional<QByteArray>> ScreenshotController::capture(std::chrono
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    co_return image;
+}
+
+QCoro::Task<std::optional<QByteArray>> ScreenshotController::capture(std::chrono::milliseconds delay, qreal pixelRatio) {
+    const std::optional<QImage> image = co_await captureImage(delay, pixelRatio);
+    if (!image) co_return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) co_return std::nullopt;
+    if (!image->save(&buffer, "PNG")) co_return std::nullopt;
     co_return bytes;
 }

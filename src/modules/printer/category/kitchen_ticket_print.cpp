@@ -1,6 +1,7 @@
 #include "modules/printer/category/kitchen_ticket_print.h"
 
 #include "modules/home/models/paper_width_model.h"
+#include "modules/printer/capture/captured_image.h"
 #include "modules/printer/category/category_print_model.h"
 #include "platform/device_channels/native_helper_channel.h"
 #include "platform/device_channels/sunmi_printer_service.h"
@@ -53,11 +54,10 @@ QCoro::Task<PrintResult> printOnHelper(QByteArray png) {
     co_return fromChannel(co_await channel->paperCut(), "paperCut");
 }
 
-QCoro::Task<PrintResult> printOnNetwork(QByteArray png, CategoryPrintModel ticket, KitchenTicketPrint how) {
+QCoro::Task<PrintResult> printOnNetwork(QImage image, CategoryPrintModel ticket, KitchenTicketPrint how) {
     const QString host = ticket.printerIp.value_or(QString());
     const QString port = ticket.printerPort;
-    const QImage image = QImage::fromData(png);
-    if (image.isNull()) co_return PrintResult::failure(QStringLiteral("the ticket image cannot be read"));
+    if (image.isNull()) co_return PrintResult::failure(QStringLiteral("the ticket image is empty"));
     // The job owns its connection; it ends with the coroutine.
     auto printer =
         std::make_unique<NetworkPrinter>(PaperWidthModel::paperSizeOr80(ticket.paperWidth), how.profile);
@@ -71,10 +71,9 @@ QCoro::Task<PrintResult> printOnNetwork(QByteArray png, CategoryPrintModel ticke
     co_return outcome;
 }
 
-PrintResult printOnSystemPrinter(const QByteArray& png, const CategoryPrintModel& ticket,
+PrintResult printOnSystemPrinter(const QImage& image, const CategoryPrintModel& ticket,
                                  KitchenTicketPrint how) {
-    const QImage image = QImage::fromData(png);
-    if (image.isNull()) return PrintResult::failure(QStringLiteral("the ticket image cannot be read"));
+    if (image.isNull()) return PrintResult::failure(QStringLiteral("the ticket image is empty"));
     const QString name = ticket.printerIp.value_or(QString());
     const QSizeF page = kitchenTicketPageSize(how.pagePaperWidth);
     for (int copy = 0; copy < how.copies; ++copy) {
@@ -118,20 +117,22 @@ QRectF kitchenTicketImageRect(const QSizeF& page, const QSizeF& image) {
     return QRectF(QPointF(left, top), fitted);
 }
 
-QCoro::Task<PrintResult> printCategoryTicket(QByteArray png, CategoryPrintModel ticket,
-                                             KitchenTicketPrint how) {
+QCoro::Task<PrintResult> printCategoryTicket(QImage image, CategoryPrintModel ticket, KitchenTicketPrint how) {
     if (how.copies < 1) co_return PrintResult::success();
     const QString type = ticket.printerType.value_or(QString());
     if (type == QLatin1String("BP")) co_return PrintResult::success();
-    if (type == QLatin1String("NP")) co_return co_await printOnNetwork(std::move(png), ticket, how);
-    if (type == QLatin1String("SP")) co_return co_await printOnSunmi(std::move(png), how.copies);
-    if (type == QLatin1String("WMP")) co_return printOnSystemPrinter(png, ticket, how);
+    if (type == QLatin1String("NP")) co_return co_await printOnNetwork(std::move(image), ticket, how);
+    if (type == QLatin1String("WMP")) co_return printOnSystemPrinter(image, ticket, how);
+    // The device paths take encoded bytes.
+    const QByteArray png = captured_image::png(image);
+    if (png.isEmpty()) co_return PrintResult::failure(QStringLiteral("the ticket image cannot be encoded"));
+    if (type == QLatin1String("SP")) co_return co_await printOnSunmi(png, how.copies);
     // "IM" and any other code: the device's own printer, one copy.
-    co_return co_await printOnHelper(std::move(png));
+    co_return co_await printOnHelper(png);
 }
 
-QCoro::Task<> printCategoryTicketLogged(QByteArray png, CategoryPrintModel ticket, KitchenTicketPrint how) {
+QCoro::Task<> printCategoryTicketLogged(QImage image, CategoryPrintModel ticket, KitchenTicketPrint how) {
     const QString printer = ticket.printerIp.value_or(QString());
-    const PrintResult result = co_await printCategoryTicket(std::move(png), std::move(ticket), how);
+    const PrintResult result = co_await printCategoryTicket(std::move(image), std::move(ticket), how);
     if (!result.ok) qWarning().noquote() << "Kitchen ticket for" << printer << "not printed:" << result.error;
 }

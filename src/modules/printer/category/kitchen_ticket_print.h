@@ -5,12 +5,11 @@
 #include "platform/escpos/network_printer.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <chrono>
 #include <qcorotask.h>
-
-class QImage;
 
 // How one captured kitchen ticket is printed.
 struct KitchenTicketPrint {
@@ -24,16 +23,17 @@ struct KitchenTicketPrint {
     std::chrono::milliseconds closeDelay{300};
 };
 
-// Prints the ticket's PNG on its own printer, by its type: "NP" the column-mode
-// image, a feed and the cut per copy over one connection; "WMP" one PDF page
-// per copy on the system printer named by the address; "SP" the Sunmi
-// service; "BP" nothing; "IM" and any other code once through the native
-// helper channel. The outcome names the reason of a failure for the console.
-QCoro::Task<PrintResult> printCategoryTicket(QByteArray png, CategoryPrintModel ticket,
-                                             KitchenTicketPrint how);
+// Prints the captured ticket on its own printer, by its type: "NP" the
+// column-mode image, a feed and the cut per copy over one connection; "WMP"
+// one PDF page per copy on the system printer named by the address; "SP" the
+// Sunmi service; "BP" nothing; "IM" and any other code once through the
+// native helper channel. The image goes to the encoders as it was rendered;
+// only the Sunmi and helper paths, which take image bytes, get it as PNG. The
+// outcome names the reason of a failure for the console.
+QCoro::Task<PrintResult> printCategoryTicket(QImage image, CategoryPrintModel ticket, KitchenTicketPrint how);
 // The same, with a failure written on the console: what the ticket jobs run
 // without anyone waiting for them.
-QCoro::Task<> printCategoryTicketLogged(QByteArray png, CategoryPrintModel ticket, KitchenTicketPrint how);
+QCoro::Task<> printCategoryTicketLogged(QImage image, CategoryPrintModel ticket, KitchenTicketPrint how);
 
 // The ESC/POS bytes of one copy: the image in column mode, ESC d 1, five line
 // feeds and the full cut.

@@ -127,10 +127,9 @@ QCoro::Task<> SalesController::generatecategory() {
             ownView.reset(makeCategoryTicketView(ticket.items, paperWidth));
             ticket.captureController->attach(ownView.get());
         }
-        const std::optional<QByteArray> png =
-            co_await ticket.captureController->capture(categoryCaptureDelay);
+        const std::optional<QImage> image = co_await ticket.captureController->captureImage(categoryCaptureDelay);
         if (!self) co_return;
-        if (!png) {
+        if (!image) {
             qWarning() << "Kitchen ticket for" << ticket.printerIp.value_or(QString()) << "not captured";
             continue;
         }
@@ -142,6 +141,6 @@ QCoro::Task<> SalesController::generatecategory() {
             how.pagePaperWidth = common->paperWidth;
             if (common->profile) how.profile = *common->profile;
         }
-        sales_reply::detach(printCategoryTicketLogged(*png, ticket, how), "a kitchen ticket");
+        sales_reply::detach(printCategoryTicketLogged(*image, ticket, how), "a kitchen ticket");
     }
 }
