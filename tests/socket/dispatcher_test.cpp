@@ -107,7 +107,7 @@ TEST_F(SocketTest, BatchResultsRefreshOncePerKindAfterADelayToastAndPlay) {
         EXPECT_GE(timer.elapsed(), 450) << c.kind; // the 500 ms wait (timers may fire a little early)
         EXPECT_TRUE(common->syncResultReceived);
         EXPECT_TRUE(common->*c.refreshed);
-        EXPECT_EQ(events(), (QStringList{"fetchSyncedList 0", "generateJsonforTble", "sound"})) << c.kind;
+        EXPECT_EQ(events(), (QStringList{"fetchSyncedList 0 10", "generateJsonforTble", "sound"})) << c.kind;
         ASSERT_EQ(feedback.calls().size(), 1);
         EXPECT_EQ(feedback.calls()[0].text, "sync_complete_label");
         EXPECT_EQ(feedback.calls()[0].title, c.title);

@@ -102,8 +102,8 @@ public:
 class RecordingCommon : public CommonController {
 public:
     void onInit() override {} // no connectivity watch in these tests
-    QCoro::Task<> fetchSyncedList(int size) override {
-        events() << QStringLiteral("fetchSyncedList %1").arg(size);
+    QCoro::Task<> fetchSyncedList(int page, int size) override {
+        events() << QStringLiteral("fetchSyncedList %1 %2").arg(page).arg(size);
         co_return;
     }
     QCoro::Task<> generateJsonforTble() override {

@@ -21,6 +21,9 @@ void registerItemGroupRoutes(TestBackend& backend);
 void registerLoyaltyRoutes(TestBackend& backend);
 void registerLogoRoutes(TestBackend& backend);
 void registerLiveOrderRoutes(TestBackend& backend);
+namespace sync_double {
+void registerSyncHistoryRoutes(TestBackend& backend);
+}
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -43,4 +46,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerLogoRoutes(backend);
     registerLoyaltyRoutes(backend);
     registerLiveOrderRoutes(backend);
+    sync_double::registerSyncHistoryRoutes(backend);
 }
