@@ -21,6 +21,7 @@
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "routes_sync.h"
 #include "routes_sync_history.h"
 #include "utils/languages/languages.h"
 

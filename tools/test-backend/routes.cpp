@@ -21,6 +21,7 @@ void registerItemGroupRoutes(TestBackend& backend);
 void registerLoyaltyRoutes(TestBackend& backend);
 void registerLogoRoutes(TestBackend& backend);
 void registerLiveOrderRoutes(TestBackend& backend);
+void registerSyncRoutes(TestBackend& backend);
 namespace sync_double {
 void registerSyncHistoryRoutes(TestBackend& backend);
 }
@@ -46,5 +47,6 @@ void registerAllRoutes(TestBackend& backend) {
     registerLogoRoutes(backend);
     registerLoyaltyRoutes(backend);
     registerLiveOrderRoutes(backend);
+    registerSyncRoutes(backend);
     sync_double::registerSyncHistoryRoutes(backend);
 }

@@ -1,22 +1,11 @@
 #include "routes_sync_history.h"
 
 #include "route_helpers.h"
+#include "routes_sync.h"
 
 #include <algorithm>
 
 namespace sync_double {
-
-// MERGE: the upload route's own accessors replace these.
-Json& syncState(TestBackend& backend) {
-    Json& s = backend.state()["offlineSync"];
-    if (!s.is_object()) s = Json::object();
-    return s;
-}
-Json& batches(TestBackend& backend) {
-    Json& list = syncState(backend)["batches"];
-    if (!list.is_array()) list = Json::array();
-    return list;
-}
 
 namespace {
 

@@ -10,9 +10,6 @@
 // every stored batch is announced on the merchant's notification sockets
 // with one result message per kind it holds.
 namespace sync_double {
-using Json = TestBackend::Json;
-Json& syncState(TestBackend& backend); // MERGE
-Json& batches(TestBackend& backend);   // MERGE
 
 // How the history route misbehaves: a 500, or no answer at all.
 enum class HistoryFault { None, ServerError, NoAnswer };

@@ -2,6 +2,10 @@
 
 #include "common/controllers/tab_controller.h"
 #include "common/crenn/crenn_models/sync_history_model.h"
+#include "crenn/crenn_value.h"
+#include "modules/payment/models/payment_request_model.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/models/return_request_model.h"
 #include "modules/printer/dispatch/print_job.h"
 #include "modules/printer/model/printer_record.h"
 #include "platform/connectivity.h"
@@ -28,6 +32,14 @@
 // offline sync add their own state and routines to it.
 class NetworkPrinter;
 class QKeyEvent;
+
+// One stored offline record waiting for upload and the key it is stored
+// under, so that it is found again in its box by key, not by a text that two
+// records may share.
+template <typename R> struct PendingSyncRecord {
+    CrennKey key;
+    R record;
+};
 
 class CommonController : public Controller {
     Q_OBJECT
@@ -208,6 +220,16 @@ public:
     std::chrono::milliseconds syncSettledClearDelay{10000};
     std::chrono::milliseconds syncFailedClearDelay{5};
     // --- end sync history ---
+    // Offline sync: the stored records that wait for the backend, in box
+    // order, each with the key it is stored under in its box; rebuilt by
+    // generateJsonforTble.
+    QList<PendingSyncRecord<OrderInitRequestModel>> pendingSyncOrders;
+    QList<PendingSyncRecord<PaymentRequestModel>> pendingSyncPayments;
+    QList<PendingSyncRecord<ReturnRequestModel>> pendingSyncReturns;
+    // When the sync history was last read with an HTTP 200 reply (none
+    // before the first read): a record still processing that was uploaded
+    // long enough before this read was named by no log and is due again.
+    std::optional<QDateTime> syncHistoryReadAt;
     // The connection kind of the last handled connectivity event.
     std::optional<ConnectivityKind> previousConnectivity;
 

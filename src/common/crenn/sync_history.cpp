@@ -78,7 +78,8 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
                 const int matched = co_await sync_log_apply::applyPage(*received, user);
                 if (!self) co_return;
                 outcome = matched > 0 ? Outcome::Matched : Outcome::NothingMatched;
-                // MERGE: syncHistoryReadAt
+                // Only the newest page tells that a record's batch has no log.
+                if (page == 0) syncHistoryReadAt = clock();
             }
         } else if (status >= 201 && status <= 299) {
             outcome = Outcome::OtherSuccess;

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -118,14 +119,15 @@ bool unreachableFailure(Failure failure) {
 // probe has short time-outs and leaves no console line when it fails.
 QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, bool withToken,
                               DioServices::Progress progress,
-                              DioServices::ReplyForm form = DioServices::ReplyForm::Decoded, bool probe = false) {
+                              DioServices::ReplyForm form = DioServices::ReplyForm::Decoded, bool probe = false,
+                              QByteArray contentType = QByteArrayLiteral("application/json")) {
     ++gTransfersInFlight;
     struct InFlight {
         ~InFlight() { --gTransfersInFlight; }
     } inFlight;
     QNetworkRequest request(urlFor(path));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     request.setRawHeader("Accept", "application/json");
     QString bearer;
     if (withToken) {
@@ -435,9 +437,9 @@ QCoro::Task<DioResult> DioServices::get(QString path) {
 }
 
 QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
-                                              ReplyForm form) {
+                                              ReplyForm form, QByteArray contentType, bool quiet) {
     const bool isPost = method == "POST";
-    Attempt attempt = co_await transfer(method, path, body, true, progress, form);
+    Attempt attempt = co_await transfer(method, path, body, true, progress, form, false, contentType);
     bool renewed = true;
     bool renewalUnreachable = false;
     if (attempt.response && attempt.response->statusCode == 401) {
@@ -453,12 +455,12 @@ QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, Q
         }
         // One repeat, and only with a renewed token; a failed renewal has
         // already signed the user out.
-        if (renewed) attempt = co_await transfer(method, path, body, true, progress, form);
+        if (renewed) attempt = co_await transfer(method, path, body, true, progress, form, false, contentType);
     }
     // The backend went out of reach between the 401 and the renewal: the
     // request was not acted on, and the session stands until it answers.
     if (renewalUnreachable) co_return APIErrorResponse{500, true};
-    if (!attempt.response) co_return failed(attempt.failure, isPost, isPost ? appIsOnline() : true);
+    if (!attempt.response) co_return failed(attempt.failure, isPost, !quiet && (isPost ? appIsOnline() : true));
 
     if (attempt.response->statusCode == 401 && renewed) {
         if (normalisedPath(path) == kDeviceCheckPath) {
@@ -470,6 +472,42 @@ QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, Q
         }
     }
     co_return std::move(*attempt.response);
+}
+
+std::pair<QByteArray, QByteArray> DioServices::encodeMultipart(const QList<FormPart>& parts) {
+    // A boundary of 32 random hexadecimal digits cannot be told from the
+    // content by chance.
+    QByteArray boundary = QByteArrayLiteral("----till-form-");
+    for (int i = 0; i < 2; ++i)
+        boundary += QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+    // A name in a header line must not end the line or the quoted text.
+    auto quoted = [](QByteArray text) {
+        text.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+        return '"' + text + '"';
+    };
+    qsizetype size = 0;
+    for (const FormPart& part : parts) size += part.content.size() + 256;
+    QByteArray body;
+    body.reserve(size + boundary.size() + 8);
+    for (const FormPart& part : parts) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=" + quoted(part.name);
+        if (!part.fileName.isEmpty()) body += "; filename=" + quoted(part.fileName.toUtf8());
+        body += "\r\n";
+        if (!part.contentType.isEmpty()) body += "Content-Type: " + part.contentType + "\r\n";
+        body += "\r\n";
+        body += part.content;
+        body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return {body, "multipart/form-data; boundary=" + boundary};
+}
+
+QCoro::Task<DioResult> DioServices::postMultipart(QList<FormPart> parts, QString path) {
+    auto [body, contentType] = encodeMultipart(parts);
+    parts.clear(); // the body holds them now
+    co_return co_await tokenCall("POST", std::move(path), std::move(body), {}, ReplyForm::Decoded,
+                                 std::move(contentType), /*quiet=*/true);
 }
 
 QCoro::Task<DioResult> DioServices::postWithoutToken(Json body, QString path) {

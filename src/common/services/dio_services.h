@@ -4,10 +4,12 @@
 #include "utils/wire_json.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <qcorotask.h>
 #include <variant>
 
@@ -77,6 +79,20 @@ public:
                                 ReplyForm form = ReplyForm::Decoded);
     // Token-bearing GET.
     QCoro::Task<DioResult> get(QString path);
+    // One part of a multipart form.
+    struct FormPart {
+        QByteArray name;        // the form field's name
+        QString fileName;       // a file part's file name; empty for a plain field
+        QByteArray contentType; // empty: none is given
+        QByteArray content;
+    };
+    // Token-bearing POST of a multipart form ("multipart/form-data"), the
+    // parts in their order, under the same time-outs, size bounds and
+    // token renewal as every call. It shows nothing itself, not even for a
+    // failure without a reply: its caller tells the cashier.
+    QCoro::Task<DioResult> postMultipart(QList<FormPart> parts, QString path);
+    // The body and the content type of a multipart form of these parts.
+    static std::pair<QByteArray, QByteArray> encodeMultipart(const QList<FormPart>& parts);
     // No token, no renewal, no VPN check.
     QCoro::Task<DioResult> postWithoutToken(Json body, QString path);
     // Fetches a new device id for this PC ("api/master/create/uniquedeviceid").
@@ -124,5 +140,6 @@ public:
 private:
     enum class Kind { Post, Get, Plain };
     QCoro::Task<DioResult> tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
-                                     ReplyForm form);
+                                     ReplyForm form, QByteArray contentType = "application/json",
+                                     bool quiet = false);
 };
