@@ -3,6 +3,7 @@
 #include "route_helpers.h"
 #include "routes_sync.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace sync_double {
@@ -164,6 +165,20 @@ int announceBatchResults(TestBackend& backend, const Json& batch) {
     }
     return sent;
 }
+
+void announceBatchResultsLater(TestBackend& backend, const Json& batch) {
+    const Json& d = historyFaults(backend)["resultDelayMs"];
+    const int delay = d.is_number_integer() ? d.get<int>() : 100;
+    historyFaults(backend)["pending"] = resultMessagesPending(backend) + 1;
+    QTimer::singleShot(delay, &backend, [&backend, batch] {
+        historyFaults(backend)["pending"] = resultMessagesPending(backend) - 1;
+        announceBatchResults(backend, batch);
+    });
+}
+
+void setResultMessageDelay(TestBackend& backend, int ms) { historyFaults(backend)["resultDelayMs"] = ms; }
+
+int resultMessagesPending(TestBackend& backend) { return historyCounter(backend, "pending"); }
 
 void registerSyncHistoryRoutes(TestBackend& backend) { registerSyncHistoryRoute(backend); }
 

@@ -29,6 +29,13 @@ void setRandomHistoryFaults(TestBackend& backend, std::uint64_t seed, double his
 // else an error text, to the sockets of the merchant whose company code the
 // batch carries. The number of messages sent.
 int announceBatchResults(TestBackend& backend, const TestBackend::Json& batch);
+// The same a moment later (resultMessageDelay, 100 ms unless set), as the
+// backend answers the upload first and processes the batch after: the
+// upload route announces every batch it stores this way.
+void announceBatchResultsLater(TestBackend& backend, const TestBackend::Json& batch);
+void setResultMessageDelay(TestBackend& backend, int ms);
+// Announcements waiting for their moment.
+int resultMessagesPending(TestBackend& backend);
 // How many result messages were sent and how many were dropped so far.
 int resultMessagesSent(TestBackend& backend);
 int resultMessagesDropped(TestBackend& backend);

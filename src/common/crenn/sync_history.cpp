@@ -78,8 +78,10 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
                 const int matched = co_await sync_log_apply::applyPage(*received, user);
                 if (!self) co_return;
                 outcome = matched > 0 ? Outcome::Matched : Outcome::NothingMatched;
-                // Only the newest page tells that a record's batch has no log.
-                if (page == 0) syncHistoryReadAt = clock();
+                // Only the newest page tells that no log names a record; the
+                // read of the newest batch alone says nothing of the batches
+                // before it.
+                if (page == 0 && size > 1) syncHistoryReadAt = clock();
             }
         } else if (status >= 201 && status <= 299) {
             outcome = Outcome::OtherSuccess;
