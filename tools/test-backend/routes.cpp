@@ -23,6 +23,9 @@ void registerLogoRoutes(TestBackend& backend);
 void registerLiveOrderRoutes(TestBackend& backend);
 void registerSupportChatRoutes(TestBackend& backend);
 void registerSyncRoutes(TestBackend& backend);
+namespace sync_double {
+void registerSyncHistoryRoutes(TestBackend& backend);
+}
 
 void registerAllRoutes(TestBackend& backend) {
     registerCommonRoutes(backend);
@@ -47,4 +50,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerLiveOrderRoutes(backend);
     registerSupportChatRoutes(backend);
     registerSyncRoutes(backend);
+    sync_double::registerSyncHistoryRoutes(backend);
 }

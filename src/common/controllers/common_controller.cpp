@@ -61,14 +61,10 @@ void CommonController::onInit() {
     Q_UNUSED(printerLoad);
     loadAppversion();
     tabController = new TabController(2, this);
-    // The offline-sync dialog attaches its tab-change routine to tabController.
+    // The sync dialog's tabs: tab 1 is the history.
+    connect(tabController, &TabController::indexChanged, this,
+            [this] { runDetached(_handleTabChange(), QStringLiteral("The sync tab change")); });
     checkconnectivityStatus();
-}
-
-QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
-    Q_UNUSED(page);
-    Q_UNUSED(size);
-    co_return;
 }
 
 void CommonController::onClose() {

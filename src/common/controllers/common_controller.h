@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/controllers/tab_controller.h"
+#include "common/crenn/crenn_models/sync_history_model.h"
 #include "crenn/crenn_value.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/sales/models/order_init_request_model.h"
@@ -19,6 +20,7 @@
 #include <QSize>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <qcorotask.h>
@@ -102,8 +104,15 @@ public:
     // Offline sync: loads a page of the sync history and marks the local
     // records synced or failed; gathers the records to upload. The offline
     // sync subsystem fills them in.
+    // Loads one page of the sync history (page from 0) into syncHistoryPage
+    // and syncHistoryRows and applies every log of it to the stored offline
+    // record it names. Never throws; completes when the loading flags are
+    // cleared.
     virtual QCoro::Task<> fetchSyncedList(int page, int size = 10);
     virtual QCoro::Task<> generateJsonforTble();
+    // The sync dialog's tab listener: the first look at the history tab
+    // loads page 0, once until isSyncHistoryLoaded is cleared.
+    QCoro::Task<> _handleTabChange();
     // Print dispatch: prints one copy of a captured document on the default
     // printer, by its type: a network ESC/POS printer, a system printer
     // through a PDF document, the Sunmi service or the native helper; the
@@ -193,6 +202,24 @@ public:
     QString backupOrdersPath;
     QString backupPaymentsPath;
     QString backupReturnsPath;
+    // --- sync history ---
+    // The page of the latest history load (none before the first; an empty
+    // page while a load runs or after one failed) and its batches in reply
+    // order. A reply that arrives after a newer load began shows nothing.
+    std::optional<sync_history_model::SyncDataListModel> syncHistoryPage;
+    QList<sync_history_model::Content> syncHistoryRows;
+    // The history tab has made its first load (cleared by the menu that
+    // opens the sync dialog); the page the mobile list loads next.
+    bool isSyncHistoryLoaded = false;
+    int syncHistoryNextPage = 1;
+    // A load of page 0 ("sync-list"), of a later page ("page-load") runs.
+    bool isSyncListLoading = false;
+    bool isSyncPageLoading = false;
+    // How long after a history load isSyncing clears: after one that found
+    // its records or got another success status, and after a failed one.
+    std::chrono::milliseconds syncSettledClearDelay{10000};
+    std::chrono::milliseconds syncFailedClearDelay{5};
+    // --- end sync history ---
     // Offline sync: the stored records that wait for the backend, in box
     // order, each with the key it is stored under in its box; rebuilt by
     // generateJsonforTble.
@@ -238,4 +265,7 @@ private:
     QPointer<QObject> window_;
     QTimer layoutTimer_;
     QSize pendingWindowSize_;
+    // Counts history loads, so that a reply knows whether a newer load began.
+    quint64 syncHistoryLoads_ = 0;
+    void clearSyncingLater(std::chrono::milliseconds delay);
 };

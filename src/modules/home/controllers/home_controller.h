@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <qcorotask.h>
@@ -38,6 +39,9 @@ public:
     // Decodes one socket text and hands it to its owner. Never throws.
     QCoro::Task<> socketMessage(QString text);
     QCoro::Task<> sendSocketMessage(Json map);
+    // How long a batch result waits before it asks for the sync history: the
+    // backend needs a moment to publish the batch's log.
+    std::chrono::milliseconds batchRefreshDelay{500};
 
     // The session controller found when this controller was made.
     QPointer<AuthController> authController;

@@ -43,10 +43,6 @@ const QStringList kNotificationKinds = {
     QStringLiteral("COUNTER_ORD"),
 };
 
-// How long a batch result waits before the sync history is asked for: the
-// backend needs a moment to publish the batch's log.
-constexpr std::chrono::milliseconds kBatchRefreshDelay{500};
-
 template <typename T> T* required(const char* what) {
     T* found = Registry::instance().find<T>();
     if (!found) throw std::runtime_error(std::string("no ") + what + " is registered");
@@ -214,7 +210,7 @@ QCoro::Task<> HomeController::dispatch(Json message, QString text) {
         QPointer<CommonController> common = required<CommonController>("core controller");
         common->syncResultReceived = true;
         if (!(common.data()->*batch.refreshed)) {
-            co_await QCoro::sleepFor(kBatchRefreshDelay);
+            co_await QCoro::sleepFor(batchRefreshDelay);
             if (!common) co_return;
             co_await common->fetchSyncedList(/*page=*/0);
             if (!common) co_return;

@@ -1,0 +1,125 @@
+// The sync history side of the offline sync on CommonController: loading a
+// page of the history, applying its logs to the stored records, and the
+// sync dialog's tab listener.
+
+#include "common/controllers/common_controller.h"
+#include "common/crenn/sync_log_apply.h"
+#include "common/models/fetch_data_request_model.h"
+#include "common/services/dio_services.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "platform/registry.h"
+#include "utils/detached_task.h"
+
+#include <QDebug>
+#include <exception>
+#include <qcorotimer.h>
+
+namespace {
+
+constexpr const char* kSyncHistoryPath = "sync/v1/offline/list";
+
+// The path with the query in the order the backend documents it.
+QString syncHistoryPath(int page, int size) {
+    return QStringLiteral("%1?page=%2&size=%3&sort=syncDateTime,DESC")
+        .arg(QLatin1String(kSyncHistoryPath))
+        .arg(page)
+        .arg(size);
+}
+
+} // namespace
+
+void CommonController::clearSyncingLater(std::chrono::milliseconds delay) {
+    QPointer<CommonController> self(this);
+    runDetached(
+        [](QPointer<CommonController> c, std::chrono::milliseconds wait) -> QCoro::Task<> {
+            co_await QCoro::sleepFor(wait);
+            if (!c) co_return;
+            c->isSyncing = false;
+            c->update({QStringLiteral("sync-data")});
+        }(self, delay),
+        QStringLiteral("Clearing the syncing mark"));
+}
+
+QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
+    QPointer<CommonController> self(this);
+    const quint64 load = ++syncHistoryLoads_;
+    syncHistoryPage = sync_history_model::SyncDataListModel{};
+    syncHistoryRows.clear();
+    if (page == 0) {
+        isSyncListLoading = true;
+        update({QStringLiteral("sync-list")});
+    } else {
+        isSyncPageLoading = true;
+        update({QStringLiteral("page-load")});
+    }
+
+    AuthController* auth = registered<AuthController>();
+    const QString user = auth ? auth->userId : QString();
+    const FetchDataRequestModel request{.companyCode = auth ? auth->companyCode : QString(),
+                                        .branchCode = auth ? auth->branchCode : QString()};
+    enum class Outcome { Matched, NothingMatched, OtherSuccess, Failed };
+    Outcome outcome = Outcome::Failed;
+    std::optional<sync_history_model::SyncDataListModel> received;
+    try {
+        const DioResult reply = co_await DioServices().post(request.toJsonCompanyCode(), syncHistoryPath(page, size));
+        if (!self) co_return;
+        const int status = reply.statusCode();
+        if (status == 200 && reply.isResponse()) {
+            backupOrdersPath.clear();
+            backupPaymentsPath.clear();
+            backupReturnsPath.clear();
+            update({QStringLiteral("download-file")});
+            const Json& envelope = reply.data();
+            const auto data = envelope.is_object() ? envelope.find("data") : envelope.end();
+            if (!envelope.is_object() || data == envelope.end() || !data->is_object()) {
+                qWarning("Sync history: the reply holds no page");
+            } else {
+                received = sync_history_model::SyncDataListModel::fromJson(*data);
+                const int matched = co_await sync_log_apply::applyPage(*received, user);
+                if (!self) co_return;
+                outcome = matched > 0 ? Outcome::Matched : Outcome::NothingMatched;
+                // Only the newest page tells that no log names a record; the
+                // read of the newest batch alone says nothing of the batches
+                // before it.
+                if (page == 0 && size > 1) syncHistoryReadAt = clock();
+            }
+        } else if (status >= 201 && status <= 299) {
+            outcome = Outcome::OtherSuccess;
+        } else {
+            qWarning("Sync history: the page was not loaded (HTTP %d)", status);
+        }
+    } catch (const std::exception& e) {
+        qWarning("Sync history: the page could not be read: %s", e.what());
+        received.reset();
+        outcome = Outcome::Failed;
+    }
+    if (!self) co_return;
+
+    // Every load ends an upload cycle: the Sync button comes back after it.
+    clearSyncingLater(outcome == Outcome::Failed ? syncFailedClearDelay : syncSettledClearDelay);
+
+    // A newer load has begun: what is shown and its loading marks are its own.
+    if (load != syncHistoryLoads_) {
+        update({QStringLiteral("sync-data")});
+        co_return;
+    }
+    if (outcome != Outcome::Failed && received) {
+        syncHistoryPage = *received;
+        if (received->content) syncHistoryRows = *received->content;
+    }
+    isSyncListLoading = false;
+    isSyncPageLoading = false;
+    update({QStringLiteral("sync-list"), QStringLiteral("page-load"), QStringLiteral("sync-data")});
+    update({QStringLiteral("pagination-view")});
+}
+
+QCoro::Task<> CommonController::_handleTabChange() {
+    update({QStringLiteral("sync-data")});
+    if (isSyncHistoryLoaded) co_return;
+    syncHistoryNextPage = 0;
+    if (!tabController || tabController->index() != 1) co_return;
+    if (!syncHistoryPage || !syncHistoryPage->totalPages) {
+        isSyncHistoryLoaded = true;
+        co_await fetchSyncedList(0);
+    }
+}

@@ -1,0 +1,121 @@
+#include "common/crenn/sync_log_apply.h"
+
+#include "crenn/crenn.h"
+#include "modules/payment/models/payment_request_model.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/models/return_request_model.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace sync_log_apply {
+
+std::optional<qint64> statusCodeFor(const OptText& batchStatus, const OptText& logStatus) {
+    if (!batchStatus || (*batchStatus != QLatin1String("SUCCESS") && *batchStatus != QLatin1String("ERROR")))
+        return std::nullopt;
+    return logStatus && *logStatus == QLatin1String("SUCCESS") ? 3 : 2;
+}
+
+namespace {
+
+// One log's effect on the records it names.
+struct LogEffect {
+    QString displayOrderId;
+    OptText response;
+    std::optional<qint64> statusCode;
+};
+
+template <typename R>
+QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects) {
+    if (effects.empty()) co_return 0;
+    auto box = co_await Crenn().openBox<R>(boxName);
+    QSet<QString> named;
+    for (const LogEffect& e : effects) named.insert(e.displayOrderId);
+
+    // The records the logs name, by id, in key order. From here to the write
+    // nothing waits, so no other routine changes the box in between.
+    std::vector<std::pair<CrennKey, R>> touched;
+    QHash<QString, std::vector<size_t>> byId;
+    for (const CrennKey& key : box->keys()) {
+        std::optional<R> record;
+        try {
+            record = box->get(key);
+        } catch (const std::exception& e) {
+            qWarning("Sync history: a stored record of %s cannot be read: %s", qPrintable(boxName), e.what());
+            continue;
+        }
+        if (!record) {
+            qWarning("Sync history: a stored record of %s is not of its kind and is left as it is",
+                     qPrintable(boxName));
+            continue;
+        }
+        if (!record->displayOrderId || !named.contains(*record->displayOrderId)) continue;
+        byId[*record->displayOrderId].push_back(touched.size());
+        touched.emplace_back(key, std::move(*record));
+    }
+    int matched = 0;
+    std::vector<bool> changed(touched.size(), false);
+    for (const LogEffect& e : effects) {
+        const auto found = byId.constFind(e.displayOrderId);
+        if (found == byId.constEnd()) continue;
+        for (size_t i : *found) {
+            R& record = touched[i].second;
+            if (e.statusCode) record.statusCode = *e.statusCode;
+            record.status = e.response;
+            if (!changed[i]) ++matched;
+            changed[i] = true;
+        }
+    }
+    std::vector<std::pair<CrennKey, R>> writes;
+    writes.reserve(size_t(matched));
+    for (size_t i = 0; i < touched.size(); ++i)
+        if (changed[i]) writes.push_back(std::move(touched[i]));
+    if (!writes.empty()) co_await box->putAll(std::move(writes));
+    co_return matched;
+}
+
+} // namespace
+
+QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId) {
+    std::vector<LogEffect> orders, payments, returns;
+    int matched = 0;
+    const QList<sync_history_model::Content> batches = page.content.value_or(QList<sync_history_model::Content>());
+    // Oldest batch first: the page lists the newest first.
+    for (auto batch = batches.crbegin(); batch != batches.crend(); ++batch) {
+        if (!batch->syncLogs) continue;
+        for (const sync_history_model::SyncLogs& log : *batch->syncLogs) {
+            const QString type = log.transactionType.value_or(QString());
+            std::vector<LogEffect>* kind = nullptr;
+            OptText batchStatus;
+            if (type == QLatin1String("ORDER")) {
+                kind = &orders;
+                batchStatus = batch->orderStatus;
+            } else if (type == QLatin1String("PAYMENT")) {
+                kind = &payments;
+                batchStatus = batch->paymentStatus;
+            } else if (type == QLatin1String("RETURN")) {
+                kind = &returns;
+                batchStatus = batch->returnStatus;
+            } else {
+                qWarning("Sync history: a log of the unknown kind \"%s\" is passed over", qPrintable(type));
+                continue;
+            }
+            // A log that names no record changes nothing.
+            if (!log.displayOrderId || log.displayOrderId->isEmpty()) continue;
+            kind->push_back({*log.displayOrderId, log.transactionResponse, statusCodeFor(batchStatus, log.status)});
+        }
+    }
+    matched += co_await applyToStoredRecords<OrderInitRequestModel>(QStringLiteral("orderinit_req") + userId,
+                                                                            std::move(orders));
+    matched += co_await applyToStoredRecords<PaymentRequestModel>(QStringLiteral("pay-init-box") + userId,
+                                                                          std::move(payments));
+    matched += co_await applyToStoredRecords<ReturnRequestModel>(QStringLiteral("returnrequest") + userId,
+                                                                         std::move(returns));
+    co_return matched;
+}
+
+} // namespace sync_log_apply

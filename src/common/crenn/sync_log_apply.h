@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/crenn/crenn_models/sync_history_model.h"
+
+#include <QString>
+#include <optional>
+#include <qcorotask.h>
+
+// The sync history's logs applied to the stored offline records of one user:
+// orders in "orderinit_req", payments in "pay-init-box" and returns in
+// "returnrequest", each followed by the user id.
+namespace sync_log_apply {
+
+// The offline record status a log sets, from its batch's status of the
+// log's kind and the log's own status: a batch that was processed
+// ("SUCCESS" or "ERROR") takes each record's own result, 3 (synced) for a
+// log "SUCCESS" and 2 (sync error) for any other; a batch status of another
+// value leaves the code as it is (nullopt).
+std::optional<qint64> statusCodeFor(const OptText& batchStatus, const OptText& logStatus);
+
+// Applies every log of the page to the stored records of its kind whose
+// displayOrderId it names (all of them): the status code by statusCodeFor
+// and the status text by the log's "transactionResponse". The page's batches
+// are applied oldest first, so that where two batches name one record, the
+// newer result stands. One write per box. A log of an unknown kind and a
+// stored record that cannot be read are passed over with a console line.
+// Gives the number of stored records a log named; throws when a box cannot
+// be opened or written.
+QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId);
+
+} // namespace sync_log_apply
