@@ -108,6 +108,13 @@ TEST_F(CustomerSettingsTest, PicturesAreListedAndDeletedThroughTheView) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(views[i]->path(), three[i].imageUrl.value());
         EXPECT_EQ(find<SecondaryColoredButton>("sliderAddButton")->label()->text(), tr("add_label"));
         EXPECT_EQ(find<SecondaryColoredButton>("customerBackButton")->label()->text(), tr("back_label"));
+        // The Add button is shown whole, inside the picture card and the dialog.
+        QWidget* add = find<SecondaryColoredButton>("sliderAddButton");
+        QWidget* card = find<QWidget>("ImageSlider");
+        ASSERT_TRUE(add && card);
+        const QRect addRect(add->mapTo(&window, QPoint(0, 0)), add->size());
+        EXPECT_TRUE(QRect(card->mapTo(&window, QPoint(0, 0)), card->size()).contains(addRect));
+        EXPECT_TRUE(add->visibleRegion().boundingRect() == add->rect());
         saveGallery(QString::fromLatin1(locale) == "en_EN" ? "customer_settings_en" : "customer_settings_ar");
 
         // The close card sits at the top right of its picture.

@@ -112,8 +112,11 @@ void customerSetings() {
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("CustomerSettings"));
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 10, 20, 10);
-    column->setSpacing(10);
+    // The dialog's box is its height less 100 and the pictures take all but
+    // 235 of it: the rows around them keep to the rest, so the Add button
+    // under the pictures is never cut.
+    column->setContentsMargins(20, 4, 20, 4);
+    column->setSpacing(6);
     column->addWidget(new RebuildRegion(controller, {CustomerScreenController::kLanguageTag},
                                         [controller] { return customerLanguageRow(controller); }));
     column->addWidget(new RebuildRegion(controller, {CustomerScreenController::kImageTag},
