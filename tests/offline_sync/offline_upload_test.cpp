@@ -311,10 +311,13 @@ TEST_F(OfflineUploadTest, AResultBeforeTheWaitEndsSkipsTheFallbackRead) {
     store({}, {storedPayment("P1", 0)}, {});
     runTask(common->generateJsonforTble());
     bool done = false;
-    auto upload = [&]() -> QCoro::Task<> {
-        co_await generateSyncJson(*common);
-        done = true;
-    }();
+    // The coroutine keeps its arguments, not a lambda's captures: the lambda
+    // object is gone before the upload ends.
+    auto runUpload = [](CommonController* controller, bool* finished) -> QCoro::Task<> {
+        co_await generateSyncJson(*controller);
+        *finished = true;
+    };
+    auto upload = runUpload(common, &done);
     ASSERT_TRUE(waitUntil([&] { return paymentsBox()->values().front().statusCode == 1; }));
     common->syncResultReceived = true; // as a batch result message sets it
     ASSERT_TRUE(waitUntil([&] { return done; }));
