@@ -1,6 +1,7 @@
 #include "routes_sync.h"
 
 #include "route_helpers.h"
+#include "routes_sync_history.h"
 
 #include <QDateTime>
 
@@ -243,6 +244,9 @@ void registerSyncUploadRoute(TestBackend& backend) {
         sync_double::Json batch;
         if (const std::optional<QString> error = readUploadBatch(backend, request, batch))
             return TestBackend::Reply::badRequest(*error);
+        // The backend processes a stored batch after it answers, and then
+        // tells the merchant's tills each kind's result.
+        sync_double::announceBatchResultsLater(backend, batch);
         sync_double::Json data = sync_double::Json::object();
         data["syncId"] = batch["syncId"];
         reply = TestBackend::Reply::ok(data);

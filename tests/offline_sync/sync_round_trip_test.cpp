@@ -1,0 +1,176 @@
+// The offline sync end to end against the backend double: a Sync press
+// uploads the stored records, the double announces each kind's result on
+// the notification socket, the result loads the history, which marks the
+// records synced, and the next rebuild of the lists deletes them. Then the
+// same with every fault the double can make, at random from a fixed seed.
+
+#include "offline_sync/sync_history_fixture.h"
+
+#include "common/crenn/offline_upload.h"
+#include "common/services/notification_sound.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+
+#include <QSet>
+#include <random>
+
+namespace {
+
+class SyncRoundTripTest : public SyncHistoryTest {
+protected:
+    void SetUp() override {
+        SyncHistoryTest::SetUp();
+        if (HasFatalFailure()) return;
+        NotificationSound::setInstance(std::make_unique<SilentNotificationSound>());
+        InstallationSettings::instance().socketUrl = backend->socketBaseUrl();
+        auth->merchantIdEncStr = QStringLiteral("TTEwMQ");
+        auth->deviceId = QStringLiteral("PC-1");
+        auto& registry = Registry::instance();
+        registry.put<TerminalController>(new TerminalController());
+        home = registry.put<HomeController>(new HomeController());
+        home->batchRefreshDelay = std::chrono::milliseconds(1);
+        OfflineUploadSettings& upload = offlineUploadSettings(*common);
+        upload.supportFolder = [this] { return dir.path(); };
+        upload.documentsFolder = [this] { return dir.path(); };
+        upload.fallbackDelay = std::chrono::milliseconds(3000);
+        upload.failureClearDelay = std::chrono::milliseconds(1);
+        common->syncSettledClearDelay = std::chrono::milliseconds(5);
+        common->clock = [this] { return tillNow; };
+        runTask(auth->connectSocket());
+        ASSERT_TRUE(waitUntil([&] { return !backend->socketPaths().isEmpty(); }));
+    }
+
+    // A Sync press as the sync screens make it, run until the upload ends.
+    void pressSync() {
+        runTask(common->generateJsonforTble());
+        common->orderSyncResultSeen = common->paymentSyncResultSeen = common->returnSyncResultSeen = false;
+        runTask(generateSyncJson(*common));
+    }
+
+    // The records left in the three boxes.
+    qint64 recordsLeft() {
+        return runTask(Crenn().openBox<OrderInitRequestModel>(box("orderinit_req")))->length() +
+               runTask(Crenn().openBox<PaymentRequestModel>(box("pay-init-box")))->length() +
+               runTask(Crenn().openBox<ReturnRequestModel>(box("returnrequest")))->length();
+    }
+
+    // Stores count new offline records of each kind (code 0); their ids.
+    QStringList storeNew(const QString& kind, int count, int first = 0) {
+        QStringList ids;
+        for (int i = first; i < first + count; ++i) {
+            ids << QStringLiteral("%1-%2").arg(kind).arg(i);
+            storeRecord(kind, ids.last(), 0);
+        }
+        return ids;
+    }
+
+    static void flushRoundTrip() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    QDateTime tillNow = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    HomeController* home = nullptr;
+};
+
+QSet<QString> roundTripSet(const QStringList& ids) { return QSet<QString>(ids.begin(), ids.end()); }
+
+} // namespace
+
+TEST_F(SyncRoundTripTest, ResultsOverTheSocketMarkTheRecordsSyncedAndTheNextRebuildDeletesThem) {
+    const QStringList orders = storeNew(QStringLiteral("ORDER"), 3);
+    const QStringList payments = storeNew(QStringLiteral("PAYMENT"), 2);
+    const QStringList returns = storeNew(QStringLiteral("RETURN"), 1);
+    pressSync();
+
+    // One result per kind came over the socket before the fallback wait ran out.
+    EXPECT_EQ(sync_double::resultMessagesSent(*backend), 3);
+    EXPECT_TRUE(common->syncResultReceived);
+    EXPECT_TRUE(common->orderSyncResultSeen && common->paymentSyncResultSeen && common->returnSyncResultSeen);
+    QStringList toasts;
+    for (const auto& call : feedback.calls())
+        if (call.type == ToastType::SUCCESS) toasts << call.title + QLatin1Char('/') + call.text;
+    toasts.sort();
+    const QString complete = QStringLiteral("/Sync Complete");
+    QStringList expected{trKey(QStringLiteral("orders_label")) + complete,
+                         trKey(QStringLiteral("payments_label")) + complete,
+                         trKey(QStringLiteral("returns_label")) + complete};
+    expected.sort();
+    EXPECT_EQ(toasts, expected);
+    // Synced, then deleted by the rebuild that followed the first result.
+    EXPECT_EQ(recordsLeft(), 0);
+    EXPECT_TRUE(common->pendingSyncOrders.isEmpty());
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("ORDER")), orders);
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("PAYMENT")), payments);
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("RETURN")), returns);
+    EXPECT_EQ(sync_double::refusals(*backend), 0);
+    EXPECT_EQ(common->syncHistoryRows.size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+}
+
+TEST_F(SyncRoundTripTest, AnErrorResultOfAKindNotUploadedShowsItsToastAndOffersNoBackup) {
+    storeNew(QStringLiteral("ORDER"), 1);
+    pressSync();
+    ASSERT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+    EXPECT_TRUE(common->syncReturnsFile.isEmpty());
+    feedback.clear();
+    EXPECT_EQ(backend->push(QStringLiteral(R"({"msgFor":"BATCH_OFFLINE_RETURN","message":"Status : FAILED"})")), 1);
+    ASSERT_TRUE(waitUntil([&] { return !feedback.calls().isEmpty(); }));
+    EXPECT_EQ(feedback.calls().first().type, ToastType::FAILED);
+    EXPECT_EQ(feedback.calls().first().title, trKey(QStringLiteral("returns_label")));
+    EXPECT_TRUE(common->backupReturnsPath.isEmpty());
+    EXPECT_TRUE(common->backupOrdersPath.isEmpty());
+}
+
+TEST_F(SyncRoundTripTest, AThousandRecordsReachTheBackendOnceThroughEveryFault) {
+    const quint64 seed = 20261215;
+    std::mt19937_64 rng(seed);
+    OfflineUploadSettings& upload = offlineUploadSettings(*common);
+    upload.fallbackDelay = std::chrono::milliseconds(40);
+    DioServices::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(250));
+    // The records come in waves over the first 50 presses (400 orders, 400
+    // payments, 200 returns), so the faults meet records at every stage.
+    QStringList orders, payments, returns;
+    sync_double::setRandomHistoryFaults(*backend, seed, 0.25, 0.25);
+    const sync_double::UploadFault faults[] = {sync_double::UploadFault::ServerError,
+                                               sync_double::UploadFault::NoAnswer,
+                                               sync_double::UploadFault::StoreThenServerError,
+                                               sync_double::UploadFault::CutReply};
+    int presses = 0;
+    int faulted = 0;
+    for (; presses < 150; ++presses) {
+        if (presses < 50) {
+            orders << storeNew(QStringLiteral("ORDER"), 8, presses * 8);
+            payments << storeNew(QStringLiteral("PAYMENT"), 8, presses * 8);
+            returns << storeNew(QStringLiteral("RETURN"), 4, presses * 4);
+        } else if (recordsLeft() == 0) {
+            break;
+        }
+        // The first rounds fault at random; the last ones run clean, as a
+        // network that has come back does.
+        sync_double::UploadFault fault = sync_double::UploadFault::None;
+        if (presses < 60 && rng() % 100 < 55) fault = faults[rng() % 4];
+        if (presses == 60) sync_double::setRandomHistoryFaults(*backend, seed, 0, 0);
+        faulted += fault != sync_double::UploadFault::None;
+        sync_double::setUploadFault(*backend, fault);
+        pressSync();
+        ASSERT_TRUE(waitUntil([&] { return !common->isSyncing && DioServices::transfersInFlight() == 0; }, 5000))
+            << "press " << presses;
+        // Late results are announced and handled before the next press.
+        ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }, 5000));
+        flushRoundTrip();
+        tillNow = tillNow.addSecs(120);
+    }
+    EXPECT_GT(faulted, 20);
+    EXPECT_GT(sync_double::resultMessagesDropped(*backend), 0);
+    EXPECT_EQ(recordsLeft(), 0) << "after " << presses << " presses";
+    // Each record exactly once at the backend, none sent again.
+    EXPECT_EQ(roundTripSet(sync_double::storedIds(*backend, QStringLiteral("ORDER"))), roundTripSet(orders));
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("ORDER")).size(), orders.size());
+    EXPECT_EQ(roundTripSet(sync_double::storedIds(*backend, QStringLiteral("PAYMENT"))), roundTripSet(payments));
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("PAYMENT")).size(), payments.size());
+    EXPECT_EQ(roundTripSet(sync_double::storedIds(*backend, QStringLiteral("RETURN"))), roundTripSet(returns));
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("RETURN")).size(), returns.size());
+    EXPECT_EQ(sync_double::refusals(*backend), 0);
+    EXPECT_FALSE(common->isSyncing);
+}
