@@ -83,7 +83,6 @@ BulkHeapGrowth::BulkHeapGrowth() {
     if (gBulkReads++ > 0) return;
     gTopPadded = mallopt(M_TOP_PAD, int(kStepBytes)) == 1;
     if (!gTopPadded) return;
-    padded_ = true;
     active_ = true;
     end_ = quintptr(sbrk(0));
 }

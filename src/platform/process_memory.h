@@ -42,7 +42,6 @@ public:
 
 private:
     void backGrowth();
-    bool padded_ = false;
     bool active_ = false;
     quintptr end_ = 0; // the heap's end last seen
     qint64 backed_ = 0;

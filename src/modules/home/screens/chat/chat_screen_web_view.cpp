@@ -101,7 +101,8 @@ bool ChatScreenWebView::isWebAddress(const QUrl& url) {
            (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
-ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent), home_(chatAddress(), QUrl::StrictMode) {
+ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent) {
+    const QUrl home(chatAddress(), QUrl::StrictMode);
     setObjectName(QStringLiteral("ChatScreenWebView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -132,9 +133,10 @@ ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent), home_(c
     failure_->setObjectName(QStringLiteral("chatFailure"));
     auto* failureColumn = new QVBoxLayout(failure_);
     failureColumn->addStretch(1);
-    failureText_ = settings_dialogs::text(trKey(QStringLiteral("chat_not_opened_label")), 16, 700, QColor(), failure_);
-    failureText_->setObjectName(QStringLiteral("chatFailureText"));
-    failureColumn->addWidget(failureText_, 0, Qt::AlignHCenter);
+    auto* failureText =
+        settings_dialogs::text(trKey(QStringLiteral("chat_not_opened_label")), 16, 700, QColor(), failure_);
+    failureText->setObjectName(QStringLiteral("chatFailureText"));
+    failureColumn->addWidget(failureText, 0, Qt::AlignHCenter);
     auto* address = settings_dialogs::text(chatAddress(), 13, 500, AppColors::muted(), failure_);
     address->setObjectName(QStringLiteral("chatAddress"));
     failureColumn->addWidget(address, 0, Qt::AlignHCenter);
@@ -142,7 +144,7 @@ ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent), home_(c
     cell->addWidget(failure_, 0, 0);
     failure_->hide();
 
-    if (!isWebAddress(home_)) {
+    if (!isWebAddress(home)) {
         qWarning().noquote() << "The support chat address is not a web address:" << chatAddress();
         showFailure();
         return;
@@ -153,7 +155,7 @@ ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent), home_(c
     profile_ = new QWebEngineProfile(this);
     web_ = new QWebEngineView(body);
     web_->setObjectName(QStringLiteral("chatWebView"));
-    web_->setPage(new ChatWebPage(profile_, home_, web_));
+    web_->setPage(new ChatWebPage(profile_, home, web_));
     cell->addWidget(web_, 0, 0);
 
     loading_ = new ActivityIndicator(12, AppColors::mainBlue(), body);
@@ -184,7 +186,7 @@ ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent), home_(c
         }
     });
     setState(State::Loading);
-    web_->load(home_);
+    web_->load(home);
 }
 
 ChatScreenWebView::~ChatScreenWebView() {

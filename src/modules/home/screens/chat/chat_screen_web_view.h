@@ -7,7 +7,6 @@
 class QStackedLayout;
 class QWebEngineProfile;
 class QWebEngineView;
-class TextView;
 
 // The support chat page: an app bar without title over an in-app web view of
 // the installation's chat page. The view runs in a profile of its own that
@@ -41,12 +40,10 @@ private:
     void setState(State state);
     void showFailure();
 
-    QUrl home_;
     State state_ = State::Loading;
     QStackedLayout* body_ = nullptr;
     QWidget* loading_ = nullptr;
     QWidget* failure_ = nullptr;
-    TextView* failureText_ = nullptr;
     QPointer<QWebEngineProfile> profile_;
     QPointer<QWebEngineView> web_;
 };
