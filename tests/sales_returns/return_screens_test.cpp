@@ -207,6 +207,7 @@ TEST_P(ReturnScreensTest, MobilePagesReturnAnInvoiceFoundOffline) {
         auto* back = dialog->findChild<SecondaryButton*>("scannerBack");
         ASSERT_TRUE(back);
         EXPECT_EQ(back->label()->text(), tr("back_label"));
+        saveGallery(&page, "return_mobile_scanner");
         click(back);
         ASSERT_TRUE(waitUntil([&] { return !dialogs->isOpen(); }));
         Feedback::setInstance(&feedback);
