@@ -271,13 +271,8 @@ MobileSales::MobileSales(QWidget* parent) : QWidget(parent) {
     region->setObjectName(QStringLiteral("mobileSalesRegion"));
     stack->addWidget(region, 0, 0);
     // The menu switches the language over this page: it is built again in the
-    // new one (order types, item names, the panel). Only listened to: making
-    // the language controller here would apply the stored language behind the
-    // cashier's back.
-    Registry& registry = Registry::instance();
-    if (registry.isCreated<LanguageController>())
-        onUpdate(registry.find<LanguageController>(), {QStringLiteral("language")}, region,
-                 [region] { region->rebuild(); });
+    // new one (order types, item names, the panel).
+    onLanguageChange(region, [region] { region->rebuild(); });
 }
 
 QWidget* MobileSales::build() {
