@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcorotask.h>
 
 class QWidget;
@@ -41,6 +43,12 @@ struct TwoButtonAlert {
     std::function<void()> onCancel{}; // empty: close the dialog
     bool hideCancel = false;
     int height = 300;
+    // Makes the view shown below the buttons (none when empty); called only
+    // when the dialog is shown, which then owns the view.
+    std::function<QWidget*()> child{};
+    // Handed to the title with its size; the size wins, so the title keeps
+    // the theme's colour.
+    std::optional<QColor> colorTitle{};
     // A tap on the page outside the buttons closes the dialog (off by
     // default: only the buttons and the back action close it).
     bool tapOutsideCloses = false;

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QDate>
+#include <QRegularExpression>
 #include <qcorosignal.h>
 
 namespace {
@@ -369,6 +370,7 @@ TEST_F(MobileMenuTest, LanguageSwitchFromAFreshStartInArabic) {
     useLanguage("ar_SA");
     language->arabicSwitchOn = false;
     QWidget* view = show(new MobileTerminal());
+    EXPECT_TRUE(shown<TextView>(view, QStringLiteral("merchantName"))->text().contains(QRegularExpression(QStringLiteral("\\p{Arabic}"))));
     QWidget* m = openMenu();
     QWidget* row = shown(m, QStringLiteral("languageRow"));
     ASSERT_TRUE(row);
@@ -395,6 +397,40 @@ TEST_F(MobileMenuTest, LanguageSwitchFromAFreshStartInArabic) {
     // The app bar beneath follows the new language.
     flush();
     EXPECT_EQ(shown<TextView>(view, QStringLiteral("appBarPos"))->text(), QStringLiteral("POS"));
+    // So does the counter list itself, and the day-close page.
+    auto pageTexts = [](QWidget* page) {
+        QStringList out;
+        for (TextView* t : page->findChildren<TextView*>())
+            if (t->isVisibleTo(page) && !t->text().isEmpty()) out << t->text();
+        return out;
+    };
+    const QRegularExpression arabicLetters(QStringLiteral("\\p{Arabic}"));
+    const QString merchant = shown<TextView>(view, QStringLiteral("merchantName"))->text();
+    EXPECT_FALSE(merchant.isEmpty());
+    EXPECT_FALSE(merchant.contains(arabicLetters)) << merchant.toStdString();
+    QWidget* closing = show(new CloseTerminalMobile());
+    EXPECT_TRUE(pageTexts(closing).contains(QStringLiteral("Close Terminal")) ||
+                pageTexts(closing).contains(tr("close_terminal_label")));
+    runTask(mobile_menu::onLanguageSwitch(true));
+    flush();
+    EXPECT_TRUE(pageTexts(closing).contains(tr("close_terminal_label")));
+    EXPECT_FALSE(pageTexts(closing).contains(QStringLiteral("Close Terminal")));
+    // The cash page's own texts (its app bar aside) follow too.
+    QWidget* cashPage = show(new ReceiveCashMobile());
+    flush();
+    auto ownTexts = [&pageTexts](QWidget* page) {
+        QStringList out = pageTexts(page);
+        if (QWidget* bar = page->findChild<QWidget*>(QStringLiteral("appBarMain")))
+            for (const QString& t : pageTexts(bar)) out.removeOne(t);
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !ownTexts(cashPage).isEmpty(); }));
+    EXPECT_TRUE(ownTexts(cashPage).join(QLatin1Char(' ')).contains(arabicLetters));
+    runTask(mobile_menu::onLanguageSwitch(false));
+    flush();
+    const QStringList cashEnglish = ownTexts(cashPage);
+    EXPECT_FALSE(cashEnglish.join(QLatin1Char(' ')).contains(arabicLetters)) << cashEnglish.join("|").toStdString();
+    view = show(new MobileTerminal());
     m = openMenu();
     EXPECT_EQ(shown<TextView>(shown(m, QStringLiteral("languageRow")), QStringLiteral("menuRowLabel"))->text(),
               QStringLiteral("العربية"));

@@ -3,11 +3,15 @@
 #include "payment_screens/screens_fixture.h"
 
 #include "modules/payment/screens/payment_home.h"
+#include "common/components/app_colors.h"
+#include "common/components/app_icons.h"
 #include "common/components/common_drop_down_tile.h"
 #include "modules/payment/screens/payment_screen_parts.h"
 #include "utils/theme_settings/app_theme.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QInputMethod>
 #include <QImage>
 #include <cmath>
 
@@ -54,6 +58,29 @@ TEST_P(PaymentScreenTest, CashWithChangeIsPaidOnceWhateverTheTaps) {
     EXPECT_TRUE(payment->isPaymentSuccess);
     EXPECT_EQ(requestsTo(kPayPath), 1);
     EXPECT_EQ(lastBody(kPayPath).value("paymentMode", std::string()), "CSH");
+}
+
+TEST_P(PaymentScreenTest, AnOnScreenKeyboardOpensTheSpacerAndLiftsTheList) {
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    QRectF covered;
+    common->keyboardRectangle = [&covered] { return covered; };
+    QWidget* spacer = view->findChild<QWidget*>(QStringLiteral("keyboardSpacer"));
+    ASSERT_TRUE(spacer);
+    EXPECT_EQ(spacer->maximumHeight(), 0);
+
+    covered = QRectF(0, 468, 1366, 300);
+    emit QGuiApplication::inputMethod()->keyboardRectangleChanged();
+    EXPECT_TRUE(common->keyboardInset());
+    EXPECT_EQ(spacer->maximumHeight(), 150);
+    QTRY_COMPARE(common->scrollController(), ViewMetrics::windowHeight() * 0.10);
+
+    // A physical keyboard covers nothing: the spacer goes.
+    covered = QRectF();
+    emit QGuiApplication::inputMethod()->keyboardRectangleChanged();
+    EXPECT_FALSE(common->keyboardInset());
+    EXPECT_EQ(spacer->maximumHeight(), 0);
+    common->keyboardRectangle = {};
 }
 
 TEST_P(PaymentScreenTest, CreditNeedsACustomerWhoseLimitCoversTheOrder) {
@@ -129,6 +156,26 @@ TEST_P(PaymentScreenTest, UnavailableKindsAreGreyAndChangeNothing) {
     PaymentTypeSelectionView::tap(payment, "multiple_label", false);
     EXPECT_EQ(payment->selectedPaymentType, "cash_label");
     EXPECT_FALSE(payment->paymentRequest.multiple.value_or(false));
+    // Each entry carries its picture: white on the chosen one, grey on an
+    // unusable one, the label's colour otherwise.
+    const struct {
+        const char* key;
+        const char* glyph;
+        QColor color;
+    } pictures[] = {
+        {"cash_label", "cash", AppColors::white()},
+        {"bank_label", "bank_card", AppColors::muted()},
+        {"credit_label", "credit_account", AppColors::slate()},
+        {"wallet_label", "wallet", AppColors::muted()},
+        {"multiple_label", "split_payment", AppColors::muted()},
+    };
+    for (const auto& c : pictures) {
+        auto* glyph = kind(c.key)->findChild<IconView*>(QStringLiteral("kindIcon"));
+        ASSERT_TRUE(glyph) << c.key;
+        EXPECT_EQ(glyph->iconName(), c.glyph) << c.key;
+        EXPECT_EQ(glyph->iconColor(), c.color) << c.key;
+        EXPECT_FALSE(glyph->pixmap().isNull()) << c.key;
+    }
 }
 
 // Which kind shows "make_payment_label" for what was received.

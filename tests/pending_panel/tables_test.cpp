@@ -1,6 +1,7 @@
 // The tables grid, a table's orders and waiting queue, the reserve-table
 // dialog and the queue-entry confirmation, against the backend double.
 
+#include "common/components/app_icons.h"
 #include "pending_panel/pending_fixture.h"
 
 #include "common/components/common_input_field.h"
@@ -71,6 +72,13 @@ TEST_F(PendingPanelTest, TablesAreRedWhenTakenButFuelMachinesNeverAndTapsFollowT
             ASSERT_TRUE(card);
             EXPECT_EQ(card->property("red").toBool(), c.red);
             EXPECT_EQ(textsOf("tableName"), QStringList({"T1", "T2"}));
+            // A restaurant's table is a picture in its own colours; fuel and
+            // service draw their glyphs.
+            auto* icon = card->findChild<QLabel*>(QStringLiteral("tableIcon"));
+            ASSERT_TRUE(icon);
+            EXPECT_FALSE(icon->pixmap().isNull());
+            EXPECT_EQ(qobject_cast<IconView*>(icon) == nullptr, QString::fromLatin1(c.merchant) == "RESTAURANT");
+            EXPECT_EQ(icon->size(), QString::fromLatin1(c.merchant) == "RESTAURANT" ? QSize(50, 50) : QSize(40, 40));
             tapWidget(card);
             EXPECT_FALSE(sales->invoiceListMode);
             const QString outcome = c.outcome;

@@ -13,7 +13,13 @@
 #include "modules/sales/screens/return_views.h"
 
 #include <QApplication>
-#include <QDialog>
+#include "common/components/common_button.h"
+#include "common/components/text_view.h"
+#include "common/components/widget_feedback.h"
+#include "modules/sales/mobile_screens/qr_alert_view.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,14 +193,27 @@ TEST_P(ReturnScreensTest, MobilePagesReturnAnInvoiceFoundOffline) {
     EXPECT_EQ(texts(&page, "returnLinePrice"), (QStringList{"34.50", "23.00"}));
     click(shown(&page, "returnLine").value(0));
     ASSERT_TRUE(waitUntil([&] { return sales->returnLinesSelected; }));
-    // The scanner tile opens the camera view; Back closes it and nothing is loaded.
-    click(one(&page, "returnScannerTile"));
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->size(), QSize(350, 200));
-    EXPECT_EQ(qobject_cast<QPushButton*>(dialog->findChild<QWidget*>("returnScannerBack"))->text(), tr("back_label"));
-    click(dialog->findChild<QWidget*>("returnScannerBack"));
-    ASSERT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); }));
+    // The scanner tile opens the camera view in its framed dialog; Back
+    // closes it and nothing is loaded.
+    {
+        auto* toasts = new ToastHost(&page);
+        auto* dialogs = new DialogHost(&page);
+        WidgetFeedback framed(&page, toasts, dialogs);
+        Feedback::setInstance(&framed);
+        click(one(&page, "returnScannerTile"));
+        QWidget* dialog = dialogs->topContent();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->findChild<CameraScannerView*>());
+        auto* back = dialog->findChild<SecondaryButton*>("scannerBack");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->label()->text(), tr("back_label"));
+        saveGallery(&page, "return_mobile_scanner");
+        click(back);
+        ASSERT_TRUE(waitUntil([&] { return !dialogs->isOpen(); }));
+        Feedback::setInstance(&feedback);
+        delete dialogs;
+        delete toasts;
+    }
     saveGallery(&page, "return_mobile_lines");
     EXPECT_EQ(narrowLayoutFaults(&page), QStringList());
 

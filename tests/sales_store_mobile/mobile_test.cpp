@@ -2,7 +2,9 @@
 
 #include "utils/number_text.h"
 
+#include "modules/home/controllers/mobile_menu_actions.h"
 #include "modules/sales/mobile_screens/mobile_sales.h"
+#include "modules/sales/screens/category.h"
 #include "modules/sales/mobile_screens/mobile_store.h"
 #include "modules/sales/mobile_screens/qr_alert_view.h"
 #include "modules/sales/screens/sales_more_menu.h"
@@ -157,6 +159,39 @@ TEST_F(MobileTest, TheStripAndBodyFollowTheMerchantAndTheOrderType) {
     view = show<SalesHomeMobileView>(kPhone);
     EXPECT_TRUE(buttonLabels(shownChild<QWidget>(view, QStringLiteral("mobileStrip"))).isEmpty());
     EXPECT_TRUE(shownChild<MobileStore>(view, QStringLiteral("MobileStore")));
+}
+
+// The cashier switches the language from the mobile menu while the sales
+// page is open: the order types, the item names and the panel's order type
+// are shown again in the new language, without leaving the page.
+TEST_F(MobileTest, SwitchingTheLanguageFromTheMenuRelabelsTheOpenSalesPage) {
+    auth->permissionCodes = {368, 728, 729, 730, 731};
+    sales->selectedOrderType = QStringLiteral("take_out_label");
+    runTask(sales->fetchProductItems());
+    auto* page = show<MobileSales>(kPhone);
+    auto shown = [&] {
+        flush();
+        QStringList out;
+        out << shownChild<TextView>(page->slidingPanel()->panel(), QStringLiteral("panelOrderType"))->text();
+        out << buttonLabels(shownChild<QWidget>(page, QStringLiteral("mobileStrip")));
+        auto* grid = shownChild<Category>(page, QStringLiteral("Category"));
+        out << (grid && grid->model()->rowCount() > 0 ? grid->model()->index(0, 0).data().toString() : QString());
+        return out;
+    };
+    const QStringList english = shown();
+    ASSERT_FALSE(english.last().isEmpty());
+    EXPECT_EQ(english.first(), tr("take_out_label"));
+
+    runTask(mobile_menu::onLanguageSwitch(true));
+    const QStringList arabic = shown();
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(arabic.first(), tr("take_out_label"));
+    EXPECT_NE(arabic.first(), english.first());
+    EXPECT_NE(arabic.mid(1, arabic.size() - 2), english.mid(1, english.size() - 2));
+    EXPECT_NE(arabic.last(), english.last());
+
+    runTask(mobile_menu::onLanguageSwitch(false));
+    EXPECT_EQ(shown(), english);
 }
 
 TEST_F(MobileTest, OfflineTheSelfOrderEntryOnlySaysSo) {

@@ -144,6 +144,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "no_files_to_sync"
          << "select_item_label"
          << "travel_limit_error";
+    // The camera scanner on a PC without a camera.
+    keys << "no_camera_label";
     // The refusal of a kiosk cashier who typed the right password.
     keys << "kiosk_user_cannot_sign_in_label";
     // The refusal of a catalogue entry that has no unit or no price.

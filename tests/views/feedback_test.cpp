@@ -12,6 +12,7 @@
 #include "platform/toast_host.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 
 namespace {
 
@@ -177,6 +178,31 @@ TEST_F(FeedbackTest, TwoButtonDialogLabelsButtonsAndBarrier) {
     EXPECT_FALSE(page->findChild<SecondaryColoredButton*>("cancelButton"));
     tapBarrier();
     EXPECT_FALSE(dialogs->isOpen());
+}
+
+TEST_F(FeedbackTest, TwoButtonDialogShowsItsChildBelowTheButtonsAndKeepsTheThemeTitleColour) {
+    feedback->showAlert({.title = "Tables", .text = "Pick one", .onOk = {}, .child = [] {
+                             auto* extra = new QLabel(QStringLiteral("extra"));
+                             extra->setObjectName(QStringLiteral("alertChild"));
+                             return extra;
+                         },
+                         .colorTitle = QColor(Qt::red)});
+    QWidget* page = dialogs->topContent();
+    ASSERT_TRUE(page);
+    QCoreApplication::processEvents();
+    auto* child = page->findChild<QLabel*>("alertChild");
+    auto* ok = page->findChild<SecondaryColoredButton*>("okButton");
+    ASSERT_TRUE(child && ok);
+    EXPECT_TRUE(child->isVisibleTo(&window));
+    EXPECT_GE(child->mapTo(page, QPoint()).y(), ok->mapTo(page, QPoint()).y() + ok->height());
+    // The title's size wins over the colour it was handed.
+    auto* title = page->findChild<TextView*>("alertTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "Tables");
+    EXPECT_NE(title->style().color, QColor(Qt::red));
+    EXPECT_EQ(title->style().size, 18);
+    while (dialogs->closeTop()) {
+    }
 }
 
 TEST_F(FeedbackTest, FailedAlertToastStaysUntilBackAndSuccessClosesOnlyItself) {

@@ -20,6 +20,7 @@ inline const QString kArrowBack = QStringLiteral("arrow_back");
 // Picture assets named by their path in the application.
 inline const QString kNotificationAsset = QStringLiteral("assets/icons/notification.png");
 inline const QString kCloseAsset = QStringLiteral("assets/icons/close.png");
+inline const QString kTablePictureAsset = QStringLiteral("assets/icons/table_picture.svg");
 inline const QString kLogoBlueAsset = QStringLiteral("assets/images/3.0x/qorvel logo-blue.png");
 
 // The resource path of an asset name ("assets/icons/close.png" -> ":/icons/close.png").

@@ -218,8 +218,10 @@ void WidgetFeedback::showAlert(const TwoButtonAlert& a) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // A given size wins over a title colour: the title keeps body medium's colour.
-    column->addWidget(new BodyTextWithPadding(
-        {.text = a.title, .padding = Spacing::hv(20, 8), .color = {}, .maxLine = 1, .fontSize = 18}, content));
+    auto* title = new BodyTextWithPadding(
+        {.text = a.title, .padding = Spacing::hv(20, 8), .color = a.colorTitle, .maxLine = 1, .fontSize = 18}, content);
+    title->setObjectName(QStringLiteral("alertTitle"));
+    column->addWidget(title);
     auto* divider = new QWidget(content);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
@@ -264,6 +266,12 @@ void WidgetFeedback::showAlert(const TwoButtonAlert& a) {
     ok->setObjectName(QStringLiteral("okButton"));
     buttons->addWidget(ok);
     column->addLayout(buttons);
+    if (a.child) {
+        if (QWidget* child = a.child()) {
+            child->setParent(content);
+            column->addWidget(child);
+        }
+    }
     *page = alert(content, {.alignment = Qt::AlignCenter,
                             .barrierColor = {},
                             .tapOutsideCloses = a.tapOutsideCloses,

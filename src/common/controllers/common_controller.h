@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
 #include <QTimer>
 #include <QUrl>
@@ -185,6 +186,12 @@ public:
     QString appVersion;
     // The shared scroll position of the payment screens and the sync dialog.
     Observable<double> scrollController{0.0};
+    // Set while an on-screen keyboard covers the payment screen; its list
+    // then ends in a spacer the fields can scroll above the keyboard.
+    Observable<bool> keyboardInset{false};
+    // Where the on-screen keyboard covers the window (empty with a physical
+    // keyboard): the platform's input method unless a test replaces it.
+    std::function<QRectF()> keyboardRectangle;
     // While set, the order-init request's JSON also carries "displayOrderId".
     bool includeSyncFields = false;
     // Offline sync: an upload runs; the home page turns its sync mark ("sync-data").

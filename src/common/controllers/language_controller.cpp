@@ -3,6 +3,7 @@
 #include "common/models/current_language.h"
 
 #include "common/services/shared_preferences.h"
+#include "platform/registry.h"
 #include "utils/languages/app_locale.h"
 
 #include <QDebug>
@@ -76,4 +77,10 @@ QCoro::Task<> LanguageController::switchLanguage() {
     if (!self) co_return;
     update({QStringLiteral("language")});
     update();
+}
+
+void onLanguageChange(QObject* context, std::function<void()> fn) {
+    Registry& registry = Registry::instance();
+    if (!registry.isCreated<LanguageController>()) return;
+    onUpdate(registry.find<LanguageController>(), {QStringLiteral("language")}, context, std::move(fn));
 }

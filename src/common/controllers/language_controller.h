@@ -3,6 +3,7 @@
 #include "platform/controller.h"
 
 #include <QString>
+#include <functional>
 #include <qcorotask.h>
 
 // The current language: Arabic (the default) or English. Applies it as the
@@ -31,3 +32,9 @@ public:
     // The mobile menu's switch; not derived from the stored language.
     bool arabicSwitchOn = false;
 };
+
+// Runs fn after each change of language while context lives, so a page that
+// is open when the cashier switches shows its texts again in the new one.
+// It only listens: making the language controller here would apply the
+// stored language behind the cashier's back.
+void onLanguageChange(QObject* context, std::function<void()> fn);

@@ -83,6 +83,9 @@ QCoro::Task<> openDayRoad(QPointer<AuthController> auth) {
     if (!sales || !auth) co_return;
 
     if (mobile()) {
+        // A close-day page the previous user left open no longer sends the
+        // next counter-list load back to the counters.
+        if (TerminalController* terminal = registered<TerminalController>()) terminal->isMobileCloseFlow = false;
         if (Navigation* n = nav()) n->to(Routes::sales);
         if (TerminalController* terminal = registered<TerminalController>())
             terminal->update({QStringLiteral("update-mobile-home"), QStringLiteral("mobile-home")});

@@ -166,6 +166,7 @@ PaymentHome::PaymentHome(QWidget* parent) : QWidget(parent) {
                            payment->selectedPaymentType == QLatin1String("cash_label");
     tiles->setMinimumHeight(std::max(120, window.height() - (splitCash ? 450 : rtl ? 420 : 410)));
     listColumn->addWidget(tiles, 1);
+    listColumn->addWidget(ps::keyboardSpacer(payment));
     scroll_->setWidget(list);
     ps::followScroll(scroll_);
     cardColumn->addWidget(scroll_, 1);

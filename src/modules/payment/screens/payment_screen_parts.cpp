@@ -2,6 +2,7 @@
 
 #include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
+#include "common/components/app_icons.h"
 #include "common/components/common_button.h"
 #include "common/components/common_drop_down_tile.h"
 #include "common/components/common_loading.h"
@@ -19,17 +20,21 @@
 #include "modules/payment/screens/sub_screens/add_customer_alert.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/mobile_screens/qr_alert_view.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/dialog_host.h"
 #include "platform/feedback.h"
 #include "platform/toast_host.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 #include "utils/number_text.h"
 #include "utils/theme_settings/themes.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
@@ -289,7 +294,7 @@ void openCouponScanner() {
         offlineToast();
         return;
     }
-    failedToast(partsText("error_label"), partsText("not_available_label"));
+    framedScannerDialog();
 }
 
 void customerAction(PaymentController* payment) {
@@ -434,6 +439,14 @@ void PaymentTypeSelectionView::tap(PaymentController* p, const QString& kind, bo
     }
 }
 
+QString PaymentTypeSelectionView::kindIcon(const QString& kind) {
+    if (kind == kCash) return QStringLiteral("cash");
+    if (kind == kBank) return QStringLiteral("bank_card");
+    if (kind == kCredit) return QStringLiteral("credit_account");
+    if (kind == kWallet) return QStringLiteral("wallet");
+    return QStringLiteral("split_payment");
+}
+
 PaymentTypeSelectionView::PaymentTypeSelectionView(PaymentController* payment, bool mobile, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("PaymentTypeSelectionView"));
@@ -473,6 +486,15 @@ PaymentTypeSelectionView::PaymentTypeSelectionView(PaymentController* payment, b
                     return style;
                 });
             }
+            // The kind's picture before its label, both centred together.
+            auto* glyph = new IconView(kindIcon(kind), mobile ? 22 : 20, !canUse ? AppColors::muted() : textColor, b->body());
+            glyph->setObjectName(QStringLiteral("kindIcon"));
+            QBoxLayout* inner = b->bodyLayout();
+            inner->setStretchFactor(b->label(), 0);
+            inner->insertStretch(0, 1);
+            inner->insertWidget(1, glyph, 0, Qt::AlignVCenter);
+            inner->insertSpacing(2, 6);
+            inner->addStretch(1);
             b->setObjectName(QStringLiteral("kind_") + kind);
             b->setProperty("chosen", chosen);
             // The mobile multiple entry clears the amounts even while unavailable.
@@ -624,4 +646,36 @@ void payment_screens::followScroll(QScrollArea* scroll) {
     QObject::connect(bar, &QScrollBar::valueChanged, scroll, [c](int value) {
         if (c) c->scrollController.set(double(value));
     });
+}
+
+void payment_screens::followKeyboard(PaymentController* payment) {
+    CommonController* common = registered<CommonController>();
+    if (!common) return;
+    const QRectF covered = common->keyboardRectangle ? common->keyboardRectangle()
+                                                      : QGuiApplication::inputMethod()->keyboardRectangle();
+    if (covered.isEmpty()) {
+        common->keyboardInset.set(false);
+        return;
+    }
+    if (common->keyboardInset()) return;
+    common->keyboardInset.set(true);
+    const bool splitMode = payment && split(payment);
+    const double offset = ViewMetrics::windowHeight() * (splitMode ? 0.22 : 0.10);
+    runDetached(common->scrollUpdateJump(offset), QStringLiteral("the jump above the keyboard"));
+}
+
+QWidget* payment_screens::keyboardSpacer(PaymentController* payment) {
+    auto* spacer = new QWidget();
+    spacer->setObjectName(QStringLiteral("keyboardSpacer"));
+    CommonController* common = registered<CommonController>();
+    spacer->setFixedHeight(common && common->keyboardInset() ? 150 : 0);
+    if (!common) return spacer;
+    QPointer<CommonController> c(common);
+    QObject::connect(&common->keyboardInset, &ObservableBase::changed, spacer, [c, spacer] {
+        if (c) spacer->setFixedHeight(c->keyboardInset() ? 150 : 0);
+    });
+    QPointer<PaymentController> p(payment);
+    QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, spacer,
+                     [p] { followKeyboard(p); });
+    return spacer;
 }

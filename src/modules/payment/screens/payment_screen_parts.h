@@ -52,6 +52,13 @@ void makePayment(PaymentController* payment, QWidget* from);
 
 // Binds a scroll area's position to the shared scroll state both ways.
 void followScroll(QScrollArea* scroll);
+// The end of the payment list: 150 high while an on-screen keyboard covers
+// the screen, nothing otherwise. A keyboard coming up sets the flag and jumps
+// the list (to 22% of the window's height in split mode, 10% otherwise) so
+// the fields stay above it.
+QWidget* keyboardSpacer(PaymentController* payment);
+// Reads where the on-screen keyboard covers the window and sets the flag.
+void followKeyboard(PaymentController* payment);
 
 // Whether the cashier may give manual discounts.
 bool discountAllowed();
@@ -77,6 +84,8 @@ QWidget* inactiveBox(const QString& text, bool arrow = false);
 class PaymentTypeSelectionView : public QWidget {
     Q_OBJECT
 public:
+    // The glyph of a payment kind's entry.
+    static QString kindIcon(const QString& kind);
     PaymentTypeSelectionView(PaymentController* payment, bool mobile, QWidget* parent = nullptr);
     // The taps of the entries, by kind key.
     static void tap(PaymentController* payment, const QString& kind, bool mobile);

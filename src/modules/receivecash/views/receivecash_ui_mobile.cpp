@@ -18,6 +18,8 @@
 #include "platform/translator.h"
 #include "utils/number_text.h"
 
+#include "common/controllers/language_controller.h"
+
 #include <QLineEdit>
 #include <QScrollArea>
 
@@ -32,6 +34,9 @@ ReceiveCashMobile::ReceiveCashMobile(QWidget* parent) : QWidget(parent) {
         cash_, {QStringLiteral("terminal-load"), QStringLiteral("panel-update-receive-cash-mobile")},
         [self]() -> QWidget* { return self ? self->buildPanel() : nullptr; }, this);
     panel->setFixedHeight(int(ViewMetrics::windowHeight() * 0.88));
+    // The menu over this page can switch the language; the typed amount
+    // stays in its holder.
+    onLanguageChange(panel, [panel] { panel->rebuild(); });
     layout->addWidget(appBarMain(this));
     layout->addStretch();
     layout->addWidget(panel);

@@ -8,6 +8,7 @@
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
+#include "common/controllers/language_controller.h"
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
@@ -269,6 +270,9 @@ MobileSales::MobileSales(QWidget* parent) : QWidget(parent) {
     auto* region = new RebuildRegion(terminal, {QStringLiteral("mobile-home")}, [this] { return build(); }, this);
     region->setObjectName(QStringLiteral("mobileSalesRegion"));
     stack->addWidget(region, 0, 0);
+    // The menu switches the language over this page: it is built again in the
+    // new one (order types, item names, the panel).
+    onLanguageChange(region, [region] { region->rebuild(); });
 }
 
 QWidget* MobileSales::build() {

@@ -22,10 +22,19 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-CameraScannerView::CameraScannerView(QWidget* parent) : QWidget(parent) {
+CameraScannerView::CameraScannerView(QWidget* parent, QColor shade) : QWidget(parent), shade_(shade) {
     setObjectName(QStringLiteral("CameraScannerView"));
     const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
-    if (cameras.isEmpty()) return;
+    if (cameras.isEmpty()) {
+        auto* layout = new QVBoxLayout(this);
+        auto* none = sales_dialogs::text(trKey(QStringLiteral("no_camera_label")), 14, 500, Qt::white, 2, this);
+        none->setObjectName(QStringLiteral("scannerNoCamera"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Above the back button, in the clear square.
+        layout->addWidget(none, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+        return;
+    }
     camera_ = new QCamera(cameras.first(), this);
     session_ = new QMediaCaptureSession(this);
     sink_ = new QVideoSink(this);
@@ -65,7 +74,7 @@ void CameraScannerView::paintEvent(QPaintEvent*) {
     outside.addRect(rect());
     QPainterPath hole;
     hole.addRoundedRect(square, 10, 10);
-    p.fillPath(outside.subtracted(hole), QColor(0, 0, 0, 128));
+    p.fillPath(outside.subtracted(hole), shade_);
     QPen pen(Qt::white, 5);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
@@ -80,13 +89,20 @@ void CameraScannerView::paintEvent(QPaintEvent*) {
 
 namespace {
 
-QWidget* openScanner(bool withNotice, std::function<void()> onBack) {
+struct ScannerDialogKind {
+    bool withNotice = false;
+    bool tapOutsideCloses = false;
+    QColor shade = QColor(0, 0, 0, 128);
+};
+
+QWidget* openScanner(const ScannerDialogKind& kind, std::function<void()> onBack) {
+    const bool withNotice = kind.withNotice;
     SalesController* sales = registered<SalesController>();
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("QrAlertView"));
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
-    auto* view = new CameraScannerView(content);
+    auto* view = new CameraScannerView(content, kind.shade);
     grid->addWidget(view, 0, 0);
     if (withNotice) {
         QPointer<SalesController> guard(sales);
@@ -120,7 +136,7 @@ QWidget* openScanner(bool withNotice, std::function<void()> onBack) {
     back->setObjectName(QStringLiteral("scannerBack"));
     grid->addWidget(back, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
     *page = alert(content, {.alignment = Qt::AlignTop | Qt::AlignRight,
-                            .tapOutsideCloses = false,
+                            .tapOutsideCloses = kind.tapOutsideCloses,
                             .color = QColor(Qt::black),
                             .height = 200,
                             .margin = {10, 10, 10, 10},
@@ -136,9 +152,13 @@ QWidget* qrAlertView(std::function<void()> onBack) {
         sales->qrNoticeEn = QString();
         sales->qrNoticeAr = QString();
     }
-    return openScanner(true, std::move(onBack));
+    return openScanner({.withNotice = true}, std::move(onBack));
 }
 
 QWidget* storeScannerDialog() {
-    return openScanner(false, {});
+    return openScanner({}, {});
+}
+
+QWidget* framedScannerDialog() {
+    return openScanner({.tapOutsideCloses = true, .shade = AppColors::argb(0xB0000000)}, {});
 }

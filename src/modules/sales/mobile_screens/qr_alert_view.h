@@ -9,14 +9,14 @@ class QCamera;
 class QMediaCaptureSession;
 class QVideoSink;
 
-// The camera scanner's view: the picture of the PC's first camera (a dark
-// area when it has none) under the scanner overlay: white corner marks
-// around a clear square of 250 by 250, the rest darkened. No scanned code is
-// acted on.
+// The camera scanner's view: the picture of the PC's first camera under the
+// scanner overlay: white corner marks around a clear square of 250 by 250,
+// the rest shaded. Without a camera the view is dark and says so
+// ("no_camera_label"). No scanned code is acted on.
 class CameraScannerView : public QWidget {
     Q_OBJECT
 public:
-    explicit CameraScannerView(QWidget* parent = nullptr);
+    explicit CameraScannerView(QWidget* parent = nullptr, QColor shade = QColor(0, 0, 0, 128));
     ~CameraScannerView() override;
     bool hasCamera() const { return camera_ != nullptr; }
     bool isRunning() const;
@@ -31,6 +31,7 @@ private:
     QMediaCaptureSession* session_ = nullptr;
     QVideoSink* sink_ = nullptr;
     QImage frame_;
+    QColor shade_;
 };
 
 // Opens the camera scanner dialog (350 by 200 at the top right; a tap
@@ -40,3 +41,8 @@ private:
 QWidget* qrAlertView(std::function<void()> onBack);
 // The same dialog as the retail scan button opens it: no notice.
 QWidget* storeScannerDialog();
+// The scanner dialog of the payment screen's coupon field and of the return
+// screen's invoice field: 350 by 200 at the top right, closed by a tap
+// outside it or by "back_label"; the cut-out's surroundings shaded
+// 0xB0000000. The screen takes no value from it.
+QWidget* framedScannerDialog();

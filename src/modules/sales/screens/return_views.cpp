@@ -2,6 +2,7 @@
 
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
+#include "modules/sales/mobile_screens/qr_alert_view.h"
 #include "common/components/common_button.h"
 #include "common/components/common_input_field.h"
 #include "common/components/common_loading.h"
@@ -13,7 +14,6 @@
 #include "platform/translator.h"
 #include "utils/number_text.h"
 
-#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -171,26 +171,7 @@ void ReturnInvoiceNumberSearch::getDetails() {
 
 void ReturnInvoiceNumberSearch::showScannerDialog() {
     // The camera view of the mobile page; a code it reads is not acted on.
-    auto* dialog = new QDialog(window(), Qt::Popup);
-    dialog->setObjectName(QStringLiteral("returnScannerDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFixedSize(350, 200);
-    auto* layout = new QVBoxLayout(dialog);
-    auto* view = new QFrame(dialog);
-    view->setObjectName(QStringLiteral("returnScannerView"));
-    view->setStyleSheet(QStringLiteral("QFrame#returnScannerView { background: black; border-radius: 10px; }"));
-    auto* viewLayout = new QVBoxLayout(view);
-    auto* cutOut = new QFrame(view);
-    cutOut->setFixedSize(130, 130);
-    cutOut->setStyleSheet(QStringLiteral("border: 3px solid #FF0000; border-radius: 10px;"));
-    viewLayout->addWidget(cutOut, 0, Qt::AlignCenter);
-    layout->addWidget(view, 1);
-    auto* back = new QPushButton(trKey(QStringLiteral("back_label")), dialog);
-    back->setObjectName(QStringLiteral("returnScannerBack"));
-    connect(back, &QPushButton::clicked, dialog, &QDialog::close);
-    layout->addWidget(back, 0, Qt::AlignHCenter);
-    if (QWidget* top = window()) dialog->move(top->mapToGlobal(QPoint(top->width() - dialog->width(), 0)));
-    dialog->show();
+    framedScannerDialog();
 }
 
 // ------------------------------------------------------------------ headings

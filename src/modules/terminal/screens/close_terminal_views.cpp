@@ -8,6 +8,7 @@
 #include "common/components/texts.h"
 #include "common/components/widget_feedback.h"
 #include "common/controllers/common_controller.h"
+#include "common/controllers/language_controller.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "common/screens/no_internet_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -395,12 +396,18 @@ CloseTerminalMobile::CloseTerminalMobile(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(appBarMain(this));
-    outer->addWidget(closingText(trKey(QStringLiteral("close_terminal_label")), 18, AppColors::mainBlue()));
+    BodyText* title = closingText(trKey(QStringLiteral("close_terminal_label")), 18, AppColors::mainBlue());
+    outer->addWidget(title);
     auto* inner = new QWidget();
     content_ = new QVBoxLayout(inner);
     outer->addWidget(closingScrolling(inner), 1);
     onUpdate(terminal_, {QStringLiteral("close-terminal-report")}, this, [this] {
         if (terminal_ && !terminal_->isReportImagePending && printout_) return;
+        rebuild();
+    });
+    // The menu over this page can switch the language.
+    onLanguageChange(this, [this, title] {
+        title->setText(trKey(QStringLiteral("close_terminal_label")));
         rebuild();
     });
     rebuild();

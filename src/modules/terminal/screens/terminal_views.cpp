@@ -10,6 +10,7 @@
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
 #include "common/components/common_input_field.h"
+#include "common/controllers/language_controller.h"
 #include "common/components/common_loading.h"
 #include "common/components/texts.h"
 #include "common/components/widget_feedback.h"
@@ -337,6 +338,11 @@ MobileTerminal::MobileTerminal(QWidget* parent) : QWidget(parent) {
     outer->addWidget(new CardView({.height = int(ViewMetrics::windowHeight() * 0.875), .radius = 0,
                                    .child = panelBody, .borderRadius = CornerRadii{20, 20, 0, 0}}));
     onUpdate(terminal_, {QStringLiteral("terminal-load")}, this, [this] { rebuild(); });
+    // The menu over this page can switch the language.
+    onLanguageChange(this, [this, header] {
+        header->setText(merchantDisplayName(auth_));
+        rebuild();
+    });
     rebuild();
 }
 

@@ -58,14 +58,19 @@ QWidget* tableCard(QPointer<SalesController> sales, const TableListResponseModel
     column->setSpacing(6);
     card->bodyLayout()->addLayout(column, 1);
     const bool free = table.occupancyFlag.value_or(QString()) == QLatin1String("N");
-    IconView* icon = nullptr;
+    QLabel* icon = nullptr;
     if (type == QLatin1String("FUEL")) {
         icon = new IconView(QStringLiteral("fuel_pump"), 40, red ? AppColors::white() : darkPrimary(), card->body());
     } else if (type == QLatin1String("SERVICE")) {
         icon = new IconView(QStringLiteral("chair"), 40, free ? AppColors::confirmGreen() : AppColors::dangerRed(),
                             card->body());
     } else {
-        icon = new IconView(QStringLiteral("table_restaurant"), 50, red ? AppColors::white() : darkPrimary(), card->body());
+        // A picture in its own colours, on the red card as on the plain one.
+        icon = new QLabel(card->body());
+        icon->setFixedSize(50, 50);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setPixmap(AppIcons::asset(AppIcons::kTablePictureAsset, QSize(50, 50)));
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     icon->setObjectName(QStringLiteral("tableIcon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
