@@ -4,6 +4,7 @@
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/self_order/controllers/self_order_controller.h"
 #include "modules/terminal/models/terminal_adapters.h"
 
 namespace {
@@ -32,6 +33,8 @@ TEST_F(AuthTest, SignOutBlanksExactlyTheSessionKeysAndClosesTheBoxes) {
     const TerminalListModel counter = TerminalListModel::fromJson(Json{{"terminalName", "Counter 1"}, {"posTerminalId", 1}});
     runTask(list->add(counter));
     auto returns = runTask(Crenn().openBox<CurrentShift>(returnName));
+    // The self orders this user's popup told of.
+    ensureRegistered<HomeController>()->seenSelfOrderRefs = QStringList{"SO-1", "SO-2"};
 
     runTask(auth->logoutApplication());
 
@@ -40,6 +43,9 @@ TEST_F(AuthTest, SignOutBlanksExactlyTheSessionKeysAndClosesTheBoxes) {
         EXPECT_EQ(settings.string(it.key()).value_or("(absent)"), it.value()) << it.key().toStdString();
     EXPECT_EQ(before["USERNAME"], "cashier2");
     EXPECT_EQ(before["MAX_DISCOUNT_AMOUNT"], "0.0");
+    // The home controller outlives a sign-out; the next user hears of every self order anew.
+    if (Registry::instance().isCreated<HomeController>())
+        EXPECT_TRUE(Registry::instance().find<HomeController>()->seenSelfOrderRefs.isEmpty());
     EXPECT_FALSE(credentials->value("ACCESSTOKEN"));
     EXPECT_FALSE(credentials->value("REFRESHTOKEN"));
     EXPECT_FALSE(settings.contains("ACCESSTOKEN"));
@@ -76,7 +82,9 @@ TEST_F(AuthTest, ASwitchOfUserDeletesTheFeatureControllersAndStaysOnTheRoute) {
     registry.find<SalesController>();
     registry.find<PaymentController>();
     registry.find<LiveOrderController>();
-    registry.find<HomeController>();
+    registry.find<HomeController>()->seenSelfOrderRefs = QStringList{"SO-1"};
+    registry.lazyPut<SelfOrderController>(true);
+    registry.find<SelfOrderController>();
     // The payment controller's start-up asks the backend for the card brands
     // before anyone signed in: that refusal is not part of the switch.
     ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
@@ -89,6 +97,7 @@ TEST_F(AuthTest, ASwitchOfUserDeletesTheFeatureControllersAndStaysOnTheRoute) {
     EXPECT_FALSE(registry.isCreated<PaymentController>());
     EXPECT_FALSE(registry.isCreated<LiveOrderController>());
     EXPECT_FALSE(registry.isCreated<HomeController>());
+    EXPECT_FALSE(registry.isCreated<SelfOrderController>());
     EXPECT_TRUE(navigation.calls.isEmpty()) << navigation.calls.join(", ").toStdString();
     EXPECT_TRUE(auth->savedUsers.isEmpty()); // not reloaded on a switch
     EXPECT_EQ(SettingsStore::instance().string("USERID"), QString(""));

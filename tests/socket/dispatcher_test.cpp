@@ -29,7 +29,7 @@ TEST_F(SocketTest, SignOutFromAnotherDeviceBlanksTheSessionAndAsksToContinue) {
     EXPECT_TRUE(alert.tapOutsideCloses);
     EXPECT_TRUE(alert.hideCancel);
     EXPECT_EQ(events(), QStringList{});
-    EXPECT_TRUE(home->hasNewActivity);
+    EXPECT_FALSE(home->hasNewActivity) << "the dot tells of self orders only";
 
     // Later messages are ignored at once, before the cashier answers.
     home->hasNewActivity = false;
@@ -128,10 +128,10 @@ TEST_F(SocketTest, BatchResultsRefreshOncePerKindAfterADelayToastAndPlay) {
 }
 
 TEST_F(SocketTest, CashRequestsAndAnswersForThisTerminalOpenThePopupWithoutSound) {
-    // A request for another terminal changes nothing but the dot.
+    // A request for another terminal changes nothing, not even the dot.
     dispatch(msg(R"({"msgFor":"RECEIVE_CASH","requestId":"R0","fromTerminalId":"T9","amount":"50"})"));
     EXPECT_TRUE(home->receivedCashRequests.isEmpty());
-    EXPECT_TRUE(home->hasNewActivity);
+    EXPECT_FALSE(home->hasNewActivity);
     EXPECT_EQ(events(), QStringList{});
 
     dispatch(msg(R"({"msgFor":"RECEIVE_CASH","requestId":"R1","fromTerminalId":"T1","amount":"50"})"));
@@ -219,20 +219,25 @@ TEST_F(SocketTest, SelfOrdersWithoutAPopupLeaveTheCashiersPageWhereItWas) {
 }
 
 TEST_F(SocketTest, SelfOrderStatusFromAnotherDeviceUpdatesAndPlays) {
-    dispatch(msg(R"({"msgFor":"SELF-ORDER-STATUS-UPDATE","deviceId":"PC-2","n":1})"));
+    dispatch(msg(R"({"msgFor":"SELF-ORDER-STATUS-UPDATE","deviceId":"PC-2","status":"S","n":1})"));
     EXPECT_TRUE(waitUntil([] { return events().size() == 2; }));
     EXPECT_EQ(events(), (QStringList{"selfOrderUpdate 1", "sound"}));
     events().clear();
-    dispatch(msg(R"({"msgFor":"SELF-ORDER-STATUS-UPDATE","deviceId":"PC-1","n":2})"));
+    dispatch(msg(R"({"msgFor":"SELF-ORDER-STATUS-UPDATE","deviceId":"PC-1","status":"S","n":2})"));
     EXPECT_EQ(events(), QStringList{});
-    dispatch(msg(R"({"msgFor":"SELF-ORDER-STATUS-UPDATE","n":3})")); // no device id: not ours
+    dispatch(msg(R"({"msgFor":"SELF-ORDER-STATUS-UPDATE","status":"R","n":3})")); // no device id: not ours
     EXPECT_EQ(events(), (QStringList{"selfOrderUpdate 3", "sound"}));
+    events().clear();
+    auth->deviceId = QString();
+    dispatch(msg(R"({"msgFor":"SELF-ORDER-STATUS-UPDATE","deviceId":"","status":"S","n":4})")); // "" is never ours
+    EXPECT_EQ(events(), (QStringList{"selfOrderUpdate 4", "sound"}));
+    EXPECT_FALSE(home->hasNewActivity) << "a decision does not light the dot";
 }
 
 TEST_F(SocketTest, EatInOrdersUpdateTheTablesOnlyOnTheEatInTab) {
     dispatch(msg(R"({"msgFor":"ORDER-INIT","deliveryTypeSocket":"EFR","n":1})"));
     EXPECT_EQ(events(), QStringList{}); // take-out tab
-    EXPECT_TRUE(home->hasNewActivity);
+    EXPECT_FALSE(home->hasNewActivity);
     home->isEatInTab = true;
     dispatch(msg(R"({"msgFor":"ORDER-INIT","deliveryTypeSocket":"PFS","n":2})"));
     EXPECT_EQ(events(), QStringList{});
@@ -253,7 +258,7 @@ TEST_F(SocketTest, TheOpenLiveBoardTakesOrdersCancellationsAndOtherDevicesStatus
     EXPECT_EQ(events(), (QStringList{"updateLiveOrderDetailsFromSocketData 1", "sound",
                                      "updateCancelledLiveOrderDetailsFromSocketData 2", "sound",
                                      "updateLiveOrderStatusUpdateFromSocketData 3", "sound"}));
-    EXPECT_EQ(homeTags.count("new-self-order"), 5);
+    EXPECT_EQ(homeTags.count("new-self-order"), 0) << "the dot tells of self orders only";
 }
 
 TEST_F(SocketTest, PaymentTerminalEventsSetTheReadyAndResultStateButNotTheDot) {
@@ -362,7 +367,7 @@ TEST_F(SocketTest, MessagesNestedTooDeepOrTooLongAreRefusedUnread) {
         home->hasNewActivity = false;
         dispatch(c.text);
         EXPECT_EQ(events().size(), c.handled ? 2 : 0) << c.name;
-        EXPECT_EQ(home->hasNewActivity, c.handled) << c.name;
+        EXPECT_FALSE(home->hasNewActivity) << c.name; // no self order among them
     }
     // The payment-terminal agent's messages go the same way.
     dispatch(QString::fromUtf8(R"({"EventName":"TERMINAL_RESPONSE","JsonResult":)" + deeplyNestedJson(100000) + "}"));

@@ -1,6 +1,7 @@
 #include "route_helpers.h"
 
 #include <algorithm>
+#include <string>
 
 namespace backend_json {
 
@@ -58,6 +59,21 @@ Json withHostedPictures(const TestBackend& backend, Json value) {
 }
 
 Json& masters(TestBackend& backend) { return backend.state()["sales_masters"]; }
+
+bool anyTillSignedIn(TestBackend& backend, const TestBackend::Request& request) {
+    if (bearerAccepted(backend, request)) return true;
+    const std::string bearer = request.bearer().toStdString();
+    const std::string prefix = "access-login-";
+    if (bearer.rfind(prefix, 0) != 0) return false;
+    const Json& session = backend.state()["session"];
+    const int issued = session.is_object() ? session.value("signIns", 0) : 0;
+    try {
+        const int n = std::stoi(bearer.substr(prefix.size()));
+        return n >= 1 && n <= issued;
+    } catch (...) {
+        return false;
+    }
+}
 
 bool sameBranch(TestBackend& backend, const Json& body) {
     const Json& m = masters(backend);

@@ -45,4 +45,16 @@ template <typename Fn> void postSignedIn(TestBackend& backend, const char* path,
         return fn(request.json());
     });
 }
+
+// Whether the caller holds the token accepted now or any access token a
+// sign-in handed out before it: the tills of a test sign in one after the
+// other and all of them keep working.
+bool anyTillSignedIn(TestBackend& backend, const TestBackend::Request& request);
+// A POST route for any till signed in so, given the request's JSON body.
+template <typename Fn> void postAnyTillSignedIn(TestBackend& backend, const char* path, Fn fn) {
+    backend.route("POST", QString::fromLatin1(path), [&backend, fn](const TestBackend::Request& request) {
+        if (!anyTillSignedIn(backend, request)) return unauthorizedReply();
+        return fn(request.json());
+    });
+}
 } // namespace backend_json

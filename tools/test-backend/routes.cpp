@@ -23,6 +23,7 @@ void registerLogoRoutes(TestBackend& backend);
 void registerLiveOrderRoutes(TestBackend& backend);
 void registerSupportChatRoutes(TestBackend& backend);
 void registerSyncRoutes(TestBackend& backend);
+void registerSelfOrderRoutes(TestBackend& backend);
 namespace sync_double {
 void registerSyncHistoryRoutes(TestBackend& backend);
 }
@@ -51,4 +52,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerSupportChatRoutes(backend);
     registerSyncRoutes(backend);
     sync_double::registerSyncHistoryRoutes(backend);
+    registerSelfOrderRoutes(backend);
 }

@@ -142,12 +142,13 @@ void registerCashTransferRoutes(TestBackend& backend) {
     });
 
     // The merchant socket carries the texts that tills announce to each other
-    // (cash transfers, and the live board's orders, cancels and status moves)
+    // (cash transfers, the live board's orders, cancels and status moves, and
+    // self-order decisions)
     // to every client of the same merchant socket, the sender included, as
     // the real service does.
     QObject::connect(&backend, &TestBackend::socketMessage, &backend, [&backend](const QString& path, const QString& message) {
         static const std::set<std::string> relayed = {"RECEIVE_CASH", "CASH_ACCEPT_REJECT", "ORDER-INIT", "ORDER-CANCEL",
-                                                      "ORDER-STATUS-UPDATE"};
+                                                      "ORDER-STATUS-UPDATE", "SELF-ORDER-STATUS-UPDATE"};
         const Json j = Json::parse(message.toStdString(), nullptr, false);
         if (!j.is_object()) return;
         const std::string kind = j.value("msgFor", Json(nullptr)).is_string() ? j["msgFor"].get<std::string>() : "";

@@ -13,6 +13,7 @@
 #include "modules/receivecash/controllers/receive_cash_controller.h"
 #include "modules/reservation/controllers/reservation_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/self_order/controllers/self_order_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/credential_store.h"
 #include "platform/feedback.h"
@@ -706,9 +707,13 @@ QCoro::Task<> AuthController::resetSession(bool switchUserLogin) {
     // The sales state belongs to the user who signs out: no order, list or
     // master data of theirs reaches the next sign-in.
     Registry::instance().remove<SalesController>();
+    // The self orders this user was told of are not the next user's.
+    if (Registry::instance().isCreated<HomeController>())
+        if (HomeController* home = registered<HomeController>()) home->seenSelfOrderRefs.clear();
     if (switchUserLogin) {
         auto& registry = Registry::instance();
         registry.remove<LiveOrderController>();
+        registry.remove<SelfOrderController>();
         registry.remove<ReceiveCashController>();
         registry.remove<HomeController>();
         registry.remove<PaymentController>();

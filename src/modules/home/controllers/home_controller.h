@@ -54,7 +54,8 @@ public:
     bool isEatInTab = false;
     // Set while the self-order inbox is shown.
     Observable<bool> isSelfOrderView{false};
-    // Draws the green dot on the home "more_label" button ("new-self-order").
+    // Draws the green dot on the home "more_label" button ("new-self-order");
+    // lit by every new self order, whatever the screen.
     bool hasNewActivity = false;
     // Self-order references already announced by a popup.
     QStringList seenSelfOrderRefs;

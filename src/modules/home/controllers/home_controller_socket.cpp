@@ -14,6 +14,8 @@
 #include "modules/receivecash/receive_cash_alert.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/self_order/controllers/self_order_controller.h"
+#include "modules/self_order/models/self_order_init_socket_model.h"
+#include "modules/self_order/models/self_order_status_update_socket_model.h"
 #include "modules/self_order/self_order_alert.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/navigation.h"
@@ -169,8 +171,16 @@ QCoro::Task<> HomeController::dispatch(Json message, QString text) {
         if (kind == QLatin1String("CASH_ACCEPT_REJECT") && !cash->isAccept)
             throw WireError("isAccept is missing");
     } else if (kind == QLatin1String("SELF-ORDER")) {
+        // Read whole before anything changes: an order that cannot be read
+        // adds nothing, records no reference and opens no popup.
+        QString fault;
+        (void)SelfOrderInitSocketModel::fromJson(message, &fault);
+        if (!fault.isEmpty()) throw WireError(fault.toStdString());
         orderRefId = wire::text(message, "orderRefId");
     } else if (kind == QLatin1String("SELF-ORDER-STATUS-UPDATE")) {
+        QString fault;
+        (void)SelfOrderStatusUpdateSocketModel::fromJson(message, &fault);
+        if (!fault.isEmpty()) throw WireError(fault.toStdString());
         statusDeviceId = wire::text(message, "deviceId");
     } else if (kind == QLatin1String("ORDER-INIT") || kind == QLatin1String("COUNTER_ORD")) {
         deliveryType = wire::text(message, "deliveryTypeSocket");
@@ -318,8 +328,12 @@ QCoro::Task<> HomeController::dispatch(Json message, QString text) {
         }
     }
 
-    hasNewActivity = true;
-    update({QStringLiteral("new-self-order")});
+    // The dot tells of new self orders only, also of one the open live
+    // board passed over: the cashier still has to learn of it.
+    if (kind == QLatin1String("SELF-ORDER")) {
+        hasNewActivity = true;
+        update({QStringLiteral("new-self-order")});
+    }
 }
 
 QCoro::Task<> HomeController::dispatchAgentMessage(Json message) {
