@@ -30,6 +30,14 @@ public:
     int displayRefreshes = 0;
 };
 
+// A sales engine whose own feed of the customer display stays silent: it
+// pushes as its cart is cleared, which the feed's tests cover.
+class QuietDisplaySales : public SalesController {
+public:
+    void showPrsentaion() override {}
+    void changePresentation(QString) override {}
+};
+
 // Counts the close reports; while a gate is set, each waits for it.
 class ReportRecordingTerminal : public TerminalController {
 public:
@@ -396,6 +404,9 @@ TEST_F(MenuTest, CloseTerminalIgnoresASecondTapWhileTheReportLoads) {
 TEST_F(MenuTest, TheCustomerDisplayIsRefreshedByTheFourModuleEntriesWhileItIsOn) {
     auth->permissionCodes = {368, 369, 590, 692};
     auth->merchantDetailsModel.setting->posReturnSuperPermission = QStringLiteral("Y");
+    // Only the four entries' pushes count here.
+    Registry::instance().remove<SalesController>();
+    Registry::instance().lazyPutUnowned<SalesController>([] { return new QuietDisplaySales(); });
     for (const bool on : {true, false}) {
         auth->isPresentationEnabled = on;
         recordingAuth()->displayRefreshes = 0;

@@ -4,11 +4,14 @@
 #include "common/services/session.h"
 #include "modules/authentication/models/password_requests.h"
 #include "modules/authentication/models/user_data.h"
+#include "modules/customerscreen/models/customer_order_model.h"
 #include "platform/controller.h"
 #include "platform/observable.h"
+#include "platform/secondary_display.h"
 #include "utils/wire_json.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -117,11 +120,24 @@ public:
     QCoro::Task<> reSendOTP(ReSendOtpRequestModel request);
     QCoro::Task<> changePassword(ChangePasswordRequestModel request);
 
-    // Secondary displays for the customer display: none on this platform.
-    QCoro::Task<> getDisplay() { co_return; }
-    // Sends the current screen's figures to the customer display; the
-    // display feed fills it in.
-    virtual QCoro::Task<> showPresentationDataCustomer() { co_return; }
+    // Display discovery: displays becomes the list the display channel
+    // reports (the till's own display first). The channel's news of a
+    // display added or removed runs it again; a removed display that showed
+    // the customer page closes it (presentationState back to 0).
+    QCoro::Task<> getDisplay();
+    // The customer display feed: while the display flag is on, sends the
+    // model with the merchant's names and logo and the pictures reread from
+    // the settings store; while the customer page is not open, opens it
+    // instead (initiateSecondScreen). A push while an earlier one is being
+    // transferred leaves only the newest text to follow it.
+    virtual QCoro::Task<> showPresentationDataCustomer();
+    // Opens the customer page in the display language (Arabic unless
+    // English is chosen) on the second listed display and sends the model at
+    // once; nothing opens while fewer than two displays are known, so the
+    // till's own display is never covered.
+    QCoro::Task<> initiateSecondScreen();
+    // The display channel of the run.
+    SecondaryDisplayChannel& displayManager() const;
 
     // The notification socket (its routines complete at once; the connection
     // and the close run on).
@@ -132,7 +148,10 @@ public:
     QCoro::Task<> loginSocket();
     NotificationSocket* notificationSocket() const { return socket_; }
 
+    // 1 while the customer page is open on the second display.
     int presentationState = 0;
+    // The one message of the customer display, rewritten by every push.
+    CustomerOrderModel customerOrderModel;
     QString userId = QStringLiteral("");
     QString socketCustId = QStringLiteral("");
     QString userType = QStringLiteral("");
@@ -204,6 +223,14 @@ private:
     // A saved user's stored password follows a reset or a change.
     QCoro::Task<> updateSavedPassword(QString name, QString password);
 
+    // The customer display's steps after its gates: the merchant data and
+    // pictures joined to the model, the text sent through transferNewest.
+    QCoro::Task<> sendCustomerModel();
+    QCoro::Task<> transferNewest(QString text);
+    // The customer route of the chosen display language.
+    QString customerPageRoute() const;
+    void followDisplayChannel();
+
     QString accessToken_ = QStringLiteral("");
     QString refreshToken_ = QStringLiteral("");
     NotificationSocket* socket_ = nullptr;
@@ -215,4 +242,12 @@ private:
     bool resendRunning_ = false;
     bool changeRunning_ = false;
     int signOutsRunning_ = 0;
+    // The customer page: where it is shown, while it is being opened, and
+    // the newest text waiting for the transfer under way.
+    QString customerPageDisplay_;
+    QString customerPageShownRoute_;
+    bool customerPageOpening_ = false;
+    bool customerTransferRunning_ = false;
+    std::optional<QString> customerTextWaiting_;
+    QPointer<SecondaryDisplayChannel> followedChannel_;
 };

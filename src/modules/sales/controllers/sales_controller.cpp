@@ -7,6 +7,9 @@
 #include "common/services/helpers.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "common/models/payment_mode/payment_mode.h"
+#include "modules/payment/controllers/payment_controller.h"
+#include "utils/number_text.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/store_items_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -174,4 +177,49 @@ void SalesController::invoiceListScrollListenerAdd() {
 
 // ----------------------------------------- operations of the other sales parts
 
-void SalesController::changePresentation(QString orderStatus) { Q_UNUSED(orderStatus); }
+void SalesController::showPrsentaion() { feedCustomerDisplay(QStringLiteral("INITORDER")); }
+
+void SalesController::changePresentation(QString orderStatus) { feedCustomerDisplay(orderStatus); }
+
+void SalesController::feedCustomerDisplay(const QString& orderStatus) {
+    QPointer<AuthController> auth = authController ? authController : QPointer(registered<AuthController>());
+    if (!auth || !auth->isPresentationEnabled) return;
+    CustomerOrderModel& model = auth->customerOrderModel;
+    try {
+        QList<OrderItemCustomer> lines;
+        lines.reserve(cartItems.size());
+        for (const OrderItems& line : cartItems) lines.append(OrderItemCustomer::fromSalesLine(line));
+        QList<OrderItemCustomer> added;
+        added.reserve(addMoreItems.size());
+        for (const OrderItems& line : addMoreItems) added.append(OrderItemCustomer::fromSalesLine(line));
+        OrderInitCustomerRequestModel header;
+        header.orderStatus = orderStatus;
+        header.amount = orderRequest.amount;
+        header.tableName = orderRequest.tableName;
+        header.tableNameArabic = orderRequest.tableNameArabic;
+
+        model.orderedItems = std::move(lines);
+        model.addMoreItems = std::move(added);
+        model.customerOrderInitRequestModel = std::move(header);
+        if (orderStatus == QLatin1String("PAYORDER")) {
+            if (PaymentController* payment = registered<PaymentController>()) {
+                const OptText code = PaymentMode::paymentmodeCode().value(payment->selectedPaymentType);
+                const bool english = trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
+                model.paymentModecc =
+                    code ? (english ? PaymentMode::paymentModeEn() : PaymentMode::paymentModeAR()).value(*code)
+                         : OptText();
+                model.balanceAmountcc = plainNum(payment->paymentRequest.amountBalance.value_or(0.0));
+                model.recievedAmountcc = plainNum(payment->paymentRequest.amountReceived);
+                const auto& response = payment->paymentResponse.data;
+                model.qr = response ? response->reportsQrStr : OptText();
+                model.customerNamecc = QStringLiteral("");
+                model.customerPhoneNumbercc = QStringLiteral("");
+            }
+        }
+        model.orderInitResponseModel = orderResponse.data;
+    } catch (const std::exception& e) {
+        qWarning("The customer display could not be fed: %s", e.what());
+        return;
+    }
+    sales_reply::detach(auth->showPresentationDataCustomer(), "the customer display feed");
+}

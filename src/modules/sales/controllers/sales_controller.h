@@ -807,8 +807,8 @@ public:
     // addItemsTocartWithNotes(true). The screens set it; unset, the line is
     // added at once.
     std::function<void(std::shared_ptr<ItemNotesAddonModel>)> openNotesToCart;
-    // Feeds the customer display with the cart; the display fills it in.
-    virtual void showPrsentaion() {}
+    // Feeds the customer display with the cart ("INITORDER").
+    virtual void showPrsentaion();
 
     // ------------------------------------- operations of the other sales parts
     // The branch's tables.
@@ -822,7 +822,10 @@ public:
     // The full details of an order into the current order, its kitchen
     // tickets rebuilt; a failed or unreadable reply leaves the order as it was.
     virtual QCoro::Task<> fetchOrderDetails(QString orderId, bool isReturn = false);
-    // Feeds the customer display with the current sale.
+    // Feeds the customer display with the current sale: the cart and
+    // add-more lines, the header of the order request with orderStatus, the
+    // current order and, for "PAYORDER", the payment's mode, received
+    // amount, balance and QR text. Nothing while the display flag is off.
     virtual void changePresentation(QString orderStatus = QStringLiteral("INITORDER"));
 
     // ------------------------------------------------------------------ state
@@ -1027,4 +1030,8 @@ private:
 
     // A bill sundry fetch is on its way: a second call asks nothing.
     bool billSundriesFetchRunning_ = false;
+
+    // The customer display's copy of the sale with the given status, pushed
+    // without waiting; a failure while it is made is a console line.
+    void feedCustomerDisplay(const QString& orderStatus);
 };
