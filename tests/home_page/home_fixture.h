@@ -76,10 +76,12 @@ public:
         const QString pages = !syncHistoryPage              ? QStringLiteral("none")
                               : syncHistoryPage->totalPages ? QString::number(*syncHistoryPage->totalPages)
                                                             : QStringLiteral("empty");
-        stateAtRebuild = QStringLiteral("loaded=") + (isSyncHistoryLoaded ? QStringLiteral("true") : QStringLiteral("false")) +
+        stateAtRebuild = QStringLiteral("loaded=") +
+                         (isSyncHistoryLoaded ? QStringLiteral("true") : QStringLiteral("false")) +
                          QStringLiteral(" pages=") + pages + QStringLiteral(" tab=") +
-                         QString::number(tabController ? tabController->index() : -1) + QStringLiteral(" backup=") +
-                         backupOrdersPath + backupPaymentsPath + backupReturnsPath;
+                         QString::number(tabController ? tabController->index() : -1) +
+                         QStringLiteral(" backup=") + backupOrdersPath + backupPaymentsPath +
+                         backupReturnsPath;
         co_return;
     }
     int rebuilds = 0;

@@ -39,11 +39,18 @@ QString pagerText(const QList<sync_rows::PagerItem>& items) {
     for (const sync_rows::PagerItem& item : items) {
         using K = sync_rows::PagerItem::Kind;
         switch (item.kind) {
-        case K::Back: out << (item.enabled ? QStringLiteral("<") : QStringLiteral("x")); break;
-        case K::Forward: out << (item.enabled ? QStringLiteral(">") : QStringLiteral("x")); break;
-        case K::Gap: out << QStringLiteral("..."); break;
+        case K::Back:
+            out << (item.enabled ? QStringLiteral("<") : QStringLiteral("x"));
+            break;
+        case K::Forward:
+            out << (item.enabled ? QStringLiteral(">") : QStringLiteral("x"));
+            break;
+        case K::Gap:
+            out << QStringLiteral("...");
+            break;
         case K::Page:
-            out << (item.current ? QStringLiteral("[%1]").arg(item.page + 1) : QString::number(item.page + 1));
+            out << (item.current ? QStringLiteral("[%1]").arg(item.page + 1)
+                                 : QString::number(item.page + 1));
             break;
         }
     }
@@ -157,7 +164,8 @@ TEST(SyncAlertKinds, ThePartialRuleAndTheLookOfEachStatus) {
         Content batch;
         batch.orderStatus = optText(c.batchStatus);
         QList<SyncLogs> logs;
-        for (const auto& [type, status] : c.logs) logs << alertLog(type, status);
+        for (const auto& [type, status] : c.logs)
+            logs << alertLog(type, status);
         batch.syncLogs = logs;
         sync_rows::applyPartialResults(batch);
         const QString label = QString::fromLatin1(c.batchStatus ? c.batchStatus : "absent") +
@@ -202,8 +210,8 @@ TEST(SyncAlertStatus, ASyncErrorReadsAsAnErrorAndTheTooltipIsTheStoredText) {
         {0, nullptr, "", false},
     };
     for (const Case& c : cases) {
-        const sync_rows::StatusCell cell =
-            sync_rows::statusCell({QStringLiteral("D1"), 1, optText(c.status), c.code}, QStringLiteral("error_label"));
+        const sync_rows::StatusCell cell = sync_rows::statusCell(
+            {QStringLiteral("D1"), 1, optText(c.status), c.code}, QStringLiteral("error_label"));
         EXPECT_EQ(cell.text, QString::fromLatin1(c.text)) << c.code;
         EXPECT_EQ(cell.tooltip, QString::fromLatin1(c.status ? c.status : "")) << c.code;
         EXPECT_EQ(cell.isError, c.error) << c.code;
@@ -219,7 +227,9 @@ public:
     using WidgetFeedback::WidgetFeedback;
     void showOKtoast(const OkToast& toast) override {
         if (!toast.isEmpty)
-            okToasts << (toast.type == ToastType::SUCCESS ? QStringLiteral("ok ") : QStringLiteral("failed ")) + toast.text;
+            okToasts << (toast.type == ToastType::SUCCESS ? QStringLiteral("ok ")
+                                                          : QStringLiteral("failed ")) +
+                            toast.text;
         WidgetFeedback::showOKtoast(toast);
     }
     QCoro::Task<> showAlertToast(const AlertToast& toast) override {
@@ -330,7 +340,8 @@ protected:
             return rtl ? ax > bx : ax < bx;
         });
         QStringList out;
-        for (QWidget* w : found) out << w->objectName();
+        for (QWidget* w : found)
+            out << w->objectName();
         return out;
     }
     QList<TestBackend::Request> historyReads() const {
@@ -342,8 +353,9 @@ protected:
     }
     bool historyIdle() const { return !common->isSyncListLoading && !common->isSyncPageLoading; }
 
-    template <typename R> static PendingSyncRecord<R> pending(qint64 key, const char* id, qint64 code, qint64 count,
-                                                              const char* status) {
+    template <typename R>
+    static PendingSyncRecord<R> pending(qint64 key, const char* id, qint64 code, qint64 count,
+                                        const char* status) {
         R r;
         r.displayOrderId = QString::fromLatin1(id);
         r.statusCode = code;
@@ -355,14 +367,19 @@ protected:
     // Batches for the history: the first holds logs of each kind with one
     // failed order, the second has no payment and no logs, the third failed.
     void addThreeBatches() {
-        addBatch({{"syncDateTime", "2024-05-01T10:00:00Z"}, {"orderStatus", "SUCCESS"}, {"paymentStatus", "SUCCESS"},
-                  {"returnStatus", "SUCCESS"}},
-                 Json::array({log("ORDER", "D-1", "SUCCESS", "ok"), log("ORDER", "D-2", "ERROR", "bad item"),
-                              log("PAYMENT", "P-1", "SUCCESS", "ok"), log("RETURN", "R-1", "SUCCESS", "ok")}));
+        addBatch(
+            {{"syncDateTime", "2024-05-01T10:00:00Z"},
+             {"orderStatus", "SUCCESS"},
+             {"paymentStatus", "SUCCESS"},
+             {"returnStatus", "SUCCESS"}},
+            Json::array({log("ORDER", "D-1", "SUCCESS", "ok"), log("ORDER", "D-2", "ERROR", "bad item"),
+                         log("PAYMENT", "P-1", "SUCCESS", "ok"), log("RETURN", "R-1", "SUCCESS", "ok")}));
         Json& bare = addBatch({{"orderStatus", "SUCCESS"}, {"returnStatus", "SUCCESS"}}, Json::array());
         bare.erase("syncLogs");
         bare.erase("syncDateTime");
-        addBatch({{"syncDateTime", "not a date"}, {"orderStatus", "ERROR"}, {"paymentStatus", "ERROR"},
+        addBatch({{"syncDateTime", "not a date"},
+                  {"orderStatus", "ERROR"},
+                  {"paymentStatus", "ERROR"},
                   {"returnStatus", "OTHER"}},
                  Json::array({log("ORDER", "D-3", "SUCCESS", "ok"), Json{{"transactionType", "ORDER"}}}));
     }
@@ -408,8 +425,10 @@ TEST_F(SyncAlertTest, ThePendingTabListsEachKindNewestFirstWithoutSyncedRecords)
         allShown<sync_rows::ExpandableSection>(view, QStringLiteral("pendingSection"));
     ASSERT_EQ(sections.size(), 3);
     QStringList titles;
-    for (auto* s : sections) titles << texts(s->titleBox()).value(0);
-    EXPECT_EQ(titles, (QStringList{tr("orders_to_sync_label"), tr("payments_to_sync_label"), tr("returns_to_sync_label")}));
+    for (auto* s : sections)
+        titles << texts(s->titleBox()).value(0);
+    EXPECT_EQ(titles, (QStringList{tr("orders_to_sync_label"), tr("payments_to_sync_label"),
+                                   tr("returns_to_sync_label")}));
     EXPECT_EQ(sections[0]->isExpanded(), true);
     EXPECT_EQ(sections[1]->isExpanded(), false);
     EXPECT_EQ(sections[2]->isExpanded(), false);
@@ -421,7 +440,8 @@ TEST_F(SyncAlertTest, ThePendingTabListsEachKindNewestFirstWithoutSyncedRecords)
             out << QStringLiteral("%1|%2|%3|%4|%5")
                        .arg(row->findChild<TextView*>(QStringLiteral("pendingId"))->text(),
                             row->findChild<TextView*>(QStringLiteral("pendingCount"))->text(), status->text(),
-                            status->color() == QColor(0xFFD84040) ? QStringLiteral("red") : QStringLiteral("plain"),
+                            status->color() == QColor(0xFFD84040) ? QStringLiteral("red")
+                                                                  : QStringLiteral("plain"),
                             status->toolTip());
         }
         return out;
@@ -469,7 +489,8 @@ TEST_F(SyncAlertTest, TheTopRowShowsItsControlsByTabSyncingAndBackup) {
     // A successful load takes the backup offer away.
     EXPECT_EQ(topRow(view), (QStringList{"syncLegend", "syncClose"}));
     QStringList legend;
-    for (QWidget* chip : shown(view, QStringLiteral("syncLegend"))->findChildren<QWidget*>(QStringLiteral("legendChip")))
+    for (QWidget* chip :
+         shown(view, QStringLiteral("syncLegend"))->findChildren<QWidget*>(QStringLiteral("legendChip")))
         legend << texts(chip);
     EXPECT_EQ(legend, (QStringList{tr("success_label"), tr("error_label"), tr("not_applicable_label"),
                                    tr("partially_completed_label")}));
@@ -524,7 +545,8 @@ TEST_F(SyncAlertTest, SyncIsRefusedOfflineAndWithNothingPendingAndElseUploads) {
     ASSERT_TRUE(sync);
     QTest::mouseClick(sync, Qt::LeftButton, {}, sync->rect().center());
     QTest::mouseClick(sync, Qt::LeftButton, {}, sync->rect().center());
-    EXPECT_FALSE(common->orderSyncResultSeen || common->paymentSyncResultSeen || common->returnSyncResultSeen);
+    EXPECT_FALSE(common->orderSyncResultSeen || common->paymentSyncResultSeen ||
+                 common->returnSyncResultSeen);
     ASSERT_TRUE(waitUntil([&] { return uploads() == 1 && DioServices::transfersInFlight() == 0; }));
     flush();
     // The turning mark stands in for Sync while the upload's results are awaited.
@@ -575,8 +597,8 @@ TEST_F(SyncAlertTest, TheHistoryShowsEachBatchWithItsMarksAndOpensOntoItsLogs) {
     flush();
     EXPECT_FALSE(shown(view, QStringLiteral("historyLoading")));
     EXPECT_EQ(texts(shown(view, QStringLiteral("historyHeader"))),
-              (QStringList{tr("sync_date_time_label"), tr("sync_id_label"), tr("orders_label"), tr("payments_label"),
-                           tr("returns_label")}));
+              (QStringList{tr("sync_date_time_label"), tr("sync_id_label"), tr("orders_label"),
+                           tr("payments_label"), tr("returns_label")}));
 
     const QList<sync_rows::ExpandableSection*> rows =
         allShown<sync_rows::ExpandableSection>(view, QStringLiteral("batchRow"));
@@ -585,8 +607,9 @@ TEST_F(SyncAlertTest, TheHistoryShowsEachBatchWithItsMarksAndOpensOntoItsLogs) {
     EXPECT_EQ(texts(rows[0]->titleBox()), (QStringList{"", "3"}));
     EXPECT_EQ(texts(rows[1]->titleBox()), (QStringList{"", "2"}));
     EXPECT_EQ(texts(rows[2]->titleBox()), (QStringList{"Wed, 01 May 2024 10:00:00", "1"}));
-    EXPECT_EQ(marks(rows[0]), (QStringList{"orders:cancel_circle:#FFD84040", "payments:cancel_circle:#FFD84040",
-                                           "returns:cancel_circle:#FFD84040"}));
+    EXPECT_EQ(marks(rows[0]),
+              (QStringList{"orders:cancel_circle:#FFD84040", "payments:cancel_circle:#FFD84040",
+                           "returns:cancel_circle:#FFD84040"}));
     EXPECT_EQ(marks(rows[1]), (QStringList{"orders:check_mark:#FF01A87C", "payments:block:#FFED8710",
                                            "returns:check_mark:#FF01A87C"}));
     EXPECT_EQ(marks(rows[2]), (QStringList{"orders:check_mark:#FFFFC107", "payments:check_mark:#FF01A87C",
@@ -605,12 +628,15 @@ TEST_F(SyncAlertTest, TheHistoryShowsEachBatchWithItsMarksAndOpensOntoItsLogs) {
     EXPECT_EQ(texts(rows[2]->body()->findChild<QWidget*>(QStringLiteral("logHeader"))),
               (QStringList{tr("order_id_label"), tr("type_label"), tr("status_label")}));
     QStringList logs;
-    for (QWidget* row : rows[2]->body()->findChildren<QWidget*>(QStringLiteral("logRow"))) logs << texts(row).join('|');
-    EXPECT_EQ(logs, (QStringList{"D-1|ORDER|SUCCESS", "D-2|ORDER|ERROR", "P-1|PAYMENT|SUCCESS", "R-1|RETURN|SUCCESS"}));
+    for (QWidget* row : rows[2]->body()->findChildren<QWidget*>(QStringLiteral("logRow")))
+        logs << texts(row).join('|');
+    EXPECT_EQ(logs, (QStringList{"D-1|ORDER|SUCCESS", "D-2|ORDER|ERROR", "P-1|PAYMENT|SUCCESS",
+                                 "R-1|RETURN|SUCCESS"}));
     // A log with missing values shows empty cells.
     tap(rows[0]->titleBox());
     QStringList third;
-    for (QWidget* row : rows[0]->body()->findChildren<QWidget*>(QStringLiteral("logRow"))) third << texts(row).join('|');
+    for (QWidget* row : rows[0]->body()->findChildren<QWidget*>(QStringLiteral("logRow")))
+        third << texts(row).join('|');
     EXPECT_EQ(third, (QStringList{"D-3|ORDER|SUCCESS", "|ORDER|"}));
     // No logs: nothing opens, not even the header.
     tap(rows[1]->titleBox());
@@ -643,7 +669,8 @@ TEST_F(SyncAlertTest, AFailedLoadShowsTheEmptyViewAndNoPages) {
 // The pager: its buttons follow the page count, a tap loads that page (the
 // rows replaced by its batches), and taps while a load runs do nothing.
 TEST_F(SyncAlertTest, ThePagerLoadsTheChosenPageAndIgnoresTapsWhileALoadRuns) {
-    for (int i = 0; i < 25; ++i) addBatch({{"orderStatus", "SUCCESS"}}, Json::array());
+    for (int i = 0; i < 25; ++i)
+        addBatch({{"orderStatus", "SUCCESS"}}, Json::array());
     OfflineSyncAlert* view = open();
     tap(shown(view, QStringLiteral("historyTab")));
     ASSERT_TRUE(waitUntil([&] { return historyReads().size() == 1 && historyIdle(); }));
@@ -659,8 +686,9 @@ TEST_F(SyncAlertTest, ThePagerLoadsTheChosenPageAndIgnoresTapsWhileALoadRuns) {
                 out << QString::fromLatin1(name == QLatin1String("pagerBack") ? "<" : ">") +
                            QString::fromLatin1(w->isEnabled() ? "" : "x");
             else if (name == QLatin1String("pageButton"))
-                out << (w->property("current").toBool() ? QStringLiteral("[%1]").arg(w->property("page").toInt() + 1)
-                                                        : QString::number(w->property("page").toInt() + 1));
+                out << (w->property("current").toBool()
+                            ? QStringLiteral("[%1]").arg(w->property("page").toInt() + 1)
+                            : QString::number(w->property("page").toInt() + 1));
             else if (name == QLatin1String("pagerGap"))
                 out << QStringLiteral("...");
         }
@@ -706,7 +734,8 @@ TEST_F(SyncAlertTest, ThePagerLoadsTheChosenPageAndIgnoresTapsWhileALoadRuns) {
     ASSERT_TRUE(waitUntil([&] { return historyReads().size() == 3 && historyIdle(); }));
     flush();
     EXPECT_EQ(pager(), QStringLiteral("< [2] 3 >"));
-    EXPECT_EQ(texts(allShown<sync_rows::ExpandableSection>(view, QStringLiteral("batchRow"))[0]->titleBox()).value(1),
+    EXPECT_EQ(texts(allShown<sync_rows::ExpandableSection>(view, QStringLiteral("batchRow"))[0]->titleBox())
+                  .value(1),
               QStringLiteral("15"));
 }
 

@@ -146,10 +146,10 @@ QWidget* OfflineSyncAlert::topRow() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addStretch(1);
-    layout->addWidget(
-        new RebuildRegion(common_, {QStringLiteral("download-file")}, [this] { return backupButton(); }, row));
-    layout->addWidget(
-        new RebuildRegion(common_, {QStringLiteral("sync-data")}, [this] { return syncControls(); }, row));
+    layout->addWidget(new RebuildRegion(
+        common_, {QStringLiteral("download-file")}, [this] { return backupButton(); }, row));
+    layout->addWidget(new RebuildRegion(
+        common_, {QStringLiteral("sync-data")}, [this] { return syncControls(); }, row));
     auto* close = new ImageIconButtonExpanded({.padding = Spacing::h(12),
                                                .text = sync_rows::tr("close_label"),
                                                .isIcon = true,
@@ -169,8 +169,9 @@ QWidget* OfflineSyncAlert::backupButton() {
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     CommonController* common = common_;
-    const bool offered = common && (!common->backupOrdersPath.isEmpty() || !common->backupPaymentsPath.isEmpty() ||
-                                    !common->backupReturnsPath.isEmpty());
+    const bool offered =
+        common && (!common->backupOrdersPath.isEmpty() || !common->backupPaymentsPath.isEmpty() ||
+                   !common->backupReturnsPath.isEmpty());
     if (!offered) return box;
     QPointer<CommonController> target = common_;
     auto* button = new ImageIconButtonExpanded(
@@ -208,9 +209,10 @@ QWidget* OfflineSyncAlert::syncControls() {
              .color = AppColors::confirmGreen(),
              .textColor = AppColors::white(),
              .iconColor = AppColors::white(),
-             .onClick = [target] { runDetached(syncAlertSyncTap(target), QStringLiteral("The sync button")); }},
+             .onClick =
+                 [target] { runDetached(syncAlertSyncTap(target), QStringLiteral("The sync button")); }},
             box);
-            sync->setObjectName(QStringLiteral("syncButton"));
+        sync->setObjectName(QStringLiteral("syncButton"));
         layout->addWidget(sync);
     }
     return box;
@@ -249,7 +251,8 @@ QWidget* OfflineSyncAlert::tabBar() {
         });
     }
     auto select = [buttons](int index) {
-        for (int i = 0; i < buttons.size(); ++i) buttons[i]->setChecked(i == index);
+        for (int i = 0; i < buttons.size(); ++i)
+            buttons[i]->setChecked(i == index);
     };
     select(tabs ? tabs->index() : 0);
     if (tabs) connect(tabs, &TabController::indexChanged, bar, select);
@@ -263,8 +266,9 @@ QWidget* OfflineSyncAlert::pendingTab() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(sync_rows::pendingHeader(page));
-    column->addWidget(
-        new RebuildRegion(common_, {QStringLiteral("sync-data")}, [this] { return pendingSections(); }, page), 1);
+    column->addWidget(new RebuildRegion(
+                          common_, {QStringLiteral("sync-data")}, [this] { return pendingSections(); }, page),
+                      1);
     return page;
 }
 
@@ -277,8 +281,8 @@ QWidget* OfflineSyncAlert::pendingSections() {
     const char* kinds[] = {"orders", "payments", "return"};
     for (int i = 0; i < 3; ++i) {
         auto* title = sync_rows::text(sync_rows::tr(titles[i]), 14, 700);
-        auto* section = new sync_rows::ExpandableSection(title, generateOrderschildern(QString::fromLatin1(kinds[i])),
-                                                         openSections_[size_t(i)], content);
+        auto* section = new sync_rows::ExpandableSection(
+            title, generateOrderschildern(QString::fromLatin1(kinds[i])), openSections_[size_t(i)], content);
         section->setObjectName(QStringLiteral("pendingSection"));
         section->setProperty("kind", QString::fromLatin1(kinds[i]));
         connect(section, &sync_rows::ExpandableSection::expandedChanged, this,
@@ -320,11 +324,13 @@ QWidget* OfflineSyncAlert::historyTab() {
                                          page);
     header->setObjectName(QStringLiteral("historyHeader"));
     column->addWidget(header);
+    column->addWidget(new RebuildRegion(
+                          common_, {QStringLiteral("sync-list")}, [this] { return historyBody(); }, page),
+                      1);
     column->addWidget(
-        new RebuildRegion(common_, {QStringLiteral("sync-list")}, [this] { return historyBody(); }, page), 1);
-    column->addWidget(new RebuildRegion(common_, {QStringLiteral("pagination-view")},
-                                        [this] { return buildPaginationFooter(); }, page),
-                      0, Qt::AlignHCenter);
+        new RebuildRegion(
+            common_, {QStringLiteral("pagination-view")}, [this] { return buildPaginationFooter(); }, page),
+        0, Qt::AlignHCenter);
     return page;
 }
 
@@ -354,7 +360,8 @@ QWidget* OfflineSyncAlert::getExapndableTitles() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     if (common_)
-        for (int i = 0; i < common_->syncHistoryRows.size(); ++i) column->addWidget(batchRow(i));
+        for (int i = 0; i < common_->syncHistoryRows.size(); ++i)
+            column->addWidget(batchRow(i));
     column->addStretch(1);
     return rows;
 }
@@ -368,7 +375,8 @@ QWidget* OfflineSyncAlert::batchRow(int index) {
                                                   {QStringLiteral("payments"), batch.paymentStatus},
                                                   {QStringLiteral("returns"), batch.returnStatus}};
     QList<QWidget*> marks;
-    for (const auto& [kind, status] : kinds) marks << sync_rows::kindMark(sync_rows::desktopKindLook(status), kind, 22);
+    for (const auto& [kind, status] : kinds)
+        marks << sync_rows::kindMark(sync_rows::desktopKindLook(status), kind, 22);
     auto* date = sync_rows::text(sync_rows::syncDateCell(batch.syncDateTime), 13, 500);
     date->setObjectName(QStringLiteral("batchDate"));
     date->setAlignment(Qt::AlignCenter);
@@ -381,8 +389,7 @@ QWidget* OfflineSyncAlert::batchRow(int index) {
     section->setObjectName(QStringLiteral("batchRow"));
     section->setProperty("syncId", batch.syncId ? QVariant(qlonglong(*batch.syncId)) : QVariant());
     auto* header = qobject_cast<BoxView*>(section->titleBox());
-    const QColor collapsed =
-        index % 2 == 0 ? AppTheme::instance().current().primary : kHistoryRowShade;
+    const QColor collapsed = index % 2 == 0 ? AppTheme::instance().current().primary : kHistoryRowShade;
     const QColor expanded = AppTheme::instance().current().expansionTileBackground;
     if (header) {
         header->setFill(collapsed);
@@ -406,10 +413,11 @@ QWidget* OfflineSyncAlert::generateExantionChildren(const sync_history_model::Co
     header->setObjectName(QStringLiteral("logHeader"));
     column->addWidget(header);
     for (const sync_history_model::SyncLogs& log : *batch.syncLogs) {
-        QWidget* row = sync_rows::cellRow({{sync_rows::text(log.displayOrderId.value_or(QString()), 13, 500), 2},
-                                           {sync_rows::text(log.transactionType.value_or(QString()), 13, 500), 1},
-                                           {sync_rows::text(log.status.value_or(QString()), 13, 500), 2}},
-                                          rows);
+        QWidget* row =
+            sync_rows::cellRow({{sync_rows::text(log.displayOrderId.value_or(QString()), 13, 500), 2},
+                                {sync_rows::text(log.transactionType.value_or(QString()), 13, 500), 1},
+                                {sync_rows::text(log.status.value_or(QString()), 13, 500), 2}},
+                               rows);
         row->setObjectName(QStringLiteral("logRow"));
         column->addWidget(row);
     }
@@ -423,7 +431,8 @@ QWidget* OfflineSyncAlert::buildPaginationFooter() {
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(6);
     CommonController* common = common_;
-    const int total = common && common->syncHistoryPage ? int(common->syncHistoryPage->totalPages.value_or(0)) : 0;
+    const int total =
+        common && common->syncHistoryPage ? int(common->syncHistoryPage->totalPages.value_or(0)) : 0;
     for (const sync_rows::PagerItem& item : sync_rows::pagerItems(currentPage, total)) {
         using K = sync_rows::PagerItem::Kind;
         if (item.kind == K::Page) {
@@ -440,10 +449,10 @@ QWidget* OfflineSyncAlert::buildPaginationFooter() {
             arrow->setFill(QColor(Qt::transparent));
             arrow->setBoxSize(32, 32);
             const QColor colour = item.enabled ? AppTheme::instance().current().icon : AppColors::muted();
-            arrow->bodyLayout()->addWidget(new IconView(back ? QStringLiteral("chevron_left")
-                                                             : QStringLiteral("chevron_right"),
-                                                        24, colour, arrow->body()),
-                                           0, Qt::AlignCenter);
+            arrow->bodyLayout()->addWidget(
+                new IconView(back ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
+                             colour, arrow->body()),
+                0, Qt::AlignCenter);
             arrow->setEnabled(item.enabled);
             if (item.enabled) {
                 const int target = item.page;

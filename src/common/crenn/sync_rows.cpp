@@ -80,8 +80,8 @@ QString syncDateCell(const OptText& syncDateTime, const QTimeZone& localZone) {
     if (!tz.isValid()) return {};
     const QDateTime at(date, time, tz);
     if (!at.isValid()) return {};
-    const QString full =
-        QLocale::c().toString(at.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) + QStringLiteral(" GMT");
+    const QString full = QLocale::c().toString(at.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) +
+                         QStringLiteral(" GMT");
     return full.left(25);
 }
 
@@ -91,8 +91,8 @@ void applyPartialResults(sync_history_model::Content& batch) {
         const char* type;
         OptText* status;
     };
-    const KindSlot kinds[] = {{"ORDER", &batch.orderStatus}, {"PAYMENT", &batch.paymentStatus},
-                              {"RETURN", &batch.returnStatus}};
+    const KindSlot kinds[] = {
+        {"ORDER", &batch.orderStatus}, {"PAYMENT", &batch.paymentStatus}, {"RETURN", &batch.returnStatus}};
     for (const sync_history_model::SyncLogs& log : *batch.syncLogs) {
         for (const KindSlot& kind : kinds) {
             if (!*kind.status || *kind.status == QLatin1String("ERROR")) continue;
@@ -105,7 +105,8 @@ void applyPartialResults(sync_history_model::Content& batch) {
 
 KindLook desktopKindLook(const OptText& status) {
     if (!status) return {QStringLiteral("block"), kSyncOrange, QStringLiteral("not_applicable_label")};
-    if (*status == QLatin1String("SUCCESS")) return {QStringLiteral("check_mark"), kSyncGreen, QStringLiteral("success_label")};
+    if (*status == QLatin1String("SUCCESS"))
+        return {QStringLiteral("check_mark"), kSyncGreen, QStringLiteral("success_label")};
     if (*status == QLatin1String("NOT_COMPLETE"))
         return {QStringLiteral("check_mark"), kSyncAmber, QStringLiteral("partially_completed_label")};
     return {QStringLiteral("cancel_circle"), kSyncRed, QStringLiteral("error_label")};
@@ -114,9 +115,11 @@ KindLook desktopKindLook(const OptText& status) {
 KindLook mobileKindLook(const QString& kind, const OptText& status) {
     const bool orders = kind != QLatin1String("payments") && kind != QLatin1String("returns");
     if (!status)
-        return {kind == QLatin1String("payments") ? QStringLiteral("block_outlined") : QStringLiteral("block"),
+        return {kind == QLatin1String("payments") ? QStringLiteral("block_outlined")
+                                                  : QStringLiteral("block"),
                 kSyncOrange, QStringLiteral("not_applicable_label")};
-    if (*status == QLatin1String("SUCCESS")) return {QStringLiteral("check_mark"), kSyncGreen, QStringLiteral("success_label")};
+    if (*status == QLatin1String("SUCCESS"))
+        return {QStringLiteral("check_mark"), kSyncGreen, QStringLiteral("success_label")};
     return {orders ? QStringLiteral("cancel_circle") : QStringLiteral("warning_triangle"), kSyncRed,
             QStringLiteral("error_label")};
 }
@@ -194,7 +197,9 @@ QWidget* legend(bool wrap, QWidget* parent) {
         row->setSpacing(4);
         row->addWidget(kindMark(look, look.legendKey, 18, chip));
         auto* label = text(trKey(look.legendKey), 12, 500, QColor(), chip);
-        label->setStyleSource([](const ThemeData& theme) { return ThemeTextStyle{12, 500, theme.primaryDark}; });
+        label->setStyleSource([](const ThemeData& theme) {
+            return ThemeTextStyle{12, 500, theme.primaryDark};
+        });
         label->setMaxLines(1);
         label->setElide(false);
         row->addWidget(label);
@@ -278,8 +283,8 @@ void ExpandableSection::setExpanded(bool expanded) {
     if (body_) body_->setVisible(expanded_);
     // The arrow points the way the next tap moves the body.
     if (auto* arrow = qobject_cast<IconView*>(arrow_)) {
-        auto* fresh = new IconView(expanded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 22,
-                                   arrow->iconColor(), arrow->parentWidget());
+        auto* fresh = new IconView(expanded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                                   22, arrow->iconColor(), arrow->parentWidget());
         fresh->setObjectName(arrow->objectName());
         arrow->parentWidget()->layout()->replaceWidget(arrow, fresh);
         arrow->deleteLater();

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <algorithm>
 
-
 class TextView;
 
 // The pieces the desktop sync dialog and the phone sync page share: what a
@@ -28,7 +27,8 @@ struct PendingLine {
 
 // The rows of one pending list: synced records (code 3) left out, in list
 // order or reversed.
-template <typename R> QList<PendingLine> pendingLines(const QList<PendingSyncRecord<R>>& list, bool reversed) {
+template <typename R>
+QList<PendingLine> pendingLines(const QList<PendingSyncRecord<R>>& list, bool reversed) {
     QList<PendingLine> lines;
     for (const PendingSyncRecord<R>& entry : list) {
         const R& r = entry.record;
@@ -91,7 +91,8 @@ QList<PagerItem> pagerItems(int p, int total);
 // --- views ---
 
 // A text in a size, weight and colour (an invalid colour: the theme's).
-TextView* text(const QString& value, int size, int weight, const QColor& colour = QColor(), QWidget* parent = nullptr);
+TextView* text(const QString& value, int size, int weight, const QColor& colour = QColor(),
+               QWidget* parent = nullptr);
 QString tr(const char* key);
 // A kind's result mark, named "kindMark" with the kind as its "kind".
 QWidget* kindMark(const KindLook& look, const QString& kind, int size, QWidget* parent = nullptr);
