@@ -46,12 +46,13 @@ QCoro::Task<> syncAlertSyncTap(QPointer<CommonController> common) {
     syncAlertSyncRunning = true;
     SyncAlertTapRelease release{syncAlertSyncRunning};
     if (!common->isOnline) {
-        co_await showAlertToast(sync_rows::tr("you_are_offline_label"), {.toastType = ToastType::FAILED});
+        runDetached(showAlertToast(sync_rows::tr("you_are_offline_label")),
+                    QStringLiteral("The sync refusal"));
         co_return;
     }
     if (common->pendingSyncOrders.isEmpty() && common->pendingSyncPayments.isEmpty() &&
         common->pendingSyncReturns.isEmpty()) {
-        co_await showAlertToast(sync_rows::tr("no_data_found_label"), {.toastType = ToastType::FAILED});
+        runDetached(showAlertToast(sync_rows::tr("no_data_found_label")), QStringLiteral("The sync refusal"));
         co_return;
     }
     common->orderSyncResultSeen = false;
