@@ -72,9 +72,20 @@ class SyncRecordingCommon : public CommonController {
 public:
     QCoro::Task<> generateJsonforTble() override {
         ++rebuilds;
+        // What the sync entry had reset by the time it asks for the lists.
+        const QString pages = !syncHistoryPage              ? QStringLiteral("none")
+                              : syncHistoryPage->totalPages ? QString::number(*syncHistoryPage->totalPages)
+                                                            : QStringLiteral("empty");
+        stateAtRebuild = QStringLiteral("loaded=") +
+                         (isSyncHistoryLoaded ? QStringLiteral("true") : QStringLiteral("false")) +
+                         QStringLiteral(" pages=") + pages + QStringLiteral(" tab=") +
+                         QString::number(tabController ? tabController->index() : -1) +
+                         QStringLiteral(" backup=") + backupOrdersPath + backupPaymentsPath +
+                         backupReturnsPath;
         co_return;
     }
     int rebuilds = 0;
+    QString stateAtRebuild;
 };
 
 // The backend's list of completed orders (the invoice list).

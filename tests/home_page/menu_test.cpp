@@ -4,7 +4,7 @@
 #include "common/components/common_button.h"
 #include "common/components/common_image_container.h"
 #include "common/components/turning_sync_mark.h"
-#include "common/screens/placeholder_screen.h"
+#include "common/crenn/offline_sync_alert.h"
 #include "modules/home/controllers/top_bar_actions.h"
 #include "modules/home/screens/home.h"
 #include "modules/home/screens/sub_screens/home_action_button.h"
@@ -428,7 +428,8 @@ TEST_F(MenuTest, TheCustomerDisplayIsRefreshedByTheFourModuleEntriesWhileItIsOn)
 }
 
 // The sync tile's mark turns while an upload runs; with an open day the entry
-// rebuilds the upload lists and opens the sync dialog, 100 less than the
+// resets the offered backups, the history and the tab, then rebuilds the
+// upload lists and opens the sync dialog on its first page, 100 less than the
 // window each way, that a tap beside it does not close.
 TEST_F(MenuTest, TheSyncTileTurnsWhileSyncingAndOpensTheSyncDialog) {
     common->isSyncing = false;
@@ -448,24 +449,37 @@ TEST_F(MenuTest, TheSyncTileTurnsWhileSyncingAndOpensTheSyncDialog) {
     flush();
     EXPECT_FALSE(shown<QWidget>(m, QStringLiteral("syncIndicator")));
 
-    TabController tabs(2);
-    tabs.setIndex(1);
-    common->tabController = &tabs;
+    TabController* tabs = common->tabController;
+    ASSERT_TRUE(tabs);
+    common->isSyncHistoryLoaded = true;
+    sync_history_model::SyncDataListModel page;
+    page.totalPages = 4;
+    common->syncHistoryPage = page;
     common->backupOrdersPath = QStringLiteral("/tmp/o.json");
+    common->backupReturnsPath = QStringLiteral("/tmp/r.json");
+    // Selecting the history of a page that knows its count loads nothing.
+    tabs->setIndex(1);
     ASSERT_NO_FATAL_FAILURE(tapTile("menuSync"));
     ASSERT_TRUE(waitUntil([&] { return dialogs->topContent() != nullptr; }));
-    auto* placeholder = topDialog<PlaceholderScreen>();
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->screenName(), QStringLiteral("OfflineSyncAlert"));
+    auto* sync = topDialog<OfflineSyncAlert>();
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(sync->currentPage, 0);
     EXPECT_EQ(dialogs->topContent()->size(), window.size() - QSize(100, 100));
     EXPECT_EQ(dialogs->count(), 1); // the menu closed first
     EXPECT_EQ(recordingCommon()->rebuilds, 1);
-    EXPECT_EQ(common->backupOrdersPath, QString());
-    EXPECT_EQ(tabs.index(), 0);
+    EXPECT_EQ(recordingCommon()->stateAtRebuild, QStringLiteral("loaded=false pages=empty tab=0 backup="));
+    EXPECT_FALSE(common->isSyncHistoryLoaded);
+    ASSERT_TRUE(common->syncHistoryPage);
+    EXPECT_FALSE(common->syncHistoryPage->totalPages);
+    EXPECT_EQ(tabs->index(), 0);
+    EXPECT_TRUE(shown<QWidget>(sync, QStringLiteral("pendingPage")));
+    EXPECT_FALSE(shown<QWidget>(sync, QStringLiteral("syncBackup")));
     QTest::mouseClick(dialogs->topContent()->parentWidget(), Qt::LeftButton, {}, QPoint(10, 10));
     flush();
     EXPECT_EQ(dialogs->count(), 1);
-    common->tabController = nullptr;
+    // Its Close button closes it.
+    tapWidget(shown<QWidget>(sync, QStringLiteral("syncClose")));
+    EXPECT_EQ(dialogs->count(), 0);
 }
 
 // The switch: on only with a connection (no kinds counts as none, silently),

@@ -40,10 +40,15 @@ QCoro::Task<bool> syncData(CloseMenu close) {
     if (!top_bar::dayOpen()) co_return false;
     QPointer<CommonController> common = registered<CommonController>();
     if (!common) co_return false;
-    // The sync history's loaded flag and page are reset here once the sync
-    // history exists.
+    // Each opening starts afresh: no backup offered, the history loaded
+    // again on its tab, the pending tab shown over rebuilt lists.
+    common->backupOrdersPath = QStringLiteral("");
+    common->backupPaymentsPath = QStringLiteral("");
+    common->backupReturnsPath = QStringLiteral("");
+    common->isSyncHistoryLoaded = false;
+    common->syncHistoryPage = sync_history_model::SyncDataListModel{};
     if (common->tabController) common->tabController->setIndex(0);
-    co_await menu_common::refreshSyncData();
+    co_await common->generateJsonforTble();
     if (!common) co_return false;
     if (!Registry::instance().isRegistered<CommonTabController>())
         Registry::instance().lazyPut<CommonTabController>();

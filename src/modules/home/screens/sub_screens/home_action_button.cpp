@@ -13,7 +13,7 @@
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
 #include "common/controllers/theme_controller.h"
-#include "common/screens/placeholder_screen.h"
+#include "common/crenn/offline_sync_alert.h"
 #include "common/services/installation_settings.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/menu_actions.h"
@@ -134,8 +134,7 @@ void openSyncDialog() {
     frame.width = window.width() - 100;
     frame.height = window.height() - 100;
     frame.tapOutsideCloses = false;
-    // Stands in for the sync dialog until it is built.
-    alert(new PlaceholderScreen(QStringLiteral("OfflineSyncAlert")), frame);
+    alert(new OfflineSyncAlert(0), frame);
 }
 
 QWidget* syncTile() {

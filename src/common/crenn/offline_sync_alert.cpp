@@ -1,0 +1,507 @@
+#include "common/crenn/offline_sync_alert.h"
+
+#include "common/components/app_colors.h"
+#include "common/components/app_icons.h"
+#include "common/components/box_view.h"
+#include "common/components/common_button.h"
+#include "common/components/common_loading.h"
+#include "common/components/rebuild_region.h"
+#include "common/components/text_view.h"
+#include "common/components/turning_sync_mark.h"
+#include "common/components/view_metrics.h"
+#include "common/components/widget_feedback.h"
+#include "common/controllers/common_controller.h"
+#include "common/crenn/offline_upload.h"
+#include "common/crenn/sync_rows.h"
+#include "common/screens/empty_screen.h"
+#include "common/services/feedback_routines.h"
+#include "platform/dialog_host.h"
+#include "platform/registry.h"
+#include "platform/toast_host.h"
+#include "utils/detached_task.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A tap whose own call still runs is ignored: one upload start and one
+// backup copy at a time, whichever dialog asked for it.
+bool syncAlertSyncRunning = false;
+bool syncAlertBackupRunning = false;
+
+struct SyncAlertTapRelease {
+    bool& flag;
+    ~SyncAlertTapRelease() { flag = false; }
+};
+
+const QColor kHistoryRowShade = AppColors::argb(0x716599B0);
+
+QCoro::Task<> syncAlertSyncTap(QPointer<CommonController> common) {
+    if (!common || syncAlertSyncRunning) co_return;
+    syncAlertSyncRunning = true;
+    SyncAlertTapRelease release{syncAlertSyncRunning};
+    if (!common->isOnline) {
+        runDetached(showAlertToast(sync_rows::tr("you_are_offline_label")),
+                    QStringLiteral("The sync refusal"));
+        co_return;
+    }
+    if (common->pendingSyncOrders.isEmpty() && common->pendingSyncPayments.isEmpty() &&
+        common->pendingSyncReturns.isEmpty()) {
+        runDetached(showAlertToast(sync_rows::tr("no_data_found_label")), QStringLiteral("The sync refusal"));
+        co_return;
+    }
+    common->orderSyncResultSeen = false;
+    common->paymentSyncResultSeen = false;
+    common->returnSyncResultSeen = false;
+    co_await generateSyncJson(*common);
+}
+
+QCoro::Task<> syncAlertBackupTap(QPointer<CommonController> common) {
+    if (!common || syncAlertBackupRunning) co_return;
+    syncAlertBackupRunning = true;
+    SyncAlertTapRelease release{syncAlertBackupRunning};
+    const std::optional<QString> folder = co_await downloadFile(*common);
+    // No folder to copy into means no copy was made: that is not a download.
+    if (folder)
+        showOKtoast(sync_rows::tr("successful_download"));
+    else
+        showOKtoast(sync_rows::tr("failed_label"), {.toastType = ToastType::FAILED});
+}
+
+// A framed cell of the history's header.
+QWidget* syncAlertHeaderCell(const QString& value) {
+    auto* cell = sync_rows::text(value, 13, 700);
+    cell->setAlignment(Qt::AlignCenter);
+    return cell;
+}
+
+QWidget* syncAlertKindsCell(const QList<QWidget*>& parts) {
+    auto* cell = new QWidget();
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (QWidget* part : parts) {
+        part->setParent(cell);
+        part->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(part, 1, Qt::AlignCenter);
+    }
+    return cell;
+}
+
+// The room of the expand arrow at the end of a history row.
+constexpr int kSyncAlertArrowWidth = 40;
+
+QWidget* syncAlertArrowCell(QWidget* content = nullptr) {
+    auto* cell = new QWidget();
+    cell->setFixedWidth(kSyncAlertArrowWidth);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (content) row->addWidget(content, 0, Qt::AlignCenter);
+    return cell;
+}
+
+QScrollArea* syncAlertScroll(QWidget* content) {
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+} // namespace
+
+OfflineSyncAlert::OfflineSyncAlert(int page, QWidget* parent)
+    : QWidget(parent), currentPage(page), common_(registered<CommonController>()) {
+    sync_rows::ensureIcons();
+    setObjectName(QStringLiteral("offlineSyncAlert"));
+    // The content stands 300 less than the window, inside a frame 100 less.
+    const int height = ViewMetrics::windowHeight() - 300;
+    if (height > 0) setMaximumHeight(height);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    column->addWidget(topRow());
+    column->addWidget(tabBar());
+    auto* stack = new QStackedWidget(this);
+    stack->setObjectName(QStringLiteral("syncTabs"));
+    stack->addWidget(pendingTab());
+    stack->addWidget(historyTab());
+    TabController* tabs = common_ ? common_->tabController : nullptr;
+    stack->setCurrentIndex(tabs ? tabs->index() : 0);
+    if (tabs) connect(tabs, &TabController::indexChanged, stack, &QStackedWidget::setCurrentIndex);
+    column->addWidget(stack, 1);
+}
+
+QWidget* OfflineSyncAlert::topRow() {
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("syncTopRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    layout->addWidget(new RebuildRegion(
+        common_, {QStringLiteral("download-file")}, [this] { return backupButton(); }, row));
+    layout->addWidget(new RebuildRegion(
+        common_, {QStringLiteral("sync-data")}, [this] { return syncControls(); }, row));
+    auto* close = new ImageIconButtonExpanded({.padding = Spacing::h(12),
+                                               .text = sync_rows::tr("close_label"),
+                                               .isIcon = true,
+                                               .icon = QStringLiteral("remove_circle"),
+                                               .color = AppColors::dangerRed(),
+                                               .textColor = AppColors::white(),
+                                               .iconColor = AppColors::white(),
+                                               .onClick = [this] { closeDialog(); }},
+                                              row);
+    close->setObjectName(QStringLiteral("syncClose"));
+    layout->addWidget(close);
+    return row;
+}
+
+QWidget* OfflineSyncAlert::backupButton() {
+    auto* box = new QWidget();
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CommonController* common = common_;
+    const bool offered =
+        common && (!common->backupOrdersPath.isEmpty() || !common->backupPaymentsPath.isEmpty() ||
+                   !common->backupReturnsPath.isEmpty());
+    if (!offered) return box;
+    QPointer<CommonController> target = common_;
+    auto* button = new ImageIconButtonExpanded(
+        {.padding = Spacing::h(12),
+         .text = sync_rows::tr("backup_sync_label"),
+         .isIcon = true,
+         .icon = QStringLiteral("download"),
+         .color = AppColors::secondaryOrange(),
+         .textColor = AppColors::white(),
+         .iconColor = AppColors::white(),
+         .onClick = [target] { runDetached(syncAlertBackupTap(target), QStringLiteral("The sync backup")); }},
+        box);
+    button->setObjectName(QStringLiteral("syncBackup"));
+    layout->addWidget(button);
+    return box;
+}
+
+QWidget* OfflineSyncAlert::syncControls() {
+    auto* box = new QWidget();
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    CommonController* common = common_;
+    if (!common) return box;
+    const bool history = common->tabController && common->tabController->index() == 1;
+    if (history) layout->addWidget(sync_rows::legend(false, box));
+    if (common->isSyncing) layout->addWidget(new TurningSyncMark(30, box));
+    if (!common->isSyncing && !history) {
+        QPointer<CommonController> target = common_;
+        auto* sync = new ImageIconButtonExpanded(
+            {.padding = Spacing::h(12),
+             .text = sync_rows::tr("sync_label"),
+             .isIcon = true,
+             .icon = QStringLiteral("upload"),
+             .color = AppColors::confirmGreen(),
+             .textColor = AppColors::white(),
+             .iconColor = AppColors::white(),
+             .onClick =
+                 [target] { runDetached(syncAlertSyncTap(target), QStringLiteral("The sync button")); }},
+            box);
+        sync->setObjectName(QStringLiteral("syncButton"));
+        layout->addWidget(sync);
+    }
+    return box;
+}
+
+QWidget* OfflineSyncAlert::tabBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("syncTabBar"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    TabController* tabs = common_ ? common_->tabController : nullptr;
+    // The tab labels are smaller on the mobile layout.
+    const int size = common_ && common_->isMobile ? 12 : 14;
+    const char* keys[] = {"files_to_upload_label", "sync_history_label"};
+    const char* names[] = {"pendingTab", "historyTab"};
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(sync_rows::tr(keys[i]), bar);
+        button->setObjectName(QString::fromLatin1(names[i]));
+        button->setCheckable(true);
+        button->setFlat(true);
+        button->setFixedHeight(40);
+        QFont font = button->font();
+        font.setPixelSize(size);
+        font.setWeight(QFont::DemiBold);
+        button->setFont(font);
+        button->setProperty("fontSize", size);
+        button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-bottom:2px solid transparent;}"
+                                             "QPushButton:checked{border-bottom:2px solid %1;}")
+                                  .arg(AppColors::mainBlue().name()));
+        layout->addWidget(button, 1);
+        buttons << button;
+        connect(button, &QPushButton::clicked, bar, [tabs, i] {
+            if (tabs) tabs->setIndex(i);
+        });
+    }
+    auto select = [buttons](int index) {
+        for (int i = 0; i < buttons.size(); ++i)
+            buttons[i]->setChecked(i == index);
+    };
+    select(tabs ? tabs->index() : 0);
+    if (tabs) connect(tabs, &TabController::indexChanged, bar, select);
+    return bar;
+}
+
+QWidget* OfflineSyncAlert::pendingTab() {
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("pendingPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(sync_rows::pendingHeader(page));
+    column->addWidget(new RebuildRegion(
+                          common_, {QStringLiteral("sync-data")}, [this] { return pendingSections(); }, page),
+                      1);
+    return page;
+}
+
+QWidget* OfflineSyncAlert::pendingSections() {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    const char* titles[] = {"orders_to_sync_label", "payments_to_sync_label", "returns_to_sync_label"};
+    const char* kinds[] = {"orders", "payments", "return"};
+    for (int i = 0; i < 3; ++i) {
+        auto* title = sync_rows::text(sync_rows::tr(titles[i]), 14, 700);
+        auto* section = new sync_rows::ExpandableSection(
+            title, generateOrderschildern(QString::fromLatin1(kinds[i])), openSections_[size_t(i)], content);
+        section->setObjectName(QStringLiteral("pendingSection"));
+        section->setProperty("kind", QString::fromLatin1(kinds[i]));
+        connect(section, &sync_rows::ExpandableSection::expandedChanged, this,
+                [this, i](bool open) { openSections_[size_t(i)] = open; });
+        column->addWidget(section);
+    }
+    column->addStretch(1);
+    auto* scroll = syncAlertScroll(content);
+    scroll->setObjectName(QStringLiteral("pendingScroll"));
+    return scroll;
+}
+
+QWidget* OfflineSyncAlert::generateOrderschildern(const QString& kind) {
+    auto* rows = new QWidget();
+    rows->setObjectName(QStringLiteral("pendingRows"));
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!common_) return rows;
+    const QList<sync_rows::PendingLine> lines = sync_rows::pendingLinesOf(*common_, kind, true);
+    for (int i = 0; i < lines.size(); ++i)
+        column->addWidget(sync_rows::pendingRow(lines[i], i, QStringLiteral("error_label"), rows));
+    return rows;
+}
+
+QWidget* OfflineSyncAlert::historyTab() {
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("historyPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    QWidget* kinds = syncAlertKindsCell({syncAlertHeaderCell(sync_rows::tr("orders_label")),
+                                         syncAlertHeaderCell(sync_rows::tr("payments_label")),
+                                         syncAlertHeaderCell(sync_rows::tr("returns_label"))});
+    QWidget* header = sync_rows::cellRow({{syncAlertHeaderCell(sync_rows::tr("sync_date_time_label")), 3},
+                                          {syncAlertHeaderCell(sync_rows::tr("sync_id_label")), 2},
+                                          {kinds, 4},
+                                          {syncAlertArrowCell(), 0}},
+                                         page);
+    header->setObjectName(QStringLiteral("historyHeader"));
+    column->addWidget(header);
+    column->addWidget(new RebuildRegion(
+                          common_, {QStringLiteral("sync-list")}, [this] { return historyBody(); }, page),
+                      1);
+    column->addWidget(
+        new RebuildRegion(
+            common_, {QStringLiteral("pagination-view")}, [this] { return buildPaginationFooter(); }, page),
+        0, Qt::AlignHCenter);
+    return page;
+}
+
+QWidget* OfflineSyncAlert::historyBody() {
+    CommonController* common = common_;
+    if (common && common->isSyncListLoading) {
+        auto* loading = new LodingScreen(20);
+        loading->setObjectName(QStringLiteral("historyLoading"));
+        return loading;
+    }
+    // A failed load leaves an empty page: it shows the empty view too, never
+    // an empty table that could pass for a history with nothing in it.
+    if (!common || !common->syncHistoryPage || common->syncHistoryRows.isEmpty()) {
+        auto* empty = new EmptyScreen({.height = 200});
+        empty->setObjectName(QStringLiteral("historyEmpty"));
+        return empty;
+    }
+    auto* scroll = syncAlertScroll(getExapndableTitles());
+    scroll->setObjectName(QStringLiteral("historyScroll"));
+    return scroll;
+}
+
+QWidget* OfflineSyncAlert::getExapndableTitles() {
+    auto* rows = new QWidget();
+    rows->setObjectName(QStringLiteral("historyRows"));
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    if (common_)
+        for (int i = 0; i < common_->syncHistoryRows.size(); ++i)
+            column->addWidget(batchRow(i));
+    column->addStretch(1);
+    return rows;
+}
+
+QWidget* OfflineSyncAlert::batchRow(int index) {
+    sync_history_model::Content& batch = common_->syncHistoryRows[index];
+    // Written into the batch held by the controller, so that it lasts until
+    // the rows are loaded again.
+    sync_rows::applyPartialResults(batch);
+    const QList<QPair<QString, OptText>> kinds = {{QStringLiteral("orders"), batch.orderStatus},
+                                                  {QStringLiteral("payments"), batch.paymentStatus},
+                                                  {QStringLiteral("returns"), batch.returnStatus}};
+    QList<QWidget*> marks;
+    for (const auto& [kind, status] : kinds)
+        marks << sync_rows::kindMark(sync_rows::desktopKindLook(status), kind, 22);
+    auto* date = sync_rows::text(sync_rows::syncDateCell(batch.syncDateTime), 13, 500);
+    date->setObjectName(QStringLiteral("batchDate"));
+    date->setAlignment(Qt::AlignCenter);
+    auto* id = sync_rows::text(batch.syncId ? QString::number(*batch.syncId) : QString(), 13, 500);
+    id->setObjectName(QStringLiteral("batchId"));
+    id->setAlignment(Qt::AlignCenter);
+    auto* title = sync_rows::cellRow({{date, 3}, {id, 2}, {syncAlertKindsCell(marks), 4}}, nullptr);
+    title->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* section = new sync_rows::ExpandableSection(title, generateExantionChildren(batch), false);
+    section->setObjectName(QStringLiteral("batchRow"));
+    section->setProperty("syncId", batch.syncId ? QVariant(qlonglong(*batch.syncId)) : QVariant());
+    auto* header = qobject_cast<BoxView*>(section->titleBox());
+    const QColor collapsed = index % 2 == 0 ? AppTheme::instance().current().primary : kHistoryRowShade;
+    const QColor expanded = AppTheme::instance().current().expansionTileBackground;
+    if (header) {
+        header->setFill(collapsed);
+        connect(section, &sync_rows::ExpandableSection::expandedChanged, header,
+                [header, collapsed, expanded](bool open) { header->setFill(open ? expanded : collapsed); });
+    }
+    return section;
+}
+
+QWidget* OfflineSyncAlert::generateExantionChildren(const sync_history_model::Content& batch) {
+    if (!batch.syncLogs || batch.syncLogs->isEmpty()) return nullptr;
+    auto* rows = new QWidget();
+    rows->setObjectName(QStringLiteral("batchLogs"));
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->setSpacing(0);
+    QWidget* header = sync_rows::cellRow({{sync_rows::text(sync_rows::tr("order_id_label"), 13, 700), 2},
+                                          {sync_rows::text(sync_rows::tr("type_label"), 13, 700), 1},
+                                          {sync_rows::text(sync_rows::tr("status_label"), 13, 700), 2}},
+                                         rows);
+    header->setObjectName(QStringLiteral("logHeader"));
+    column->addWidget(header);
+    for (const sync_history_model::SyncLogs& log : *batch.syncLogs) {
+        QWidget* row =
+            sync_rows::cellRow({{sync_rows::text(log.displayOrderId.value_or(QString()), 13, 500), 2},
+                                {sync_rows::text(log.transactionType.value_or(QString()), 13, 500), 1},
+                                {sync_rows::text(log.status.value_or(QString()), 13, 500), 2}},
+                               rows);
+        row->setObjectName(QStringLiteral("logRow"));
+        column->addWidget(row);
+    }
+    return rows;
+}
+
+QWidget* OfflineSyncAlert::buildPaginationFooter() {
+    auto* pager = new QWidget();
+    pager->setObjectName(QStringLiteral("syncPager"));
+    auto* row = new QHBoxLayout(pager);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(6);
+    CommonController* common = common_;
+    const int total =
+        common && common->syncHistoryPage ? int(common->syncHistoryPage->totalPages.value_or(0)) : 0;
+    for (const sync_rows::PagerItem& item : sync_rows::pagerItems(currentPage, total)) {
+        using K = sync_rows::PagerItem::Kind;
+        if (item.kind == K::Page) {
+            row->addWidget(buildPageButton(item.page));
+        } else if (item.kind == K::Gap) {
+            auto* gap = sync_rows::text(QStringLiteral("..."), 14, 600);
+            gap->setObjectName(QStringLiteral("pagerGap"));
+            row->addWidget(gap);
+        } else {
+            const bool back = item.kind == K::Back;
+            auto* arrow = new BoxView(pager);
+            arrow->setObjectName(back ? QStringLiteral("pagerBack") : QStringLiteral("pagerForward"));
+            arrow->setShadows({});
+            arrow->setFill(QColor(Qt::transparent));
+            arrow->setBoxSize(32, 32);
+            const QColor colour = item.enabled ? AppTheme::instance().current().icon : AppColors::muted();
+            arrow->bodyLayout()->addWidget(
+                new IconView(back ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), 24,
+                             colour, arrow->body()),
+                0, Qt::AlignCenter);
+            arrow->setEnabled(item.enabled);
+            if (item.enabled) {
+                const int target = item.page;
+                arrow->setOnTap([this, target] { onPageChanged(target); });
+            }
+            row->addWidget(arrow);
+        }
+    }
+    return pager;
+}
+
+QWidget* OfflineSyncAlert::buildPageButton(int page) {
+    const bool current = page == currentPage;
+    auto* button = new BoxView();
+    button->setObjectName(QStringLiteral("pageButton"));
+    button->setProperty("page", page);
+    button->setProperty("current", current);
+    button->setShadows({});
+    button->setRadius(4);
+    button->setFill(current ? AppColors::mainBlue() : AppColors::muted());
+    button->setPadding(Spacing::hv(10, 4));
+    auto* label = sync_rows::text(QString::number(page + 1), 13, 600, AppColors::white(), button->body());
+    label->setObjectName(QStringLiteral("pageNumber"));
+    label->setMaxLines(1);
+    label->setElide(false);
+    button->bodyLayout()->addWidget(label, 0, Qt::AlignCenter);
+    button->setOnTap([this, page] { onPageChanged(page); });
+    return button;
+}
+
+void OfflineSyncAlert::onPageChanged(int page) {
+    CommonController* common = common_;
+    if (!common || page < 0) return;
+    // A load that runs already decides the rows: a second one now would mix
+    // two pages.
+    if (common->isSyncListLoading || common->isSyncPageLoading) return;
+    currentPage = page;
+    common->update({QStringLiteral("pagination-view")});
+    runDetached(common->fetchSyncedList(page), QStringLiteral("The sync history page"));
+}
+
+void OfflineSyncAlert::closeDialog() {
+    WidgetFeedback* feedback = WidgetFeedback::current();
+    DialogHost* host = feedback ? feedback->dialogHost() : nullptr;
+    if (!host) return;
+    for (QWidget* w = this; w; w = w->parentWidget())
+        if (host->isShowing(w)) {
+            host->close(w);
+            return;
+        }
+}

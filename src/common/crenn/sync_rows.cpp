@@ -1,0 +1,304 @@
+#include "common/crenn/sync_rows.h"
+
+#include "common/components/app_colors.h"
+#include "common/components/app_icons.h"
+#include "common/components/box_view.h"
+#include "common/components/flow_layout.h"
+#include "common/components/text_view.h"
+#include "platform/translator.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+#include <QVBoxLayout>
+#include <algorithm>
+
+static void initSyncScreenResources() {
+    Q_INIT_RESOURCE(sync_screens);
+}
+
+namespace sync_rows {
+
+namespace {
+
+const QColor kSyncRed = AppColors::argb(0xFFD84040);
+const QColor kSyncGreen = AppColors::argb(0xFF01A87C);
+const QColor kSyncOrange = AppColors::argb(0xFFED8710);
+const QColor kSyncAmber = AppColors::argb(0xFFFFC107);
+// The two shades pending rows alternate between.
+const QColor kPendingShadeA = AppColors::argb(0x14869EB5);
+const QColor kPendingShadeB = AppColors::argb(0x00000000);
+
+// The ISO form of a date-time as the backend may send it: the date, then
+// optionally a time after "T" or a blank, with seconds, a fraction and a zone.
+const QRegularExpression& syncDatePattern() {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*([Zz]|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+    return pattern;
+}
+
+} // namespace
+
+QList<PendingLine> pendingLinesOf(const CommonController& common, const QString& kind, bool reversed) {
+    if (kind == QLatin1String("payments")) return pendingLines(common.pendingSyncPayments, reversed);
+    if (kind == QLatin1String("return")) return pendingLines(common.pendingSyncReturns, reversed);
+    return pendingLines(common.pendingSyncOrders, reversed);
+}
+
+StatusCell statusCell(const PendingLine& line, const QString& errorKey) {
+    const QString stored = line.status.value_or(QString());
+    if (line.statusCode == 2) return {trKey(errorKey) + QStringLiteral(": ") + stored, stored, true};
+    return {stored, stored, false};
+}
+
+QString syncDateCell(const OptText& syncDateTime, const QTimeZone& localZone) {
+    if (!syncDateTime) return {};
+    const QRegularExpressionMatch m = syncDatePattern().match(*syncDateTime);
+    if (!m.hasMatch()) return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    int ms = 0;
+    if (!m.captured(7).isEmpty()) ms = (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+    const QTime time = m.captured(4).isEmpty()
+                           ? QTime(0, 0)
+                           : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
+    if (!date.isValid() || !time.isValid()) return {};
+    const QString zone = m.captured(8);
+    QTimeZone tz = localZone;
+    if (zone.compare(QLatin1String("z"), Qt::CaseInsensitive) == 0) {
+        tz = QTimeZone::utc();
+    } else if (!zone.isEmpty()) {
+        const QString digits = QString(zone).remove(QLatin1Char(':'));
+        const int hours = digits.mid(1, 2).toInt();
+        const int minutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
+        if (hours > 23 || minutes > 59) return {};
+        const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
+        tz = QTimeZone(sign * (hours * 3600 + minutes * 60));
+    }
+    if (!tz.isValid()) return {};
+    const QDateTime at(date, time, tz);
+    if (!at.isValid()) return {};
+    const QString full = QLocale::c().toString(at.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) +
+                         QStringLiteral(" GMT");
+    return full.left(25);
+}
+
+void applyPartialResults(sync_history_model::Content& batch) {
+    if (!batch.syncLogs) return;
+    struct KindSlot {
+        const char* type;
+        OptText* status;
+    };
+    const KindSlot kinds[] = {
+        {"ORDER", &batch.orderStatus}, {"PAYMENT", &batch.paymentStatus}, {"RETURN", &batch.returnStatus}};
+    for (const sync_history_model::SyncLogs& log : *batch.syncLogs) {
+        for (const KindSlot& kind : kinds) {
+            if (!*kind.status || *kind.status == QLatin1String("ERROR")) continue;
+            if (log.transactionType != QString::fromLatin1(kind.type)) continue;
+            if (log.status != QStringLiteral("ERROR")) continue;
+            *kind.status = QStringLiteral("NOT_COMPLETE");
+        }
+    }
+}
+
+KindLook desktopKindLook(const OptText& status) {
+    if (!status) return {QStringLiteral("block"), kSyncOrange, QStringLiteral("not_applicable_label")};
+    if (*status == QLatin1String("SUCCESS"))
+        return {QStringLiteral("check_mark"), kSyncGreen, QStringLiteral("success_label")};
+    if (*status == QLatin1String("NOT_COMPLETE"))
+        return {QStringLiteral("check_mark"), kSyncAmber, QStringLiteral("partially_completed_label")};
+    return {QStringLiteral("cancel_circle"), kSyncRed, QStringLiteral("error_label")};
+}
+
+KindLook mobileKindLook(const QString& kind, const OptText& status) {
+    const bool orders = kind != QLatin1String("payments") && kind != QLatin1String("returns");
+    if (!status)
+        return {kind == QLatin1String("payments") ? QStringLiteral("block_outlined")
+                                                  : QStringLiteral("block"),
+                kSyncOrange, QStringLiteral("not_applicable_label")};
+    if (*status == QLatin1String("SUCCESS"))
+        return {QStringLiteral("check_mark"), kSyncGreen, QStringLiteral("success_label")};
+    return {orders ? QStringLiteral("cancel_circle") : QStringLiteral("warning_triangle"), kSyncRed,
+            QStringLiteral("error_label")};
+}
+
+QList<KindLook> legendLooks() {
+    return {desktopKindLook(QStringLiteral("SUCCESS")), desktopKindLook(QStringLiteral("ERROR")),
+            desktopKindLook(std::nullopt), desktopKindLook(QStringLiteral("NOT_COMPLETE"))};
+}
+
+QList<PagerItem> pagerItems(int p, int total) {
+    using K = PagerItem::Kind;
+    const int t = std::max(total, 0);
+    QList<PagerItem> items;
+    auto page = [&](int n) { items << PagerItem{K::Page, n, true, n == p}; };
+    items << PagerItem{K::Back, p - 1, p > 0, false};
+    if (p > 2) {
+        page(0);
+        page(1);
+    }
+    if (p > 3) items << PagerItem{K::Gap, 0, false, false};
+    if (p > 2) page(p - 1);
+    page(p);
+    if (p < t - 2) page(p + 1);
+    if (p < t - 3) items << PagerItem{K::Gap, 0, false, false};
+    if (p < t - 1) page(t - 1);
+    items << PagerItem{K::Forward, p + 1, p < t - 1, false};
+    return items;
+}
+
+// --- views ---
+
+TextView* text(const QString& value, int size, int weight, const QColor& colour, QWidget* parent) {
+    auto* view = new TextView(value, parent);
+    view->setStyleSource([=](const ThemeData& theme) {
+        ThemeTextStyle style{size, weight, colour};
+        if (!colour.isValid()) style.color = theme.bodyMedium.color;
+        return style;
+    });
+    view->setMaxLines(2);
+    view->setElide(true);
+    view->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return view;
+}
+
+QString tr(const char* key) {
+    return trKey(QString::fromLatin1(key));
+}
+
+QWidget* kindMark(const KindLook& look, const QString& kind, int size, QWidget* parent) {
+    ensureIcons();
+    auto* mark = new IconView(look.icon, size, look.colour, parent);
+    mark->setObjectName(QStringLiteral("kindMark"));
+    mark->setProperty("kind", kind);
+    mark->setToolTip(trKey(look.legendKey));
+    return mark;
+}
+
+QWidget* legend(bool wrap, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("syncLegend"));
+    QLayout* layout = nullptr;
+    if (wrap) {
+        layout = new FlowLayout(box, 12);
+    } else {
+        auto* row = new QHBoxLayout(box);
+        row->setSpacing(12);
+        layout = row;
+    }
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const KindLook& look : legendLooks()) {
+        auto* chip = new QWidget(box);
+        chip->setObjectName(QStringLiteral("legendChip"));
+        auto* row = new QHBoxLayout(chip);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(kindMark(look, look.legendKey, 18, chip));
+        auto* label = text(trKey(look.legendKey), 12, 500, QColor(), chip);
+        label->setStyleSource([](const ThemeData& theme) {
+            return ThemeTextStyle{12, 500, theme.primaryDark};
+        });
+        label->setMaxLines(1);
+        label->setElide(false);
+        row->addWidget(label);
+        layout->addWidget(chip);
+    }
+    return box;
+}
+
+QWidget* cellRow(const QList<QPair<QWidget*, int>>& cells, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(6);
+    for (const auto& [cell, stretch] : cells) {
+        cell->setParent(row);
+        if (stretch > 0) cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(cell, stretch);
+    }
+    return row;
+}
+
+QWidget* pendingRow(const PendingLine& line, int index, const QString& errorKey, QWidget* parent) {
+    auto* box = new BoxView(parent);
+    box->setObjectName(QStringLiteral("pendingRow"));
+    box->setShadows({});
+    box->setFill(index % 2 == 0 ? kPendingShadeA : kPendingShadeB);
+    box->setPadding(Spacing::hv(0, 2));
+    const StatusCell cell = statusCell(line, errorKey);
+    auto* id = text(line.displayOrderId, 13, 500);
+    id->setObjectName(QStringLiteral("pendingId"));
+    auto* count = text(QString::number(line.syncCount), 13, 500);
+    count->setObjectName(QStringLiteral("pendingCount"));
+    auto* status = text(cell.text, 13, 500, cell.isError ? kSyncRed : QColor());
+    status->setObjectName(QStringLiteral("pendingStatus"));
+    status->setToolTip(cell.tooltip);
+    box->bodyLayout()->addWidget(cellRow({{id, 5}, {count, 3}, {status, 10}}, box->body()));
+    return box;
+}
+
+QWidget* pendingHeader(QWidget* parent) {
+    auto* id = text(tr("order_id_label"), 13, 700);
+    auto* count = text(tr("sync_count_label"), 13, 700);
+    auto* status = text(tr("status_label"), 13, 700);
+    QWidget* row = cellRow({{id, 5}, {count, 3}, {status, 10}}, parent);
+    row->setObjectName(QStringLiteral("pendingHeader"));
+    return row;
+}
+
+ExpandableSection::ExpandableSection(QWidget* title, QWidget* body, bool expanded, QWidget* parent)
+    : QWidget(parent), body_(body), expanded_(expanded) {
+    ensureIcons();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new BoxView(this);
+    header->setObjectName(QStringLiteral("sectionTitle"));
+    header->setShadows({});
+    header->setFill(QColor(Qt::transparent));
+    header->setPadding(Spacing::hv(8, 6));
+    QBoxLayout* row = header->bodyLayout();
+    row->setDirection(QBoxLayout::LeftToRight);
+    title->setParent(header->body());
+    row->addWidget(title, 1);
+    arrow_ = new IconView(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 22,
+                          AppTheme::instance().current().icon, header->body());
+    arrow_->setObjectName(QStringLiteral("sectionArrow"));
+    row->addWidget(arrow_);
+    header->setOnTap([this] { toggle(); });
+    title_ = header;
+    column->addWidget(header);
+    if (body_) {
+        body_->setParent(this);
+        column->addWidget(body_);
+        body_->setVisible(expanded_);
+    }
+}
+
+void ExpandableSection::setExpanded(bool expanded) {
+    if (expanded == expanded_) return;
+    expanded_ = expanded;
+    if (body_) body_->setVisible(expanded_);
+    // The arrow points the way the next tap moves the body.
+    if (auto* arrow = qobject_cast<IconView*>(arrow_)) {
+        auto* fresh = new IconView(expanded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                                   22, arrow->iconColor(), arrow->parentWidget());
+        fresh->setObjectName(arrow->objectName());
+        arrow->parentWidget()->layout()->replaceWidget(arrow, fresh);
+        arrow->deleteLater();
+        arrow_ = fresh;
+    }
+    emit expandedChanged(expanded_);
+}
+
+void ensureIcons() {
+    static const bool done = [] {
+        initSyncScreenResources();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace sync_rows
