@@ -11,7 +11,6 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimeEdit>
 
 TEST_F(ReservationPlannerTest, ReservationsStandInTheRowOfTheirStartInListOrderColouredByType) {
     runTask(reservations->reservInitilaSettings());
@@ -221,8 +220,8 @@ TEST_F(ReservationPlannerTest, TheTimeDialogWritesPickedDaysAndTimes) {
     tap("timeDialogFromTime");
     auto* picker = topDialog<TimePickerDialog>();
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->editor()->time(), QTime(10, 52));
-    picker->editor()->setTime(QTime(14, 5));
+    EXPECT_EQ(picker->time(), QTime(10, 52));
+    picker->setTime(QTime(14, 5));
     tapWidget(picker->okButton());
     EXPECT_EQ(reservations->fromTime.value_or(""), "14:05:00");
     EXPECT_EQ(reservations->fromDateTime.value_or(""), "2026-12-15 14:05:00");
@@ -236,7 +235,7 @@ TEST_F(ReservationPlannerTest, TheTimeDialogWritesPickedDaysAndTimes) {
     tap("timeDialogToTime");
     picker = topDialog<TimePickerDialog>();
     ASSERT_TRUE(picker);
-    picker->editor()->setTime(QTime(16, 0));
+    picker->setTime(QTime(16, 0));
     tapWidget(picker->cancelButton());
     EXPECT_EQ(reservations->toTime.value_or(""), "11:55");
     EXPECT_EQ(sales->orderRequest.reservationToDateAndTime.value_or(""), "2026-12-15 11:55:00");
@@ -244,7 +243,7 @@ TEST_F(ReservationPlannerTest, TheTimeDialogWritesPickedDaysAndTimes) {
     tap("timeDialogToTime");
     picker = topDialog<TimePickerDialog>();
     ASSERT_TRUE(picker);
-    picker->editor()->setTime(QTime(16, 30));
+    picker->setTime(QTime(16, 30));
     tapWidget(picker->okButton());
     EXPECT_EQ(sales->orderRequest.reservationToDateAndTime.value_or(""), "2026-12-15 16:30:00");
 

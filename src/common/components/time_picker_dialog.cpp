@@ -9,7 +9,21 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QBoxLayout>
-#include <QTimeEdit>
+#include <QLabel>
+#include <QSpinBox>
+
+namespace {
+
+// Hours or minutes written with two digits.
+class TwoDigitSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+};
+
+} // namespace
 
 TimePickerDialog::TimePickerDialog(const QTime& initial, Answer answer, QWidget* parent)
     : QWidget(parent), answer_(std::move(answer)) {
@@ -17,19 +31,33 @@ TimePickerDialog::TimePickerDialog(const QTime& initial, Answer answer, QWidget*
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(16);
-    editor_ = new QTimeEdit(QTime(initial.hour(), initial.minute()), this);
-    editor_->setObjectName(QStringLiteral("timePickerEditor"));
-    editor_->setDisplayFormat(QStringLiteral("HH:mm"));
     // Hours and minutes read the same way, in Latin digits, in both languages.
-    editor_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    editor_->setLayoutDirection(Qt::LeftToRight);
-    editor_->setAlignment(Qt::AlignCenter);
-    editor_->setWrapping(true);
-    QFont big = editor_->font();
+    auto* clock = new QWidget(this);
+    clock->setLayoutDirection(Qt::LeftToRight);
+    auto* line = new QHBoxLayout(clock);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    QFont big = font();
     big.setPixelSize(28);
-    editor_->setFont(big);
-    editor_->setMinimumHeight(52);
-    column->addWidget(editor_);
+    auto spin = [&](int most, const QString& name) {
+        auto* box = new TwoDigitSpinBox(clock);
+        box->setObjectName(name);
+        box->setRange(0, most);
+        box->setWrapping(true);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFont(big);
+        box->setMinimumHeight(52);
+        return box;
+    };
+    hours_ = spin(23, QStringLiteral("timePickerHours"));
+    minutes_ = spin(59, QStringLiteral("timePickerMinutes"));
+    auto* colon = new QLabel(QStringLiteral(":"), clock);
+    colon->setFont(big);
+    line->addWidget(hours_, 1);
+    line->addWidget(colon);
+    line->addWidget(minutes_, 1);
+    setTime(initial);
+    column->addWidget(clock);
     column->addStretch();
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
@@ -47,14 +75,20 @@ TimePickerDialog::TimePickerDialog(const QTime& initial, Answer answer, QWidget*
                                .color = AppColors::mainBlue(),
                                .textColor = AppColors::white(),
                                .onClick = [this] {
-                                   const QTime t = editor_->time();
-                                   finish(QTime(t.hour(), t.minute(), 0));
+                                   finish(time());
                                }},
                               this);
     ok_->setObjectName(QStringLiteral("timePickerOk"));
     row->addWidget(cancel_, 1);
     row->addWidget(ok_, 1);
     column->addLayout(row);
+}
+
+QTime TimePickerDialog::time() const { return QTime(hours_->value(), minutes_->value(), 0); }
+
+void TimePickerDialog::setTime(const QTime& time) {
+    hours_->setValue(time.isValid() ? time.hour() : 0);
+    minutes_->setValue(time.isValid() ? time.minute() : 0);
 }
 
 TimePickerDialog::~TimePickerDialog() {

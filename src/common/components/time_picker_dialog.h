@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class QTimeEdit;
+class QSpinBox;
 class SecondaryButton;
 
 // Picks a time of day: hours and minutes in 24-hour form, "cancel_label"
@@ -19,7 +19,9 @@ public:
     TimePickerDialog(const QTime& initial, Answer answer, QWidget* parent = nullptr);
     ~TimePickerDialog() override;
 
-    QTimeEdit* editor() const { return editor_; }
+    // The time the hours and minutes show.
+    QTime time() const;
+    void setTime(const QTime& time);
     SecondaryButton* okButton() const { return ok_; }
     SecondaryButton* cancelButton() const { return cancel_; }
     // The dialog page that closes when the dialog is done.
@@ -28,7 +30,8 @@ public:
 private:
     void finish(std::optional<QTime> time);
 
-    QTimeEdit* editor_ = nullptr;
+    QSpinBox* hours_ = nullptr;
+    QSpinBox* minutes_ = nullptr;
     SecondaryButton* ok_ = nullptr;
     SecondaryButton* cancel_ = nullptr;
     Answer answer_;
