@@ -220,3 +220,31 @@ TEST_F(ReservationFormTest, ASecondNextWhileTheTableCheckRunsIsIgnored) {
     EXPECT_EQ(backend->requestsTo(kTablesPath).size(), 1);
     EXPECT_EQ(home->moduleCode(), "SALE");
 }
+
+TEST_F(ReservationFormTest, OnlyThePhoneLayoutHasABackButtonThatClosesTheSheet) {
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        phone = false;
+        common->isMobile = false;
+        show(new ReservationRightView());
+        EXPECT_FALSE(named("reservationBack"));
+        ASSERT_TRUE(named("reservationNext"));
+
+        phone = true;
+        common->isMobile = true;
+        int backs = 0;
+        show(new ReservationRightView(nullptr, [&backs] { ++backs; }));
+        QWidget* back = named("reservationBack");
+        QWidget* next = named("reservationNext");
+        ASSERT_TRUE(back && next);
+        // Back leads on the reading side.
+        const int backX = back->mapTo(host, QPoint(0, 0)).x();
+        const int nextX = next->mapTo(host, QPoint(0, 0)).x();
+        if (QString(locale) == "en_EN") EXPECT_LT(backX, nextX);
+        else EXPECT_GT(backX, nextX);
+        tapWidget(back);
+        EXPECT_EQ(backs, 1);
+        EXPECT_EQ(home->moduleCode(), "RESERV");
+    }
+}

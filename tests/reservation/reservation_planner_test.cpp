@@ -119,6 +119,8 @@ TEST_F(ReservationPlannerTest, ARowPresetsOneHourAndOpensTheTimeDialogOnlyOnToda
     tapRow(47);
     EXPECT_EQ(sales->orderRequest.reservationFromDateAndTime.value_or(""), "2026-12-15 23:30:00");
     EXPECT_EQ(sales->orderRequest.reservationToDateAndTime.value_or(""), "2026-12-16 00:30:00");
+    EXPECT_EQ(linesOf(find("timeDialogToDate")), QStringList{"December-16-2026"});
+    EXPECT_EQ(linesOf(find("timeDialogFromDate")), QStringList{"December-15-2026"});
     while (dialogs->closeTop()) {
     }
 
