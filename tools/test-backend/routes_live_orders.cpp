@@ -106,6 +106,12 @@ Json listedReservation(TestBackend& backend, const Json& saved) {
     r["addDate"] = nullptr;
     r["orderId"] = nullptr;
     r["displayOrderId"] = "#";
+    // The order made from it, once there is one.
+    for (const Json& order : backend_json::orders(backend))
+        if (member(order, "reservationId").is_string() && textOf(member(order, "reservationId")) == id) {
+            r["orderId"] = member(order, "orderId");
+            r["displayOrderId"] = member(order, "displayOrderId");
+        }
     r["modDate"] = nullptr;
     r["reservationFromDateTime"] = member(saved, "reservationFromDateTime");
     r["reservationToDateTime"] = member(saved, "reservationToDateTime");

@@ -147,6 +147,11 @@ void registerOrderRoutes(TestBackend& backend) {
                       order["addDate"] = savedAt();
                       order["modDate"] = order["addDate"];
                       order["description"] = body.value("description", Json());
+                      // The order of a table reservation stays linked to it: the
+                      // reservation list names the order made from it.
+                      if (const Json& reserved = body.value("reservationId", Json());
+                          reserved.is_string() && !reserved.get<std::string>().empty() && reserved != "#")
+                          order["reservationId"] = reserved;
                       if (order["deliveryType"] == "EFR")
                           if (const Json table = tableOf(backend, body); table.is_object())
                               order["tableDetails"] = table;

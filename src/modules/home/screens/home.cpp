@@ -18,6 +18,7 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/payment/screens/payment_home.h"
 #include "modules/receivecash/views/receivecash_screen.h"
+#include "modules/reservation/reservation_home.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/return_screen.h"
 #include "modules/sales/screens/sales.h"
@@ -118,8 +119,7 @@ QWidget* Home::bodyView(const QString& code, QWidget* parent) {
         if (auth && auth->merchantType == QLatin1String("STORE")) return new SalesStore(parent);
         return new Sales(parent);
     }
-    if (code == QLatin1String("RESERV"))
-        return new PlaceholderScreen(QStringLiteral("ReservationHome"), parent);
+    if (code == QLatin1String("RESERV")) return new ReservationHome(parent);
     if (code == QLatin1String("RECEIVE-CASH")) {
         // The cash screen pays through a payment controller of its own; a
         // registered one stays.

@@ -178,8 +178,12 @@ QCoro::Task<> ReservationController::calculateDecimaltoTime(int row) {
     QDate day = QDate::fromString(reservDate.value_or(QString()), kReservationDayPattern);
     if (!day.isValid()) day = now().date();
     const QDateTime start(day, QTime(row / 2, (row % 2) * 30));
-    // The last rows end on the next day.
-    applyRange(start, start.addSecs(3600));
+    // The last rows end on the next day, and the shown end day says so.
+    const QDateTime end = start.addSecs(3600);
+    applyRange(start, end);
+    const QString language = monthLanguage();
+    fromDateText = formatIcuDate(start, kReservationShownDayPattern, language);
+    toDateText = formatIcuDate(end, kReservationShownDayPattern, language);
 }
 
 QCoro::Task<> ReservationController::selectedValueLanguage(int index) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <functional>
 #include <optional>
 #include <qcorotask.h>
@@ -112,6 +113,26 @@ public:
     QCoro::Task<> cancelReservationOrder(QString reservationId, std::optional<QString> date);
     bool cancelRunning = false;
 
+    // --- the reservation form and the planner's reservations ---
+    // Next of the form: the entry is checked (start and end not past, a
+    // name, a mobile, end after start, a valid mobile: the first that fails
+    // is told and nothing changes); eat in then checks that a table is still
+    // free in the range (the branch's tables, the start day's reservations)
+    // and take out goes straight on; both hand the reservation over to the
+    // sales screen. Ignored while its own table check runs.
+    enum class NextOutcome { Ignored, Refused, HandedOver, TableNotFree, Failed };
+    // TableNotFree: every table is held in the range (or none is known); the
+    // form tells the cashier so.
+    QCoro::Task<NextOutcome> reservationNext();
+    bool nextRunning = false;
+    // The start or end time picked in the time dialog (none: cancelled),
+    // written "HH:mm:ss" on the request's own day.
+    void setPickedFromTime(std::optional<QTime> time);
+    void setPickedToTime(std::optional<QTime> time);
+    // Opens a listed reservation on the sales screen: one without an order
+    // to make its order, one with an order to continue that order.
+    QCoro::Task<> openReservation(ReservationListModel reservation);
+
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 
 private:
@@ -122,6 +143,10 @@ private:
     void applyRange(const QDateTime& start, const QDateTime& end);
     QCoro::Task<> loadStoredList(QString date);
     QCoro::Task<> storeList(QList<ReservationListModel> list);
+    // The table check that follows the table fetch of an eat-in Next.
+    QCoro::Task<> checkTablesAndGo();
+    // The sales screen: its route on the mobile layout, its module on the desktop.
+    static void goToSales();
 
     // The day whose reservations reservationList holds.
     QString loadedListDate_;
