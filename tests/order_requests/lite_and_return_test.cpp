@@ -82,8 +82,8 @@ TEST(LiteDetails, ReadingRules) {
     // Each change below fails the whole decode.
     const std::vector<std::function<void(Json&)>> breaks = {
         [](Json& j) { j["discountPerc"] = 12; },
-        [](Json& j) { j.erase("orderReadyTime"); },
         [](Json& j) { j["orderReadyTime"] = "05/01/2024 10:20"; },
+        [](Json& j) { j["orderDeliveryTime"] = 5; },
         [](Json& j) { j.erase("sundryTaxes"); },
         [](Json& j) { j["orderItemList"][0]["itemNotes"][0].erase("addOnItemName"); },
         [](Json& j) { j["orderItemList"][0]["purchaseCount"] = 2; },
@@ -96,6 +96,19 @@ TEST(LiteDetails, ReadingRules) {
         Json j = liteOrderJson();
         breaks[i](j);
         EXPECT_THROW(OrderDetailsLiteModel::fromJson(j), WireError) << "case " << i;
+    }
+    // A pending order is not ready or delivered yet: either time absent or
+    // null reads as none.
+    for (const bool erase : {true, false}) {
+        Json pending = liteOrderJson();
+        for (const char* key : {"orderReadyTime", "orderDeliveryTime"}) {
+            if (erase) pending.erase(key);
+            else pending[key] = nullptr;
+        }
+        const auto read = OrderDetailsLiteModel::fromJson(pending);
+        EXPECT_FALSE(read.orderReadyTime) << erase;
+        EXPECT_FALSE(read.orderDeliveryTime) << erase;
+        EXPECT_EQ(read.orderId, lite.orderId);
     }
     // The payment only for a paid order; splits only when sent.
     Json unpaid = liteOrderJson();

@@ -37,6 +37,10 @@ Json& orders(TestBackend& backend);
 Json* findOrder(TestBackend& backend, const Json& orderId);
 // Whether the order was cancelled (state()["cancelledOrders"]).
 bool cancelled(TestBackend& backend, const Json& order);
+// The live board's counter order (data/live_orders.json) that the id names,
+// by its "orderId" or its "displayOrderId", with its demo dates on the
+// backend's day; null when there is none.
+Json liveBoardOrder(TestBackend& backend, const Json& id);
 
 // A POST route for a signed-in caller, given the request's JSON body.
 template <typename Fn> void postSignedIn(TestBackend& backend, const char* path, Fn fn) {

@@ -1,6 +1,8 @@
 #include "route_helpers.h"
 
 #include <QDate>
+#include <QLocale>
+#include <QTime>
 
 #include <algorithm>
 #include <cmath>
@@ -167,9 +169,77 @@ Json listedReservation(TestBackend& backend, const Json& saved) {
     return r;
 }
 
+// The stored order a status step names: a board demo order, else one the
+// till created; null when none.
+Json* steppedOrder(TestBackend& backend, const Json& orderId) {
+    if (orderId.is_null()) return nullptr;
+    Json& rows = liveOrdersData(backend)["counterOrders"];
+    if (rows.is_array())
+        for (Json& row : rows)
+            if (member(row, "orderId") == orderId) return &row;
+    return backend_json::findOrder(backend, orderId);
+}
+
+// The time of a step: the backend's day at "stepClock" of the live orders
+// data when a test fixes it ("HH:mm:ss"), else at the clock's time.
+QDateTime stepMoment(TestBackend& backend) {
+    const Json fixed = member(liveOrdersData(backend), "stepClock");
+    QTime time = fixed.is_string() ? QTime::fromString(QString::fromStdString(fixed.get<std::string>()), Qt::ISODate)
+                                   : QTime();
+    if (!time.isValid()) time = QTime::currentTime();
+    return QDateTime(liveOrdersDay(backend), QTime(time.hour(), time.minute(), time.second()));
+}
+
 } // namespace
 
+namespace backend_json {
+Json liveBoardOrder(TestBackend& backend, const Json& id) {
+    if (!id.is_string() || id.get<std::string>().empty()) return Json();
+    const Json rows = member(liveOrdersData(backend), "counterOrders");
+    if (!rows.is_array()) return Json();
+    for (const Json& row : rows)
+        if (member(row, "orderId") == id || member(row, "displayOrderId") == id) {
+            Json found = row;
+            stampDemoDays(found, liveOrdersDay(backend));
+            return found;
+        }
+    return Json();
+}
+} // namespace backend_json
+
 void registerLiveOrderRoutes(TestBackend& backend) {
+    // One status step of a counter order: to the status after its own only
+    // (2 accepted, 3 ready, 4 delivered), stamped with the step's time; the
+    // order as it is after the step.
+    postSignedIn(backend, "api/auth/erp/counter/order/update-stage", [&backend](const Json& body) {
+        Json* order = steppedOrder(backend, member(body, "orderId"));
+        if (!order) return TestBackend::Reply::fail(QStringLiteral("Order not found"));
+        if (member(*order, "orderStatus") == "C" || backend_json::cancelled(backend, *order))
+            return TestBackend::Reply::fail(QStringLiteral("The order is cancelled"));
+        const std::string wanted = textOf(member(body, "deliveryStatus"));
+        const Json now = member(*order, "deliveryStatus");
+        const long long current = now.is_number_integer() ? now.get<long long>() : 1;
+        const char* timeKeys[][2] = {{"orderAcceptTime", "orderAcceptTimeStr"},
+                                     {"orderReadyTime", "orderReadyTimeStr"},
+                                     {"orderDeliveryTime", "orderDeliveryTimeStr"}};
+        const long long next = current + 1;
+        if (next < 2 || next > 4 || wanted != std::to_string(next))
+            return TestBackend::Reply::fail(QStringLiteral("The order can only move to its next stage"));
+        const QDateTime moment = stepMoment(backend);
+        const std::string at = moment.toString(Qt::ISODate).toStdString();
+        (*order)["deliveryStatus"] = next;
+        (*order)[timeKeys[next - 2][0]] = at;
+        (*order)[timeKeys[next - 2][1]] = QLocale::c().toString(moment.time(), QStringLiteral("hh:mm AP")).toStdString();
+        (*order)["modDate"] = at;
+        Json stepped = *order;
+        stampDemoDays(stepped, liveOrdersDay(backend));
+        Json data = Json::object();
+        for (const char* key : {"orderId", "displayOrderId", "tokenNo", "orderStatus", "paymentStatus", "deliveryStatus",
+                                "deliveryType", "totalOrderAmt", "totalPayableAmt", "orderAcceptTime", "orderReadyTime",
+                                "orderDeliveryTime", "addDate", "modDate"})
+            data[key] = member(stepped, key);
+        return TestBackend::Reply::ok(data, QStringLiteral("Order stage updated"));
+    });
     // The day's counter orders of the branch, every status.
     postSignedIn(backend, "api/auth/erp/counter/list-pending-orders", [&backend](const Json& body) {
         if (!sameBranch(backend, body)) return TestBackend::Reply::ok(Json::array());

@@ -14,6 +14,7 @@ using backend_json::real;
 using backend_json::orders;
 using backend_json::findOrder;
 using backend_json::cancelled;
+using backend_json::liveBoardOrder;
 
 Json& lists(TestBackend& backend) {
     Json& data = backend.state()["order_lists"];
@@ -103,9 +104,11 @@ Json liteLine(const Json& line, const Json& order) {
 // laid over it.
 Json liteDetails(const Json& order) {
     Json d = order;
-    const std::string added = textOf(member(order, "addDate"), "2024-05-12T12:00:00");
-    for (const char* key : {"orderTime", "orderReadyTime", "orderDeliveryTime"})
-        if (!member(order, key).is_string()) d[key] = added;
+    // An order is placed when it is added; it has a ready and a delivery
+    // time only once it got there.
+    if (!member(order, "orderTime").is_string()) d["orderTime"] = textOf(member(order, "addDate"), "2024-05-12T12:00:00");
+    for (const char* key : {"orderReadyTime", "orderDeliveryTime"})
+        if (!member(order, key).is_string()) d[key] = nullptr;
     for (const char* key : {"discountPerc", "totalDiscountAmt", "netCollectedAmt", "couponAmount", "promoAmount",
                             "pointRedeemedAmount"})
         if (member(order, key).is_number()) d[key] = real(member(order, key));
@@ -249,13 +252,31 @@ void registerOrderListRoutes(TestBackend& backend) {
                           out.push_back(paid[i]);
                       return TestBackend::Reply::ok(out);
                   });
-    // One order in the lite details shape.
+    // One order in the lite details shape, by its id or, as the live board's
+    // socket rows ask, by its display id; the board's demo orders too.
     backend.route("POST", QStringLiteral("pos/v1/erp/counter/order/details"),
                   [&backend](const TestBackend::Request& request) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();
-                      Json* order = findOrder(backend, member(request.json(), "orderId"));
-                      if (!order) return TestBackend::Reply::badRequest(QStringLiteral("Order not found"));
-                      return TestBackend::Reply::ok(liteDetails(*order));
+                      const Json id = member(request.json(), "orderId");
+                      const Json* order = findOrder(backend, id);
+                      if (!order && id.is_string())
+                          for (const Json& o : orders(backend))
+                              if (member(o, "displayOrderId") == id) {
+                                  order = &o;
+                                  break;
+                              }
+                      const Json board = order ? Json() : liveBoardOrder(backend, id);
+                      if (!order && !board.is_object())
+                          return TestBackend::Reply::badRequest(QStringLiteral("Order not found"));
+                      TestBackend::Reply reply = TestBackend::Reply::ok(liteDetails(order ? *order : board));
+                      // A test may hold the reply for one order back until it
+                      // releases it (releaseHeld).
+                      Json& held = lists(backend)["holdDetailsOf"];
+                      if (!id.is_null() && held == id) {
+                          held = nullptr;
+                          reply.held = true;
+                      }
+                      return reply;
                   });
     // The stock of one item and unit; an empty list when it has none.
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/get-stock-summary"),

@@ -4,6 +4,7 @@
 #include "modules/live_order/models/live_pending_order_list_model.h"
 #include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/reservation/models/reservation_list_model.h"
+#include "modules/sales/models/order_details_lite.h"
 #include "modules/sales/models/order_init_request_model.h"
 #include "modules/sales/models/order_init_response_model.h"
 #include "modules/sales/models/order_items.h"
@@ -109,6 +110,8 @@ public:
     // strips of a live order print them.
     APIResponse<OrderInitResponseModel> orderInitResponse;
     OrderInitRequestModel orderInitRequest;
+    // The last details the backend gave for the card's order.
+    OrderDetailsLiteModel orderDetailsLite;
 
     // The local day the board lists reservations for; empty: the system clock.
     std::function<QDate()> today;
@@ -139,6 +142,39 @@ public:
     void clearItemsFromCart();
     void expansionTileTapped() { update({QStringLiteral("live-order-update")}); }
 
+    // The card's order: loads the details of the order orderId names (a
+    // row's "orderId", or the display id of the message a socket row came
+    // with) into orderDetailsLite and orderInitResponse, then starts the
+    // capture of its receipt (title, strips and payment strip). A reply that
+    // a later load has overtaken is dropped; one that fails or does not read
+    // leaves the card's order as it was and is told. The loading flag of
+    // orderInitResponse is set for the load and always cleared.
+    QCoro::Task<> fetchLiveOrderDetailsLite(QString orderId);
+    // The card's order made from the backend's details: the sales engine's
+    // conversion, with the times a board shows: placed and changed at
+    // "orderTime", accepted at acceptTime (the tapped row's), ready and
+    // delivered when the details say, in the form "yyyy-MM-dd HH:mm:ss.zzz"
+    // ("Z" after a UTC time).
+    static OrderInitResponseModel convertToOrderInitResponse(const OrderDetailsLiteModel& lite,
+                                                             const OptText& acceptTime = {});
+    // The next step offered for a tapped order of status "1" to "4":
+    // deliveryStatus "2" to "5" with its button label; any other status
+    // changes nothing.
+    void updateButtonAndStatusByStatusUpdate(const QString& status);
+    // The next-status button: posts the step in deliveryStatus for the card's
+    // order orderId and, once the backend confirms it, moves the order on the
+    // board and tells the other tills. Ignored while a step is being posted;
+    // a refused or failed step changes nothing and is told.
+    QCoro::Task<> liveOrderStatusUpdate(QString orderId);
+    // Applies a confirmed step (deliveryStatus) to the card's order: order is
+    // the backend's confirmation, whose time of the step the card's order
+    // takes. The order's row, found by its ids, leaves its status list for the
+    // head of the next one in that status's colour, and "ORDER-STATUS-UPDATE"
+    // goes to the other tills; the button offers the following step.
+    void updateLiveOrderListByStatusUpdate(const OrderInitResponseModel& order);
+    // A step is being posted.
+    bool isStepRunning() const { return stepRunning_; }
+
 private:
     // The rows of the all list, made an empty list when there is none yet.
     QList<Row>& allOrderRows();
@@ -162,6 +198,17 @@ private:
     static void reportFailedLoad(const DioResult& reply, const char* what);
     QDate currentDay() const { return today ? today() : QDate::currentDate(); }
 
+    // The board row the card's order was tapped on: the selected row when it
+    // is this order's, else the order's row in the all list; null when none.
+    Row rowOfOrder(const QString& orderId) const;
+    // Moves the order with these ids one step (step "2", "3" or "4") after
+    // the backend confirmed it; onCard: the card still shows it, so its
+    // time and the button follow.
+    void moveConfirmedOrder(const QString& step, const QString& orderId, const QString& displayId,
+                            const OrderInitResponseModel& confirmed, bool onCard);
+
     quint64 counterLoads_ = 0;
     quint64 reservationLoads_ = 0;
+    quint64 detailsLoads_ = 0;
+    bool stepRunning_ = false;
 };

@@ -42,7 +42,17 @@ Json isoJson(const QDateTime& moment) { return isoText(moment).toStdString(); }
 // read by dateAt and written by Write.
 template <auto M, Json (*Write)(const QDateTime&)> struct DateOps {
     using R = rt::detail::Owner<M>;
-    static void fromJson(R& r, const Json& o, const char* key, unsigned) { r.*M = dateAt(o, key); }
+    static void fromJson(R& r, const Json& o, const char* key, unsigned) {
+        // An optional time may be absent or null (a pending order is not
+        // ready yet); a text that is there must still be a date-time.
+        if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(r.*M)>, QDateTime>) {
+            if (!wire::member(o, key)) {
+                r.*M = std::nullopt;
+                return;
+            }
+        }
+        r.*M = dateAt(o, key);
+    }
     static void toJson(const R& r, Json& o, const char* key, unsigned) {
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r.*M)>, QDateTime>)
             o[key] = Write(r.*M);
@@ -382,9 +392,9 @@ const rt::Table<OrderDetailsLiteModel>& OrderDetailsLiteModel::fields() {
         F::real("totalPayableAmt", -1, &M::totalPayableAmt),
         F::real("netCollectedAmt", -1, &M::netCollectedAmt, rt::Decimal),
         F::real("couponAmount", -1, &M::couponAmount, rt::Decimal),
-        F::custom("orderReadyTime", -1, DateOps<&M::orderReadyTime, &isoJson>::ops, P),
+        F::custom("orderReadyTime", -1, DateOps<&M::orderReadyTime, &isoJson>::ops),
         F::text("deliveryType", -1, &M::deliveryType),
-        F::custom("orderDeliveryTime", -1, DateOps<&M::orderDeliveryTime, &isoJson>::ops, P),
+        F::custom("orderDeliveryTime", -1, DateOps<&M::orderDeliveryTime, &isoJson>::ops),
         F::real("promoAmount", -1, &M::promoAmount, rt::Decimal),
         F::text("cashierName", -1, &M::cashierName),
         F::text("displayOrderId", -1, &M::displayOrderId),
