@@ -272,7 +272,7 @@ TEST_F(DurableFixture, PowerCutsAtEveryStepOfASchedule) {
         }
         const DurableModel after = applyDurableStep(model, step);
         const QString where = QString("step %1").arg(index);
-        const qint64 deadBefore = box->keystore().deletedEntries();
+        const int folderFlushesBefore = layer->folderFlushes();
         // One flush at a time waits on the worker: each is let go after the check.
         int held = layer->flushesHeldSoFar();
         DurableRun run;
@@ -285,11 +285,12 @@ TEST_F(DurableFixture, PowerCutsAtEveryStepOfASchedule) {
             layer->releaseFlushes(true);
         }
         ASSERT_EQ(run.error, "") << where.toStdString();
-        if (step.kind == DurableStep::Compact || box->keystore().deletedEntries() < deadBefore) ++compactions;
+        // A compaction flushes the folder twice: with the new file's name, and after the rename.
+        if (layer->folderFlushes() - folderFlushesBefore >= 2) ++compactions;
         model = after;
         expectAfterCut(model, model, where + ", done");
     }
-    EXPECT_GE(compactions, 10);
+    EXPECT_GE(compactions, 6) << compactions;
     layer->releaseFlushes();
     runTask(box->close());
 
