@@ -2,12 +2,14 @@
 // open of a box of 10,000, 100,000 and 1,000,000 records of 20 fields (in this
 // process, warm, and as the first thing a fresh child process does) and the
 // compaction of 100,000, against the raw append of the same bytes and the same
-// workload on SQLite (WAL, one transaction per batch). Ratios are printed at
-// the end.
+// workload on SQLite (WAL, one transaction per batch). A durable put (flushed
+// to the device before it is done) beside the plain one, and 100 durable puts
+// started together, which share their flushes. Ratios are printed at the end.
 #include "bench_support.h"
 #include "crenn/binary_writer.h"
 #include "crenn/crc32.h"
 #include "crenn/crenn.h"
+#include "crenn/file_layer.h"
 
 #include "platform/process_memory.h"
 
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -154,6 +157,99 @@ void BM_CrennPutOne(benchmark::State& state) {
     await(box->close());
 }
 BENCHMARK(BM_CrennPutOne);
+
+// The real file system, with its flushes to the device counted.
+class FlushCountingLayer : public FileLayer {
+public:
+    std::atomic<int> flushes{0};
+
+    std::shared_ptr<FileHandle> open(const QString& path, OpenMode mode, FileFailure* failure) override {
+        auto file = real_->open(path, mode, failure);
+        return file ? std::make_shared<Counted>(std::move(file), &flushes) : nullptr;
+    }
+    bool exists(const QString& path) override { return real_->exists(path); }
+    bool rename(const QString& from, const QString& to, FileFailure* failure) override {
+        return real_->rename(from, to, failure);
+    }
+    bool remove(const QString& path, FileFailure* failure) override { return real_->remove(path, failure); }
+    bool flushFolder(const QString& folder, FileFailure* failure) override {
+        return real_->flushFolder(folder, failure);
+    }
+
+private:
+    class Counted : public FileHandle {
+    public:
+        Counted(std::shared_ptr<FileHandle> file, std::atomic<int>* count) : file_(std::move(file)), count_(count) {}
+        QString path() const override { return file_->path(); }
+        qint64 size() override { return file_->size(); }
+        qint64 read(qint64 offset, char* into, qint64 n, FileFailure* failure) override {
+            return file_->read(offset, into, n, failure);
+        }
+        bool write(qint64 offset, const char* bytes, qint64 n, FileFailure* failure) override {
+            return file_->write(offset, bytes, n, failure);
+        }
+        bool truncate(qint64 size, FileFailure* failure) override { return file_->truncate(size, failure); }
+        bool flushData(FileFailure* failure) override {
+            ++*count_;
+            return file_->flushData(failure);
+        }
+
+    private:
+        std::shared_ptr<FileHandle> file_;
+        std::atomic<int>* count_;
+    };
+    std::shared_ptr<FileLayer> real_ = FileLayer::real();
+};
+
+// An offline order record is written as one put into a durable box: the
+// same small record, flushed to the device before the put is done.
+void BM_CrennPutOneDurable(benchmark::State& state) {
+    auto store = env().store();
+    auto box = await(store->openBox<Small>("put_one_durable", true));
+    await(box->clear());
+    qint64 i = 0;
+    for (auto _ : state) {
+        await(box->put(CrennKey(i), smallRecord(i)));
+        if (++i % kPutWindow == 0) {
+            state.PauseTiming();
+            await(box->clear());
+            state.ResumeTiming();
+        }
+    }
+    await(box->close());
+}
+BENCHMARK(BM_CrennPutOneDurable)->Unit(benchmark::kMicrosecond);
+
+QCoro::Task<> putsTogether(std::shared_ptr<BoxImpl<Small>> box, qint64 first, int count) {
+    std::vector<QCoro::Task<>> puts;
+    puts.reserve(size_t(count));
+    for (int k = 0; k < count; ++k) puts.push_back(box->put(CrennKey(first + k), smallRecord(first + k)));
+    for (auto& put : puts) co_await std::move(put);
+}
+
+// 100 puts started together on one durable box: they share their flushes,
+// far fewer than one each ("flushes" per 100 puts).
+void BM_CrennDurable100PutsTogether(benchmark::State& state) {
+    auto layer = std::make_shared<FlushCountingLayer>();
+    auto store = env().store();
+    store->setFileLayer(layer);
+    auto box = await(store->openBox<Small>("put_together", true));
+    await(box->clear());
+    qint64 i = 0;
+    const int before = layer->flushes;
+    for (auto _ : state) {
+        await(putsTogether(box, i, 100));
+        i += 100;
+        if (i % kPutWindow == 0) {
+            state.PauseTiming();
+            await(box->clear());
+            state.ResumeTiming();
+        }
+    }
+    state.counters["flushes"] = double(layer->flushes - before) / double(state.iterations());
+    await(box->close());
+}
+BENCHMARK(BM_CrennDurable100PutsTogether)->Unit(benchmark::kMillisecond);
 
 void BM_CrennPutBatch100(benchmark::State& state) {
     auto store = env().store();
@@ -495,6 +591,7 @@ int main(int argc, char** argv) {
     };
     std::printf("\nRatios (below 1 means the box store is faster):\n");
     ratio("BM_CrennPutOne", "BM_RawAppendOfOnePutsBytes");
+    ratio("BM_CrennPutOneDurable", "BM_CrennPutOne");
     ratio("BM_CrennPutOne", "BM_SqlitePutOne");
     ratio("BM_CrennPutBatch100", "BM_SqlitePutBatch100");
     ratio("BM_CrennGet", "BM_SqliteGet");

@@ -48,8 +48,9 @@ QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
     if (!keystore_.beginTransaction(frames)) co_return;
     auto self = shared_from_this();
     std::exception_ptr failure;
+    std::shared_ptr<CrennSignal> flush;
     try {
-        co_await backend_->writeFrames(frames);
+        flush = co_await backend_->writeFrames(frames);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -58,6 +59,10 @@ QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
         std::rethrow_exception(failure);
     }
     keystore_.commitTransaction();
+    // A durable box's batch counts as written once it is on the device; a
+    // flush that fails is this write's failure (the memory keeps what the
+    // file holds, the caller hears that it may not last).
+    co_await StorageBackendVm::awaitFlush(std::move(flush));
     // The batch is in the file: from here on the write has succeeded, and
     // its caller must hear so. A compaction that fails (a full disk) leaves
     // the box on its own file with the dead weight counted, so the next write

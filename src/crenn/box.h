@@ -17,7 +17,8 @@ class CrennImpl;
 bool defaultCompactionStrategy(qint64 entries, qint64 deletedEntries);
 
 // An open box. Reads are answered from memory; every change is appended to
-// the box file as one batch before its task completes. File operations of a
+// the box file as one batch before its task completes (for a durable box: and
+// flushed to the device). File operations of a
 // box run one after another in the order requested.
 class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
 public:

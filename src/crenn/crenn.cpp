@@ -11,7 +11,18 @@ CrennImpl::~CrennImpl() {
 
 void CrennImpl::init(const QString& path) {
     home_ = path;
-    manager_ = BackendManager::select();
+    manager_ = BackendManager(layer_);
+}
+
+void CrennImpl::setFileLayer(std::shared_ptr<FileLayer> layer) {
+    layer_ = std::move(layer);
+    manager_ = BackendManager(layer_);
+}
+
+void CrennImpl::makeDurable(BoxBaseImpl& box) {
+    if (box.backend().isDurable()) return;
+    if (!flushWorker_) flushWorker_ = std::make_unique<FlushWorker>();
+    box.backend().makeDurable(flushWorker_.get());
 }
 
 QString CrennImpl::checkedName(const QString& name) {
@@ -32,7 +43,7 @@ void CrennImpl::openNew(const QString& name, Factory make) {
     std::shared_ptr<BoxBaseImpl> box;
     std::optional<CrennDamage> damage;
     try {
-        if (!manager_) manager_ = BackendManager::select();
+        if (!manager_) manager_ = BackendManager(layer_);
         auto backend = manager_->open(name, home_, true);
         box = make(this, name, std::move(backend));
         damage = box->initialize();

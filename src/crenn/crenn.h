@@ -3,6 +3,8 @@
 #include "crenn/binary_reader.h"
 #include "crenn/binary_writer.h"
 #include "crenn/box.h"
+#include "crenn/file_layer.h"
+#include "crenn/flush_worker.h"
 #include "crenn/type_registry.h"
 
 #include <QHash>
@@ -26,10 +28,17 @@ public:
 
     void init(const QString& path);
     const std::optional<QString>& homePath() const { return home_; }
+    // The files of boxes opened from now on are reached through layer (the
+    // real file system unless set; tests give one in memory).
+    void setFileLayer(std::shared_ptr<FileLayer> layer);
+    const std::shared_ptr<FileLayer>& fileLayer() const { return layer_; }
 
     // Opens (or returns the open) box for values of class T; CrennValue
-    // means values of any class.
-    template <typename T = CrennValue> QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBox(QString name) {
+    // means values of any class. A durable box reports a change done only
+    // once it is on the device; a box opened durable stays durable until
+    // it is closed, whoever opens it again.
+    template <typename T = CrennValue>
+    QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBox(QString name, bool durable = false) {
         const QString lower = checkedName(name);
         if (!boxes_.contains(lower)) {
             if (auto pending = pending_.value(lower)) {
@@ -41,7 +50,9 @@ public:
                 });
             }
         }
-        co_return box<T>(lower);
+        auto opened = box<T>(lower);
+        if (durable) makeDurable(*opened);
+        co_return opened;
     }
 
     // The open box of that name, checked for its value class.
@@ -70,12 +81,16 @@ private:
         std::shared_ptr<BoxBaseImpl> (*)(CrennImpl*, const QString&, std::unique_ptr<StorageBackendVm>);
     static QString checkedName(const QString& name);
     void openNew(const QString& name, Factory make);
+    void makeDurable(BoxBaseImpl& box);
 
     QHash<QString, std::shared_ptr<BoxBaseImpl>> boxes_;
     QHash<QString, std::shared_ptr<CrennSignal>> pending_;
     std::optional<BackendManager> manager_;
     std::optional<QString> home_;
     std::function<void(const CrennDamage&)> damageListener_;
+    std::shared_ptr<FileLayer> layer_ = FileLayer::real();
+    // Made with the first durable box; its thread ends with the store.
+    std::unique_ptr<FlushWorker> flushWorker_;
 };
 
 // The store of this process.

@@ -73,6 +73,24 @@ public:
         co_return runTurn(task, mine);
     }
 
+    // As syncReadWrite, for a task that awaits (a flush on another thread):
+    // the turn ends when the task's own coroutine does.
+    template <typename F> auto syncReadWriteTask(F task) -> std::invoke_result_t<F> {
+        auto readBefore = readTail_;
+        auto writeBefore = writeTail_;
+        auto mine = std::make_shared<CrennSignal>();
+        readTail_ = mine;
+        writeTail_ = mine;
+        co_await CrennSignal::wait(readBefore);
+        co_await CrennSignal::wait(writeBefore);
+        if (gate) co_await passGate(true, mine);
+        struct Done {
+            const std::shared_ptr<CrennSignal>& s;
+            ~Done() { s->complete(); }
+        } done{mine};
+        co_return co_await task();
+    }
+
     std::shared_ptr<CrennSignal> writeTail() const { return writeTail_; }
 
     // Awaited at the start of every turn, before the turn touches a file; a

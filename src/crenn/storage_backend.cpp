@@ -3,6 +3,7 @@
 #include "crenn/binary_reader.h"
 #include "crenn/binary_writer.h"
 #include "crenn/crenn_error.h"
+#include "crenn/flush_worker.h"
 #include "crenn/keystore.h"
 #include "platform/file_lock.h"
 #include "platform/process_memory.h"
@@ -12,45 +13,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <qcorotimer.h>
+#include <utility>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
-// Writes all n bytes, or fails with the file system's reason and error
-// number. A write that stops part way (a full disk, a size limit) is carried
-// on, so that the reason the system gives for the rest is what is reported.
-bool writeFully(QFile& file, const char* bytes, qint64 n, QString* reason, int* systemError) {
-    qint64 done = 0;
-    while (done < n) {
-#ifdef Q_OS_UNIX
-        // Straight to the descriptor (the handles are unbuffered): the error
-        // number is the one this write got.
-        const ssize_t written = ::write(file.handle(), bytes + done, size_t(n - done));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            *systemError = written < 0 ? errno : 0;
-            *reason = written < 0 ? qt_error_string(errno) : QStringLiteral("nothing more could be written");
-            return false;
-        }
-#else
-        const qint64 written = file.write(bytes + done, n - done);
-        if (written <= 0) {
-            *systemError = 0;
-            *reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                           : QStringLiteral("nothing more could be written");
-            return false;
-        }
-#endif
-        done += written;
-    }
-    return true;
+[[noreturn]] void throwFileFailure(const QString& what, const QString& path, const FileFailure& failure) {
+    throw CrennFileError(what + " " + path + ": " + failure.reason, failure.systemError);
 }
 
 // A whole box file in memory, read with one call. Never mapped: a mapping
@@ -58,12 +29,15 @@ bool writeFully(QFile& file, const char* bytes, qint64 n, QString* reason, int* 
 // faults when its lost pages are read.
 class FileImage {
 public:
-    explicit FileImage(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw CrennFileError(path + ": " + file.errorString());
-        copy_ = file.readAll();
-        if (file.error() != QFileDevice::NoError) throw CrennFileError(path + ": " + file.errorString());
+    FileImage(FileLayer& layer, const QString& path) {
+        FileFailure failure;
+        auto file = layer.open(path, FileLayer::OpenMode::Read, &failure);
+        if (!file) throw CrennFileError(path + ": " + failure.reason, failure.systemError);
+        const qint64 size = file->size();
+        copy_.resize(std::max<qint64>(size, 0));
+        const qint64 got = file->read(0, copy_.data(), copy_.size(), &failure);
+        if (got < 0) throw CrennFileError(path + ": " + failure.reason, failure.systemError);
+        copy_.truncate(got);
     }
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(copy_.constData()); }
     qint64 size() const { return copy_.size(); }
@@ -74,27 +48,22 @@ private:
 };
 
 // Writes a new file whole and on disk, or not at all: under a temporary
-// name first, then renamed. Every write is checked to its last byte (a size
-// limit can cut one short without an error).
-bool writeSideFile(const QString& path, const QByteArray& bytes, QString* reason) {
+// name first, flushed, then renamed. Every write is checked to its last byte
+// (a size limit can cut one short without an error).
+bool writeSideFile(FileLayer& layer, const QString& path, const QByteArray& bytes, QString* reason) {
     const QString temporary = path + QStringLiteral(".part");
-    QFile out(temporary);
-    int systemError = 0;
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    if (!ok) *reason = out.errorString();
-    else ok = writeFully(out, bytes.constData(), bytes.size(), reason, &systemError);
-#ifdef Q_OS_UNIX
-    if (ok && ::fsync(out.handle()) != 0) {
-        *reason = qt_error_string(errno);
+    FileFailure failure;
+    bool ok = false;
+    if (auto out = layer.open(temporary, FileLayer::OpenMode::Truncate, &failure))
+        ok = out->write(0, bytes.constData(), bytes.size(), &failure) && out->flushData(&failure);
+    if (ok && !layer.rename(temporary, path, &failure)) {
+        failure.reason = QStringLiteral("cannot rename ") + temporary;
         ok = false;
     }
-#endif
-    out.close();
-    if (ok && !QFile::rename(temporary, path)) {
-        *reason = QStringLiteral("cannot rename ") + temporary;
-        ok = false;
+    if (!ok) {
+        *reason = failure.reason;
+        layer.remove(temporary, nullptr);
     }
-    if (!ok) QFile::remove(temporary);
     return ok;
 }
 
@@ -149,12 +118,19 @@ std::vector<FramePtr> FrameHelper::framesAfterDamage(const uint8_t* bytes, qint6
 
 qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry,
                                       qint64 pieceBytes) {
+    return framesFromFile(*FileLayer::real(), path, keystore, registry, pieceBytes);
+}
+
+qint64 FrameIoHelper::framesFromFile(FileLayer& layer, const QString& path, Keystore& keystore,
+                                      const TypeRegistryImpl* registry, qint64 pieceBytes) {
     // Forward through one buffer that is reused: the file's bytes pass
     // through the same few pages of memory instead of a fresh copy of the
     // whole file, and no mapping of the file exists while it is read.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw CrennFileError(path + ": " + file.errorString());
-    qint64 unread = file.size();
+    FileFailure failure;
+    auto file = layer.open(path, FileLayer::OpenMode::Read, &failure);
+    if (!file) throw CrennFileError(path + ": " + failure.reason, failure.systemError);
+    qint64 unread = std::max<qint64>(file->size(), 0);
+    qint64 readAt = 0;     // the file offset of the next read
     std::vector<uint8_t> buffer(size_t(std::clamp<qint64>(unread, 1, std::max<qint64>(pieceBytes, 1))));
     qint64 valid = 0;      // bytes in the buffer
     qint64 pos = 0;        // the next frame's place in the buffer
@@ -180,13 +156,14 @@ qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, co
             }
             if (qint64(buffer.size()) < wanted) buffer.resize(size_t(wanted));
             while (valid < qint64(buffer.size()) && unread > 0) {
-                const qint64 got = file.read(reinterpret_cast<char*>(buffer.data()) + valid,
-                                             std::min(qint64(buffer.size()) - valid, unread));
-                if (got < 0) throw CrennFileError(path + ": " + file.errorString());
+                const qint64 got = file->read(readAt, reinterpret_cast<char*>(buffer.data()) + valid,
+                                              std::min(qint64(buffer.size()) - valid, unread), &failure);
+                if (got < 0) throw CrennFileError(path + ": " + failure.reason, failure.systemError);
                 if (got == 0) {
                     unread = 0; // the file ended before its measured size
                     break;
                 }
+                readAt += got;
                 valid += got;
                 unread -= got;
             }
@@ -203,7 +180,7 @@ qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, co
     }
 }
 
-BufferedFileReader::BufferedFileReader(QFile& file, qint64 bufferSize) : file_(file), buffer_(bufferSize, '\0') {}
+BufferedFileReader::BufferedFileReader(FileHandle& file, qint64 bufferSize) : file_(file), buffer_(bufferSize, '\0') {}
 
 qint64 BufferedFileReader::loadBytes(qint64 n) {
     const qint64 remaining = valid_ - pos_;
@@ -216,8 +193,9 @@ qint64 BufferedFileReader::loadBytes(qint64 n) {
         std::memmove(buffer_.data(), buffer_.constData() + pos_, size_t(remaining));
     }
     pos_ = 0;
-    const qint64 read = file_.read(buffer_.data() + remaining, buffer_.size() - remaining);
-    if (read < 0) throw CrennFileError(file_.fileName() + ": " + file_.errorString());
+    FileFailure failure;
+    const qint64 read = file_.read(loaded_, buffer_.data() + remaining, buffer_.size() - remaining, &failure);
+    if (read < 0) throw CrennFileError(file_.path() + ": " + failure.reason, failure.systemError);
     valid_ = remaining + read;
     loaded_ += read;
     return valid_;
@@ -230,43 +208,132 @@ void BufferedFileWriter::write(const char* bytes, qint64 n) {
 
 void BufferedFileWriter::flush() {
     if (pending_.isEmpty()) return;
-    QString reason;
-    int systemError = 0;
-    if (!writeFully(file_, pending_.constData(), pending_.size(), &reason, &systemError))
-        throw CrennFileError("Cannot write " + file_.fileName() + ": " + reason, systemError);
+    FileFailure failure;
+    if (!file_.write(written_, pending_.constData(), pending_.size(), &failure))
+        throwFileFailure(QStringLiteral("Cannot write"), file_.path(), failure);
+    written_ += pending_.size();
     pending_.clear();
 }
 
-StorageBackendVm::StorageBackendVm(QString path, std::unique_ptr<ExclusiveFileLock> lock, bool crashRecovery)
-    : path_(std::move(path)), lockPath_(lock->path()), crashRecovery_(crashRecovery), readFile_(path_),
-      writeFile_(path_), lock_(std::move(lock)) {}
+// The group commit of one durable box, on the thread of the event loop. A
+// flush covers every write that ended before it started; writes that end
+// while it runs wait for the next one, which starts when it ends. The flush
+// job keeps its own handle, so a box closed at once (a failed opening, the
+// end of the store) never pulls the file from under a running flush.
+class FlushGroup : public std::enable_shared_from_this<FlushGroup> {
+public:
+    FlushGroup(std::shared_ptr<FileLayer> layer, QString folder, bool folderChanged)
+        : layer_(std::move(layer)), folder_(std::move(folder)), folderChanged_(folderChanged) {}
+
+    void setWorker(FlushWorker* worker) { worker_ = worker; }
+    void setFile(std::shared_ptr<FileHandle> file) { file_ = std::move(file); }
+    // The folder's entry of the box file changed (made, renamed) and is not yet flushed.
+    void noteFolderChanged() { folderChanged_ = true; }
+
+    // A flush that covers everything written so far: it completes, with the
+    // failure of the flush if there is one, once those bytes are on the device.
+    std::shared_ptr<CrennSignal> request() {
+        if (!next_) next_ = std::make_shared<CrennSignal>();
+        last_ = next_;
+        auto covering = next_;
+        if (!running_) start();
+        return covering;
+    }
+    // Completes once every flush requested so far has ended.
+    std::shared_ptr<CrennSignal> idle() const { return last_ ? last_ : CrennSignal::completed(); }
+
+private:
+    void start() {
+        auto covered = std::exchange(next_, nullptr);
+        running_ = true;
+        const bool withFolder = std::exchange(folderChanged_, false);
+        auto job = [file = file_, layer = layer_, folder = folder_, withFolder]() -> std::optional<FileFailure> {
+            FileFailure failure;
+            if (file && !file->flushData(&failure)) {
+                failure.reason = "Cannot flush " + file->path() + ": " + failure.reason;
+                return failure;
+            }
+            if (withFolder && !layer->flushFolder(folder, &failure)) {
+                failure.reason = "Cannot flush " + folder + ": " + failure.reason;
+                return failure;
+            }
+            return std::nullopt;
+        };
+        worker_->run(std::move(job), [self = shared_from_this(), covered, withFolder](std::optional<FileFailure> failure) {
+            self->running_ = false;
+            if (failure && withFolder) self->folderChanged_ = true; // the next flush tries the folder again
+            covered->complete(failure ? std::make_exception_ptr(CrennFileError(failure->reason, failure->systemError))
+                                      : nullptr);
+            if (self->next_) self->start();
+        });
+    }
+
+    std::shared_ptr<FileLayer> layer_;
+    QString folder_;
+    FlushWorker* worker_ = nullptr;
+    std::shared_ptr<FileHandle> file_;
+    std::shared_ptr<CrennSignal> next_; // the flush the writes of now wait for
+    std::shared_ptr<CrennSignal> last_; // the last flush asked for
+    bool running_ = false;
+    bool folderChanged_ = false;
+};
+
+namespace {
+// One job on the flush worker: ended completes when it has run, and failure
+// then holds its failure, if any. Started by a plain function and awaited
+// through the signal, so that no temporary that owns memory sits in an
+// awaiting expression (GCC's coroutines may destroy those twice).
+struct WorkerFlush {
+    std::shared_ptr<CrennSignal> ended = std::make_shared<CrennSignal>();
+    std::shared_ptr<std::optional<FileFailure>> failure = std::make_shared<std::optional<FileFailure>>();
+};
+
+WorkerFlush startOnWorker(FlushWorker* worker, FlushWorker::Job job) {
+    WorkerFlush flush;
+    worker->run(std::move(job), [ended = flush.ended, failure = flush.failure](std::optional<FileFailure> result) {
+        *failure = std::move(result);
+        ended->complete();
+    });
+    return flush;
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+} // namespace
+
+StorageBackendVm::StorageBackendVm(QString path, std::unique_ptr<ExclusiveFileLock> lock, bool crashRecovery,
+                                   std::shared_ptr<FileLayer> layer, bool folderChanged)
+    : path_(std::move(path)), lockPath_(lock->path()), crashRecovery_(crashRecovery), layer_(std::move(layer)),
+      lock_(std::move(lock)), flushes_(std::make_shared<FlushGroup>(layer_, folderOf(path_), folderChanged)) {}
 
 StorageBackendVm::~StorageBackendVm() { closeNow(); }
 
-void StorageBackendVm::fail(const QFile& file, const QString& what) {
-    throw CrennFileError(what + " " + file.fileName() + ": " + file.errorString());
+void StorageBackendVm::fail(const FileFailure& failure, const QString& what, const QString& path) const {
+    throwFileFailure(what, path, failure);
+}
+
+void StorageBackendVm::makeDurable(FlushWorker* worker) {
+    worker_ = worker;
+    flushes_->setWorker(worker);
+    durable_ = true;
 }
 
 void StorageBackendVm::open() {
-    readFile_.setFileName(path_);
-    writeFile_.setFileName(path_);
-    if (!readFile_.open(QIODevice::ReadOnly)) fail(readFile_, "Cannot open");
     // Not in append mode: every batch is written at the write offset, so a
     // failed write can be cut off and never sits in front of later batches.
-    if (!writeFile_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        readFile_.close();
-        fail(writeFile_, "Cannot open");
-    }
-    writeOffset_ = writeFile_.size();
+    FileFailure failure;
+    file_ = layer_->open(path_, FileLayer::OpenMode::ReadWrite, &failure);
+    if (!file_) fail(failure, QStringLiteral("Cannot open"), path_);
+    flushes_->setFile(file_);
+    writeOffset_ = file_->size();
 }
 
 std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* registry, Keystore& keystore) {
     registry_ = registry;
-    const qint64 damagedAt = FrameIoHelper::framesFromFile(path_, keystore, registry);
+    const qint64 damagedAt = FrameIoHelper::framesFromFile(*layer_, path_, keystore, registry);
     if (damagedAt == -1 || !crashRecovery_) return std::nullopt;
     qInfo().noquote() << "Recovering corrupted box.";
     // Damage is rare: the whole file is read once more, to search it.
-    const FileImage image(path_);
+    const FileImage image(*layer_, path_);
     const std::vector<FramePtr> later =
         FrameHelper::framesAfterDamage(image.data(), image.size(), damagedAt, registry);
     if (later.empty()) {
@@ -284,7 +351,7 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
     for (const FramePtr& frame : later) tail += image.bytes(frame->offset, frame->length);
 
     QString sideError;
-    if (!writeSideFile(damage.keptAside, damaged, &sideError)) {
+    if (!writeSideFile(*layer_, damage.keptAside, damaged, &sideError)) {
         // Nothing is dropped that could not be kept: the damaged bytes stay
         // where they are, the frames behind them count where they lie, and
         // the next opening tries again.
@@ -298,12 +365,10 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
     // The intact frames move up to where the damage began. Should this stop
     // part way, the file still holds every frame that is not yet overwritten
     // and the side file the rest, and the next opening reads them again.
-    QString reason;
-    int systemError = 0;
-    if (!writeFile_.seek(damagedAt)) fail(writeFile_, "Cannot seek");
-    if (!writeFully(writeFile_, tail.constData(), tail.size(), &reason, &systemError))
-        throw CrennFileError("Cannot write " + path_ + ": " + reason, systemError);
-    if (!writeFile_.resize(damagedAt + tail.size())) fail(writeFile_, "Cannot truncate");
+    FileFailure failure;
+    if (!file_->write(damagedAt, tail.constData(), tail.size(), &failure))
+        fail(failure, QStringLiteral("Cannot write"), path_);
+    if (!file_->truncate(damagedAt + tail.size(), &failure)) fail(failure, QStringLiteral("Cannot truncate"), path_);
     qint64 offset = damagedAt;
     for (const FramePtr& frame : later) {
         frame->offset = offset;
@@ -317,7 +382,8 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
 }
 
 void StorageBackendVm::cutAt(qint64 offset) {
-    if (!writeFile_.resize(offset)) fail(writeFile_, "Cannot truncate");
+    FileFailure failure;
+    if (!file_->truncate(offset, &failure)) fail(failure, QStringLiteral("Cannot truncate"), path_);
     writeOffset_ = offset;
 }
 
@@ -328,34 +394,38 @@ QString StorageBackendVm::sideFilePath() const {
     base.chop(int(QStringLiteral(".crenn").size()));
     base += QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString candidate = base + QStringLiteral(".bin");
-    for (int n = 2; QFileInfo::exists(candidate); ++n) candidate = base + QLatin1Char('-') + QString::number(n) + ".bin";
+    for (int n = 2; layer_->exists(candidate); ++n) candidate = base + QLatin1Char('-') + QString::number(n) + ".bin";
     return candidate;
 }
 
-QCoro::Task<> StorageBackendVm::writeFrames(std::vector<FramePtr> frames) {
-    co_await sync_.syncWrite([this, &frames] {
+QCoro::Task<std::shared_ptr<CrennSignal>> StorageBackendVm::writeFrames(std::vector<FramePtr> frames) {
+    co_return co_await sync_.syncWrite([this, &frames]() -> std::shared_ptr<CrennSignal> {
         if (closed_) throw CrennError("Box has already been closed.");
         BinaryWriter writer(registry_, 4096);
         for (const FramePtr& frame : frames) frame->length = writer.writeFrame(*frame);
         const QByteArrayView bytes = writer.toBytes();
-        QString reason;
-        int systemError = 0;
-        bool ok = writeFile_.seek(writeOffset_);
-        if (!ok) reason = writeFile_.errorString();
-        else ok = writeFully(writeFile_, bytes.data(), bytes.size(), &reason, &systemError);
-        if (!ok) {
+        FileFailure failure;
+        if (!file_->write(writeOffset_, bytes.data(), bytes.size(), &failure)) {
             // Whatever part of the batch reached the file is cut off again.
             // Should even that fail, the next batch still starts at the write
             // offset, and the next opening cuts off what lies behind it.
-            writeFile_.resize(writeOffset_);
-            writeFile_.seek(writeOffset_);
-            throw CrennFileError("Cannot write " + writeFile_.fileName() + ": " + reason, systemError);
+            file_->truncate(writeOffset_, nullptr);
+            fail(failure, QStringLiteral("Cannot write"), path_);
         }
         for (const FramePtr& frame : frames) {
             frame->offset = writeOffset_;
             writeOffset_ += frame->length;
         }
+        // Asked for inside the turn, so that the flush starts after this
+        // batch's write and covers it.
+        return durable_ ? flushes_->request() : nullptr;
     });
+}
+
+QCoro::Task<> StorageBackendVm::awaitFlush(std::shared_ptr<CrennSignal> flush) {
+    if (!flush) co_return;
+    co_await CrennSignal::wait(flush);
+    if (flush->error()) std::rethrow_exception(flush->error());
 }
 
 QCoro::Task<> StorageBackendVm::compact(Keystore& keystore) {
@@ -372,12 +442,7 @@ QCoro::Task<> StorageBackendVm::compact(Keystore& keystore) {
                 else co_await CrennSignal::wait(tail);
                 continue;
             }
-            const bool done = co_await sync_.syncReadWrite([this, &keystore] {
-                if (closed_) return true;
-                if (keystore.pendingTransactions() > 0) return false;
-                compactNow(keystore.frames());
-                return true;
-            });
+            const bool done = co_await sync_.syncReadWriteTask([this, &keystore] { return compactTurn(keystore); });
             if (done) break;
         }
     } catch (...) {
@@ -387,20 +452,97 @@ QCoro::Task<> StorageBackendVm::compact(Keystore& keystore) {
     compactionScheduled_ = false;
 }
 
-void StorageBackendVm::compactNow(std::vector<FramePtr> frames) {
+QCoro::Task<bool> StorageBackendVm::compactTurn(Keystore& keystore) {
+    if (closed_) co_return true;
+    if (keystore.pendingTransactions() > 0) co_return false;
+    // The batches already written reach the device before the file they sit
+    // in is replaced.
+    if (durable_) {
+        const auto earlier = flushes_->idle();
+        co_await CrennSignal::wait(earlier);
+    }
+    if (closed_) co_return true;
+    if (keystore.pendingTransactions() > 0) co_return false;
+
+    std::vector<FramePtr> frames = keystore.frames();
     std::stable_sort(frames.begin(), frames.end(),
                      [](const FramePtr& a, const FramePtr& b) { return a->offset < b->offset; });
     QString compactPath = path_;
     compactPath.chop(int(QStringLiteral(".crenn").size()));
     compactPath += QStringLiteral(".crennc");
+    const QString folder = folderOf(path_);
 
-    QFile out(compactPath);
-    // Unbuffered: the writer below hands over large blocks and learns at once when one fails.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) fail(out, "Cannot open");
+    // A durable box's new file is whole on the device, and so is its name,
+    // before it replaces the box file; the replacement is flushed too. A cut
+    // at any step leaves the old file or the new one whole, and the opening
+    // finds the one that is.
+    std::shared_ptr<FileHandle> written = writeCompactFile(compactPath, frames);
+    if (durable_) {
+        FlushWorker::Job job = [written, layer = layer_, folder]() -> std::optional<FileFailure> {
+            FileFailure failed;
+            if (!written->flushData(&failed)) {
+                failed.reason = "Cannot flush " + written->path() + ": " + failed.reason;
+                return failed;
+            }
+            if (!layer->flushFolder(folder, &failed)) {
+                failed.reason = "Cannot flush " + folder + ": " + failed.reason;
+                return failed;
+            }
+            return std::nullopt;
+        };
+        const WorkerFlush flushed = startOnWorker(worker_, std::move(job));
+        co_await CrennSignal::wait(flushed.ended);
+        if (const std::optional<FileFailure>& failed = *flushed.failure) {
+            // The box stays on its own file; the copy goes away.
+            written.reset();
+            layer_->remove(compactPath, nullptr);
+            throw CrennFileError(failed->reason, failed->systemError);
+        }
+    }
+    written.reset();
+
+    closeHandles();
+    FileFailure renameFailure;
+    if (!layer_->rename(compactPath, path_, &renameFailure)) {
+        layer_->remove(compactPath, nullptr);
+        open();
+        throw CrennFileError("Cannot rename " + compactPath + ": " + renameFailure.reason, renameFailure.systemError);
+    }
+    open();
+    qint64 offset = 0;
+    for (const FramePtr& frame : frames) {
+        if (frame->offset == -1) continue;
+        frame->offset = offset;
+        offset += frame->length;
+    }
+    if (!durable_) {
+        flushes_->noteFolderChanged(); // should the box turn durable later
+        co_return true;
+    }
+    FlushWorker::Job job = [layer = layer_, folder]() -> std::optional<FileFailure> {
+        FileFailure failed;
+        if (layer->flushFolder(folder, &failed)) return std::nullopt;
+        failed.reason = "Cannot flush " + folder + ": " + failed.reason;
+        return failed;
+    };
+    const WorkerFlush flushed = startOnWorker(worker_, std::move(job));
+    co_await CrennSignal::wait(flushed.ended);
+    if (const std::optional<FileFailure>& failed = *flushed.failure) {
+        // The box works on its new file; the next flush tries the folder again.
+        flushes_->noteFolderChanged();
+        throw CrennFileError(failed->reason, failed->systemError);
+    }
+    co_return true;
+}
+
+std::shared_ptr<FileHandle> StorageBackendVm::writeCompactFile(const QString& compactPath,
+                                                               const std::vector<FramePtr>& frames) {
+    FileFailure failure;
+    auto out = layer_->open(compactPath, FileLayer::OpenMode::Truncate, &failure);
+    if (!out) fail(failure, QStringLiteral("Cannot open"), compactPath);
     try {
-        if (!readFile_.seek(0)) fail(readFile_, "Cannot seek");
-        BufferedFileReader reader(readFile_);
-        BufferedFileWriter writer(out);
+        BufferedFileReader reader(*file_);
+        BufferedFileWriter writer(*out);
         for (const FramePtr& frame : frames) {
             if (frame->offset == -1) continue;
             const qint64 gap = frame->offset - reader.offset();
@@ -416,44 +558,29 @@ void StorageBackendVm::compactNow(std::vector<FramePtr> frames) {
             reader.skip(frame->length);
         }
         writer.flush();
-        out.close();
     } catch (...) {
         // The box stays on its own file; the half-written copy goes away.
-        out.close();
-        QFile::remove(compactPath);
+        out.reset();
+        layer_->remove(compactPath, nullptr);
         throw;
     }
-
-    closeHandles();
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(compactPath.toStdU16String()),
-                            std::filesystem::path(path_.toStdU16String()), error);
-    if (error) {
-        QFile::remove(compactPath);
-        open();
-        throw CrennFileError("Cannot rename " + compactPath + ": " + QString::fromStdString(error.message()));
-    }
-    open();
-    qint64 offset = 0;
-    for (const FramePtr& frame : frames) {
-        if (frame->offset == -1) continue;
-        frame->offset = offset;
-        offset += frame->length;
-    }
+    return out;
 }
 
 QCoro::Task<> StorageBackendVm::clear() {
-    co_await sync_.syncReadWrite([this] {
+    const auto flush = co_await sync_.syncReadWrite([this]() -> std::shared_ptr<CrennSignal> {
         if (closed_) throw CrennError("Box has already been closed.");
-        if (!writeFile_.resize(0)) fail(writeFile_, "Cannot truncate");
-        writeFile_.seek(0);
+        FileFailure failure;
+        if (!file_->truncate(0, &failure)) fail(failure, QStringLiteral("Cannot truncate"), path_);
         writeOffset_ = 0;
+        return durable_ ? flushes_->request() : nullptr;
     });
+    co_await awaitFlush(flush);
 }
 
 void StorageBackendVm::closeHandles() {
-    readFile_.close();
-    writeFile_.close();
+    file_.reset();
+    flushes_->setFile(nullptr);
 }
 
 void StorageBackendVm::closeNow() {
@@ -467,7 +594,16 @@ void StorageBackendVm::closeNow() {
 
 QCoro::Task<> StorageBackendVm::close() {
     closed_ = true;
-    co_await sync_.syncReadWrite([this] { closeNow(); });
+    co_await sync_.syncReadWriteTask([this]() -> QCoro::Task<> { return closeTurn(); });
+}
+
+QCoro::Task<> StorageBackendVm::closeTurn() {
+    // The lock is given up only when the box's flushes have ended.
+    if (durable_) {
+        const auto earlier = flushes_->idle();
+        co_await CrennSignal::wait(earlier);
+    }
+    closeNow();
 }
 
 QString BackendManager::separator() { return QString(QDir::separator()); }
@@ -486,36 +622,36 @@ std::unique_ptr<StorageBackendVm> BackendManager::open(const QString& name, cons
     QString error;
     if (!lock->tryLock(&error)) throw CrennFileError(error);
     QString boxFile;
+    bool folderChanged = false;
     try {
-        boxFile = findCrennFileAndCleanUp(name, home);
+        boxFile = findCrennFileAndCleanUp(name, home, &folderChanged);
     } catch (...) {
         lock->unlockAndRemove();
         throw;
     }
     // From here the backend owns the lock and gives it up when it goes.
-    auto backend = std::make_unique<StorageBackendVm>(boxFile, std::move(lock), crashRecovery);
+    auto backend = std::make_unique<StorageBackendVm>(boxFile, std::move(lock), crashRecovery, layer_, folderChanged);
     backend->open();
     return backend;
 }
 
-QString BackendManager::findCrennFileAndCleanUp(const QString& name, const QString& path) {
+QString BackendManager::findCrennFileAndCleanUp(const QString& name, const QString& path, bool* folderChanged) {
     const QString boxFile = path + separator() + name + ".crenn";
     const QString compactFile = path + separator() + name + ".crennc";
-    if (QFileInfo::exists(boxFile)) {
-        QFile leftover(compactFile);
-        if (leftover.exists() && !leftover.remove())
-            throw CrennFileError("Cannot delete " + compactFile + ": " + leftover.errorString());
+    FileFailure failure;
+    if (layer_->exists(boxFile)) {
+        if (layer_->exists(compactFile) && !layer_->remove(compactFile, &failure))
+            throw CrennFileError("Cannot delete " + compactFile + ": " + failure.reason, failure.systemError);
         return boxFile;
     }
-    if (QFileInfo::exists(compactFile)) {
+    if (folderChanged) *folderChanged = true;
+    if (layer_->exists(compactFile)) {
         qInfo().noquote() << "Restoring compacted file.";
-        QFile compacted(compactFile);
-        if (!compacted.rename(boxFile))
-            throw CrennFileError("Cannot rename " + compactFile + ": " + compacted.errorString());
+        if (!layer_->rename(compactFile, boxFile, &failure))
+            throw CrennFileError("Cannot rename " + compactFile + ": " + failure.reason, failure.systemError);
         return boxFile;
     }
-    QFile file(boxFile);
-    if (!file.open(QIODevice::WriteOnly)) throw CrennFileError("Cannot create " + boxFile + ": " + file.errorString());
-    file.close();
+    if (!layer_->open(boxFile, FileLayer::OpenMode::Truncate, &failure))
+        throw CrennFileError("Cannot create " + boxFile + ": " + failure.reason, failure.systemError);
     return boxFile;
 }

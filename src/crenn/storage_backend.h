@@ -1,9 +1,10 @@
 #pragma once
 
+#include "crenn/file_layer.h"
 #include "crenn/frame.h"
 #include "crenn/read_write_sync.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 #include <vector>
 
 class ExclusiveFileLock;
+class FlushGroup;
+class FlushWorker;
 class Keystore;
 class TypeRegistryImpl;
 
@@ -32,13 +35,15 @@ namespace FrameIoHelper {
 constexpr qint64 kPieceBytes = 1 << 20;
 qint64 framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry,
                       qint64 pieceBytes = kPieceBytes);
+qint64 framesFromFile(FileLayer& layer, const QString& path, Keystore& keystore, const TypeRegistryImpl* registry,
+                      qint64 pieceBytes = kPieceBytes);
 }
 
 // Reads a file forward through one buffer (compaction).
 class BufferedFileReader {
 public:
     static constexpr qint64 kDefaultSize = 64000;
-    explicit BufferedFileReader(QFile& file, qint64 bufferSize = kDefaultSize);
+    explicit BufferedFileReader(FileHandle& file, qint64 bufferSize = kDefaultSize);
     qint64 offset() const { return loaded_ - (valid_ - pos_); }
     qint64 remainingInBuffer() const { return valid_ - pos_; }
     // Makes at least n bytes available when the file holds them; returns how many are.
@@ -47,7 +52,7 @@ public:
     void skip(qint64 n) { pos_ += n; }
 
 private:
-    QFile& file_;
+    FileHandle& file_;
     QByteArray buffer_;
     qint64 valid_ = 0;
     qint64 pos_ = 0;
@@ -58,13 +63,14 @@ private:
 class BufferedFileWriter {
 public:
     static constexpr qint64 kFlushThreshold = 64000;
-    explicit BufferedFileWriter(QFile& file) : file_(file) {}
+    explicit BufferedFileWriter(FileHandle& file) : file_(file) {}
     void write(const char* bytes, qint64 n);
     void flush();
 
 private:
-    QFile& file_;
+    FileHandle& file_;
     QByteArray pending_;
+    qint64 written_ = 0;
 };
 
 // What an opening did with damage that intact frames follow: the bytes from
@@ -78,12 +84,20 @@ struct CrennDamage {
     qint64 recoveredFrames = 0;
 };
 
-// The files of one open box: the box file with a read handle and a handle
-// that writes at the write offset, and the locked lock file.
+// The files of one open box: the box file, reached through the store's file
+// layer with one handle for reads and writes, and the locked lock file.
+//
+// A durable box has every write batch (and every clearing and compaction)
+// on the device before the operation that asked for it is told it is done.
+// Its flushes run on the store's flush worker; writes that end while a flush
+// runs share the next one.
 class StorageBackendVm {
 public:
     // The lock is the box's lock file, already locked by this process.
-    StorageBackendVm(QString path, std::unique_ptr<ExclusiveFileLock> lock, bool crashRecovery);
+    // folderChanged: the opening made or renamed the box file, so its entry
+    // in the folder is not yet known to be on the device.
+    StorageBackendVm(QString path, std::unique_ptr<ExclusiveFileLock> lock, bool crashRecovery,
+                     std::shared_ptr<FileLayer> layer = FileLayer::real(), bool folderChanged = false);
     // Closes at once, as closeNow().
     ~StorageBackendVm();
 
@@ -94,8 +108,12 @@ public:
     // the box file: a compaction would drop them.
     bool supportsCompaction() const { return !holdsDamage_; }
     bool isCompactionScheduled() const { return compactionScheduled_; }
+    bool isDurable() const { return durable_; }
+    // From now on every change is flushed to the device on worker, which
+    // must outlive the box. A box once durable stays so.
+    void makeDurable(FlushWorker* worker);
 
-    // New read and write handles; the write offset is the file length.
+    // A new handle; the write offset is the file length.
     void open();
     // Reads the box file into the keystore. A damaged tail is cut off; damage
     // that intact frames follow is kept in a side file and those frames are
@@ -103,34 +121,44 @@ public:
     std::optional<CrennDamage> initialize(const TypeRegistryImpl* registry, Keystore& keystore);
 
     // Encodes the frames and appends them with one write, in a write turn.
-    QCoro::Task<> writeFrames(std::vector<FramePtr> frames);
+    // For a durable box the answer is the flush that covers the batch (await
+    // it with awaitFlush()); null otherwise.
+    QCoro::Task<std::shared_ptr<CrennSignal>> writeFrames(std::vector<FramePtr> frames);
+    // Waits for a flush that writeFrames() answered; its failure is raised here.
+    static QCoro::Task<> awaitFlush(std::shared_ptr<CrennSignal> flush);
     // Copies the live frames into a fresh file once no write batch is pending.
     QCoro::Task<> compact(Keystore& keystore);
     QCoro::Task<> clear();
     QCoro::Task<> close();
-    // Closes the handles at once (a failed opening) and gives up the lock,
-    // deleting the lock file.
+    // Closes the handle at once (a failed opening) and gives up the lock,
+    // deleting the lock file. A flush that runs keeps its handle until it ends.
     void closeNow();
     ReadWriteSync& sync() { return sync_; }
 
 private:
-    void compactNow(std::vector<FramePtr> frames);
+    QCoro::Task<bool> compactTurn(Keystore& keystore);
+    QCoro::Task<> closeTurn();
+    // The live frames copied into a new file at compactPath; its handle, open.
+    std::shared_ptr<FileHandle> writeCompactFile(const QString& compactPath, const std::vector<FramePtr>& frames);
     void cutAt(qint64 offset);
     QString sideFilePath() const;
     void closeHandles();
-    [[noreturn]] void fail(const QFile& file, const QString& what);
+    [[noreturn]] void fail(const FileFailure& failure, const QString& what, const QString& path) const;
 
     QString path_;
     QString lockPath_;
     bool crashRecovery_;
-    QFile readFile_;
-    QFile writeFile_;
+    std::shared_ptr<FileLayer> layer_;
+    std::shared_ptr<FileHandle> file_;
     std::unique_ptr<ExclusiveFileLock> lock_;
+    std::shared_ptr<FlushGroup> flushes_;
+    FlushWorker* worker_ = nullptr;
     const TypeRegistryImpl* registry_ = nullptr;
     qint64 writeOffset_ = 0;
     bool compactionScheduled_ = false;
     bool holdsDamage_ = false;
     bool closed_ = false;
+    bool durable_ = false;
     ReadWriteSync sync_;
 };
 
@@ -139,9 +167,15 @@ private:
 // process holds is neither cleaned up, nor opened, nor measured here.
 class BackendManager {
 public:
+    explicit BackendManager(std::shared_ptr<FileLayer> layer = FileLayer::real()) : layer_(std::move(layer)) {}
     static BackendManager select() { return BackendManager(); }
     static QString separator();
     std::unique_ptr<StorageBackendVm> open(const QString& name, const std::optional<QString>& path,
                                            bool crashRecovery);
-    QString findCrennFileAndCleanUp(const QString& name, const QString& path);
+    // folderChanged (when given) tells whether the box file was made or
+    // renamed into place here.
+    QString findCrennFileAndCleanUp(const QString& name, const QString& path, bool* folderChanged = nullptr);
+
+private:
+    std::shared_ptr<FileLayer> layer_;
 };
