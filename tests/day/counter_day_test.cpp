@@ -136,6 +136,43 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     ASSERT_EQ(payments.size(), 1);
     EXPECT_EQ(payments[0].json().value("paymentMode", std::string()), "CSH");
     checkReceipt(0, takeOutDue, takeOutVat + vatOn(service));
+    ASSERT_TRUE(till.tapText(tr("new_order_label")));
+
+    // 3. An eat-in order on a table with two kitchen groups: one ticket per group.
+    ASSERT_TRUE(till.tapNamed("orderTabEatIn"));
+    ASSERT_TRUE(till.tapText(QStringLiteral("T1"))) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapTile(name("LAMB KOFTA", "كفتة لحم")));
+    ASSERT_TRUE(till.tapNamed("addToCartButton"));
+    ASSERT_TRUE(till.waitForCartRows(1));
+    till.scan(QStringLiteral("6282001"));
+    ASSERT_TRUE(till.waitForCartRows(2));
+    shot();
+    ASSERT_TRUE(till.tapNamed("saveOrderButton"));
+    // Grills and drinks: one ticket each on the kitchen printer, each a picture and a cut.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto& jobs = till.kitchenPrinter.connections();
+            return jobs.size() == 2 && jobs[0].isClosed() && jobs[1].isClosed();
+        },
+        15000));
+    for (int i = 0; i < 2; ++i) {
+        const QList<EscPosCommand> ticket = EscPosReader::read(till.kitchenPrinter.connections()[i].bytes);
+        EXPECT_EQ(EscPosReader::names(ticket).count("GS V"), 1);
+        const QImage picture = EscPosReader::rasterImage(ticket);
+        EXPECT_FALSE(picture.isNull());
+        picture.save(galleryDir() + QStringLiteral("/day_%1_kitchen_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
+    }
+    const Halalas eatInLines = 3550 + 1200;
+    const Halalas eatInVat = vatIn(eatInLines);
+    const Halalas eatInService = percentOf(eatInLines - eatInVat, 10);
+    const Halalas eatInDue = eatInLines + eatInService + vatOn(eatInService);
+    EXPECT_EQ(money(eatInDue), "52.25");
+    EXPECT_TRUE(till.waitForText(tr("grand_total_label") + " : " + money(eatInDue))) << till.shownTexts().join(" | ").toStdString();
+    shot();
+    const auto orders = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/order/init"));
+    ASSERT_EQ(orders.size(), 2);
+    EXPECT_EQ(orders[1].json().value("deliveryType", std::string()), "EFR");
+    EXPECT_EQ(till.backend->state()["orders"].back().value("totalPayableAmt", 0.0), eatInDue / 100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CounterDay, ::testing::Values("ar", "en"),
