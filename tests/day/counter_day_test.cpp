@@ -47,7 +47,8 @@ protected:
     void checkReceipt(int i, Halalas total, Halalas vat) {
         const QList<EscPosCommand> commands = EscPosReader::read(till.receiptPrinter.connections()[i].bytes);
         const QImage picture = EscPosReader::rasterImage(commands);
-        EXPECT_FALSE(picture.isNull());
+        EXPECT_GT(picture.width(), 100);
+        EXPECT_GT(picture.height(), 100);
         picture.save(galleryDir() + QStringLiteral("/day_%1_receipt_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
         const QList<QByteArray> qrs = day::qrCommandsIn(commands);
         ASSERT_EQ(qrs.size(), 1);
@@ -158,8 +159,10 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     for (int i = 0; i < 2; ++i) {
         const QList<EscPosCommand> ticket = EscPosReader::read(till.kitchenPrinter.connections()[i].bytes);
         EXPECT_EQ(EscPosReader::names(ticket).count("GS V"), 1);
-        const QImage picture = EscPosReader::rasterImage(ticket);
-        EXPECT_FALSE(picture.isNull());
+        QImage picture = EscPosReader::rasterImage(ticket);
+        if (picture.width() < 100) picture = EscPosReader::columnImage(ticket);
+        EXPECT_GT(picture.width(), 100);
+        EXPECT_GT(picture.height(), 100);
         picture.save(galleryDir() + QStringLiteral("/day_%1_kitchen_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
     }
     const Halalas eatInLines = 3550 + 1200;
