@@ -103,8 +103,11 @@ void showHomeModule(const QString& code) {
     if (n && n->currentRoute() != Routes::home) n->to(Routes::home);
 }
 
-// Starts a new counter order and then the catalogue load; with toSales the
-// mobile sales page opens once the order is started.
+// Starts a new counter order and then the catalogue load with the merchant's
+// sales settings; with toSales the mobile sales page opens once the order is
+// started. A cashier who signed in without an open day gets the settings only
+// here: without the automatic bill sundries the till's copy of a saved order
+// would ask less than the backend's invoice of it.
 QCoro::Task<> startSales(bool toSales) {
     QPointer<SalesController> sales = salesController();
     if (!sales) co_return;
@@ -112,7 +115,7 @@ QCoro::Task<> startSales(bool toSales) {
     if (!sales) co_return;
     if (toSales)
         if (Navigation* n = nav()) n->to(Routes::sales);
-    detach(sales->fetchProductItems(), QStringLiteral("the catalogue load"));
+    detach(sales->initialLoading(), QStringLiteral("the catalogue load"));
 }
 } // namespace
 

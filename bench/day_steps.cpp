@@ -1,0 +1,123 @@
+// The cashier-visible steps of a counter day, on the whole till started as
+// at launch (offscreen, 1366 by 768) against the backend double and its
+// receipt printer on loopback, as the day's test harness starts it:
+// - a scanned barcode until its line shows in the cart panel (target 50 ms);
+// - a tap on the pay button of a cash order until the receipt printer has
+//   taken the receipt's last byte (target 300 ms).
+// Each iteration times one step on the wall clock; the run reports the
+// minimum and the median.
+#include "day/day_till.h"
+
+#include "modules/sales/controllers/sales_controller.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<day::DayTill> dayTill;
+
+// Signs in as the demo cashier, opens Counter 1 and waits for the sales page
+// with its settings; false when a step is not reached.
+bool reachTheSalesPage(day::DayTill& till) {
+    if (!till.start()) return false;
+    if (!waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000)) return false;
+    if (!till.typeInto("userNameField", "cashier1") || !till.typeInto("passwordField", "Cashier@123")) return false;
+    if (!till.tapNamed("loginButton")) return false;
+    if (!till.waitForText(day::tr("save_user_info_label"), 10000) || !till.tapText(day::tr("cancel_label"))) return false;
+    const QString counter = QString::fromUtf8("الكاشير 1");
+    if (!till.waitForText(counter, 10000) || !till.tapText(counter)) return false;
+    if (!till.tapText(QStringLiteral("100")) || !till.tapText(day::tr("open_terminal_label")) ||
+        !till.tapText(day::tr("yes_label")))
+        return false;
+    if (!waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000)) return false;
+    return waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }, 10000);
+}
+
+void BM_ScanToLineShown(benchmark::State& state) {
+    day::DayTill& till = *dayTill;
+    if (!till.tapNamed("orderTabTakeOut")) {
+        state.SkipWithError("no take-out tab");
+        return;
+    }
+    const QStringList codes = {QStringLiteral("6282001"), QStringLiteral("6282002")};
+    int i = 0;
+    for (auto _ : state) {
+        const QList<CartRow> before = till.cartRows();
+        QElapsedTimer timer;
+        timer.start();
+        till.scan(codes[i++ % codes.size()]);
+        const bool shown = waitUntil([&] { return till.cartRows() != before; }, 5000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!shown) {
+            state.SkipWithError("the scanned line was not shown");
+            return;
+        }
+    }
+    // The next case starts from an empty cart.
+    if (till.tapNamed("clearAllButton")) waitUntil([&] { return till.cartRows().isEmpty(); });
+}
+
+void BM_PayToLastReceiptByte(benchmark::State& state) {
+    day::DayTill& till = *dayTill;
+    for (auto _ : state) {
+        const int jobs = int(till.receiptPrinter.connections().size());
+        const bool ready = till.tapNamed("orderTabTakeOut") && waitUntil([&] { return till.cartRows().isEmpty(); }) &&
+                           (till.scan(QStringLiteral("6282001")), till.waitForCartRows(1)) &&
+                           till.tapNamed("saveOrderButton") && till.tapNamed("panelMakePayment", 10000) &&
+                           waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000) &&
+                           till.tapText(QStringLiteral("200"));
+        if (!ready) {
+            state.SkipWithError("the order did not reach its payment");
+            return;
+        }
+        const qint64 tappedAt = till.receiptPrinter.now();
+        till.tapNamed("makePaymentButton");
+        const bool printed = waitUntil(
+            [&] {
+                const auto& c = till.receiptPrinter.connections();
+                return c.size() > jobs && c[jobs].isClosed();
+            },
+            15000);
+        if (!printed) {
+            state.SkipWithError("no receipt reached the printer");
+            return;
+        }
+        state.SetIterationTime(double(till.receiptPrinter.connections()[jobs].lastByteMs - tappedAt) / 1e3);
+        // The success dialog's new order leaves the payment.
+        till.tapText(day::tr("new_order_label"));
+    }
+}
+
+double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_ScanToLineShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_PayToLastReceiptByte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    dayTill = std::make_unique<day::DayTill>();
+    if (!reachTheSalesPage(*dayTill)) {
+        std::fprintf(stderr, "the sales page was not reached\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    dayTill->stop();
+    dayTill.reset();
+    benchmark::Shutdown();
+    return 0;
+}

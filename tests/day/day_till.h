@@ -1,0 +1,307 @@
+#pragma once
+
+// A whole till as main starts it (root window, start-up, bindings, real
+// controllers, the box store in a temporary home folder), offscreen, against
+// the test backend, two network printers (receipt and kitchen), the
+// payment-terminal agent and a connectivity the run decides. A run drives it
+// as a cashier does: taps on what the screens show, typing, and barcodes typed
+// as a scanner types them.
+
+#include "support/test_support.h"
+#include "support/typing.h"
+
+#include "app/qorvel_pos.h"
+#include "app/start_application.h"
+#include "common/components/text_view.h"
+#include "common/services/dio_services.h"
+#include "common/services/installation_settings.h"
+#include "common/services/shared_preferences.h"
+#include "escpos_printer_double.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/printer/model/printer_model.h"
+#include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
+#include "payment_agent.h"
+#include "platform/connectivity.h"
+#include "platform/credential_store.h"
+#include "platform/dialog_host.h"
+#include "platform/feedback.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "utils/languages/app_locale.h"
+#include "utils/languages/languages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+namespace day {
+
+inline QString tr(const char* key) { return trKey(QString::fromLatin1(key)); }
+
+// The text a view shows, or null when it shows none of its own.
+inline QString shownText(const QWidget* w) {
+    if (auto* t = qobject_cast<const TextView*>(w)) return t->text();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    return {};
+}
+
+// Whether a view can be seen: shown, with a size, inside its window.
+inline bool onScreen(const QWidget* w) {
+    if (!w->isVisible() || w->width() <= 0 || w->height() <= 0) return false;
+    const QWidget* top = w->window();
+    const QRect area(w->mapTo(top, QPoint(0, 0)), w->size());
+    return area.intersects(top->rect());
+}
+
+// Scrolls every scroll area around a view until the view is in sight.
+inline void bringIntoSight(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w, 0, 0);
+    QCoreApplication::processEvents();
+}
+
+class DayTill {
+public:
+    // Starts the backend, printers and agent, stores the till's set-up of an
+    // earlier day (printers) and starts the till on its sign-in page.
+    bool start(const QSize& windowSize = QSize(1366, 768)) {
+        if (!dir_.isValid()) return false;
+        SettingsStore::useFile(dir_.filePath(QStringLiteral("settings.ini")));
+        auto memory = std::make_unique<MemoryCredentialStore>();
+        CredentialStore::setInstance(std::move(memory));
+        Connectivity::setInstance(&connectivity);
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
+        AuthController::setComputerNameSource([] { return std::optional<QString>(QStringLiteral("PC-DAY")); });
+        backend = startBackend();
+        if (!backend) return false;
+        // The merchant's logo is the backend's own picture.
+        for (auto& user : backend->state()["merchant"]["users"])
+            user["userInformation"]["merchantDetails"]["logoUrl"] = (backend->baseUrl() + "logo/default.png").toStdString();
+        if (!receiptPrinter.start() || !kitchenPrinter.start()) return false;
+        const QString fixtures = QStringLiteral(TEST_FIXTURES_DIR "/card_agent/");
+        if (!agent.start(fixtures + "agent.crt", fixtures + "agent.key")) return false;
+        const auto certs = QSslCertificate::fromPath(fixtures + "agent.crt");
+        if (certs.isEmpty()) return false;
+        auto& installation = InstallationSettings::instance();
+        installation.baseUrl = backend->baseUrl();
+        installation.socketUrl = backend->socketBaseUrl() + QStringLiteral("notification/");
+        installation.cardAgentPort = agent.port();
+        installation.cardAgentCertSha256 =
+            QString::fromLatin1(certs.first().digest(QCryptographicHash::Sha256).toHex(':')).toUpper();
+        storePrinters();
+
+        StartOptions options;
+        options.documentsDir = dir_.filePath(QStringLiteral("Documents"));
+        options.windowSize = windowSize;
+        root.reset(runTask(startApplication(options)));
+        if (!root) return false;
+        root->resize(windowSize);
+        root->show();
+        return QTest::qWaitForWindowExposed(root.get());
+    }
+
+    // Ends the run as the end of the process would, and puts back what the
+    // run set for the whole program.
+    void stop() {
+        waitUntil([] { return DioServices::transfersInFlight() == 0; });
+        root.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Registry::instance().reset();
+        Feedback::setInstance(nullptr);
+        Connectivity::setInstance(nullptr);
+        CredentialStore::setInstance(nullptr);
+        auto& installation = InstallationSettings::instance();
+        installation.cardAgentPort = 7000;
+        installation.cardAgentCertSha256.clear();
+        setAppLocale(QStringLiteral("ar_SA"));
+        SettingsStore::useFile(QString());
+    }
+
+    // The views of every window of the till that a cashier can see now; with
+    // a dialog open, those of the top dialog alone.
+    QList<QWidget*> shownViews() const {
+        QList<QWidget*> out;
+        QWidget* scope = nullptr;
+        if (root && root->dialogHost() && root->dialogHost()->isOpen()) scope = root->dialogHost()->topContent();
+        const QList<QWidget*> tops = scope ? QList<QWidget*>{scope} : QApplication::topLevelWidgets();
+        for (QWidget* top : tops) {
+            if (!top->isVisible()) continue;
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (onScreen(w)) out << w;
+        }
+        return out;
+    }
+    // Every text shown now.
+    QStringList shownTexts() const {
+        QStringList out;
+        for (QWidget* w : shownViews()) {
+            const QString t = shownText(w);
+            if (!t.isEmpty()) out << t;
+        }
+        return out;
+    }
+    // The first shown view with exactly that text, or null.
+    QWidget* withText(const QString& text) const {
+        for (QWidget* w : shownViews())
+            if (shownText(w) == text) return w;
+        return nullptr;
+    }
+    // The first shown view of that name, or null.
+    template <typename T = QWidget> T* named(const QString& name) const {
+        for (QWidget* w : shownViews())
+            if (w->objectName() == name)
+                if (auto* t = qobject_cast<T*>(w)) return t;
+        return nullptr;
+    }
+    // Taps a view once it can be seen and is enabled.
+    static bool tap(QWidget* w) {
+        if (!w || !w->isEnabled()) return false;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QCoreApplication::processEvents();
+        return true;
+    }
+    bool tapText(const QString& text, int timeoutMs = 5000) {
+        if (!waitUntil([&] { QWidget* w = withText(text); return w && w->isEnabled(); }, timeoutMs)) return false;
+        return tap(withText(text));
+    }
+    // Taps a view of that name once it is shown and enabled, scrolling to it
+    // when it is shown below the fold.
+    bool tapNamed(const QString& name, int timeoutMs = 5000) {
+        const auto ready = [&] {
+            QWidget* w = named(name);
+            if (!w && root)
+                for (QWidget* below : root->findChildren<QWidget*>(name))
+                    if (below->isVisible() && below->isEnabled()) {
+                        bringIntoSight(below);
+                        w = named(name);
+                        break;
+                    }
+            return w && w->isEnabled();
+        };
+        if (!waitUntil(ready, timeoutMs)) return false;
+        return tap(named(name));
+    }
+    bool waitForText(const QString& text, int timeoutMs = 5000) {
+        return waitUntil([&] { return withText(text) != nullptr; }, timeoutMs);
+    }
+    // The rows of the cart panel as the cashier sees them, newest first.
+    QList<CartRow> cartRows() const {
+        for (QWidget* w : shownViews())
+            if (auto* list = qobject_cast<CartLineList*>(w)) return list->lines()->rows();
+        return {};
+    }
+    bool waitForCartRows(int count, int timeoutMs = 5000) const {
+        return waitUntil([&] { return cartRows().size() == count; }, timeoutMs);
+    }
+    // The names the shown catalogue tiles carry.
+    QStringList tileNames() const {
+        QStringList out;
+        if (auto* grid = named<QListView>(QStringLiteral("categoryGrid")); grid && grid->model())
+            for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, 0).data().toString();
+        return out;
+    }
+    // Taps the catalogue tile that shows that name.
+    bool tapTile(const QString& name, int timeoutMs = 5000) {
+        QListView* grid = nullptr;
+        int row = -1;
+        const bool found = waitUntil(
+            [&] {
+                grid = named<QListView>(QStringLiteral("categoryGrid"));
+                row = -1;
+                if (!grid || !grid->model()) return false;
+                for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+                    if (grid->model()->index(r, 0).data().toString() == name) row = r;
+                return row >= 0;
+            },
+            timeoutMs);
+        if (!found) return false;
+        const QModelIndex index = grid->model()->index(row, 0);
+        grid->scrollTo(index);
+        const QRect r = grid->visualRect(index);
+        if (!r.isValid()) return false;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+        return true;
+    }
+    // Types into the text field of that name (or inside the view of that name).
+    bool typeInto(const QString& name, const QString& text, bool clearFirst = true) {
+        if (!waitUntil([&] { return fieldOf(named(name)) != nullptr; })) return false;
+        QLineEdit* line = fieldOf(named(name));
+        line->setFocus();
+        if (clearFirst && !line->text().isEmpty()) {
+            line->selectAll();
+            QTest::keyClick(line, Qt::Key_Backspace);
+        }
+        typeText(line, text);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    // A barcode as a keyboard-wedge scanner types it: fast keys to the till's
+    // window (whichever view has the focus takes them), then Enter.
+    void scan(const QString& code) {
+        QWindow* window = root->windowHandle();
+        for (QChar c : code) QTest::keyClick(window, Qt::Key(c.toLatin1()), Qt::NoModifier);
+        QTest::keyClick(window, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // The picture of the window as the cashier sees it now.
+    void shot(const QString& name) const {
+        // Views a rebuild replaced go first.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        root->grab().save(galleryDir() + "/" + name + ".png");
+    }
+
+    template <typename T> T* find() const { return Registry::instance().find<T>(); }
+
+    std::unique_ptr<TestBackend> backend;
+    EscPosPrinterDouble receiptPrinter;
+    EscPosPrinterDouble kitchenPrinter;
+    PaymentTerminalAgent agent;
+    ManualConnectivity connectivity;
+    std::unique_ptr<QorvelPos> root;
+
+private:
+    static QLineEdit* fieldOf(QWidget* w) {
+        if (!w) return nullptr;
+        if (auto* line = qobject_cast<QLineEdit*>(w)) return line;
+        return w->findChild<QLineEdit*>();
+    }
+    // The receipt printer is the default; the kitchen printer takes both
+    // kitchen groups, as the printer set-up stores them.
+    void storePrinters() {
+        auto record = [](const EscPosPrinterDouble& p, bool isDefault, const QStringList& groups) {
+            TestBackend::Json r = TestBackend::Json::object();
+            r["printerName"] = p.host().toStdString();
+            r["printerIp"] = p.host().toStdString();
+            r["printerType"] = "NP";
+            r["printerPort"] = std::to_string(p.port());
+            r["defaultFlag"] = isDefault ? "Y" : "N";
+            r["paperWidth"] = "370";
+            r["isBarcodePrinter"] = "N";
+            r["categoryids"] = TestBackend::Json::array();
+            for (const QString& g : groups) r["categoryids"].push_back(g.toStdString());
+            return r;
+        };
+        const TestBackend::Json list = TestBackend::Json::array(
+            {record(receiptPrinter, true, {}), record(kitchenPrinter, false, {QStringLiteral("G1"), QStringLiteral("G2")})});
+        SettingsStore::instance().setString(QString::fromLatin1(printer_list::kSettingsKey), printer_list::encode(list));
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace day
