@@ -15,23 +15,6 @@ namespace {
 using Json = TestBackend::Json;
 using backend_json::bodyText;
 
-// A caller holding any access token this double handed out: the two tills
-// of a test sign in one after the other and both keep working.
-bool signedIn(TestBackend& backend, const TestBackend::Request& request) {
-    if (bearerAccepted(backend, request)) return true;
-    const std::string bearer = request.bearer().toStdString();
-    const std::string prefix = "access-login-";
-    if (bearer.rfind(prefix, 0) != 0) return false;
-    const Json& session = backend.state()["session"];
-    const int issued = session.is_object() ? session.value("signIns", 0) : 0;
-    try {
-        const int n = std::stoi(bearer.substr(prefix.size()));
-        return n >= 1 && n <= issued;
-    } catch (...) {
-        return false;
-    }
-}
-
 Json& store(TestBackend& backend) {
     Json& s = backend.state()["cash_transfer"];
     if (!s.is_object()) s = Json{{"terminals", Json::array()}, {"requests", Json::array()}, {"nextId", 1}};
@@ -74,7 +57,7 @@ Json listRow(const Json& r) {
 
 void registerCashTransferRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer"), [&backend](const TestBackend::Request& request) {
-        if (!signedIn(backend, request)) return unauthorizedReply();
+        if (!backend_json::anyTillSignedIn(backend, request)) return unauthorizedReply();
         const Json body = request.json();
         if (!body.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("Bad request"));
         const auto amount = body.find("amount");
@@ -113,7 +96,7 @@ void registerCashTransferRoutes(TestBackend& backend) {
     });
 
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/list"), [&backend](const TestBackend::Request& request) {
-        if (!signedIn(backend, request)) return unauthorizedReply();
+        if (!backend_json::anyTillSignedIn(backend, request)) return unauthorizedReply();
         const std::string id = bodyText(request.json(), "terminalId");
         Json received = Json::array();
         Json sent = Json::array();
@@ -125,7 +108,7 @@ void registerCashTransferRoutes(TestBackend& backend) {
     });
 
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/accept"), [&backend](const TestBackend::Request& request) {
-        if (!signedIn(backend, request)) return unauthorizedReply();
+        if (!backend_json::anyTillSignedIn(backend, request)) return unauthorizedReply();
         const Json body = request.json();
         const std::string status = bodyText(body, "status");
         if (status != "P" && status != "R") return TestBackend::Reply::fail(QStringLiteral("Unknown status"));
