@@ -491,7 +491,7 @@ TEST_F(OrderCardTest, ARefusedOrFailedStepChangesNothingAndSendsNothing) {
         EXPECT_EQ(failedToasts(), QStringList{told});
     }
     // Nothing went over the socket.
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(statusMessages().isEmpty());
 }
 
@@ -568,6 +568,6 @@ TEST_F(OrderCardTest, AConfirmationWithoutTheCardsOrderMovesNothing) {
     EXPECT_EQ(boardLists(), before);
     EXPECT_EQ(board->deliveryStatus, "2");
     EXPECT_EQ(tags, QStringList{"pending-order-update"});
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(statusMessages().isEmpty());
 }

@@ -304,7 +304,7 @@ TEST_F(SelfOrderInboxTest, AFailedDecisionSendsNothingAndLeavesTheOrderPicked) {
     EXPECT_EQ(failedToasts(), QStringList{"Error / Something went wrong"});
     EXPECT_EQ(refs().size(), 3);
     EXPECT_EQ(inbox->selectedOrderItems.size(), 2);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(decisionsSent().isEmpty());
 }
 
@@ -322,11 +322,11 @@ TEST_F(SelfOrderInboxTest, ASecondDecisionWhileOneIsInFlightIsIgnored) {
     EXPECT_TRUE(inbox->isStatusUpdating);
     runTask(inbox->selfOrderStatusUpdate(QStringLiteral("R")));
     runTask(inbox->selfOrderStatusUpdate(QStringLiteral("S")));
-    QTest::qWait(50);
-    EXPECT_EQ(backend->requestsTo(kInboxStatus).size(), 1);
     EXPECT_EQ(backend->releaseHeld(), 1);
     ASSERT_TRUE(waitUntil([&] { return !inbox->isStatusUpdating; }));
     ASSERT_TRUE(waitUntil([&] { return decisionsSent().size() == 1; }));
+    // The two taps in flight posted nothing of their own.
+    EXPECT_EQ(backend->requestsTo(kInboxStatus).size(), 1);
     EXPECT_TRUE(decisionsSent().first().contains(QLatin1String(R"("orderIdEnc":"RU5D")")));
     EXPECT_EQ(refs(), (QStringList{"SO-1002", "SO-1003"}));
 }
