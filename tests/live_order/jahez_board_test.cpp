@@ -312,7 +312,9 @@ TEST_F(JahezBoardTest, AFailedOrUnreadableDetailsLoadKeepsTheCardsOrder) {
         EXPECT_EQ(board->orderInitResponse.status, c.heldStatus) << c.name;
         const QStringList told = jahezFailedToasts();
         ASSERT_EQ(told.size(), 1) << c.name;
-        if (c.told) EXPECT_EQ(told.first(), c.told) << c.name;
+        if (c.told) {
+            EXPECT_EQ(told.first(), c.told) << c.name;
+        }
     }
 }
 
@@ -434,9 +436,13 @@ TEST_F(JahezBoardTest, ARefusedOrFailedAcceptChangesNothing) {
         EXPECT_FALSE(board->orderInitRequest.orderItems && !board->orderInitRequest.orderItems->isEmpty()) << c.name;
         EXPECT_FALSE(board->isJahezAcceptRunning()) << c.name;
         const QStringList told = jahezFailedToasts();
-        if (c.told) EXPECT_EQ(told, QStringList{QString::fromUtf8(c.told)}) << c.name;
-        else if (std::string(c.name) == "not a new order") EXPECT_TRUE(told.isEmpty()) << c.name;
-        else EXPECT_EQ(told.size(), 1) << c.name;
+        if (c.told) {
+            EXPECT_EQ(told, QStringList{QString::fromUtf8(c.told)}) << c.name;
+        } else if (std::string(c.name) == "not a new order") {
+            EXPECT_TRUE(told.isEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(told.size(), 1) << c.name;
+        }
         for (const auto& body : bodiesTo(kJahezAccept)) EXPECT_FALSE(body.contains("null")) << c.name;
     }
 }
