@@ -1,19 +1,32 @@
 #include "crenn/flush_worker.h"
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <utility>
 
-FlushWorker::FlushWorker() : onWorker_(std::make_unique<QObject>()), onCaller_(std::make_unique<QObject>()) {
-    thread_.setObjectName(QStringLiteral("box store flushes"));
-    onWorker_->moveToThread(&thread_);
-    thread_.start();
+FlushWorker::FlushWorker(std::chrono::milliseconds exitWait)
+    : exitWait_(exitWait), thread_(std::make_unique<QThread>()), onWorker_(std::make_unique<QObject>()),
+      onCaller_(std::make_unique<QObject>()) {
+    thread_->setObjectName(QStringLiteral("box store flushes"));
+    onWorker_->moveToThread(thread_.get());
+    thread_->start();
 }
 
 FlushWorker::~FlushWorker() {
-    thread_.quit();
-    thread_.wait();
+    thread_->quit();
+    if (!thread_->wait(QDeadlineTimer(exitWait_))) {
+        // The thread, its object and the caller's object its answer goes to
+        // are let go unfreed: the job still uses them, and nothing else will.
+        qWarning("Box store: a flush to the device did not end in %lld ms; it is left to end with the process",
+                 static_cast<long long>(exitWait_.count()));
+        (void)thread_.release();
+        (void)onWorker_.release();
+        (void)onCaller_.release();
+        return;
+    }
     onWorker_.reset();
     // Answers still queued for the caller go with it.
     onCaller_.reset();
