@@ -2,6 +2,7 @@
 
 #include "crenn/file_layer.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,4 +40,7 @@ private:
     std::unique_ptr<QThread> thread_;
     std::unique_ptr<QObject> onWorker_;
     std::unique_ptr<QObject> onCaller_;
+    // Set when the worker ends without its running job: that job's answer
+    // is never handed back.
+    std::shared_ptr<std::atomic<bool>> abandoned_;
 };

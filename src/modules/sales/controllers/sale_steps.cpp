@@ -8,6 +8,9 @@
 
 #include <QDebug>
 #include <QDir>
+#include <algorithm>
+#include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -193,6 +196,27 @@ QCoro::Task<int> takeBackIntent(CrennValue intent) {
     co_return touched;
 }
 
+// An intent whose write failed only at its flush is in the box all the
+// same. Left there, the start-up pass would take back whatever a retry of
+// the step stored under the same id since; so it goes at once.
+QCoro::Task<> dropUnreportedIntent(std::shared_ptr<BoxImpl<CrennValue>> steps, std::vector<CrennKey> before,
+                                   QString id) {
+    std::vector<CrennKey> written;
+    for (const CrennKey& key : steps->keys()) {
+        if (std::find(before.begin(), before.end(), key) != before.end()) continue;
+        const std::optional<CrennValue> intent = steps->get(key);
+        const CrennMap* map = intent ? intent->map() : nullptr;
+        if (map && stepText(*map, "id") == id) written.push_back(key);
+    }
+    if (written.empty()) co_return;
+    try {
+        co_await steps->deleteAll(std::move(written));
+    } catch (const std::exception& e) {
+        qWarning("Sales: the intent of a step that failed could not be removed; the next start takes it back: %s",
+                 e.what());
+    }
+}
+
 } // namespace
 
 QCoro::Task<SaleStep> SaleStep::begin(QString kind, QString id, QList<Added> added, QList<ChangedOrder> orders,
@@ -230,24 +254,36 @@ QCoro::Task<SaleStep> SaleStep::begin(QString kind, QString id, QList<Added> add
     intent.emplace_back(QStringLiteral("orders"), std::move(orderList));
     intent.emplace_back(QStringLiteral("requests"), std::move(requestList));
 
-    auto steps = co_await SalesBoxes::open<CrennValue>(kStepBox);
+    auto steps = co_await SalesBoxes::open(kStepBox);
+    const std::vector<CrennKey> before = steps->keys();
     SaleStep step;
-    step.key_ = co_await steps->add(CrennValue(std::move(intent)));
+    step.intent_ = CrennValue(std::move(intent));
+    std::exception_ptr failure;
+    try {
+        step.key_ = co_await steps->add(*step.intent_);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await dropUnreportedIntent(steps, before, id);
+        std::rethrow_exception(failure);
+    }
     saleStepReached("intent");
     co_return step;
 }
 
 QCoro::Task<> SaleStep::end() {
     saleStepReached("before-end");
-    auto steps = co_await SalesBoxes::open<CrennValue>(kStepBox);
+    auto steps = co_await SalesBoxes::open(kStepBox);
     co_await steps->deleteKey(CrennKey(key_));
     saleStepReached("end");
 }
 
 QCoro::Task<bool> SaleStep::takeBack() {
     try {
-        auto steps = co_await SalesBoxes::open<CrennValue>(kStepBox);
-        const std::optional<CrennValue> intent = steps->get(CrennKey(key_));
+        auto steps = co_await SalesBoxes::open(kStepBox);
+        std::optional<CrennValue> intent = steps->get(CrennKey(key_));
+        if (!intent) intent = intent_;
         if (intent) co_await takeBackIntent(*intent);
         co_await steps->deleteKey(CrennKey(key_));
         co_return true;
@@ -265,7 +301,7 @@ QCoro::Task<int> recoverSaleSteps() {
     if (!Crenn().isBoxOpen(kStepBox) && !files.exists(QDir(home).filePath(kStepBox + ".crenn")) &&
         !files.exists(QDir(home).filePath(kStepBox + ".crennc")))
         co_return 0;
-    auto steps = co_await SalesBoxes::open<CrennValue>(kStepBox);
+    auto steps = co_await SalesBoxes::open(kStepBox);
     int takenBack = 0;
     for (const CrennKey& key : steps->keys()) {
         const std::optional<CrennValue> intent = steps->get(key);
