@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -264,7 +265,18 @@ LiveOrderScreen::LiveOrderScreen(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(content);
 
     followBoard();
-    if (board_) onUpdate(board_, {QStringLiteral("live-order-update")}, this, [this] { followBoard(); });
+    // Rebuilt once the announcing step is over, as a frame would: a load
+    // announces its rows before it clears its loading flag, and several
+    // announcements of one step make one rebuild.
+    if (board_)
+        onUpdate(board_, {QStringLiteral("live-order-update")}, this, [this] {
+            if (rebuildDue_) return;
+            rebuildDue_ = true;
+            QTimer::singleShot(0, this, [this] {
+                rebuildDue_ = false;
+                followBoard();
+            });
+        });
 }
 
 void LiveOrderScreen::mousePressEvent(QMouseEvent* event) {
@@ -567,7 +579,7 @@ QCoro::Task<> LiveOrderScreen::tapOrder(QPointer<LiveOrderController> c, int ind
                 c->orderInitResponse.data = OrderInitResponseModel();
                 c->showOrderDetails = false;
                 c->selectedOrderItems.clear();
-                c->orderInitRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
+                c->orderInitRequest = OrderInitRequestModel();
                 c->update({QStringLiteral("cart-update")});
             } else {
                 OrderInitResponseModel& held = *c->orderInitResponse.data;

@@ -96,6 +96,7 @@ private:
     QWidget* cellFor(const LiveOrderController::Row& row, int index, int width);
 
     int boardWidth_ = 0;
+    bool rebuildDue_ = false;
     QPointer<LiveOrderController> board_;
     QStackedLayout* stack_ = nullptr;
     TextHolder* search_ = nullptr;
