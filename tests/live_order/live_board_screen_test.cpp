@@ -677,6 +677,15 @@ TEST_F(LiveBoardScreenTest, DateDialogListsThePickedDay) {
 
 TEST_F(LiveBoardScreenTest, Gallery) {
     addNotesToOrder2002();
+    // Waits for the ripple of the last tap to fade.
+    const auto settle = [this] {
+        EXPECT_TRUE(waitUntil([this] {
+            for (BoxView* box : host->findChildren<BoxView*>())
+                if (box->rippleActive()) return false;
+            return true;
+        }));
+        flush();
+    };
     const struct {
         const char* name;
         QSize size;
@@ -685,16 +694,31 @@ TEST_F(LiveBoardScreenTest, Gallery) {
         for (const char* locale : {"en_EN", "ar_SA"}) {
             useLanguage(locale);
             setScreen(size.size);
+            const bool portrait = size.size.height() > size.size.width();
             const QString suffix = QStringLiteral("_%1_%2").arg(size.name, QString(locale).left(2));
             openBoard(QStringLiteral("all_label"));
             host->setLayoutDirection(QApplication::layoutDirection());
+            // On a portrait screen the board fills it and the card opens over
+            // it as a sheet: each is shown alone.
+            const auto shoot = [&](const QString& name) {
+                settle();
+                if (!portrait) return saveWindow(name + suffix);
+                card->hide();
+                saveWindow(name + suffix);
+                card->show();
+                screen->hide();
+                card->setFixedWidth(size.size.width());
+                saveWindow(name + QStringLiteral("_card") + suffix);
+                screen->show();
+            };
             tapCell("2002");
-            saveWindow("live_board_notes" + suffix);
+            shoot(QStringLiteral("live_board_notes"));
             tapCell("2005");
-            saveWindow("live_board_cancelled" + suffix);
+            shoot(QStringLiteral("live_board_cancelled"));
             listTab(QStringLiteral("reservation_label"));
             board->update({QStringLiteral("live-order-update")});
-            saveWindow("live_board_reservations" + suffix);
+            tapCell("2006");
+            shoot(QStringLiteral("live_board_reservations"));
         }
 }
 

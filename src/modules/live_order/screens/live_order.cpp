@@ -260,7 +260,7 @@ LiveOrderScreen::LiveOrderScreen(QWidget* parent) : QWidget(parent) {
     searchBar_ = buildSearchBar();
     column->addWidget(searchBar_);
     column->addSpacing(10);
-    orders_ = new RebuildRegion(nullptr, {}, [this] { return buildOrders(); }, content);
+    buildOrderRegion(content);
     column->addWidget(orders_, 1);
     stack_->addWidget(content);
 
@@ -300,7 +300,7 @@ void LiveOrderScreen::followBoard() {
         if (searchField_ && searchField_->lineEdit()) searchField_->lineEdit()->setText(board_->searchController);
     }
     trailingButton_->rebuild();
-    orders_->rebuild();
+    layOutOrders();
     if (board_ && board_->isSearchFocused && searchField_ && searchField_->lineEdit())
         searchField_->lineEdit()->setFocus();
 }
@@ -334,7 +334,8 @@ QWidget* LiveOrderScreen::buildSearchBar() {
         palette.setColor(QPalette::PlaceholderText, kBoardHint);
         edit->setPalette(palette);
     }
-    row->addWidget(searchField_, 1);
+    row->addWidget(searchField_);
+    row->addStretch(1);
     auto* icon = new IconView(AppIcons::kSearch, 24, kBoardHint, bar->body());
     icon->setObjectName(QStringLiteral("liveSearchIcon"));
     row->addWidget(icon);
@@ -358,6 +359,8 @@ QWidget* LiveOrderScreen::buildSearchBar() {
             return filter;
         },
         bar->body());
+    trailingButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    trailingButton_->setFixedSize(30, 30);
     row->addWidget(trailingButton_);
     auto* refresh = new TapIcon(QStringLiteral("sync"), 26, AppTheme::instance().current().primaryDark, [c] {
         if (c) refreshBoard(*c);
@@ -373,45 +376,62 @@ QWidget* LiveOrderScreen::buildSearchBar() {
     return bar;
 }
 
-QWidget* LiveOrderScreen::buildOrders() {
+void LiveOrderScreen::buildOrderRegion(QWidget* parent) {
     const QSize screen = ViewMetrics::windowSize();
     const bool landscape = boardLandscape(screen);
-    const bool any = board_ && !board_->visibleOrderList.isEmpty();
-    if (!any) {
-        kept_.clear();
-        auto* empty = new EmptyScreen({.height = std::max(100, screen.height() - 360)});
-        empty->setObjectName(QStringLiteral("liveBoardEmpty"));
-        return empty;
-    }
-    auto* area = new QScrollArea();
-    area->setObjectName(QStringLiteral("liveOrderRegion"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->setFixedHeight(std::max(150, screen.height() - (landscape ? 300 : 290)));
-    auto* body = new QWidget();
-    auto* column = new QVBoxLayout(body);
+    orders_ = new QWidget(parent);
+    auto* column = new QVBoxLayout(orders_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* grid = new QWidget(body);
-    grid->setObjectName(QStringLiteral("liveOrderGrid"));
-    auto* layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    area_ = new QScrollArea(orders_);
+    area_->setObjectName(QStringLiteral("liveOrderRegion"));
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->setFixedHeight(std::max(150, screen.height() - (landscape ? 300 : 290)));
+    auto* body = new QWidget();
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    grid_ = new QWidget(body);
+    grid_->setObjectName(QStringLiteral("liveOrderGrid"));
+    bodyColumn->addWidget(grid_, 0, Qt::AlignTop | Qt::AlignLeading);
+    bodyColumn->addStretch(1);
+    area_->setWidget(body);
+    column->addWidget(area_);
+    column->addStretch(1);
+}
+
+void LiveOrderScreen::layOutOrders() {
+    const QSize screen = ViewMetrics::windowSize();
+    const QList<LiveOrderController::Row> rows = board_ ? board_->visibleOrderList : QList<LiveOrderController::Row>();
+    const bool any = !rows.isEmpty();
+    if (empty_) {
+        empty_->hide();
+        empty_->deleteLater();
+        empty_ = nullptr;
+    }
+    area_->setVisible(any);
+    if (!any) {
+        empty_ = new EmptyScreen({.height = std::max(100, screen.height() - 360)}, orders_);
+        empty_->setObjectName(QStringLiteral("liveBoardEmpty"));
+        static_cast<QVBoxLayout*>(orders_->layout())->insertWidget(0, empty_);
+    }
+    // The cells stay where they are and move to their new places: only a
+    // cell whose look changed is made again.
     const int columns = gridColumns(screen);
     const int cellWidth = std::max(60, (boardWidth_ - 40) / columns);
-    const QList<LiveOrderController::Row> rows = board_->visibleOrderList;
+    const bool mirrored = layoutIsRightToLeft();
     QHash<const LiveOrderList*, KeptCell> next;
     for (int i = 0; i < rows.size(); ++i) {
         const LiveOrderController::Row& row = rows.at(i);
         if (!row) continue;
         const LiveCellLook look = cellLook(*board_, *row);
         QWidget* cell = nullptr;
-        const auto old = kept_.constFind(row.get());
-        if (old != kept_.constEnd() && old->view && old->look == look && old->width == cellWidth &&
-            !next.contains(row.get())) {
+        const auto old = kept_.find(row.get());
+        if (old != kept_.end() && old->view && old->look == look && old->width == cellWidth) {
             cell = old->view;
-            cell->setParent(grid);
+            kept_.erase(old);
         } else {
             QPointer<LiveOrderScreen> self(this);
             cell = buildBoardCell(look, cellWidth, [self](QWidget* tapped) {
@@ -422,18 +442,24 @@ QWidget* LiveOrderScreen::buildOrders() {
                                      }),
                             QStringLiteral("Live orders: opening an order"));
             });
+            cell->setParent(grid_);
         }
         cell->setProperty("index", i);
-        layout->addWidget(cell, i / columns, i % columns);
+        const int x = (i % columns) * cellWidth;
+        cell->setGeometry(mirrored ? columns * cellWidth - x - cellWidth : x, (i / columns) * kCellHeight, cellWidth,
+                          kCellHeight);
         cell->show();
+        // A row listed twice gets a cell of its own for each place.
         if (!next.contains(row.get())) next.insert(row.get(), KeptCell{cell, look, cellWidth});
     }
-    for (int c = 0; c < columns; ++c) layout->setColumnMinimumWidth(c, cellWidth);
+    for (const KeptCell& unused : std::as_const(kept_))
+        if (unused.view) {
+            unused.view->hide();
+            unused.view->deleteLater();
+        }
     kept_ = std::move(next);
-    column->addWidget(grid, 0, Qt::AlignTop | Qt::AlignLeading);
-    column->addStretch(1);
-    area->setWidget(body);
-    return area;
+    const int lines = (int(rows.size()) + columns - 1) / columns;
+    grid_->setFixedSize(columns * cellWidth, lines * kCellHeight);
 }
 
 LiveCellLook LiveOrderScreen::cellLook(const LiveOrderController& board, const LiveOrderList& row) {

@@ -91,7 +91,8 @@ protected:
 private:
     void followBoard();
     QWidget* buildSearchBar();
-    QWidget* buildOrders();
+    void buildOrderRegion(QWidget* parent);
+    void layOutOrders();
     QWidget* buildDateContent();
     QWidget* cellFor(const LiveOrderController::Row& row, int index, int width);
 
@@ -102,7 +103,10 @@ private:
     TextHolder* search_ = nullptr;
     InputText* searchField_ = nullptr;
     QWidget* searchBar_ = nullptr;
-    RebuildRegion* orders_ = nullptr;
+    QWidget* orders_ = nullptr;
+    QScrollArea* area_ = nullptr;
+    QWidget* grid_ = nullptr;
+    QPointer<QWidget> empty_;
     RebuildRegion* trailingButton_ = nullptr;
     // Cells kept from the last build with the look they show, so a rebuild
     // makes only the cells that changed.
