@@ -577,6 +577,35 @@ TEST_F(LiveBoardScreenTest, DetailsThatDoNotComeLeaveTheCardEmpty) {
     EXPECT_EQ(cardText("liveCardTotal"), "Grand Total : 0.00");
 }
 
+TEST_F(LiveBoardScreenTest, OnlyTheLatestTapTakesTheCard) {
+    openBoard(QStringLiteral("pending_label"));
+    // The details of 2001 are held back while 2007 is tapped.
+    backend->state()["order_lists"]["holdDetailsOf"] = "ORD-7101";
+    BoxView* first = cellOf("2001");
+    ASSERT_TRUE(first);
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return !backend->requestsTo(QStringLiteral("pos/v1/erp/counter/order/details")).isEmpty(); }));
+    tapCell("2007");
+    ASSERT_EQ(cardPart<QLabel>(QStringLiteral("liveCardNumber"))->text(), "2007");
+    backend->releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return DioServices::transfersInFlight() == 0; }));
+    flush();
+    EXPECT_EQ(cardPart<QLabel>(QStringLiteral("liveCardNumber"))->text(), "2007");
+    EXPECT_EQ(cardText("liveCardItems"), "Items : 1");
+    EXPECT_EQ(board->selectedIndex, 0);
+}
+
+TEST_F(LiveBoardScreenTest, MobileTapAsksForTheCardSheet) {
+    openBoard(QStringLiteral("pending_label"));
+    int asked = 0;
+    QObject::connect(screen, &LiveOrderScreen::mobileCardRequested, screen, [&asked] { ++asked; });
+    tapCell("2001");
+    EXPECT_EQ(asked, 0);
+    common->isMobile = true;
+    tapCell("2007");
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(LiveBoardScreenTest, SocketRowOpensByItsMessageAndSteps) {
     openBoard(QStringLiteral("all_label"));
     // An order another till made after the board was listed.
