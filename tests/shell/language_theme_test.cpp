@@ -181,6 +181,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "not_a_picture_label"
          << "choose_pictures_label"
          << "customer_image_size_hint";
+    // A Jahez accept refused for a user without a Jahez delivery company.
+    keys << "jahez_company_missing_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);
