@@ -20,6 +20,7 @@
 #include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/live_order/screens/live_order.h"
 #include "modules/live_order/screens/live_order_right_card_view.h"
+#include "modules/terminal/controllers/terminal_controller.h"
 #include "modules/printer/dispatch/print_job.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
@@ -702,6 +703,62 @@ TEST_F(LiveBoardScreenTest, DateDialogListsThePickedDay) {
     // The dialog opens on today again.
     tapNamed(QStringLiteral("liveDateButton"));
     EXPECT_EQ(textOf(dialogs->topContent(), "liveDateText"), kBoardDay);
+}
+
+TEST_F(LiveBoardScreenTest, SelectedNewJahezOrderOffersTheAccept) {
+    for (const auto& u : backend->state()["merchant"]["users"])
+        if (u["userName"] == "cashier1") auth->userInfoResponse.data = UserInfoResponseModel::fromJson(u["userInformation"]);
+    backend->state()["jahez_orders"]["day"] = kBoardDay.toStdString();
+    auto* terminal = new TerminalController();
+    terminal->terminalId = QStringLiteral("1");
+    Registry::instance().put<TerminalController>(terminal);
+    openBoard(QStringLiteral("pending_label"));
+    ASSERT_FALSE(board->jahezVisibleList.isEmpty());
+    // A tap on a Jahez card, as the partner's cards make it.
+    const auto openJahez = [this](const char* orderId) {
+        board->isJahezOrder = true;
+        board->updateButtonAndStatusByStatusUpdate(QStringLiteral("1"));
+        runTask(board->fetchJahezOrderDetails(QString::fromLatin1(orderId)));
+        board->showOrderDetails = true;
+        board->update({QStringLiteral("cart-update")});
+    };
+    openJahez("JZ-1001");
+    auto* accept = cardPart<PrimaryButton>(QStringLiteral("liveCardNextStatus"));
+    ASSERT_TRUE(accept);
+    EXPECT_EQ(accept->label()->text(), "Accept");
+    auth->permissionCodes = {735};
+    board->update({QStringLiteral("cart-update")});
+    EXPECT_FALSE(cardShows(QStringLiteral("liveCardNextStatus")));
+    auth->permissionCodes = {734};
+    board->update({QStringLiteral("cart-update")});
+    accept = cardPart<PrimaryButton>(QStringLiteral("liveCardNextStatus"));
+    ASSERT_TRUE(accept);
+    QTest::mouseClick(accept, Qt::LeftButton, {}, accept->rect().center());
+    ASSERT_TRUE(waitUntil([&] {
+        return !board->isJahezAcceptRunning() &&
+               !backend->requestsTo(QStringLiteral("api/erp/deliverypartner/jahez/order_status_update")).isEmpty();
+    }));
+    board->update({QStringLiteral("cart-update")});
+    // Accepted: no further control, and no counter order moved.
+    EXPECT_FALSE(cardShows(QStringLiteral("liveCardNextStatus")));
+    EXPECT_EQ(headerOf("2001"), QColor::fromRgba(0xFFD84040));
+    EXPECT_EQ(backend->requestsTo(QStringLiteral("api/erp/deliverypartner/jahez/order_status_update")).size(), 1);
+
+    // An order Jahez has accepted already offers nothing.
+    openJahez("JZ-1002");
+    EXPECT_FALSE(cardShows(QStringLiteral("liveCardNextStatus")));
+
+    // The search finds the partner's orders by their number or as deliveries.
+    typeSearch("448807");
+    QStringList found;
+    for (const auto& order : board->jahezSearchList) found << order->jahezId.value_or("-");
+    EXPECT_EQ(found, QStringList({"448807"}));
+    EXPECT_FALSE(emptyShown());
+    typeSearch("deliv");
+    EXPECT_EQ(board->jahezSearchList.size(), board->jahezVisibleList.size());
+    typeSearch("zzz");
+    EXPECT_TRUE(board->jahezSearchList.isEmpty());
+    EXPECT_TRUE(emptyShown());
 }
 
 TEST_F(LiveBoardScreenTest, Gallery) {

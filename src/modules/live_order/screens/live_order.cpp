@@ -405,7 +405,12 @@ void LiveOrderScreen::buildOrderRegion(QWidget* parent) {
 void LiveOrderScreen::layOutOrders() {
     const QSize screen = ViewMetrics::windowSize();
     const QList<LiveOrderController::Row> rows = board_ ? board_->visibleOrderList : QList<LiveOrderController::Row>();
-    const bool any = !rows.isEmpty();
+    // The partner's orders of the tab are listed under the counter orders;
+    // while a search narrows the board, those it kept.
+    const bool searching = board_ && !board_->searchController.isEmpty();
+    const bool anyJahez =
+        board_ && !(searching ? board_->jahezSearchList : board_->jahezVisibleList).isEmpty();
+    const bool any = !rows.isEmpty() || anyJahez;
     if (empty_) {
         empty_->hide();
         empty_->deleteLater();
@@ -524,6 +529,7 @@ LiveCellLook LiveOrderScreen::cellLook(const LiveOrderController& board, const L
 
 void LiveOrderScreen::searchOrders(LiveOrderController& board, const QString& text) {
     board.visibleOrderList.clear();
+    board.jahezSearchList.clear();
     if (text.isEmpty()) {
         board.resetList();
         return;
@@ -535,6 +541,13 @@ void LiveOrderScreen::searchOrders(LiveOrderController& board, const QString& te
         const bool found = row->deliveryTypeLabel.toLower().contains(q) || has(row->tokenNo) ||
                            has(row->displayOrderId) || (row->socketOrder && has(row->socketOrder->orderDisplayId));
         if (found) board.visibleOrderList.append(row);
+    }
+    // The partner's orders by their Jahez number or by the name of their
+    // order type ("delivery_label").
+    for (const LiveOrderController::JahezRow& order : board.jahezVisibleList) {
+        if (!order) continue;
+        const OptText typeKey = DeliveryType::deliveryTypes().value(order->deliveryType);
+        if (has(order->jahezId) || has(typeKey)) board.jahezSearchList.append(order);
     }
     board.update({QStringLiteral("live-order-update")});
 }

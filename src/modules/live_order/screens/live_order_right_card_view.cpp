@@ -367,9 +367,15 @@ QWidget* LiveOrderRightView::buildBottom() {
     const bool stepPermitted = (step == QLatin1String("2") && cardPermitted(734)) ||
                                (step == QLatin1String("3") && cardPermitted(735)) ||
                                (step == QLatin1String("4") && cardPermitted(736));
-    const bool stepShown = tab != QLatin1String("delivered_label") && order.deliveryStatus != 4 && stepPermitted;
+    bool stepShown = tab != QLatin1String("delivered_label") && order.deliveryStatus != 4 && stepPermitted;
+    QString label = trKey(board_->orderButtonLabel ? *board_->orderButtonLabel : board_->statusButtonLabel);
+    if (board_->isJahezOrder) {
+        // A partner's order is only ever accepted here, and only while it is new.
+        const LiveOrderController::JahezRow selected = board_->selectedJahezOrder();
+        stepShown = stepShown && selected && selected->orderStatus == QStringLiteral("N");
+        label = trKey(QStringLiteral("accept_label"));
+    }
     if (stepShown) {
-        const QString label = trKey(board_->orderButtonLabel ? *board_->orderButtonLabel : board_->statusButtonLabel);
         QPointer<LiveOrderController> c = board_;
         auto* next = new PrimaryButton({.height = 40,
                                         .width = 160,
@@ -379,6 +385,14 @@ QWidget* LiveOrderRightView::buildBottom() {
                                         .onClick =
                                             [c] {
                                                 if (!c || !c->orderInitResponse.data) return;
+                                                if (c->isJahezOrder) {
+                                                    if (!c->canAcceptJahezOrder()) return;
+                                                    runDetached(c->jahezOrderStatusUpdate(
+                                                                    c->orderInitResponse.data->jahezId.value_or(QString()),
+                                                                    LiveOrderController::jahezDeliveryCompanyText()),
+                                                                QStringLiteral("Live orders: accepting a Jahez order"));
+                                                    return;
+                                                }
                                                 // A reservation's step is the board's alone: the
                                                 // order being rung up is left as it is.
                                                 runDetached(c->liveOrderStatusUpdate(
