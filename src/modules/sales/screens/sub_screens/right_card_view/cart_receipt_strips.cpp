@@ -12,20 +12,21 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-QWidget* makeCartReceiptStrip(CartStrip strip, double width, bool isInvoiceList, const QList<OrderItems>& page) {
+QWidget* makeCartReceiptStrip(CartStrip strip, double width, bool isInvoiceList, const QList<OrderItems>& page,
+                              bool isLiveOrder) {
     AuthController* auth = registered<AuthController>();
     const ReceiptTemplate choice =
         chooseReceiptTemplate(auth ? auth->merchantDetailsModel : MerchantDetails());
     if (choice == ReceiptTemplate::Template2) {
         switch (strip) {
         case CartStrip::Title:
-            return new ReceiptTemplate2LogoSection(width, isInvoiceList, false);
+            return new ReceiptTemplate2LogoSection(width, isInvoiceList, isLiveOrder);
         case CartStrip::Details:
-            return new ReceiptTemplate2OrderDetails(width, false);
+            return new ReceiptTemplate2OrderDetails(width, isLiveOrder);
         case CartStrip::Amounts:
-            return new ReceiptTemplate2AmountSection(width, false);
+            return new ReceiptTemplate2AmountSection(width, isLiveOrder);
         case CartStrip::Payment:
-            return new ReceiptTemplate2PaymentSection(width, false, isInvoiceList);
+            return new ReceiptTemplate2PaymentSection(width, isLiveOrder, isInvoiceList);
         case CartStrip::ItemPage:
             return new ItemDetailsFortemplate2(width, page);
         }
@@ -34,18 +35,18 @@ QWidget* makeCartReceiptStrip(CartStrip strip, double width, bool isInvoiceList,
     const bool english = choice == ReceiptTemplate::EnglishTemplate1;
     switch (strip) {
     case CartStrip::Title:
-        if (english) return new ReceiptLogoSectionEnglish(width);
-        return new ReceiptLogoSection(width, false, isInvoiceList);
+        if (english) return new ReceiptLogoSectionEnglish(width, isLiveOrder);
+        return new ReceiptLogoSection(width, isLiveOrder, isInvoiceList);
     case CartStrip::Details:
-        if (english) return new ReceiptPrintPreview(width, false);
+        if (english) return new ReceiptPrintPreview(width, isLiveOrder);
         ensureRegistered<PaymentController>();
-        return new ReceiptPrintPreviewArabic(width, false);
+        return new ReceiptPrintPreviewArabic(width, isLiveOrder);
     case CartStrip::Amounts:
-        if (english) return new AmountSectionWindowsEn(false, width);
-        return new AmountSectionReceiptWindows(width, false);
+        if (english) return new AmountSectionWindowsEn(isLiveOrder, width);
+        return new AmountSectionReceiptWindows(width, isLiveOrder);
     case CartStrip::Payment:
-        if (english) return new PaymentSectionReceipt(width, false, isInvoiceList);
-        return new PAymentSectionArabic(width, false, isInvoiceList);
+        if (english) return new PaymentSectionReceipt(width, isLiveOrder, isInvoiceList);
+        return new PAymentSectionArabic(width, isLiveOrder, isInvoiceList);
     case CartStrip::ItemPage:
         if (english) return new ItemDetailSectionWindowsEn(width, page);
         return new ItemsDetailSection(width, page);

@@ -13,9 +13,10 @@ enum class CartStrip { Title, Details, Amounts, Payment, ItemPage };
 
 // The view of one strip, as the merchant's template and print language
 // choose it; page holds the lines of an item page. Null when the template
-// has no such view here.
+// has no such view here. isLiveOrder: the strip of the live orders board's
+// selected order.
 QWidget* makeCartReceiptStrip(CartStrip strip, double paperWidth, bool isInvoiceList,
-                              const QList<OrderItems>& page = {});
+                              const QList<OrderItems>& page = {}, bool isLiveOrder = false);
 
 // A box paperWidth wide and 0 high that lays view out at its full length,
 // never visible, and binds it to capture. A null view gives an empty box.

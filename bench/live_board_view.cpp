@@ -1,0 +1,206 @@
+// The live orders board's grid on screen (offscreen platform, a window of
+// 1366 x 768) with a day of 500 counter orders loaded from the backend
+// double on loopback:
+// - one "ORDER-INIT" socket message for a new order, from the message in
+//   hand until the board's grid shows it: within 100 ms;
+// - beside it the first build of the whole board of 500 cells.
+#include "bench_budget.h"
+#include "bench_support.h"
+
+#include "common/components/app_fonts.h"
+#include "common/components/view_metrics.h"
+#include "common/controllers/common_controller.h"
+#include "common/services/dio_services.h"
+#include "common/services/installation_settings.h"
+#include "common/services/session.h"
+#include "common/services/shared_preferences.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "modules/live_order/controllers/live_order_controller.h"
+#include "modules/live_order/models/order_init_socket_model.h"
+#include "modules/live_order/screens/live_order.h"
+#include "platform/feedback.h"
+#include "platform/recording_navigation.h"
+#include "platform/registry.h"
+#include "platform/translator.h"
+#include "test_backend.h"
+#include "utils/languages/languages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kViewBoardRows = 500;
+
+// The demo day's counter orders repeated to n rows, every status, every
+// ninth cancelled.
+TestBackend::Json viewBoardDay(int n) {
+    QFile file(QStringLiteral(TEST_BACKEND_DATA_DIR "/live_orders.json"));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("The demo live orders are missing");
+    const TestBackend::Json demo = TestBackend::Json::parse(file.readAll().toStdString())["counterOrders"];
+    TestBackend::Json rows = TestBackend::Json::array();
+    for (int i = 0; i < n; ++i) {
+        TestBackend::Json row = demo[size_t(i) % demo.size()];
+        row["displayOrderId"] = std::to_string(10000 + i);
+        row["orderId"] = "ORD-" + std::to_string(10000 + i);
+        row["deliveryStatus"] = 1 + i % 4;
+        row["orderStatus"] = i % 9 == 8 ? "C" : "A";
+        row["orderTimeStr"] = "DAY 09:05:00";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct ViewTill {
+    QTemporaryDir dir;
+    std::unique_ptr<TestBackend> backend;
+    RecordingFeedback feedback;
+    RecordingNavigation navigation;
+    AuthController* auth = nullptr;
+    LiveOrderController* board = nullptr;
+    QWidget window;
+
+    LivePendingOrderListRequestModel request() const {
+        return {auth->companyCode, auth->branchCode, QStringLiteral("ALL")};
+    }
+    // The board loaded again: the all tab of the day's orders.
+    void reload() {
+        board->clearItemsFromCart();
+        board->selectedStatusTab = QStringLiteral("all_label");
+        await(board->getLiveOrdersList(request()));
+        QCoreApplication::processEvents();
+    }
+};
+
+ViewTill& viewTill() {
+    static ViewTill* t = [] {
+        auto* t = new ViewTill();
+        SettingsStore::useFile(t->dir.filePath(QStringLiteral("settings.ini")));
+        t->backend = std::make_unique<TestBackend>();
+        if (!t->backend->loadDemoData() || !t->backend->start()) qFatal("The test backend did not start");
+        t->backend->state()["live_orders"]["counterOrders"] = viewBoardDay(kViewBoardRows);
+        InstallationSettings::instance().baseUrl = t->backend->baseUrl();
+        Feedback::setInstance(&t->feedback);
+        Navigation::setInstance(&t->navigation);
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setLocale(QStringLiteral("en_EN"));
+        AppFonts::install();
+        const TestBackend::Json signIn = {
+            {"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
+        const DioResult token = await(DioServices().postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
+        if (token.statusCode() != 200) qFatal("The demo cashier could not sign in");
+        auto& registry = Registry::instance();
+        t->auth = registry.putPermanent<AuthController>(new AuthController());
+        Session::setInstance(t->auth);
+        t->auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
+        t->auth->companyCode = QStringLiteral("C101");
+        t->auth->branchCode = QStringLiteral("B01");
+        t->auth->merchantType = QStringLiteral("RESTAURANT");
+        registry.putPermanent<CommonController>(new CommonController())->isMobile = false;
+        t->board = registry.putPermanent<LiveOrderController>(new LiveOrderController());
+        ViewMetrics::setWindowSizeOverride(QSize(1366, 768));
+        t->window.resize(1366, 768);
+        new QVBoxLayout(&t->window);
+        t->window.show();
+        t->reload();
+        return t;
+    }();
+    return *t;
+}
+
+// Lets the deferred rebuild run, its new content show and the replaced
+// content go.
+void settleBoard() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int shownCells(const QWidget& window) {
+    int n = 0;
+    for (QWidget* cell : window.findChildren<QWidget*>(QStringLiteral("liveOrderCell")))
+        if (cell->isVisibleTo(&window)) ++n;
+    return n;
+}
+
+void BM_BoardFirstBuildOf500(benchmark::State& state) {
+    ViewTill& t = viewTill();
+    for (auto _ : state) {
+        auto* screen = new LiveOrderScreen();
+        t.window.layout()->addWidget(screen);
+        settleBoard();
+        state.PauseTiming();
+        if (shownCells(t.window) != kViewBoardRows) state.SkipWithError("the board does not show its rows");
+        delete screen;
+        settleBoard();
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = kViewBoardRows;
+}
+BENCHMARK(BM_BoardFirstBuildOf500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_BoardAfterOneSocketMessage(benchmark::State& state) {
+    ViewTill& t = viewTill();
+    auto* screen = new LiveOrderScreen();
+    t.window.layout()->addWidget(screen);
+    settleBoard();
+    // New display ids across the library's runs of this benchmark.
+    static int fresh = 30000;
+    double wallMs = 0;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OrderInitSocketModel m;
+        m.orderDisplayId = QString::number(fresh++);
+        m.deliveryType = QStringLiteral("EFR");
+        m.totalOrderAmt = QStringLiteral("48.0");
+        m.modDate = QStringLiteral("2026-03-04 12:30:00");
+        m.itemsCount = 3;
+        m.orderedItems = QList<OrderItemSocket>{{QStringLiteral("Tea"), QStringLiteral("شاي"), 12.0},
+                                               {QStringLiteral("Cake"), QStringLiteral("كعكة"), 24.0}};
+        const QString text = wire::dump(m.toJson());
+        const int before = int(t.board->visibleOrderList.size());
+        state.ResumeTiming();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
+        await(t.board->updateLiveOrderDetailsFromSocketData(text));
+        settleBoard();
+        wallMs += double(wall.nsecsElapsed()) / 1e6;
+        cpuMs += threadCpuMs() - cpu;
+        state.PauseTiming();
+        if (shownCells(t.window) != before + 1) {
+            state.SkipWithError("the new order is not on the board");
+            break;
+        }
+        // Back to 500 rows now and then, so every run rebuilds a board of its size.
+        if (t.board->visibleOrderList.size() > kViewBoardRows + 20) {
+            t.reload();
+            settleBoard();
+        }
+        state.ResumeTiming();
+    }
+    delete screen;
+    settleBoard();
+    state.counters["ms"] = wallMs / double(state.iterations());
+    state.counters["cpu_ms"] = cpuMs / double(state.iterations());
+}
+BENCHMARK(BM_BoardAfterOneSocketMessage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BudgetReporter reporter;
+    reporter.limit("BM_BoardAfterOneSocketMessage", "ms", 100.0, "the mean rebuild after one message in ms");
+    const int result = runWithBudgets(reporter);
+    benchmark::Shutdown();
+    return result;
+}

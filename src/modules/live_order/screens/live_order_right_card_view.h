@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class LiveOrderController;
+class SalesController;
+struct PrintImageJob;
+
+// The order card of the live orders board: the selected order's number,
+// total, status times and lines with their notes and add-ons, a cancelled
+// banner, the print button and the next-status button; out of sight, the
+// receipt strips and item pages the sales engine captures for the print.
+// It holds no order of its own: it reads the live orders controller.
+class LiveOrderRightView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kItemPageLines = 18;
+
+    explicit LiveOrderRightView(QWidget* parent = nullptr);
+
+    // The print of the card's order: the captured strips, with the payment
+    // strip only for an order that is paid.
+    static PrintImageJob liveOrderPrintJob(const SalesController& sales, const LiveOrderController& board);
+
+private:
+    QWidget* buildContent();
+    QWidget* buildHeader();
+    QWidget* buildStatusTimes();
+    QWidget* buildLines();
+    QWidget* buildBottom();
+    QWidget* buildPrintButton();
+    QWidget* buildReceiptStrips();
+    QWidget* buildItemPages();
+
+    QPointer<LiveOrderController> board_;
+};
