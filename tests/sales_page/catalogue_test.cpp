@@ -4,6 +4,8 @@
 #include "common/components/common_button.h"
 #include "common/components/common_loading.h"
 #include "common/screens/no_internet_screen.h"
+#include "crenn/crenn.h"
+#include "modules/sales/models/product_list.h"
 #include "modules/sales/screens/category.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_product_view.h"
@@ -13,6 +15,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -345,4 +349,52 @@ TEST_F(SalesPageTest, TheScannerTakesFastKeysEndedByEnterAndPassesOverTypingAndF
     EXPECT_EQ(field->text(), "6281003");
     EXPECT_EQ(scanner->buffer(), "");
     EXPECT_EQ(sales->cartItems.size(), 2);
+}
+
+// A catalogue that is gone takes its pages with it at once: hidden pages
+// held all its entries until the next catalogue was shown.
+TEST_F(SalesPageTest, AnEmptiedCatalogueTakesItsPagesWithIt) {
+    loadCatalogue();
+    auto* view = show<SalesProductView>();
+    QPointer<Category> page = view->currentPage();
+    ASSERT_TRUE(page);
+    sales->clearCatalogue();
+    sales->update({QStringLiteral("sales-products")});
+    flush();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(shownChild(view, "catalogueLoader"));
+    // The next load shows its pages again.
+    loadCatalogue();
+    sales->update({QStringLiteral("sales-products")});
+    flush();
+    ASSERT_TRUE(view->currentPage());
+    EXPECT_GT(view->currentPage()->model()->rowCount(), 0);
+}
+
+// The loaded page is laid out and drawn before the offline copy of the
+// catalogue is written: the copy runs after the cashier sees the items. The
+// event loop is turned once at a time, as it runs between paints.
+TEST_F(SalesPageTest, TheLoadedPageIsLaidOutBeforeTheOfflineCopyIsWritten) {
+    auto* view = show<SalesProductView>();
+    auto box = runTask(Crenn().openBox<ProductResponseModel>(kProductListBox));
+    runTask(box->clear());
+    sales->clearCatalogue();
+    bool ended = false;
+    auto load = [](SalesController* s, bool* end) -> QCoro::Task<> {
+        co_await s->fetchProductItems();
+        *end = true;
+    }(sales, &ended);
+    std::optional<bool> emptyWhenLaidOut;
+    QElapsedTimer waited;
+    waited.start();
+    while (!emptyWhenLaidOut && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        Category* page = view->currentPage();
+        if (page && page->isVisibleTo(window.get()) && page->model()->rowCount() > 0)
+            emptyWhenLaidOut = box->isEmpty();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(emptyWhenLaidOut, std::optional<bool>(true));
+    runTask(sales->offlineCatalogueWritten());
+    EXPECT_FALSE(box->isEmpty());
 }

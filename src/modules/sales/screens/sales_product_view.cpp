@@ -129,6 +129,10 @@ QWidget* SalesProductView::build() {
     }
     const bool empty = !sales->productListResponse.data || sales->productListResponse.data->isEmpty();
     if (sales->productsLoading || empty) {
+        // The pages of a catalogue that is gone go with it now: kept hidden,
+        // they held its memory until the next catalogue was shown, and their
+        // freeing then delayed that catalogue's page.
+        if (empty) syncPages();
         auto* loader = new LodingScreen(15);
         loader->setObjectName(QStringLiteral("catalogueLoader"));
         return loader;
