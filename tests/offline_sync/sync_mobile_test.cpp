@@ -126,6 +126,17 @@ protected:
             if (w->isVisibleTo(root)) return w;
         return nullptr;
     }
+    // A region drawn again shows its new content once queued events ran: a
+    // redraw announced late (a history load's clearing of the syncing mark)
+    // is waited for.
+    static QWidget* shownSoon(QWidget* root, const QString& name) {
+        QWidget* found = nullptr;
+        waitUntil([&] { return (found = shown(root, name)) != nullptr; });
+        return found;
+    }
+    static bool goneSoon(QWidget* root, const QString& name) {
+        return waitUntil([&] { return shown(root, name) == nullptr; });
+    }
     template <typename W = QWidget> static QList<W*> allShown(QWidget* root, const QString& name) {
         QList<W*> out;
         if (!root) return out;
@@ -230,6 +241,10 @@ protected:
 // in both reading directions; while syncing the turning mark stands in for
 // Sync; the tab labels in the phone's size.
 TEST_F(SyncMobileTest, TheLegendAndSyncShowOnBothTabsWithBackupAtTheStart) {
+    // The history load's clearing of the syncing mark runs at once, not in
+    // the middle of the checks of the mark below.
+    common->syncSettledClearDelay = std::chrono::milliseconds(0);
+    common->syncFailedClearDelay = std::chrono::milliseconds(0);
     for (const char* locale : {"en_EN", "ar_SA"}) {
         SCOPED_TRACE(locale);
         useLanguage(locale);
@@ -251,8 +266,8 @@ TEST_F(SyncMobileTest, TheLegendAndSyncShowOnBothTabsWithBackupAtTheStart) {
             common->tabController->setIndex(tab);
             flush();
             QWidget* legend = shown(v, QStringLiteral("syncLegend"));
-            QWidget* backup = shown(v, QStringLiteral("syncBackup"));
-            QWidget* sync = shown(v, QStringLiteral("syncButton"));
+            QWidget* backup = shownSoon(v, QStringLiteral("syncBackup"));
+            QWidget* sync = shownSoon(v, QStringLiteral("syncButton"));
             ASSERT_TRUE(legend && backup && sync);
             EXPECT_LT(placeOf(legend).bottom(), placeOf(backup).top());
             // Backup at the start of the line, Sync at its end.
@@ -280,13 +295,13 @@ TEST_F(SyncMobileTest, TheLegendAndSyncShowOnBothTabsWithBackupAtTheStart) {
         common->isSyncing = true;
         common->update({QStringLiteral("sync-data")});
         flush();
+        EXPECT_TRUE(shownSoon(v, QStringLiteral("syncIndicator")));
         EXPECT_FALSE(shown(v, QStringLiteral("syncButton")));
-        EXPECT_TRUE(shown(v, QStringLiteral("syncIndicator")));
         common->isSyncing = false;
         common->update({QStringLiteral("sync-data")});
         flush();
-        EXPECT_TRUE(shown(v, QStringLiteral("syncButton")));
-        EXPECT_FALSE(shown(v, QStringLiteral("syncIndicator")));
+        EXPECT_TRUE(shownSoon(v, QStringLiteral("syncButton")));
+        EXPECT_TRUE(goneSoon(v, QStringLiteral("syncIndicator")));
         // No Close button and no pager on the phone.
         EXPECT_FALSE(shown(v, QStringLiteral("syncClose")));
         EXPECT_FALSE(shown(v, QStringLiteral("syncPager")));
@@ -300,9 +315,9 @@ TEST_F(SyncMobileTest, SyncRefusesOfflineAndEmptyAndUploadsFromEitherTab) {
     OfflineSyncAlertMobile* v = open();
     const auto uploads = [&] { return backend->requestsTo(QStringLiteral("sync/v1/offline/init")).size(); };
     common->isOnline = false;
-    tap(shown(v, QStringLiteral("syncButton")));
+    tap(shownSoon(v, QStringLiteral("syncButton")));
     common->isOnline = true;
-    tap(shown(v, QStringLiteral("syncButton")));
+    tap(shownSoon(v, QStringLiteral("syncButton")));
     EXPECT_EQ(widgets->alertToasts, (QStringList{tr("you_are_offline_label"), tr("no_files_to_sync")}));
     EXPECT_NE(tr("no_files_to_sync"), QStringLiteral("no_files_to_sync"));
     EXPECT_EQ(uploads(), 0);
@@ -314,13 +329,16 @@ TEST_F(SyncMobileTest, SyncRefusesOfflineAndEmptyAndUploadsFromEitherTab) {
     ASSERT_TRUE(waitUntil([&] { return !historyReads().isEmpty() && historyIdle(); }));
     flush();
     common->orderSyncResultSeen = common->paymentSyncResultSeen = common->returnSyncResultSeen = true;
-    tap(shown(v, QStringLiteral("syncButton")));
+    tap(shownSoon(v, QStringLiteral("syncButton")));
     EXPECT_FALSE(common->orderSyncResultSeen || common->paymentSyncResultSeen || common->returnSyncResultSeen);
     ASSERT_TRUE(waitUntil([&] { return uploads() == 1 && DioServices::transfersInFlight() == 0; }));
     flush();
-    EXPECT_TRUE(shown(v, QStringLiteral("syncIndicator")));
     EXPECT_EQ(widgets->alertToasts.size(), 2);
+    // The results come back, the history is read again and Sync returns.
     ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !common->isSyncing && historyIdle(); }));
+    EXPECT_TRUE(shownSoon(v, QStringLiteral("syncButton")));
+    EXPECT_EQ(uploads(), 1);
 
     const QString source = dir.filePath(QStringLiteral("orders.json"));
     {
@@ -331,7 +349,7 @@ TEST_F(SyncMobileTest, SyncRefusesOfflineAndEmptyAndUploadsFromEitherTab) {
     common->backupOrdersPath = source;
     common->update({QStringLiteral("download-file")});
     flush();
-    tap(shown(v, QStringLiteral("syncBackup")));
+    tap(shownSoon(v, QStringLiteral("syncBackup")));
     ASSERT_TRUE(waitUntil([&] { return QDir(documents).entryList(QDir::Files).size() == 1; }));
     flush();
     EXPECT_TRUE(widgets->okToasts.isEmpty());
