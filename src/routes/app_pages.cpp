@@ -1,6 +1,7 @@
 #include "routes/app_pages.h"
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/offline_sync_mobile.h"
 #include "common/screens/no_internet_screen.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
@@ -113,7 +114,7 @@ QList<RouteDef> AppPages::routes() {
         {initial, [](const QVariant&) -> QWidget* { return new InitialLoadingScreen(); }, binding<GeneralBinding>(), {}},
         {switchLoadingScreen, page<SwitchUserLoadingScreen>(), binding<GeneralBinding>(), {}},
         {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}, page<Terminal>()},
-        {syncScreenMobile, screen("OfflineSyncMobile"), nullptr, {}},
+        {syncScreenMobile, page<OfflineSyncMobile>(), nullptr, {}},
         {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}},
         {noInternet, noInternetScreen(), nullptr, {}},
         // Without a saved user there is nobody to switch to: Login only closes.

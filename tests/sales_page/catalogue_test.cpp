@@ -225,6 +225,58 @@ TEST_F(SalesPageTest, OnANarrowWindowTwoTilesFillEachRowWithoutAScrollBar) {
     }
 }
 
+// The group bar fits its window: both arrows stand whole inside it, the
+// back arrow at the reading start, the strip of groups between them, on a
+// phone and on a wide window, in both languages.
+TEST_F(SalesPageTest, TheGroupBarShowsBothArrowsWholeInsideTheWindow) {
+    loadCatalogue();
+    struct Case {
+        QSize window;
+        const char* locale;
+        int arrowWidth;
+    };
+    const Case cases[] = {
+        {QSize(400, 800), "en_EN", 20},
+        {QSize(400, 800), "ar_SA", 20},
+        {QSize(1366, 768), "en_EN", 40},
+        {QSize(1366, 768), "ar_SA", 40},
+    };
+    for (const Case& c : cases) {
+        const QString locale = QString::fromLatin1(c.locale);
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.window.width()).arg(c.window.height()).arg(locale).toStdString());
+        common->isMobile = c.window.width() < 550;
+        useLanguage(locale);
+        auto* view = show<SalesProductView>(c.window);
+        auto place = [&](const char* name) {
+            QWidget* w = view->findChild<QWidget*>(QString::fromLatin1(name));
+            return w && w->isVisibleTo(window.get()) ? QRect(w->mapTo(window.get(), QPoint()), w->size()) : QRect();
+        };
+        const QRect bar = place("groupBar");
+        const QRect back = place("groupsBack");
+        const QRect forward = place("groupsForward");
+        const QRect strip = place("groupStrip");
+        ASSERT_TRUE(bar.isValid() && back.isValid() && forward.isValid() && strip.isValid());
+        for (const QRect& arrow : {back, forward}) {
+            EXPECT_EQ(arrow.width(), c.arrowWidth);
+            EXPECT_TRUE(bar.contains(arrow)) << arrow.x() << "+" << arrow.width();
+            EXPECT_GE(arrow.left(), 0);
+            EXPECT_LE(arrow.right(), c.window.width() - 1);
+            EXPECT_FALSE(arrow.intersects(strip));
+            // The arrow's glyph is drawn whole.
+            QWidget* arrowBox = view->findChild<QWidget*>(back == arrow ? "groupsBack" : "groupsForward");
+            auto* glyph = arrowBox->findChild<IconView*>();
+            ASSERT_TRUE(glyph);
+            EXPECT_TRUE(arrow.contains(QRect(glyph->mapTo(window.get(), QPoint()), glyph->size())));
+        }
+        if (locale == QLatin1String("en_EN"))
+            EXPECT_TRUE(back.right() < strip.left() && strip.right() < forward.left());
+        else
+            EXPECT_TRUE(forward.right() < strip.left() && strip.right() < back.left());
+        clearWindow();
+    }
+    common->isMobile = false;
+}
+
 TEST_F(SalesPageTest, ATapAddsTheEntryOrOpensTheFuelDialogWithEmptyFields) {
     loadCatalogue();
     auto* view = show<SalesProductView>();
