@@ -276,6 +276,30 @@ TEST_F(CustomerPagesTest, BeforeAnyMessageBothPagesShowTheirWaitingViews) {
     // The pages keep the size of their screen: their regions follow it.
     for (CustomerScreenPage* page : pages()) EXPECT_EQ(page->size(), kCustomerPageSize);
 
+    // The regions take the page's height less the header's room, which is
+    // larger with an Arabic interface; the picture region is half the width
+    // less 50, the order region half the width.
+    struct Room {
+        const char* interface;
+        int region;
+    };
+    for (const Room& room : {Room{"en_EN", 768 - 80}, Room{"ar_SA", 768 - 100}}) {
+        SCOPED_TRACE(room.interface);
+        interfaceLanguage(room.interface);
+        for (CustomerScreenPage* page : pages()) {
+            send(page, pageText(pageMessage("INITORDER")));
+            EXPECT_EQ(page->regionHeight(), room.region);
+            QWidget* picture = shown(page, "customerPictureRegion");
+            QWidget* order = shown(page, "customerOrderRegion");
+            ASSERT_TRUE(picture && order);
+            EXPECT_EQ(picture->height(), room.region);
+            EXPECT_EQ(picture->width(), 1366 / 2 - 50);
+            EXPECT_EQ(order->width(), 1366 / 2);
+            EXPECT_EQ(page->size(), kCustomerPageSize);
+        }
+    }
+    interfaceLanguage("en_EN");
+
     // Drawing wrote no settings.
     for (const char* key : {"CS_HEIGHT", "CS_WIDTH"})
         EXPECT_FALSE(SettingsStore::instance().string(QString::fromLatin1(key)).has_value()) << key;

@@ -70,6 +70,11 @@ protected:
         SettingsStore::useFile(QString());
     }
 
+    static QScreen* secondScreen() {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s != QGuiApplication::primaryScreen()) return s;
+        return nullptr;
+    }
     CustomerScreenPage* page() const {
         QWidget* window = channel->pageWindow();
         return window ? window->findChild<CustomerScreenPage*>() : nullptr;
@@ -89,7 +94,11 @@ protected:
 // a frame on the second screen and sends it the model; a later push with a
 // cart reaches the same page. Another language opens the other page there.
 TEST_F(SecondDisplayWindowTest, ThePageOpensOnTheSecondScreenAndTakesThePushes) {
-    QScreen* second = QGuiApplication::screens().at(1);
+    // Which configured screen the platform makes primary is its own
+    // choice; the page goes to the other one, of another size.
+    QScreen* second = secondScreen();
+    ASSERT_TRUE(second);
+    ASSERT_NE(second->size(), QGuiApplication::primaryScreen()->size());
     ASSERT_EQ(auth->displays, (QStringList{QGuiApplication::primaryScreen()->name(), second->name()}));
 
     runTask(auth->showPresentationDataCustomer());
@@ -135,12 +144,12 @@ TEST_F(SecondDisplayWindowTest, ThePageOpensOnTheSecondScreenAndTakesThePushes) 
 // transfer without a page is refused. The window closes when its screen is
 // taken away, and the feed opens the page again at its next push.
 TEST_F(SecondDisplayWindowTest, TheWindowGoesWithItsScreen) {
-    EXPECT_FALSE(runTask(channel->showRoute(QGuiApplication::screens().at(1)->name(), QStringLiteral("/nowhere"))));
+    EXPECT_FALSE(runTask(channel->showRoute(secondScreen()->name(), QStringLiteral("/nowhere"))));
     EXPECT_FALSE(runTask(channel->showRoute(QStringLiteral("no such screen"), Routes::presentationOrder)));
     EXPECT_FALSE(channel->pageWindow());
     EXPECT_FALSE(runTask(channel->transferData(QStringLiteral("{}"))));
 
-    QScreen* second = QGuiApplication::screens().at(1);
+    QScreen* second = secondScreen();
     ASSERT_TRUE(runTask(channel->showRoute(second->name(), Routes::presentationOrder)));
     ASSERT_TRUE(channel->pageWindow());
     EXPECT_TRUE(runTask(channel->transferData(QStringLiteral("{\"companyName\":\"Shop\"}"))));
