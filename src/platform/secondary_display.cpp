@@ -60,7 +60,12 @@ ScreenDisplayChannel::ScreenDisplayChannel() {
     connect(app, &QGuiApplication::screenRemoved, this, [this](QScreen* screen) { screenRemoved(screen); });
 }
 
-ScreenDisplayChannel::~ScreenDisplayChannel() { delete window_.data(); }
+ScreenDisplayChannel::~ScreenDisplayChannel() {
+    // The channel of the run lives until the program ends, after the
+    // application; a widget can no longer be destroyed then, and the window
+    // goes with the process.
+    if (QCoreApplication::instance()) delete window_.data();
+}
 
 void ScreenDisplayChannel::setPageBuilder(PageBuilder builder) { secondDisplayPageBuilder() = std::move(builder); }
 

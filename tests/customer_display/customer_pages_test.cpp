@@ -475,6 +475,20 @@ TEST_F(CustomerPagesTest, APaidOrderShowsTheQrCardAndThePaymentBlock) {
     saveGallery(english.get(), "customer_page_en_paid");
     saveGallery(arabic.get(), "customer_page_ar_paid");
 
+    // The payment block's labels are translated: an Arabic interface gives
+    // the English page Arabic labels.
+    interfaceLanguage("ar_SA");
+    Json paidAgain = pageMessage("PAYORDER");
+    paidAgain["qr"] = shortQr.toStdString();
+    send(english.get(), pageText(paidAgain));
+    englishTotals = totalsShown(english.get());
+    ASSERT_GE(englishTotals.size(), 4);
+    EXPECT_EQ(englishTotals.mid(englishTotals.size() - 4),
+              (QStringList{QStringLiteral("صافي المبلغ :  = 57.50"), QStringLiteral("طريقة الدفع = CASH"),
+                           QStringLiteral("إجمالي المستلم = 60.00"), QStringLiteral("الرصيد = 2.50")}));
+    EXPECT_EQ(textOf(english->qrView(), "customerQrCaption"), QStringLiteral("امسح رمز QR واحصل على الفاتورة"));
+    interfaceLanguage("en_EN");
+
     // Amounts that are no numbers are shown as received.
     Json odd = pageMessage("PAYORDER");
     odd["qr"] = shortQr.toStdString();
