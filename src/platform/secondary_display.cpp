@@ -23,9 +23,11 @@ ScreenDisplayChannel::PageBuilder& secondDisplayPageBuilder() {
 // The screen of that name, or null.
 QScreen* screenNamed(const QString& name) {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    for (QScreen* screen : screens)
-        if (screen->name() == name) return screen;
-    return nullptr;
+    QStringList names;
+    for (QScreen* screen : screens) names << screen->name();
+    const int index =
+        ScreenDisplayChannel::screenIndexFor(name, names, int(screens.indexOf(QGuiApplication::primaryScreen())));
+    return index < 0 ? nullptr : screens.at(index);
 }
 
 } // namespace
@@ -65,6 +67,19 @@ ScreenDisplayChannel::~ScreenDisplayChannel() {
     // application; a widget can no longer be destroyed then, and the window
     // goes with the process.
     if (QCoreApplication::instance()) delete window_.data();
+}
+
+int ScreenDisplayChannel::screenIndexFor(const QString& name, const QStringList& names, int primary) {
+    // Screens may share a name (the screens of an X display without outputs
+    // of their own all do): the page then goes to one that is not the
+    // till's own, which it would cover.
+    int found = -1;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i) != name) continue;
+        if (i != primary) return i;
+        found = i;
+    }
+    return found;
 }
 
 void ScreenDisplayChannel::setPageBuilder(PageBuilder builder) { secondDisplayPageBuilder() = std::move(builder); }

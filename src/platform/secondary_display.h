@@ -71,6 +71,10 @@ public:
 
     // The application's route table, set once at start-up.
     static void setPageBuilder(PageBuilder builder);
+    // The position among the screens' names of the display so named; the
+    // primary screen (at primary) only when no other screen has the name;
+    // -1 when none has it.
+    static int screenIndexFor(const QString& name, const QStringList& names, int primary);
 
     QStringList displays() override;
     QCoro::Task<bool> showRoute(QString display, QString route) override;

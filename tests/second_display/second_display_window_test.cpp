@@ -173,4 +173,27 @@ TEST_F(SecondDisplayWindowTest, TheWindowGoesWithItsScreen) {
     EXPECT_TRUE(channel->pageWindow());
 }
 
+// A display is found by its name; where screens share a name, as the
+// screens of one X display do, the page goes to one that is not the till's.
+TEST(SecondDisplayScreenChoice, ASharedNameNeverChoosesTheTillsOwnScreen) {
+    struct Case {
+        const char* name;
+        QStringList names;
+        int primary;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"HDMI-1", {"eDP-1", "HDMI-1"}, 0, 1},
+        {"eDP-1", {"eDP-1", "HDMI-1"}, 0, 0},
+        {":0", {":0", ":0"}, 0, 1},
+        {":0", {":0", ":0"}, 1, 0},
+        {":0", {":0", ":0", ":0"}, 1, 0},
+        {"VGA-1", {"eDP-1", "HDMI-1"}, 0, -1},
+        {"", {}, -1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenDisplayChannel::screenIndexFor(QString::fromLatin1(c.name), c.names, c.primary), c.expected)
+            << c.name << " in " << c.names.join(',').toStdString() << " primary " << c.primary;
+}
+
 } // namespace
