@@ -105,7 +105,8 @@ QStringList ScreenDisplayChannel::displays() {
 }
 
 QCoro::Task<bool> ScreenDisplayChannel::showRoute(QString display, QString route) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) co_return false;
+    // A page is made of widgets, which only a widget application can show.
+    if (!QCoreApplication::instance() || !QCoreApplication::instance()->inherits("QApplication")) co_return false;
     QScreen* screen = screenNamed(display);
     const PageBuilder& builder = secondDisplayPageBuilder();
     if (!screen || !builder) co_return false;

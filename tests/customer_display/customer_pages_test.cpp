@@ -565,6 +565,7 @@ TEST_F(CustomerPagesTest, TheCarouselTurnsThroughThePicturesWhileShown) {
     Json message = pageMessage("INITORDER");
     message["carosalImagescc"] = pictures(5);
     sendBoth(message);
+    saveGallery(english.get(), "customer_page_en_carousel");
     for (CustomerScreenPage* page : pages()) {
         SCOPED_TRACE(page->objectName().toStdString());
         CustomerCarousel* carousel = page->carousel();
@@ -583,7 +584,6 @@ TEST_F(CustomerPagesTest, TheCarouselTurnsThroughThePicturesWhileShown) {
         send(page, pageText(message));
         EXPECT_EQ(carousel->currentIndex(), 1);
     }
-    saveGallery(english.get(), "customer_page_en_carousel");
 
     // A file removed is passed over.
     ASSERT_TRUE(QFile::remove(dir.filePath("shop3.png")));
