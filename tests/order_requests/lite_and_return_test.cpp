@@ -6,6 +6,7 @@
 #include "modules/sales/models/return_request_model.h"
 
 #include <QNetworkAccessManager>
+#include <cctype>
 #include <QNetworkReply>
 
 using namespace order_details_lite;
@@ -358,6 +359,21 @@ TEST(SalesReturn, SavedReturnReply) {
     EXPECT_THROW(SaveReturnResponseModel::fromJson(badQty), WireError);
 }
 
+// A saved return's line with its notes, item and unit as the backend
+// answers them.
+Json savedReturnWithNestedLine() {
+    return Json::parse(R"({"returnId":"R2","itemAmount":20.5,"status":"A","returnItems":[{"itemId":"1001",
+      "itemNotes":[{"noteId":12,"noteEn":"Sauce","noteAr":"صوص","noteType":"ADDON","addOnitemId":"3001",
+        "addOnItemName":"Sauce","addOnItemNameAr":"صوص","addOnUnitId":"U1","addOnUnitName":"Cup",
+        "addOnUnitNameAr":"كوب","price":2,"quantity":1,"totalTax":0.3,"itemTotal":2.0,"taxId":1,"status":"A"}],
+      "returnQty":2.0,"itemAmount":20.5,"taxAmount":3.08,"itemTotal":23.58,"addDate":"d","modDate":"m",
+      "itemDetails":{"itemId":"1001","version":1,"itemName":"Kebab","itemCode":1001,
+        "selectedGroup":{"itemgroupId":"G1","version":1,"level":0},
+        "globalInventoryItemMaster":{"version":1,"itemName":"كباب"},"branchDisableFlag":false,"languageId":3},
+      "unitDetails":{"unitId":"U1","version":2,"unitName":"Plate","globalinventoryUnits":{"id":4,"unitName":"طبق"}},
+      "offlineOrderItemId":null,"bid":"b"}]})");
+}
+
 Json post(TestBackend& backend, QNetworkAccessManager& nam, const char* path, const Json& body) {
     QNetworkRequest req(QUrl(backend.baseUrl() + path));
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
@@ -367,6 +383,67 @@ Json post(TestBackend& backend, QNetworkAccessManager& nam, const char* path, co
     const QByteArray bytes = reply->readAll();
     reply->deleteLater();
     return wire::parse(bytes);
+}
+
+TEST(SalesReturn, ASavedReturnsLineReadsItsNotesAndChecksItsItemAndUnit) {
+    const auto saved = SaveReturnResponseModel::fromJson(savedReturnWithNestedLine());
+    const ReturnItems& line = (*saved.returnItems)[0];
+    EXPECT_EQ(line.itemTotal, 23.58);
+    ASSERT_EQ(line.itemNotes->size(), 1);
+    const reservation_list_model::ItemNotes& note = (*line.itemNotes)[0];
+    EXPECT_EQ(note.noteId, 12);
+    EXPECT_EQ(note.noteAr, "صوص");
+    EXPECT_EQ(note.addOnUnitNameAr, "كوب");
+    EXPECT_EQ(note.price, 2.0);
+    EXPECT_EQ(note.taxId, 1);
+    EXPECT_EQ(note.status, "A");
+
+    // A member of the line's notes, item or unit of another kind fails the
+    // reply and names its key.
+    const struct {
+        std::vector<const char*> path;
+        Json value;
+        const char* key;
+    } wrong[] = {
+        {{"itemNotes"}, Json::object(), "itemNotes"},
+        {{"itemNotes", "0"}, "Sauce", "itemNotes"},
+        {{"itemNotes", "0", "noteId"}, "12", "noteId"},
+        {{"itemNotes", "0", "price"}, "2", "price"},
+        {{"itemDetails"}, Json::array(), "itemDetails"},
+        {{"itemDetails", "itemName"}, 7, "itemName"},
+        {{"itemDetails", "selectedGroup"}, "G1", "selectedGroup"},
+        {{"itemDetails", "selectedGroup", "level"}, "0", "level"},
+        {{"itemDetails", "globalInventoryItemMaster", "version"}, "1", "version"},
+        {{"itemDetails", "branchDisableFlag"}, "N", "branchDisableFlag"},
+        {{"unitDetails"}, "Plate", "unitDetails"},
+        {{"unitDetails", "version"}, 2.5, "version"},
+        {{"unitDetails", "globalinventoryUnits"}, Json::array(), "globalinventoryUnits"},
+    };
+    for (const auto& c : wrong) {
+        Json reply = savedReturnWithNestedLine();
+        Json* at = &reply["returnItems"][0];
+        for (const char* step : c.path) at = std::isdigit(step[0]) ? &(*at)[size_t(std::atoi(step))] : &(*at)[step];
+        *at = c.value;
+        try {
+            (void)SaveReturnResponseModel::fromJson(reply);
+            ADD_FAILURE() << c.key << " with " << c.value.dump() << " was read";
+        } catch (const WireError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
+        }
+    }
+    // Absent or null notes, item and unit leave the line as it is.
+    Json bare = savedReturnWithNestedLine();
+    for (const char* key : {"itemNotes", "itemDetails", "unitDetails"}) bare["returnItems"][0][key] = nullptr;
+    EXPECT_FALSE((*SaveReturnResponseModel::fromJson(bare).returnItems)[0].itemNotes);
+}
+
+TEST(SalesReturn, AStoredReturnOfTodaysFormStillReads) {
+    const ReturnRequestModel stored = fullReturn();
+    const ReturnRequestModel back = decode<ReturnRequestModel>(encode(stored));
+    EXPECT_EQ(wire::dump(back.toJson()), wire::dump(stored.toJson()));
+    const Items line = decode<Items>(encode((*stored.items)[0]));
+    EXPECT_EQ(wire::dump(line.toJson()), wire::dump((*stored.items)[0].toJson()));
+    EXPECT_EQ(line.itemNotes->size(), (*stored.items)[0].itemNotes->size());
 }
 
 TEST(OrderListBackend, ListsDetailsStockAndReturns) {

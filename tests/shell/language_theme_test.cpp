@@ -187,6 +187,8 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "Received Total"
          << "Balance"
          << "Scan QR and get invoice";
+    // A Jahez accept refused for a user without a Jahez delivery company.
+    keys << "jahez_company_missing_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

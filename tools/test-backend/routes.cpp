@@ -24,6 +24,7 @@ void registerLiveOrderRoutes(TestBackend& backend);
 void registerSupportChatRoutes(TestBackend& backend);
 void registerSyncRoutes(TestBackend& backend);
 void registerSelfOrderRoutes(TestBackend& backend);
+void registerJahezRoutes(TestBackend& backend);
 namespace sync_double {
 void registerSyncHistoryRoutes(TestBackend& backend);
 }
@@ -53,4 +54,5 @@ void registerAllRoutes(TestBackend& backend) {
     registerSyncRoutes(backend);
     sync_double::registerSyncHistoryRoutes(backend);
     registerSelfOrderRoutes(backend);
+    registerJahezRoutes(backend);
 }

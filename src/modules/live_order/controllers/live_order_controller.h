@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/models/api_response.h"
+#include "modules/live_order/models/jahez_order_model.h"
 #include "modules/live_order/models/live_pending_order_list_model.h"
 #include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/reservation/models/reservation_list_model.h"
@@ -31,6 +32,8 @@ class LiveOrderController : public Controller {
 public:
     using Controller::Controller;
     using Row = std::shared_ptr<LiveOrderList>;
+    // A delivery partner's order: one object in every Jahez list that holds it.
+    using JahezRow = std::shared_ptr<jahez_order_model::JahezOrderList>;
 
     // Empties the board's lists and selection.
     void onInit() override;
@@ -123,11 +126,12 @@ public:
     // Loads and sorts the counter orders. Only the latest of loads that
     // overlap fills the lists.
     QCoro::Task<> getLiveOrdersList(LivePendingOrderListRequestModel request);
-    // The delivery partner's orders; the Jahez orders fill it in.
-    virtual QCoro::Task<> getJahizOrdersList(LivePendingOrderListRequestModel request) {
-        Q_UNUSED(request);
-        co_return;
-    }
+    // The delivery partner's (Jahez) orders of the branch, split by their
+    // Jahez status, and the current tab's into jahezVisibleList. Each load
+    // starts the lists afresh; a failed one, or "responseCode" 0, leaves them
+    // empty, a reply that does not read leaves them as they were and is told.
+    // Only the latest of loads that overlap fills the lists.
+    virtual QCoro::Task<> getJahizOrdersList(LivePendingOrderListRequestModel request);
     // Appends the rows of the chosen tab to tabOrderList and visibleOrderList
     // (callers empty them first) and sets the next-status button's step.
     void showPendingOrderItems();
@@ -175,6 +179,58 @@ public:
     // A step is being posted.
     bool isStepRunning() const { return stepRunning_; }
 
+    // The delivery partner's orders of the last board start: all of them in
+    // reply order; by Jahez status "N", "A", "O", and "R" or any other; those
+    // of the tab chosen when they loaded; and those the board's search kept.
+    QList<JahezRow> jahezOrderList;
+    QList<JahezRow> jahezPendingList;
+    QList<JahezRow> jahezAcceptedList;
+    QList<JahezRow> jahezReadyList;
+    QList<JahezRow> jahezDeliveredList;
+    QList<JahezRow> jahezVisibleList;
+    QList<JahezRow> jahezSearchList;
+
+    // Appends the Jahez orders of the chosen tab to jahezVisibleList and sets
+    // the next-status button's step as the counter listing does.
+    void showJahezPendingOrderItems();
+    // A Jahez card's preview: name and price of at most its first two product
+    // lines; a line without a price shows none.
+    QList<QPair<QString, QString>> getJahezpendingItems(const QList<jahez_order_model::Products>& products) const;
+    // The card's order: loads the details of the Jahez order orderId (the
+    // tapped order's "orderId") into orderInitResponse and its lines into
+    // selectedOrderItems, then starts the capture of its receipt. A reply a
+    // later tap has overtaken is dropped; one that fails or does not read
+    // leaves the card's order as it was and is told. The loading flag of
+    // orderInitResponse is always cleared.
+    QCoro::Task<> fetchJahezOrderDetails(QString orderId);
+    // The card's accept control for a Jahez order (status "A" at Jahez).
+    // jahezOrderId is the card's order's jahezId, deliveryCompanyId the text
+    // of the user's jahizDeliveryCompanyId (jahezDeliveryCompanyText()).
+    // Only an order whose Jahez status is "N" is accepted, and only with a
+    // delivery company: else the cashier is told and nothing is sent.
+    // Ignored while an accept is posted. Once the backend confirms it, that
+    // order alone moves from the Jahez pending list to the head of the
+    // accepted one, blue; the card's order takes its accept time and the
+    // board's order request is prepared (jahezInitOrderDataSettings). No
+    // counter row moves and no other till is told. A refused or failed
+    // accept changes nothing and is told.
+    QCoro::Task<> jahezOrderStatusUpdate(QString jahezOrderId, QString deliveryCompanyId);
+    // Fills orderInitRequest for the accepted order on the card: the session's
+    // codes, user, terminal and shift, a delivery with the default customer,
+    // and the card's lines. Nothing is sent.
+    QCoro::Task<> jahezInitOrderDataSettings();
+    // An accept is being posted.
+    bool isJahezAcceptRunning() const { return jahezAcceptRunning_; }
+    // The Jahez order the card holds (by the jahezId of orderInitResponse),
+    // null when the card holds none of the listed ones.
+    JahezRow selectedJahezOrder() const;
+    // Whether the card's accept control offers the accept: a Jahez order is
+    // selected, its Jahez status is "N" and no accept is being posted.
+    bool canAcceptJahezOrder() const;
+    // The signed-in user's delivery company at Jahez as text; empty when
+    // the user information carries none.
+    static QString jahezDeliveryCompanyText();
+
 private:
     // The rows of the all list, made an empty list when there is none yet.
     QList<Row>& allOrderRows();
@@ -207,6 +263,12 @@ private:
     void moveConfirmedOrder(const QString& step, const QString& orderId, const QString& displayId,
                             const OrderInitResponseModel& confirmed, bool onCard);
 
+    // Moves the accepted Jahez order from the pending list to the head of the
+    // accepted one.
+    void moveAcceptedJahezOrder(const QString& jahezOrderId);
+
+    quint64 jahezLoads_ = 0;
+    bool jahezAcceptRunning_ = false;
     quint64 counterLoads_ = 0;
     quint64 reservationLoads_ = 0;
     quint64 detailsLoads_ = 0;

@@ -228,6 +228,112 @@ QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& 
     return out;
 }
 
+namespace live_pending_order_list_model {
+
+const rt::Table<GlobalInventoryItemMaster>& GlobalInventoryItemMaster::fields() {
+    using F = rt::Row<GlobalInventoryItemMaster>;
+    using M = GlobalInventoryItemMaster;
+    static const rt::Field<M> rows[] = {
+        F::checkInt("version"),
+        F::text("itemName", -1, &M::itemName),
+        F::checkText("aliasName"),
+        F::checkText("printName"),
+        F::checkText("itemDesc"),
+        F::checkText("bid"),
+    };
+    static const rt::Table<M> table(rt::notObject("globalInventoryItemMaster: "), rows);
+    return table;
+}
+GlobalInventoryItemMaster GlobalInventoryItemMaster::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+
+const rt::Table<SelectedGroup>& SelectedGroup::fields() {
+    using F = rt::Row<SelectedGroup>;
+    using G = SelectedGroup;
+    static const rt::Field<G> rows[] = {
+        F::text("itemgroupId", -1, &G::itemgroupId),
+        F::integer("version", -1, &G::version),
+        F::text("groupName", -1, &G::groupName),
+        F::text("addUser", -1, &G::addUser),
+        F::text("aliasName", -1, &G::aliasName),
+        F::text("companyCode", -1, &G::companyCode),
+        F::text("branchCode", -1, &G::branchCode),
+        F::text("parentGroup", -1, &G::parentGroup),
+        F::text("superParent", -1, &G::superParent),
+        F::integer("level", -1, &G::level),
+        F::text("status", -1, &G::status),
+        F::text("showInCounter", -1, &G::showInCounter),
+        F::text("addDate", -1, &G::addDate),
+        F::text("modDate", -1, &G::modDate),
+        F::text("bid", -1, &G::bid),
+    };
+    static const rt::Table<G> table(rt::notObject("selectedGroup: "), rows);
+    return table;
+}
+SelectedGroup SelectedGroup::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json SelectedGroup::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<UnitDetails>& UnitDetails::fields() {
+    using F = rt::Row<UnitDetails>;
+    using U = UnitDetails;
+    static const rt::Field<U> rows[] = {
+        F::text("unitId", -1, &U::unitId),
+        F::integer("version", -1, &U::version),
+        F::text("unitName", -1, &U::unitName),
+        F::text("symbolName", -1, &U::symbolName),
+        F::text("addUser", -1, &U::addUser),
+        F::text("unitDesc", -1, &U::unitDesc),
+        F::text("addDate", -1, &U::addDate),
+        F::text("companyCode", -1, &U::companyCode),
+        F::text("branchCode", -1, &U::branchCode),
+        F::text("status", -1, &U::status),
+        F::record<&U::globalinventoryUnits>("globalinventoryUnits", -1),
+        F::text("globalUnitName", -1, &U::globalUnitName),
+        F::text("bid", -1, &U::bid),
+    };
+    static const rt::Table<U> table(rt::notObject("unitDetails: "), rows);
+    return table;
+}
+UnitDetails UnitDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json UnitDetails::toJson() const { return rt::toJson(fields(), *this); }
+
+const rt::Table<ItemDetails>& ItemDetails::fields() {
+    using F = rt::Row<ItemDetails>;
+    using I = ItemDetails;
+    static const rt::Field<I> rows[] = {
+        F::text("itemId", -1, &I::itemId),
+        F::integer("version", -1, &I::version),
+        F::text("itemName", -1, &I::itemName),
+        F::raw("itemCode", -1, &I::itemCode, rt::scalarBox),
+        F::text("aliasName", -1, &I::aliasName),
+        F::text("printName", -1, &I::printName),
+        F::text("companyCode", -1, &I::companyCode),
+        F::text("branchCode", -1, &I::branchCode),
+        F::text("itemDesc", -1, &I::itemDesc),
+        F::text("addUser", -1, &I::addUser),
+        F::text("isManufactured", -1, &I::isManufactured),
+        F::text("basicFuelProductId", -1, &I::basicFuelProductId),
+        F::record<&I::selectedGroup>("selectedGroup", -1, rt::Omit),
+        F::checkRecord<GlobalInventoryItemMaster>("globalInventoryItemMaster"),
+        F::text("stockAffect", -1, &I::stockAffect),
+        F::text("barcode", -1, &I::barcode),
+        F::integer("warrantyPeriod", -1, &I::warrantyPeriod),
+        F::text("warrantyPeriodType", -1, &I::warrantyPeriodType),
+        F::text("status", -1, &I::status),
+        F::text("addDate", -1, &I::addDate),
+        F::text("modDate", -1, &I::modDate),
+        F::text("globalItemName", -1, &I::globalItemName),
+        F::boolean("branchDisableFlag", -1, &I::branchDisableFlag),
+        F::integer("languageId", -1, &I::languageId),
+        F::text("bid", -1, &I::bid),
+    };
+    static const rt::Table<I> table(rt::notObject("itemDetails: "), rows);
+    return table;
+}
+ItemDetails ItemDetails::fromJson(const Json& j) { return rt::fromJson(fields(), j); }
+Json ItemDetails::toJson() const { return rt::toJson(fields(), *this); }
+
+} // namespace live_pending_order_list_model
+
 OptText LiveOrderList::orderKey() const {
     if (socketOrder && socketOrder->orderDisplayId) return socketOrder->orderDisplayId;
     return displayOrderId;

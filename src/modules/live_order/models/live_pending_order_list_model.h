@@ -200,6 +200,102 @@ struct LiveOrderList {
     Json toJson() const;
 };
 
+// The item, unit, group and item master of a delivery partner's product line
+// and of a saved return's line. The order and catalogue records of these
+// names carry box numbers and other reading rules; these are read from the
+// backend's JSON only and never stored.
+namespace live_pending_order_list_model {
+
+// The master behind an item: only its (Arabic) name is kept.
+struct GlobalInventoryItemMaster {
+    OptText itemName;
+
+    static const rt::Table<GlobalInventoryItemMaster>& fields();
+    static GlobalInventoryItemMaster fromJson(const Json& json);
+};
+
+// The item group of an item.
+struct SelectedGroup {
+    OptText itemgroupId;
+    OptInt version;
+    OptText groupName;
+    OptText addUser;
+    OptText aliasName;
+    OptText companyCode;
+    OptText branchCode;
+    OptText parentGroup;
+    OptText superParent;
+    OptInt level;
+    OptText status;
+    OptText showInCounter;
+    OptText addDate;
+    OptText modDate;
+    OptText bid;
+
+    static const rt::Table<SelectedGroup>& fields();
+    static SelectedGroup fromJson(const Json& json);
+    // Every key in the order above, null where absent.
+    Json toJson() const;
+};
+
+// The unit of a line.
+struct UnitDetails {
+    OptText unitId;
+    OptInt version;
+    OptText unitName;
+    OptText symbolName;
+    OptText addUser;
+    OptText unitDesc;
+    OptText addDate;
+    OptText companyCode;
+    OptText branchCode;
+    OptText status;
+    std::optional<GlobalinventoryUnits> globalinventoryUnits;
+    OptText globalUnitName;
+    OptText bid;
+
+    static const rt::Table<UnitDetails>& fields();
+    static UnitDetails fromJson(const Json& json);
+    // Every key in the order above, null where absent.
+    Json toJson() const;
+};
+
+// The item of a line; its "globalInventoryItemMaster" is checked and dropped.
+struct ItemDetails {
+    OptText itemId;
+    OptInt version;
+    OptText itemName;
+    Json itemCode; // any kind, as received; null when none
+    OptText aliasName;
+    OptText printName;
+    OptText companyCode;
+    OptText branchCode;
+    OptText itemDesc;
+    OptText addUser;
+    OptText isManufactured;
+    OptText basicFuelProductId;
+    std::optional<SelectedGroup> selectedGroup;
+    OptText stockAffect;
+    OptText barcode;
+    OptInt warrantyPeriod;
+    OptText warrantyPeriodType;
+    OptText status;
+    OptText addDate;
+    OptText modDate;
+    OptText globalItemName;
+    std::optional<bool> branchDisableFlag;
+    OptInt languageId;
+    OptText bid;
+
+    static const rt::Table<ItemDetails>& fields();
+    static ItemDetails fromJson(const Json& json);
+    // The kept keys in the order above, null where absent; "selectedGroup"
+    // only when there is one.
+    Json toJson() const;
+};
+
+} // namespace live_pending_order_list_model
+
 // The rows of a counter list reply's "data" text, in reply order. Throws
 // WireError when it is not a list of objects or a row fails to read: no
 // part of the list is returned then.

@@ -1,6 +1,7 @@
 #include "modules/sales/models/return_request_model.h"
 
 #include "common/models/stored_members.h"
+#include "modules/live_order/models/live_pending_order_list_model.h"
 #include "utils/number_text.h"
 
 namespace {
@@ -333,37 +334,22 @@ template <auto M> void decimalMember(SaveReturnResponseModel& m, const Json& j, 
 }
 // Members whose kind is checked and whose value the till does not keep.
 void checkDecimal(ReturnItems&, const Json& j, const char* key, unsigned) { (void)mj::strictDecimal(j, key); }
-void checkObject(ReturnItems&, const Json& j, const char* key, unsigned) { (void)wire::object(j, key); }
 constexpr rt::Ops<ReturnItems> kDecimal{&checkDecimal, nullptr, nullptr, nullptr, nullptr};
-constexpr rt::Ops<ReturnItems> kObject{&checkObject, nullptr, nullptr, nullptr, nullptr};
-
-// The notes as received, each an object.
-void readNotes(ReturnItems& x, const Json& j, const char* key, unsigned) {
-    const Json* notes = wire::list(j, key);
-    if (!notes) return;
-    QList<Json> kept;
-    for (const Json& note : *notes) {
-        mj::requireObject(note, key);
-        kept.append(note);
-    }
-    x.itemNotes = kept;
-}
-constexpr rt::Ops<ReturnItems> kNotes{&readNotes, nullptr, nullptr, nullptr, nullptr};
 
 const rt::Table<ReturnItems>& returnItemFields() {
     using F = rt::Row<ReturnItems>;
     using R = ReturnItems;
     static const rt::Field<R> rows[] = {
         F::checkText("itemId"),
-        F::custom("itemNotes", -1, kNotes, rt::ReadOnly),
+        F::list<&R::itemNotes>("itemNotes", -1, rt::Objects | rt::ReadOnly),
         F::custom("returnQty", -1, kDecimal, rt::ReadOnly),
         F::custom("itemAmount", -1, kDecimal, rt::ReadOnly),
         F::custom("taxAmount", -1, kDecimal, rt::ReadOnly),
         F::real("itemTotal", -1, &R::itemTotal),
         F::text("addDate", -1, &R::addDate),
         F::text("modDate", -1, &R::modDate),
-        F::custom("itemDetails", -1, kObject, rt::ReadOnly),
-        F::custom("unitDetails", -1, kObject, rt::ReadOnly),
+        F::checkRecord<live_pending_order_list_model::ItemDetails>("itemDetails"),
+        F::checkRecord<live_pending_order_list_model::UnitDetails>("unitDetails"),
         F::checkText("offlineOrderItemId"),
         F::checkText("bid"),
     };

@@ -2,6 +2,7 @@
 
 #include "common/models/merchant_address_model.h"
 #include "modules/payment/models/allowances_list.h"
+#include "modules/reservation/models/reservation_list_model.h"
 #include "modules/sales/models/order_codec.h"
 
 // The records of a sales return (credit note) request. The request is also the
@@ -140,9 +141,10 @@ class ReturnRequestModelAdapter : public rt::TableAdapter<ReturnRequestModel, 52
 
 class ItemsAdapter : public rt::TableAdapter<Items, 53> {};
 
-// A saved return as the backend answers it (not stored).
+// A saved return as the backend answers it (not stored). A returned line's
+// "itemDetails" and "unitDetails" are read for their errors and dropped.
 struct ReturnItems {
-    OptList<Json> itemNotes; // the notes as received, each checked
+    OptList<reservation_list_model::ItemNotes> itemNotes;
     OptReal itemTotal;
     OptText addDate;
     OptText modDate;
