@@ -6,6 +6,8 @@
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
 #include "modules/authentication/screens/login_screen.h"
+#include "modules/customerscreen/screen/customer_screen_sales_init.h"
+#include "modules/customerscreen/screen/customer_screen_sales_init_arabic.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/home.h"
 #include "modules/home/screens/sub_screens/switch_user_alert.h"
@@ -85,8 +87,8 @@ std::function<QWidget*(const QVariant&)> homeShowing(const QString& module) {
 QList<RouteDef> AppPages::routes() {
     using namespace Routes;
     return {
-        {presentationOrder, screen("CustomerScreenSalesInit"), binding<GeneralBinding>(), {}},
-        {presentationOrderArabic, screen("CustomerScreenSalesInitArabic"), binding<GeneralBinding>(), {}},
+        {presentationOrder, page<CustomerScreenSalesInit>(), nullptr, {}},
+        {presentationOrderArabic, page<CustomerScreenSalesInitArabic>(), nullptr, {}},
         {login,
          [](const QVariant&) -> QWidget* { return new LoginScreen(); },
          binding<GeneralBinding>(),
@@ -121,6 +123,16 @@ QList<RouteDef> AppPages::routes() {
         {switchUser, [](const QVariant&) -> QWidget* { return new SwitchUserAlert(std::nullopt); }, nullptr, {}},
         {liveOrderPending, screen("LiveOrderHomeMobileView"), binding<HomeBinding>(), {}},
     };
+}
+
+QWidget* AppPages::secondDisplayPage(const QString& route) {
+    const QList<RouteDef> table = routes();
+    for (const RouteDef& def : table) {
+        if (def.name != route || !def.screen) continue;
+        if (def.binding) def.binding();
+        return def.screen(QVariant());
+    }
+    return nullptr;
 }
 
 void AppPages::followFormFactor(Navigator* navigator, CommonController* common, QObject* window) {
