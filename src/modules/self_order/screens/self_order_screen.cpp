@@ -59,6 +59,13 @@ QScrollArea* plainScroll(QWidget* parent) {
     return scroll;
 }
 
+// The scroll view would paint its content in the page's window colour; the
+// content lies on the panel or dialog under it.
+void setScrollContent(QScrollArea* scroll, QWidget* inner) {
+    scroll->setWidget(inner);
+    inner->setAutoFillBackground(false);
+}
+
 void clearFocusIn(QWidget* w) {
     if (QWidget* focus = w ? w->window()->focusWidget() : nullptr) focus->clearFocus();
 }
@@ -214,7 +221,7 @@ QWidget* SelfOrderScreen::buildGrid() {
     for (int i = 0; i < orders.size(); ++i) grid->addWidget(new SelfOrderTile(orders[i], inner), i / columns, i % columns);
     for (int col = 0; col < columns; ++col) grid->setColumnStretch(col, 1);
     grid->setRowStretch(int((orders.size() + columns - 1) / columns), 1);
-    scroll->setWidget(inner);
+    setScrollContent(scroll, inner);
     return scroll;
 }
 
@@ -331,7 +338,7 @@ QWidget* SelfOrderRightView::build(SelfOrderController* c) {
         for (auto it = c->selectedOrderItems.crbegin(); it != c->selectedOrderItems.crend(); ++it)
             lines->addWidget(cardLine(*it, notes && it->itemNotes.has_value(), inner));
         lines->addStretch(1);
-        scroll->setWidget(inner);
+        setScrollContent(scroll, inner);
         column->addWidget(scroll, 1);
     }
     // No lines, no decision: an order whose lines never came cannot be sent.
@@ -418,7 +425,7 @@ QWidget* showSelfOrderPopup() {
     auto* scroll = plainScroll(content);
     auto* inner = new QWidget(scroll);
     auto* rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setContentsMargins(10, 5, 10, 5);
     for (const SelfOrderList& order : controller->selfOrderList) {
         auto* row = new QHBoxLayout();
         row->addWidget(inboxText(order.orderRefId.value_or(QString()), 15, 600, AppColors::white(), inner, "popupRef"), 1);
@@ -427,7 +434,7 @@ QWidget* showSelfOrderPopup() {
         rows->addLayout(row);
     }
     rows->addStretch(1);
-    scroll->setWidget(inner);
+    setScrollContent(scroll, inner);
     column->addWidget(scroll, 1);
     auto* open = new SecondaryColoredButton({.height = 45,
                                              .text = trKey(QStringLiteral("open_label")),
