@@ -5,6 +5,7 @@
 #include "common/components/widget_feedback.h"
 #include "common/controllers/common_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/self_order/screens/self_order_screen.h"
 #include "platform/dialog_host.h"
 #include "platform/navigator.h"
 #include "platform/registry.h"
@@ -22,6 +23,9 @@
 QorvelPos::QorvelPos(const QSize& windowSize, QWidget* parent) : QWidget(parent) {
     // An existing registration of HomeController stays in place.
     Registry::instance().lazyPut<HomeController>();
+
+    // New self orders announce themselves in a popup over any page.
+    installSelfOrderPopup();
 
     // The font families the views name, served by the system's fonts.
     AppFonts::install();

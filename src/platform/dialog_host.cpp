@@ -88,9 +88,9 @@ void DialogHost::layoutPage(const Page& page) {
     int x = area.x() + (area.width() - size.width()) / 2;
     int y = area.y() + (area.height() - size.height()) / 2;
     if (page.options.alignment & Qt::AlignTop) y = area.y();
-    if (page.options.alignment & Qt::AlignBottom) y = area.bottom() - size.height();
+    if (page.options.alignment & Qt::AlignBottom) y = area.y() + area.height() - size.height();
     if (page.options.alignment & Qt::AlignLeft) x = area.x();
-    if (page.options.alignment & Qt::AlignRight) x = area.right() - size.width();
+    if (page.options.alignment & Qt::AlignRight) x = area.x() + area.width() - size.width();
     page.content->setGeometry(QRect(QPoint(x, y), size));
 }
 

@@ -23,9 +23,13 @@
 #include <QVBoxLayout>
 #include <ostream>
 
+// One printer of texts per program, whichever fixture comes first.
+#ifndef TILL_TEST_QSTRING_PRINTTO
+#define TILL_TEST_QSTRING_PRINTTO
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
+#endif
 
 // The widget feedback of the page's window; its toasts are recorded as
 // "title / text" (failed) or the text (snack bar) instead of being shown.

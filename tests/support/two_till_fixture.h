@@ -23,7 +23,11 @@
 #include <memory>
 #include <ostream>
 
+// One printer of texts per program, whichever fixture comes first.
+#ifndef TILL_TEST_QSTRING_PRINTTO
+#define TILL_TEST_QSTRING_PRINTTO
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif
 
 // Counts the day-close report reloads.
 class CountingTerminal : public TerminalController {

@@ -412,7 +412,7 @@ QWidget* WidgetFeedback::topGradientAlert(QWidget* content, const QString& title
     column->addStretch();
     *page = alert(frame, {.alignment = Qt::AlignCenter,
                           .barrierColor = {},
-                          .tapOutsideCloses = false,
+                          .tapOutsideCloses = o.tapOutsideCloses,
                           .color = withOpacity(AppColors::muted(), 0.4),
                           .height = height,
                           .margin = {},

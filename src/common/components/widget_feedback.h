@@ -54,6 +54,7 @@ public:
         std::function<void()> onCloseClick; // none: close the dialog
         Spacing padding{};
         std::optional<int> width{};
+        bool tapOutsideCloses = false;
     };
     QWidget* topGradientAlert(QWidget* content, const QString& title, int height, const GradientAlert& options);
     static int gradientAlertWidth(std::optional<int> width, QSize window, bool isMobile);

@@ -25,6 +25,7 @@
 #include "modules/sales/screens/sales_store.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
+#include "modules/self_order/screens/self_order_screen.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 
@@ -135,8 +136,7 @@ QWidget* Home::bodyView(const QString& code, QWidget* parent) {
         if (!registry.isRegistered<LiveOrderController>()) registry.lazyPut<LiveOrderController>();
         return new PlaceholderScreen(QStringLiteral("LiveOrderReturnScreen"), parent);
     }
-    if (code == QLatin1String("SELFORDER"))
-        return new PlaceholderScreen(QStringLiteral("SelfOrderScreen"), parent);
+    if (code == QLatin1String("SELFORDER")) return new SelfOrderScreen(parent);
     if (code == QLatin1String("PAYMENT")) return new PaymentHome(parent);
     if (code == QLatin1String("BARCODE")) return new PrintBarcodeScreen(parent);
     if (code == QLatin1String("CUSTOMER-SCREEN")) {

@@ -5,6 +5,7 @@
 #include "modules/sales/models/order_items.h"
 #include "modules/sales/models/order_table_details.h"
 #include "modules/sales/models/order_tax_details.h"
+#include "modules/sales/models/store_items_model.h"
 #include "utils/inline_optional.h"
 #include "utils/wire_json.h"
 

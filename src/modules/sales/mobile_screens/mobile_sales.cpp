@@ -24,6 +24,7 @@
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
 #include "modules/sales/screens/table_list_component.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "modules/self_order/screens/self_order_screen.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
@@ -347,6 +348,8 @@ QWidget* MobileSales::panelContent() {
 
 void MobileSales::keyPressEvent(QKeyEvent* event) {
     if (CommonController::backKeyPressed(event)) {
+        // The back step leaves the self-order inbox for the sales body.
+        if (selfOrderInboxShown()) leaveSelfOrdersMobile();
         event->accept();
         return;
     }
@@ -467,6 +470,12 @@ QWidget* SalesHomeMobileView::salesViewMobile() {
         sales, {QStringLiteral("sales-types")},
         [guard]() -> QWidget* {
             if (!guard) return new QWidget();
+            // The self-order entry of the more menu shows the inbox here.
+            if (selfOrderInboxShown()) {
+                QWidget* inbox = selfOrderMobileBody();
+                inbox->setFixedHeight(std::max(100, ViewMetrics::windowHeight() - 140));
+                return inbox;
+            }
             return buildBody(*guard, guard->selectedOrderType);
         },
         card->body());
@@ -530,7 +539,8 @@ QWidget* SalesHomeMobileView::buildStrip() {
     SalesController* sales = registered<SalesController>();
     CommonController* common = registered<CommonController>();
     const QString type = merchantType();
-    if (!sales || panelStatusIs(*sales, "PAYORDER") || type == QLatin1String("STORE")) return strip;
+    if (!sales || panelStatusIs(*sales, "PAYORDER") || type == QLatin1String("STORE") || selfOrderInboxShown())
+        return strip;
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(0);

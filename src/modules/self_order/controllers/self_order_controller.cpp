@@ -180,6 +180,20 @@ QCoro::Task<> SelfOrderController::getSelfOrdersList() {
     announce();
 }
 
+void SelfOrderController::searchSelfOrders(const QString& text) {
+    searchController = text;
+    searchList.clear();
+    const QString needle = text.toLower();
+    if (!needle.isEmpty())
+        for (const SelfOrderList& order : selfOrderList)
+            if (order.orderRefId && order.orderRefId->toLower().contains(needle)) searchList.append(order);
+    update({QStringLiteral("self-order")});
+}
+
+const QList<SelfOrderList>& SelfOrderController::shownOrders() const {
+    return searchController.isEmpty() ? selfOrderList : searchList;
+}
+
 bool SelfOrderController::pickOrder(const SelfOrderList& order) {
     if (isLoading || !order.orderRefId || order.orderRefId->isEmpty()) return false;
     selectedOrderRefId = *order.orderRefId;

@@ -64,6 +64,13 @@ public:
     // Ignored while a decision runs or when nothing is picked; a failure
     // shows the failed toast, sends nothing and leaves the order picked.
     QCoro::Task<> selfOrderStatusUpdate(QString status);
+    // The inbox's search: keeps the text and lists in searchList the orders
+    // whose reference contains it, whatever the case, in list order; an empty
+    // text lists none. Announces "self-order".
+    void searchSelfOrders(const QString& text);
+    // What the inbox's grid shows: while a text is searched, its finds (none
+    // when it finds nothing), else the whole list.
+    const QList<SelfOrderList>& shownOrders() const;
     // Empties the card's lines and sets its amount to "0"; the pick stays.
     QCoro::Task<> clearItemsFromCart();
     // The time of an order's "yyyy-MM-dd HH:mm:ss" text as "HH:mm:ss"; "" when unreadable.
