@@ -126,14 +126,22 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     const Halalas takeOutDue = takeOutLines + service + vatOn(service);
     ASSERT_EQ(money(takeOutDue), "114.44");
     EXPECT_EQ(till.named<TextView>("amountToCollect")->text(), money(takeOutDue));
-    ASSERT_TRUE(till.tapText(QStringLiteral("200")));
-    EXPECT_EQ(till.named<TextView>("amountReceived")->text(), "200.00");
-    EXPECT_EQ(till.named<TextView>("amountBalance")->text(), money(20000 - takeOutDue));
+    // The customer hands over 100 and then 20.
+    ASSERT_TRUE(till.tapText(QStringLiteral("100")));
+    EXPECT_EQ(till.named<TextView>("amountReceived")->text(), "100.00");
+    EXPECT_EQ(till.named("makePaymentButton"), nullptr);
+    ASSERT_TRUE(till.tapText(QStringLiteral("20")));
+    EXPECT_EQ(till.named<TextView>("amountReceived")->text(), "120.00");
+    EXPECT_EQ(till.named<TextView>("amountBalance")->text(), money(12000 - takeOutDue));
     shot();
-    // The pay tap is left out: the pay button of this screen does not always
-    // show once the amount is received (a fault of the screen, reported).
-
-    ASSERT_TRUE(till.tapNamed("newOrderButton"));
+    ASSERT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }, 15000));
+    shot();
+    const auto payments = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"));
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].json().value("paymentMode", std::string()), "CSH");
+    checkReceipt(0, takeOutDue, takeOutVat + vatOn(service));
+    ASSERT_TRUE(till.tapText(tr("new_order_label")));
 
     // 3. An eat-in order on a table with two kitchen groups: one ticket per group.
     ASSERT_TRUE(till.tapNamed("orderTabEatIn", 10000)) << till.shownTexts().join(" | ").toStdString();
