@@ -128,6 +128,10 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     ASSERT_TRUE(till.tapTile(name("CHICKEN KEBAB", "كباب دجاج"))) << till.tileNames().join(" | ").toStdString();
     ASSERT_TRUE(till.tapText(name("Extra Cheese", "جبنة إضافية")));
     ASSERT_TRUE(till.tapText(name("No onions", "بدون بصل")));
+    // A code scanned while the item's dialog is open is not added beneath it.
+    till.scan(QStringLiteral("6282001"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(till.find<SalesController>()->cartItems.size(), 2);
     shot();
     ASSERT_TRUE(till.tapNamed("addToCartButton"));
     ASSERT_TRUE(till.waitForCartRows(3));
