@@ -1,5 +1,7 @@
 #include "platform/barcode_listener.h"
 
+#include "platform/dialog_host.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTime>
@@ -42,6 +44,15 @@ bool BarcodeKeyboardListener::eventFilter(QObject* watched, QEvent* event) {
     auto* window = static_cast<QWindow*>(watched);
     QWidget* top = owner_->window();
     if (!top || top->windowHandle() != window) return false;
+    // A dialog shown over the owner holds the keys: a code scanned then is
+    // not the owner's, and must not land in a cart the cashier cannot see.
+    if (const auto* host = top->findChild<DialogHost*>(QString(), Qt::FindDirectChildrenOnly); host && host->isOpen()) {
+        const QWidget* dialog = host->topContent();
+        if (!dialog || !dialog->isAncestorOf(owner_)) {
+            buffer_.clear();
+            return false;
+        }
+    }
     QWidget* focus = QApplication::focusWidget();
     if (!readsTextFields_ && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
                               qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)))

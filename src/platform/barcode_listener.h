@@ -13,7 +13,7 @@ class QWidget;
 // onScanned when Enter ends a run of keys that came within bufferMs of each
 // other. A pause longer than bufferMs starts a new run, so a person typing
 // slowly never produces a code. Keys typed into a text field are the field's
-// own and are passed over.
+// own and are passed over, and so are keys while a dialog covers the owner.
 class BarcodeKeyboardListener : public QObject {
     Q_OBJECT
 public:

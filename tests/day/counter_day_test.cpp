@@ -61,6 +61,23 @@ protected:
         EXPECT_EQ(fields.value(5), money(vat));
     }
 
+    // The tickets the kitchen printer has taken whole.
+    int kitchenTickets() const {
+        int n = 0;
+        for (const auto& c : till.kitchenPrinter.connections()) n += c.isClosed() ? 1 : 0;
+        return n;
+    }
+    // Kitchen ticket i: one cut, and a picture with a size.
+    void checkKitchenTicket(int i) {
+        const QList<EscPosCommand> ticket = EscPosReader::read(till.kitchenPrinter.connections()[i].bytes);
+        EXPECT_EQ(EscPosReader::names(ticket).count("GS V"), 1);
+        QImage picture = EscPosReader::rasterImage(ticket);
+        if (picture.width() < 100) picture = EscPosReader::columnImage(ticket);
+        EXPECT_GT(picture.width(), 100);
+        EXPECT_GT(picture.height(), 100);
+        picture.save(galleryDir() + QStringLiteral("/day_%1_kitchen_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
+    }
+
     QString name(const char* englishName, const char* arabicName) const {
         return english ? QString::fromUtf8(englishName) : QString::fromUtf8(arabicName);
     }
@@ -111,6 +128,10 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     ASSERT_TRUE(till.tapTile(name("CHICKEN KEBAB", "كباب دجاج"))) << till.tileNames().join(" | ").toStdString();
     ASSERT_TRUE(till.tapText(name("Extra Cheese", "جبنة إضافية")));
     ASSERT_TRUE(till.tapText(name("No onions", "بدون بصل")));
+    // A code scanned while the item's dialog is open is not added beneath it.
+    till.scan(QStringLiteral("6282001"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(till.find<SalesController>()->cartItems.size(), 2);
     shot();
     ASSERT_TRUE(till.tapNamed("addToCartButton"));
     ASSERT_TRUE(till.waitForCartRows(3));
@@ -126,16 +147,28 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     const Halalas takeOutDue = takeOutLines + service + vatOn(service);
     ASSERT_EQ(money(takeOutDue), "114.44");
     EXPECT_EQ(till.named<TextView>("amountToCollect")->text(), money(takeOutDue));
-    ASSERT_TRUE(till.tapText(QStringLiteral("200")));
-    EXPECT_EQ(till.named<TextView>("amountReceived")->text(), "200.00");
-    EXPECT_EQ(till.named<TextView>("amountBalance")->text(), money(20000 - takeOutDue));
+    // The customer hands over 100 and then 20.
+    ASSERT_TRUE(till.tapText(QStringLiteral("100")));
+    EXPECT_EQ(till.named<TextView>("amountReceived")->text(), "100.00");
+    EXPECT_EQ(till.named("makePaymentButton"), nullptr);
+    ASSERT_TRUE(till.tapText(QStringLiteral("20")));
+    EXPECT_EQ(till.named<TextView>("amountReceived")->text(), "120.00");
+    EXPECT_EQ(till.named<TextView>("amountBalance")->text(), money(12000 - takeOutDue));
     shot();
-    // The pay tap is left out: the pay button of this screen does not always
-    // show once the amount is received (a fault of the screen, reported).
+    ASSERT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }, 15000));
+    shot();
+    const auto payments = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"));
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].json().value("paymentMode", std::string()), "CSH");
+    checkReceipt(0, takeOutDue, takeOutVat + vatOn(service));
+    // The take-out order's kitchen ticket, though the cashier went straight
+    // on to the payment.
+    ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == 1; }, 15000));
+    checkKitchenTicket(0);
+    ASSERT_TRUE(till.tapText(tr("new_order_label")));
 
-    ASSERT_TRUE(till.tapNamed("newOrderButton"));
-
-    // 3. An eat-in order on a table with two kitchen groups: one ticket per group.
+    // 3. An eat-in order on a table with two kitchen groups: one ticket per kitchen printer.
     ASSERT_TRUE(till.tapNamed("orderTabEatIn", 10000)) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapText(QStringLiteral("T1"))) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapTile(name("LAMB KOFTA", "كفتة لحم")));
@@ -145,7 +178,10 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     ASSERT_TRUE(till.waitForCartRows(2));
     shot();
     ASSERT_TRUE(till.tapNamed("saveOrderButton"));
-    // The kitchen tickets of the order are not checked yet (left open, reported).
+    // The kitchen printer takes both groups: the order's one ticket reaches
+    // it, after the take-out order's own.
+    ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == 2; }, 15000));
+    checkKitchenTicket(1);
     const Halalas eatInLines = 3550 + 1200;
     const Halalas eatInVat = vatIn(eatInLines);
     const Halalas eatInService = percentOf(eatInLines - eatInVat, 10);

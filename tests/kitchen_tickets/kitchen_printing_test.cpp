@@ -12,6 +12,7 @@
 #include "modules/printer/capture/screenshot_controller.h"
 #include "modules/printer/category/category_print_view.h"
 #include "modules/printer/category/kitchen_ticket_print.h"
+#include "utils/detached_task.h"
 
 #include <QApplication>
 #include <QImage>
@@ -45,6 +46,11 @@ protected:
                                   line(QStringLiteral("Soup"), QStringLiteral("G2"), QStringLiteral("3"))};
     PaymentController* payment = nullptr;
 };
+
+QCoro::Task<> generateCategoryThen(SalesController* sales, bool* ended) {
+    co_await sales->generatecategory();
+    *ended = true;
+}
 
 // The captured view thresholded as a printer prints it: black below half grey.
 QImage thresholded(const QImage& capture) {
@@ -352,6 +358,23 @@ TEST_F(KitchenPrinting, TicketsOfAnotherOrderAreNeverPrinted) {
     runTask(payment->kitchenTicketsAfterPayment());
     ASSERT_EQ(sales->categoryPrintList.size(), 1);
     EXPECT_EQ(names(sales->categoryPrintList[0].items), QStringList{"Cake"});
+    EXPECT_TRUE(waitUntil([&] { return sunmiCuts() == 1; }));
+}
+
+// A saved order's tickets print after the wait even when the cashier has
+// moved on to the next order meanwhile, with the saved order's lines.
+TEST_F(KitchenPrinting, ASavedOrdersTicketsPrintWhenTheNextOrderStartsDuringTheWait) {
+    storePrinters(Json::array({printer(QStringLiteral("sunmi"), "SP", "", "370", {"G1"})}));
+    setCounts(1, 0);
+    sales->categoryPrintWait = std::chrono::milliseconds(500);
+    routeOrder(QStringLiteral("INV-1"));
+    bool ended = false;
+    runDetached(generateCategoryThen(sales, &ended), "the kitchen tickets");
+    // The next order, with only a drink, is routed before the wait ends.
+    const QList<OrderItems> next{line(QStringLiteral("Cake"), QStringLiteral("G2"))};
+    useOrder(QStringLiteral("INV-2"), next);
+    runTask(sales->categoriseItems(next));
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_TRUE(waitUntil([&] { return sunmiCuts() == 1; }));
 }
 

@@ -7,6 +7,8 @@
 #include "common/components/app_icons.h"
 #include "common/components/common_drop_down_tile.h"
 #include "modules/payment/screens/payment_screen_parts.h"
+#include "common/services/dio_services.h"
+#include "utils/detached_task.h"
 #include "utils/theme_settings/app_theme.h"
 
 #include <QGuiApplication>
@@ -57,6 +59,42 @@ TEST_P(PaymentScreenTest, CashWithChangeIsPaidOnceWhateverTheTaps) {
     ASSERT_TRUE(waitUntil([&] { return !payment->isPaymentLoading; }));
     EXPECT_TRUE(payment->isPaymentSuccess);
     EXPECT_EQ(requestsTo(kPayPath), 1);
+    EXPECT_EQ(lastBody(kPayPath).value("paymentMode", std::string()), "CSH");
+}
+
+TEST_P(PaymentScreenTest, NotesTakenWhileTheCardBrandsLoadStayAndPayCanBeTapped) {
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    // The screen shows as the payment starts; the brands' reply comes late.
+    // Only the first list asked for is held.
+    auto heldOnce = std::make_shared<bool>(true);
+    backend->route("POST", QStringLiteral("api/auth/erp/master/pg-brands/list"), [heldOnce](const TestBackend::Request&) {
+        TestBackend::Reply r = TestBackend::Reply::ok(TestBackend::Json::array());
+        r.held = std::exchange(*heldOnce, false);
+        return r;
+    });
+    runDetached(payment->paymentinitialisation(), "the payment start-up");
+    QApplication::processEvents();
+    tap(noteOf(*view, "10"));
+    tap(noteOf(*view, "10"));
+    EXPECT_FALSE(payShown());
+    tap(noteOf(*view, "10"));
+    EXPECT_EQ(textOf(*view, "amountReceived"), "30.00");
+    EXPECT_TRUE(payShown());
+    ASSERT_TRUE(waitUntil([&] { return backend->releaseHeld() > 0; }));
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    QApplication::processEvents();
+    // What the screen shows is what the payment holds, and covering the
+    // total offers the pay button.
+    EXPECT_EQ(textOf(*view, "amountReceived"), "30.00");
+    EXPECT_DOUBLE_EQ(payment->paymentRequest.amountReceived, 30.0);
+    EXPECT_EQ(payment->selectedPaymentType, "cash_label");
+    // No brand came: the card tile is off.
+    EXPECT_TRUE(payment->paymentTypeDisabled[1]);
+    EXPECT_TRUE(payShown());
+    tap(shown(*view, "makePaymentButton"));
+    ASSERT_TRUE(waitUntil([&] { return !payment->isPaymentLoading; }));
+    EXPECT_TRUE(payment->isPaymentSuccess);
     EXPECT_EQ(lastBody(kPayPath).value("paymentMode", std::string()), "CSH");
 }
 

@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -449,4 +450,30 @@ TEST_F(SalesPageTest, TheLoadedPageIsLaidOutBeforeTheOfflineCopyIsWritten) {
     EXPECT_EQ(emptyWhenLaidOut, std::optional<bool>(true));
     runTask(sales->offlineCatalogueWritten());
     EXPECT_FALSE(box->isEmpty());
+}
+
+TEST_F(SalesPageTest, AScanWhileADialogCoversTheCatalogueIsNotAddedBeneathIt) {
+    loadCatalogue();
+    auto* view = show<SalesProductView>();
+    ASSERT_TRUE(view->scanner());
+    const auto scanOnWindow = [&](const QString& code) {
+        for (QChar k : code) QTest::keyClick(window->windowHandle(), Qt::Key(k.toLatin1()));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        flush();
+    };
+    // A dialog whose focus is on a button, as the notes dialog's chips hold it.
+    auto* dialog = new QWidget();
+    auto* chip = new QPushButton(QStringLiteral("No onions"), dialog);
+    dialogs->open(dialog, {});
+    chip->setFocus();
+    flush();
+    scanOnWindow(QStringLiteral("6281003"));
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+    EXPECT_EQ(view->scanner()->buffer(), "");
+
+    // Closed, the catalogue takes the scan again.
+    ASSERT_TRUE(dialogs->closeTop());
+    flush();
+    scanOnWindow(QStringLiteral("6281003"));
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
 }

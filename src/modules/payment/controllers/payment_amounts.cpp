@@ -94,7 +94,10 @@ void PaymentController::amountReset() {
 
 void PaymentController::hidePaymentTypes(const QList<int>& indexes) {
     for (int i : indexes)
-        if (i >= 0 && i < paymentTypeDisabled.size()) paymentTypeDisabled[i] = true;
+        if (i >= 0 && i < paymentTypeDisabled.size()) {
+            paymentTypeDisabled[i] = true;
+            if (!hiddenPaymentTypes_.contains(i)) hiddenPaymentTypes_ << i;
+        }
     update({QStringLiteral("payment-types")});
 }
 

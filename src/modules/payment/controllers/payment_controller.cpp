@@ -29,27 +29,37 @@ void PaymentController::onInit() {
 
 QCoro::Task<> PaymentController::paymentinitialisation() {
     QPointer<PaymentController> self(this);
-    selectedPaymentType = QStringLiteral("cash_label");
-    co_await fetchBankData();
-    // A payment that started while the brands loaded keeps its request.
-    if (!self || isPaymentLoading) co_return;
-    paymentRequest = PaymentRequestModel();
-    if (selectedPaymentType == QLatin1String("credit_label")) {
-        // A delivery order chose credit while the brands loaded.
-        paymentTypeDisabled = {true, true, false, true, true};
-    } else {
+    // The reset comes before the brands load: the payment screen takes notes
+    // and kinds while they load, and what the cashier enters then must stay.
+    // A payment that is already running keeps its request.
+    if (!isPaymentLoading) {
+        paymentRequest = PaymentRequestModel();
         selectedPaymentType = QStringLiteral("cash_label");
-        paymentTypeDisabled = {false, false, false, false, false};
+        hiddenPaymentTypes_.clear();
+        multipleCashAmount = 0;
+        creditMobileController = QStringLiteral("");
+        bankAmountController = QStringLiteral("");
+        cashAmountController = QStringLiteral("");
+        promoCodeController = QStringLiteral("");
+        couponCodeController = QStringLiteral("");
+        discountController = QStringLiteral("");
+        settleTiles();
+        update({QStringLiteral("payment-types"), QStringLiteral("payment-amount"), QStringLiteral("cash-total")});
     }
-    if (!bankListResponse.data || bankListResponse.data->isEmpty()) paymentTypeDisabled = {false, true, false, false, false};
-    multipleCashAmount = 0;
-    creditMobileController = QStringLiteral("");
-    bankAmountController = QStringLiteral("");
-    cashAmountController = QStringLiteral("");
-    promoCodeController = QStringLiteral("");
-    couponCodeController = QStringLiteral("");
-    discountController = QStringLiteral("");
+    co_await fetchBankData();
+    if (!self || isPaymentLoading) co_return;
+    // The loaded brands decide only the bank tile; a card kind chosen while
+    // no brand is left falls back to cash.
+    settleTiles();
+    if (paymentTypeDisabled.value(1) && selectedPaymentType == QLatin1String("bank_label"))
+        selectedPaymentType = QStringLiteral("cash_label");
     update({QStringLiteral("payment-types")});
+}
+
+void PaymentController::settleTiles() {
+    paymentTypeDisabled = {false, false, false, false, false};
+    for (int i : hiddenPaymentTypes_) paymentTypeDisabled[i] = true;
+    if (!bankListResponse.data || bankListResponse.data->isEmpty()) paymentTypeDisabled[1] = true;
 }
 
 QCoro::Task<double> PaymentController::calculateTaxableAmount(std::optional<TaxCategory> taxCategory,

@@ -310,6 +310,11 @@ public:
 
 private:
     bool newOrderRunning_ = false;
+    // The tiles the open order hides (a delivery's credit alone), kept apart
+    // from the bank tile that the loaded brands decide.
+    QList<int> hiddenPaymentTypes_;
+    // The tiles' flags from the hidden tiles and the brands known now.
+    void settleTiles();
 
 public:
     // --- end payment success ---

@@ -108,17 +108,20 @@ QCoro::Task<> SalesController::generatecategory() {
     }
     const qint64 copies = *setting->categoryPrintCountInPos;
     if (copies <= 0) co_return;
-    const QString order = categoryPrintOrderId;
+    if (categoryPrintOrderId != displayId(*this)) {
+        qWarning() << "Kitchen tickets not printed: they were routed for another order";
+        co_return;
+    }
+    // The tickets are this order's from here on: a cashier who starts the
+    // next order during the wait must not cost the kitchen this one.
+    const QList<CategoryPrintModel> tickets = categoryPrintList;
     QTimer wait;
     wait.setSingleShot(true);
     wait.start(categoryPrintWait);
     co_await wait;
-    if (!self) co_return;
-    if (order != categoryPrintOrderId || order != displayId(*this)) {
-        qWarning() << "Kitchen tickets not printed: they were routed for another order";
-        co_return;
-    }
-    const QList<CategoryPrintModel> tickets = categoryPrintList;
+    // A sales engine the till has let go of during the wait prints nothing.
+    Registry& registry = Registry::instance();
+    if (!self || !registry.isCreated<SalesController>() || registry.find<SalesController>() != self) co_return;
     for (const CategoryPrintModel& ticket : tickets) {
         // A ticket whose view no screen laid out gets one of its own, unseen,
         // at the default printer's paper width.
