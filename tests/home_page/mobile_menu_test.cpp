@@ -236,7 +236,7 @@ TEST_F(MobileMenuTest, EachEntryFollowsTheOnlineFlagTheDayAndThePermission) {
         {"liveOrderRow", true, true, {368}, {}, Permission, false, false},
         {"liveOrderRow", true, false, {689}, {"to /live-order-pending"}, None, false, false},
         {"invoiceListRow", false, false, all, {"to /sales"}, None, false, false},
-        {"syncDataRow", false, false, all, {"to /sync-screen-mobile"}, None, true, false},
+        {"syncDataRow", false, false, all, {"to /sync-screen-mobile"}, None, false, false},
         {"signOutRow", false, true, all, {}, Offline, false, false},
     };
     for (const Case& c : cases) {
@@ -448,15 +448,16 @@ TEST_F(MobileMenuTest, SignOutClosesTheMenuAndOpensTheConfirmation) {
     EXPECT_EQ(top->height(), qRound(window.height() / 5.0));
 }
 
-// Support and sync open above the still open menu; the support page says
-// the chat is not available here.
-TEST_F(MobileMenuTest, SupportAndSyncOpenAboveTheMenu) {
+// Support, a dialog, opens above the still open menu; the support page says
+// the chat is not available here. Sync opens a page, which the menu (a
+// dialog above the routes) would hide: the menu closes first.
+TEST_F(MobileMenuTest, SupportOpensAboveTheMenuAndSyncClosesIt) {
     common->backupOrdersPath = QStringLiteral("/tmp/orders.json");
     ASSERT_NO_FATAL_FAILURE(tapRow("syncDataRow"));
     EXPECT_TRUE(common->backupOrdersPath.isEmpty());
-    EXPECT_TRUE(menu());
+    EXPECT_FALSE(menu());
 
-    QWidget* m = menu();
+    QWidget* m = openMenu();
     tapWidget(shown(m, QStringLiteral("supportRow")));
     QWidget* top = dialog();
     ASSERT_TRUE(top);

@@ -2,13 +2,13 @@
 
 #include "common/components/view_metrics.h"
 #include "platform/feedback.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
 
 #include <QColor>
 #include <QPointer>
 #include <optional>
 
-class DialogHost;
-class ToastHost;
 class QWidget;
 
 // The dialog frame every dialog is built on. A tap on the page that no

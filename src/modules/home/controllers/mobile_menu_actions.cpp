@@ -126,7 +126,10 @@ QCoro::Task<> invoiceListSteps() {
     co_await menu_common::loadInvoiceList();
 }
 
+// The menu is a dialog above the routes: left open, it would hide the page
+// the entry opens.
 QCoro::Task<> syncDataSteps() {
+    closeMenu();
     co_await menu_common::refreshSyncData();
     openRoute(Routes::syncScreenMobile);
 }
