@@ -14,6 +14,9 @@
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/home/controllers/menu_actions.h"
+#include "modules/home/screens/home.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/live_order/live_order_mobile/live_order_mobile_home.h"
 #include "modules/live_order/screens/jahez_view.h"
@@ -512,4 +515,42 @@ TEST_F(LivePagesTest, Gallery) {
         page->setLayoutDirection(QApplication::layoutDirection());
         savePage(QStringLiteral("live_pages_mobile_") + lang);
     }
+}
+
+// The road a cashier takes: the desktop menu's live orders entry opens the
+// board page on all orders; a pending order accepted on the card is listed
+// under the accepted tab.
+TEST_F(LivePagesTest, DesktopMenuOpensTheBoardAndAnAcceptedOrderMovesTab) {
+    // A home controller registered already stays the one in use.
+    HomeController* home = Registry::instance().put<HomeController>(new HomeController());
+    TerminalController* terminal = registered<TerminalController>();
+    terminal->shiftId = QStringLiteral("7");
+    auth->permissionCodes = {689, 734, 735};
+    board->selectedStatusTab = QStringLiteral("pending_label");
+    home_menu::liveOrders([] {});
+    ASSERT_TRUE(waitUntil([&] { return !board->isLoading && !board->pendingOrderList.isEmpty(); }));
+    EXPECT_EQ(home->moduleCode.value(), "LIVEORDER");
+    EXPECT_TRUE(home->isLiveOrderBoardOpen);
+    showPage(Home::bodyView(home->moduleCode.value()));
+    ASSERT_EQ(page->objectName(), "LiveOrderReturnScreen");
+    EXPECT_TRUE(named(QStringLiteral("liveTab_all_label"))->property("selected").toBool());
+
+    const auto cellNumbered = [this](const QString& number) -> BoxView* {
+        pagesFlush();
+        for (BoxView* cell : page->findChildren<BoxView*>(QStringLiteral("liveOrderCell")))
+            if (cell->isVisibleTo(page) && textIn(cell, "liveCellNumber") == number) return cell;
+        return nullptr;
+    };
+    tap(named(QStringLiteral("liveTab_pending_label")));
+    ASSERT_TRUE(cellNumbered("2001"));
+    tap(cellNumbered("2001"));
+    ASSERT_TRUE(waitUntil([&] { return board->showOrderDetails && !board->orderInitResponse.isLoading; }));
+    QWidget* accept = named(QStringLiteral("liveCardNextStatus"));
+    ASSERT_TRUE(accept);
+    tap(accept);
+    ASSERT_TRUE(waitUntil([&] { return !board->isStepRunning() && board->deliveryStatus == "3"; }));
+    tap(named(QStringLiteral("liveTab_accepted_label")));
+    EXPECT_TRUE(cellNumbered("2001"));
+    tap(named(QStringLiteral("liveTab_pending_label")));
+    EXPECT_FALSE(cellNumbered("2001"));
 }
