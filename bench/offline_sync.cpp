@@ -5,10 +5,13 @@
 // 150 ms. And one history page of 1,000 logs (orders, payments and
 // returns) applied to 3,000 stored offline records, found by their
 // displayOrderId and written back with one write per box: under 150 ms.
+// The boxes are opened durable, as the till opens them: each write batch is
+// flushed to the device before it counts as done.
 #include "bench_support.h"
 #include "common/controllers/common_controller.h"
 #include "common/crenn/crenn_adapters.h"
 #include "common/crenn/offline_upload.h"
+#include "common/crenn/sales_boxes.h"
 #include "common/crenn/sync_log_apply.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -105,11 +108,11 @@ struct OfflineSyncBench {
         for (int n = 0; n < kBenchOrders; ++n) orders.push_back(benchOrder(n));
         for (int n = 0; n < kBenchPayments; ++n) payments.push_back(benchPayment(n));
         for (int n = 0; n < kBenchReturns; ++n) returns.push_back(benchReturn(n));
-        await(await(Crenn().openBox<OrderInitRequestModel>(QStringLiteral("orderinit_req") + kBenchUser))
+        await(await(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(kBenchUser)))
                   ->addAll(std::move(orders)));
-        await(await(Crenn().openBox<PaymentRequestModel>(QStringLiteral("pay-init-box") + kBenchUser))
+        await(await(SalesBoxes::open<PaymentRequestModel>(SalesBoxes::paymentRequests(kBenchUser)))
                   ->addAll(std::move(payments)));
-        await(await(Crenn().openBox<ReturnRequestModel>(QStringLiteral("returnrequest") + kBenchUser))
+        await(await(SalesBoxes::open<ReturnRequestModel>(SalesBoxes::returns(kBenchUser)))
                   ->addAll(std::move(returns)));
     }
     ~OfflineSyncBench() {
@@ -209,11 +212,11 @@ void storeHistoryRecords() {
         r.statusCode = 1;
         returns.push_back(r);
     }
-    await(await(Crenn().openBox<OrderInitRequestModel>(QStringLiteral("orderinit_req") + kHistoryUser))
+    await(await(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(kHistoryUser)))
               ->addAll(std::move(orders)));
-    await(await(Crenn().openBox<PaymentRequestModel>(QStringLiteral("pay-init-box") + kHistoryUser))
+    await(await(SalesBoxes::open<PaymentRequestModel>(SalesBoxes::paymentRequests(kHistoryUser)))
               ->addAll(std::move(payments)));
-    await(await(Crenn().openBox<ReturnRequestModel>(QStringLiteral("returnrequest") + kHistoryUser))
+    await(await(SalesBoxes::open<ReturnRequestModel>(SalesBoxes::returns(kHistoryUser)))
               ->addAll(std::move(returns)));
 }
 

@@ -176,9 +176,11 @@ struct SignedInTill {
             *end = true;
         }(this, &drawn, &ended);
         while (!ended) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        // A page that was not shown at the load's end is drawn once it is.
+        // A page that was not shown at the load's end is drawn once it is,
+        // looked for after each turn of the loop: a turn is what runs
+        // between two paints of the till.
         while (!drawn) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (pageShown()) {
                 drawPage();
                 drawn.emplace(Clock::now());

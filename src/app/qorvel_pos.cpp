@@ -8,6 +8,7 @@
 #include "platform/dialog_host.h"
 #include "platform/navigator.h"
 #include "platform/registry.h"
+#include "platform/secondary_display.h"
 #include "platform/toast_host.h"
 #include "platform/translator.h"
 #include "routes/app_pages.h"
@@ -52,6 +53,8 @@ QorvelPos::QorvelPos(const QSize& windowSize, QWidget* parent) : QWidget(parent)
     navigator_->attach(pages_);
     navigator_->setBackInterceptor([this] { return dialogHost_->back(); });
     Navigation::setInstance(navigator_);
+    // The customer pages are built from the same route table on the second display.
+    ScreenDisplayChannel::setPageBuilder(&AppPages::secondDisplayPage);
 }
 
 QorvelPos::~QorvelPos() {

@@ -32,7 +32,13 @@ QString BinaryReader::decodeUtf8(const uint8_t* s, qint64 n) {
     qint64 i = 0;
     while (i < n && s[i] < 0x80) ++i;
     if (i == n) return QString::fromLatin1(reinterpret_cast<const char*>(s), n);
-    QString out(n, Qt::Uninitialized);
+    // The text is made at its length, not at its byte count: a box holds
+    // many of them at once (an Arabic name takes two bytes a letter). Each
+    // byte that is not a continuation gives one unit, a four-byte lead two;
+    // a damaged text is refused below before it could write past them.
+    qint64 units = i;
+    for (qint64 k = i; k < n; ++k) units += qint64((s[k] & 0xC0) != 0x80) + qint64((s[k] & 0xF8) == 0xF0);
+    QString out(units, Qt::Uninitialized);
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
     qint64 o = 0;
     for (qint64 k = 0; k < i; ++k) d[o++] = s[k];

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <mutex>
 
 #if defined(__linux__)
@@ -76,42 +77,63 @@ constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
 std::mutex gBulkReadsLock;
 int gBulkReads = 0;
 bool gTopPadded = false;
+// The heap's end up to which its growth is backed; 0 once backing failed
+// (an older system: the pages then fault in one by one, as without this).
+std::atomic<quintptr> gBackedEnd{0};
+std::atomic<bool> gBacking{false};
 } // namespace
 
 BulkHeapGrowth::BulkHeapGrowth() {
     const std::lock_guard<std::mutex> hold(gBulkReadsLock);
-    if (gBulkReads++ > 0) return;
-    gTopPadded = mallopt(M_TOP_PAD, int(kStepBytes)) == 1;
-    if (!gTopPadded) return;
-    active_ = true;
-    end_ = quintptr(sbrk(0));
+    if (gBulkReads++ == 0) {
+        gTopPadded = mallopt(M_TOP_PAD, int(kStepBytes)) == 1;
+        if (gTopPadded) gBackedEnd = quintptr(sbrk(0));
+        gBacking = gTopPadded;
+    }
+    active_ = gTopPadded && gBackedEnd != 0;
 }
 
 BulkHeapGrowth::~BulkHeapGrowth() {
     const std::lock_guard<std::mutex> hold(gBulkReadsLock);
     if (--gBulkReads > 0 || !gTopPadded) return;
+    gBacking = false;
     gTopPadded = false;
     mallopt(M_TOP_PAD, kDefaultTopPad);
 }
 
+void BulkHeapGrowth::noticeGrowthOfAnyRead() {
+    if (gBacking.load(std::memory_order_relaxed)) backGrowth();
+}
+
 void BulkHeapGrowth::backGrowth() {
+    if (quintptr(sbrk(0)) == gBackedEnd.load(std::memory_order_relaxed)) return;
+    const std::lock_guard<std::mutex> hold(gBulkReadsLock);
+    const quintptr backed = gBackedEnd;
     const quintptr end = quintptr(sbrk(0));
-    if (end <= end_) {
-        end_ = end;
+    if (backed == 0 || end == backed) return;
+    if (end < backed) {
+        gBackedEnd = end; // the heap was trimmed: its next growth is new memory again
         return;
     }
     // The heap grew (by a step at least): its new pages are backed now, in one
-    // call. Pages the records already use are skipped by the system.
+    // call. Pages the records already use are skipped by the system. Large
+    // pages are asked for first; where the system has none the advice
+    // changes nothing.
     const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr from = (end_ + page - 1) & ~(page - 1);
-    if (end > from && madvise(reinterpret_cast<void*>(from), end - from, MADV_POPULATE_WRITE) == 0)
-        backed_ += qint64(end - from);
-    else if (end > from)
-        active_ = false; // an older system: the pages fault in one by one, as without this
-    end_ = end;
+    const quintptr from = (backed + page - 1) & ~(page - 1);
+    if (end > from) {
+        void* at = reinterpret_cast<void*>(from);
+        madvise(at, end - from, MADV_HUGEPAGE);
+        if (madvise(at, end - from, MADV_POPULATE_WRITE) != 0) {
+            gBackedEnd = 0;
+            return;
+        }
+    }
+    gBackedEnd = end;
 }
 #else
 BulkHeapGrowth::BulkHeapGrowth() = default;
 BulkHeapGrowth::~BulkHeapGrowth() = default;
+void BulkHeapGrowth::noticeGrowthOfAnyRead() {}
 void BulkHeapGrowth::backGrowth() {}
 #endif

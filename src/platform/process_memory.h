@@ -20,13 +20,18 @@ bool resetPeakResident();
 // system where it can, so that a resident figure shows what is in use.
 void releaseFreedMemory();
 
-// Backs the memory a bulk read is about to fill (a box read into memory) in
-// large steps: while it lives, the allocator's heap grows by kStepBytes at a
-// time, and each growth is backed by the system in one call when noticed
-// (noticeGrowth, called between records) instead of one page fault per page
-// as the records are built, which on a virtual machine costs tens of
-// microseconds each. What is not used is given back after it, as before.
-// Where the platform has no such calls it does nothing.
+// Backs the memory a bulk read is about to fill (a box read into memory, a
+// catalogue built from a reply) in large steps: while one lives, the
+// allocator's heap grows by kStepBytes at a time, and each growth is backed
+// by the system in one call when noticed (noticeGrowth, called between
+// records) instead of one page fault per page as the records are built. The
+// growth is given large pages where the system has them: on a virtual
+// machine the first write to each small page of fresh memory costs tens of
+// microseconds even once the system has backed it, a large page that once
+// for 512 of them. What is not used is given back after it, as before.
+// Reads may overlap (nested, or on several threads): each one's notices back
+// whatever the heap grew by since the last. Where the platform has no such
+// calls it does nothing.
 class BulkHeapGrowth {
 public:
     static constexpr qint64 kStepBytes = 32 << 20;
@@ -37,12 +42,11 @@ public:
     void noticeGrowth() {
         if (active_) backGrowth();
     }
-    // The bytes backed ahead so far (for the tests).
-    qint64 backedBytes() const { return backed_; }
+    // The same from code that reads inside a bulk read it does not hold (the
+    // records of a list): backs the growth while any bulk read lives.
+    static void noticeGrowthOfAnyRead();
 
 private:
-    void backGrowth();
+    static void backGrowth();
     bool active_ = false;
-    quintptr end_ = 0; // the heap's end last seen
-    qint64 backed_ = 0;
 };

@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <qcorosignal.h>
+#include <utility>
 
 namespace {
 
@@ -12,7 +15,31 @@ std::unique_ptr<SecondaryDisplayChannel>& currentDisplayChannel() {
     return channel;
 }
 
+ScreenDisplayChannel::PageBuilder& secondDisplayPageBuilder() {
+    static ScreenDisplayChannel::PageBuilder builder;
+    return builder;
+}
+
+// The screen of that name, or null.
+QScreen* screenNamed(const QString& name) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QStringList names;
+    for (QScreen* screen : screens) names << screen->name();
+    const int index =
+        ScreenDisplayChannel::screenIndexFor(name, names, int(screens.indexOf(QGuiApplication::primaryScreen())));
+    return index < 0 ? nullptr : screens.at(index);
+}
+
 } // namespace
+
+SecondaryDisplayReceiver::SecondaryDisplayReceiver(ReceiveStep receive, QWidget* parent)
+    : QWidget(parent), receive_(std::move(receive)) {
+    setObjectName(QStringLiteral("SecondaryDisplayReceiver"));
+}
+
+void SecondaryDisplayReceiver::receive(const QString& text) {
+    if (receive_) receive_(text);
+}
 
 SecondaryDisplayChannel::~SecondaryDisplayChannel() = default;
 
@@ -32,9 +59,38 @@ ScreenDisplayChannel::ScreenDisplayChannel() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return;
     connect(app, &QGuiApplication::screenAdded, this, [this](QScreen*) { emit displaysChanged(); });
-    connect(app, &QGuiApplication::screenRemoved, this, [this](QScreen* screen) {
-        screenRemoved(screen ? screen->name() : QString());
-    });
+    connect(app, &QGuiApplication::screenRemoved, this, [this](QScreen* screen) { screenRemoved(screen); });
+}
+
+ScreenDisplayChannel::~ScreenDisplayChannel() {
+    // The channel of the run lives until the program ends, after the
+    // application; a widget can no longer be destroyed then, and the window
+    // goes with the process.
+    if (QCoreApplication::instance()) delete window_.data();
+}
+
+int ScreenDisplayChannel::screenIndexFor(const QString& name, const QStringList& names, int primary) {
+    // Screens may share a name (the screens of an X display without outputs
+    // of their own all do): the page then goes to one that is not the
+    // till's own, which it would cover.
+    int found = -1;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i) != name) continue;
+        if (i != primary) return i;
+        found = i;
+    }
+    return found;
+}
+
+void ScreenDisplayChannel::setPageBuilder(PageBuilder builder) { secondDisplayPageBuilder() = std::move(builder); }
+
+void ScreenDisplayChannel::closeWindow() {
+    // Deleted later: the screen's removal or a transfer may still be on the stack.
+    if (window_) {
+        window_->hide();
+        window_->deleteLater();
+    }
+    window_.clear();
 }
 
 QStringList ScreenDisplayChannel::displays() {
@@ -49,19 +105,46 @@ QStringList ScreenDisplayChannel::displays() {
 }
 
 QCoro::Task<bool> ScreenDisplayChannel::showRoute(QString display, QString route) {
-    if (!displays().contains(display)) co_return false;
+    // A page is made of widgets, which only a widget application can show.
+    if (!QCoreApplication::instance() || !QCoreApplication::instance()->inherits("QApplication")) co_return false;
+    QScreen* screen = screenNamed(display);
+    const PageBuilder& builder = secondDisplayPageBuilder();
+    if (!screen || !builder) co_return false;
+    QWidget* page = builder(route);
+    if (!page) co_return false;
+
+    closeWindow();
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window->setObjectName(QStringLiteral("SecondDisplayWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    window->setGeometry(screen->geometry());
+    window->winId();
+    if (QWindow* handle = window->windowHandle()) handle->setScreen(screen);
+    window->showFullScreen();
+
+    window_ = window;
+    shownScreen_ = screen;
     shownDisplay_ = display;
     shownRoute_ = route;
     co_return true;
 }
 
 QCoro::Task<bool> ScreenDisplayChannel::transferData(QString text) {
-    Q_UNUSED(text);
-    co_return false;
+    auto* receiver = window_ ? window_->findChild<SecondaryDisplayReceiver*>() : nullptr;
+    if (!receiver) co_return false;
+    receiver->receive(text);
+    co_return true;
 }
 
-void ScreenDisplayChannel::screenRemoved(const QString& name) {
-    if (!shownRoute_.isEmpty() && name == shownDisplay_) {
+void ScreenDisplayChannel::screenRemoved(QScreen* screen) {
+    // Matched by the screen itself: two screens may carry one name.
+    const bool shownThere = screen && screen == shownScreen_.data();
+    if (!shownRoute_.isEmpty() && shownThere) {
+        closeWindow();
+        shownScreen_.clear();
         shownDisplay_.clear();
         shownRoute_.clear();
         emit pageClosed();

@@ -3,10 +3,28 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+#include <functional>
 #include <memory>
 #include <qcorotask.h>
+
+class QScreen;
+
+// The view a page of the second display wraps its content in: the channel
+// hands every transferred text to the page's receive step through it.
+class SecondaryDisplayReceiver : public QWidget {
+    Q_OBJECT
+public:
+    using ReceiveStep = std::function<void(const QString& text)>;
+    explicit SecondaryDisplayReceiver(ReceiveStep receive, QWidget* parent = nullptr);
+    void receive(const QString& text);
+
+private:
+    ReceiveStep receive_;
+};
 
 // The link to the displays of this PC beyond the till's own: it lists them,
 // shows a named route of the application full-screen on one of them, and
@@ -39,12 +57,24 @@ signals:
     void pageClosed();
 };
 
-// The window system's screens. A route is noted with its screen; the page
-// window itself is not part of this channel, so no page takes a transfer.
+// The window system's screens. A route's page is shown in a frameless
+// full-screen window of its own on the chosen screen; a transfer goes to the
+// receiving view of that page. The window closes with its screen.
 class ScreenDisplayChannel : public SecondaryDisplayChannel {
     Q_OBJECT
 public:
+    // Builds the page of a named route; nullptr for a route without one.
+    using PageBuilder = std::function<QWidget*(const QString& route)>;
+
     ScreenDisplayChannel();
+    ~ScreenDisplayChannel() override;
+
+    // The application's route table, set once at start-up.
+    static void setPageBuilder(PageBuilder builder);
+    // The position among the screens' names of the display so named; the
+    // primary screen (at primary) only when no other screen has the name;
+    // -1 when none has it.
+    static int screenIndexFor(const QString& name, const QStringList& names, int primary);
 
     QStringList displays() override;
     QCoro::Task<bool> showRoute(QString display, QString route) override;
@@ -53,12 +83,17 @@ public:
     // The display and route last shown; empty when none.
     QString shownDisplay() const { return shownDisplay_; }
     QString shownRoute() const { return shownRoute_; }
+    // The window showing the page; null when none.
+    QWidget* pageWindow() const { return window_; }
 
 private:
-    void screenRemoved(const QString& name);
+    void screenRemoved(QScreen* screen);
+    void closeWindow();
 
     QString shownDisplay_;
     QString shownRoute_;
+    QPointer<QScreen> shownScreen_;
+    QPointer<QWidget> window_;
 };
 
 // Answers from a list of displays set by the test and writes down every

@@ -1,10 +1,13 @@
 #include "routes/app_pages.h"
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/offline_sync_mobile.h"
 #include "common/screens/no_internet_screen.h"
 #include "common/screens/placeholder_screen.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
 #include "modules/authentication/screens/login_screen.h"
+#include "modules/customerscreen/screen/customer_screen_sales_init.h"
+#include "modules/customerscreen/screen/customer_screen_sales_init_arabic.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/home.h"
 #include "modules/home/screens/sub_screens/switch_user_alert.h"
@@ -85,8 +88,8 @@ std::function<QWidget*(const QVariant&)> homeShowing(const QString& module) {
 QList<RouteDef> AppPages::routes() {
     using namespace Routes;
     return {
-        {presentationOrder, screen("CustomerScreenSalesInit"), binding<GeneralBinding>(), {}},
-        {presentationOrderArabic, screen("CustomerScreenSalesInitArabic"), binding<GeneralBinding>(), {}},
+        {presentationOrder, page<CustomerScreenSalesInit>(), nullptr, {}},
+        {presentationOrderArabic, page<CustomerScreenSalesInitArabic>(), nullptr, {}},
         {login,
          [](const QVariant&) -> QWidget* { return new LoginScreen(); },
          binding<GeneralBinding>(),
@@ -114,13 +117,23 @@ QList<RouteDef> AppPages::routes() {
         {initial, [](const QVariant&) -> QWidget* { return new InitialLoadingScreen(); }, binding<GeneralBinding>(), {}},
         {switchLoadingScreen, page<SwitchUserLoadingScreen>(), binding<GeneralBinding>(), {}},
         {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}, page<Terminal>()},
-        {syncScreenMobile, screen("OfflineSyncMobile"), nullptr, {}},
+        {syncScreenMobile, page<OfflineSyncMobile>(), nullptr, {}},
         {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}},
         {noInternet, noInternetScreen(), nullptr, {}},
         // Without a saved user there is nobody to switch to: Login only closes.
         {switchUser, [](const QVariant&) -> QWidget* { return new SwitchUserAlert(std::nullopt); }, nullptr, {}},
         {liveOrderPending, page<LiveOrderHomeMobileView>(), binding<HomeBinding>(), {}},
     };
+}
+
+QWidget* AppPages::secondDisplayPage(const QString& route) {
+    const QList<RouteDef> table = routes();
+    for (const RouteDef& def : table) {
+        if (def.name != route || !def.screen) continue;
+        if (def.binding) def.binding();
+        return def.screen(QVariant());
+    }
+    return nullptr;
 }
 
 void AppPages::followFormFactor(Navigator* navigator, CommonController* common, QObject* window) {

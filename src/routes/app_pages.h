@@ -9,6 +9,9 @@ class CommonController;
 class AppPages {
 public:
     static QList<RouteDef> routes();
+    // The page of a top-level route built for a window of its own (the
+    // second display's); nullptr for an unknown route.
+    static QWidget* secondDisplayPage(const QString& route);
     // The form factor follows the window's size, and the navigator shows
     // each route in the page of the layout in force.
     static void followFormFactor(Navigator* navigator, CommonController* common, QObject* window);

@@ -6,12 +6,16 @@
 #include "support/box_faults.h"
 
 #include "common/controllers/language_controller.h"
+#include "common/crenn/sales_boxes.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
 #include "modules/sales/controllers/sale_steps.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "support/fault_file_layer.h"
 #include "support/file_faults.h"
 #include "utils/languages/languages.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -648,6 +652,124 @@ TEST_F(PaymentTest, AnOfflinePaymentIsStoredWholeOrNotAtAllWhenAWriteFailsOrOnly
             runTask(recoverSaleSteps());
         }
         EXPECT_EQ(runTask(recoverSaleSteps()), 0);
+    }
+}
+
+// The store of the till on a file layer in memory for one test: boxes
+// opened from here on live there; the real files come back at the end.
+class PaymentDeviceLayer {
+public:
+    explicit PaymentDeviceLayer(const QString& home) {
+        runTask(Crenn().closeAll());
+        Crenn().setFileLayer(layer);
+        Crenn().init(home);
+    }
+    ~PaymentDeviceLayer() {
+        layer->releaseFlushes();
+        runTask(Crenn().closeAll());
+        Crenn().setFileLayer(FileLayer::real());
+    }
+    QString boxPath(const QString& box) const { return *Crenn().homePath() + "/" + box + ".crenn"; }
+    std::shared_ptr<FaultFileLayer> layer = std::make_shared<FaultFileLayer>(15);
+};
+
+QCoro::Task<> payAndNote(PaymentController* payment, bool* done) {
+    co_await payment->payInit();
+    *done = true;
+}
+
+// An offline cash payment shows its success dialog only once its records
+// are on the device: while each flush is held on the store's worker the
+// event loop goes on and no dialog shows; the last one released shows it,
+// with the result, the request, the paid mark and the cleared intent flushed.
+TEST_F(PaymentTest, AnOfflinePaymentShowsItsSuccessOnlyAfterItsRecordsAreFlushed) {
+    PaymentDeviceLayer device(dir.filePath(QStringLiteral("device")));
+    common->isOnline = false;
+    openOrder();
+    const QString user = auth->userId;
+    device.layer->holdFlushes();
+    int held = device.layer->flushesHeldSoFar();
+    bool done = false;
+    QCoro::Task<> paying = payAndNote(payment, &done);
+    int flushes = 0;
+    for (;;) {
+        ASSERT_TRUE(waitUntil([&] { return done || device.layer->flushesHeldSoFar() > held; }));
+        if (done) break;
+        ++held;
+        ++flushes;
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        ASSERT_TRUE(waitUntil([&] { return fired; }));
+        EXPECT_FALSE(log.contains("dialog")) << "flush " << flushes;
+        EXPECT_FALSE(payment->isPaymentSuccess);
+        device.layer->releaseFlushes(true);
+    }
+    // The intent, the result, the request, the paid mark, the intent cleared.
+    EXPECT_GE(flushes, 5);
+    EXPECT_EQ(log, QStringList({"tickets", "dialog", "receipt", "display:PAYORDER"}));
+    EXPECT_TRUE(payment->isPaymentSuccess);
+    for (const QString& box : {SalesBoxes::paymentResults(), SalesBoxes::paymentRequests(user),
+                               SalesBoxes::orders(user), SalesBoxes::saleSteps()}) {
+        EXPECT_TRUE(device.layer->flushedExists(device.boxPath(box))) << box.toStdString();
+        EXPECT_EQ(device.layer->flushedBytes(device.boxPath(box)), device.layer->bytes(device.boxPath(box)))
+            << box.toStdString();
+    }
+}
+
+// A payment whose records' flush fails, at each of its flushes in turn,
+// shows the failed toast, is not reported and leaves nothing of itself, also
+// once the start-up pass has run; the cashier pays again, and the payment
+// that then succeeds is still there after the next start-up pass.
+TEST_F(PaymentTest, AnOfflinePaymentWhoseFlushFailsIsNotReportedAndCanBeRetried) {
+    PaymentDeviceLayer device(dir.filePath(QStringLiteral("device")));
+    common->isOnline = false;
+    const QString user = auth->userId;
+    const auto resultsOf = [&](const QString& orderId) {
+        int n = 0;
+        for (const PaymentResponseModel& r : stored<PaymentResponseModel>(SalesBoxes::paymentResults()))
+            n += r.txnRefNo == orderId;
+        return n;
+    };
+    for (int failAt = 0; failAt < 5; ++failAt) {
+        SCOPED_TRACE("the flush that fails: " + std::to_string(failAt));
+        Registry::instance().remove<PaymentController>();
+        sales->cartItems.clear();
+        log.clear();
+        openOrder();
+        const qsizetype requests = stored<PaymentRequestModel>(SalesBoxes::paymentRequests(user)).size();
+        device.layer->holdFlushes();
+        int held = device.layer->flushesHeldSoFar();
+        bool done = false;
+        QCoro::Task<> paying = payAndNote(payment, &done);
+        for (int point = 0;; ++point) {
+            ASSERT_TRUE(waitUntil([&] { return done || device.layer->flushesHeldSoFar() > held; }));
+            ASSERT_FALSE(done) << "the payment ended before flush " << point;
+            ++held;
+            if (point == failAt) break;
+            device.layer->releaseFlushes(true);
+        }
+        device.layer->failNextFlush();
+        device.layer->releaseFlushes();
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_EQ(failed(feedback), QStringList({t("error_label") + " / " + t("failed_label")}));
+        EXPECT_FALSE(payment->isPaymentSuccess);
+        EXPECT_FALSE(payment->isPaymentLoading);
+        EXPECT_FALSE(log.contains("dialog"));
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(resultsOf(orderId()), 0);
+            EXPECT_EQ(stored<PaymentRequestModel>(SalesBoxes::paymentRequests(user)).size(), requests);
+            EXPECT_NE(storedOrder().paymentStatus, "P");
+            runTask(recoverSaleSteps());
+        }
+
+        feedback.clear();
+        runTask(payment->payInit());
+        EXPECT_TRUE(failed(feedback).isEmpty());
+        EXPECT_TRUE(payment->isPaymentSuccess);
+        EXPECT_EQ(runTask(recoverSaleSteps()), 0);
+        EXPECT_EQ(resultsOf(orderId()), 1);
+        EXPECT_EQ(stored<PaymentRequestModel>(SalesBoxes::paymentRequests(user)).size(), requests + 1);
+        EXPECT_EQ(storedOrder().paymentStatus, "P");
     }
 }
 

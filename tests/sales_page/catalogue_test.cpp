@@ -4,6 +4,8 @@
 #include "common/components/common_button.h"
 #include "common/components/common_loading.h"
 #include "common/screens/no_internet_screen.h"
+#include "crenn/crenn.h"
+#include "modules/sales/models/product_list.h"
 #include "modules/sales/screens/category.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_product_view.h"
@@ -13,6 +15,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -221,6 +225,58 @@ TEST_F(SalesPageTest, OnANarrowWindowTwoTilesFillEachRowWithoutAScrollBar) {
     }
 }
 
+// The group bar fits its window: both arrows stand whole inside it, the
+// back arrow at the reading start, the strip of groups between them, on a
+// phone and on a wide window, in both languages.
+TEST_F(SalesPageTest, TheGroupBarShowsBothArrowsWholeInsideTheWindow) {
+    loadCatalogue();
+    struct Case {
+        QSize window;
+        const char* locale;
+        int arrowWidth;
+    };
+    const Case cases[] = {
+        {QSize(400, 800), "en_EN", 20},
+        {QSize(400, 800), "ar_SA", 20},
+        {QSize(1366, 768), "en_EN", 40},
+        {QSize(1366, 768), "ar_SA", 40},
+    };
+    for (const Case& c : cases) {
+        const QString locale = QString::fromLatin1(c.locale);
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.window.width()).arg(c.window.height()).arg(locale).toStdString());
+        common->isMobile = c.window.width() < 550;
+        useLanguage(locale);
+        auto* view = show<SalesProductView>(c.window);
+        auto place = [&](const char* name) {
+            QWidget* w = view->findChild<QWidget*>(QString::fromLatin1(name));
+            return w && w->isVisibleTo(window.get()) ? QRect(w->mapTo(window.get(), QPoint()), w->size()) : QRect();
+        };
+        const QRect bar = place("groupBar");
+        const QRect back = place("groupsBack");
+        const QRect forward = place("groupsForward");
+        const QRect strip = place("groupStrip");
+        ASSERT_TRUE(bar.isValid() && back.isValid() && forward.isValid() && strip.isValid());
+        for (const QRect& arrow : {back, forward}) {
+            EXPECT_EQ(arrow.width(), c.arrowWidth);
+            EXPECT_TRUE(bar.contains(arrow)) << arrow.x() << "+" << arrow.width();
+            EXPECT_GE(arrow.left(), 0);
+            EXPECT_LE(arrow.right(), c.window.width() - 1);
+            EXPECT_FALSE(arrow.intersects(strip));
+            // The arrow's glyph is drawn whole.
+            QWidget* arrowBox = view->findChild<QWidget*>(back == arrow ? "groupsBack" : "groupsForward");
+            auto* glyph = arrowBox->findChild<IconView*>();
+            ASSERT_TRUE(glyph);
+            EXPECT_TRUE(arrow.contains(QRect(glyph->mapTo(window.get(), QPoint()), glyph->size())));
+        }
+        if (locale == QLatin1String("en_EN"))
+            EXPECT_TRUE(back.right() < strip.left() && strip.right() < forward.left());
+        else
+            EXPECT_TRUE(forward.right() < strip.left() && strip.right() < back.left());
+        clearWindow();
+    }
+    common->isMobile = false;
+}
+
 TEST_F(SalesPageTest, ATapAddsTheEntryOrOpensTheFuelDialogWithEmptyFields) {
     loadCatalogue();
     auto* view = show<SalesProductView>();
@@ -345,4 +401,52 @@ TEST_F(SalesPageTest, TheScannerTakesFastKeysEndedByEnterAndPassesOverTypingAndF
     EXPECT_EQ(field->text(), "6281003");
     EXPECT_EQ(scanner->buffer(), "");
     EXPECT_EQ(sales->cartItems.size(), 2);
+}
+
+// A catalogue that is gone takes its pages with it at once: hidden pages
+// held all its entries until the next catalogue was shown.
+TEST_F(SalesPageTest, AnEmptiedCatalogueTakesItsPagesWithIt) {
+    loadCatalogue();
+    auto* view = show<SalesProductView>();
+    QPointer<Category> page = view->currentPage();
+    ASSERT_TRUE(page);
+    sales->clearCatalogue();
+    sales->update({QStringLiteral("sales-products")});
+    flush();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(shownChild(view, "catalogueLoader"));
+    // The next load shows its pages again.
+    loadCatalogue();
+    sales->update({QStringLiteral("sales-products")});
+    flush();
+    ASSERT_TRUE(view->currentPage());
+    EXPECT_GT(view->currentPage()->model()->rowCount(), 0);
+}
+
+// The loaded page is laid out and drawn before the offline copy of the
+// catalogue is written: the copy runs after the cashier sees the items. The
+// event loop is turned once at a time, as it runs between paints.
+TEST_F(SalesPageTest, TheLoadedPageIsLaidOutBeforeTheOfflineCopyIsWritten) {
+    auto* view = show<SalesProductView>();
+    auto box = runTask(Crenn().openBox<ProductResponseModel>(kProductListBox));
+    runTask(box->clear());
+    sales->clearCatalogue();
+    bool ended = false;
+    auto load = [](SalesController* s, bool* end) -> QCoro::Task<> {
+        co_await s->fetchProductItems();
+        *end = true;
+    }(sales, &ended);
+    std::optional<bool> emptyWhenLaidOut;
+    QElapsedTimer waited;
+    waited.start();
+    while (!emptyWhenLaidOut && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        Category* page = view->currentPage();
+        if (page && page->isVisibleTo(window.get()) && page->model()->rowCount() > 0)
+            emptyWhenLaidOut = box->isEmpty();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(emptyWhenLaidOut, std::optional<bool>(true));
+    runTask(sales->offlineCatalogueWritten());
+    EXPECT_FALSE(box->isEmpty());
 }

@@ -9,6 +9,10 @@
 #include "modules/sales/mobile_screens/qr_alert_view.h"
 #include "modules/sales/screens/sales_more_menu.h"
 #include "modules/sales/screens/sales_pending.h"
+#include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
+
+#include <QScrollBar>
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
 
 namespace {
@@ -73,6 +77,54 @@ TEST_F(MobileTest, ThePanelOpensAndClosesOnATapAndTheFlagFollowsOnceItHasMoved) 
     QTest::mouseClick(shade, Qt::LeftButton, {}, QPoint(shade->width() / 2, 20));
     ASSERT_TRUE(waitUntil([&] { return page->slidingPanel()->panelHeight() == SlidingCartPanel::kClosedHeight; }));
     EXPECT_TRUE(sales->cartPanelOpen);
+}
+
+// On a phone the cart's lines show their scroll bar only when they overflow:
+// none beside an empty cart, with the panel down or up, in either language;
+// one on the trailing side, inside the window, beside more lines than the
+// raised panel holds.
+TEST_F(MobileTest, TheCartShowsItsScrollBarOnlyWhenItsLinesOverflow) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        sales->clearItemsFromCart();
+        auto* page = show<MobileSales>(kPhone);
+        // The panel's content is made again as it moves: looked up each time.
+        auto right = [&]() -> SalesRightView* {
+            for (auto* view : page->findChildren<SalesRightView*>())
+                if (view->isVisibleTo(window.get())) return view;
+            return nullptr;
+        };
+        ASSERT_TRUE(right());
+        EXPECT_FALSE(right()->lineList()->verticalScrollBar()->isVisible());
+        expandPanel(sales);
+        ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
+        flush();
+        ASSERT_TRUE(right());
+        EXPECT_FALSE(right()->lineList()->verticalScrollBar()->isVisible());
+
+        addEntry(0);
+        for (int i = 0; i < 11; ++i)
+            sales->cartItems << sales->cartItems.first();
+        sales->update({QStringLiteral("cart-update")});
+        flush();
+        ASSERT_TRUE(right());
+        ASSERT_EQ(right()->lineList()->lines()->rowCount(), 12);
+        QScrollBar* bar = right()->lineList()->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        const QRect place(bar->mapTo(window.get(), QPoint()), bar->size());
+        EXPECT_GE(place.left(), 0);
+        EXPECT_LE(place.right(), kPhone.width() - 1);
+        if (locale == QLatin1String("en_EN"))
+            EXPECT_GT(place.left(), kPhone.width() / 2);
+        else
+            EXPECT_LT(place.right(), kPhone.width() / 2);
+        collapsPanel(sales);
+        ASSERT_TRUE(waitUntil([&] { return !sales->cartPanelOpen; }));
+        clearWindow();
+    }
+    sales->clearItemsFromCart();
 }
 
 TEST_F(MobileTest, AFuelStationKeepsItsPanelAndTheDayCloseScreenKeepsItDown) {

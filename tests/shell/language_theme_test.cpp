@@ -181,6 +181,12 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "not_a_picture_label"
          << "choose_pictures_label"
          << "customer_image_size_hint";
+    // The customer page's payment block and the caption of its invoice QR card.
+    keys << "Net Amount"
+         << "Payment Mode"
+         << "Received Total"
+         << "Balance"
+         << "Scan QR and get invoice";
     // A Jahez accept refused for a user without a Jahez delivery company.
     keys << "jahez_company_missing_label";
 

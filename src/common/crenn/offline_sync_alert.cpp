@@ -11,10 +11,8 @@
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
 #include "common/controllers/common_controller.h"
-#include "common/crenn/offline_upload.h"
 #include "common/crenn/sync_rows.h"
 #include "common/screens/empty_screen.h"
-#include "common/services/feedback_routines.h"
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "platform/toast_host.h"
@@ -22,56 +20,13 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// A tap whose own call still runs is ignored: one upload start and one
-// backup copy at a time, whichever dialog asked for it.
-bool syncAlertSyncRunning = false;
-bool syncAlertBackupRunning = false;
-
-struct SyncAlertTapRelease {
-    bool& flag;
-    ~SyncAlertTapRelease() { flag = false; }
-};
-
 const QColor kHistoryRowShade = AppColors::argb(0x716599B0);
-
-QCoro::Task<> syncAlertSyncTap(QPointer<CommonController> common) {
-    if (!common || syncAlertSyncRunning) co_return;
-    syncAlertSyncRunning = true;
-    SyncAlertTapRelease release{syncAlertSyncRunning};
-    if (!common->isOnline) {
-        runDetached(showAlertToast(sync_rows::tr("you_are_offline_label")),
-                    QStringLiteral("The sync refusal"));
-        co_return;
-    }
-    if (common->pendingSyncOrders.isEmpty() && common->pendingSyncPayments.isEmpty() &&
-        common->pendingSyncReturns.isEmpty()) {
-        runDetached(showAlertToast(sync_rows::tr("no_data_found_label")), QStringLiteral("The sync refusal"));
-        co_return;
-    }
-    common->orderSyncResultSeen = false;
-    common->paymentSyncResultSeen = false;
-    common->returnSyncResultSeen = false;
-    co_await generateSyncJson(*common);
-}
-
-QCoro::Task<> syncAlertBackupTap(QPointer<CommonController> common) {
-    if (!common || syncAlertBackupRunning) co_return;
-    syncAlertBackupRunning = true;
-    SyncAlertTapRelease release{syncAlertBackupRunning};
-    const std::optional<QString> folder = co_await downloadFile(*common);
-    // No folder to copy into means no copy was made: that is not a download.
-    if (folder)
-        showOKtoast(sync_rows::tr("successful_download"));
-    else
-        showOKtoast(sync_rows::tr("failed_label"), {.toastType = ToastType::FAILED});
-}
 
 // A framed cell of the history's header.
 QWidget* syncAlertHeaderCell(const QString& value) {
@@ -183,7 +138,7 @@ QWidget* OfflineSyncAlert::backupButton() {
          .color = AppColors::secondaryOrange(),
          .textColor = AppColors::white(),
          .iconColor = AppColors::white(),
-         .onClick = [target] { runDetached(syncAlertBackupTap(target), QStringLiteral("The sync backup")); }},
+         .onClick = [target] { runDetached(sync_rows::backupTap(target, true), QStringLiteral("The sync backup")); }},
         box);
     button->setObjectName(QStringLiteral("syncBackup"));
     layout->addWidget(button);
@@ -211,7 +166,10 @@ QWidget* OfflineSyncAlert::syncControls() {
              .textColor = AppColors::white(),
              .iconColor = AppColors::white(),
              .onClick =
-                 [target] { runDetached(syncAlertSyncTap(target), QStringLiteral("The sync button")); }},
+                 [target] {
+                     runDetached(sync_rows::syncTap(target, QStringLiteral("no_data_found_label")),
+                                 QStringLiteral("The sync button"));
+                 }},
             box);
         sync->setObjectName(QStringLiteral("syncButton"));
         layout->addWidget(sync);
@@ -220,43 +178,10 @@ QWidget* OfflineSyncAlert::syncControls() {
 }
 
 QWidget* OfflineSyncAlert::tabBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("syncTabBar"));
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    TabController* tabs = common_ ? common_->tabController : nullptr;
     // The tab labels are smaller on the mobile layout.
     const int size = common_ && common_->isMobile ? 12 : 14;
-    const char* keys[] = {"files_to_upload_label", "sync_history_label"};
-    const char* names[] = {"pendingTab", "historyTab"};
-    QList<QPushButton*> buttons;
-    for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(sync_rows::tr(keys[i]), bar);
-        button->setObjectName(QString::fromLatin1(names[i]));
-        button->setCheckable(true);
-        button->setFlat(true);
-        button->setFixedHeight(40);
-        QFont font = button->font();
-        font.setPixelSize(size);
-        font.setWeight(QFont::DemiBold);
-        button->setFont(font);
-        button->setProperty("fontSize", size);
-        button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-bottom:2px solid transparent;}"
-                                             "QPushButton:checked{border-bottom:2px solid %1;}")
-                                  .arg(AppColors::mainBlue().name()));
-        layout->addWidget(button, 1);
-        buttons << button;
-        connect(button, &QPushButton::clicked, bar, [tabs, i] {
-            if (tabs) tabs->setIndex(i);
-        });
-    }
-    auto select = [buttons](int index) {
-        for (int i = 0; i < buttons.size(); ++i)
-            buttons[i]->setChecked(i == index);
-    };
-    select(tabs ? tabs->index() : 0);
-    if (tabs) connect(tabs, &TabController::indexChanged, bar, select);
+    QWidget* bar = sync_rows::tabBar(common_ ? common_->tabController : nullptr, size, this);
+    bar->setObjectName(QStringLiteral("syncTabBar"));
     return bar;
 }
 

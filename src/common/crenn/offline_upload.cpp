@@ -13,6 +13,7 @@
 #include "common/crenn/offline_upload.h"
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/sales_boxes.h"
 #include "common/models/fetch_data_request_model.h"
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
@@ -51,9 +52,9 @@ QString uploadUserId() {
     return auth ? auth->userId : QString();
 }
 
-QString ordersBoxOf(const QString& user) { return QStringLiteral("orderinit_req") + user; }
-QString paymentsBoxOf(const QString& user) { return QStringLiteral("pay-init-box") + user; }
-QString returnsBoxOf(const QString& user) { return QStringLiteral("returnrequest") + user; }
+QString ordersBoxOf(const QString& user) { return SalesBoxes::orderRequests(user); }
+QString paymentsBoxOf(const QString& user) { return SalesBoxes::paymentRequests(user); }
+QString returnsBoxOf(const QString& user) { return SalesBoxes::returns(user); }
 
 // The name under which the upload time of a stored record is kept.
 QString uploadTimeKey(char kind, const CrennKey& key) {
@@ -84,7 +85,7 @@ template <typename R, typename Wanted>
 QCoro::Task<QList<PendingSyncRecord<R>>> rebuildPendingKind(QString boxName, const char* what, Wanted wanted) {
     QList<PendingSyncRecord<R>> pending;
     try {
-        auto box = co_await Crenn().openBox<R>(boxName);
+        auto box = co_await SalesBoxes::open<R>(boxName);
         std::vector<PendingSyncRecord<R>> records = storedSyncRecords(*box, what);
         std::vector<CrennKey> synced;
         for (const auto& r : records)
@@ -115,7 +116,7 @@ QCoro::Task<int> markSentKind(QString boxName, const char* what, QList<SyncSentR
                               QString processingText) {
     if (sent.isEmpty()) co_return 0;
     try {
-        auto box = co_await Crenn().openBox<R>(boxName);
+        auto box = co_await SalesBoxes::open<R>(boxName);
         std::vector<std::pair<CrennKey, R>> entries;
         entries.reserve(size_t(sent.size()));
         for (const SyncSentRecord& s : sent) {

@@ -1,5 +1,6 @@
 #include "common/crenn/sync_log_apply.h"
 
+#include "common/crenn/sales_boxes.h"
 #include "crenn/crenn.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/sales/models/order_init_request_model.h"
@@ -32,7 +33,7 @@ struct LogEffect {
 template <typename R>
 QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects) {
     if (effects.empty()) co_return 0;
-    auto box = co_await Crenn().openBox<R>(boxName);
+    auto box = co_await SalesBoxes::open<R>(boxName);
     QSet<QString> named;
     for (const LogEffect& e : effects) named.insert(e.displayOrderId);
 
@@ -109,12 +110,12 @@ QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QS
             kind->push_back({*log.displayOrderId, log.transactionResponse, statusCodeFor(batchStatus, log.status)});
         }
     }
-    matched += co_await applyToStoredRecords<OrderInitRequestModel>(QStringLiteral("orderinit_req") + userId,
-                                                                            std::move(orders));
-    matched += co_await applyToStoredRecords<PaymentRequestModel>(QStringLiteral("pay-init-box") + userId,
-                                                                          std::move(payments));
-    matched += co_await applyToStoredRecords<ReturnRequestModel>(QStringLiteral("returnrequest") + userId,
-                                                                         std::move(returns));
+    matched += co_await applyToStoredRecords<OrderInitRequestModel>(SalesBoxes::orderRequests(userId),
+                                                                    std::move(orders));
+    matched += co_await applyToStoredRecords<PaymentRequestModel>(SalesBoxes::paymentRequests(userId),
+                                                                  std::move(payments));
+    matched += co_await applyToStoredRecords<ReturnRequestModel>(SalesBoxes::returns(userId),
+                                                                 std::move(returns));
     co_return matched;
 }
 

@@ -5,12 +5,17 @@
 #include "common/components/box_view.h"
 #include "common/components/flow_layout.h"
 #include "common/components/text_view.h"
+#include "common/controllers/tab_controller.h"
+#include "common/crenn/offline_upload.h"
+#include "common/services/feedback_routines.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 #include "utils/theme_settings/app_theme.h"
 
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTime>
 #include <QVBoxLayout>
@@ -31,6 +36,26 @@ const QColor kSyncAmber = AppColors::argb(0xFFFFC107);
 // The two shades pending rows alternate between.
 const QColor kPendingShadeA = AppColors::argb(0x14869EB5);
 const QColor kPendingShadeB = AppColors::argb(0x00000000);
+
+// A tap whose own call still runs is ignored: one upload start and one
+// backup copy at a time, whichever sync view asked for it. The marks stand
+// on the controller the call runs for, so they go with it.
+constexpr const char* kSyncRowsSyncRunning = "syncViewsUploadRunning";
+constexpr const char* kSyncRowsBackupRunning = "syncViewsBackupRunning";
+
+struct SyncRowsTapRelease {
+    QPointer<CommonController> common;
+    const char* mark;
+    ~SyncRowsTapRelease() {
+        if (common) common->setProperty(mark, false);
+    }
+};
+
+bool syncRowsTake(CommonController& common, const char* mark) {
+    if (common.property(mark).toBool()) return false;
+    common.setProperty(mark, true);
+    return true;
+}
 
 // The ISO form of a date-time as the backend may send it: the date, then
 // optionally a time after "T" or a blank, with seconds, a fraction and a zone.
@@ -291,6 +316,73 @@ void ExpandableSection::setExpanded(bool expanded) {
         arrow_ = fresh;
     }
     emit expandedChanged(expanded_);
+}
+
+QWidget* tabBar(TabController* tabs, int labelSize, QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const char* keys[] = {"files_to_upload_label", "sync_history_label"};
+    const char* names[] = {"pendingTab", "historyTab"};
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new QPushButton(tr(keys[i]), bar);
+        button->setObjectName(QString::fromLatin1(names[i]));
+        button->setCheckable(true);
+        button->setFlat(true);
+        button->setFixedHeight(40);
+        QFont font = button->font();
+        font.setPixelSize(labelSize);
+        font.setWeight(QFont::DemiBold);
+        button->setFont(font);
+        button->setProperty("fontSize", labelSize);
+        button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-bottom:2px solid transparent;}"
+                                             "QPushButton:checked{border-bottom:2px solid %1;}")
+                                  .arg(AppColors::mainBlue().name()));
+        layout->addWidget(button, 1);
+        buttons << button;
+        QObject::connect(button, &QPushButton::clicked, bar, [tabs, i] {
+            if (tabs) tabs->setIndex(i);
+        });
+    }
+    auto select = [buttons](int index) {
+        for (int i = 0; i < buttons.size(); ++i)
+            buttons[i]->setChecked(i == index);
+    };
+    select(tabs ? tabs->index() : 0);
+    if (tabs) QObject::connect(tabs, &TabController::indexChanged, bar, select);
+    return bar;
+}
+
+QCoro::Task<> syncTap(QPointer<CommonController> common, QString nothingPendingKey) {
+    if (!common || !syncRowsTake(*common, kSyncRowsSyncRunning)) co_return;
+    SyncRowsTapRelease release{common, kSyncRowsSyncRunning};
+    if (!common->isOnline) {
+        runDetached(showAlertToast(tr("you_are_offline_label")), QStringLiteral("The sync refusal"));
+        co_return;
+    }
+    if (common->pendingSyncOrders.isEmpty() && common->pendingSyncPayments.isEmpty() &&
+        common->pendingSyncReturns.isEmpty()) {
+        runDetached(showAlertToast(trKey(nothingPendingKey)), QStringLiteral("The sync refusal"));
+        co_return;
+    }
+    common->orderSyncResultSeen = false;
+    common->paymentSyncResultSeen = false;
+    common->returnSyncResultSeen = false;
+    co_await generateSyncJson(*common);
+}
+
+QCoro::Task<> backupTap(QPointer<CommonController> common, bool sayDone) {
+    if (!common || !syncRowsTake(*common, kSyncRowsBackupRunning)) co_return;
+    SyncRowsTapRelease release{common, kSyncRowsBackupRunning};
+    const std::optional<QString> folder = co_await downloadFile(*common);
+    if (!sayDone) co_return;
+    // No folder to copy into means no copy was made: that is not a download.
+    if (folder)
+        showOKtoast(tr("successful_download"));
+    else
+        showOKtoast(tr("failed_label"), {.toastType = ToastType::FAILED});
 }
 
 void ensureIcons() {

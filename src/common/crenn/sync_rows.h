@@ -5,11 +5,14 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTimeZone>
 #include <QWidget>
 #include <algorithm>
+#include <qcorotask.h>
 
+class TabController;
 class TextView;
 
 // The pieces the desktop sync dialog and the phone sync page share: what a
@@ -127,6 +130,20 @@ private:
     QWidget* arrow_;
     bool expanded_;
 };
+
+// The two tabs, "files_to_upload_label" and "sync_history_label", bound to
+// the tab controller, their labels in the size given; named "pendingTab" and
+// "historyTab".
+QWidget* tabBar(TabController* tabs, int labelSize, QWidget* parent = nullptr);
+
+// The Sync action: refused offline ("you_are_offline_label") and with
+// nothing pending (nothingPendingKey), else the seen flags cleared and the
+// upload made. A tap while an upload start of either sync view runs is
+// ignored.
+QCoro::Task<> syncTap(QPointer<CommonController> common, QString nothingPendingKey);
+// The Backup action: copies the offered files; with sayDone, tells whether
+// the copy was made. A tap while a copy runs is ignored.
+QCoro::Task<> backupTap(QPointer<CommonController> common, bool sayDone);
 
 // Makes the sync views' glyphs (slashed and crossed circles, up and down
 // arrows, the minus in a circle) available to AppIcons.

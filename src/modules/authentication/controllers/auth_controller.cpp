@@ -1,5 +1,6 @@
 #include "modules/authentication/controllers/auth_controller.h"
 
+#include "common/crenn/sales_boxes.h"
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "common/services/installation_settings.h"
@@ -623,14 +624,14 @@ QCoro::Task<> AuthController::cleanUpBoxes() {
     // Each step runs even when another failed.
     const QString user = userId;
     const QStringList names = {QStringLiteral("terminal-list"),  QStringLiteral("product_list"),
-                               "orderinit" + user,               "sundry_box" + user,
-                               "orderinit_req" + user,           "pay-init-box" + user,
-                               "returnrequest" + user,           "return" + user};
+                               SalesBoxes::orders(user),         "sundry_box" + user,
+                               SalesBoxes::orderRequests(user),  SalesBoxes::paymentRequests(user),
+                               SalesBoxes::returns(user),        "return" + user};
     QHash<QString, std::shared_ptr<BoxBaseImpl>> boxes;
     for (const QString& name : names) {
         try {
             std::shared_ptr<BoxBaseImpl> box = Crenn().openedBox(name);
-            if (!box) box = co_await Crenn().openBox<CrennValue>(name);
+            if (!box) box = co_await SalesBoxes::open<CrennValue>(name);
             boxes.insert(name, box);
         } catch (const std::exception& e) {
             qWarning("Sign-out: box %s could not be opened: %s", qPrintable(name), e.what());

@@ -127,7 +127,6 @@ QCoro::Task<> invoiceListSteps() {
 
 QCoro::Task<> syncDataSteps() {
     co_await menu_common::refreshSyncData();
-    // The sync page until its own screen is built: a placeholder route.
     openRoute(Routes::syncScreenMobile);
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
+#include "common/crenn/sales_boxes.h"
 #include "common/crenn/store_feedback.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "common/services/feedback_routines.h"
@@ -215,9 +216,9 @@ bool markedPaid(const OrderInitResponseModel& order) {
 QCoro::Task<bool> hasPayment(QString user, QString orderId, std::optional<OrderInitResponseModel> open) {
     if (orderId.isEmpty()) co_return false;
     if (open && open->orderId == orderId && markedPaid(*open)) co_return true;
-    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(SalesBoxes::orders(user));
     if (const auto found = storedOrderOf(*orders, orderId); found && markedPaid(found->second)) co_return true;
-    auto results = co_await Crenn().openBox<PaymentResponseModel>(QStringLiteral("pay-box"));
+    auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
     for (const CrennKey& key : results->keys()) {
         const std::optional<PaymentResponseModel> paid = results->get(key);
         if (paid && paid->txnRefNo == orderId) co_return true;
@@ -487,27 +488,27 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
         refuseSecondPayment(orderId);
         co_return std::nullopt;
     }
-    const QString requestBox = QStringLiteral("pay-init-box") + user;
-    const QString orderBox = QStringLiteral("orderinit") + user;
+    const QString requestBox = SalesBoxes::paymentRequests(user);
+    const QString orderBox = SalesBoxes::orders(user);
     std::optional<SaleStep> step;
     bool stored = false;
     QString failureKey = QStringLiteral("failed_label");
     try {
         QList<SaleStep::ChangedOrder> marked;
-        auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBox);
+        auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(orderBox);
         if (const auto found = storedOrderOf(*orders, orderId))
             marked.append(SaleStep::ChangedOrder{orderBox, found->first, found->second});
         QList<SaleStep::Added> added;
-        added.append(SaleStep::Added{SaleStep::Family::PaymentResult, QStringLiteral("pay-box"), orderId});
+        added.append(SaleStep::Added{SaleStep::Family::PaymentResult, SalesBoxes::paymentResults(), orderId});
         added.append(SaleStep::Added{SaleStep::Family::PaymentRequest, requestBox, orderId});
         step = co_await SaleStep::begin(QStringLiteral("payment"), orderId, added, marked);
-        auto results = co_await Crenn().openBox<PaymentResponseModel>(QStringLiteral("pay-box"));
+        auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
         co_await results->add(result);
         saleStepReached("payment-result");
         if (!self) throw std::runtime_error("the payment controller is gone");
         paymentRequest.status = trKey(QStringLiteral("not_uploaded_label"));
         paymentRequest.statusCode = 0;
-        auto requests = co_await Crenn().openBox<PaymentRequestModel>(requestBox);
+        auto requests = co_await SalesBoxes::open<PaymentRequestModel>(requestBox);
         co_await requests->add(paymentRequest);
         saleStepReached("payment-request");
         if (!self) throw std::runtime_error("the payment controller is gone");
@@ -536,7 +537,7 @@ void PaymentController::refuseSecondPayment(const QString& orderId) {
 QCoro::Task<> PaymentController::updatePaymentStatus(QString txnRefNo) {
     const AuthController* auth = authController ? authController.data() : registered<AuthController>();
     const QString user = auth ? auth->userId : QString();
-    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(SalesBoxes::orders(user));
     for (const CrennKey& key : orders->keys()) {
         std::optional<OrderInitResponseModel> order = orders->get(key);
         if (!order || order->orderId != txnRefNo) continue;

@@ -1,5 +1,6 @@
 #include "modules/sales/controllers/sale_steps.h"
 
+#include "common/crenn/sales_boxes.h"
 #include "crenn/crenn.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
@@ -7,13 +8,15 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
+#include <algorithm>
+#include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
 
-const QString kStepBox = QStringLiteral("salesteps");
+const QString kStepBox = SalesBoxes::saleSteps();
 
 std::function<void(const char*)>& stepHook() {
     static std::function<void(const char*)> hook;
@@ -67,14 +70,14 @@ qint64 highestKey(const BoxBaseImpl& box) {
 }
 
 template <typename T> QCoro::Task<qint64> highestKeyOf(QString box) {
-    auto opened = co_await Crenn().openBox<T>(box);
+    auto opened = co_await SalesBoxes::open<T>(box);
     co_return highestKey(*opened);
 }
 
 // Deletes the records added after the key `after` that carry the step's id.
 template <typename T, typename IdOf>
 QCoro::Task<int> deleteStepRecords(QString box, qint64 after, QString id, IdOf idOf) {
-    auto opened = co_await Crenn().openBox<T>(box);
+    auto opened = co_await SalesBoxes::open<T>(box);
     std::vector<CrennKey> added;
     for (const CrennKey& key : opened->keys()) {
         if (!key.isInt() || key.toInt() <= after) continue;
@@ -174,7 +177,7 @@ QCoro::Task<int> takeBackIntent(CrennValue intent) {
             if (!image) continue;
             const QString name = stepText(*c, "box");
             const CrennKey key = stepKey(*c);
-            auto box = co_await Crenn().openBox<OrderInitResponseModel>(name);
+            auto box = co_await SalesBoxes::open<OrderInitResponseModel>(name);
             co_await box->put(key, *image);
             ++touched;
         }
@@ -186,11 +189,32 @@ QCoro::Task<int> takeBackIntent(CrennValue intent) {
             if (!image) continue;
             const QString name = stepText(*c, "box");
             const CrennKey key = stepKey(*c);
-            auto box = co_await Crenn().openBox<OrderInitRequestModel>(name);
+            auto box = co_await SalesBoxes::open<OrderInitRequestModel>(name);
             co_await box->put(key, *image);
             ++touched;
         }
     co_return touched;
+}
+
+// An intent whose write failed only at its flush is in the box all the
+// same. Left there, the start-up pass would take back whatever a retry of
+// the step stored under the same id since; so it goes at once.
+QCoro::Task<> dropUnreportedIntent(std::shared_ptr<BoxImpl<CrennValue>> steps, std::vector<CrennKey> before,
+                                   QString id) {
+    std::vector<CrennKey> written;
+    for (const CrennKey& key : steps->keys()) {
+        if (std::find(before.begin(), before.end(), key) != before.end()) continue;
+        const std::optional<CrennValue> intent = steps->get(key);
+        const CrennMap* map = intent ? intent->map() : nullptr;
+        if (map && stepText(*map, "id") == id) written.push_back(key);
+    }
+    if (written.empty()) co_return;
+    try {
+        co_await steps->deleteAll(std::move(written));
+    } catch (const std::exception& e) {
+        qWarning("Sales: the intent of a step that failed could not be removed; the next start takes it back: %s",
+                 e.what());
+    }
 }
 
 } // namespace
@@ -230,24 +254,36 @@ QCoro::Task<SaleStep> SaleStep::begin(QString kind, QString id, QList<Added> add
     intent.emplace_back(QStringLiteral("orders"), std::move(orderList));
     intent.emplace_back(QStringLiteral("requests"), std::move(requestList));
 
-    auto steps = co_await Crenn().openBox<CrennValue>(kStepBox);
+    auto steps = co_await SalesBoxes::open(kStepBox);
+    const std::vector<CrennKey> before = steps->keys();
     SaleStep step;
-    step.key_ = co_await steps->add(CrennValue(std::move(intent)));
+    step.intent_ = CrennValue(std::move(intent));
+    std::exception_ptr failure;
+    try {
+        step.key_ = co_await steps->add(*step.intent_);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await dropUnreportedIntent(steps, before, id);
+        std::rethrow_exception(failure);
+    }
     saleStepReached("intent");
     co_return step;
 }
 
 QCoro::Task<> SaleStep::end() {
     saleStepReached("before-end");
-    auto steps = co_await Crenn().openBox<CrennValue>(kStepBox);
+    auto steps = co_await SalesBoxes::open(kStepBox);
     co_await steps->deleteKey(CrennKey(key_));
     saleStepReached("end");
 }
 
 QCoro::Task<bool> SaleStep::takeBack() {
     try {
-        auto steps = co_await Crenn().openBox<CrennValue>(kStepBox);
-        const std::optional<CrennValue> intent = steps->get(CrennKey(key_));
+        auto steps = co_await SalesBoxes::open(kStepBox);
+        std::optional<CrennValue> intent = steps->get(CrennKey(key_));
+        if (!intent) intent = intent_;
         if (intent) co_await takeBackIntent(*intent);
         co_await steps->deleteKey(CrennKey(key_));
         co_return true;
@@ -259,11 +295,13 @@ QCoro::Task<bool> SaleStep::takeBack() {
 
 QCoro::Task<int> recoverSaleSteps() {
     // No step was ever begun on this store: nothing to open or create.
+    // Asked of the store's file layer: where its files are is the layer's business.
     const QString home = Crenn().homePath().value_or(QString());
-    if (!Crenn().isBoxOpen(kStepBox) && !QFileInfo::exists(QDir(home).filePath(kStepBox + ".crenn")) &&
-        !QFileInfo::exists(QDir(home).filePath(kStepBox + ".crennc")))
+    FileLayer& files = *Crenn().fileLayer();
+    if (!Crenn().isBoxOpen(kStepBox) && !files.exists(QDir(home).filePath(kStepBox + ".crenn")) &&
+        !files.exists(QDir(home).filePath(kStepBox + ".crennc")))
         co_return 0;
-    auto steps = co_await Crenn().openBox<CrennValue>(kStepBox);
+    auto steps = co_await SalesBoxes::open(kStepBox);
     int takenBack = 0;
     for (const CrennKey& key : steps->keys()) {
         const std::optional<CrennValue> intent = steps->get(key);

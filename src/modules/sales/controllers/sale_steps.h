@@ -62,6 +62,9 @@ public:
 
 private:
     qint64 key_ = -1;
+    // The intent as stored: a failed flush of the intent's removal drops it
+    // from the box while the step still has to be taken back.
+    std::optional<CrennValue> intent_;
 };
 
 // Takes back every step left half by an earlier run; the number taken back.

@@ -11,6 +11,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/process_memory.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
@@ -325,8 +326,12 @@ void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, Q
     offlineCatalogueWrite_ = written;
     auto write = [](QList<ProductResponseModel> groups, QString company, QString branch,
                     std::shared_ptr<CrennSignal> written) -> QCoro::Task<> {
-        // The store's write does not suspend on its own: without this turn it
-        // would encode and write the whole catalogue before the page is drawn.
+        // The store's write does not suspend on its own: without these turns
+        // it would encode and write the whole catalogue before the page is
+        // drawn. Two: the page's grid lays its tiles out on a zero timer it
+        // starts when it is built, after this write began waiting; the second
+        // turn comes after that layout and the paint it asks for.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         try {
             co_await replaceStoredCatalogue(std::move(groups), company, branch);
@@ -349,6 +354,7 @@ void SalesController::processProductList() {
     categoryTabs.clear();
     const QList<ProductResponseModel> groups = productListResponse.data.value_or(QList<ProductResponseModel>());
     if (groups.isEmpty()) return;
+    BulkHeapGrowth heap; // an entry per unit of the whole catalogue
     for (const ProductResponseModel& group : groups) {
         CategoryTab tab;
         tab.groupName = text(group.groupName);
@@ -375,6 +381,7 @@ void SalesController::processProductList() {
                     entry.selectedUnit = unit;
                     entry.itemgroupId = group.itemgroupId;
                     page.append(std::move(entry));
+                    heap.noticeGrowth();
                 }
             }
         categoryPages.append(std::move(page));
@@ -392,6 +399,7 @@ void SalesController::filterRestuarantItems() {
     if (!productListResponse.data) return;
     const QList<ProductResponseModel>& groups = *productListResponse.data;
     // The order is found first, so each entry is copied once, in place.
+    BulkHeapGrowth heap; // an entry per unit of the whole catalogue
     std::vector<EntrySlot> places;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (!groups[g].itemList) continue;
@@ -400,6 +408,7 @@ void SalesController::filterRestuarantItems() {
             if (!items[i].selectedUnits) continue;
             for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
                 places.push_back(entrySlot(items[i], (*items[i].selectedUnits)[u], g, i, u));
+            heap.noticeGrowth();
         }
     }
     sortSlots(places);
@@ -410,6 +419,7 @@ void SalesController::filterRestuarantItems() {
         entry.selectedUnit = (*item.selectedUnits)[slot.unit];
         entry.searchName = std::move(slot.texts.en);
         entry.searchNameAr = std::move(slot.texts.ar);
+        heap.noticeGrowth();
     }
 }
 

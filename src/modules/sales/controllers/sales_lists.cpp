@@ -1,6 +1,7 @@
 #include "modules/sales/controllers/sales_controller.h"
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/sales_boxes.h"
 #include "common/models/delivery_type.h"
 #include "common/models/fetch_data_request_model.h"
 #include "crenn/crenn.h"
@@ -41,7 +42,7 @@ template <typename Row> Row rowOf(const OrderInitResponseModel& order) {
 // The user's stored orders in key order, those whose payment is complete or
 // not as asked.
 QCoro::Task<QList<OrderInitResponseModel>> storedOrders(QString user, bool paid) {
-    auto box = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    auto box = co_await SalesBoxes::open<OrderInitResponseModel>(SalesBoxes::orders(user));
     QList<OrderInitResponseModel> out;
     for (const OrderInitResponseModel& order : box->values())
         if (order.paymentComplete.value_or(false) == paid) out.append(order);
@@ -291,7 +292,7 @@ void markNotes(QList<OrderItems>& lines) {
 
 // The first record of the box whose display order id is orderId.
 QCoro::Task<std::optional<OrderInitResponseModel>> storedOrder(QString boxName, QString orderId) {
-    auto box = co_await Crenn().openBox<OrderInitResponseModel>(boxName);
+    auto box = co_await SalesBoxes::open<OrderInitResponseModel>(boxName);
     for (const OrderInitResponseModel& order : box->values())
         if (order.displayOrderId && *order.displayOrderId == orderId) co_return order;
     co_return std::nullopt;
@@ -354,7 +355,7 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         std::optional<OrderInitResponseModel> found;
         bool fromPendingBox = false;
         try {
-            found = co_await storedOrder(QStringLiteral("orderinit") + user, orderId);
+            found = co_await storedOrder(SalesBoxes::orders(user), orderId);
             if (!found) {
                 found = co_await storedOrder(QStringLiteral("pending") + user, orderId);
                 fromPendingBox = found.has_value();

@@ -8,6 +8,7 @@
 // order record. Its lines get "OID" + prefix + a running line number, on
 // from the highest one stored under that prefix.
 
+#include "common/crenn/sales_boxes.h"
 #include "common/crenn/store_feedback.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
@@ -39,8 +40,8 @@ TerminalController* openDay() {
     return registry.isRegistered<TerminalController>() ? registry.find<TerminalController>() : nullptr;
 }
 
-QString orderBoxName(const QString& user) { return QStringLiteral("orderinit") + user; }
-QString requestBoxName(const QString& user) { return QStringLiteral("orderinit_req") + user; }
+QString orderBoxName(const QString& user) { return SalesBoxes::orders(user); }
+QString requestBoxName(const QString& user) { return SalesBoxes::orderRequests(user); }
 
 // The last two characters of an id, spaces left out, "0"-padded on the left
 // when the id is shorter (no id: "00").
@@ -280,8 +281,8 @@ QCoro::Task<OrderInitResponseModel> SalesController::buildNewOrder(OrderInitRequ
                                                                    QDateTime now) {
     QPointer<SalesController> self(this);
     const QString user = authController ? authController->userId : QString();
-    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBoxName(user));
-    auto requests = co_await Crenn().openBox<OrderInitRequestModel>(requestBoxName(user));
+    auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(orderBoxName(user));
+    auto requests = co_await SalesBoxes::open<OrderInitRequestModel>(requestBoxName(user));
     const QList<BillSundryListResponseModel> masters = co_await storedSundries(user);
     if (!self) throw OrderTaxError("the sales controller is gone");
 
@@ -385,8 +386,8 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(QList<Order
     QPointer<SalesController> self(this);
     const QString displayOrderId = added.first().displayOrderId.value_or(QString());
     const QString user = authController ? authController->userId : QString();
-    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(orderBoxName(user));
-    auto requests = co_await Crenn().openBox<OrderInitRequestModel>(requestBoxName(user));
+    auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(orderBoxName(user));
+    auto requests = co_await SalesBoxes::open<OrderInitRequestModel>(requestBoxName(user));
     const QList<BillSundryListResponseModel> masters = co_await storedSundries(user);
     if (!self) throw OrderTaxError("the sales controller is gone");
 

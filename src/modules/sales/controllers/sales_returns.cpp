@@ -10,6 +10,7 @@
 // whole on every partial return.
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/sales_boxes.h"
 #include "common/crenn/store_feedback.h"
 #include "common/models/fetch_data_request_model.h"
 #include "common/services/feedback_routines.h"
@@ -40,8 +41,8 @@ constexpr qint64 kFirstReturnNumber = 21;
 // Date and time (14), terminal (2) and shift (2) before the running number.
 constexpr int kReturnPrefixLength = 18;
 
-QString returnBoxName(const QString& user) { return QStringLiteral("returnrequest") + user; }
-QString returnsOrderBoxName(const QString& user) { return QStringLiteral("orderinit") + user; }
+QString returnBoxName(const QString& user) { return SalesBoxes::returns(user); }
+QString returnsOrderBoxName(const QString& user) { return SalesBoxes::orders(user); }
 
 TerminalController* returnsOpenDay() { return registered<TerminalController>(); }
 
@@ -586,8 +587,8 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
     const QString stampB = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString user = authController ? authController->userId : QString();
 
-    auto returns = co_await Crenn().openBox<ReturnRequestModel>(returnBoxName(user));
-    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(returnsOrderBoxName(user));
+    auto returns = co_await SalesBoxes::open<ReturnRequestModel>(returnBoxName(user));
+    auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(returnsOrderBoxName(user));
     if (!self) co_return std::nullopt;
 
     ReturnRequestModel request = returnRequest;
@@ -738,7 +739,7 @@ QCoro::Task<bool> SalesController::findReturnInvoiceOffline(QString displayOrder
     const QString user = authController ? authController->userId : QString();
     if (!wanted.isEmpty()) {
         try {
-            auto orders = co_await Crenn().openBox<OrderInitResponseModel>(returnsOrderBoxName(user));
+            auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(returnsOrderBoxName(user));
             for (const CrennKey& key : orders->keys()) {
                 std::optional<OrderInitResponseModel> record = orders->get(key);
                 if (record && record->displayOrderId == wanted) {

@@ -5,6 +5,7 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
+#include "common/crenn/sales_boxes.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -192,7 +193,7 @@ QCoro::Task<bool> SalesController::checkOrderIsOnline() {
     const QString displayId =
         addMoreItems.isEmpty() ? QString() : addMoreItems.first().displayOrderId.value_or(QString());
     const QString user = authController ? authController->userId : QString();
-    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
+    auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(SalesBoxes::orders(user));
     for (const CrennKey& key : orders->keys()) {
         const std::optional<OrderInitResponseModel> order = orders->get(key);
         if (order && order->displayOrderId && *order->displayOrderId == displayId)

@@ -3,6 +3,7 @@
 // its waiting queue.
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/sales_boxes.h"
 #include "common/models/delivery_type.h"
 #include "common/models/fetch_data_request_model.h"
 #include "common/services/feedback_routines.h"
@@ -485,8 +486,8 @@ QCoro::Task<bool> SalesController::cancelOpenOrder(QString orderId, std::functio
 
 QCoro::Task<bool> SalesController::removeStoredOrder(QString orderId) {
     const QString user = authController ? authController->userId : QString();
-    auto orders = co_await Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + user);
-    auto requests = co_await Crenn().openBox<OrderInitRequestModel>(QStringLiteral("orderinit_req") + user);
+    auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(SalesBoxes::orders(user));
+    auto requests = co_await SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user));
     std::optional<CrennKey> orderKey;
     for (const CrennKey& key : orders->keys()) {
         const std::optional<OrderInitResponseModel> order = orders->get(key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/sales/models/model_codec.h"
+#include "platform/process_memory.h"
 #include "utils/wire_view.h"
 
 #include <QHash>
@@ -114,6 +115,7 @@ template <typename R> QList<R> listOfView(const wire::JView& list, const char* k
         const wire::JView element = list.element(k);
         requireObject(element, key);
         out.append(readView<R>(element));
+        BulkHeapGrowth::noticeGrowthOfAnyRead();
     }
     return out;
 }
@@ -131,10 +133,12 @@ template <typename R> OptList<R> listOf(const wire::JView& object, const char* k
 // when they need the Json readers.
 template <typename R> std::optional<QList<R>> listFromBytesView(QByteArrayView bytes) {
     try {
+        BulkHeapGrowth heap; // a whole catalogue's records
         QList<R> out;
         wire::ViewTree::forEachElement(bytes, [&](const wire::JView& element) {
             requireObject(element, "");
             out.append(readView<R>(element));
+            heap.noticeGrowth();
         });
         return out;
     } catch (...) {
@@ -147,10 +151,12 @@ template <typename R> std::optional<QList<R>> listFromBytesView(QByteArrayView b
 template <typename R>
 std::optional<QList<R>> listFromReplyView(QByteArrayView bytes, const char* listKey, Json& others) {
     try {
+        BulkHeapGrowth heap; // a whole catalogue's records
         QList<R> out;
         wire::ViewTree::forEachMemberElement(bytes, listKey, others, [&](const wire::JView& element) {
             requireObject(element, "");
             out.append(readView<R>(element));
+            heap.noticeGrowth();
         });
         return out;
     } catch (...) {

@@ -22,15 +22,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace {
 
 // An arrow of the group bar: a pointing glyph, mirrored in a right-to-left layout.
-BoxView* arrowButton(const char* objectName, const QString& glyph, std::function<void()> onTap,
+BoxView* arrowButton(const char* objectName, const QString& glyph, int width, std::function<void()> onTap,
                      QWidget* parent) {
     auto* box = new BoxView(parent);
     box->setObjectName(QString::fromLatin1(objectName));
-    box->setBoxSize(40, SalesProductView::kBarHeight);
+    box->setBoxSize(width, SalesProductView::kBarHeight);
     box->setFill(QColor(Qt::transparent));
     box->setShadows({});
     QBoxLayout* layout = box->bodyLayout();
@@ -129,6 +130,10 @@ QWidget* SalesProductView::build() {
     }
     const bool empty = !sales->productListResponse.data || sales->productListResponse.data->isEmpty();
     if (sales->productsLoading || empty) {
+        // The pages of a catalogue that is gone go with it now: kept hidden,
+        // they held its memory until the next catalogue was shown, and their
+        // freeing then delayed that catalogue's page.
+        if (empty) syncPages();
         auto* loader = new LodingScreen(15);
         loader->setObjectName(QStringLiteral("catalogueLoader"));
         return loader;
@@ -160,10 +165,14 @@ QWidget* SalesProductView::buildBar() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     QPointer<SalesController> controller(sales);
+    const int stripWidth = portrait ? window.width() - 50 : viewWidth_ - 100;
+    // The arrows share what the strip leaves of the bar, so that neither is
+    // cut at the window's edge (on a phone the strip leaves 40 of it).
+    const int arrowWidth = std::clamp((viewWidth_ - stripWidth) / 2, 0, kArrowWidth);
     // In a right-to-left layout the bar starts at the right: the back arrow
     // stands there and points that way.
     row->addWidget(arrowButton(
-        "groupsBack", QStringLiteral("chevron_left"),
+        "groupsBack", QStringLiteral("chevron_left"), arrowWidth,
         [controller] {
             if (controller) controller->scrollList(false);
         },
@@ -174,7 +183,7 @@ QWidget* SalesProductView::buildBar() {
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setFixedSize(portrait ? window.width() - 50 : viewWidth_ - 100, kBarHeight);
+    strip->setFixedSize(stripWidth, kBarHeight);
     strip->setAutoFillBackground(false);
     auto* buttons = new QWidget();
     buttons->setAutoFillBackground(false);
@@ -209,7 +218,7 @@ QWidget* SalesProductView::buildBar() {
     bindStrip(controller, strip);
     row->addWidget(strip, 1);
     row->addWidget(arrowButton(
-        "groupsForward", QStringLiteral("chevron_right"),
+        "groupsForward", QStringLiteral("chevron_right"), arrowWidth,
         [controller] {
             if (controller) controller->scrollList(true);
         },

@@ -23,6 +23,8 @@ class SalesProductView : public QWidget {
 public:
     static constexpr int kBarHeight = 50;
     static constexpr int kButtonHeight = 35;
+    // The widest an arrow of the group bar stands.
+    static constexpr int kArrowWidth = 40;
 
     explicit SalesProductView(QWidget* parent = nullptr);
     ~SalesProductView() override;

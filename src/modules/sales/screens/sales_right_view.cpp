@@ -217,8 +217,11 @@ void SalesRightView::refresh() {
     loading_->setVisible(loading);
     list_->setVisible(!loading);
     list_->lines()->sync(loading ? QList<CartRow>() : cartRows(sales));
+    // On the phone the lines always scroll and their bar shows whenever
+    // they overflow; a bar over nothing (an empty cart) would be a stray one.
     const bool scrolls = mobile_ || list_->lines()->rowCount() >= 5;
-    list_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(mobile_ ? Qt::ScrollBarAsNeeded
+                                              : (scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff));
     QString summaryKey = shownStatus + sep + QString::number(sales.isCompletedOrder) + sep +
                          QString::number(sales.orderResponse.isLoading);
     if (shownStatus != QLatin1String("INITORDER"))
