@@ -11,6 +11,7 @@
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/home.h"
 #include "modules/home/screens/sub_screens/switch_user_alert.h"
+#include "modules/live_order/live_order_mobile/live_order_mobile_home.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
 #include "modules/terminal/screens/close_terminal_views.h"
@@ -121,7 +122,7 @@ QList<RouteDef> AppPages::routes() {
         {noInternet, noInternetScreen(), nullptr, {}},
         // Without a saved user there is nobody to switch to: Login only closes.
         {switchUser, [](const QVariant&) -> QWidget* { return new SwitchUserAlert(std::nullopt); }, nullptr, {}},
-        {liveOrderPending, screen("LiveOrderHomeMobileView"), binding<HomeBinding>(), {}},
+        {liveOrderPending, page<LiveOrderHomeMobileView>(), binding<HomeBinding>(), {}},
     };
 }
 

@@ -6,7 +6,7 @@
 
 #include "common/components/common_input_field.h"
 #include "common/screens/empty_screen.h"
-#include "modules/sales/components/radio_button_tile.h"
+#include "common/components/radio_button_tile.h"
 #include "modules/sales/screens/sub_screens/delivery_typefilter_alert.h"
 
 #include <QClipboard>

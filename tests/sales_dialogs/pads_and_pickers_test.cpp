@@ -9,7 +9,7 @@
 #include "common/components/text_view.h"
 #include "common/screens/empty_screen.h"
 #include "modules/sales/components/clear_queue_confirm.h"
-#include "modules/sales/components/radio_button_tile.h"
+#include "common/components/radio_button_tile.h"
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/models/store_items_model.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"

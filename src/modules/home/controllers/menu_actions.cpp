@@ -69,8 +69,6 @@ void liveOrders(const CloseMenu& close) {
         close();
         return;
     }
-    // The board is a placeholder of the home page until the live orders
-    // board pages exist.
     showModule("LIVEORDER");
     if (HomeController* home = registered<HomeController>()) home->isLiveOrderBoardOpen = true;
     close();

@@ -115,7 +115,6 @@ QCoro::Task<> liveOrderSteps() {
         terminal->openTerminalRequest.posTerminalCode = QStringLiteral("");
     QPointer<LiveOrderController> live = ensureRegistered<LiveOrderController>();
     if (live) co_await live->initLiveOrder();
-    // A placeholder route until the live orders board pages are built.
     openRoute(Routes::liveOrderPending);
     if (HomeController* home = registered<HomeController>()) home->isLiveOrderBoardOpen = true;
 }

@@ -15,6 +15,7 @@
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"
 #include "modules/home/screens/sub_screens/top_view.h"
 #include "modules/live_order/controllers/live_order_controller.h"
+#include "modules/live_order/screens/live_order_home.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/payment/screens/payment_home.h"
 #include "modules/receivecash/views/receivecash_screen.h"
@@ -134,7 +135,7 @@ QWidget* Home::bodyView(const QString& code, QWidget* parent) {
     if (code == QLatin1String("CLOSE-TERMINAL")) return new CloseTerminalScreen(parent);
     if (code == QLatin1String("LIVEORDER")) {
         if (!registry.isRegistered<LiveOrderController>()) registry.lazyPut<LiveOrderController>();
-        return new PlaceholderScreen(QStringLiteral("LiveOrderReturnScreen"), parent);
+        return new LiveOrderReturnScreen(parent);
     }
     if (code == QLatin1String("SELFORDER")) return new SelfOrderScreen(parent);
     if (code == QLatin1String("PAYMENT")) return new PaymentHome(parent);

@@ -13,6 +13,7 @@
 #include "common/models/delivery_type.h"
 #include "common/screens/empty_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/live_order/screens/jahez_view.h"
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/sub_screens/pending_kit.h"
@@ -109,11 +110,11 @@ quint64 latestBoardTap = 0;
 
 // A board cell: the header strip, the lines or reservation times, the type
 // badge and the time, total and date rows of one order.
-QWidget* buildBoardCell(const LiveCellLook& look, int width, std::function<void(QWidget*)> onTap) {
+QWidget* buildBoardCell(const LiveCellLook& look, int width, int height, std::function<void(QWidget*)> onTap) {
     const ThemeData& theme = AppTheme::instance().current();
     auto* cell = new BoxView();
     cell->setObjectName(QStringLiteral("liveOrderCell"));
-    cell->setFixedSize(width, LiveOrderScreen::kCellHeight);
+    cell->setFixedSize(width, height);
     cell->setMargin(Spacing::all(5));
     cell->setRadius(8);
     cell->setFill(ThemeColor::Card);
@@ -396,6 +397,9 @@ void LiveOrderScreen::buildOrderRegion(QWidget* parent) {
     grid_ = new QWidget(body);
     grid_->setObjectName(QStringLiteral("liveOrderGrid"));
     bodyColumn->addWidget(grid_, 0, Qt::AlignTop | Qt::AlignLeading);
+    jahez_ = new JahezView(body);
+    connect(jahez_, &JahezView::mobileCardRequested, this, &LiveOrderScreen::mobileCardRequested);
+    bodyColumn->addWidget(jahez_, 0, Qt::AlignTop | Qt::AlignLeading);
     bodyColumn->addStretch(1);
     area_->setWidget(body);
     column->addWidget(area_);
@@ -407,9 +411,8 @@ void LiveOrderScreen::layOutOrders() {
     const QList<LiveOrderController::Row> rows = board_ ? board_->visibleOrderList : QList<LiveOrderController::Row>();
     // The partner's orders of the tab are listed under the counter orders;
     // while a search narrows the board, those it kept.
-    const bool searching = board_ && !board_->searchController.isEmpty();
-    const bool anyJahez =
-        board_ && !(searching ? board_->jahezSearchList : board_->jahezVisibleList).isEmpty();
+    const bool anyJahez = board_ && board_->selectedStatusTab != QLatin1String("reservation_label") &&
+                          !JahezView::shownOrders(*board_).isEmpty();
     const bool any = !rows.isEmpty() || anyJahez;
     if (empty_) {
         empty_->hide();
@@ -439,7 +442,7 @@ void LiveOrderScreen::layOutOrders() {
             kept_.erase(old);
         } else {
             QPointer<LiveOrderScreen> self(this);
-            cell = buildBoardCell(look, cellWidth, [self](QWidget* tapped) {
+            cell = buildBoardCell(look, cellWidth, kCellHeight, [self](QWidget* tapped) {
                 if (!self || !self->board_) return;
                 runDetached(tapOrder(self->board_, tapped->property("index").toInt(),
                                      [self] {
@@ -465,6 +468,12 @@ void LiveOrderScreen::layOutOrders() {
     kept_ = std::move(next);
     const int lines = (int(rows.size()) + columns - 1) / columns;
     grid_->setFixedSize(columns * cellWidth, lines * kCellHeight);
+    jahez_->rebuild(boardWidth_);
+}
+
+QWidget* LiveOrderScreen::orderCell(const LiveCellLook& look, int width, int height,
+                                    std::function<void(QWidget*)> onTap) {
+    return buildBoardCell(look, width, height, std::move(onTap));
 }
 
 LiveCellLook LiveOrderScreen::cellLook(const LiveOrderController& board, const LiveOrderList& row) {

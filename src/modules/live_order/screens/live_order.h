@@ -12,6 +12,7 @@ class QScrollArea;
 class QStackedLayout;
 class TextHolder;
 class InputText;
+class JahezView;
 class RebuildRegion;
 
 // What one board cell shows for a row, worked out from the row, its socket
@@ -63,6 +64,8 @@ public:
     static int gridColumns(QSize screen);
     // The look of row (at the current language, merchant and tab).
     static LiveCellLook cellLook(const LiveOrderController& board, const LiveOrderList& row);
+    // A cell of the board drawing look, height high; onTap gets the cell.
+    static QWidget* orderCell(const LiveCellLook& look, int width, int height, std::function<void(QWidget*)> onTap);
 
     // The invoice search over the tab's rows: by the English type label,
     // the token, the display id or the message's display id, in lower case;
@@ -106,6 +109,7 @@ private:
     QWidget* orders_ = nullptr;
     QScrollArea* area_ = nullptr;
     QWidget* grid_ = nullptr;
+    JahezView* jahez_ = nullptr;
     QPointer<QWidget> empty_;
     RebuildRegion* trailingButton_ = nullptr;
     // Cells kept from the last build with the look they show, so a rebuild

@@ -8,7 +8,7 @@
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
 #include "common/models/delivery_type.h"
-#include "modules/sales/components/radio_button_tile.h"
+#include "common/components/radio_button_tile.h"
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/sub_screens/pending_kit.h"

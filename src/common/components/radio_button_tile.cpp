@@ -1,4 +1,4 @@
-#include "modules/sales/components/radio_button_tile.h"
+#include "common/components/radio_button_tile.h"
 
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class LiveOrderController;
+class TerminalController;
+
+// The mobile page of the live orders board: the app bar, a row of icon tabs
+// and the board; a tapped order's card opens as a sheet.
+class LiveOrderHomeMobileView : public QWidget {
+    Q_OBJECT
+public:
+    explicit LiveOrderHomeMobileView(QWidget* parent = nullptr);
+
+    // The icon tab row over the board region.
+    QWidget* salesViewMobile();
+
+private:
+    QWidget* buildBody();
+    QWidget* buildTabs();
+
+    QPointer<LiveOrderController> board_;
+    QPointer<TerminalController> terminal_;
+};

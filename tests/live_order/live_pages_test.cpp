@@ -1,0 +1,556 @@
+// The pages around the live orders board as the cashier sees them: the
+// desktop tab row per merchant type and its taps, the order-type filter
+// dialog, the mobile icon tabs, and the Jahez cards under the counter
+// orders with their taps; gallery pictures of the pages (build/gallery).
+
+#include "support/sales_till_fixture.h"
+#include "support/test_support.h"
+
+#include "common/components/app_fonts.h"
+#include "common/components/app_icons.h"
+#include "common/components/box_view.h"
+#include "common/components/common_time_component.h"
+#include "common/components/radio_button_tile.h"
+#include "common/components/text_view.h"
+#include "common/components/view_metrics.h"
+#include "common/components/widget_feedback.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/home/controllers/menu_actions.h"
+#include "modules/home/screens/home.h"
+#include "modules/live_order/controllers/live_order_controller.h"
+#include "modules/live_order/live_order_mobile/live_order_mobile_home.h"
+#include "modules/live_order/screens/jahez_view.h"
+#include "modules/live_order/screens/live_order.h"
+#include "modules/live_order/screens/live_order_home.h"
+#include "modules/live_order/screens/sub_screens/live_filter_alert_tile.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
+#include "utils/languages/app_locale.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sales engine whose receipt capture ends at once.
+class PagesSales : public SalesController {
+public:
+    QCoro::Task<> getpaperWidth() override { co_return; }
+    QCoro::Task<> generateTitleSectionImage() override { co_return; }
+    QCoro::Task<> gernerateImageFromReceipt(bool) override {
+        receiptCapturePending = false;
+        co_return;
+    }
+    QCoro::Task<> generatecategory() override { co_return; }
+};
+
+const QString kPagesDay = QStringLiteral("2026-03-04");
+
+LiveOrderController::JahezRow pagesJahezOrder(const QString& id, int lines, const QString& status = "N",
+                                              bool withTime = true) {
+    auto order = std::make_shared<jahez_order_model::JahezOrderList>();
+    order->orderId = QStringLiteral("JZ-") + id;
+    order->jahezId = id;
+    order->orderStatus = status;
+    order->status = QStringLiteral("1");
+    QList<jahez_order_model::Products> products;
+    for (int i = 0; i < lines; ++i) {
+        jahez_order_model::Products line;
+        line.productName = QStringLiteral("Item %1").arg(i + 1);
+        line.originalPrice = 2.5 * (i + 1);
+        products << line;
+    }
+    if (lines >= 0) order->products = products;
+    if (withTime) {
+        order->addDateTime = QStringLiteral("2026-03-04 10:05:07");
+        order->finalPrice = 12.5;
+    }
+    return order;
+}
+
+class LivePagesTest : public SalesTillTest<PagesSales> {
+protected:
+    void SetUp() override {
+        SalesTillTest::SetUp();
+        if (HasFatalFailure()) return;
+        AppFonts::install();
+        AppTheme::instance().setMode(ThemeMode::Light);
+        setScreen(QSize(1366, 768));
+        toasts = new ToastHost(&window);
+        dialogs = new DialogHost(&window);
+        widgets = std::make_unique<WidgetFeedback>(&window, toasts, dialogs);
+        Feedback::setInstance(widgets.get());
+        common->isMobile = false;
+        backend->state()["live_orders"]["day"] = kPagesDay.toStdString();
+        backend->state()["jahez_orders"]["day"] = kPagesDay.toStdString();
+        board = new LiveOrderController();
+        board->today = [] { return QDate::fromString(kPagesDay, Qt::ISODate); };
+        ASSERT_EQ(Registry::instance().put<LiveOrderController>(board), board);
+        auto* terminal = new TerminalController();
+        terminal->terminalId = QStringLiteral("1");
+        Registry::instance().put<TerminalController>(terminal);
+        auth->permissionCodes = {734, 735, 736};
+        pagesLanguage("en_EN");
+    }
+    void TearDown() override {
+        while (dialogs && dialogs->closeTop()) {
+        }
+        delete page;
+        page = nullptr;
+        pagesFlush();
+        ViewMetrics::setWindowSizeOverride(QSize());
+        pagesLanguage("ar_SA");
+        SalesTillTest::TearDown();
+    }
+    void setScreen(QSize size) {
+        window.resize(size);
+        window.show();
+        ViewMetrics::setWindowSizeOverride(size);
+    }
+    static void pagesLanguage(const QString& locale) {
+        setAppLocale(locale);
+        Translator::instance().setLocale(locale);
+        QApplication::setLayoutDirection(AppLocale::isRightToLeft(locale) ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+    static void pagesFlush() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    void showPage(QWidget* widget) {
+        delete page;
+        page = widget;
+        page->setParent(&window);
+        page->resize(window.size());
+        page->show();
+        pagesFlush();
+    }
+    void openDesktop(const QString& tab = QStringLiteral("all_label")) {
+        board->selectedStatusTab = tab;
+        runTask(board->initLiveOrder());
+        showPage(new LiveOrderReturnScreen());
+    }
+    // The visible boxes named prefix + key, in screen order, by key.
+    QStringList tabKeys(const QString& prefix) {
+        pagesFlush();
+        QList<BoxView*> found;
+        for (BoxView* box : page->findChildren<BoxView*>())
+            if (box->objectName().startsWith(prefix) && box->isVisibleTo(page)) found << box;
+        std::sort(found.begin(), found.end(), [this](BoxView* a, BoxView* b) {
+            return a->mapTo(page, QPoint()).x() < b->mapTo(page, QPoint()).x();
+        });
+        QStringList out;
+        for (BoxView* box : found) out << box->objectName().mid(prefix.size());
+        return out;
+    }
+    void tap(QWidget* w) {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        pagesFlush();
+    }
+    QWidget* named(const QString& name) {
+        pagesFlush();
+        QWidget* w = page ? page->findChild<QWidget*>(name) : nullptr;
+        if (!w && dialogs->topContent()) w = dialogs->topContent()->findChild<QWidget*>(name);
+        return w;
+    }
+    QList<BoxView*> jahezCells() {
+        pagesFlush();
+        QList<BoxView*> out;
+        for (BoxView* cell : page->findChildren<BoxView*>(QStringLiteral("jahezOrderCell")))
+            if (cell->isVisibleTo(page)) out << cell;
+        std::sort(out.begin(), out.end(), [](BoxView* a, BoxView* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        return out;
+    }
+    static QString textIn(QWidget* in, const char* name) {
+        TextView* text = in ? in->findChild<TextView*>(QLatin1String(name)) : nullptr;
+        return text ? text->text() : QStringLiteral("<none>");
+    }
+    void savePage(const QString& name) {
+        pagesFlush();
+        EXPECT_TRUE(window.grab().save(galleryDir() + "/" + name + ".png"));
+    }
+
+    QWidget window;
+    ToastHost* toasts = nullptr;
+    DialogHost* dialogs = nullptr;
+    std::unique_ptr<WidgetFeedback> widgets;
+    LiveOrderController* board = nullptr;
+    QWidget* page = nullptr;
+};
+
+} // namespace
+
+TEST_F(LivePagesTest, TabRowsFollowTheMerchantType) {
+    const struct {
+        const char* merchant;
+        QStringList desktop;
+        QStringList mobile;
+        QString mobileAcceptedIcon;
+    } cases[] = {
+        {"RESTAURANT",
+         {"all_label", "pending_label", "accepted_label", "order_ready_label", "delivered_label", "reservation_label"},
+         {"all_label", "pending_label", "accepted_label", "order_ready_label", "delivered_label"},
+         "thumb_up"},
+        {"SERVICE",
+         {"all_label", "pending_label", "accepted_label", "order_ready_label", "delivered_label", "reservation_label"},
+         {"all_label", "pending_label", "accepted_label", "order_ready_label", "delivered_label"},
+         "chair"},
+        {"STORE",
+         {"all_label", "pending_label", "accepted_label", "order_ready_label", "delivered_label"},
+         {"all_label", "pending_label", "accepted_label", "order_ready_label", "delivered_label"},
+         "thumb_up"},
+        {"FUEL",
+         {"all_label", "pending_label", "accepted_label", "delivered_label", "reservation_label"},
+         {"all_label", "pending_label", "accepted_label", "delivered_label"},
+         "thumb_up"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.merchant);
+        auth->merchantType = QString::fromLatin1(c.merchant);
+        openDesktop(QStringLiteral("pending_label"));
+        // The rows as the cashier reads them, from the leading end.
+        QStringList desktop = tabKeys(QStringLiteral("liveTab_"));
+        EXPECT_EQ(desktop, c.desktop);
+        QStringList selected;
+        for (const QString& key : desktop)
+            if (named(QStringLiteral("liveTab_") + key)->property("selected").toBool()) selected << key;
+        EXPECT_EQ(selected, QStringList({"pending_label"}));
+        EXPECT_TRUE(page->findChild<TimeComponent*>());
+
+        showPage(new LiveOrderHomeMobileView());
+        EXPECT_EQ(tabKeys(QStringLiteral("liveMobileTab_")), c.mobile);
+        auto* accepted = named(QStringLiteral("liveMobileTab_accepted_label"));
+        ASSERT_TRUE(accepted);
+        EXPECT_EQ(accepted->findChild<IconView*>()->iconName(), c.mobileAcceptedIcon);
+    }
+    // The Arabic row starts at the right.
+    auth->merchantType = QStringLiteral("RESTAURANT");
+    pagesLanguage("ar_SA");
+    openDesktop();
+    page->setLayoutDirection(Qt::RightToLeft);
+    pagesFlush();
+    QStringList arabic = tabKeys(QStringLiteral("liveTab_"));
+    std::reverse(arabic.begin(), arabic.end());
+    EXPECT_EQ(arabic.first(), "all_label");
+}
+
+TEST_F(LivePagesTest, UnknownTabListsNothingAndMarksNone) {
+    openDesktop(QStringLiteral("eat_in_label"));
+    EXPECT_TRUE(board->visibleOrderList.isEmpty());
+    for (const QString& key : tabKeys(QStringLiteral("liveTab_")))
+        EXPECT_FALSE(named(QStringLiteral("liveTab_") + key)->property("selected").toBool()) << key.toStdString();
+}
+
+TEST_F(LivePagesTest, DesktopTabTapClearsSearchFilterAndCard) {
+    openDesktop();
+    ASSERT_FALSE(board->pendingOrderList.isEmpty());
+    board->searchController = QStringLiteral("20");
+    board->typeFilter = QStringLiteral("eat_in_label");
+    board->showOrderDetails = true;
+    board->selectedOrderItems << OrderItems();
+    tap(named(QStringLiteral("liveTab_pending_label")));
+    EXPECT_EQ(board->selectedStatusTab, "pending_label");
+    EXPECT_TRUE(board->searchController.isEmpty());
+    EXPECT_EQ(board->typeFilter, "ALL");
+    EXPECT_FALSE(board->showOrderDetails);
+    EXPECT_TRUE(board->selectedOrderItems.isEmpty());
+    EXPECT_EQ(board->visibleOrderList, board->pendingOrderList);
+    EXPECT_EQ(board->tabOrderList, board->pendingOrderList);
+    // The row follows: the tapped tab is the one bordered.
+    EXPECT_TRUE(named(QStringLiteral("liveTab_pending_label"))->property("selected").toBool());
+    EXPECT_FALSE(named(QStringLiteral("liveTab_all_label"))->property("selected").toBool());
+
+    // The mobile tab lists the same way but leaves the card as it was.
+    showPage(new LiveOrderHomeMobileView());
+    board->showOrderDetails = true;
+    board->searchController = QStringLiteral("x");
+    tap(named(QStringLiteral("liveMobileTab_accepted_label")));
+    EXPECT_EQ(board->selectedStatusTab, "accepted_label");
+    EXPECT_TRUE(board->showOrderDetails);
+    EXPECT_TRUE(board->searchController.isEmpty());
+    EXPECT_EQ(board->visibleOrderList, board->acceptedOrderList);
+}
+
+TEST_F(LivePagesTest, FilterTilesAndHeightsPerMerchantType) {
+    const struct {
+        const char* merchant;
+        QStringList keys;
+        QStringList labels;
+        int height;
+    } cases[] = {
+        {"RESTAURANT",
+         {"take_out_label", "eat_in_label", "delivery_label", "drive_thru_label"},
+         {"take_out_label", "eat_in_label", "delivery_label", "drive_thru_label"},
+         270},
+        {"SERVICE",
+         {"take_out_label", "eat_in_label", "delivery_label"},
+         {"external_service_label", "internal_service_label", "reservation_label"},
+         270},
+        {"STORE", {"delivery_label", "drive_thru_label"}, {"delivery_label", "drive_thru_label"}, 190},
+        {"FUEL",
+         {"take_out_label", "eat_in_label", "delivery_label", "drive_thru_label"},
+         {"take_out_label", "eat_in_label", "delivery_label", "drive_thru_label"},
+         270},
+    };
+    openDesktop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.merchant);
+        auth->merchantType = QString::fromLatin1(c.merchant);
+        QWidget* dialog = liveFilterAlertTile();
+        ASSERT_TRUE(dialog);
+        pagesFlush();
+        EXPECT_EQ(dialog->height(), c.height);
+        QStringList keys;
+        for (RadioButtonTile* tile : dialogs->topContent()->findChildren<RadioButtonTile*>())
+            keys << tile->objectName().mid(QStringLiteral("liveFilter_").size());
+        EXPECT_EQ(keys, c.keys);
+        QStringList expectedLabels;
+        for (const QString& label : c.labels) expectedLabels << trKey(label);
+        QStringList shown;
+        for (RadioButtonTile* tile : dialogs->topContent()->findChildren<RadioButtonTile*>())
+            for (TextView* text : tile->findChildren<TextView*>()) shown << text->text();
+        EXPECT_EQ(shown, expectedLabels);
+        while (dialogs->closeTop()) {
+        }
+    }
+}
+
+TEST_F(LivePagesTest, FilterTileNarrowsTheWholeTabAndStaysOpen) {
+    auth->merchantType = QStringLiteral("SERVICE");
+    openDesktop();
+    // A tab of rows of every code, one the map does not know.
+    board->tabOrderList.clear();
+    for (const char* code : {"PFS", "HDL", "EFR", "HDL", "XYZ"}) {
+        auto row = std::make_shared<LiveOrderList>();
+        row->deliveryType = QString::fromLatin1(code);
+        row->displayOrderId = QString::fromLatin1(code);
+        board->tabOrderList << row;
+    }
+    board->visibleOrderList = board->tabOrderList.mid(0, 1); // as a search left it
+    board->searchController = QStringLiteral("PFS");
+    QWidget* dialog = liveFilterAlertTile();
+    ASSERT_TRUE(dialog);
+    tap(named(QStringLiteral("liveFilter_delivery_label")));
+    QStringList kept;
+    for (const auto& row : board->visibleOrderList) kept << row->displayOrderId.value_or("");
+    EXPECT_EQ(kept, QStringList({"HDL", "HDL"}));
+    EXPECT_EQ(board->typeFilter, "delivery_label");
+    EXPECT_EQ(board->searchController, "PFS");
+    ASSERT_TRUE(dialogs->isShowing(dialogs->topContent()));
+    auto* ticked = qobject_cast<RadioButtonTile*>(named(QStringLiteral("liveFilter_delivery_label")));
+    ASSERT_TRUE(ticked);
+    EXPECT_TRUE(ticked->isSelected());
+    EXPECT_FALSE(qobject_cast<RadioButtonTile*>(named(QStringLiteral("liveFilter_eat_in_label")))->isSelected());
+
+    // A tap beside the dialog leaves it open.
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 5));
+    pagesFlush();
+    EXPECT_EQ(dialogs->count(), 1);
+
+    tap(named(QStringLiteral("liveFilterClear")));
+    EXPECT_EQ(board->typeFilter, "ALL");
+    EXPECT_EQ(board->visibleOrderList, board->tabOrderList);
+    EXPECT_EQ(board->searchController, "PFS");
+
+    tap(named(QStringLiteral("liveFilterClose")));
+    EXPECT_FALSE(dialogs->isOpen());
+}
+
+TEST_F(LivePagesTest, JahezGridAndCardKindFollowTheWindow) {
+    const struct {
+        QSize window;
+        int columns;
+        bool narrow;
+    } cases[] = {{{1000, 1200}, 2, true}, {{1400, 900}, 4, false}, {{900, 900}, 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height()).toStdString());
+        setScreen(c.window);
+        openDesktop(QStringLiteral("pending_label"));
+        board->jahezVisibleList = {pagesJahezOrder("1", 5), pagesJahezOrder("2", 2), pagesJahezOrder("3", 1),
+                                   pagesJahezOrder("4", 1), pagesJahezOrder("5", 1)};
+        board->update({QStringLiteral("live-order-update")});
+        const QList<BoxView*> cells = jahezCells();
+        ASSERT_EQ(cells.size(), 5);
+        int firstRow = 0;
+        for (BoxView* cell : cells) firstRow += cell->y() == cells.first()->y();
+        EXPECT_EQ(firstRow, c.columns);
+        EXPECT_EQ(cells.first()->height(), JahezView::kCardHeight);
+        EXPECT_EQ(cells.first()->findChildren<QWidget*>(QStringLiteral("liveCellLine")).size(), c.narrow ? 2 : 0);
+    }
+}
+
+TEST_F(LivePagesTest, JahezCardTexts) {
+    const struct {
+        const char* merchant;
+        LiveOrderController::JahezRow order;
+        QString count;
+        QString more;
+        bool badge;
+        QColor header;
+        QColor badgeColor;
+        QString time;
+        QString total;
+    } cases[] = {
+        {"RESTAURANT", pagesJahezOrder("11", 2), "(2)", "", true, QColor::fromRgba(0xFFD84040),
+         QColor::fromRgba(0xFF6A1B9A), "10:05:07", "12.50"},
+        {"RESTAURANT", pagesJahezOrder("12", 5), "(5)", "+ 3", true, QColor::fromRgba(0xFFD84040),
+         QColor::fromRgba(0xFF6A1B9A), "10:05:07", "12.50"},
+        {"RESTAURANT", pagesJahezOrder("13", 1, "C"), "(1)", "", true, QColor(Qt::black), QColor(Qt::black),
+         "10:05:07", "12.50"},
+        {"STORE", pagesJahezOrder("14", 1), "(1)", "", false, QColor::fromRgba(0xFFD84040), QColor(), "10:05:07",
+         "12.50"},
+        {"FUEL", pagesJahezOrder("15", 1), "(1)", "", false, QColor::fromRgba(0xFFD84040), QColor(), "10:05:07",
+         "12.50"},
+        // Without products, price or time.
+        {"RESTAURANT", pagesJahezOrder("16", -1, "N", false), "(0)", "", true, QColor::fromRgba(0xFFD84040),
+         QColor::fromRgba(0xFF6A1B9A), "", "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order->jahezId->toStdString());
+        auth->merchantType = QString::fromLatin1(c.merchant);
+        const LiveCellLook look = JahezView::cardLook(*board, *c.order, true);
+        EXPECT_EQ(look.orderNumber, *c.order->jahezId);
+        EXPECT_EQ(look.lineCount, c.count);
+        EXPECT_EQ(look.moreLine,
+                  c.more.isEmpty() ? QString() : c.more + QStringLiteral(" ") + trKey(QStringLiteral("pending_list_more_label")));
+        EXPECT_EQ(look.badge, c.badge);
+        EXPECT_EQ(look.headerColor, c.header);
+        if (c.badge) {
+            EXPECT_EQ(look.badgeColor, c.badgeColor);
+            EXPECT_EQ(look.badgeLabel, "Jahez");
+        }
+        EXPECT_EQ(look.time, c.time);
+        EXPECT_EQ(look.total, c.total);
+        EXPECT_EQ(look.date, c.time.isEmpty() ? QString() : QStringLiteral("04-03-2026"));
+    }
+}
+
+TEST_F(LivePagesTest, JahezCardsFollowSearchAndHideOnReservations) {
+    openDesktop(QStringLiteral("pending_label"));
+    board->jahezVisibleList = {pagesJahezOrder("21", 1), pagesJahezOrder("22", 1), pagesJahezOrder("23", 1)};
+    board->update({QStringLiteral("live-order-update")});
+    EXPECT_EQ(jahezCells().size(), 3);
+    board->searchController = QStringLiteral("zzz");
+    board->jahezSearchList.clear();
+    board->update({QStringLiteral("live-order-update")});
+    EXPECT_TRUE(jahezCells().isEmpty());
+    board->searchController.clear();
+    board->selectedStatusTab = QStringLiteral("reservation_label");
+    board->update({QStringLiteral("live-order-update")});
+    EXPECT_TRUE(jahezCells().isEmpty());
+}
+
+TEST_F(LivePagesTest, JahezTapLoadsTheCardWithCompanyNames) {
+    // The partner's details name the delivery company.
+    for (auto& order : backend->state()["jahez_orders"]["orders"])
+        order["deliveryCompanyDetails"] = {{"displayName", "Jahez Co"}, {"displayNameAr", "جاهز"}};
+    const struct {
+        const char* merchant;
+        OptText tableName;
+        OptText tableNameArabic;
+    } cases[] = {{"RESTAURANT", QStringLiteral("Jahez Co"), QStringLiteral("جاهز")},
+                 {"SERVICE", std::nullopt, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.merchant);
+        auth->merchantType = QString::fromLatin1(c.merchant);
+        openDesktop(QStringLiteral("pending_label"));
+        const QList<BoxView*> cells = jahezCells();
+        ASSERT_FALSE(cells.isEmpty());
+        tap(cells.first());
+        ASSERT_TRUE(waitUntil([&] { return board->showOrderDetails && !board->orderInitResponse.isLoading; }));
+        EXPECT_TRUE(board->isJahezOrder);
+        EXPECT_EQ(board->orderInitRequest.orderStatus, "SAVEORDER");
+        EXPECT_EQ(board->orderInitRequest.tableName, c.tableName);
+        EXPECT_EQ(board->orderInitRequest.tableNameArabic, c.tableNameArabic);
+        EXPECT_EQ(board->orderInitResponse.data->jahezId, board->jahezVisibleList.first()->jahezId);
+    }
+}
+
+TEST_F(LivePagesTest, NarrowJahezTapOnMobileAsksForTheSheet) {
+    setScreen(QSize(420, 860));
+    common->isMobile = true;
+    board->selectedStatusTab = QStringLiteral("pending_label");
+    runTask(board->initLiveOrder());
+    auto* mobile = new LiveOrderHomeMobileView();
+    showPage(mobile);
+    auto* screen = page->findChild<LiveOrderScreen*>();
+    ASSERT_TRUE(screen);
+    int asked = 0;
+    QObject::connect(screen, &LiveOrderScreen::mobileCardRequested, [&] { ++asked; });
+    const QList<BoxView*> cells = jahezCells();
+    ASSERT_FALSE(cells.isEmpty());
+    EXPECT_TRUE(cells.first()->property("narrow").toBool());
+    tap(cells.first());
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(waitUntil([&] { return board->showOrderDetails; }));
+    EXPECT_FALSE(board->selectedOrderItems.isEmpty());
+}
+
+TEST_F(LivePagesTest, Gallery) {
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        pagesLanguage(locale);
+        const QString lang = QString(locale).left(2);
+        setScreen(QSize(1366, 768));
+        openDesktop(QStringLiteral("pending_label"));
+        page->setLayoutDirection(QApplication::layoutDirection());
+        savePage(QStringLiteral("live_pages_desktop_") + lang);
+        const QList<BoxView*> cells = jahezCells();
+        if (!cells.isEmpty()) {
+            tap(cells.first());
+            EXPECT_TRUE(waitUntil([&] { return board->showOrderDetails && !board->orderInitResponse.isLoading; }));
+            savePage(QStringLiteral("live_pages_desktop_card_") + lang);
+        }
+        liveFilterAlertTile();
+        savePage(QStringLiteral("live_pages_filter_") + lang);
+        while (dialogs->closeTop()) {
+        }
+        setScreen(QSize(420, 860));
+        showPage(new LiveOrderHomeMobileView());
+        page->setLayoutDirection(QApplication::layoutDirection());
+        savePage(QStringLiteral("live_pages_mobile_") + lang);
+    }
+}
+
+// The road a cashier takes: the desktop menu's live orders entry opens the
+// board page on all orders; a pending order accepted on the card is listed
+// under the accepted tab.
+TEST_F(LivePagesTest, DesktopMenuOpensTheBoardAndAnAcceptedOrderMovesTab) {
+    // A home controller registered already stays the one in use.
+    HomeController* home = Registry::instance().put<HomeController>(new HomeController());
+    TerminalController* terminal = registered<TerminalController>();
+    terminal->shiftId = QStringLiteral("7");
+    auth->permissionCodes = {689, 734, 735};
+    board->selectedStatusTab = QStringLiteral("pending_label");
+    home_menu::liveOrders([] {});
+    ASSERT_TRUE(waitUntil([&] { return !board->isLoading && !board->pendingOrderList.isEmpty(); }));
+    EXPECT_EQ(home->moduleCode.value(), "LIVEORDER");
+    EXPECT_TRUE(home->isLiveOrderBoardOpen);
+    showPage(Home::bodyView(home->moduleCode.value()));
+    ASSERT_EQ(page->objectName(), "LiveOrderReturnScreen");
+    EXPECT_TRUE(named(QStringLiteral("liveTab_all_label"))->property("selected").toBool());
+
+    const auto cellNumbered = [this](const QString& number) -> BoxView* {
+        pagesFlush();
+        for (BoxView* cell : page->findChildren<BoxView*>(QStringLiteral("liveOrderCell")))
+            if (cell->isVisibleTo(page) && textIn(cell, "liveCellNumber") == number) return cell;
+        return nullptr;
+    };
+    tap(named(QStringLiteral("liveTab_pending_label")));
+    ASSERT_TRUE(cellNumbered("2001"));
+    tap(cellNumbered("2001"));
+    ASSERT_TRUE(waitUntil([&] { return board->showOrderDetails && !board->orderInitResponse.isLoading; }));
+    QWidget* accept = named(QStringLiteral("liveCardNextStatus"));
+    ASSERT_TRUE(accept);
+    tap(accept);
+    ASSERT_TRUE(waitUntil([&] { return !board->isStepRunning() && board->deliveryStatus == "3"; }));
+    tap(named(QStringLiteral("liveTab_accepted_label")));
+    EXPECT_TRUE(cellNumbered("2001"));
+    tap(named(QStringLiteral("liveTab_pending_label")));
+    EXPECT_FALSE(cellNumbered("2001"));
+}
