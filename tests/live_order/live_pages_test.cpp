@@ -8,6 +8,7 @@
 
 #include "common/components/app_fonts.h"
 #include "common/components/app_icons.h"
+#include "common/components/bottom_sheet.h"
 #include "common/components/box_view.h"
 #include "common/components/common_time_component.h"
 #include "common/components/radio_button_tile.h"
@@ -22,6 +23,7 @@
 #include "modules/live_order/screens/jahez_view.h"
 #include "modules/live_order/screens/live_order.h"
 #include "modules/live_order/screens/live_order_home.h"
+#include "modules/live_order/screens/live_order_right_card_view.h"
 #include "modules/live_order/screens/sub_screens/live_filter_alert_tile.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/dialog_host.h"
@@ -472,7 +474,7 @@ TEST_F(LivePagesTest, JahezTapLoadsTheCardWithCompanyNames) {
     }
 }
 
-TEST_F(LivePagesTest, NarrowJahezTapOnMobileAsksForTheSheet) {
+TEST_F(LivePagesTest, NarrowJahezTapOnMobileOpensTheCardInTheSheet) {
     setScreen(QSize(420, 860));
     common->isMobile = true;
     board->selectedStatusTab = QStringLiteral("pending_label");
@@ -490,6 +492,18 @@ TEST_F(LivePagesTest, NarrowJahezTapOnMobileAsksForTheSheet) {
     EXPECT_EQ(asked, 1);
     ASSERT_TRUE(waitUntil([&] { return board->showOrderDetails; }));
     EXPECT_FALSE(board->selectedOrderItems.isEmpty());
+
+    // The page answers with the order card in a sheet as high as the window
+    // less 120; a tap on the sheet that the card's controls leave closes it.
+    auto* sheet = dialogs->topContent() ? dialogs->topContent()->findChild<BottomSheet*>() : nullptr;
+    if (!sheet) sheet = qobject_cast<BottomSheet*>(dialogs->topContent());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->content()->findChild<LiveOrderRightView*>() ||
+                qobject_cast<LiveOrderRightView*>(sheet->content()));
+    EXPECT_EQ(sheet->height(), window.height() - 120);
+    EXPECT_EQ(sheet->width(), window.width());
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 4));
+    ASSERT_TRUE(waitUntil([&] { return !dialogs->isOpen(); }));
 }
 
 TEST_F(LivePagesTest, Gallery) {

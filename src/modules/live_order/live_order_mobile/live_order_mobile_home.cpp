@@ -7,6 +7,7 @@
 #include "common/components/view_metrics.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
+#include "modules/live_order/live_order_mobile/live_order_mobile_bottom_tile.h"
 #include "modules/live_order/screens/live_order.h"
 #include "modules/live_order/screens/live_order_home.h"
 #include "modules/live_order/screens/sub_screens/live_filter_alert_tile.h"
@@ -78,6 +79,7 @@ QWidget* LiveOrderHomeMobileView::salesViewMobile() {
         []() -> QWidget* {
             auto* board = new LiveOrderScreen();
             QObject::connect(board, &LiveOrderScreen::filterRequested, board, [] { liveFilterAlertTile(); });
+            QObject::connect(board, &LiveOrderScreen::mobileCardRequested, board, [] { bottomSheetLiveMobile(); });
             return board;
         },
         view);
