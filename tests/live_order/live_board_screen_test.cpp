@@ -555,7 +555,8 @@ TEST_F(LiveBoardScreenTest, PrintWaitsForTheReceiptCapture) {
     EXPECT_TRUE(sales->receiptCapturePending);
     EXPECT_FALSE(cardShows(QStringLiteral("liveCardPrint")));
     EXPECT_TRUE(cardShows(QStringLiteral("liveCardLoading")));
-    backend->releaseHeld();
+    // The request may still be on its way to the backend: release it once held.
+    ASSERT_TRUE(waitUntil([&] { return backend->releaseHeld() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return !board->orderInitResponse.isLoading; }));
     EXPECT_TRUE(cardShows(QStringLiteral("liveCardPrint")));
 }
