@@ -551,7 +551,9 @@ TEST_F(SyncAlertTest, SyncIsRefusedOfflineAndWithNothingPendingAndElseUploads) {
     flush();
     // The turning mark stands in for Sync while the upload's results are awaited.
     EXPECT_TRUE(common->isSyncing);
-    EXPECT_EQ(topRow(view), (QStringList{"syncIndicator", "syncClose"}));
+    // The row follows the flag once its region has been rebuilt.
+    EXPECT_TRUE(waitUntil([&] { return topRow(view) == QStringList{"syncIndicator", "syncClose"}; }))
+        << topRow(view).join(' ').toStdString();
     EXPECT_EQ(widgets->alertToasts.size(), 2);
     ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
     EXPECT_EQ(uploads(), 1);
