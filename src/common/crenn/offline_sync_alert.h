@@ -31,8 +31,6 @@ public:
     QWidget* getExapndableTitles();
     // The log rows under an expanded batch; none for a batch without logs.
     QWidget* generateExantionChildren(const sync_history_model::Content& batch);
-    // The rows of one pending list ("orders", "payments", "return").
-    QWidget* generateOrderschildern(const QString& kind);
 
 private:
     QWidget* topRow();

@@ -249,39 +249,11 @@ QWidget* OfflineSyncAlertMobile::pendingTab() {
 }
 
 QWidget* OfflineSyncAlertMobile::pendingSections() {
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    const char* titles[] = {"orders_to_sync_label", "payments_to_sync_label", "returns_to_sync_label"};
-    const char* kinds[] = {"orders", "payments", "return"};
-    for (int i = 0; i < 3; ++i) {
-        auto* title = sync_rows::text(sync_rows::tr(titles[i]), 14, 700);
-        auto* section = new sync_rows::ExpandableSection(
-            title, generateOrderschildern(QString::fromLatin1(kinds[i])), openSections_[size_t(i)], content);
-        section->setObjectName(QStringLiteral("pendingSection"));
-        section->setProperty("kind", QString::fromLatin1(kinds[i]));
-        connect(section, &sync_rows::ExpandableSection::expandedChanged, this,
-                [this, i](bool open) { openSections_[size_t(i)] = open; });
-        column->addWidget(section);
-    }
-    column->addStretch(1);
+    QWidget* content = common_ ? sync_rows::pendingSections(*common_, false, QStringLiteral("sync_error_label"), openSections_, this)
+                               : new QWidget();
     auto* scroll = mobileSyncScroll(content);
     scroll->setObjectName(QStringLiteral("pendingScroll"));
     return scroll;
-}
-
-QWidget* OfflineSyncAlertMobile::generateOrderschildern(const QString& kind) {
-    auto* rows = new QWidget();
-    rows->setObjectName(QStringLiteral("pendingRows"));
-    auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (!common_) return rows;
-    const QList<sync_rows::PendingLine> lines = sync_rows::pendingLinesOf(*common_, kind, false);
-    for (int i = 0; i < lines.size(); ++i)
-        column->addWidget(sync_rows::pendingRow(lines[i], i, QStringLiteral("sync_error_label"), rows));
-    return rows;
 }
 
 QWidget* OfflineSyncAlertMobile::historyTab() {

@@ -43,8 +43,6 @@ public:
 
     // One card per batch loaded so far, in list order.
     QWidget* getExapndableTitles();
-    // The rows of one pending list ("orders", "payments", "return").
-    QWidget* generateOrderschildern(const QString& kind);
     // The history list's scroll area; none while the list is not shown.
     QScrollArea* historyList() const;
     // The list reached its end: asks for the next page unless a history load

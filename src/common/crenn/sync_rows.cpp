@@ -264,6 +264,33 @@ QWidget* pendingRow(const PendingLine& line, int index, const QString& errorKey,
     return box;
 }
 
+QWidget* pendingSections(const CommonController& common, bool reversed, const QString& errorKey,
+                         std::array<bool, 3>& open, QObject* context) {
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    const char* titles[] = {"orders_to_sync_label", "payments_to_sync_label", "returns_to_sync_label"};
+    const char* kinds[] = {"orders", "payments", "return"};
+    for (int i = 0; i < 3; ++i) {
+        auto* rows = new QWidget();
+        rows->setObjectName(QStringLiteral("pendingRows"));
+        auto* lines = new QVBoxLayout(rows);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(0);
+        const QList<PendingLine> pending = pendingLinesOf(common, QString::fromLatin1(kinds[i]), reversed);
+        for (int n = 0; n < pending.size(); ++n) lines->addWidget(pendingRow(pending[n], n, errorKey, rows));
+        auto* section = new ExpandableSection(text(tr(titles[i]), 14, 700), rows, open[size_t(i)], content);
+        section->setObjectName(QStringLiteral("pendingSection"));
+        section->setProperty("kind", QString::fromLatin1(kinds[i]));
+        QObject::connect(section, &ExpandableSection::expandedChanged, context,
+                         [&open, i](bool expanded) { open[size_t(i)] = expanded; });
+        column->addWidget(section);
+    }
+    column->addStretch(1);
+    return content;
+}
+
 QWidget* pendingHeader(QWidget* parent) {
     auto* id = text(tr("order_id_label"), 13, 700);
     auto* count = text(tr("sync_count_label"), 13, 700);

@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <qcorotask.h>
 
 class TabController;
@@ -130,6 +131,13 @@ private:
     QWidget* arrow_;
     bool expanded_;
 };
+
+// The pending tab's three folding sections (orders, payments, returns), each
+// with its records' rows (reversed as pendingLinesOf reads it). open holds
+// which sections are unfolded and follows the cashier's taps while context
+// lives.
+QWidget* pendingSections(const CommonController& common, bool reversed, const QString& errorKey,
+                         std::array<bool, 3>& open, QObject* context);
 
 // The two tabs, "files_to_upload_label" and "sync_history_label", bound to
 // the tab controller, their labels in the size given; named "pendingTab" and
