@@ -121,28 +121,7 @@ QWidget* OfflineSyncAlert::topRow() {
 }
 
 QWidget* OfflineSyncAlert::backupButton() {
-    auto* box = new QWidget();
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    CommonController* common = common_;
-    const bool offered =
-        common && (!common->backupOrdersPath.isEmpty() || !common->backupPaymentsPath.isEmpty() ||
-                   !common->backupReturnsPath.isEmpty());
-    if (!offered) return box;
-    QPointer<CommonController> target = common_;
-    auto* button = new ImageIconButtonExpanded(
-        {.padding = Spacing::h(12),
-         .text = sync_rows::tr("backup_sync_label"),
-         .isIcon = true,
-         .icon = QStringLiteral("download"),
-         .color = AppColors::secondaryOrange(),
-         .textColor = AppColors::white(),
-         .iconColor = AppColors::white(),
-         .onClick = [target] { runDetached(sync_rows::backupTap(target, true), QStringLiteral("The sync backup")); }},
-        box);
-    button->setObjectName(QStringLiteral("syncBackup"));
-    layout->addWidget(button);
-    return box;
+    return sync_rows::backupButton(common_, true);
 }
 
 QWidget* OfflineSyncAlert::syncControls() {
@@ -155,25 +134,8 @@ QWidget* OfflineSyncAlert::syncControls() {
     const bool history = common->tabController && common->tabController->index() == 1;
     if (history) layout->addWidget(sync_rows::legend(false, box));
     if (common->isSyncing) layout->addWidget(new TurningSyncMark(30, box));
-    if (!common->isSyncing && !history) {
-        QPointer<CommonController> target = common_;
-        auto* sync = new ImageIconButtonExpanded(
-            {.padding = Spacing::h(12),
-             .text = sync_rows::tr("sync_label"),
-             .isIcon = true,
-             .icon = QStringLiteral("upload"),
-             .color = AppColors::confirmGreen(),
-             .textColor = AppColors::white(),
-             .iconColor = AppColors::white(),
-             .onClick =
-                 [target] {
-                     runDetached(sync_rows::syncTap(target, QStringLiteral("no_data_found_label")),
-                                 QStringLiteral("The sync button"));
-                 }},
-            box);
-        sync->setObjectName(QStringLiteral("syncButton"));
-        layout->addWidget(sync);
-    }
+    if (!common->isSyncing && !history)
+        layout->addWidget(sync_rows::syncButton(common_, QStringLiteral("no_data_found_label"), box));
     return box;
 }
 

@@ -179,29 +179,8 @@ QWidget* OfflineSyncAlertMobile::controlRow() {
 }
 
 QWidget* OfflineSyncAlertMobile::backupButton() {
-    auto* box = new QWidget();
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    CommonController* common = common_;
-    const bool offered =
-        common && (!common->backupOrdersPath.isEmpty() || !common->backupPaymentsPath.isEmpty() ||
-                   !common->backupReturnsPath.isEmpty());
-    if (!offered) return box;
-    QPointer<CommonController> target = common_;
     // On the phone the copy is made without a word.
-    auto* button = new ImageIconButtonExpanded(
-        {.padding = Spacing::h(12),
-         .text = sync_rows::tr("backup_sync_label"),
-         .isIcon = true,
-         .icon = QStringLiteral("download"),
-         .color = AppColors::secondaryOrange(),
-         .textColor = AppColors::white(),
-         .iconColor = AppColors::white(),
-         .onClick = [target] { runDetached(sync_rows::backupTap(target, false), QStringLiteral("The sync backup")); }},
-        box);
-    button->setObjectName(QStringLiteral("syncBackup"));
-    layout->addWidget(button);
-    return box;
+    return sync_rows::backupButton(common_, false);
 }
 
 QWidget* OfflineSyncAlertMobile::syncControls() {
@@ -215,23 +194,7 @@ QWidget* OfflineSyncAlertMobile::syncControls() {
         layout->addWidget(new TurningSyncMark(30, box));
         return box;
     }
-    QPointer<CommonController> target = common_;
-    auto* sync = new ImageIconButtonExpanded(
-        {.padding = Spacing::h(12),
-         .text = sync_rows::tr("sync_label"),
-         .isIcon = true,
-         .icon = QStringLiteral("upload"),
-         .color = AppColors::confirmGreen(),
-         .textColor = AppColors::white(),
-         .iconColor = AppColors::white(),
-         .onClick =
-             [target] {
-                 runDetached(sync_rows::syncTap(target, QStringLiteral("no_files_to_sync")),
-                             QStringLiteral("The sync button"));
-             }},
-        box);
-    sync->setObjectName(QStringLiteral("syncButton"));
-    layout->addWidget(sync);
+    layout->addWidget(sync_rows::syncButton(common_, QStringLiteral("no_files_to_sync"), box));
     return box;
 }
 

@@ -3,6 +3,7 @@
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
 #include "common/components/box_view.h"
+#include "common/components/common_button.h"
 #include "common/components/flow_layout.h"
 #include "common/components/text_view.h"
 #include "common/controllers/tab_controller.h"
@@ -410,6 +411,45 @@ QCoro::Task<> backupTap(QPointer<CommonController> common, bool sayDone) {
         showOKtoast(tr("successful_download"));
     else
         showOKtoast(tr("failed_label"), {.toastType = ToastType::FAILED});
+}
+
+QWidget* backupButton(QPointer<CommonController> common, bool sayDone) {
+    auto* box = new QWidget();
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const bool offered = common && (!common->backupOrdersPath.isEmpty() || !common->backupPaymentsPath.isEmpty() ||
+                                    !common->backupReturnsPath.isEmpty());
+    if (!offered) return box;
+    auto* button = new ImageIconButtonExpanded(
+        {.padding = Spacing::h(12),
+         .text = tr("backup_sync_label"),
+         .isIcon = true,
+         .icon = QStringLiteral("download"),
+         .color = AppColors::secondaryOrange(),
+         .textColor = AppColors::white(),
+         .iconColor = AppColors::white(),
+         .onClick = [common, sayDone] { runDetached(backupTap(common, sayDone), QStringLiteral("The sync backup")); }},
+        box);
+    button->setObjectName(QStringLiteral("syncBackup"));
+    layout->addWidget(button);
+    return box;
+}
+
+QWidget* syncButton(QPointer<CommonController> common, const QString& nothingPendingKey, QWidget* parent) {
+    auto* sync = new ImageIconButtonExpanded(
+        {.padding = Spacing::h(12),
+         .text = tr("sync_label"),
+         .isIcon = true,
+         .icon = QStringLiteral("upload"),
+         .color = AppColors::confirmGreen(),
+         .textColor = AppColors::white(),
+         .iconColor = AppColors::white(),
+         .onClick = [common, nothingPendingKey] {
+             runDetached(syncTap(common, nothingPendingKey), QStringLiteral("The sync button"));
+         }},
+        parent);
+    sync->setObjectName(QStringLiteral("syncButton"));
+    return sync;
 }
 
 void ensureIcons() {

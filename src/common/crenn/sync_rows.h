@@ -153,6 +153,12 @@ QCoro::Task<> syncTap(QPointer<CommonController> common, QString nothingPendingK
 // the copy was made. A tap while a copy runs is ignored.
 QCoro::Task<> backupTap(QPointer<CommonController> common, bool sayDone);
 
+// The Backup button, named "syncBackup", in a box of its own that stays empty
+// while no copy is offered; sayDone as for backupTap.
+QWidget* backupButton(QPointer<CommonController> common, bool sayDone);
+// The Sync button, named "syncButton"; nothingPendingKey as for syncTap.
+QWidget* syncButton(QPointer<CommonController> common, const QString& nothingPendingKey, QWidget* parent = nullptr);
+
 // Makes the sync views' glyphs (slashed and crossed circles, up and down
 // arrows, the minus in a circle) available to AppIcons.
 void ensureIcons();
