@@ -1,98 +1,26 @@
 // A restaurant's day at the counter, driven through the real till's screens
 // against the test backend, its printers and card agent: Arabic first, then
 // English, each from a fresh home folder.
-#include "day_prints.h"
-#include "day_till.h"
-#include "modules/sales/controllers/sales_controller.h"
-
-#include <QDateTime>
-#include <gtest/gtest.h>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "counter_day.h"
 
 namespace counter_day {
 
-using day::tr;
-
-// Money in halalas, as the test reckons it from its own lines.
-using Halalas = qint64;
-QString money(Halalas h) {
-    const QString sign = h < 0 ? QStringLiteral("-") : QString();
-    h = h < 0 ? -h : h;
-    return sign + QStringLiteral("%1.%2").arg(h / 100).arg(h % 100, 2, 10, QLatin1Char('0'));
-}
-// p percent of an amount, to the nearest halala (halves up).
-Halalas percentOf(Halalas amount, int p) { return (amount * p * 2 + 100) / 200; }
-// The 15 % VAT on top of an amount, and the VAT inside an amount that holds it.
-Halalas vatOn(Halalas amount) { return percentOf(amount, 15); }
-Halalas vatIn(Halalas amount) { return (amount * 15 * 2 + 115) / 230; }
-
-class CounterDay : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(till.start());
-        english = QString::fromLatin1(GetParam()) == QLatin1String("en");
-    }
-    void TearDown() override { till.stop(); }
-
-    // The receipts the receipt printer has taken whole.
-    int receipts() const {
-        int n = 0;
-        for (const auto& c : till.receiptPrinter.connections()) n += c.isClosed() ? 1 : 0;
-        return n;
-    }
-    // The receipt of job i: its e-invoice QR names the merchant, its VAT
-    // number, a time, and the order's total and VAT.
-    void checkReceipt(int i, Halalas total, Halalas vat) {
-        const QList<EscPosCommand> commands = EscPosReader::read(till.receiptPrinter.connections()[i].bytes);
-        const QImage picture = EscPosReader::rasterImage(commands);
-        EXPECT_GT(picture.width(), 100);
-        EXPECT_GT(picture.height(), 100);
-        picture.save(galleryDir() + QStringLiteral("/day_%1_receipt_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
-        const QList<QByteArray> qrs = day::qrCommandsIn(commands);
-        ASSERT_EQ(qrs.size(), 1);
-        const QMap<int, QString> fields = day::eInvoiceFields(qrs[0]);
-        EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
-        EXPECT_EQ(fields.value(1), "Falcon Grill");
-        EXPECT_EQ(fields.value(2), "300000000000003");
-        EXPECT_TRUE(QDateTime::fromString(fields.value(3), Qt::ISODate).isValid()) << fields.value(3).toStdString();
-        EXPECT_EQ(fields.value(4), money(total));
-        EXPECT_EQ(fields.value(5), money(vat));
-    }
-
-    // The tickets the kitchen printer has taken whole.
-    int kitchenTickets() const {
-        int n = 0;
-        for (const auto& c : till.kitchenPrinter.connections()) n += c.isClosed() ? 1 : 0;
-        return n;
-    }
-    // Kitchen ticket i: one cut, and a picture with a size.
-    void checkKitchenTicket(int i) {
-        const QList<EscPosCommand> ticket = EscPosReader::read(till.kitchenPrinter.connections()[i].bytes);
-        EXPECT_EQ(EscPosReader::names(ticket).count("GS V"), 1);
-        QImage picture = EscPosReader::rasterImage(ticket);
-        if (picture.width() < 100) picture = EscPosReader::columnImage(ticket);
-        EXPECT_GT(picture.width(), 100);
-        EXPECT_GT(picture.height(), 100);
-        picture.save(galleryDir() + QStringLiteral("/day_%1_kitchen_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
-    }
-
-    QString name(const char* englishName, const char* arabicName) const {
-        return english ? QString::fromUtf8(englishName) : QString::fromUtf8(arabicName);
-    }
-    // The next picture of the day, numbered in order.
-    void shot() { till.shot(QStringLiteral("day_%1_%2").arg(QString::fromLatin1(GetParam())).arg(++shots, 2, 10, QLatin1Char('0'))); }
-
-    day::DayTill till;
-    bool english = false;
-    int shots = 0;
-};
-
 TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
+    for (auto step : {&CounterDay::signInAndOpenCounter, &CounterDay::takeOutPaidInCash, &CounterDay::eatInOnATable}) {
+        (this->*step)();
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CounterDay, ::testing::Values("ar", "en"),
+                         [](const auto& info) { return std::string(info.param); });
+
+void CounterDay::signInAndOpenCounter() {
     // 1. Sign in without an open day and open Counter 1 from the counter list.
     ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000));
-    if (english) ASSERT_TRUE(till.tapNamed("languageToggle"));
+    if (english) {
+        ASSERT_TRUE(till.tapNamed("languageToggle"));
+    }
     ASSERT_TRUE(till.typeInto("userNameField", "cashier1"));
     ASSERT_TRUE(till.typeInto("passwordField", "Cashier@123"));
     shot();
@@ -114,7 +42,9 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     ASSERT_EQ(openings.size(), 1);
     EXPECT_EQ(openings[0].json().value("openingbalance", std::string()), "150.00");
     shot();
+}
 
+void CounterDay::takeOutPaidInCash() {
     // 2. A take-out order: two items by barcode, one by tap with an add-on and a note.
     ASSERT_TRUE(till.tapNamed("orderTabTakeOut"));
     ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
@@ -162,12 +92,16 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     ASSERT_EQ(payments.size(), 1);
     EXPECT_EQ(payments[0].json().value("paymentMode", std::string()), "CSH");
     checkReceipt(0, takeOutDue, takeOutVat + vatOn(service));
+    ledger.sales += takeOutDue;
+    ledger.byMode[QStringLiteral("CSH")] += takeOutDue;
     // The take-out order's kitchen ticket, though the cashier went straight
     // on to the payment.
     ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == 1; }, 15000));
     checkKitchenTicket(0);
     ASSERT_TRUE(till.tapText(tr("new_order_label")));
+}
 
+void CounterDay::eatInOnATable() {
     // 3. An eat-in order on a table with two kitchen groups: one ticket per kitchen printer.
     ASSERT_TRUE(till.tapNamed("orderTabEatIn", 10000)) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapText(QStringLiteral("T1"))) << till.shownTexts().join(" | ").toStdString();
@@ -194,8 +128,5 @@ TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     EXPECT_EQ(orders[1].json().value("deliveryType", std::string()), "EFR");
     EXPECT_EQ(till.backend->state()["orders"].back().value("totalPayableAmt", 0.0), eatInDue / 100.0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Languages, CounterDay, ::testing::Values("ar", "en"),
-                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace counter_day
