@@ -28,6 +28,17 @@ std::optional<QString> savedReservationId(const DioResult& reply) {
     return std::nullopt;
 }
 
+// A fresh reservation controller in place of the one in use, on the same
+// clock. Made before the planner is shown again, so that the planner reads
+// and listens to the controller that then loads the day.
+void renewReservationController() {
+    std::function<QDateTime()> clock;
+    if (Registry::instance().isCreated<ReservationController>())
+        if (ReservationController* old = registered<ReservationController>()) clock = old->clock;
+    Registry::instance().remove<ReservationController>();
+    if (ReservationController* fresh = ensureRegistered<ReservationController>()) fresh->clock = clock;
+}
+
 } // namespace
 
 void SalesController::goToReservations() {
@@ -53,7 +64,7 @@ void SalesController::clearReservationLoading() {
 
 QCoro::Task<> SalesController::resetReservationModule(bool recreate) {
     QPointer<SalesController> self(this);
-    if (recreate) Registry::instance().remove<ReservationController>();
+    if (recreate) renewReservationController();
     QPointer<ReservationController> reservations(ensureRegistered<ReservationController>());
     if (reservations) {
         reservations->reservationList.clear();
@@ -111,6 +122,7 @@ QCoro::Task<> SalesController::saveReservation() {
             bool made = false;
             co_await intOrder([&made](bool ok, QString) { made = ok; });
             if (!self) co_return;
+            renewReservationController();
             if (made) {
                 orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
                 goToReservations();
@@ -119,9 +131,10 @@ QCoro::Task<> SalesController::saveReservation() {
             }
             update({QStringLiteral("cart-update"), QStringLiteral("pending-view")});
         } else {
+            renewReservationController();
             goToReservations();
         }
-        co_await resetReservationModule(true);
+        co_await resetReservationModule(false);
         if (!self) co_return;
     } else if (sales_reply::accepted(reply)) {
         qWarning("Sales: the saved reservation's id could not be read");
