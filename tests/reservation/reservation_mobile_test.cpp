@@ -212,27 +212,40 @@ TEST_F(ReservationPhoneTest, ARowOnAnyDayPresetsOneHourAndOpensTheFormInASheetOn
     }
 }
 
-TEST_F(ReservationPhoneTest, NextOnAPastOrOvernightRowIsRefusedAndTheSheetStays) {
+TEST_F(ReservationPhoneTest, NextRefusesAPastRowAndTakesTheLastRowIntoTheNextDay) {
+    struct NextCase {
+        const char* day;
+        int row;
+        const char* refusal; // none: handed over to the sales page
+    };
+    const NextCase cases[] = {
+        {"2026-12-14T09:00:00", 20, "Error / Date not valid"},
+        {"2026-12-15T09:00:00", 47, nullptr},
+    };
     runTask(reservations->reservInitilaSettings());
     showPlanner();
-    for (const char* day : {"2026-12-14T09:00:00", "2026-12-15T09:00:00"}) {
-        SCOPED_TRACE(day);
-        runTask(reservations->setDate(at(day)));
-        // A past day's row, and the last row whose end the form reads on its start's day.
-        tapPhoneRow(QString(day).startsWith("2026-12-14") ? 20 : 47);
+    for (const NextCase& c : cases) {
+        SCOPED_TRACE(c.day);
+        runTask(reservations->setDate(at(c.day)));
+        tapPhoneRow(c.row);
         ASSERT_TRUE(openSheet());
         retypeInSheet("reservationNameField", "Huda");
         retypeInSheet("reservationMobileField", "0551234567");
         widgets->okToasts.clear();
-        const auto calls = navigation.calls;
+        widgets->failed.clear();
+        navigation.calls.clear();
         tapWidget(inSheet("reservationNext"));
-        flush();
-        if (QString(day).startsWith("2026-12-14")) {
-            EXPECT_EQ(widgets->failedToasts(), QStringList{"Error / Date not valid"});
-            EXPECT_EQ(navigation.calls, calls);
+        if (c.refusal) {
+            EXPECT_EQ(widgets->failedToasts(), QStringList{c.refusal});
+            EXPECT_TRUE(navigation.calls.isEmpty());
+            EXPECT_TRUE(openSheet());
+            tapWidget(inSheet("reservationBack"));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return navigation.calls == QStringList{"to /sales"}; }));
+            EXPECT_TRUE(widgets->failedToasts().isEmpty());
+            EXPECT_EQ(reservations->fromDateTime.value_or(""), "2026-12-15 23:30:00");
+            EXPECT_EQ(reservations->toDateTime.value_or(""), "2026-12-16 00:30:00");
         }
-        EXPECT_TRUE(openSheet());
-        tapWidget(inSheet("reservationBack"));
     }
 }
 
@@ -256,6 +269,15 @@ TEST_F(ReservationPhoneTest, ThePlusEmptiesTheFormAndShowsNoTimes) {
         // The request keeps the start and end the form's Next checks.
         EXPECT_EQ(sales->orderRequest.reservationFromDateAndTime, from);
         EXPECT_EQ(sales->orderRequest.reservationToDateAndTime, to);
+        // Next checks the request's range: here an hour already past.
+        chooseRange("2026-12-15 09:00:00", "2026-12-15 10:00:00");
+        retypeInSheet("reservationNameField", "Huda");
+        retypeInSheet("reservationMobileField", "0551234567");
+        widgets->okToasts.clear();
+        widgets->failed.clear();
+        tapWidget(inSheet("reservationNext"));
+        EXPECT_EQ(widgets->failedToasts(),
+                  QStringList{trKey("error_label") + " / " + trKey("date_not_valid_label")});
         tapWidget(inSheet("reservationBack"));
         EXPECT_FALSE(dialogs->isOpen());
     }
