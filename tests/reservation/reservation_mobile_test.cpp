@@ -11,6 +11,7 @@
 #include "common/components/zoom_pan_view.h"
 #include "modules/reservation/components/cancel_reservation.h"
 #include "modules/reservation/mobile/reservation_mobile_home.h"
+#include "platform/navigator.h"
 #include "support/narrow_layout.h"
 
 #include <QNativeGestureEvent>
@@ -457,18 +458,6 @@ TEST_F(ReservationPhoneTest, Gallery) {
     }
 }
 
-// The navigation of the road: it records, and shows the planner page again
-// when the sales engine returns to it, as the navigator builds it then.
-class PlannerRoadNavigation : public RecordingNavigation {
-public:
-    bool off(const QString& name, const QVariant& arguments = {}) override {
-        const bool done = RecordingNavigation::off(name, arguments);
-        if (name == QLatin1String("/mobile-reservation") && onPlanner) onPlanner();
-        return done;
-    }
-    std::function<void()> onPlanner;
-};
-
 class ReservationRoadTest : public ReservationPhoneTest {
 protected:
     void TearDown() override {
@@ -484,21 +473,48 @@ protected:
         return nullptr;
     }
     ReservationController* current() { return registered<ReservationController>(); }
+    // The phone's pages as the till's navigator shows them: each route's
+    // page, and the controllers each route makes go with it.
+    void useNavigator() {
+        pages = show(new QStackedWidget());
+        navigator.setRoutes({{QStringLiteral("/mobile-reservation"),
+                              [](const QVariant&) -> QWidget* { return new ReservationMobileHome(); }, nullptr, {}},
+                             {QStringLiteral("/sales"),
+                              [](const QVariant&) -> QWidget* {
+                                  auto* salesPage = new QWidget();
+                                  salesPage->setObjectName(QStringLiteral("salesPage"));
+                                  return salesPage;
+                              },
+                              nullptr,
+                              {}}});
+        navigator.attach(pages);
+        Navigation::setInstance(&navigator);
+        navigator.offAll(QStringLiteral("/mobile-reservation"));
+        followNavigator();
+    }
+    void followNavigator() {
+        flush();
+        planner = qobject_cast<ReservationMobileHome*>(navigator.currentScreen());
+        if (planner) planner->setLayoutDirection(QApplication::layoutDirection());
+        flush();
+    }
 
     // Pick a row, set the name and mobile, Next, save on the sales screen,
     // back on the planner with the new block; cancel it from its details.
     void walkTheRoad() {
         runTask(reservations->reservInitilaSettings());
         if (onPhone) {
-            roadNavigation.onPlanner = [this] { showPlanner(); };
-            Navigation::setInstance(&roadNavigation);
-            showPlanner();
+            useNavigator();
+            ASSERT_TRUE(planner);
             tapPhoneRow(36);
             ASSERT_TRUE(openSheet());
             retypeInSheet("reservationNameField", "Huda");
             retypeInSheet("reservationMobileField", "0551234567");
             tapWidget(inSheet("reservationNext"));
-            ASSERT_TRUE(waitUntil([&] { return roadNavigation.calls.contains("to /sales"); }));
+            ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == QLatin1String("/sales"); }));
+            // The sales page takes the planner's place, and the sheet goes with it.
+            flush();
+            EXPECT_FALSE(dialogs->isOpen());
         } else {
             QObject::connect(&home->moduleCode, &ObservableBase::changed, &window, [this] {
                 if (home->moduleCode() == QLatin1String("RESERV")) show(new ReservationHome());
@@ -513,19 +529,24 @@ protected:
         }
         // The sales engine starts a fresh order; the planner's controller keeps the range.
         EXPECT_EQ(current()->fromDateTime.value_or(""), "2026-12-15 18:00:00");
-        EXPECT_FALSE(blockNamed("Huda"));
 
         runTask(sales->saveReservation());
         const auto saves = backend->requestsTo(QStringLiteral("api/online/counter/reservation/order/save"));
         ASSERT_EQ(saves.size(), 1);
         EXPECT_EQ(saves.first().json()["customerName"], "Huda");
         EXPECT_EQ(saves.first().json()["reservationFromDateTime"], "2026-12-15 18:00:00");
-        if (onPhone) EXPECT_EQ(roadNavigation.calls.last(), "off /mobile-reservation");
-        else EXPECT_EQ(home->moduleCode(), "RESERV");
+        if (onPhone) {
+            // The sales page is replaced by the planner, over the one Next left.
+            EXPECT_EQ(navigator.stack(), (QStringList{"/mobile-reservation", "/mobile-reservation"}));
+            followNavigator();
+            ASSERT_TRUE(planner);
+        } else {
+            EXPECT_EQ(home->moduleCode(), "RESERV");
+        }
         // The planner shown again lists what the save stored, in its row.
         ASSERT_TRUE(waitUntil([&] { return blockNamed("Huda") != nullptr; }));
         EXPECT_EQ(rowOf(blockNamed("Huda")), 36);
-        EXPECT_EQ(onPhone ? dialogs->count() : 0, 0);
+        EXPECT_EQ(linesOf(named("plannerDay")), QStringList{"December-15-2026"});
 
         tapWidget(blockNamed("Huda"));
         tap("reservationDetailsCancel");
@@ -537,7 +558,8 @@ protected:
         EXPECT_TRUE(onPhone ? phoneBlock("RES-3002") : block("RES-3002"));
     }
 
-    PlannerRoadNavigation roadNavigation;
+    Navigator navigator;
+    QStackedWidget* pages = nullptr;
     bool onPhone = true;
 };
 

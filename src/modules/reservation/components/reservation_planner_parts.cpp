@@ -250,6 +250,8 @@ QWidget* plannerPhoneStrip(const QList<BoxView*>& blocks, QWidget* parent) {
         line->addStretch(1);
     }
     area->setWidget(strip);
+    // The scroll area fills what it holds; the strip shows the lines under it.
+    strip->setAutoFillBackground(false);
     return area;
 }
 

@@ -30,13 +30,21 @@ std::optional<QString> savedReservationId(const DioResult& reply) {
 
 // A fresh reservation controller in place of the one in use, on the same
 // clock. Made before the planner is shown again, so that the planner reads
-// and listens to the controller that then loads the day.
+// and listens to the controller that then loads the day; it belongs to no
+// route, as it is made while the sales page that is about to go is current
+// (the sign-out removes it).
 void renewReservationController() {
+    auto& registry = Registry::instance();
     std::function<QDateTime()> clock;
-    if (Registry::instance().isCreated<ReservationController>())
+    if (registry.isCreated<ReservationController>())
         if (ReservationController* old = registered<ReservationController>()) clock = old->clock;
-    Registry::instance().remove<ReservationController>();
-    if (ReservationController* fresh = ensureRegistered<ReservationController>()) fresh->clock = clock;
+    registry.remove<ReservationController>();
+    registry.lazyPutUnowned<ReservationController>([clock] {
+        auto* fresh = new ReservationController();
+        fresh->clock = clock;
+        return fresh;
+    });
+    registry.find<ReservationController>();
 }
 
 } // namespace
