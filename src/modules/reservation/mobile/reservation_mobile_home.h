@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/components/bottom_sheet.h"
-#include "modules/reservation/models/reservation_list_model.h"
 
 #include <QPointer>
 #include <QWidget>
