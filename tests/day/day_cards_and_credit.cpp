@@ -29,6 +29,8 @@ void CounterDay::saveAndOpenPayment(Halalas due) {
         auto* shown = till.named<TextView>(QStringLiteral("amountToCollect"));
         return shown && shown->text() == money(due);
     })) << "due " << money(due).toStdString() << ", shown: " << till.shownTexts().join(" | ").toStdString();
+    // The cart panel beside it shows the same total.
+    EXPECT_TRUE(till.waitForText(day::tr("grand_total_label") + " : " + money(due))) << till.shownTexts().join(" | ").toStdString();
 }
 
 void CounterDay::payByCardAgent(Halalas due) {
