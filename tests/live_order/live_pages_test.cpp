@@ -15,6 +15,7 @@
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
+#include "common/services/dio_services.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/controllers/menu_actions.h"
 #include "modules/home/screens/home.h"
@@ -32,6 +33,9 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -567,4 +571,128 @@ TEST_F(LivePagesTest, DesktopMenuOpensTheBoardAndAnAcceptedOrderMovesTab) {
     EXPECT_TRUE(cellNumbered("2001"));
     tap(named(QStringLiteral("liveTab_pending_label")));
     EXPECT_FALSE(cellNumbered("2001"));
+}
+
+// The phone page's order sheet as the cashier reads it, in both languages:
+// the tapped order's number and lines in the sheet over the board, its accept
+// button in the language of the till, the number at the leading side.
+TEST_F(LivePagesTest, MobileOrderSheetGallery) {
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        pagesLanguage(locale);
+        const QString lang = QString(locale).left(2);
+        setScreen(QSize(400, 800));
+        common->isMobile = true;
+        board->showOrderDetails = false;
+        board->selectedStatusTab = QStringLiteral("pending_label");
+        runTask(board->initLiveOrder());
+        showPage(new LiveOrderHomeMobileView());
+        page->setLayoutDirection(QApplication::layoutDirection());
+        BoxView* order = nullptr;
+        for (BoxView* cell : page->findChildren<BoxView*>(QStringLiteral("liveOrderCell")))
+            if (cell->isVisibleTo(page) && textIn(cell, "liveCellNumber") == "2001") order = cell;
+        ASSERT_TRUE(order);
+        tap(order);
+        ASSERT_TRUE(waitUntil([&] { return board->showOrderDetails && !board->orderInitResponse.isLoading; }));
+        pagesFlush();
+
+        QWidget* top = dialogs->topContent();
+        auto* sheet = qobject_cast<BottomSheet*>(top);
+        if (!sheet && top) sheet = top->findChild<BottomSheet*>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->geometry().bottom(), window.height() - 1);
+        EXPECT_EQ(sheet->height(), window.height() - 120);
+        // The card fits the sheet: no scroll bar beside it.
+        EXPECT_FALSE(sheet->scrollArea()->verticalScrollBar()->isVisible());
+        auto* number = sheet->findChild<QLabel*>(QStringLiteral("liveCardNumber"));
+        ASSERT_TRUE(number);
+        EXPECT_TRUE(number->isVisibleTo(sheet));
+        EXPECT_EQ(number->text(), "2001");
+        const int lines = int(sheet->findChildren<BoxView*>(QStringLiteral("liveCardLine")).size());
+        EXPECT_EQ(lines, board->selectedOrderItems.size());
+        EXPECT_GT(lines, 0);
+        QWidget* accept = sheet->findChild<QWidget*>(QStringLiteral("liveCardNextStatus"));
+        ASSERT_TRUE(accept);
+        EXPECT_TRUE(accept->isEnabled());
+        auto* acceptText = accept->findChild<TextView*>();
+        ASSERT_TRUE(acceptText);
+        EXPECT_EQ(acceptText->text(), trKey(QStringLiteral("accept_label")));
+        // The order number opens the card on the reading side: left in
+        // English, right in Arabic.
+        const int numberMiddle = number->mapTo(sheet, number->rect().center()).x();
+        if (lang == "en")
+            EXPECT_LT(numberMiddle, sheet->width() / 2);
+        else
+            EXPECT_GT(numberMiddle, sheet->width() / 2);
+        savePage(QStringLiteral("live_pages_mobile_sheet_") + lang);
+        while (dialogs->closeTop()) {
+        }
+    }
+}
+
+// Two Jahez cards tapped one after the other before the first one's details
+// have come: the card shows the order tapped last, whichever reply comes
+// first.
+TEST_F(LivePagesTest, TheLaterOfTwoQuickJahezTapsOwnsTheCard) {
+    const QString detailsPath = QStringLiteral("api/erp/deliverypartner/jahez/order_details");
+    for (const bool laterReplyFirst : {true, false}) {
+        SCOPED_TRACE(laterReplyFirst ? "the later reply comes first" : "the earlier reply comes first");
+        openDesktop(QStringLiteral("pending_label"));
+        board->showOrderDetails = false;
+        ASSERT_GE(board->jahezVisibleList.size(), 2);
+        const QString firstNumber = QStringLiteral("J-") + board->jahezVisibleList.at(0)->jahezId.value_or("");
+        const QString secondNumber = QStringLiteral("J-") + board->jahezVisibleList.at(1)->jahezId.value_or("");
+        const QString secondId = board->jahezVisibleList.at(1)->jahezId.value_or("");
+        backend->clearLog();
+
+        // Both details are held back, so both taps are in flight at once.
+        backend->state()["jahez_orders"]["holdNextDetails"] = true;
+        tap(jahezCells().value(0));
+        ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(detailsPath).size() == 1; }));
+        backend->state()["jahez_orders"]["holdNextDetails"] = true;
+        tap(jahezCells().value(1));
+        ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(detailsPath).size() == 2; }));
+
+        ASSERT_TRUE(waitUntil([&] { return backend->releaseOneHeld(laterReplyFirst); }));
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 1; }));
+        pagesFlush();
+        const auto cardNumber = [this] {
+            auto* number = page->findChild<QLabel*>(QStringLiteral("liveCardNumber"));
+            return number && number->isVisibleTo(page) ? number->text() : QString();
+        };
+        EXPECT_NE(cardNumber(), firstNumber);
+
+        ASSERT_TRUE(waitUntil([&] { return backend->releaseOneHeld(laterReplyFirst); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return DioServices::transfersInFlight() == 0 && board->showOrderDetails && !board->orderInitResponse.isLoading;
+        }));
+        pagesFlush();
+        EXPECT_EQ(board->orderInitResponse.data->jahezId, secondId);
+        EXPECT_EQ(board->selectedIndex, 1);
+        EXPECT_EQ(cardNumber(), secondNumber);
+        EXPECT_EQ(board->selectedOrderItems.size(), board->jahezVisibleList.at(1)->products.value_or(QList<jahez_order_model::Products>()).size());
+    }
+}
+
+// On a phone of 400 by 800 the page fits the window below its app bar: only
+// the board's own list scrolls, the page does not.
+TEST_F(LivePagesTest, ThePhonePageHasNoScrollBarOfItsOwn) {
+    common->isMobile = true;
+    board->selectedStatusTab = QStringLiteral("pending_label");
+    runTask(board->initLiveOrder());
+    for (const QSize size : {QSize(400, 800), QSize(360, 640), QSize(420, 860), QSize(412, 915)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        setScreen(size);
+        showPage(new LiveOrderHomeMobileView());
+        auto* outer = page->findChild<QScrollArea*>(QStringLiteral("liveMobileScroll"));
+        ASSERT_TRUE(outer);
+        EXPECT_FALSE(outer->verticalScrollBar()->isVisible());
+        EXPECT_EQ(outer->verticalScrollBar()->maximum(), 0);
+        // The board lies whole inside the page.
+        QWidget* region = page->findChild<QWidget*>(QStringLiteral("liveMobileBoardRegion"));
+        ASSERT_TRUE(region);
+        const QRect onPage(region->mapTo(page, QPoint()), region->size());
+        EXPECT_LE(onPage.bottom(), page->height() - 1);
+        EXPECT_GE(region->height(), size.height() - 160);
+    }
 }

@@ -17,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +41,9 @@ LiveOrderHomeMobileView::LiveOrderHomeMobileView(QWidget* parent) : QWidget(pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(appBarMain(this));
+    QWidget* bar = appBarMain(this);
+    appBarHeight_ = bar->height();
+    column->addWidget(bar);
     auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("liveMobileScroll"));
     area->setFrameShape(QFrame::NoFrame);
@@ -52,14 +55,20 @@ LiveOrderHomeMobileView::LiveOrderHomeMobileView(QWidget* parent) : QWidget(pare
     column->addWidget(area, 1);
 }
 
+int LiveOrderHomeMobileView::panelHeight() const {
+    // The window less 70, but never more than the app bar leaves (the bar
+    // grows with the window): a panel taller than that gives the whole page
+    // a scroll bar beside the board's own.
+    return std::max(200, ViewMetrics::windowHeight() - std::max(70, appBarHeight_));
+}
+
 QWidget* LiveOrderHomeMobileView::buildBody() {
-    const QSize screen = ViewMetrics::windowSize();
     auto* panel = new BoxView();
     panel->setObjectName(QStringLiteral("liveMobilePanel"));
     panel->setShadows({});
     panel->setFill(ThemeColor::Card);
     panel->setRadii(CornerRadii{20, 20, 0, 0});
-    panel->setFixedHeight(std::max(200, screen.height() - 70));
+    panel->setFixedHeight(panelHeight());
     panel->bodyLayout()->addWidget(salesViewMobile());
     return panel;
 }
@@ -84,7 +93,9 @@ QWidget* LiveOrderHomeMobileView::salesViewMobile() {
         },
         view);
     region->setObjectName(QStringLiteral("liveMobileBoardRegion"));
-    region->setFixedHeight(std::max(200, screen.height() - 160));
+    // The window less 160, within what the panel holds under the 20 above
+    // the tabs, their 50 and the 15 below them.
+    region->setFixedHeight(std::max(200, std::min(screen.height() - 160, panelHeight() - 85)));
     region->setMaximumWidth(int(screen.height() * 0.77));
     column->addWidget(region, 0, Qt::AlignHCenter);
     column->addStretch(1);
