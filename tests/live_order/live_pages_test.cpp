@@ -304,14 +304,21 @@ TEST_F(LivePagesTest, FilterTilesAndHeightsPerMerchantType) {
          {"take_out_label", "eat_in_label", "delivery_label", "drive_thru_label"},
          270},
     };
-    openDesktop();
+    for (const char* locale : {"en_EN", "ar_SA"})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.merchant);
+        SCOPED_TRACE(std::string(c.merchant) + " " + locale);
+        pagesLanguage(QString::fromLatin1(locale));
         auth->merchantType = QString::fromLatin1(c.merchant);
+        if (!page) openDesktop();
         QWidget* dialog = liveFilterAlertTile();
         ASSERT_TRUE(dialog);
         pagesFlush();
-        EXPECT_EQ(dialog->height(), c.height);
+        // The Arabic lines are taller: the dialog grows by what they need
+        // rather than cut its rows.
+        if (QString::fromLatin1(locale) == "en_EN")
+            EXPECT_EQ(dialog->height(), c.height);
+        else
+            EXPECT_GE(dialog->height(), c.height);
         QStringList keys;
         for (RadioButtonTile* tile : dialogs->topContent()->findChildren<RadioButtonTile*>())
             keys << tile->objectName().mid(QStringLiteral("liveFilter_").size());
@@ -322,6 +329,18 @@ TEST_F(LivePagesTest, FilterTilesAndHeightsPerMerchantType) {
         for (RadioButtonTile* tile : dialogs->topContent()->findChildren<RadioButtonTile*>())
             for (TextView* text : tile->findChildren<TextView*>()) shown << text->text();
         EXPECT_EQ(shown, expectedLabels);
+        // Every row shows whole, the "Close" below them too.
+        for (RadioButtonTile* tile : dialogs->topContent()->findChildren<RadioButtonTile*>()) {
+            auto* card = qobject_cast<BoxView*>(tile->parentWidget()->parentWidget());
+            ASSERT_TRUE(card);
+            const QRect inCard(tile->mapTo(card, QPoint()), tile->size());
+            EXPECT_TRUE(card->boxRect().contains(inCard)) << tile->objectName().toStdString();
+            // Not squeezed: the tick box keeps its room inside the row.
+            EXPECT_GE(tile->height(), tile->minimumSizeHint().height()) << tile->objectName().toStdString();
+        }
+        QWidget* close = named(QStringLiteral("liveFilterClose"));
+        ASSERT_TRUE(close);
+        EXPECT_TRUE(dialog->rect().contains(QRect(close->mapTo(dialog, QPoint()), close->size())));
         while (dialogs->closeTop()) {
         }
     }
