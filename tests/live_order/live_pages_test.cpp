@@ -10,11 +10,13 @@
 #include "common/components/app_icons.h"
 #include "common/components/bottom_sheet.h"
 #include "common/components/box_view.h"
+#include "common/components/common_input_field.h"
 #include "common/components/common_time_component.h"
 #include "common/components/radio_button_tile.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
+#include "common/controllers/language_controller.h"
 #include "common/services/dio_services.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/controllers/menu_actions.h"
@@ -714,4 +716,38 @@ TEST_F(LivePagesTest, ThePhonePageHasNoScrollBarOfItsOwn) {
         EXPECT_LE(onPage.bottom(), page->height() - 1);
         EXPECT_GE(region->height(), size.height() - 160);
     }
+}
+
+// The phone menu switches the language over the board page: the page is
+// built again in the new language, as the other phone pages are.
+TEST_F(LivePagesTest, ThePhonePageFollowsALanguageSwitch) {
+    auto* language = Registry::instance().put<LanguageController>(new LanguageController());
+    runTask(language->updateToEnglish());
+    common->isMobile = true;
+    setScreen(QSize(400, 800));
+    board->selectedStatusTab = QStringLiteral("pending_label");
+    runTask(board->initLiveOrder());
+    showPage(new LiveOrderHomeMobileView());
+    const auto searchHint = [this] {
+        pagesFlush();
+        auto* field = page->findChild<InputText*>(QStringLiteral("liveSearchField"));
+        return field && field->isVisibleTo(page) ? field->hint() : QStringLiteral("<none>");
+    };
+    const auto badgeOf = [this](const QString& number) {
+        pagesFlush();
+        for (BoxView* cell : page->findChildren<BoxView*>(QStringLiteral("liveOrderCell")))
+            if (cell->isVisibleTo(page) && textIn(cell, "liveCellNumber") == number)
+                return textIn(cell, "liveCellBadgeLabel");
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(searchHint(), "Search Invoice");
+    EXPECT_EQ(badgeOf("2001"), "TAKE OUT");
+
+    runTask(language->switchLanguage());
+    EXPECT_EQ(searchHint(), trKey(QStringLiteral("search_invoice_label")));
+    EXPECT_NE(searchHint(), "Search Invoice");
+    EXPECT_EQ(badgeOf("2001"), "طلب خارجي");
+    // The tabs stay where they were and the page still fits its window.
+    EXPECT_EQ(tabKeys(QStringLiteral("liveMobileTab_")).size(), 5);
+    EXPECT_FALSE(page->findChild<QScrollArea*>(QStringLiteral("liveMobileScroll"))->verticalScrollBar()->isVisible());
 }

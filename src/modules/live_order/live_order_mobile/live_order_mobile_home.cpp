@@ -5,6 +5,7 @@
 #include "common/components/common_app_bar.h"
 #include "common/components/rebuild_region.h"
 #include "common/components/view_metrics.h"
+#include "common/controllers/language_controller.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/live_order/live_order_mobile/live_order_mobile_bottom_tile.h"
@@ -50,9 +51,14 @@ LiveOrderHomeMobileView::LiveOrderHomeMobileView(QWidget* parent) : QWidget(pare
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPointer<LiveOrderHomeMobileView> self(this);
-    area->setWidget(new RebuildRegion(terminal_, {QStringLiteral("update-mobile-home")},
-                                      [self]() -> QWidget* { return self ? self->buildBody() : nullptr; }));
+    auto* body = new RebuildRegion(terminal_, {QStringLiteral("update-mobile-home")},
+                                   [self]() -> QWidget* { return self ? self->buildBody() : nullptr; });
+    body->setObjectName(QStringLiteral("liveMobileBody"));
+    area->setWidget(body);
     column->addWidget(area, 1);
+    // The menu switches the language over this page: the board, its search
+    // and its orders' labels are built again in the new one.
+    onLanguageChange(body, [body] { body->rebuild(); });
 }
 
 int LiveOrderHomeMobileView::panelHeight() const {
