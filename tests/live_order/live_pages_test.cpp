@@ -10,11 +10,14 @@
 #include "common/components/app_icons.h"
 #include "common/components/bottom_sheet.h"
 #include "common/components/box_view.h"
+#include "common/components/common_input_field.h"
 #include "common/components/common_time_component.h"
 #include "common/components/radio_button_tile.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
+#include "common/controllers/language_controller.h"
+#include "common/services/dio_services.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/controllers/menu_actions.h"
 #include "modules/home/screens/home.h"
@@ -32,6 +35,9 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -300,14 +306,21 @@ TEST_F(LivePagesTest, FilterTilesAndHeightsPerMerchantType) {
          {"take_out_label", "eat_in_label", "delivery_label", "drive_thru_label"},
          270},
     };
-    openDesktop();
+    for (const char* locale : {"en_EN", "ar_SA"})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.merchant);
+        SCOPED_TRACE(std::string(c.merchant) + " " + locale);
+        pagesLanguage(QString::fromLatin1(locale));
         auth->merchantType = QString::fromLatin1(c.merchant);
+        if (!page) openDesktop();
         QWidget* dialog = liveFilterAlertTile();
         ASSERT_TRUE(dialog);
         pagesFlush();
-        EXPECT_EQ(dialog->height(), c.height);
+        // The Arabic lines are taller: the dialog grows by what they need
+        // rather than cut its rows.
+        if (QString::fromLatin1(locale) == "en_EN")
+            EXPECT_EQ(dialog->height(), c.height);
+        else
+            EXPECT_GE(dialog->height(), c.height);
         QStringList keys;
         for (RadioButtonTile* tile : dialogs->topContent()->findChildren<RadioButtonTile*>())
             keys << tile->objectName().mid(QStringLiteral("liveFilter_").size());
@@ -318,6 +331,18 @@ TEST_F(LivePagesTest, FilterTilesAndHeightsPerMerchantType) {
         for (RadioButtonTile* tile : dialogs->topContent()->findChildren<RadioButtonTile*>())
             for (TextView* text : tile->findChildren<TextView*>()) shown << text->text();
         EXPECT_EQ(shown, expectedLabels);
+        // Every row shows whole, the "Close" below them too.
+        for (RadioButtonTile* tile : dialogs->topContent()->findChildren<RadioButtonTile*>()) {
+            auto* card = qobject_cast<BoxView*>(tile->parentWidget()->parentWidget());
+            ASSERT_TRUE(card);
+            const QRect inCard(tile->mapTo(card, QPoint()), tile->size());
+            EXPECT_TRUE(card->boxRect().contains(inCard)) << tile->objectName().toStdString();
+            // Not squeezed: the tick box keeps its room inside the row.
+            EXPECT_GE(tile->height(), tile->minimumSizeHint().height()) << tile->objectName().toStdString();
+        }
+        QWidget* close = named(QStringLiteral("liveFilterClose"));
+        ASSERT_TRUE(close);
+        EXPECT_TRUE(dialog->rect().contains(QRect(close->mapTo(dialog, QPoint()), close->size())));
         while (dialogs->closeTop()) {
         }
     }
@@ -567,4 +592,162 @@ TEST_F(LivePagesTest, DesktopMenuOpensTheBoardAndAnAcceptedOrderMovesTab) {
     EXPECT_TRUE(cellNumbered("2001"));
     tap(named(QStringLiteral("liveTab_pending_label")));
     EXPECT_FALSE(cellNumbered("2001"));
+}
+
+// The phone page's order sheet as the cashier reads it, in both languages:
+// the tapped order's number and lines in the sheet over the board, its accept
+// button in the language of the till, the number at the leading side.
+TEST_F(LivePagesTest, MobileOrderSheetGallery) {
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        pagesLanguage(locale);
+        const QString lang = QString(locale).left(2);
+        setScreen(QSize(400, 800));
+        common->isMobile = true;
+        board->showOrderDetails = false;
+        board->selectedStatusTab = QStringLiteral("pending_label");
+        runTask(board->initLiveOrder());
+        showPage(new LiveOrderHomeMobileView());
+        page->setLayoutDirection(QApplication::layoutDirection());
+        BoxView* order = nullptr;
+        for (BoxView* cell : page->findChildren<BoxView*>(QStringLiteral("liveOrderCell")))
+            if (cell->isVisibleTo(page) && textIn(cell, "liveCellNumber") == "2001") order = cell;
+        ASSERT_TRUE(order);
+        tap(order);
+        ASSERT_TRUE(waitUntil([&] { return board->showOrderDetails && !board->orderInitResponse.isLoading; }));
+        pagesFlush();
+
+        QWidget* top = dialogs->topContent();
+        auto* sheet = qobject_cast<BottomSheet*>(top);
+        if (!sheet && top) sheet = top->findChild<BottomSheet*>();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->geometry().bottom(), window.height() - 1);
+        EXPECT_EQ(sheet->height(), window.height() - 120);
+        // The card fits the sheet: no scroll bar beside it.
+        EXPECT_FALSE(sheet->scrollArea()->verticalScrollBar()->isVisible());
+        auto* number = sheet->findChild<QLabel*>(QStringLiteral("liveCardNumber"));
+        ASSERT_TRUE(number);
+        EXPECT_TRUE(number->isVisibleTo(sheet));
+        EXPECT_EQ(number->text(), "2001");
+        const int lines = int(sheet->findChildren<BoxView*>(QStringLiteral("liveCardLine")).size());
+        EXPECT_EQ(lines, board->selectedOrderItems.size());
+        EXPECT_GT(lines, 0);
+        QWidget* accept = sheet->findChild<QWidget*>(QStringLiteral("liveCardNextStatus"));
+        ASSERT_TRUE(accept);
+        EXPECT_TRUE(accept->isEnabled());
+        auto* acceptText = accept->findChild<TextView*>();
+        ASSERT_TRUE(acceptText);
+        EXPECT_EQ(acceptText->text(), trKey(QStringLiteral("accept_label")));
+        // The order number opens the card on the reading side: left in
+        // English, right in Arabic.
+        const int numberMiddle = number->mapTo(sheet, number->rect().center()).x();
+        if (lang == "en")
+            EXPECT_LT(numberMiddle, sheet->width() / 2);
+        else
+            EXPECT_GT(numberMiddle, sheet->width() / 2);
+        savePage(QStringLiteral("live_pages_mobile_sheet_") + lang);
+        while (dialogs->closeTop()) {
+        }
+    }
+}
+
+// Two Jahez cards tapped one after the other before the first one's details
+// have come: the card shows the order tapped last, whichever reply comes
+// first.
+TEST_F(LivePagesTest, TheLaterOfTwoQuickJahezTapsOwnsTheCard) {
+    const QString detailsPath = QStringLiteral("api/erp/deliverypartner/jahez/order_details");
+    for (const bool laterReplyFirst : {true, false}) {
+        SCOPED_TRACE(laterReplyFirst ? "the later reply comes first" : "the earlier reply comes first");
+        openDesktop(QStringLiteral("pending_label"));
+        board->showOrderDetails = false;
+        ASSERT_GE(board->jahezVisibleList.size(), 2);
+        const QString firstNumber = QStringLiteral("J-") + board->jahezVisibleList.at(0)->jahezId.value_or("");
+        const QString secondNumber = QStringLiteral("J-") + board->jahezVisibleList.at(1)->jahezId.value_or("");
+        const QString secondId = board->jahezVisibleList.at(1)->jahezId.value_or("");
+        backend->clearLog();
+
+        // Both details are held back, so both taps are in flight at once.
+        backend->state()["jahez_orders"]["holdNextDetails"] = true;
+        tap(jahezCells().value(0));
+        ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(detailsPath).size() == 1; }));
+        backend->state()["jahez_orders"]["holdNextDetails"] = true;
+        tap(jahezCells().value(1));
+        ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(detailsPath).size() == 2; }));
+
+        ASSERT_TRUE(waitUntil([&] { return backend->releaseOneHeld(laterReplyFirst); }));
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 1; }));
+        pagesFlush();
+        const auto cardNumber = [this] {
+            auto* number = page->findChild<QLabel*>(QStringLiteral("liveCardNumber"));
+            return number && number->isVisibleTo(page) ? number->text() : QString();
+        };
+        EXPECT_NE(cardNumber(), firstNumber);
+
+        ASSERT_TRUE(waitUntil([&] { return backend->releaseOneHeld(laterReplyFirst); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return DioServices::transfersInFlight() == 0 && board->showOrderDetails && !board->orderInitResponse.isLoading;
+        }));
+        pagesFlush();
+        EXPECT_EQ(board->orderInitResponse.data->jahezId, secondId);
+        EXPECT_EQ(board->selectedIndex, 1);
+        EXPECT_EQ(cardNumber(), secondNumber);
+        EXPECT_EQ(board->selectedOrderItems.size(), board->jahezVisibleList.at(1)->products.value_or(QList<jahez_order_model::Products>()).size());
+    }
+}
+
+// On a phone of 400 by 800 the page fits the window below its app bar: only
+// the board's own list scrolls, the page does not.
+TEST_F(LivePagesTest, ThePhonePageHasNoScrollBarOfItsOwn) {
+    common->isMobile = true;
+    board->selectedStatusTab = QStringLiteral("pending_label");
+    runTask(board->initLiveOrder());
+    for (const QSize size : {QSize(400, 800), QSize(360, 640), QSize(420, 860), QSize(412, 915)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        setScreen(size);
+        showPage(new LiveOrderHomeMobileView());
+        auto* outer = page->findChild<QScrollArea*>(QStringLiteral("liveMobileScroll"));
+        ASSERT_TRUE(outer);
+        EXPECT_FALSE(outer->verticalScrollBar()->isVisible());
+        EXPECT_EQ(outer->verticalScrollBar()->maximum(), 0);
+        // The board lies whole inside the page.
+        QWidget* region = page->findChild<QWidget*>(QStringLiteral("liveMobileBoardRegion"));
+        ASSERT_TRUE(region);
+        const QRect onPage(region->mapTo(page, QPoint()), region->size());
+        EXPECT_LE(onPage.bottom(), page->height() - 1);
+        EXPECT_GE(region->height(), size.height() - 160);
+    }
+}
+
+// The phone menu switches the language over the board page: the page is
+// built again in the new language, as the other phone pages are.
+TEST_F(LivePagesTest, ThePhonePageFollowsALanguageSwitch) {
+    auto* language = Registry::instance().put<LanguageController>(new LanguageController());
+    runTask(language->updateToEnglish());
+    common->isMobile = true;
+    setScreen(QSize(400, 800));
+    board->selectedStatusTab = QStringLiteral("pending_label");
+    runTask(board->initLiveOrder());
+    showPage(new LiveOrderHomeMobileView());
+    const auto searchHint = [this] {
+        pagesFlush();
+        auto* field = page->findChild<InputText*>(QStringLiteral("liveSearchField"));
+        return field && field->isVisibleTo(page) ? field->hint() : QStringLiteral("<none>");
+    };
+    const auto badgeOf = [this](const QString& number) {
+        pagesFlush();
+        for (BoxView* cell : page->findChildren<BoxView*>(QStringLiteral("liveOrderCell")))
+            if (cell->isVisibleTo(page) && textIn(cell, "liveCellNumber") == number)
+                return textIn(cell, "liveCellBadgeLabel");
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(searchHint(), "Search Invoice");
+    EXPECT_EQ(badgeOf("2001"), "TAKE OUT");
+
+    runTask(language->switchLanguage());
+    EXPECT_EQ(searchHint(), trKey(QStringLiteral("search_invoice_label")));
+    EXPECT_NE(searchHint(), "Search Invoice");
+    EXPECT_EQ(badgeOf("2001"), "طلب خارجي");
+    // The tabs stay where they were and the page still fits its window.
+    EXPECT_EQ(tabKeys(QStringLiteral("liveMobileTab_")).size(), 5);
+    EXPECT_FALSE(page->findChild<QScrollArea*>(QStringLiteral("liveMobileScroll"))->verticalScrollBar()->isVisible());
 }

@@ -7,6 +7,8 @@
 #include "support/narrow_layout.h"
 
 #include "common/components/common_input_field.h"
+#include "common/controllers/language_controller.h"
+#include "utils/languages/app_locale.h"
 #include "platform/barcode_listener.h"
 #include "modules/sales/mobile_screens/mobile_return.h"
 #include "modules/sales/screens/return_screen.h"
@@ -262,6 +264,68 @@ TEST_P(ReturnScreensTest, MobileContinueAndSaveStopAtTheirChecks) {
     EXPECT_EQ(failedToasts(), QStringList{tr("date_exceeded_label")});
     EXPECT_EQ(page.pageIndex(), 1);
     EXPECT_TRUE(storedReturns().empty());
+}
+
+// The menu switches the language over the mobile return page: the page is
+// built again in the other language, on the page the cashier was on, and the
+// invoice's lines stay listed.
+TEST_P(ReturnScreensTest, MobilePagesFollowALanguageSwitch) {
+    storeOfflineInvoice();
+    common->isOnline = false;
+    auto* language = Registry::instance().put<LanguageController>(new LanguageController());
+    const QString before = appLocale();
+    const auto switchOver = [&] { runTask(arabic() ? language->updateToEnglish() : language->updateToArabic()); };
+    const auto switchBack = [&] { runTask(arabic() ? language->updateToArabic() : language->updateToEnglish()); };
+    // The language of the run, as the controller's start read the stored one.
+    switchBack();
+    MobileReturn page;
+    page.resize(400, 800);
+    page.show();
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    sales->update({"return-load"});
+    ASSERT_TRUE(waitUntil([&] { return texts(&page, "returnLineName").size() == 2; }));
+    const auto hint = [&] {
+        QCoreApplication::processEvents();
+        for (InputText* field : page.findChildren<InputText*>("returnInvoiceField"))
+            if (field->isVisibleTo(&page)) return field->hint();
+        return QStringLiteral("<none>");
+    };
+    const auto buttonText = [&](const char* name) {
+        QCoreApplication::processEvents();
+        auto* button = qobject_cast<PrimaryButton*>(shown(&page, QString::fromLatin1(name)).value(0));
+        return button ? button->label()->text() : QStringLiteral("<none>");
+    };
+    const QString hintBefore = hint();
+    const QString proceedBefore = buttonText("returnProceed");
+    EXPECT_EQ(hintBefore, tr("invoice_no_label"));
+
+    switchOver();
+    EXPECT_EQ(hint(), tr("invoice_no_label"));
+    EXPECT_NE(hint(), hintBefore);
+    EXPECT_NE(buttonText("returnProceed"), proceedBefore);
+    EXPECT_EQ(buttonText("returnProceed"), tr("proceed_label"));
+    EXPECT_EQ(texts(&page, "returnLineName").size(), 2);
+    EXPECT_EQ(page.layoutDirection(), arabic() ? Qt::LeftToRight : Qt::RightToLeft);
+
+    // On the refund page the switch keeps the cashier there.
+    sales->toggleReturnLine(0);
+    ASSERT_TRUE(waitUntil([&] { return one(&page, "returnProceed"); }));
+    click(one(&page, "returnProceed"));
+    ASSERT_EQ(page.pageIndex(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !shown(&page, "refundSave").isEmpty(); }));
+    const QString saveBefore = tr("save_label");
+    switchBack();
+    EXPECT_EQ(page.pageIndex(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !shown(&page, "refundSave").isEmpty(); }));
+    EXPECT_EQ(buttonText("refundSave"), tr("save_label"));
+    EXPECT_NE(tr("save_label"), saveBefore);
+    page.showLines();
+    EXPECT_EQ(hint(), hintBefore);
+    EXPECT_EQ(texts(&page, "returnLineName").size(), 2);
+
+    setAppLocale(before);
+    Translator::instance().setLocale(locale);
+    QApplication::setLayoutDirection(arabic() ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReturnScreensTest, ::testing::Values("en_EN", "ar_SA"),

@@ -7,6 +7,7 @@
 
 #include "support/test_support.h"
 
+#include "common/components/network_image_cache.h"
 #include "common/controllers/common_controller.h"
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/dio_services.h"
@@ -34,6 +35,12 @@ protected:
         backend = startBackend();
         ASSERT_TRUE(backend);
         InstallationSettings::instance().baseUrl = backend->baseUrl();
+        // Pictures are cached by their address, and the test backends' ports
+        // come round again: a cache kept from another test (in memory) or
+        // another run (on disk, shared by every run of the program) would
+        // hand this test pictures its backend never served. Each test has
+        // its own.
+        NetworkImageCache::instance().setCacheDirectory(dir.filePath(QStringLiteral("pictures")));
         Feedback::setInstance(&feedback);
         Navigation::setInstance(&navigation);
         Crenn().init(dir.filePath(QStringLiteral("store")));

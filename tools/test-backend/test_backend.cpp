@@ -185,6 +185,7 @@ void TestBackend::processBuffer(QTcpSocket* socket) {
     if (reply.held) {
         it->busy = true;
         it->held = reply;
+        it->heldSerial = ++heldReplies_;
         return;
     }
     if (reply.delayMs > 0) {
@@ -206,6 +207,22 @@ int TestBackend::releaseHeld() {
     }
     for (const auto& w : waiting) send(w.first, w.second);
     return int(waiting.size());
+}
+
+bool TestBackend::releaseOneHeld(bool newest) {
+    QTcpSocket* chosen = nullptr;
+    quint64 serial = 0;
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        if (!it->held) continue;
+        if (!chosen || (newest ? it->heldSerial > serial : it->heldSerial < serial)) {
+            chosen = it.key();
+            serial = it->heldSerial;
+        }
+    }
+    if (!chosen) return false;
+    const Reply reply = *std::exchange(connections_[chosen].held, std::nullopt);
+    send(chosen, reply);
+    return true;
 }
 
 // The reply has gone out: the next request of the connection is answered.

@@ -91,6 +91,10 @@ public:
     void clearLog() { log_.clear(); }
     // Sends the replies that wait for it (Reply::held); the number sent.
     int releaseHeld();
+    // Sends one waiting reply: the one held first, or with newest the one
+    // held last; false when none waits. Lets a test choose the order in
+    // which overlapping replies arrive.
+    bool releaseOneHeld(bool newest = false);
     // While refused, the HTTP port is not listened on (a request's connection
     // is refused at once) and the open connections are closed, as when the
     // backend is stopped; allowing again listens on the same port, with the
@@ -118,6 +122,7 @@ private:
         QByteArray buffer;
         bool busy = false;
         std::optional<Reply> held;
+        quint64 heldSerial = 0; // the order in which replies were held
     };
     void onHttpConnection();
     void processBuffer(QTcpSocket* socket);
@@ -133,6 +138,7 @@ private:
     QList<QPair<QPointer<QWebSocket>, QString>> sockets_;
     QList<QPair<QString, QString>> socketLog_;
     int socketConnections_ = 0;
+    quint64 heldReplies_ = 0;
     quint16 wsRefusedPort_ = 0;
     quint16 httpRefusedPort_ = 0;
     QList<Request> log_;

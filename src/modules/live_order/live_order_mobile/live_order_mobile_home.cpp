@@ -5,6 +5,7 @@
 #include "common/components/common_app_bar.h"
 #include "common/components/rebuild_region.h"
 #include "common/components/view_metrics.h"
+#include "common/controllers/language_controller.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/live_order/live_order_mobile/live_order_mobile_bottom_tile.h"
@@ -17,6 +18,7 @@
 
 #include <QBoxLayout>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace {
 
@@ -40,26 +42,39 @@ LiveOrderHomeMobileView::LiveOrderHomeMobileView(QWidget* parent) : QWidget(pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(appBarMain(this));
+    QWidget* bar = appBarMain(this);
+    appBarHeight_ = bar->height();
+    column->addWidget(bar);
     auto* area = new QScrollArea(this);
     area->setObjectName(QStringLiteral("liveMobileScroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPointer<LiveOrderHomeMobileView> self(this);
-    area->setWidget(new RebuildRegion(terminal_, {QStringLiteral("update-mobile-home")},
-                                      [self]() -> QWidget* { return self ? self->buildBody() : nullptr; }));
+    auto* body = new RebuildRegion(terminal_, {QStringLiteral("update-mobile-home")},
+                                   [self]() -> QWidget* { return self ? self->buildBody() : nullptr; });
+    body->setObjectName(QStringLiteral("liveMobileBody"));
+    area->setWidget(body);
     column->addWidget(area, 1);
+    // The menu switches the language over this page: the board, its search
+    // and its orders' labels are built again in the new one.
+    onLanguageChange(body, [body] { body->rebuild(); });
+}
+
+int LiveOrderHomeMobileView::panelHeight() const {
+    // The window less 70, but never more than the app bar leaves (the bar
+    // grows with the window): a panel taller than that gives the whole page
+    // a scroll bar beside the board's own.
+    return std::max(200, ViewMetrics::windowHeight() - std::max(70, appBarHeight_));
 }
 
 QWidget* LiveOrderHomeMobileView::buildBody() {
-    const QSize screen = ViewMetrics::windowSize();
     auto* panel = new BoxView();
     panel->setObjectName(QStringLiteral("liveMobilePanel"));
     panel->setShadows({});
     panel->setFill(ThemeColor::Card);
     panel->setRadii(CornerRadii{20, 20, 0, 0});
-    panel->setFixedHeight(std::max(200, screen.height() - 70));
+    panel->setFixedHeight(panelHeight());
     panel->bodyLayout()->addWidget(salesViewMobile());
     return panel;
 }
@@ -84,7 +99,9 @@ QWidget* LiveOrderHomeMobileView::salesViewMobile() {
         },
         view);
     region->setObjectName(QStringLiteral("liveMobileBoardRegion"));
-    region->setFixedHeight(std::max(200, screen.height() - 160));
+    // The window less 160, within what the panel holds under the 20 above
+    // the tabs, their 50 and the 15 below them.
+    region->setFixedHeight(std::max(200, std::min(screen.height() - 160, panelHeight() - 85)));
     region->setMaximumWidth(int(screen.height() * 0.77));
     column->addWidget(region, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -19,7 +19,10 @@ public:
 private:
     QWidget* buildBody();
     QWidget* buildTabs();
+    // The height of the body's panel: what the window leaves under the app bar.
+    int panelHeight() const;
 
     QPointer<LiveOrderController> board_;
     QPointer<TerminalController> terminal_;
+    int appBarHeight_ = 70;
 };

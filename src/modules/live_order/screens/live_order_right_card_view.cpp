@@ -171,6 +171,13 @@ LiveOrderRightView::LiveOrderRightView(QWidget* parent) : QWidget(parent) {
     card->bodyLayout()->addWidget(
         new RebuildRegion(board_, {QStringLiteral("cart-update")}, [this] { return buildContent(); }, card->body()));
     layout->addWidget(card);
+    card_ = card;
+}
+
+void LiveOrderRightView::fitHeight(int height) {
+    height = std::max(200, height);
+    setMinimumHeight(height);
+    card_->setFixedHeight(height);
 }
 
 QWidget* LiveOrderRightView::buildContent() {

@@ -18,6 +18,8 @@ public:
     static constexpr int kItemPageLines = 18;
 
     explicit LiveOrderRightView(QWidget* parent = nullptr);
+    // Makes the card this high (at least 200), as the box that holds it is.
+    void fitHeight(int height);
 
     // The print of the card's order: the captured strips, with the payment
     // strip only for an order that is paid.
@@ -34,4 +36,5 @@ private:
     QWidget* buildItemPages();
 
     QPointer<LiveOrderController> board_;
+    QWidget* card_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "common/components/common_app_bar.h"
 #include "common/components/common_button.h"
 #include "common/components/rebuild_region.h"
+#include "common/controllers/language_controller.h"
 #include "common/controllers/common_tab_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/return_views.h"
@@ -58,13 +59,26 @@ MobileAccountSelection::MobileAccountSelection(std::function<void()> onClose, QW
 MobileReturn::MobileReturn(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MobileReturn"));
     SalesController::registerFactory();
-    QPointer<SalesController> sales = registered<SalesController>();
     ensureRegistered<CommonTabController>();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    pages_ = new QStackedWidget(this);
-    layout->addWidget(pages_);
+    auto* region = new RebuildRegion(nullptr, {}, [this] { return buildPages(); }, this);
+    region->setObjectName(QStringLiteral("mobileReturnRegion"));
+    layout->addWidget(region);
+    // The menu switches the language over this page: it is built again in
+    // the new one, on the page the cashier was on. The invoice, its lines and
+    // their ticks are the sales controller's and stay.
+    onLanguageChange(region, [this, region] {
+        const int shown = pageIndex();
+        region->rebuild();
+        pages_->setCurrentIndex(shown);
+    });
+}
+
+QWidget* MobileReturn::buildPages() {
+    QPointer<SalesController> sales = registered<SalesController>();
+    pages_ = new QStackedWidget();
 
     auto* linesPage = new FocusDropper(pages_);
     auto* linesLayout = new QVBoxLayout(linesPage);
@@ -103,6 +117,7 @@ MobileReturn::MobileReturn(QWidget* parent) : QWidget(parent) {
     linesLayout->addWidget(body, 1);
     pages_->addWidget(linesPage);
     pages_->addWidget(new MobileAccountSelection([this] { showLines(); }, pages_));
+    return pages_;
 }
 
 int MobileReturn::pageIndex() const { return pages_->currentIndex(); }

@@ -28,6 +28,7 @@ public:
     void showLines();
 
 private:
+    QWidget* buildPages();
     void proceed();
-    QStackedWidget* pages_;
+    QStackedWidget* pages_ = nullptr;
 };

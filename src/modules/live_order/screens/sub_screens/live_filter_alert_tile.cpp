@@ -1,41 +1,14 @@
 #include "modules/live_order/screens/sub_screens/live_filter_alert_tile.h"
 
-#include "common/components/app_colors.h"
-#include "common/components/box_view.h"
-#include "common/components/radio_button_tile.h"
-#include "common/components/rebuild_region.h"
-#include "common/components/text_view.h"
 #include "common/components/widget_feedback.h"
 #include "common/models/delivery_type.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
-#include "modules/sales/components/sales_dialog_kit.h"
-#include "modules/sales/screens/sub_screens/pending_kit.h"
-#include "platform/dialog_host.h"
 #include "platform/registry.h"
-#include "platform/toast_host.h"
-#include "platform/translator.h"
-
-#include <QBoxLayout>
-#include <memory>
 
 namespace live_filter {
 
-QList<Tile> tilesFor(const QString& merchantType) {
-    const bool service = merchantType == QLatin1String("SERVICE");
-    const bool store = merchantType == QLatin1String("STORE");
-    QList<Tile> tiles;
-    if (!store) {
-        tiles.append({QStringLiteral("take_out_label"),
-                      service ? QStringLiteral("external_service_label") : QStringLiteral("take_out_label")});
-        tiles.append({QStringLiteral("eat_in_label"),
-                      service ? QStringLiteral("internal_service_label") : QStringLiteral("eat_in_label")});
-    }
-    tiles.append({QStringLiteral("delivery_label"),
-                  service ? QStringLiteral("reservation_label") : QStringLiteral("delivery_label")});
-    if (!service) tiles.append({QStringLiteral("drive_thru_label"), QStringLiteral("drive_thru_label")});
-    return tiles;
-}
+QList<Tile> tilesFor(const QString& merchantType) { return orderTypeFilterTiles(merchantType); }
 
 int dialogHeight(const QString& merchantType) { return merchantType == QLatin1String("STORE") ? 190 : 270; }
 
@@ -65,59 +38,6 @@ QString liveFilterMerchant() {
     return auth ? auth->merchantType : QString();
 }
 
-QWidget* liveFilterBody(QPointer<LiveOrderController> board, std::shared_ptr<QPointer<QWidget>> page) {
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    if (!board) return content;
-
-    auto* clearRow = new QHBoxLayout();
-    clearRow->addStretch();
-    auto* clear = pending_kit::tapText(trKey(QStringLiteral("clear_all_label")), 14, QColor::fromRgba(0xFFED8710),
-                                       [board] {
-                                           if (board) board->resetList();
-                                       },
-                                       content);
-    clear->setObjectName(QStringLiteral("liveFilterClear"));
-    clearRow->addWidget(clear);
-    column->addLayout(clearRow);
-
-    auto* title = sales_dialogs::text(trKey(QStringLiteral("order_type_label")), 16, 600, QColor(), 1, content);
-    title->setObjectName(QStringLiteral("liveFilterTitle"));
-    column->addWidget(title);
-
-    auto* options = new BoxView(content);
-    options->setRadius(8);
-    options->setFill(ThemeColor::Card);
-    options->setPadding(Spacing::all(6));
-    auto* optionColumn = new QVBoxLayout();
-    optionColumn->setContentsMargins(0, 0, 0, 0);
-    optionColumn->setSpacing(4);
-    options->bodyLayout()->addLayout(optionColumn, 1);
-    for (const live_filter::Tile& tile : live_filter::tilesFor(liveFilterMerchant())) {
-        auto* row = new RadioButtonTile(board->typeFilter == tile.key, trKey(tile.label),
-                                        [board, key = tile.key] {
-                                            if (board) live_filter::chooseType(*board, key);
-                                        },
-                                        options->body());
-        row->setObjectName(QStringLiteral("liveFilter_") + tile.key);
-        optionColumn->addWidget(row);
-    }
-    column->addWidget(options);
-    column->addStretch();
-
-    auto* closeRow = new QHBoxLayout();
-    closeRow->addStretch();
-    // Not a translation key: it reads the same in both languages.
-    auto* close = pending_kit::tapText(QStringLiteral("Close"), 14, AppColors::mainBlue(),
-                                       [page] { sales_dialogs::closePage(*page); }, content);
-    close->setObjectName(QStringLiteral("liveFilterClose"));
-    closeRow->addWidget(close);
-    column->addLayout(closeRow);
-    return content;
-}
-
 } // namespace
 
 QWidget* liveFilterAlertTile() {
@@ -125,16 +45,25 @@ QWidget* liveFilterAlertTile() {
     auto& registry = Registry::instance();
     if (!registry.isRegistered<LiveOrderController>()) registry.lazyPut<LiveOrderController>();
     QPointer<LiveOrderController> board(registered<LiveOrderController>());
-    auto page = std::make_shared<QPointer<QWidget>>();
-    auto* content = new QWidget();
-    content->setObjectName(QStringLiteral("liveFilterAlert"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new RebuildRegion(board, {QStringLiteral("live-order-update")},
-                                        [board, page] { return liveFilterBody(board, page); }, content));
-    *page = alert(content, {.tapOutsideCloses = false,
-                            .height = live_filter::dialogHeight(liveFilterMerchant()),
-                            .padding = Spacing::all(15),
-                            .width = 250});
-    return *page;
+    const QString merchant = liveFilterMerchant();
+    return showTickFilterDialog({.objectName = QStringLiteral("liveFilterAlert"),
+                                 .namePrefix = QStringLiteral("liveFilter"),
+                                 .resetName = QStringLiteral("liveFilterClear"),
+                                 .resetLabel = QStringLiteral("clear_all_label"),
+                                 .source = board.data(),
+                                 .rebuildTags = {QStringLiteral("live-order-update")},
+                                 .tiles = live_filter::tilesFor(merchant),
+                                 .current = [board] { return board ? board->typeFilter : QString(); },
+                                 .choose =
+                                     [board](const QString& key) {
+                                         if (board) live_filter::chooseType(*board, key);
+                                     },
+                                 .reset =
+                                     [board] {
+                                         if (board) board->resetList();
+                                     },
+                                 // A tap beside it leaves it open: only "Close" closes it.
+                                 .tapOutsideCloses = false,
+                                 .width = 250,
+                                 .height = live_filter::dialogHeight(merchant)});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/components/tick_filter_dialog.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -10,10 +12,7 @@ class QWidget;
 // The order-type filter of the live orders board.
 namespace live_filter {
 
-struct Tile {
-    QString key;   // what typeFilter holds while the tile is ticked
-    QString label; // translation key of its label
-};
+using Tile = TickFilterTile;
 
 // The tiles the merchant type offers, in the dialog's order.
 QList<Tile> tilesFor(const QString& merchantType);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/components/tick_filter_dialog.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,10 +11,9 @@ class SalesController;
 // merchant's business has, ticked when it is the filter in force.
 namespace invoice_type_filter {
 
-struct Option {
-    QString key;   // the filter value: "take_out_label", "eat_in_label", "delivery_label", "drive_thru_label"
-    QString label; // the translation key shown
-};
+// key: the filter value ("take_out_label", "eat_in_label", "delivery_label",
+// "drive_thru_label"); label: the translation key shown.
+using Option = TickFilterTile;
 // The options of the business, in their order.
 QList<Option> options(const QString& merchantType);
 // Shows the loaded invoices whose order type is key (rebuilt from every
