@@ -70,6 +70,10 @@ protected:
         picture.save(galleryDir() + QStringLiteral("/day_%1_receipt_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
         const QList<QByteArray> qrs = day::qrCommandsIn(commands);
         ASSERT_EQ(qrs.size(), 1);
+        // The symbol the printer draws from the command reads back as its text.
+        const QImage paper = day::printedPaper(commands);
+        paper.save(galleryDir() + QStringLiteral("/day_%1_paper_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
+        EXPECT_EQ(day::qrTextsIn(paper), QStringList{QString::fromLatin1(qrs[0])});
         const QMap<int, QString> fields = day::eInvoiceFields(qrs[0]);
         EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
         EXPECT_EQ(fields.value(1), "Falcon Grill");
