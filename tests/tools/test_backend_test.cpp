@@ -214,6 +214,66 @@ TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoic
     EXPECT_TRUE(html.contains("<td>Kebab</td>"));
 }
 
+// The e-invoice of a payment is what the customer paid: the order less the
+// discount the body names and the promo code and coupon its ids name, each
+// tax lowered by their percentage of the order's amount (the percentage a
+// promo or coupon was given, though its amount was capped).
+TEST(TestBackendTest, APaymentsEInvoiceIsTheOrderLessTheDiscountPromoAndCouponTakenOff) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    QNetworkAccessManager nam;
+    const TestBackend::Json token = callBackend(
+        nam, *backend, "user/v1/generate-token",
+        {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}});
+    const QString bearer = QString::fromStdString(token["data"].value("access_token", std::string()));
+    ASSERT_FALSE(bearer.isEmpty()) << token.dump();
+    // Two plates of 23.00 (46.00, the order's amount), VAT included, and the
+    // 10 % service charge with its VAT: 50.60 due, 6.60 of VAT.
+    const TestBackend::Json line = {
+        {"itemId", "1001"},      {"unitId", "U1"},        {"itemNamecc", "Kebab"}, {"itemNamewithtARcc", "كباب"},
+        {"itemPricecc", "23.0"}, {"purchaseCount", "2"},  {"totalAmountcc", 46.0}, {"itemTotalcc", nullptr},
+        {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxId", 1}, {"taxType", "I"}, {"taxPercentage", 15}}}}};
+    struct Case {
+        const char* discount;
+        const char* promoId;
+        const char* couponId;
+        const char* total;
+        const char* vat;
+    };
+    const Case cases[] = {
+        {"0", "#", "#", "50.60", "6.60"},
+        {"4.6", "#", "#", "46.00", "5.94"},      // 10 % of the order
+        {"0", "PR-7", "#", "45.60", "5.88"},     // 5.00 off, 10.87 % of the order
+        {"0", "#", "42", "47.60", "3.30"},       // 50 % capped at 3.00: the taxes still lose 50 %
+        {"4.6", "PR-8", "#", "23.00", "2.64"},   // 10 % and half of the order
+        {"0", "PR-404", "99", "50.60", "6.60"},  // ids the masters do not hold take nothing off
+    };
+    for (const Case& c : cases) {
+        const TestBackend::Json order = callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                                                    {{"deliveryType", "PFS"}, {"orderItems", {line}}}, bearer);
+        const TestBackend::Json orderId = order["data"]["orderId"];
+        ASSERT_TRUE(orderId.is_string()) << order.dump();
+        const TestBackend::Json paid = callBackend(nam, *backend, "api/auth/erp/counter/payment/init",
+                                                   {{"txnRefNo", orderId},
+                                                    {"paymentMode", "CSH"},
+                                                    {"paymentType", "SINGL"},
+                                                    {"netCollectedAmount", 100.0},
+                                                    {"totalDiscountAmt", c.discount},
+                                                    {"promoId", c.promoId},
+                                                    {"couponId", c.couponId}},
+                                                   bearer);
+        const auto fields = tlvFields(QString::fromStdString(paid["data"].value("zakQrStr", std::string())));
+        ASSERT_EQ(fields.size(), 5u) << paid.dump();
+        EXPECT_EQ(fields.at(4), c.total) << c.discount << " " << c.promoId << " " << c.couponId;
+        EXPECT_EQ(fields.at(5), c.vat) << c.discount << " " << c.promoId << " " << c.couponId;
+        // The backend keeps the invoice with the payment's mode.
+        const TestBackend::Json kept = backend->state()["paidInvoices"].back();
+        EXPECT_EQ(kept["orderId"], orderId);
+        EXPECT_EQ(kept["paymentMode"], "CSH");
+        EXPECT_EQ(kept["total"], c.total);
+    }
+}
+
 namespace {
 
 // A signed-in cashier's bearer token.
