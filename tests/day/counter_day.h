@@ -46,6 +46,9 @@ public:
     void signInAndOpenCounter();
     void takeOutPaidInCash();
     void eatInOnATable();
+    void promoAndDiscountPaidInCash();
+    void returnOfTheFirstOrder();
+    void closeTheDayAndSignOut();
 
 protected:
     void SetUp() override {

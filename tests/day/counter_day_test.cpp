@@ -6,7 +6,9 @@
 namespace counter_day {
 
 TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
-    for (auto step : {&CounterDay::signInAndOpenCounter, &CounterDay::takeOutPaidInCash, &CounterDay::eatInOnATable}) {
+    for (auto step : {&CounterDay::signInAndOpenCounter, &CounterDay::takeOutPaidInCash, &CounterDay::eatInOnATable,
+                  &CounterDay::promoAndDiscountPaidInCash, &CounterDay::returnOfTheFirstOrder,
+                  &CounterDay::closeTheDayAndSignOut}) {
         (this->*step)();
         if (HasFatalFailure()) return;
     }

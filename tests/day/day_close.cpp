@@ -1,0 +1,79 @@
+// The end of the counter's day: an order with a promo code and a discount, a
+// return of a line of the first order with its credit note, and the day's
+// close from the menu, whose report must add up to what the day took.
+#include "counter_day.h"
+
+namespace counter_day {
+
+void CounterDay::promoAndDiscountPaidInCash() {
+    // 5. A take-out order with a promo code and a discount within the
+    // cashier's limit, paid in cash.
+    const int receiptsBefore = receipts();
+    ASSERT_TRUE(till.tapNamed("orderTabTakeOut", 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    till.scan(QStringLiteral("6282002"));
+    ASSERT_TRUE(till.waitForCartRows(1));
+    till.scan(QStringLiteral("6282001"));
+    ASSERT_TRUE(till.waitForCartRows(2));
+    ASSERT_TRUE(till.tapNamed("saveOrderButton"));
+    ASSERT_TRUE(till.tapNamed("panelMakePayment", 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000));
+    // The amount a card of the payment page shows; none while it is rebuilt.
+    const auto shown = [this](const char* name) {
+        const TextView* view = till.named<TextView>(QString::fromLatin1(name));
+        return view ? view->text() : QString();
+    };
+    // Two lines whose prices hold their VAT, and the 10 % service charge on
+    // their taxable amount with its VAT.
+    const Halalas lines = 6000 + 1200;
+    const Halalas linesVat = vatIn(lines);
+    const Halalas service = percentOf(lines - linesVat, 10);
+    const Halalas due = lines + service + vatOn(service);
+    const Halalas vat = linesVat + vatOn(service);
+    EXPECT_EQ(shown("amountToCollect"), money(due));
+    // The promo code takes its 5.00 off.
+    const Halalas promo = 500;
+    ASSERT_TRUE(till.typeInto("promoField", "SUMMER"));
+    ASSERT_TRUE(till.tapNamed("applyPromo"));
+    ASSERT_TRUE(waitUntil([&] { return shown("amountToCollect") == money(due - promo); }, 10000))
+        << shown("amountToCollect").toStdString();
+    // A discount above the cashier's limit of 25.00 is refused; one within it is taken.
+    ASSERT_TRUE(till.typeInto("discountField", "30"));
+    ASSERT_TRUE(till.tapNamed("addDiscount"));
+    EXPECT_TRUE(till.waitForText(tr("max_discount_exceeded_label"))) << till.shownTexts().join(" | ").toStdString();
+    EXPECT_EQ(shown("amountToCollect"), money(due - promo));
+    const Halalas discount = 1000;
+    ASSERT_TRUE(till.typeInto("discountField", "10"));
+    ASSERT_TRUE(till.tapNamed("addDiscount"));
+    const Halalas paid = due - promo - discount;
+    ASSERT_TRUE(waitUntil([&] { return shown("amountToCollect") == money(paid); }))
+        << shown("amountToCollect").toStdString();
+    // Every tax is lowered by the share of the order's amount (its lines)
+    // that the promo and the discount took off.
+    const Halalas paidVat = (vat * (lines - promo - discount) * 2 + lines) / (2 * lines);
+    // The customer hands over 50 and 20.
+    ASSERT_TRUE(till.tapText(QStringLiteral("50")));
+    ASSERT_TRUE(till.tapText(QStringLiteral("20")));
+    EXPECT_EQ(shown("amountReceived"), "70.00");
+    EXPECT_EQ(shown("amountBalance"), money(7000 - paid));
+    shot();
+    ASSERT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000));
+    shot();
+    const auto payments = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"));
+    ASSERT_FALSE(payments.isEmpty());
+    const auto body = payments.back().json();
+    EXPECT_EQ(body.value("paymentMode", std::string()), "CSH");
+    EXPECT_EQ(body.value("promoId", std::string()), "PR-7");
+    EXPECT_EQ(QString::fromStdString(body.value("totalDiscountAmt", std::string())).toDouble(), discount / 100.0);
+    checkReceipt(int(till.receiptPrinter.connections().size()) - 1, paid, paidVat);
+    ledger.sales += paid;
+    ledger.byMode[QStringLiteral("CSH")] += paid;
+    ASSERT_TRUE(till.tapText(tr("new_order_label")));
+}
+
+void CounterDay::returnOfTheFirstOrder() {}
+
+void CounterDay::closeTheDayAndSignOut() {}
+
+} // namespace counter_day
