@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -35,6 +36,7 @@ inline Halalas vatIn(Halalas amount) { return (amount * 15 * 2 + 115) / 230; }
 struct DayLedger {
     Halalas sales = 0;                  // what the paid orders came to
     Halalas returns = 0;                // what the credit notes gave back
+    QMap<QString, Halalas> returnsByMode; // given back, by refund mode
     QMap<QString, Halalas> byMode;      // paid in, by payment mode ("CSH", "CRD", ...)
     QStringList orderIds;               // the display ids of the orders paid, in order
 };
@@ -53,6 +55,10 @@ public:
 protected:
     void SetUp() override {
         ASSERT_TRUE(till.start());
+        // The day's cashier may also take returns (menu 590).
+        for (auto& user : till.backend->state()["merchant"]["users"])
+            if (user.value("userName", std::string()) == "cashier1")
+                user["userInformation"]["menuList"].push_back(TestBackend::Json{{"menuCode", 590}});
         english = QString::fromLatin1(GetParam()) == QLatin1String("en");
     }
     void TearDown() override { till.stop(); }

@@ -3,6 +3,8 @@
 // close from the menu, whose report must add up to what the day took.
 #include "counter_day.h"
 
+#include "modules/payment/controllers/payment_controller.h"
+
 namespace counter_day {
 
 void CounterDay::promoAndDiscountPaidInCash() {
@@ -69,10 +71,84 @@ void CounterDay::promoAndDiscountPaidInCash() {
     checkReceipt(int(till.receiptPrinter.connections().size()) - 1, paid, paidVat);
     ledger.sales += paid;
     ledger.byMode[QStringLiteral("CSH")] += paid;
+    // The success dialog takes no new order while its receipt still prints.
+    ASSERT_TRUE(waitUntil([&] { return !till.find<PaymentController>()->isPrintLoading; }, 10000));
     ASSERT_TRUE(till.tapText(tr("new_order_label")));
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentSuccess") == nullptr; }, 10000));
 }
 
-void CounterDay::returnOfTheFirstOrder() {}
+void CounterDay::returnOfTheFirstOrder() {
+    // 6. The family meal of the first (take-out) order comes back: refunded in
+    // cash, with its credit note printed.
+    const auto firstPayment = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init")).value(0);
+    const TestBackend::Json* firstOrder = nullptr;
+    for (const TestBackend::Json& order : till.backend->state()["orders"])
+        if (order.value("orderId", TestBackend::Json()) == firstPayment.json().value("txnRefNo", TestBackend::Json()))
+            firstOrder = &order;
+    ASSERT_NE(firstOrder, nullptr);
+    const QString invoice = QString::fromStdString(firstOrder->value("displayOrderId", std::string()));
+    ASSERT_FALSE(invoice.isEmpty());
+    const int receiptsBefore = receipts();
+
+    ASSERT_TRUE(till.tapNamed("salesReturnButton", 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("SalesReturnScreen") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.typeInto("returnInvoiceField", invoice));
+    ASSERT_TRUE(till.tapNamed("getDetailsButton"));
+    const auto rows = [&] {
+        QList<QWidget*> out;
+        for (QWidget* w : till.shownViews())
+            if (w->objectName() == QLatin1String("returnLine")) out << w;
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 3; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    const QString meal = name("Family Meal", "وجبة عائلية");
+    QWidget* mealRow = nullptr;
+    for (QWidget* row : rows())
+        for (QLabel* label : row->findChildren<QLabel*>(QStringLiteral("returnLineName")))
+            if (label->text() == meal) mealRow = row;
+    ASSERT_NE(mealRow, nullptr) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tap(mealRow));
+    // Ticked, the line is to be returned whole (one of one).
+    ASSERT_TRUE(waitUntil([&] { return till.named("refundSave") != nullptr; }, 5000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapNamed("cashTab"));
+    auto* reason = till.named<QPlainTextEdit>(QStringLiteral("reasonField"));
+    ASSERT_NE(reason, nullptr);
+    reason->setFocus();
+    QTest::keyClicks(reason, QStringLiteral("Cold"));
+    shot();
+    ASSERT_TRUE(till.tapNamed("refundSave"));
+    ASSERT_TRUE(till.waitForText(tr("returned_successfully_label"), 10000)) << till.shownTexts().join(" | ").toStdString();
+    shot();
+    ASSERT_TRUE(till.tapText(tr("ok_label")));
+    // The credit note reaches the receipt printer.
+    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000));
+
+    // The refund: the line's taxable part and its VAT, and the service charge
+    // in proportion to the taxable part returned (the charge's own VAT stays
+    // with the merchant, as the return's rule has it).
+    const Halalas mealTaxable = 6000 - vatIn(6000);
+    const Halalas refund = mealTaxable + vatIn(6000) + percentOf(mealTaxable, 10);
+    const auto returns = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
+    ASSERT_EQ(returns.size(), 1);
+    const auto body = returns[0].json();
+    EXPECT_EQ(body.value("paymentMode", std::string()), "CSH");
+    EXPECT_EQ(body.value("reason", std::string()), "Cold");
+    EXPECT_EQ(body.value("displayOrderId", std::string()), invoice.toStdString());
+    EXPECT_EQ(qRound64(body.value("taxInclusiveAmount", 0.0) * 100), refund);
+    ledger.returns += refund;
+    ledger.returnsByMode[QStringLiteral("CSH")] += refund;
+
+    // The credit note: a picture with a cut, and no e-invoice QR of the sale.
+    const int note = int(till.receiptPrinter.connections().size()) - 1;
+    const QList<EscPosCommand> commands = EscPosReader::read(till.receiptPrinter.connections()[note].bytes);
+    EXPECT_EQ(EscPosReader::names(commands).count("GS V"), 1);
+    const QImage paper = day::printedPaper(commands);
+    EXPECT_GT(paper.width(), 100);
+    EXPECT_GT(paper.height(), 100);
+    paper.save(galleryDir() + QStringLiteral("/day_%1_credit_note.png").arg(QString::fromLatin1(GetParam())));
+    EXPECT_TRUE(day::qrCommandsIn(commands).isEmpty());
+    EXPECT_TRUE(day::qrTextsIn(paper).isEmpty());
+}
 
 void CounterDay::closeTheDayAndSignOut() {}
 
