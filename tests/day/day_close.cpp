@@ -3,7 +3,9 @@
 // close from the menu, whose report must add up to what the day took.
 #include "counter_day.h"
 
+#include "common/components/common_button.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
 
 namespace counter_day {
 
@@ -150,6 +152,82 @@ void CounterDay::returnOfTheFirstOrder() {
     EXPECT_TRUE(day::qrTextsIn(paper).isEmpty());
 }
 
-void CounterDay::closeTheDayAndSignOut() {}
+void CounterDay::closeTheDayAndSignOut() {
+    // 7. Close the day from the menu: the report adds up to what the day took.
+    ASSERT_TRUE(till.tapNamed("HomeActionButton"));
+    ASSERT_TRUE(till.tapNamed("menuCloseTerminal", 5000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("CloseTerminalScreen") != nullptr; }, 10000))
+        << till.shownTexts().join(" | ").toStdString();
+    const TerminalController* terminal = till.find<TerminalController>();
+    ASSERT_TRUE(waitUntil([&] { return !terminal->isCloseLoading && !terminal->isReportImagePending; }, 15000));
+    ASSERT_TRUE(terminal->closeTerminalReport.data && terminal->closeTerminalReport.data->data);
+    const close_terminal_report_model::Data& report = *terminal->closeTerminalReport.data->data;
+
+    // Sales by mode as the report gives them: its mode rows, a card payment by
+    // its brand, and a split payment's parts under their own modes.
+    QMap<QString, Halalas> byMode;
+    Halalas total = 0;
+    const auto cents = [](const OptReal& v) { return qRound64(v.value_or(0.0) * 100); };
+    for (const SaleDetails& row : report.saleDetails.value_or(QList<SaleDetails>())) {
+        if (row.paymentMode == QLatin1String("TOT")) total = cents(row.saleValue);
+        else if (row.paymentMode != QLatin1String("MULTI")) byMode[row.paymentMode] += cents(row.saleValue);
+    }
+    for (const SaleDetails& row : report.orderBankPgWiseArr.value_or(QList<SaleDetails>()))
+        byMode[QStringLiteral("BNK")] += cents(row.saleValue);
+    for (const SaleDetails& row : report.saleDetailsSplit.value_or(QList<SaleDetails>()))
+        byMode[row.paymentMode] += cents(row.saleValue);
+    for (const SaleDetails& row : report.orderBankPgSplitWiseArr.value_or(QList<SaleDetails>()))
+        if (row.paymentMode != QLatin1String("MULTI") && row.paymentMode != QLatin1String("TOT"))
+            byMode[QStringLiteral("BNK")] += cents(row.saleValue);
+    QMap<QString, Halalas> returnsByMode;
+    for (const SaleReturnDetails& row : report.saleReturnDetails.value_or(QList<SaleReturnDetails>()))
+        returnsByMode[row.paymentMode.value_or(QString())] += cents(row.saleValue);
+    QMap<QString, Halalas> expected;
+    for (auto it = ledger.byMode.cbegin(); it != ledger.byMode.cend(); ++it)
+        if (it.value() != 0) expected[it.key()] = it.value();
+    EXPECT_EQ(total, ledger.sales);
+    EXPECT_EQ(byMode, expected);
+    EXPECT_EQ(returnsByMode, ledger.returnsByMode);
+    // What the screen shows of it: the cash sales and the cash returns.
+    EXPECT_TRUE(till.withText(tr("sale_volume_label") + ": " + money(ledger.byMode.value("CSH"))))
+        << till.shownTexts().join(" | ").toStdString();
+    EXPECT_TRUE(till.withText(money(ledger.returnsByMode.value("CSH")))) << till.shownTexts().join(" | ").toStdString();
+    shot();
+
+    // The printout reaches the receipt printer and reads back as a picture.
+    const int printsBefore = receipts();
+    ASSERT_TRUE(till.tapText(tr("print_label")));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == printsBefore + 1; }, 15000));
+    const QList<EscPosCommand> printout =
+        EscPosReader::read(till.receiptPrinter.connections()[till.receiptPrinter.connections().size() - 1].bytes);
+    EXPECT_EQ(EscPosReader::names(printout).count("GS V"), 1);
+    EXPECT_TRUE(day::qrCommandsIn(printout).isEmpty());
+    const QImage paper = day::printedPaper(printout);
+    EXPECT_GT(paper.width(), 100);
+    EXPECT_GT(paper.height(), 100);
+    paper.save(galleryDir() + QStringLiteral("/day_%1_day_close.png").arg(QString::fromLatin1(GetParam())));
+
+    // Close: the counter list comes back with the counter closed.
+    QWidget* closeButton = nullptr;
+    for (QWidget* w : till.shownViews())
+        if (day::shownText(w) == tr("close_terminal_label"))
+            for (QWidget* up = w; up && !closeButton; up = up->parentWidget())
+                if (qobject_cast<SecondaryButton*>(up)) closeButton = w;
+    ASSERT_NE(closeButton, nullptr) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tap(closeButton));
+    ASSERT_TRUE(till.waitForText(tr("are_you_sure_want_to_close_terminal")));
+    ASSERT_TRUE(till.tapText(tr("yes_label")));
+    ASSERT_TRUE(waitUntil([&] { return till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/closing-day")).size() == 1; }, 10000));
+    const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
+    ASSERT_TRUE(till.waitForText(counter, 10000)) << till.shownTexts().join(" | ").toStdString();
+    shot();
+
+    // Sign out from the menu, onto the sign-in page.
+    ASSERT_TRUE(till.tapNamed("HomeActionButton"));
+    ASSERT_TRUE(till.tapNamed("menuSignOut", 5000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapText(tr("yes_label")));
+    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    shot();
+}
 
 } // namespace counter_day
