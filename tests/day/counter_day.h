@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -37,7 +38,7 @@ struct DayLedger {
     Halalas sales = 0;                  // what the paid orders came to
     Halalas returns = 0;                // what the credit notes gave back
     QMap<QString, Halalas> returnsByMode; // given back, by refund mode
-    QMap<QString, Halalas> byMode;      // paid in, by payment mode ("CSH", "CRD", ...)
+    QMap<QString, Halalas> byMode;      // paid in, by payment mode ("CSH", "CRD", ...); a split's parts by theirs
     QStringList orderIds;               // the display ids of the orders paid, in order
 };
 
@@ -93,6 +94,11 @@ protected:
         EXPECT_EQ(fields.value(4), money(total));
         EXPECT_EQ(fields.value(5), money(vat));
     }
+
+    // The backend's request log against the ledger: each order paid once, the
+    // invoices of the payments adding up to the sales by mode, and each
+    // return saved once with the refund the ledger counted.
+    void checkRequestLog();
 
     // The tickets the kitchen printer has taken whole.
     int kitchenTickets() const {

@@ -228,6 +228,64 @@ void CounterDay::closeTheDayAndSignOut() {
     ASSERT_TRUE(till.tapText(tr("yes_label")));
     ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
     shot();
+    checkRequestLog();
+}
+
+void CounterDay::checkRequestLog() {
+    const TestBackend::Json& orders = till.backend->state()["orders"];
+    const auto heldOnce = [&](const TestBackend::Json& orderId) {
+        int held = 0;
+        for (const TestBackend::Json& order : orders) held += order.value("orderId", TestBackend::Json()) == orderId ? 1 : 0;
+        return held == 1;
+    };
+    // Each payment pays an order of its own, saved once and marked paid.
+    QSet<QString> paidOrders;
+    for (const auto& payment : till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"))) {
+        const TestBackend::Json orderId = payment.json().value("txnRefNo", TestBackend::Json());
+        const QString id = QString::fromStdString(orderId.is_string() ? orderId.get<std::string>() : orderId.dump());
+        EXPECT_FALSE(paidOrders.contains(id)) << "paid twice: " << id.toStdString();
+        paidOrders.insert(id);
+        EXPECT_TRUE(heldOnce(orderId)) << id.toStdString();
+    }
+    // The backend's invoices of those payments: the sales, by mode.
+    QMap<QString, Halalas> byMode;
+    Halalas sales = 0;
+    const auto cents = [](const TestBackend::Json& v) {
+        return qRound64((v.is_string() ? QString::fromStdString(v.get<std::string>()).toDouble()
+                                       : v.is_number() ? v.get<double>() : 0.0) * 100);
+    };
+    const TestBackend::Json& invoices = till.backend->state()["paidInvoices"];
+    ASSERT_TRUE(invoices.is_array());
+    EXPECT_EQ(qsizetype(invoices.size()), paidOrders.size());
+    for (const TestBackend::Json& invoice : invoices) {
+        sales += cents(invoice.value("total", TestBackend::Json()));
+        if (invoice.value("paymentType", std::string()) == "MULTI") {
+            for (const TestBackend::Json& part : invoice.value("orderPaymentSplit", TestBackend::Json::array()))
+                byMode[QString::fromStdString(part.value("paymentMode", std::string()))] +=
+                    cents(part.value("paymentAmount", TestBackend::Json()));
+        } else {
+            byMode[QString::fromStdString(invoice.value("paymentMode", std::string()))] +=
+                cents(invoice.value("total", TestBackend::Json()));
+        }
+    }
+    QMap<QString, Halalas> ledgerModes;
+    for (auto it = ledger.byMode.cbegin(); it != ledger.byMode.cend(); ++it)
+        if (it.value() != 0) ledgerModes[it.key()] = it.value();
+    EXPECT_EQ(sales, ledger.sales);
+    EXPECT_EQ(byMode, ledgerModes);
+    // Each return names a paid order, is saved once, and refunds what the
+    // ledger counted.
+    const auto returns = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
+    const TestBackend::Json& saved = till.backend->state()["order_lists"]["returns"];
+    EXPECT_EQ(qsizetype(saved.size()), returns.size());
+    QMap<QString, Halalas> refunds;
+    for (const auto& request : returns) {
+        const TestBackend::Json body = request.json();
+        EXPECT_TRUE(paidOrders.contains(QString::fromStdString(body.value("orderId", std::string()))));
+        refunds[QString::fromStdString(body.value("paymentMode", std::string()))] +=
+            cents(body.value("taxInclusiveAmount", TestBackend::Json()));
+    }
+    EXPECT_EQ(refunds, ledger.returnsByMode);
 }
 
 } // namespace counter_day
