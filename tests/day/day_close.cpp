@@ -52,6 +52,7 @@ void CounterDay::promoAndDiscountPaidInCash() {
     const Halalas paid = due - promo - discount;
     ASSERT_TRUE(waitUntil([&] { return shown("amountToCollect") == money(paid); }))
         << shown("amountToCollect").toStdString();
+    EXPECT_TRUE(till.waitForText(tr("grand_total_label") + " : " + money(paid))) << till.shownTexts().join(" | ").toStdString();
     // Every tax is lowered by the share of the order's amount (its lines)
     // that the promo and the discount took off.
     const Halalas paidVat = (vat * (lines - promo - discount) * 2 + lines) / (2 * lines);
