@@ -4,7 +4,6 @@
 #include "counter_day.h"
 
 #include "common/components/common_button.h"
-#include "modules/payment/controllers/payment_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 
 namespace counter_day {
@@ -19,22 +18,19 @@ void CounterDay::promoAndDiscountPaidInCash() {
     ASSERT_TRUE(till.waitForCartRows(1));
     till.scan(QStringLiteral("6282001"));
     ASSERT_TRUE(till.waitForCartRows(2));
-    ASSERT_TRUE(till.tapNamed("saveOrderButton"));
-    ASSERT_TRUE(till.tapNamed("panelMakePayment", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000));
+    // Two lines whose prices hold their VAT, and the 10 % service charge on
+    // their taxable amount with its VAT.
+    const Halalas lines = 6000 + 1200;
+    const Due order = dueOf(lines);
+    const Halalas due = order.total;
+    const Halalas vat = order.vat;
+    saveAndOpenPayment(due);
+    if (HasFatalFailure()) return;
     // The amount a card of the payment page shows; none while it is rebuilt.
     const auto shown = [this](const char* name) {
         const TextView* view = till.named<TextView>(QString::fromLatin1(name));
         return view ? view->text() : QString();
     };
-    // Two lines whose prices hold their VAT, and the 10 % service charge on
-    // their taxable amount with its VAT.
-    const Halalas lines = 6000 + 1200;
-    const Halalas linesVat = vatIn(lines);
-    const Halalas service = percentOf(lines - linesVat, 10);
-    const Halalas due = lines + service + vatOn(service);
-    const Halalas vat = linesVat + vatOn(service);
-    EXPECT_EQ(shown("amountToCollect"), money(due));
     // The promo code takes its 5.00 off.
     const Halalas promo = 500;
     ASSERT_TRUE(till.typeInto("promoField", "SUMMER"));
@@ -72,24 +68,14 @@ void CounterDay::promoAndDiscountPaidInCash() {
     EXPECT_EQ(body.value("promoId", std::string()), "PR-7");
     EXPECT_EQ(QString::fromStdString(body.value("totalDiscountAmt", std::string())).toDouble(), discount / 100.0);
     checkReceipt(int(till.receiptPrinter.connections().size()) - 1, paid, paidVat);
-    ledger.sales += paid;
-    ledger.byMode[QStringLiteral("CSH")] += paid;
-    // The success dialog takes no new order while its receipt still prints.
-    ASSERT_TRUE(waitUntil([&] { return !till.find<PaymentController>()->isPrintLoading; }, 10000));
-    ASSERT_TRUE(till.tapText(tr("new_order_label")));
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentSuccess") == nullptr; }, 10000));
+    bookPaidOrder({{QStringLiteral("CSH"), paid}});
 }
 
 void CounterDay::returnOfTheFirstOrder() {
     // 6. The family meal of the first (take-out) order comes back: refunded in
     // cash, with its credit note printed.
-    const auto firstPayment = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init")).value(0);
-    const TestBackend::Json* firstOrder = nullptr;
-    for (const TestBackend::Json& order : till.backend->state()["orders"])
-        if (order.value("orderId", TestBackend::Json()) == firstPayment.json().value("txnRefNo", TestBackend::Json()))
-            firstOrder = &order;
-    ASSERT_NE(firstOrder, nullptr);
-    const QString invoice = QString::fromStdString(firstOrder->value("displayOrderId", std::string()));
+    // Its number as its receipt and success dialog showed it.
+    const QString invoice = ledger.orderIds.value(0);
     ASSERT_FALSE(invoice.isEmpty());
     const int receiptsBefore = receipts();
 
@@ -189,8 +175,8 @@ void CounterDay::closeTheDayAndSignOut() {
     EXPECT_EQ(total, ledger.sales);
     EXPECT_EQ(byMode, expected);
     EXPECT_EQ(returnsByMode, ledger.returnsByMode);
-    // What the screen shows of it: the cash sales and the cash returns.
-    EXPECT_TRUE(till.withText(tr("sale_volume_label") + ": " + money(ledger.byMode.value("CSH"))))
+    // What the screen shows of it: the day's sales and the cash returns.
+    EXPECT_TRUE(till.withText(tr("sale_volume_label") + ": " + money(ledger.sales)))
         << till.shownTexts().join(" | ").toStdString();
     EXPECT_TRUE(till.withText(money(ledger.returnsByMode.value("CSH")))) << till.shownTexts().join(" | ").toStdString();
     shot();
@@ -258,6 +244,16 @@ void CounterDay::checkRequestLog() {
     const TestBackend::Json& invoices = till.backend->state()["paidInvoices"];
     ASSERT_TRUE(invoices.is_array());
     EXPECT_EQ(qsizetype(invoices.size()), paidOrders.size());
+    // The orders paid are those the success dialogs showed, each once.
+    QStringList paidNumbers;
+    for (const TestBackend::Json& invoice : invoices)
+        paidNumbers << QString::fromStdString(invoice.value("displayOrderId", TestBackend::Json()).is_string()
+                                                  ? invoice["displayOrderId"].get<std::string>()
+                                                  : invoice.value("displayOrderId", TestBackend::Json()).dump());
+    QStringList shownNumbers = ledger.orderIds;
+    paidNumbers.sort();
+    shownNumbers.sort();
+    EXPECT_EQ(paidNumbers, shownNumbers);
     for (const TestBackend::Json& invoice : invoices) {
         sales += cents(invoice.value("total", TestBackend::Json()));
         if (invoice.value("paymentType", std::string()) == "MULTI") {

@@ -192,6 +192,7 @@ Json result(TestBackend& backend, const Json& body) {
     if (!kept.is_array()) kept = Json::array();
     kept.push_back(Json{{"paymentId", out["paymentId"]},
                         {"orderId", invoice["orderId"]},
+                        {"displayOrderId", invoice["displayOrderId"]},
                         {"posTerminalId", member(body, "posTerminalId")},
                         {"paymentType", member(body, "paymentType")},
                         {"paymentMode", member(body, "paymentMode")},
