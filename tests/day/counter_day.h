@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QPlainTextEdit>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -35,7 +37,8 @@ inline Halalas vatIn(Halalas amount) { return (amount * 15 * 2 + 115) / 230; }
 struct DayLedger {
     Halalas sales = 0;                  // what the paid orders came to
     Halalas returns = 0;                // what the credit notes gave back
-    QMap<QString, Halalas> byMode;      // paid in, by payment mode ("CSH", "CRD", ...)
+    QMap<QString, Halalas> returnsByMode; // given back, by refund mode
+    QMap<QString, Halalas> byMode;      // paid in, by payment mode ("CSH", "CRD", ...); a split's parts by theirs
     QStringList orderIds;               // the display ids of the orders paid, in order
 };
 
@@ -49,10 +52,19 @@ public:
     void deliveryOnCredit();
     void splitCardAndCash();
     void declinedCardThenCredit();
+    void promoAndDiscountPaidInCash();
+    void returnOfTheFirstOrder();
+    void closeTheDayAndSignOut();
 
 protected:
     void SetUp() override {
         ASSERT_TRUE(till.start());
+        // The day-close report is reckoned from what the backend recorded.
+        till.backend->state()["dayCloseReport"] = "records";
+        // The day's cashier may also take returns (menu 590).
+        for (auto& user : till.backend->state()["merchant"]["users"])
+            if (user.value("userName", std::string()) == "cashier1")
+                user["userInformation"]["menuList"].push_back(TestBackend::Json{{"menuCode", 590}});
         english = QString::fromLatin1(GetParam()) == QLatin1String("en");
     }
     void TearDown() override { till.stop(); }
@@ -73,6 +85,10 @@ protected:
         picture.save(galleryDir() + QStringLiteral("/day_%1_receipt_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
         const QList<QByteArray> qrs = day::qrCommandsIn(commands);
         ASSERT_EQ(qrs.size(), 1);
+        // The symbol the printer draws from the command reads back as its text.
+        const QImage paper = day::printedPaper(commands);
+        paper.save(galleryDir() + QStringLiteral("/day_%1_paper_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
+        EXPECT_EQ(day::qrTextsIn(paper), QStringList{QString::fromLatin1(qrs[0])});
         const QMap<int, QString> fields = day::eInvoiceFields(qrs[0]);
         EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
         EXPECT_EQ(fields.value(1), "Falcon Grill");
@@ -81,6 +97,11 @@ protected:
         EXPECT_EQ(fields.value(4), money(total));
         EXPECT_EQ(fields.value(5), money(vat));
     }
+
+    // The backend's request log against the ledger: each order paid once, the
+    // invoices of the payments adding up to the sales by mode, and each
+    // return saved once with the refund the ledger counted.
+    void checkRequestLog();
 
     // The tickets the kitchen printer has taken whole.
     int kitchenTickets() const {

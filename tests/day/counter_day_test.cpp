@@ -7,7 +7,9 @@ namespace counter_day {
 
 TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
     for (auto step : {&CounterDay::signInAndOpenCounter, &CounterDay::takeOutPaidInCash, &CounterDay::eatInOnATable,
-                      &CounterDay::deliveryOnCredit, &CounterDay::splitCardAndCash, &CounterDay::declinedCardThenCredit}) {
+                      &CounterDay::deliveryOnCredit, &CounterDay::splitCardAndCash, &CounterDay::declinedCardThenCredit,
+                      &CounterDay::promoAndDiscountPaidInCash, &CounterDay::returnOfTheFirstOrder,
+                      &CounterDay::closeTheDayAndSignOut}) {
         (this->*step)();
         if (HasFatalFailure()) return;
     }

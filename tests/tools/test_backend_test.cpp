@@ -214,6 +214,148 @@ TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoic
     EXPECT_TRUE(html.contains("<td>Kebab</td>"));
 }
 
+// The e-invoice of a payment is what the customer paid: the order less the
+// discount the body names and the promo code and coupon its ids name, each
+// tax lowered by their percentage of the order's amount (the percentage a
+// promo or coupon was given, though its amount was capped).
+TEST(TestBackendTest, APaymentsEInvoiceIsTheOrderLessTheDiscountPromoAndCouponTakenOff) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    QNetworkAccessManager nam;
+    const TestBackend::Json token = callBackend(
+        nam, *backend, "user/v1/generate-token",
+        {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}});
+    const QString bearer = QString::fromStdString(token["data"].value("access_token", std::string()));
+    ASSERT_FALSE(bearer.isEmpty()) << token.dump();
+    // Two plates of 23.00 (46.00, the order's amount), VAT included, and the
+    // 10 % service charge with its VAT: 50.60 due, 6.60 of VAT.
+    const TestBackend::Json line = {
+        {"itemId", "1001"},      {"unitId", "U1"},        {"itemNamecc", "Kebab"}, {"itemNamewithtARcc", "كباب"},
+        {"itemPricecc", "23.0"}, {"purchaseCount", "2"},  {"totalAmountcc", 46.0}, {"itemTotalcc", nullptr},
+        {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxId", 1}, {"taxType", "I"}, {"taxPercentage", 15}}}}};
+    struct Case {
+        const char* discount;
+        const char* promoId;
+        const char* couponId;
+        const char* total;
+        const char* vat;
+    };
+    const Case cases[] = {
+        {"0", "#", "#", "50.60", "6.60"},
+        {"4.6", "#", "#", "46.00", "5.94"},      // 10 % of the order
+        {"0", "PR-7", "#", "45.60", "5.88"},     // 5.00 off, 10.87 % of the order
+        {"0", "#", "42", "47.60", "3.30"},       // 50 % capped at 3.00: the taxes still lose 50 %
+        {"4.6", "PR-8", "#", "23.00", "2.64"},   // 10 % and half of the order
+        {"0", "PR-404", "99", "50.60", "6.60"},  // ids the masters do not hold take nothing off
+    };
+    for (const Case& c : cases) {
+        const TestBackend::Json order = callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                                                    {{"deliveryType", "PFS"}, {"orderItems", {line}}}, bearer);
+        const TestBackend::Json orderId = order["data"]["orderId"];
+        ASSERT_TRUE(orderId.is_string()) << order.dump();
+        const TestBackend::Json paid = callBackend(nam, *backend, "api/auth/erp/counter/payment/init",
+                                                   {{"txnRefNo", orderId},
+                                                    {"paymentMode", "CSH"},
+                                                    {"paymentType", "SINGL"},
+                                                    {"netCollectedAmount", 100.0},
+                                                    {"totalDiscountAmt", c.discount},
+                                                    {"promoId", c.promoId},
+                                                    {"couponId", c.couponId}},
+                                                   bearer);
+        const auto fields = tlvFields(QString::fromStdString(paid["data"].value("zakQrStr", std::string())));
+        ASSERT_EQ(fields.size(), 5u) << paid.dump();
+        EXPECT_EQ(fields.at(4), c.total) << c.discount << " " << c.promoId << " " << c.couponId;
+        EXPECT_EQ(fields.at(5), c.vat) << c.discount << " " << c.promoId << " " << c.couponId;
+        // The backend keeps the invoice with the payment's mode.
+        const TestBackend::Json kept = backend->state()["paidInvoices"].back();
+        EXPECT_EQ(kept["orderId"], orderId);
+        EXPECT_EQ(kept["paymentMode"], "CSH");
+        EXPECT_EQ(kept["total"], c.total);
+    }
+}
+
+// Asked for, the day-close report is reckoned from the backend's records of
+// the counter's day: its payments by mode (a card also by brand, a split by
+// its parts) and the credit notes of its shift; another counter's payment and
+// another shift's return stay out.
+TEST(TestBackendTest, TheDayCloseReportReckonedFromRecordsAddsUpTheCountersDay) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    backend->state()["dayCloseReport"] = "records";
+    QNetworkAccessManager nam;
+    const TestBackend::Json token = callBackend(
+        nam, *backend, "user/v1/generate-token",
+        {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}});
+    const QString bearer = QString::fromStdString(token["data"].value("access_token", std::string()));
+    ASSERT_FALSE(bearer.isEmpty()) << token.dump();
+    const TestBackend::Json opened = callBackend(
+        nam, *backend, "api/auth/erp/inventory/pos/opening-day",
+        {{"posTerminalCode", "1"}, {"openingbalance", "150.00"}, {"openingUser", "501"}}, bearer);
+    const TestBackend::Json shift = opened["data"]["posShiftManagementId"];
+    ASSERT_TRUE(shift.is_string()) << opened.dump();
+    // Each order 50.60 with 6.60 of VAT (two plates and the service charge).
+    const TestBackend::Json line = {
+        {"itemId", "1001"},      {"unitId", "U1"},        {"itemNamecc", "Kebab"}, {"itemNamewithtARcc", "كباب"},
+        {"itemPricecc", "23.0"}, {"purchaseCount", "2"},  {"totalAmountcc", 46.0}, {"itemTotalcc", nullptr},
+        {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxId", 1}, {"taxType", "I"}, {"taxPercentage", 15}}}}};
+    const auto pay = [&](TestBackend::Json body) {
+        const TestBackend::Json order = callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                                                    {{"deliveryType", "PFS"}, {"orderItems", {line}}}, bearer);
+        body["txnRefNo"] = order["data"]["orderId"];
+        const TestBackend::Json paid = callBackend(nam, *backend, "api/auth/erp/counter/payment/init", body, bearer);
+        EXPECT_TRUE(paid["data"].is_object()) << paid.dump();
+        return order["data"];
+    };
+    const TestBackend::Json cashOrder =
+        pay({{"posTerminalId", "1"}, {"paymentType", "SINGL"}, {"paymentMode", "CSH"}, {"netCollectedAmount", 60.0}});
+    pay({{"posTerminalId", "1"}, {"paymentType", "SINGL"}, {"paymentMode", "BNK"}, {"pgChargeId", "11"},
+         {"netCollectedAmount", 50.6}});
+    pay({{"posTerminalId", "1"},
+         {"paymentType", "MULTI"},
+         {"paymentMode", "CSH"},
+         {"netCollectedAmount", 50.6},
+         {"orderPaymentSplit",
+          {{{"paymentMode", "BNK"}, {"paymentAmount", "20.6"}, {"pgChargeId", "13"}},
+           {{"paymentMode", "CSH"}, {"paymentAmount", "30.0"}, {"pgChargeId", "#"}}}}});
+    pay({{"posTerminalId", "2"}, {"paymentType", "SINGL"}, {"paymentMode", "CSH"}, {"netCollectedAmount", 50.6}});
+    // One plate of the cash order comes back, in this shift and in another.
+    const TestBackend::Json itemId = cashOrder["orderItemList"][0]["orderItemId"];
+    for (const TestBackend::Json& inShift : {shift, TestBackend::Json("SH-1")}) {
+        const TestBackend::Json returned = callBackend(
+            nam, *backend, "api/auth/erp/counter/return",
+            {{"orderId", cashOrder["orderId"]},
+             {"posShiftId", inShift},
+             {"paymentMode", "CSH"},
+             {"taxInclusiveAmount", 25.3},
+             {"items", {{{"orderItemId", itemId}, {"returnQty", 1}}}},
+             {"returnItems", {{{"itemId", "1001"}, {"returnQty", 1}}}}},
+            bearer);
+        ASSERT_TRUE(returned["data"].is_object()) << returned.dump();
+    }
+
+    const TestBackend::Json report = callBackend(nam, *backend, "api/auth/erp/inventory/pos/day-close-report",
+                                                 {{"posTerminalId", "1"}}, bearer)["data"];
+    ASSERT_TRUE(report.is_object()) << report.dump();
+    const auto rows = [&](const char* list) {
+        QStringList out;
+        for (const TestBackend::Json& row : report[list])
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(QString::fromStdString(row.value("paymentMode", std::string())))
+                       .arg(row.value("saleCount", 0.0))
+                       .arg(row.value("saleValue", 0.0), 0, 'f', 2);
+        return out;
+    };
+    EXPECT_EQ(rows("saleDetails"), QStringList({"CSH 1 50.60", "BNK 1 50.60", "MULTI 1 50.60", "TOT 3 151.80"}));
+    EXPECT_EQ(rows("orderBankPgWiseArr"), QStringList({"Visa 1 50.60", "TOT 1 50.60"}));
+    EXPECT_EQ(rows("saleDetailsSplit"), QStringList({"MULTI 1 50.60", "BNK 1 20.60", "CSH 1 30.00", "TOT 1 50.60"}));
+    EXPECT_EQ(rows("orderBankPgSplitWiseArr"), QStringList({"MULTI 1 50.60", "mada 1 20.60", "TOT 1 50.60"}));
+    EXPECT_EQ(rows("saleReturnDetails"), QStringList({"CSH 1 25.30"}));
+    EXPECT_EQ(report["orderBankPgWiseArr"][0].value("paymentModeAr", std::string()), "فيزا");
+    EXPECT_EQ(report["taxDetails"][0].value("totalOrderAmt", 0.0), 151.8);
+    EXPECT_EQ(report["taxDetails"][0].value("totalTaxAmt", 0.0), 19.8);
+    EXPECT_EQ(report["terminalShiftDetails"].value("posShiftManagementId", std::string()), shift.get<std::string>());
+}
+
 namespace {
 
 // A signed-in cashier's bearer token.

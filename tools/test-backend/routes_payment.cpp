@@ -3,7 +3,9 @@
 #include <QDateTime>
 
 // The payment of a counter order. Every body is kept in the request log; a
-// paid order of the backend's order list is marked "P". On demand, state
+// paid order of the backend's order list is marked "P", and the invoice of
+// each payment taken is kept under state()["paidInvoices"] (its order, terminal,
+// mode, split, card brand, total and VAT). On demand, state
 // "paymentInitFailure" makes the call fail:
 //   "refuse"     HTTP 200 with responseCode 0 and a message;
 //   "server"     HTTP 500, nothing taken;
@@ -34,8 +36,57 @@ QByteArray tlvField(int tag, const std::string& value) {
     return QByteArray(1, char(tag)) + QByteArray(1, char(bytes.size())) + bytes;
 }
 
+// What the cashier took off the order while paying it: the discount the body
+// names, the promo code and the coupon by their ids in the loyalty masters.
+// Each counts its amount and its percentage of the order's amount, as the
+// till reckons them (a fixed amount, or a percentage capped at its maximum).
+struct Adjustments {
+    double amount = 0.0;
+    double percent = 0.0;
+};
+
+void adjust(Adjustments& a, const Json& calcType, double value, double maximum, double orderAmount) {
+    double amount = value;
+    double percent = orderAmount > 0.0 ? 100.0 * value / orderAmount : 0.0;
+    if (calcType != "AM") {
+        percent = value;
+        amount = orderAmount * value / 100.0;
+    }
+    if (maximum > 0.0 && amount > maximum) amount = maximum;
+    a.amount += amount;
+    a.percent += percent;
+}
+
+// The master of that id in a loyalty family ("promos", "coupons"), or null.
+Json loyaltyMaster(TestBackend& backend, const char* family, const char* idKey, const Json& id) {
+    const Json masters = member(member(backend.state(), "loyalty"), family);
+    const std::string wanted = textOf(id);
+    if (!masters.is_object() || wanted.empty() || wanted == "#") return Json();
+    for (const auto& [code, master] : masters.items())
+        if (master.is_object() && textOf(member(master, idKey)) == wanted) return master;
+    return Json();
+}
+
+Adjustments adjustmentsOf(TestBackend& backend, const Json& order, const Json& body) {
+    const double orderAmount = real(member(order, "totalOrderAmt"));
+    Adjustments a;
+    if (const double discount = real(member(body, "totalDiscountAmt")); discount > 0.0)
+        adjust(a, Json("AM"), discount, 0.0, orderAmount);
+    const Json promo = loyaltyMaster(backend, "promos", "promoId", member(body, "promoId"));
+    if (promo.is_object())
+        adjust(a, member(promo, "promoCalcType"), real(member(promo, "promoValue")), real(member(promo, "maxOfferAmount")),
+               orderAmount);
+    const Json coupon = loyaltyMaster(backend, "coupons", "couponId", member(body, "couponId"));
+    if (coupon.is_object())
+        adjust(a, member(coupon, "couponCalcType"), real(member(coupon, "couponValue")),
+               real(member(coupon, "maxCouponAmount")), orderAmount);
+    return a;
+}
+
 // The invoice of a payment as the backend keeps it: the figures of the order
-// it paid, and the time it was paid.
+// it paid less what the cashier took off it (with their share of the taxes on
+// top of the prices, and every tax lowered by their percentage), and the time
+// it was paid.
 Json invoiceOf(TestBackend& backend, const Json& body, const std::string& paymentId) {
     const Json& merchant = backend.state()["merchant"];
     const Json* order = backend_json::findOrder(backend, member(body, "txnRefNo"));
@@ -52,6 +103,15 @@ Json invoiceOf(TestBackend& backend, const Json& body, const std::string& paymen
         if (member(*order, "totalTaxAmt").is_number()) vat = real(member(*order, "totalTaxAmt"));
         else if (member(*order, "orderItemList").is_array())
             for (const Json& line : (*order)["orderItemList"]) vat += real(member(line, "totalTax"));
+    }
+    if (order) {
+        const Adjustments off = adjustmentsOf(backend, *order, body);
+        double onTop = 0.0;
+        if (member(*order, "taxDetails").is_array())
+            for (const Json& t : (*order)["taxDetails"])
+                if (member(member(t, "taxCategory"), "taxType") != "I") onTop += real(member(t, "totalTaxAmount"));
+        total -= off.amount + onTop * off.percent / 100.0;
+        vat -= vat * off.percent / 100.0;
     }
     invoice["total"] = twoDecimals(total);
     invoice["vat"] = twoDecimals(vat);
@@ -128,6 +188,18 @@ Json result(TestBackend& backend, const Json& body) {
         reply.contentType = "text/html; charset=utf-8";
         return reply;
     });
+    Json& kept = backend.state()["paidInvoices"];
+    if (!kept.is_array()) kept = Json::array();
+    kept.push_back(Json{{"paymentId", out["paymentId"]},
+                        {"orderId", invoice["orderId"]},
+                        {"displayOrderId", invoice["displayOrderId"]},
+                        {"posTerminalId", member(body, "posTerminalId")},
+                        {"paymentType", member(body, "paymentType")},
+                        {"paymentMode", member(body, "paymentMode")},
+                        {"pgChargeId", member(body, "pgChargeId")},
+                        {"orderPaymentSplit", member(body, "orderPaymentSplit")},
+                        {"total", invoice["total"]},
+                        {"vat", invoice["vat"]}});
     out["zakQrStr"] = eInvoiceQr(invoice).toStdString();
     out["reportsQrStr"] = (backend.baseUrl() + pagePath).toStdString();
     out["bid"] = nullptr;

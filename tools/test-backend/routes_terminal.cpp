@@ -1,12 +1,19 @@
 #include "route_helpers.h"
 
+#include <cmath>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The merchant's counters and their days. state()["terminalDays"] holds, per
 // counter id (as text), the open shift or null; it starts from the demo
 // counters with the open day of cashier2 on Counter 2. Knobs for tests:
-// state()["dayCloseReport"] replaces the report body, state()["closingRefusal"]
-// makes the backend refuse closing days with that message.
+// state()["dayCloseReport"] replaces the report body (the text "records" has
+// the report reckoned from the day's records: the invoices of the payments
+// taken on the counter and the credit notes of its shift),
+// state()["closingRefusal"] makes the backend refuse closing days with that
+// message.
 
 namespace {
 using Json = TestBackend::Json;
@@ -93,6 +100,121 @@ Json reportFixture() {
 }
 } // namespace
 
+namespace {
+using backend_json::member;
+using backend_json::real;
+using backend_json::textOf;
+
+double reportMoney(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+// Rows of a sales list in the order their keys first came, with a total.
+struct SalesRows {
+    std::vector<std::string> order;
+    std::map<std::string, Json> rows;
+
+    void add(const std::string& key, const std::string& arabic, double value) {
+        if (!rows.count(key)) {
+            order.push_back(key);
+            rows[key] = Json{{"paymentMode", key}, {"paymentModeAr", arabic}, {"saleCount", 0}, {"saleValue", 0.0}};
+        }
+        Json& row = rows[key];
+        row["saleCount"] = row["saleCount"].get<int>() + 1;
+        row["saleValue"] = reportMoney(row["saleValue"].get<double>() + value);
+    }
+    // The rows, then "TOT" with what they add up to (a split's parts once:
+    // its "MULTI" row is left out of the total of the parts' list).
+    Json list(bool withTotal, bool multiIsTotal = false) const {
+        Json out = Json::array();
+        int count = 0;
+        double value = 0.0;
+        for (const std::string& key : order) {
+            out.push_back(rows.at(key));
+            if (multiIsTotal && key != "MULTI") continue;
+            count += rows.at(key)["saleCount"].get<int>();
+            value += rows.at(key)["saleValue"].get<double>();
+        }
+        if (withTotal)
+            out.push_back(Json{{"paymentMode", "TOT"}, {"saleCount", count}, {"saleValue", reportMoney(value)}});
+        return out;
+    }
+};
+
+// The card brand of a charge id: its English and Arabic names.
+std::pair<std::string, std::string> brandOf(TestBackend& backend, const Json& chargeId) {
+    const Json brands = member(member(backend.state(), "card_brands"), "brands");
+    if (brands.is_array())
+        for (const Json& b : brands)
+            if (textOf(member(b, "merchPgChargeId")) == textOf(chargeId))
+                return {textOf(member(b, "paymentBrand")), textOf(member(b, "paymentBrandAr"))};
+    return {textOf(chargeId, "#"), textOf(chargeId, "#")};
+}
+
+// The day's report from what the backend recorded for the counter and its
+// shift: sales by mode (a card payment under its brand too), a split
+// payment's parts, the credit notes by refund mode and the VAT of the day.
+Json reportFromRecords(TestBackend& backend, const std::string& terminalId, const Json& shift) {
+    SalesRows sales, brands, splitParts, splitBrands, returns;
+    double total = 0.0, vat = 0.0;
+    const Json invoices = member(backend.state(), "paidInvoices");
+    if (invoices.is_array())
+        for (const Json& inv : invoices) {
+            if (textOf(member(inv, "posTerminalId")) != terminalId) continue;
+            const double value = real(member(inv, "total"));
+            total += value;
+            vat += real(member(inv, "vat"));
+            if (member(inv, "paymentType") == "MULTI") {
+                sales.add("MULTI", "MULTI", value);
+                splitParts.add("MULTI", "MULTI", value);
+                splitBrands.add("MULTI", "MULTI", value);
+                const Json parts = member(inv, "orderPaymentSplit");
+                if (parts.is_array())
+                    for (const Json& part : parts) {
+                        const std::string mode = textOf(member(part, "paymentMode"));
+                        const double amount = real(member(part, "paymentAmount"));
+                        splitParts.add(mode, mode, amount);
+                        if (mode == "BNK") {
+                            const auto [en, ar] = brandOf(backend, member(part, "pgChargeId"));
+                            splitBrands.add(en, ar, amount);
+                        }
+                    }
+                continue;
+            }
+            const std::string mode = textOf(member(inv, "paymentMode"));
+            sales.add(mode, mode, value);
+            if (mode == "BNK") {
+                const auto [en, ar] = brandOf(backend, member(inv, "pgChargeId"));
+                brands.add(en, ar, value);
+            }
+        }
+    const Json saved = member(member(backend.state(), "order_lists"), "returns");
+    if (saved.is_array())
+        for (const Json& ret : saved)
+            if (textOf(member(ret, "posShiftId")) == textOf(member(shift, "posShiftManagementId")))
+                returns.add(textOf(member(ret, "paymentMode")), "", real(member(ret, "totalAmount")));
+    Json returnRows = Json::array();
+    for (Json row : returns.list(false)) {
+        row.erase("paymentModeAr");
+        returnRows.push_back(row);
+    }
+    Json report = Json::object();
+    report["taxDetails"] = Json::array({Json{{"totalTaxAmt", reportMoney(vat)},
+                                             {"totalTaxableAmt", reportMoney(total - vat)},
+                                             {"totalOrderAmt", reportMoney(total)},
+                                             {"taxCategory", Json{{"taxId", 1},
+                                                                  {"taxName", "VAT"},
+                                                                  {"taxNameArabic", "ضريبة القيمة المضافة"},
+                                                                  {"taxPercentage", 15}}}}});
+    report["orderBankPgWiseArr"] = brands.list(true);
+    report["saleReturnDetails"] = returnRows;
+    report["saleDetails"] = sales.list(true);
+    report["saleDetailsSplit"] = splitParts.list(true, true);
+    report["orderBankPgSplitWiseArr"] = splitBrands.list(true, true);
+    report["cashTransferDetails"] = Json{{"cashTransfered", 0.0}, {"cashReceived", 0.0}};
+    report["orderDelCompWiseArr"] = Json::array();
+    return report;
+}
+} // namespace
+
 void registerTerminalRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos-terminal-master/list-lite"),
                   [&backend](const TestBackend::Request& request) {
@@ -166,6 +288,7 @@ void registerTerminalRoutes(TestBackend& backend) {
                       if (!shift.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("No open day"));
                       Json report = backend.state().contains("dayCloseReport") ? backend.state()["dayCloseReport"]
                                                                               : reportFixture();
+                      if (report == "records") report = reportFromRecords(backend, id, shift);
                       if (report.is_object() && !report.contains("terminalShiftDetails")) {
                           Json details = Json::object();
                           for (const char* key : {"posShiftManagementId", "openingDate", "closingDate", "openingbalance",
