@@ -10,6 +10,7 @@
 #include "modules/sales/screens/sales_more_menu.h"
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/notes_alert.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 
 #include <QScrollBar>
@@ -320,6 +321,25 @@ TEST_F(MobileTest, TheRetailScreenShowsWhichLinesReactAndItsButtonsByPermission)
     auth->permissionCodes = {368};
     store = show<MobileStore>(kPhone);
     EXPECT_EQ(buttonLabels(store), (QStringList{tr("scan"), tr("pending_label")}));
+}
+
+// On a phone, where the desk's sales page is never made, a restaurant item
+// that offers notes or add-ons opens their dialog before it reaches the cart.
+TEST_F(MobileTest, ARestaurantItemWithChoicesOpensItsNotesDialogOnThePhone) {
+    auth->merchantType = QStringLiteral("RESTAURANT");
+    sales->openNotesToCart = nullptr;
+    show<MobileSales>(kPhone);
+    ASSERT_NO_FATAL_FAILURE(loadCatalogue());
+    const auto offered = std::find_if(sales->restaurantItems.cbegin(), sales->restaurantItems.cend(), [](const StoreItemsModel& e) {
+        return e.notes && e.notes->itemAddons && !e.notes->itemAddons->isEmpty();
+    });
+    ASSERT_NE(offered, sales->restaurantItems.cend());
+    runTask(sales->addItemsTocart(*offered));
+    flush();
+    ASSERT_TRUE(dialogs->isOpen());
+    EXPECT_TRUE(qobject_cast<NotesAlertToCart*>(dialogs->topContent()) ||
+                dialogs->topContent()->findChild<NotesAlertToCart*>());
+    EXPECT_TRUE(sales->cartItems.isEmpty());
 }
 
 TEST_F(MobileTest, GalleryOfTheMobilePages) {
