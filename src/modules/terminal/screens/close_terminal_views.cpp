@@ -144,6 +144,8 @@ void CloseTerminalButtons::rebuildPrint() {
     if (terminal_->isReportImagePending) {
         auto* b = new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("print_label")), .color = AppColors::muted(),
                                        .textColor = AppColors::white(), .onClick = {}});
+        // Nothing to print yet: the button says so rather than drop the tap.
+        b->setEnabled(false);
         if (!mobile_) b->setFixedWidth(80);
         printSlot_->addWidget(b);
         return;
