@@ -131,10 +131,12 @@ void CloseTerminalButtons::rebuildClose() {
         closeSlot_->addWidget(new SecondaryLoadingButton({.height = 40, .width = 160, .color = AppColors::dangerRed()}));
         return;
     }
-    closeSlot_->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("close_terminal_label")),
-                                               .padding = Spacing::h(14), .color = AppColors::dangerRed(),
-                                               .textColor = AppColors::white(),
-                                               .onClick = [] { CloseTerminalAlert::show(false); }}));
+    auto* close = new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("close_terminal_label")),
+                                       .padding = Spacing::h(14), .color = AppColors::dangerRed(),
+                                       .textColor = AppColors::white(),
+                                       .onClick = [] { CloseTerminalAlert::show(false); }});
+    close->setObjectName(QStringLiteral("closeTerminalButton"));
+    closeSlot_->addWidget(close);
 }
 
 void CloseTerminalButtons::rebuildPrint() {
