@@ -160,9 +160,11 @@ void NarrowDay::closeTheDayAndSignOutFromTheMenu() {
     ASSERT_NO_FATAL_FAILURE(tapMenuRow("closeTerminalRow"));
     ASSERT_TRUE(waitUntil([&] { return till.named("CloseTerminalMobile") != nullptr; }, 10000))
         << till.shownTexts().join(" | ").toStdString();
-    // The day's opening count as the cashier typed it.
-    ASSERT_TRUE(till.waitForText(tr("opening_balance_label"), 10000)) << till.shownTexts().join(" | ").toStdString();
-    EXPECT_TRUE(till.withText(QStringLiteral("150.00")));
+    // The report is in once its printout can be printed: the day's opening
+    // count as the cashier typed it.
+    ASSERT_TRUE(waitUntil([&] { QWidget* w = till.withText(tr("print_label")); return w && w->isEnabled(); }, 10000))
+        << till.shownTexts().join(" | ").toStdString();
+    EXPECT_TRUE(till.withText(QStringLiteral("150.00"))) << till.shownTexts().join(" | ").toStdString();
     // The day-close printout reaches the receipt printer.
     ASSERT_TRUE(till.tapText(tr("print_label"), 10000)) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(waitUntil([&] { return receipts() == 2; }, 15000)) << till.shownTexts().join(" | ").toStdString();
