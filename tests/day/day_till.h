@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -71,19 +72,31 @@ inline void bringIntoSight(QWidget* w) {
     QCoreApplication::processEvents();
 }
 
+// Where the services a till reaches listen: the backend, the two network
+// printers and the payment-terminal agent. A till in a child process gets
+// them from the process that runs the services, which outlives the child.
+struct DayServices {
+    QString baseUrl;
+    QString socketUrl;
+    QString receiptHost;
+    quint16 receiptPort = 0;
+    QString kitchenHost;
+    quint16 kitchenPort = 0;
+    quint16 agentPort = 0;
+    QString agentCertSha256;
+};
+
 class DayTill {
 public:
     // Starts the backend, printers and agent, stores the till's set-up of an
     // earlier day (printers) and starts the till on its sign-in page.
     bool start(const QSize& windowSize = QSize(1366, 768)) {
-        if (!dir_.isValid()) return false;
-        SettingsStore::useFile(dir_.filePath(QStringLiteral("settings.ini")));
-        auto memory = std::make_unique<MemoryCredentialStore>();
-        CredentialStore::setInstance(std::move(memory));
-        Connectivity::setInstance(&connectivity);
-        Translator::instance().setTables(Languages::keys());
-        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
-        AuthController::setComputerNameSource([] { return std::optional<QString>(QStringLiteral("PC-DAY")); });
+        if (!dir_.isValid() || !startServices()) return false;
+        return startTill(dir_.path(), services(), windowSize);
+    }
+
+    // The backend, printers and agent alone, for tills of other processes.
+    bool startServices() {
         backend = startBackend();
         if (!backend) return false;
         // The merchant's logo is the backend's own picture.
@@ -94,16 +107,41 @@ public:
         if (!agent.start(fixtures + "agent.crt", fixtures + "agent.key")) return false;
         const auto certs = QSslCertificate::fromPath(fixtures + "agent.crt");
         if (certs.isEmpty()) return false;
+        agentCertSha256_ = QString::fromLatin1(certs.first().digest(QCryptographicHash::Sha256).toHex(':')).toUpper();
+        return true;
+    }
+    DayServices services() const {
+        DayServices s;
+        s.baseUrl = backend->baseUrl();
+        s.socketUrl = backend->socketBaseUrl() + QStringLiteral("notification/");
+        s.receiptHost = receiptPrinter.host();
+        s.receiptPort = receiptPrinter.port();
+        s.kitchenHost = kitchenPrinter.host();
+        s.kitchenPort = kitchenPrinter.port();
+        s.agentPort = agent.port();
+        s.agentCertSha256 = agentCertSha256_;
+        return s;
+    }
+
+    // The till alone, its settings and store in the home folder, reaching
+    // the services given; the home of an earlier till keeps what it stored.
+    bool startTill(const QString& home, const DayServices& services, const QSize& windowSize = QSize(1366, 768)) {
+        SettingsStore::useFile(QDir(home).filePath(QStringLiteral("settings.ini")));
+        auto memory = std::make_unique<MemoryCredentialStore>();
+        CredentialStore::setInstance(std::move(memory));
+        Connectivity::setInstance(&connectivity);
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
+        AuthController::setComputerNameSource([] { return std::optional<QString>(QStringLiteral("PC-DAY")); });
         auto& installation = InstallationSettings::instance();
-        installation.baseUrl = backend->baseUrl();
-        installation.socketUrl = backend->socketBaseUrl() + QStringLiteral("notification/");
-        installation.cardAgentPort = agent.port();
-        installation.cardAgentCertSha256 =
-            QString::fromLatin1(certs.first().digest(QCryptographicHash::Sha256).toHex(':')).toUpper();
-        storePrinters();
+        installation.baseUrl = services.baseUrl;
+        installation.socketUrl = services.socketUrl;
+        installation.cardAgentPort = services.agentPort;
+        installation.cardAgentCertSha256 = services.agentCertSha256;
+        storePrinters(services);
 
         StartOptions options;
-        options.documentsDir = dir_.filePath(QStringLiteral("Documents"));
+        options.documentsDir = QDir(home).filePath(QStringLiteral("Documents"));
         options.windowSize = windowSize;
         root.reset(runTask(startApplication(options)));
         if (!root) return false;
@@ -282,13 +320,13 @@ private:
     }
     // The receipt printer is the default; the kitchen printer takes both
     // kitchen groups, as the printer set-up stores them.
-    void storePrinters() {
-        auto record = [](const EscPosPrinterDouble& p, bool isDefault, const QStringList& groups) {
+    static void storePrinters(const DayServices& services) {
+        auto record = [](const QString& host, quint16 port, bool isDefault, const QStringList& groups) {
             TestBackend::Json r = TestBackend::Json::object();
-            r["printerName"] = p.host().toStdString();
-            r["printerIp"] = p.host().toStdString();
+            r["printerName"] = host.toStdString();
+            r["printerIp"] = host.toStdString();
             r["printerType"] = "NP";
-            r["printerPort"] = std::to_string(p.port());
+            r["printerPort"] = std::to_string(port);
             r["defaultFlag"] = isDefault ? "Y" : "N";
             r["paperWidth"] = "370";
             r["isBarcodePrinter"] = "N";
@@ -296,11 +334,14 @@ private:
             for (const QString& g : groups) r["categoryids"].push_back(g.toStdString());
             return r;
         };
-        const TestBackend::Json list = TestBackend::Json::array(
-            {record(receiptPrinter, true, {}), record(kitchenPrinter, false, {QStringLiteral("G1"), QStringLiteral("G2")})});
+        const TestBackend::Json list =
+            TestBackend::Json::array({record(services.receiptHost, services.receiptPort, true, {}),
+                                      record(services.kitchenHost, services.kitchenPort, false,
+                                             {QStringLiteral("G1"), QStringLiteral("G2")})});
         SettingsStore::instance().setString(QString::fromLatin1(printer_list::kSettingsKey), printer_list::encode(list));
     }
 
+    QString agentCertSha256_;
     QTemporaryDir dir_;
 };
 
