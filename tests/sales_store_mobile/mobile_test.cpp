@@ -172,6 +172,34 @@ TEST_F(MobileTest, ThePanelHeaderCountsSavedAndAddedLinesInBothLanguages) {
     }
 }
 
+// The closed panel shows its header whole: the amount and the line count
+// above the cart, none of them squeezed or covered by it.
+TEST_F(MobileTest, TheClosedPanelShowsItsWholeHeader) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    addEntry(0);
+    addEntry(1);
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        auto* page = show<MobileSales>(kPhone);
+        QWidget* panel = page->slidingPanel()->panel();
+        ASSERT_EQ(panel->height(), SlidingCartPanel::kClosedHeight);
+        int cartTop = panel->height();
+        for (auto* view : panel->findChildren<SalesRightView*>())
+            if (view->isVisibleTo(window.get())) cartTop = std::min(cartTop, view->mapTo(panel, QPoint()).y());
+        for (const char* name : {"panelAmount", "panelLineCount", "panelOrderType"}) {
+            SCOPED_TRACE(name);
+            auto* label = shownChild<TextView>(panel, QString::fromLatin1(name));
+            ASSERT_TRUE(label);
+            EXPECT_GE(label->height(), label->sizeHint().height());
+            const int bottom = label->mapTo(panel, QPoint(0, label->height())).y();
+            EXPECT_LE(bottom, panel->height());
+            EXPECT_LE(bottom, cartTop);
+        }
+        clearWindow();
+    }
+}
+
 TEST_F(MobileTest, TheStripAndBodyFollowTheMerchantAndTheOrderType) {
     auth->permissionCodes = {368, 728, 729, 730, 731};
     // A fuel station: the fuel machine and pending only.

@@ -344,6 +344,10 @@ QWidget* MobileSales::panelContent() {
     count->setObjectName(QStringLiteral("panelLineCount"));
     count->setAlignment(Qt::AlignTrailing);
     amounts->addWidget(count);
+    // The closed panel is low: its amount and count keep their line's height
+    // rather than be squeezed under the cart.
+    for (QWidget* line : {static_cast<QWidget*>(amount), static_cast<QWidget*>(count)})
+        line->setMinimumHeight(line->minimumSizeHint().height());
     header->addLayout(amounts);
     column->addLayout(header);
     column->addWidget(new SalesRightView(content), 1);
