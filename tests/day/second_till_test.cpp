@@ -7,6 +7,7 @@
 #include "counter_day.h"
 #include "day_child.h"
 
+#include "common/components/common_drop_down_tile.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 
 #include <QMenu>
@@ -40,7 +41,10 @@ void secondTillAsksForCash(day::ChildRun& run) {
     // The day of Counter 2 is open: the cashier lands on sales.
     ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapNamed("receiveCashButton"));
-    ASSERT_TRUE(till.tapNamed("terminalChooser", 10000)) << till.shownTexts().join(" | ").toStdString();
+    // The chooser offers the open counters once their list is in.
+    ASSERT_TRUE(waitUntil([&] { return till.named<DropDownTile>(QStringLiteral("terminalChooser")) != nullptr; }, 10000))
+        << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapNamed("terminalChooser"));
     QMenu* menu = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
     const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
