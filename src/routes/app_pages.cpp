@@ -3,7 +3,6 @@
 #include "common/controllers/common_controller.h"
 #include "common/crenn/offline_sync_mobile.h"
 #include "common/screens/no_internet_screen.h"
-#include "common/screens/placeholder_screen.h"
 #include "modules/authentication/screens/forgot_password_screens.h"
 #include "modules/authentication/screens/login_screen.h"
 #include "modules/customerscreen/screen/customer_screen_sales_init.h"
@@ -17,6 +16,7 @@
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
 #include "modules/receivecash/views/receivecash_ui_mobile.h"
+#include "modules/reservation/mobile/reservation_mobile_home.h"
 #include "modules/sales/mobile_screens/mobile_return.h"
 #include "modules/sales/mobile_screens/mobile_sales.h"
 #include "modules/sales/mobile_screens/mobile_store.h"
@@ -29,11 +29,6 @@
 #include <QPointer>
 
 namespace {
-// Every screen is a placeholder until its subsystem builds it.
-std::function<QWidget*(const QVariant&)> screen(const QString& name) {
-    return [name](const QVariant&) -> QWidget* { return new PlaceholderScreen(name); };
-}
-
 // The receive-cash page builder puts a new PaymentController before its screen.
 std::function<QWidget*(const QVariant&)> receiveCashScreen() {
     return [](const QVariant&) -> QWidget* {
@@ -112,7 +107,7 @@ QList<RouteDef> AppPages::routes() {
          binding<HomeBinding>(),
          {{closeTerminal, page<CloseTerminalMobile>(), binding<HomeBinding>(), {}, page<CloseTerminalScreen>()}},
          page<Terminal>()},
-        {mobileReservation, screen("ReservationMobileHome"), binding<HomeBinding>(), {}},
+        {mobileReservation, page<ReservationMobileHome>(), binding<HomeBinding>(), {}},
         {paymentsList, page<PaymentMobile>(), binding<PaymentBinding>(), {}},
         {initial, [](const QVariant&) -> QWidget* { return new InitialLoadingScreen(); }, binding<GeneralBinding>(), {}},
         {switchLoadingScreen, page<SwitchUserLoadingScreen>(), binding<GeneralBinding>(), {}},

@@ -46,6 +46,9 @@ public:
     void signInAndOpenCounter();
     void takeOutPaidInCash();
     void eatInOnATable();
+    void deliveryOnCredit();
+    void splitCardAndCash();
+    void declinedCardThenCredit();
 
 protected:
     void SetUp() override {
@@ -95,6 +98,25 @@ protected:
         EXPECT_GT(picture.height(), 100);
         picture.save(galleryDir() + QStringLiteral("/%1_%2_kitchen_%3.png").arg(galleryName, QString::fromLatin1(GetParam())).arg(i + 1));
     }
+
+    // An order's due when its lines' prices hold their VAT: the lines, the
+    // merchant's 10 % service charge on their taxable amount, and its VAT.
+    struct Due {
+        Halalas total = 0;
+        Halalas vat = 0;
+    };
+    static Due dueOf(Halalas lines) {
+        const Halalas service = percentOf(lines - vatIn(lines), 10);
+        return {lines + service + vatOn(service), vatIn(lines) + vatOn(service)};
+    }
+    // Saves the cart's order and opens its payment screen on the amount due.
+    void saveAndOpenPayment(Halalas due);
+    // The payment screen's card kind, taken by the agent; the order is paid
+    // once its receipt is printed.
+    void payByCardAgent(Halalas due);
+    // After a payment: the success dialog's order id goes on the ledger with
+    // what was paid, by mode; the till goes on to a new order.
+    void bookPaidOrder(const QMap<QString, Halalas>& byMode);
 
     QString name(const char* englishName, const char* arabicName) const {
         return english ? QString::fromUtf8(englishName) : QString::fromUtf8(arabicName);

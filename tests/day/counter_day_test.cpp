@@ -6,7 +6,8 @@
 namespace counter_day {
 
 TEST_P(CounterDay, ARestaurantDayAtTheCounter) {
-    for (auto step : {&CounterDay::signInAndOpenCounter, &CounterDay::takeOutPaidInCash, &CounterDay::eatInOnATable}) {
+    for (auto step : {&CounterDay::signInAndOpenCounter, &CounterDay::takeOutPaidInCash, &CounterDay::eatInOnATable,
+                      &CounterDay::deliveryOnCredit, &CounterDay::splitCardAndCash, &CounterDay::declinedCardThenCredit}) {
         (this->*step)();
         if (HasFatalFailure()) return;
     }
@@ -94,6 +95,7 @@ void CounterDay::takeOutPaidInCash() {
     checkReceipt(0, takeOutDue, takeOutVat + vatOn(service));
     ledger.sales += takeOutDue;
     ledger.byMode[QStringLiteral("CSH")] += takeOutDue;
+    ledger.orderIds << day::shownText(till.named("displayOrderId"));
     // The take-out order's kitchen ticket, though the cashier went straight
     // on to the payment.
     ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == 1; }, 15000));
@@ -127,6 +129,28 @@ void CounterDay::eatInOnATable() {
     ASSERT_EQ(orders.size(), 2);
     EXPECT_EQ(orders[1].json().value("deliveryType", std::string()), "EFR");
     EXPECT_EQ(till.backend->state()["orders"].back().value("totalPayableAmt", 0.0), eatInDue / 100.0);
+
+    // The table orders more: from the payment the order goes back to take
+    // lines, whose own ticket reaches the kitchen when they are saved.
+    ASSERT_TRUE(till.tapNamed("panelMakePayment", 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapNamed("panelAddMore", 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    // The half plate's barcode: its add-ons are offered, none is taken.
+    till.scan(QStringLiteral("6281002"));
+    ASSERT_TRUE(till.tapNamed("addToCartButton"));
+    ASSERT_TRUE(till.waitForCartRows(3)) << till.shownTexts().join(" | ").toStdString();
+    shot();
+    const Due eatIn = dueOf(eatInLines + 1550);
+    saveAndOpenPayment(eatIn.total);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(till.backend->state()["orders"].back().value("totalPayableAmt", 0.0), eatIn.total / 100.0);
+    EXPECT_EQ(till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/order/init")).size(), 2);
+    // Paid by card on the terminal.
+    payByCardAgent(eatIn.total);
+    if (HasFatalFailure()) return;
+    checkReceipt(receipts() - 1, eatIn.total, eatIn.vat);
+    bookPaidOrder({{QStringLiteral("BNK"), eatIn.total}});
 }
 
 } // namespace counter_day

@@ -12,6 +12,13 @@ struct Ticket {
     QStringList lines;
 };
 
+// A line as the cart holds it: its catalogue group, no item details yet.
+OrderItems cartHeld(const QString& name, const QString& group) {
+    OrderItems l = line(name);
+    if (!group.isEmpty()) l.groupId = group;
+    return l;
+}
+
 TEST_F(KitchenTill, RoutingMakesOneTicketPerAddressInOrderOfTheFirstLine) {
     struct Case {
         const char* name;
@@ -40,6 +47,10 @@ TEST_F(KitchenTill, RoutingMakesOneTicketPerAddressInOrderOfTheFirstLine) {
                       printer("10.0.0.8", "IM", "", "240", {"G2"})}),
          meal,
          {{"10.0.0.8", "", "IM", "240", {"Soup"}}, {"10.0.0.7", "", "BP", "370", {"Salad"}}}},
+        {"lines added to a saved order, as the cart holds them, go by their own group",
+         Json::array({printer("10.0.0.1", "NP", "9100", "370", {"G1"})}),
+         {cartHeld("Burger", "G1"), cartHeld("Soup", "G2"), cartHeld("Water", "")},
+         {{"10.0.0.1", "9100", "NP", "370", {"Burger"}}}},
         {"no saved printers: no ticket", Json::array(), meal, {}},
         {"no group listed: no ticket",
          Json::array({printer("10.0.0.1", "NP", "9100", "370", {"G9"})}),

@@ -150,6 +150,18 @@ TEST(KitchenTicketViews, ArabicTicketPrintsNoEnglishAndBothLanguagesAddAnEnglish
                                        QString::fromUtf8("Tea\nTea |  | Plate \nPlate  | 1")}));
 }
 
+// A line added to a saved order reaches the kitchen as the cart holds it,
+// without an item master: its own Arabic name is printed, not the English.
+TEST(KitchenTicketViews, ALineAsTheCartHoldsItPrintsItsOwnArabicName) {
+    OrderItems added = line(QStringLiteral("Chicken Kebab"));
+    added.itemNamewithtAR = QString::fromUtf8("كباب دجاج");
+    const QList<OrderItems> items{added};
+    EXPECT_EQ(categoryPrintArabicRows(ticketData("AR", "RESTAURANT", "PFS"), 370, items).texts().last(),
+              QString::fromUtf8("كباب دجاج |  | Plate  | 1"));
+    EXPECT_EQ(categoryPrintArabicRows(ticketData("BT", "RESTAURANT", "PFS"), 370, items).texts().last(),
+              QString::fromUtf8("كباب دجاج\nChicken Kebab |  | Plate \nPlate  | 1"));
+}
+
 // The views as the printers get them, at 80 and 58 mm, for people to look at.
 TEST_F(KitchenTill, GalleryOfTheTickets) {
     const QString dir = galleryDir();

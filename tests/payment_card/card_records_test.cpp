@@ -1,7 +1,11 @@
 #include "card_fixture.h"
 
 #include "common/components/common_image_container.h"
+#include "common/components/network_image_cache.h"
 #include "modules/payment/screens/sub_screens/payment_tiles.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -105,6 +109,16 @@ TEST_F(CardLinkTest, TheBrandListIsAskedForInArabicForTheMerchantAndKeepsItsOrde
 // Without a ready card terminal the bank tab lists the brands, each with the
 // picture the backend hands out with it.
 TEST_F(CardLinkTest, TheBrandTilesShowThePicturesServedWithTheBrands) {
+    // A cache folder of this test's own: the default one is shared by every
+    // test program on the machine, whose backends may have served the same
+    // address already, and the pictures would never be asked for.
+    QTemporaryDir cacheDir;
+    ASSERT_TRUE(cacheDir.isValid());
+    NetworkImageCache& cache = NetworkImageCache::instance();
+    const QString sharedCache = cache.cacheDirectory();
+    cache.setCacheDirectory(cacheDir.path());
+    cache.clearMemory();
+    const auto restore = qScopeGuard([&] { cache.setCacheDirectory(sharedCache); });
     home->isTerminalReady.set(false);
     PaymentBankView view(payment);
     view.resize(800, 400);

@@ -150,6 +150,28 @@ TEST_P(PaymentScreenTest, CreditNeedsACustomerWhoseLimitCoversTheOrder) {
     EXPECT_TRUE(payShown());
 }
 
+// On a desktop window the customers a credit search finds are listed in
+// sight under the search, without scrolling.
+TEST_P(PaymentScreenTest, TheCreditSearchListsItsCustomersInSight) {
+    showScreen<PaymentHome>(QSize(1366, 768));
+    if (HasFatalFailure()) return;
+    tap(kind("credit_label"));
+    auto* field = shown<QLineEdit>(*view, "mobileField");
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, "0551112222");
+    tap(shown(*view, "creditSearch"));
+    SecondaryButton* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = shown<SecondaryButton>(*view, "creditCustomer")) != nullptr; }));
+    const QRect inView(row->mapTo(view.get(), QPoint(0, 0)), row->size());
+    EXPECT_TRUE(view->rect().contains(inView)) << inView.y() << " + " << inView.height() << " in " << view->height();
+    for (QWidget* header : view->findChildren<QWidget*>(QStringLiteral("creditHeader")))
+        EXPECT_LT(header->height(), 60);
+    tap(row);
+    EXPECT_EQ(payment->paymentRequest.creditorAccount, "CUST-502");
+    EXPECT_TRUE(payShown());
+    saveGallery(*view, "payment_home_credit_found_" + lang());
+}
+
 TEST_P(PaymentScreenTest, SplitTakesCashAndCardAndHoldsCreditBack) {
     showScreen<PaymentHome>();
     if (HasFatalFailure()) return;

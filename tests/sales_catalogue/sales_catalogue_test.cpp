@@ -38,11 +38,13 @@ const char* kStore = "api/auth/erp/inventory/sale/item-list-lite";
 class RecordingSales : public SalesController {
 public:
     QStringList added;  // "<itemId>/<unit barcode>"
+    QStringList addedGroups;
     QStringList orders; // "<orderId> return|order"
     QCoro::Task<> addItemsTocart(StoreItemsModel item, bool isFuel) override {
         added << item.itemId.value_or("?") + "/" +
                      (item.selectedUnit ? item.selectedUnit->barcode.value_or("-") : QStringLiteral("none")) +
                      (isFuel ? " fuel" : "");
+        addedGroups << item.itemgroupId.value_or(QStringLiteral("none"));
         co_return;
     }
     QCoro::Task<> fetchOrderDetails(QString orderId, bool isReturn) override {
@@ -582,6 +584,8 @@ TEST_F(SalesCatalogueTest, ScannerAddsEveryRestaurantItemWithTheBarcodeButOnlyTh
     const int cart = countUpdates("cart-update");
     runTask(sales->findItemWithScanerDeviceRestuarant(QStringLiteral("7000")));
     EXPECT_EQ(sales->added, (QStringList{"1001/7000", "2001/7000"}));
+    // Each line is of the group its item was found in, as a tapped tile's.
+    EXPECT_EQ(sales->addedGroups, (QStringList{"G1", "G2"}));
     EXPECT_EQ(updates(cart), 2);
     EXPECT_EQ(updates(general), 2);
     EXPECT_TRUE(toasts().isEmpty());

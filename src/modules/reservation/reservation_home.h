@@ -18,12 +18,6 @@ class QVariantAnimation;
 class ReservationHome : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 60;
-    static constexpr int kBandHeight = 30;
-    static constexpr int kLabelHeight = 120;
-    static constexpr int kLabelColumnWidth = 100;
-    static constexpr int kHourLabels = 23;
-
     explicit ReservationHome(QWidget* parent = nullptr);
 
     // The vertical scroll of the grid.

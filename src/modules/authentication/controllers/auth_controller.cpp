@@ -708,6 +708,8 @@ QCoro::Task<> AuthController::resetSession(bool switchUserLogin) {
     // The sales state belongs to the user who signs out: no order, list or
     // master data of theirs reaches the next sign-in.
     Registry::instance().remove<SalesController>();
+    // So are the reservations and the form's customer.
+    Registry::instance().remove<ReservationController>();
     // The self orders this user was told of are not the next user's.
     if (Registry::instance().isCreated<HomeController>())
         if (HomeController* home = registered<HomeController>()) home->seenSelfOrderRefs.clear();

@@ -77,8 +77,6 @@ QCoro::Task<> reservationSteps() {
     if (HomeController* home = registered<HomeController>()) home->moduleCode.set(QStringLiteral("RESERV"));
     if (CommonController* common = registered<CommonController>()) common->isReservationOrder = true;
     if (reservations) runDetached(reservations->reservInitilaSettings(), QStringLiteral("the reservation start"));
-    // The planner's route is a placeholder until the mobile reservation
-    // planner is built.
     openRoute(Routes::mobileReservation);
 }
 

@@ -156,7 +156,12 @@ QList<ReceiptRow> categoryPrintArabicItemRows(const OrderItems& line, const QStr
     const GlobalInventoryItemMaster* master = line.itemDetails && line.itemDetails->globalInventoryItemMaster
                                                   ? &*line.itemDetails->globalInventoryItemMaster
                                                   : nullptr;
-    QList<ReceiptText> name{ticketTxt(master ? rc::orEmpty(master->itemName) : rc::orEmpty(line.itemName), kText15)};
+    // Lines added to a saved order are printed as the cart holds them, with
+    // no item master yet: their own Arabic name stands in for the master's.
+    QString arabicName = master ? rc::orEmpty(master->itemName) : QString();
+    if (!master && line.itemNamewithtAR && !line.itemNamewithtAR->isEmpty()) arabicName = *line.itemNamewithtAR;
+    else if (!master) arabicName = rc::orEmpty(line.itemName);
+    QList<ReceiptText> name{ticketTxt(arabicName, kText15)};
     if (both) name << ticketTxt(rc::orEmpty(line.itemName), kText15);
     const QString unitEn =
         (line.unitDetails ? rc::orEmpty(line.unitDetails->unitName) : QString()) + QStringLiteral(" ");

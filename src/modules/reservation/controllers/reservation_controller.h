@@ -131,7 +131,10 @@ public:
     void setPickedToTime(std::optional<QTime> time);
     // Opens a listed reservation on the sales screen: one without an order
     // to make its order, one with an order to continue that order.
+    // On the phone the sales page replaces the planner, which shows its
+    // loading view while a reservation's order loads. Ignored while one opens.
     QCoro::Task<> openReservation(ReservationListModel reservation);
+    bool openRunning = false;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 
@@ -145,8 +148,9 @@ private:
     QCoro::Task<> storeList(QList<ReservationListModel> list);
     // The table check that follows the table fetch of an eat-in Next.
     QCoro::Task<> checkTablesAndGo();
-    // The sales screen: its route on the mobile layout, its module on the desktop.
-    static void goToSales();
+    // The sales screen: its route on the mobile layout (over the planner, or
+    // in its place), its module on the desktop.
+    static void goToSales(bool replacePlanner = false);
 
     // The day whose reservations reservationList holds.
     QString loadedListDate_;

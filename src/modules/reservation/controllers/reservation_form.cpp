@@ -52,9 +52,12 @@ QString formMomentOnDay(const std::optional<QString>& moment, const QString& fal
 
 } // namespace
 
-void ReservationController::goToSales() {
+void ReservationController::goToSales(bool replacePlanner) {
     if (formOnPhone()) {
-        if (Navigation* navigation = nav()) navigation->to(kFormSalesRoute);
+        if (Navigation* navigation = nav()) {
+            if (replacePlanner) navigation->off(kFormSalesRoute);
+            else navigation->to(kFormSalesRoute);
+        }
         return;
     }
     if (HomeController* home = ensureRegistered<HomeController>()) home->moduleCode.set(QStringLiteral("SALE"));
@@ -179,9 +182,16 @@ void ReservationController::setPickedToTime(std::optional<QTime> time) {
 }
 
 QCoro::Task<> ReservationController::openReservation(ReservationListModel reservation) {
+    // A second tap while a reservation opens is ignored.
+    if (openRunning) co_return;
+    QPointer<ReservationController> self(this);
     QPointer<SalesController> sales(ensureRegistered<SalesController>());
     CommonController* common = formCommon();
     if (!sales) co_return;
+    openRunning = true;
+    const bool phone = formOnPhone();
+    // On the phone the planner is in reservation mode whichever way it opens.
+    if (phone && common) common->isReservationOrder = true;
     const QString shown = reservation.displayOrderId.value_or(QString());
     // "#" (or no number at all): no order was made for it yet.
     if (shown.isEmpty() || shown == QLatin1String("#")) {
@@ -198,26 +208,37 @@ QCoro::Task<> ReservationController::openReservation(ReservationListModel reserv
         sales->reservationDeliveryType = reservation.deliveryType.value_or(QString());
         // The fresh sale starts, and the sales screen shows while it runs.
         QCoro::Task<> started = sales->salesInitialization();
-        goToSales();
+        goToSales(true);
         co_await std::move(started);
+        if (self) openRunning = false;
         co_return;
     }
     // The order made from it is continued. The customer is the form's, which
-    // the draft receipt reads.
+    // the draft receipt reads. The phone's planner waits on its loading view
+    // until the sales engine has the order.
+    if (phone) {
+        isLoading = true;
+        update({QStringLiteral("reserv-home")});
+    }
     if (common) common->reservationOrderView = true;
     nameController = reservation.customerName.value_or(QString());
     mobileController = reservation.mobileShown();
     sales->selectedReservation = reservation;
     sales->clearItemsFromCart(QStringLiteral("pending_label"));
     sales->selectedOrderType = QStringLiteral("pending_label");
+    if (phone) sales->pendingTabLabel = QStringLiteral("pending_label");
     sales->orderListResponse.data = Json::array();
-    goToSales();
-    if (!sales) co_return;
+    goToSales(true);
+    if (!sales || !self) {
+        if (self) openRunning = false;
+        co_return;
+    }
     // Online the order is fetched by the backend's id; offline it is looked
     // up by its display number.
     const bool online = !common || common->isOnline;
     const QString orderId = online ? reservation.orderId.value_or(shown) : shown;
     co_await sales->pendingItemClick(orderId, false, reservation.deliveryType);
+    if (self) openRunning = false;
     if (!sales) co_return;
     sales->update({QStringLiteral("cart-update"), QStringLiteral("pending-order-update"), QStringLiteral("sales-types")});
 }

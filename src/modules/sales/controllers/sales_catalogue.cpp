@@ -588,6 +588,10 @@ QCoro::Task<> SalesController::findItemWithScanerDeviceRestuarant(QString code) 
                     if (!hasBarcode(unit, code)) continue;
                     StoreItemsModel entry = item;
                     entry.selectedUnit = unit;
+                    // Items come without their group: the line takes the group
+                    // it was found in, as a tapped tile's line does, or its
+                    // kitchen ticket would never be printed.
+                    if (!entry.itemgroupId || entry.itemgroupId->isEmpty()) entry.itemgroupId = group.itemgroupId;
                     co_await addItemsTocart(entry, false);
                     if (!self) co_return;
                     found = true;

@@ -19,10 +19,13 @@
 
 namespace {
 
-// The item group of a line's item; empty when it has none.
+// The item group of a line's item; empty when it has none. Lines added to a
+// saved order are routed as the cart holds them, before any item details are
+// made for them: their own group stands in, or the kitchen never sees them.
 QString lineGroup(const OrderItems& line) {
-    if (!line.itemDetails || !line.itemDetails->selectedGroup) return {};
-    return line.itemDetails->selectedGroup->itemgroupId.value_or(QString());
+    if (line.itemDetails && line.itemDetails->selectedGroup && line.itemDetails->selectedGroup->itemgroupId)
+        return *line.itemDetails->selectedGroup->itemgroupId;
+    return line.groupId.value_or(QString());
 }
 
 // Whether the record lists the group among its kitchen categories (ids kept

@@ -28,6 +28,25 @@ std::optional<QString> savedReservationId(const DioResult& reply) {
     return std::nullopt;
 }
 
+// A fresh reservation controller in place of the one in use, on the same
+// clock. Made before the planner is shown again, so that the planner reads
+// and listens to the controller that then loads the day; it belongs to no
+// route, as it is made while the sales page that is about to go is current
+// (the sign-out removes it).
+void renewReservationController() {
+    auto& registry = Registry::instance();
+    std::function<QDateTime()> clock;
+    if (registry.isCreated<ReservationController>())
+        if (ReservationController* old = registered<ReservationController>()) clock = old->clock;
+    registry.remove<ReservationController>();
+    registry.lazyPutUnowned<ReservationController>([clock] {
+        auto* fresh = new ReservationController();
+        fresh->clock = clock;
+        return fresh;
+    });
+    registry.find<ReservationController>();
+}
+
 } // namespace
 
 void SalesController::goToReservations() {
@@ -53,7 +72,7 @@ void SalesController::clearReservationLoading() {
 
 QCoro::Task<> SalesController::resetReservationModule(bool recreate) {
     QPointer<SalesController> self(this);
-    if (recreate) Registry::instance().remove<ReservationController>();
+    if (recreate) renewReservationController();
     QPointer<ReservationController> reservations(ensureRegistered<ReservationController>());
     if (reservations) {
         reservations->reservationList.clear();
@@ -111,6 +130,7 @@ QCoro::Task<> SalesController::saveReservation() {
             bool made = false;
             co_await intOrder([&made](bool ok, QString) { made = ok; });
             if (!self) co_return;
+            renewReservationController();
             if (made) {
                 orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
                 goToReservations();
@@ -119,9 +139,10 @@ QCoro::Task<> SalesController::saveReservation() {
             }
             update({QStringLiteral("cart-update"), QStringLiteral("pending-view")});
         } else {
+            renewReservationController();
             goToReservations();
         }
-        co_await resetReservationModule(true);
+        co_await resetReservationModule(false);
         if (!self) co_return;
     } else if (sales_reply::accepted(reply)) {
         qWarning("Sales: the saved reservation's id could not be read");

@@ -331,9 +331,14 @@ CreditTile::CreditTile(PaymentController* payment, QWidget* parent) : QWidget(pa
     search->setObjectName(QStringLiteral("creditSearch"));
     row->addWidget(search);
     column->addLayout(row);
+    // The header cards are as high as their text: a card's default height
+    // is nearly the window's, which pushed the results out of sight.
     auto* headers = new QHBoxLayout();
-    headers->addWidget(new CardView({.padding = Spacing::all(6), .child = new BodyText({.text = tileText("name_label")})}));
-    headers->addWidget(new CardView({.padding = Spacing::all(6), .child = new BodyText({.text = tileText("mobile_label")})}));
+    for (const char* key : {"name_label", "mobile_label"}) {
+        auto* header = new CardView({.padding = Spacing::all(6), .height = 36, .child = new BodyText({.text = tileText(key)})});
+        header->setObjectName(QStringLiteral("creditHeader"));
+        headers->addWidget(header);
+    }
     column->addLayout(headers);
     column->addWidget(new RebuildRegion(payment, {QStringLiteral("payment-amount")}, [p]() -> QWidget* {
         if (!p) return nullptr;
