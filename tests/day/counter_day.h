@@ -58,7 +58,7 @@ public:
 
 protected:
     void SetUp() override {
-        ASSERT_TRUE(till.start());
+        ASSERT_TRUE(till.start(windowSize));
         // The day-close report is reckoned from what the backend recorded.
         till.backend->state()["dayCloseReport"] = "records";
         // The day's cashier may also take returns (menu 590).
@@ -82,12 +82,12 @@ protected:
         const QImage picture = EscPosReader::rasterImage(commands);
         EXPECT_GT(picture.width(), 100);
         EXPECT_GT(picture.height(), 100);
-        picture.save(galleryDir() + QStringLiteral("/day_%1_receipt_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
+        picture.save(galleryDir() + QStringLiteral("/%1_%2_receipt_%3.png").arg(galleryName, QString::fromLatin1(GetParam())).arg(i + 1));
         const QList<QByteArray> qrs = day::qrCommandsIn(commands);
         ASSERT_EQ(qrs.size(), 1);
         // The symbol the printer draws from the command reads back as its text.
         const QImage paper = day::printedPaper(commands);
-        paper.save(galleryDir() + QStringLiteral("/day_%1_paper_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
+        paper.save(galleryDir() + QStringLiteral("/%1_%2_paper_%3.png").arg(galleryName, QString::fromLatin1(GetParam())).arg(i + 1));
         EXPECT_EQ(day::qrTextsIn(paper), QStringList{QString::fromLatin1(qrs[0])});
         const QMap<int, QString> fields = day::eInvoiceFields(qrs[0]);
         EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
@@ -117,7 +117,7 @@ protected:
         if (picture.width() < 100) picture = EscPosReader::columnImage(ticket);
         EXPECT_GT(picture.width(), 100);
         EXPECT_GT(picture.height(), 100);
-        picture.save(galleryDir() + QStringLiteral("/day_%1_kitchen_%2.png").arg(QString::fromLatin1(GetParam())).arg(i + 1));
+        picture.save(galleryDir() + QStringLiteral("/%1_%2_kitchen_%3.png").arg(galleryName, QString::fromLatin1(GetParam())).arg(i + 1));
     }
 
     // An order's due when its lines' prices hold their VAT: the lines, the
@@ -143,8 +143,11 @@ protected:
         return english ? QString::fromUtf8(englishName) : QString::fromUtf8(arabicName);
     }
     // The next picture of the day, numbered in order.
-    void shot() { till.shot(QStringLiteral("day_%1_%2").arg(QString::fromLatin1(GetParam())).arg(++shots, 2, 10, QLatin1Char('0'))); }
+    void shot() { till.shot(QStringLiteral("%1_%2_%3").arg(galleryName, QString::fromLatin1(GetParam())).arg(++shots, 2, 10, QLatin1Char('0'))); }
 
+    // The window the till starts in, and the gallery's name for the run's pictures.
+    QSize windowSize = QSize(1366, 768);
+    QString galleryName = QStringLiteral("day");
     day::DayTill till;
     DayLedger ledger;
     bool english = false;

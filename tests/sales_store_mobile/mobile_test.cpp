@@ -10,6 +10,7 @@
 #include "modules/sales/screens/sales_more_menu.h"
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/notes_alert.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 
 #include <QScrollBar>
@@ -171,6 +172,34 @@ TEST_F(MobileTest, ThePanelHeaderCountsSavedAndAddedLinesInBothLanguages) {
     }
 }
 
+// The closed panel shows its header whole: the amount and the line count
+// above the cart, none of them squeezed or covered by it.
+TEST_F(MobileTest, TheClosedPanelShowsItsWholeHeader) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    addEntry(0);
+    addEntry(1);
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        auto* page = show<MobileSales>(kPhone);
+        QWidget* panel = page->slidingPanel()->panel();
+        ASSERT_EQ(panel->height(), SlidingCartPanel::kClosedHeight);
+        int cartTop = panel->height();
+        for (auto* view : panel->findChildren<SalesRightView*>())
+            if (view->isVisibleTo(window.get())) cartTop = std::min(cartTop, view->mapTo(panel, QPoint()).y());
+        for (const char* name : {"panelAmount", "panelLineCount", "panelOrderType"}) {
+            SCOPED_TRACE(name);
+            auto* label = shownChild<TextView>(panel, QString::fromLatin1(name));
+            ASSERT_TRUE(label);
+            EXPECT_GE(label->height(), label->sizeHint().height());
+            const int bottom = label->mapTo(panel, QPoint(0, label->height())).y();
+            EXPECT_LE(bottom, panel->height());
+            EXPECT_LE(bottom, cartTop);
+        }
+        clearWindow();
+    }
+}
+
 TEST_F(MobileTest, TheStripAndBodyFollowTheMerchantAndTheOrderType) {
     auth->permissionCodes = {368, 728, 729, 730, 731};
     // A fuel station: the fuel machine and pending only.
@@ -320,6 +349,25 @@ TEST_F(MobileTest, TheRetailScreenShowsWhichLinesReactAndItsButtonsByPermission)
     auth->permissionCodes = {368};
     store = show<MobileStore>(kPhone);
     EXPECT_EQ(buttonLabels(store), (QStringList{tr("scan"), tr("pending_label")}));
+}
+
+// On a phone, where the desk's sales page is never made, a restaurant item
+// that offers notes or add-ons opens their dialog before it reaches the cart.
+TEST_F(MobileTest, ARestaurantItemWithChoicesOpensItsNotesDialogOnThePhone) {
+    auth->merchantType = QStringLiteral("RESTAURANT");
+    sales->openNotesToCart = nullptr;
+    show<MobileSales>(kPhone);
+    ASSERT_NO_FATAL_FAILURE(loadCatalogue());
+    const auto offered = std::find_if(sales->restaurantItems.cbegin(), sales->restaurantItems.cend(), [](const StoreItemsModel& e) {
+        return e.notes && e.notes->itemAddons && !e.notes->itemAddons->isEmpty();
+    });
+    ASSERT_NE(offered, sales->restaurantItems.cend());
+    runTask(sales->addItemsTocart(*offered));
+    flush();
+    ASSERT_TRUE(dialogs->isOpen());
+    EXPECT_TRUE(qobject_cast<NotesAlertToCart*>(dialogs->topContent()) ||
+                dialogs->topContent()->findChild<NotesAlertToCart*>());
+    EXPECT_TRUE(sales->cartItems.isEmpty());
 }
 
 TEST_F(MobileTest, GalleryOfTheMobilePages) {

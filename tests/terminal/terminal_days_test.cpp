@@ -582,6 +582,38 @@ TEST_F(TerminalDaysTest, TheCounterPageNamesTheMerchantInTheInterfaceLanguage) {
     EXPECT_EQ(header(), "Falcon Grill - Olaya");
 }
 
+// The print button of the day-close pages takes no tap until the printout's
+// picture is made: before, it shows disabled instead of dropping the tap.
+TEST_F(TerminalDaysTest, TheDayClosePrintButtonIsEnabledOnceThePrintoutIsMade) {
+    signedIn("cashier2");
+    terminal->reportCaptureDelay = std::chrono::milliseconds(200);
+    const auto printButton = [](QWidget* page) -> SecondaryButton* {
+        for (auto* b : page->findChildren<SecondaryButton*>())
+            if (b->isVisibleTo(page) && b->label()->text() == tr("print_label")) return b;
+        return nullptr;
+    };
+    for (const bool mobile : {true, false}) {
+        SCOPED_TRACE(mobile ? "phone" : "desk");
+        common->isMobile = mobile;
+        std::unique_ptr<QWidget> page;
+        if (mobile) page = std::make_unique<CloseTerminalMobile>();
+        else page = std::make_unique<CloseTerminalScreen>();
+        page->resize(mobile ? QSize(360, 740) : QSize(1366, 768));
+        page->show();
+        runTask(terminal->getCloseTerminalReport());
+        settle();
+        ASSERT_TRUE(terminal->isReportImagePending);
+        ASSERT_TRUE(printButton(page.get()));
+        EXPECT_FALSE(printButton(page.get())->isEnabled());
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            SecondaryButton* b = printButton(page.get());
+            return b && b->isEnabled();
+        }));
+        EXPECT_FALSE(terminal->isReportImagePending);
+    }
+}
+
 TEST_F(TerminalDaysTest, TheCounterAndCloseDayPagesFitAPhoneInBothLanguages) {
     signedIn("cashier2");
     runTask(terminal->getTerminalList());

@@ -498,3 +498,29 @@ TEST(TestBackendTest, ASavedReservationIsListedForItsDay) {
     EXPECT_EQ(item.itemNotes->first().noteAr, QStringLiteral(u"بدون بصل"));
     EXPECT_TRUE(listFor("2026-03-05").size() == 1) << "only the demo reservation of the next day";
 }
+
+// Each cashier's latest sign-in stays valid, as on the real service: a second
+// till signing in as another cashier leaves the first till's session alone,
+// while signing in again as the same cashier ends that cashier's earlier one.
+TEST(TestBackendTest, EachCashiersLatestSignInStaysValid) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    QNetworkAccessManager nam;
+    const auto accepted = [&](const QString& token) {
+        return callBackend(nam, *backend, "api/auth/erp/inventory/pos-terminal-master/list-lite", TestBackend::Json::object(),
+                           token)
+            .value("data", TestBackend::Json())
+            .is_array();
+    };
+    const QString first = bearerOf(nam, *backend, "cashier1");
+    const QString second = bearerOf(nam, *backend, "cashier2");
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(accepted(first));
+    EXPECT_TRUE(accepted(second));
+    const QString again = bearerOf(nam, *backend, "cashier1");
+    EXPECT_FALSE(accepted(first));
+    EXPECT_TRUE(accepted(again));
+    EXPECT_TRUE(accepted(second));
+    EXPECT_FALSE(accepted(QStringLiteral("access-login-99")));
+}

@@ -37,6 +37,15 @@ void registerAuthRoutes(TestBackend& backend) {
         if (!user || user->value("password", std::string()) != bodyText(body, "password"))
             return TestBackend::Reply::badRequest(QStringLiteral("Bad credentials"));
         auto& s = tokenSession(backend);
+        // Each user's latest sign-in stays valid, as on the real service: a
+        // till signed in as one cashier keeps its session when a second till
+        // of the merchant signs in as another.
+        const std::string name = bodyText(body, "username");
+        const std::string previous = s.value("userName", std::string());
+        if (!s["otherTills"].is_object()) s["otherTills"] = Json::object();
+        if (!previous.empty() && previous != name) s["otherTills"][previous] = s["accessToken"];
+        s["otherTills"].erase(name);
+        s["userName"] = name;
         const int n = s.value("signIns", 0) + 1;
         s["signIns"] = n;
         s["accessToken"] = "access-login-" + std::to_string(n);

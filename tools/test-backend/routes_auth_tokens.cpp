@@ -15,7 +15,14 @@ TestBackend::Json& session(TestBackend& backend) {
 // Whether the request carries the access token the backend accepts now.
 bool bearerAccepted(TestBackend& backend, const TestBackend::Request& request) {
     const auto& s = session(backend);
-    return !request.bearer().isEmpty() && request.bearer().toStdString() == s.value("accessToken", std::string());
+    const std::string bearer = request.bearer().toStdString();
+    if (bearer.empty()) return false;
+    if (bearer == s.value("accessToken", std::string())) return true;
+    // The sessions of other users' tills signed in before the latest.
+    if (s.contains("otherTills") && s["otherTills"].is_object())
+        for (const auto& token : s["otherTills"])
+            if (token.is_string() && token.get<std::string>() == bearer) return true;
+    return false;
 }
 
 TestBackend::Reply unauthorizedReply() {

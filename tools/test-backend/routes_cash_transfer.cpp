@@ -118,6 +118,8 @@ void registerCashTransferRoutes(TestBackend& backend) {
             if (bodyText(r, "status") != "A") return TestBackend::Reply::fail(QStringLiteral("Request already answered"));
             r["status"] = status;
             r["modDate"] = nowText();
+            // The day of the giving counter that answered, for its day-close report.
+            r["answerShiftId"] = body.value("posShiftId", Json(nullptr));
             return TestBackend::Reply::ok(nullptr, status == "P" ? QStringLiteral("Cash request accepted")
                                                                  : QStringLiteral("Cash request rejected"));
         }

@@ -98,6 +98,25 @@ Json reportFixture() {
       "orderDelCompWiseArr": [{"delCompanyName": "Jahez", "delCompanyNameAr": "جاهز", "saleCount": 3, "saleValue": 90.0}]
     })");
 }
+// The cash a counter's open day gave to other counters and received from
+// them: the accepted transfers answered (given) or asked for (received) in
+// that day.
+Json cashTransfersOfDay(TestBackend& backend, const std::string& terminalId, const Json& shift) {
+    const std::string shiftId = bodyText(shift, "posShiftManagementId");
+    double given = 0;
+    double received = 0;
+    const Json& store = backend.state().contains("cash_transfer") ? backend.state()["cash_transfer"] : Json();
+    if (store.is_object() && store.contains("requests") && store["requests"].is_array())
+        for (const Json& r : store["requests"]) {
+            if (bodyText(r, "status") != "P" || shiftId.empty()) continue;
+            const double amount = backend_json::real(r["amount"]);
+            if (std::to_string(r["fromTerminal"].value("posTerminalId", 0)) == terminalId && bodyText(r, "answerShiftId") == shiftId)
+                given += amount;
+            if (std::to_string(r["toTerminal"].value("posTerminalId", 0)) == terminalId && bodyText(r, "posShiftId") == shiftId)
+                received += amount;
+        }
+    return Json{{"cashTransfered", given}, {"cashReceived", received}};
+}
 } // namespace
 
 namespace {
@@ -209,7 +228,7 @@ Json reportFromRecords(TestBackend& backend, const std::string& terminalId, cons
     report["saleDetails"] = sales.list(true);
     report["saleDetailsSplit"] = splitParts.list(true, true);
     report["orderBankPgSplitWiseArr"] = splitBrands.list(true, true);
-    report["cashTransferDetails"] = Json{{"cashTransfered", 0.0}, {"cashReceived", 0.0}};
+    report["cashTransferDetails"] = cashTransfersOfDay(backend, terminalId, shift);
     report["orderDelCompWiseArr"] = Json::array();
     return report;
 }
@@ -286,9 +305,11 @@ void registerTerminalRoutes(TestBackend& backend) {
                       const std::string id = bodyText(body, "posTerminalId");
                       const Json shift = days(backend).contains(id) ? days(backend)[id] : Json();
                       if (!shift.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("No open day"));
-                      Json report = backend.state().contains("dayCloseReport") ? backend.state()["dayCloseReport"]
-                                                                              : reportFixture();
+                      const bool given = backend.state().contains("dayCloseReport");
+                      Json report = given ? backend.state()["dayCloseReport"] : reportFixture();
                       if (report == "records") report = reportFromRecords(backend, id, shift);
+                      // The transfers are the backend's own records of the day.
+                      else if (!given) report["cashTransferDetails"] = cashTransfersOfDay(backend, id, shift);
                       if (report.is_object() && !report.contains("terminalShiftDetails")) {
                           Json details = Json::object();
                           for (const char* key : {"posShiftManagementId", "openingDate", "closingDate", "openingbalance",

@@ -22,6 +22,7 @@
 #include "modules/sales/screens/sales_product_view.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
+#include "modules/sales/screens/sub_screens/notes_alert.h"
 #include "modules/sales/screens/table_list_component.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "modules/self_order/screens/self_order_screen.h"
@@ -261,6 +262,9 @@ QString orderTypeLabel(const SalesController& sales) {
 MobileSales::MobileSales(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MobileSales"));
     SalesController::registerFactory();
+    // A restaurant item with notes opens its notes and add-ons first, on the
+    // phone as on the desk: the desk's page may never be made on a phone.
+    bindNotesToCartDialog(registered<SalesController>());
     ensureRegistered<TerminalController>();
     setFocusPolicy(Qt::StrongFocus);
     // The backdrop and the page share one cell, the backdrop underneath.
@@ -340,6 +344,10 @@ QWidget* MobileSales::panelContent() {
     count->setObjectName(QStringLiteral("panelLineCount"));
     count->setAlignment(Qt::AlignTrailing);
     amounts->addWidget(count);
+    // The closed panel is low: its amount and count keep their line's height
+    // rather than be squeezed under the cart.
+    for (QWidget* line : {static_cast<QWidget*>(amount), static_cast<QWidget*>(count)})
+        line->setMinimumHeight(line->minimumSizeHint().height());
     header->addLayout(amounts);
     column->addLayout(header);
     column->addWidget(new SalesRightView(content), 1);

@@ -131,10 +131,12 @@ void CloseTerminalButtons::rebuildClose() {
         closeSlot_->addWidget(new SecondaryLoadingButton({.height = 40, .width = 160, .color = AppColors::dangerRed()}));
         return;
     }
-    closeSlot_->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("close_terminal_label")),
-                                               .padding = Spacing::h(14), .color = AppColors::dangerRed(),
-                                               .textColor = AppColors::white(),
-                                               .onClick = [] { CloseTerminalAlert::show(false); }}));
+    auto* close = new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("close_terminal_label")),
+                                       .padding = Spacing::h(14), .color = AppColors::dangerRed(),
+                                       .textColor = AppColors::white(),
+                                       .onClick = [] { CloseTerminalAlert::show(false); }});
+    close->setObjectName(QStringLiteral("closeTerminalButton"));
+    closeSlot_->addWidget(close);
 }
 
 void CloseTerminalButtons::rebuildPrint() {
@@ -144,6 +146,8 @@ void CloseTerminalButtons::rebuildPrint() {
     if (terminal_->isReportImagePending) {
         auto* b = new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("print_label")), .color = AppColors::muted(),
                                        .textColor = AppColors::white(), .onClick = {}});
+        // Nothing to print yet: the button says so rather than drop the tap.
+        b->setEnabled(false);
         if (!mobile_) b->setFixedWidth(80);
         printSlot_->addWidget(b);
         return;
