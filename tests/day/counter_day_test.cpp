@@ -51,9 +51,6 @@ void CounterDay::takeOutPaidInCash() {
     // 2. A take-out order: two items by barcode, one by tap with an add-on and a note.
     ASSERT_TRUE(till.tapNamed("orderTabTakeOut"));
     ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
-    // The merchant's sales settings load behind the catalogue; an order saved
-    // before them would miss the automatic service charge (see the report).
-    ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }, 10000));
     till.scan(QStringLiteral("6282001"));
     ASSERT_TRUE(till.waitForCartRows(1));
     till.scan(QStringLiteral("6282002"));

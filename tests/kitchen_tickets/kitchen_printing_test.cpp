@@ -203,6 +203,33 @@ TEST_F(KitchenPrinting, OrderTimeAndAfterPaymentTicketsReachTwoNetworkPrinters) 
                              [](QWidget* w) { return w->isVisible(); }));
 }
 
+// A print server's printers share its address, one port each: each printer
+// gets the ticket of its own group and nothing of the other's.
+TEST_F(KitchenPrinting, PrintersOnOneAddressGetTheirOwnGroupByPort) {
+    EscPosPrinterDouble grill, bar;
+    ASSERT_TRUE(grill.start());
+    ASSERT_TRUE(bar.start());
+    ASSERT_EQ(grill.host(), bar.host());
+    storePrinters(Json::array({printer(grill.host(), "NP", QString::number(grill.port()), "370", {"G1"}),
+                               printer(bar.host(), "NP", QString::number(bar.port()), "370", {"G2"})}));
+    routeOrder();
+    runTask(sales->generatecategory());
+    const auto oneJob = [](const EscPosPrinterDouble& p) {
+        return p.connections().size() == 1 && p.connections()[0].isClosed();
+    };
+    ASSERT_TRUE(waitUntil([&] { return oneJob(grill) && oneJob(bar); }))
+        << grill.connections().size() << " " << bar.connections().size();
+    const struct {
+        EscPosPrinterDouble* printer;
+        QList<OrderItems> items;
+    } expected[] = {{&grill, {lines[0]}}, {&bar, {lines[1]}}};
+    for (const auto& e : expected) {
+        const QList<QList<EscPosCommand>> copies = copiesOf(e.printer->connections()[0].bytes);
+        ASSERT_EQ(copies.size(), 1);
+        expectPicture(checkedCopy(copies[0]), ticketCapture(e.items, sales->paperWidth));
+    }
+}
+
 // Copies per moment: the order-time count, and after payment only when no
 // ticket is printed at order time. Missing settings print nothing.
 TEST_F(KitchenPrinting, CopyCountsDecideWhenTicketsPrint) {

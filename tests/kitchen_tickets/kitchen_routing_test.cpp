@@ -1,5 +1,5 @@
 // Routing an order's lines to the kitchen printers: one ticket per printer
-// address in order of its first line, the first record's port, type and
+// (address and port) in order of its first line, the first record's port, type and
 // width, lines in order, lines without a listed group on no ticket.
 #include "kitchen_tickets/kitchen_fixture.h"
 
@@ -19,7 +19,7 @@ OrderItems cartHeld(const QString& name, const QString& group) {
     return l;
 }
 
-TEST_F(KitchenTill, RoutingMakesOneTicketPerAddressInOrderOfTheFirstLine) {
+TEST_F(KitchenTill, RoutingMakesOneTicketPerPrinterInOrderOfTheFirstLine) {
     struct Case {
         const char* name;
         Json printers;
@@ -35,12 +35,17 @@ TEST_F(KitchenTill, RoutingMakesOneTicketPerAddressInOrderOfTheFirstLine) {
          meal,
          {{"10.0.0.2", "", "SP", "240", {"Soup", "Salad"}},
           {"10.0.0.1", "9100", "NP", "370", {"Burger", "Fries", "Salad"}}}},
-        {"two records of one address share a ticket and keep the first record's settings; a line goes on it "
+        {"two records of one printer share a ticket and keep the first record's settings; a line goes on it "
          "once",
          Json::array({printer("10.0.0.5", "NP", "9100", "340", {"G1"}),
-                      printer("10.0.0.5", "WMP", "", "240", {"G1", "G2"})}),
+                      printer("10.0.0.5", "WMP", "9100", "240", {"G1", "G2"})}),
          meal,
-         {{"10.0.0.5", "", "WMP", "240", {"Soup", "Burger", "Fries"}}}},
+         {{"10.0.0.5", "9100", "WMP", "240", {"Soup", "Burger", "Fries"}}}},
+        {"the printers of one print server, on one address and two ports, get a ticket each",
+         Json::array({printer("10.0.0.5", "NP", "9100", "370", {"G1"}),
+                      printer("10.0.0.5", "NP", "9101", "240", {"G2", "G3"})}),
+         meal,
+         {{"10.0.0.5", "9101", "NP", "240", {"Soup", "Salad"}}, {"10.0.0.5", "9100", "NP", "370", {"Burger", "Fries"}}}},
         {"a record without categories takes nothing; every type takes part",
          Json::array({printer("Kitchen PDF", "WMP", "", "370", {}, false),
                       printer("10.0.0.7", "BP", "", "370", {"G3"}),

@@ -1,4 +1,5 @@
 #include "sales/sales_fixture.h"
+#include "support/sales_doubles.h"
 
 #include "common/controllers/language_controller.h"
 #include "modules/sales/models/bill_sundry_list_model.h"
@@ -176,6 +177,38 @@ TEST_F(SalesTest, NoOrderOfAUserReachesTheNextSignIn) {
     EXPECT_EQ(next->selectedOrderType, "take_out_label");
     ASSERT_TRUE(waitUntil([&] { return !next->billSundries.isEmpty(); }));
     ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+}
+
+// The cashier's road through a sign-out: each sign-in's first order, saved
+// without waiting for the sales settings, carries the merchant's service
+// charge as the backend bills it.
+TEST_F(SalesTest, EachSignInsFirstOrderCarriesTheServiceCharge) {
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        signedIn("cashier2");
+        runTask(auth->landAfterSignIn(true));
+        QPointer<SalesController> sales = Registry::instance().find<SalesController>();
+        ASSERT_TRUE(sales);
+        sales->cartItems << cartLine("1001", "Tea", "10", "2");
+        sales->calculateTotalnew();
+        std::optional<bool> saved;
+        runTask(sales->intOrder([&saved](bool ok, QString) { saved = ok; }));
+        ASSERT_EQ(saved, std::optional<bool>(true));
+
+        const Json billed = backend->state()["orders"].back();
+        ASSERT_TRUE(sales->orderResponse.data);
+        const OrderInitResponseModel& order = *sales->orderResponse.data;
+        EXPECT_EQ(order.orderId, QString::fromStdString(billed["orderId"].get<std::string>()));
+        EXPECT_NEAR(order.totalPayableAmt.value_or(0), billed["totalPayableAmt"].get<double>(), 0.005);
+        QStringList sundries;
+        for (const auto& sundry : order.orderSundries.value_or(QList<OrderSundries>()))
+            sundries << sundry.billSundryName.value_or(QString());
+        EXPECT_EQ(sundries, QStringList({"Service charge"}));
+
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        runTask(auth->logoutApplication());
+        EXPECT_TRUE(sales.isNull());
+    }
 }
 
 // ----------------------------------------------------------------- start-up

@@ -10,6 +10,7 @@
 #include "crenn/crenn.h"
 #include "crenn/read_write_sync.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/sales/models/bill_sundry_list_model.h"
 #include "utils/detached_task.h"
 #include "modules/live_order/models/order_cancel_socket_model.h"
 #include "modules/live_order/models/order_init_socket_model.h"
@@ -20,6 +21,7 @@ namespace {
 
 const QString kInitPath = "api/auth/erp/counter/order/init";
 const QString kAddMorePath = "api/auth/erp/counter/order/add-more-items";
+const QString kSubmissionSundryPath = "api/auth/erp/inventory/list-billssundry";
 
 using PrintRecordingSales = PrintHookRecorder<>;
 
@@ -265,6 +267,42 @@ TEST_F(SubmissionTest, DriveThruSendsItsCarNumberAndAReservationOrderIsNotMirror
 }
 
 // ------------------------------------------------------------------ add more
+
+// An order saved while the merchant's sundries still load (a sign-in that
+// has just emptied the stored ones): its copy waits for them and asks what the
+// backend bills, the 10 % service charge included.
+TEST_F(SubmissionTest, AnOrderSavedWhileTheSundriesLoadAsksWhatTheBackendBills) {
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    runTask(replaceStoredSundries({}, auth->userId));
+    backend->state()["sales_masters"]["holdNextBillSundries"] = true;
+    runDetached(sales->fetchBillSundryList(), QStringLiteral("the held sundry load"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(kSubmissionSundryPath) == 1; }));
+
+    sales->selectedOrderType = "take_out_label";
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+    sales->calculateTotalnew();
+    auto reported = std::make_shared<std::optional<bool>>();
+    runDetached(sales->intOrder([reported](bool ok, QString) { *reported = ok; }), QStringLiteral("the save"));
+    // The backend has saved the order; its copy is made while the sundries
+    // are still held.
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(kInitPath) == 1 && sales->receiptCapturePending; }));
+    ASSERT_TRUE(waitUntil([&] { return backend->releaseHeld() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return reported->has_value(); }));
+    EXPECT_EQ(*reported, std::optional<bool>(true));
+
+    const Json& billed = backend->state()["orders"].back();
+    ASSERT_TRUE(sales->orderResponse.data);
+    const OrderInitResponseModel& order = *sales->orderResponse.data;
+    EXPECT_EQ(order.orderId, QString::fromStdString(billed["orderId"].get<std::string>()));
+    EXPECT_NEAR(order.totalPayableAmt.value_or(0), billed["totalPayableAmt"].get<double>(), 0.005);
+    QStringList sundries;
+    for (const auto& sundry : order.orderSundries.value_or(QList<OrderSundries>()))
+        sundries << sundry.billSundryName.value_or(QString());
+    EXPECT_EQ(sundries, QStringList({"Service charge"}));
+    const auto orders = stored<OrderInitResponseModel>("orderinit");
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_NEAR(orders[0].totalPayableAmt.value_or(0), billed["totalPayableAmt"].get<double>(), 0.005);
+}
 
 TEST_F(SubmissionTest, LinesAddedOnlineAreSentAsAnArrayAndJoinTheOrder) {
     sales->selectedOrderType = "eat_in_label";

@@ -10,6 +10,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/customerscreen/controllers/customer_screen_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/sales/models/bill_sundry_list_model.h"
 #include "platform/file_lock.h"
 #include "platform/navigator.h"
 #include "utils/theme_settings/app_theme.h"
@@ -82,6 +83,34 @@ TEST_F(ShellTest, StartingAgainUsesTheSameStoreFolder) {
     stop();
     start();
     EXPECT_EQ(boxStoreHome(), first);
+}
+
+// A till started again in this process on another documents folder keeps
+// what it stores in its own folder, whatever the earlier run left open.
+TEST_F(ShellTest, ATillStartedAgainOnAnotherFolderStoresItsRecordsThere) {
+    const auto namedSundry = [](const char* name) {
+        BillSundryListResponseModel sundry;
+        sundry.sundryName = QString::fromLatin1(name);
+        return sundry;
+    };
+    ASSERT_NE(start(), nullptr);
+    runTask(replaceStoredSundries({namedSundry("Old charge"), namedSundry("Old discount")}, "7"));
+    // Read as an order's build reads them: the box stays open.
+    ASSERT_EQ(runTask(storedSundries("7")).size(), 2);
+    stop();
+
+    QTemporaryDir otherDocuments;
+    ASSERT_TRUE(otherDocuments.isValid());
+    StartOptions options;
+    options.documentsDir = otherDocuments.filePath("Documents");
+    root = runTask(startApplication(options));
+    ASSERT_NE(root, nullptr);
+    runTask(replaceStoredSundries({namedSundry("Service charge")}, "7"));
+    const QList<BillSundryListResponseModel> stored = runTask(storedSundries("7"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].sundryName, "Service charge");
+    stop();
+    runTask(Crenn().closeAll());
 }
 
 TEST_F(ShellTest, ASecondTillOnTheSameStoreIsRefusedBeforeAnythingIsOpened) {

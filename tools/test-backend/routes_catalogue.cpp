@@ -38,7 +38,14 @@ void registerCatalogueRoutes(TestBackend& backend) {
         return TestBackend::Reply::ok(all[id.get<std::string>()]);
     });
     postSignedIn(backend, "api/auth/erp/inventory/list-billssundry", [&backend](const Json& body) {
-        return TestBackend::Reply::ok(sameBranch(backend, body) ? masters(backend)["billSundries"] : Json::array());
+        TestBackend::Reply reply =
+            TestBackend::Reply::ok(sameBranch(backend, body) ? masters(backend)["billSundries"] : Json::array());
+        // A test may hold the next list back until it releases it (releaseHeld).
+        if (Json& hold = masters(backend)["holdNextBillSundries"]; hold == true) {
+            hold = false;
+            reply.held = true;
+        }
+        return reply;
     });
     postSignedIn(backend, "api/auth/erp/counter/delivery/company/list", [&backend](const Json& body) {
         return TestBackend::Reply::ok(sameCompany(backend, body)

@@ -10,11 +10,11 @@
 
 class ScreenshotController;
 
-// One kitchen ticket: the lines of an order routed to one printer address,
-// with the printer's port, type and paper width as its first record gave them.
+// One kitchen ticket: the lines of an order routed to one printer (address and
+// port), with the printer's type and paper width as its first record gave them.
 struct CategoryPrintModel {
     // A network printer's IP address, or a system printer's name ("WMP");
-    // also the key that groups lines into tickets.
+    // with the port, the key that groups lines into tickets.
     OptText printerIp;
     // "NP", "WMP", "SP", "IM", "BP" or another code.
     OptText printerType;

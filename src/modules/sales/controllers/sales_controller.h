@@ -183,7 +183,8 @@ public:
     //   time, the terminal and the cashier and a running order number, the
     //   lines, tax summaries, sundries and payable amount; the request is
     //   stored "OFF", or "ON" with isOnline (the backend accepted the order and
-    //   the record keeps the current order's ids and token);
+    //   the record keeps the current order's ids and token; a bill sundry fetch
+    //   on its way is waited for, so the copy bills what the backend bills);
     // - "ADDMORE": addMoreItems join the stored request and order of their
     //   display id, found by key; an order stored in neither box is fetched
     //   through fetchOrderDetails and nothing is stored.
@@ -208,6 +209,9 @@ private:
     QCoro::Task<OrderInitResponseModel> mergeAddedLines(QList<OrderItems> added, QString prefix);
     // The end of the build before the last one asked for; each build waits for it.
     std::shared_ptr<CrennSignal> lastBuild_;
+    // Waits for a bill sundry fetch on its way to store its list: the copy of
+    // an order the backend saved is reckoned from the stored sundries.
+    QCoro::Task<> billSundriesStored();
 
 public:
     // --- end offline order ---
@@ -1028,8 +1032,9 @@ private:
     // The failed toast of a load, or its share of a report's one toast.
     void reportFailure(const std::shared_ptr<FailureReport>& report, const QString& text);
 
-    // A bill sundry fetch is on its way: a second call asks nothing.
-    bool billSundriesFetchRunning_ = false;
+    // The end of the latest bill sundry fetch, once its list is stored; while
+    // it runs a second call asks nothing.
+    std::shared_ptr<CrennSignal> billSundriesLoad_;
 
     // The customer display's copy of the sale with the given status, pushed
     // without waiting; a failure while it is made is a console line.

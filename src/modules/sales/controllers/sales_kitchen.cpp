@@ -1,6 +1,7 @@
 // Kitchen tickets at order time: the order's lines routed to the printers
-// whose item groups they belong to, one ticket per printer address, and the
-// tickets captured and printed when the merchant prints them with the order.
+// whose item groups they belong to, one ticket per printer (address and port),
+// and the tickets captured and printed when the merchant prints them with the
+// order.
 #include "common/controllers/common_controller.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
@@ -46,6 +47,18 @@ std::optional<QString> optionalText(const Json& record, const char* key) {
     return QString::fromStdString(it->get<std::string>());
 }
 
+// The printer a record names: its address and its port. A print server
+// serves several printers on one address, one per port.
+struct KitchenPrinterKey {
+    std::optional<QString> address;
+    QString port;
+    bool operator==(const KitchenPrinterKey&) const = default;
+};
+
+KitchenPrinterKey kitchenPrinterOf(const Json& record) {
+    return {optionalText(record, "printerIp"), optionalText(record, "printerPort").value_or(QString())};
+}
+
 QString displayId(const SalesController& sales) {
     return sales.orderResponse.data ? sales.orderResponse.data->displayOrderId.value_or(QString())
                                     : QString();
@@ -54,10 +67,10 @@ QString displayId(const SalesController& sales) {
 } // namespace
 
 void SalesController::pushToCategoryPrintList(const Json& printerRecord, const OrderItems& line) {
-    const std::optional<QString> address = optionalText(printerRecord, "printerIp");
+    const KitchenPrinterKey key = kitchenPrinterOf(printerRecord);
     bool taken = false;
     for (CategoryPrintModel& ticket : categoryPrintList) {
-        if (ticket.printerIp != address) continue;
+        if (ticket.printerIp != key.address || ticket.printerPort != key.port) continue;
         ticket.items << line;
         taken = true;
     }
@@ -68,8 +81,7 @@ void SalesController::pushToCategoryPrintList(const Json& printerRecord, const O
         paperWidth = QString::fromStdString(width->get<std::string>());
     else if (width != printerRecord.end() && width->is_number())
         paperWidth = QString::number(width->get<double>());
-    categoryPrintList << CategoryPrintModel({line}, paperWidth, address,
-                                            optionalText(printerRecord, "printerPort").value_or(QString()),
+    categoryPrintList << CategoryPrintModel({line}, paperWidth, key.address, key.port,
                                             optionalText(printerRecord, "printerType"));
 }
 
@@ -86,13 +98,13 @@ QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
     for (const OrderItems& line : lines) {
         const QString group = lineGroup(line);
         if (group.isEmpty()) continue;
-        // Two records of one address share a ticket: the line goes on it once.
-        QList<std::optional<QString>> reached;
+        // Two records of one printer share a ticket: the line goes on it once.
+        QList<KitchenPrinterKey> reached;
         for (const Json& record : printers) {
             if (!record.is_object() || !listsGroup(record, group)) continue;
-            const std::optional<QString> address = optionalText(record, "printerIp");
-            if (reached.contains(address)) continue;
-            reached << address;
+            const KitchenPrinterKey printer = kitchenPrinterOf(record);
+            if (reached.contains(printer)) continue;
+            reached << printer;
             pushToCategoryPrintList(record, line);
         }
     }

@@ -102,14 +102,18 @@ QCoro::Task<> SalesController::fetchZatcaAddressApi(QString companyCode, std::fu
 QCoro::Task<> SalesController::fetchBillSundryList(std::shared_ptr<FailureReport> report) {
     QPointer<SalesController> self(this);
     update({QStringLiteral("view-bill-sundry")});
-    if (!billSundries.isEmpty() || billSundriesFetchRunning_) co_return;
-    billSundriesFetchRunning_ = true;
+    if (!billSundries.isEmpty() || (billSundriesLoad_ && !billSundriesLoad_->isDone())) co_return;
+    // Ends when the list is stored (or the fetch failed), however the fetch ends.
+    struct LoadEnd {
+        std::shared_ptr<CrennSignal> signal = std::make_shared<CrennSignal>();
+        ~LoadEnd() { signal->complete(); }
+    } loadEnd;
+    billSundriesLoad_ = loadEnd.signal;
     const QString user = authController ? authController->userId : QString();
     const FetchDataRequestModel request{.companyCode = authController ? authController->companyCode : QString(),
                                         .branchCode = authController ? authController->branchCode : QString()};
     const DioResult reply = co_await DioServices().post(request.toJsonCompanyCode(), kBillSundryPath);
     if (!self) co_return;
-    billSundriesFetchRunning_ = false;
     const Json* data = sales_reply::data(reply);
     bool ok = false;
     if (sales_reply::accepted(reply) && (!data || data->is_null() || data->is_array())) {

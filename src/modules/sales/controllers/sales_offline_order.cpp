@@ -255,6 +255,13 @@ QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bo
         if (!request.cashierId) request.cashierId = terminal->cashierId;
     }
 
+    // The backend reckoned its order with the merchant's sundries: a copy
+    // made before their fetch stored them would bill less than the backend.
+    if (isOnline) {
+        co_await billSundriesStored();
+        if (!self) co_return OrderInitResponseModel();
+    }
+
     std::optional<OrderInitResponseModel> result;
     std::string failure;
     QString failureKey;
@@ -275,6 +282,11 @@ QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bo
                 {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
     update({QStringLiteral("cart-update"), QStringLiteral("cart-button")});
     co_return OrderInitResponseModel();
+}
+
+QCoro::Task<> SalesController::billSundriesStored() {
+    const std::shared_ptr<CrennSignal> load = billSundriesLoad_;
+    if (load) co_await CrennSignal::wait(load);
 }
 
 QCoro::Task<OrderInitResponseModel> SalesController::buildNewOrder(OrderInitRequestModel request, bool isOnline,
