@@ -157,6 +157,10 @@ TEST(SyncAlertKinds, ThePartialRuleAndTheLookOfEachStatus) {
         {"PENDING", {}, "PENDING", "cancel_circle", 0xFFD84040},
         {"PENDING", {{"ORDER", "ERROR"}}, "NOT_COMPLETE", "check_mark", 0xFFFFC107},
         {nullptr, {{"ORDER", "ERROR"}}, nullptr, "block", 0xFFED8710},
+        // A batch without orders may send their status empty: not applicable,
+        // whatever a stray log says, never an error.
+        {"", {}, "", "block", 0xFFED8710},
+        {"", {{"ORDER", "ERROR"}}, "", "block", 0xFFED8710},
         {"SUCCESS", {{"REFUND", "ERROR"}, {nullptr, "ERROR"}}, "SUCCESS", "check_mark", 0xFF01A87C},
         {"SUCCESS", {{"ORDER", nullptr}, {"ORDER", "FAILED"}}, "SUCCESS", "check_mark", 0xFF01A87C},
     };
@@ -174,6 +178,11 @@ TEST(SyncAlertKinds, ThePartialRuleAndTheLookOfEachStatus) {
         const sync_rows::KindLook look = sync_rows::desktopKindLook(batch.orderStatus);
         EXPECT_EQ(look.icon, QString::fromLatin1(c.icon)) << label.toStdString();
         EXPECT_EQ(look.colour.rgba(), c.colour) << label.toStdString();
+    }
+    // The phone's looks read an empty status as absent too.
+    for (const char* kind : {"orders", "payments", "returns"}) {
+        EXPECT_EQ(sync_rows::mobileKindLook(QString::fromLatin1(kind), QString()).legendKey, "not_applicable_label");
+        EXPECT_EQ(sync_rows::mobileKindLook(QString::fromLatin1(kind), QStringLiteral("FAILED")).legendKey, "error_label");
     }
     // Each kind looks at its own type only.
     Content batch;
