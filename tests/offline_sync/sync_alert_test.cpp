@@ -568,6 +568,32 @@ TEST_F(SyncAlertTest, SyncIsRefusedOfflineAndWithNothingPendingAndElseUploads) {
     EXPECT_EQ(uploads(), 1);
 }
 
+// Once an upload is accepted and its records marked, the tap is over: a Sync
+// tapped for records stored since uploads them, though the wait for the
+// first upload's results (a minute here) has not ended.
+TEST_F(SyncAlertTest, ASyncAfterAnAcceptedUploadSendsTheNewRecordsWithoutWaitingForTheFirstResults) {
+    OfflineSyncAlert* view = open();
+    const auto uploads = [&] { return backend->requestsTo(QStringLiteral("sync/v1/offline/init")).size(); };
+    storeRecord(QStringLiteral("RETURN"), QStringLiteral("RET-1"), 0);
+    runTask(common->generateJsonforTble());
+    flush();
+    tap(shown(view, QStringLiteral("syncButton")));
+    ASSERT_TRUE(waitUntil([&] { return uploads() == 1 && DioServices::transfersInFlight() == 0; }));
+    // The results came and a history read cleared the flag; a sale since.
+    ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+    common->isSyncing = false;
+    storeRecord(QStringLiteral("RETURN"), QStringLiteral("RET-2"), 0);
+    runTask(common->generateJsonforTble());
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    QWidget* sync = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sync = shown(view, QStringLiteral("syncButton"))) != nullptr; }));
+    tap(sync);
+    ASSERT_TRUE(waitUntil([&] { return uploads() == 2; }));
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("RETURN")), (QStringList{"RET-1", "RET-2"}));
+    EXPECT_EQ(sync_double::refusals(*backend), 0);
+}
+
 // Backup copies the offered files into the documents folder and says so;
 // with no folder to copy into it says the copy failed.
 TEST_F(SyncAlertTest, BackupCopiesTheOfferedFilesAndSaysSoOnlyWhenItDid) {

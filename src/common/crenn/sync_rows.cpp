@@ -47,9 +47,13 @@ constexpr const char* kSyncRowsBackupRunning = "syncViewsBackupRunning";
 struct SyncRowsTapRelease {
     QPointer<CommonController> common;
     const char* mark;
-    ~SyncRowsTapRelease() {
-        if (common) common->setProperty(mark, false);
+    bool released = false;
+    // Once: a later tap may have taken the mark meanwhile.
+    void now() {
+        if (!released && common) common->setProperty(mark, false);
+        released = true;
     }
+    ~SyncRowsTapRelease() { now(); }
 };
 
 bool syncRowsTake(CommonController& common, const char* mark) {
@@ -403,7 +407,9 @@ QCoro::Task<> syncTap(QPointer<CommonController> common, QString nothingPendingK
     common->orderSyncResultSeen = false;
     common->paymentSyncResultSeen = false;
     common->returnSyncResultSeen = false;
-    co_await generateSyncJson(*common);
+    // The tap is over once the upload is answered: the wait for its results
+    // that follows must not leave the next Sync without effect.
+    co_await generateSyncJson(*common, [&release] { release.now(); });
 }
 
 QCoro::Task<> backupTap(QPointer<CommonController> common, bool sayDone) {
