@@ -3,12 +3,19 @@
 // receipt printer on loopback, as the day's test harness starts it:
 // - a scanned barcode until its line shows in the cart panel (target 50 ms);
 // - a tap on the pay button of a cash order until the receipt printer has
-//   taken the receipt's last byte (target 300 ms).
+//   taken the receipt's last byte (target 300 ms);
+// - the sync of 100 offline orders: a tap on Sync in the menu's sync dialog
+//   until the last of them is marked synced in its box, after the backend's
+//   result messages came over the socket (target 3 s).
 // Each iteration times one step on the wall clock; the run reports the
 // minimum and the median.
 #include "day/day_till.h"
 
+#include "common/controllers/common_controller.h"
+#include "common/crenn/sales_boxes.h"
+#include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/models/order_init_request_model.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,11 +102,93 @@ void BM_PayToLastReceiptByte(benchmark::State& state) {
     }
 }
 
+// An offline take-out order as the till stores it, waiting for its upload.
+OrderInitRequestModel offlineBenchOrder(const QString& displayId) {
+    OrderInitRequestModel r;
+    r.companyCode = QStringLiteral("C101");
+    r.branchCode = QStringLiteral("B01");
+    r.deliveryType = QStringLiteral("PFS");
+    r.txnChannelType = QStringLiteral("OFF");
+    r.displayOrderId = displayId;
+    r.offlineDisplayId = displayId;
+    r.statusCode = 0;
+    OrderItems line;
+    line.itemId = QStringLiteral("2002");
+    line.unitId = QStringLiteral("U5");
+    line.itemName = QStringLiteral("Family Meal");
+    line.itemPrice = QStringLiteral("60.0");
+    line.purchaseCount = QStringLiteral("1");
+    line.totalAmount = 60.0;
+    line.itemNotes = QList<AdditionalNotes>();
+    r.orderItems = QList<OrderItems>{line};
+    r.amount = 66.0;
+    return r;
+}
+
+void BM_SyncOfHundredOfflineOrders(benchmark::State& state) {
+    day::DayTill& till = *dayTill;
+    auto* common = till.find<CommonController>();
+    const QString user = till.find<AuthController>()->userId;
+    // The Sync button comes back soon after each sync's history load.
+    common->syncSettledClearDelay = std::chrono::milliseconds(10);
+    // Each repetition calls the case again: its orders take new ids.
+    static int round = 0;
+    for (auto _ : state) {
+        ++round;
+        QList<OrderInitRequestModel> orders;
+        for (int n = 0; n < 100; ++n)
+            orders << offlineBenchOrder(QStringLiteral("2026121600000%1%2").arg(round, 2, 10, QLatin1Char('0')).arg(n, 3, 10, QLatin1Char('0')));
+        runTask(runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)))
+                    ->addAll(std::vector<OrderInitRequestModel>(orders.begin(), orders.end())));
+        const bool opened = till.tapNamed("HomeActionButton", 10000) && till.tapNamed("menuSync", 10000) &&
+                            waitUntil([&] { return common->pendingSyncOrders.size() == 100 && !common->isSyncing; }, 20000);
+        if (!opened) {
+            state.SkipWithError("the sync dialog did not list the orders");
+            return;
+        }
+        // The till closes the box between its uses: it is opened again for each look.
+        const auto synced = [&] {
+            auto now = runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)));
+            int n = 0;
+            for (const CrennKey& key : now->keys()) {
+                const std::optional<OrderInitRequestModel> r = now->get(key);
+                n += r && r->statusCode == 3 ? 1 : 0;
+            }
+            return n;
+        };
+        // A redraw may replace the button under the tap: the timing starts at
+        // the tap that set the upload off.
+        QElapsedTimer timer;
+        bool started = false;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            timer.start();
+            till.tapNamed("syncButton");
+            started = waitUntil([&] { return common->isSyncing; }, 1000);
+        }
+        const bool done = waitUntil([&] { return synced() == 100; }, 30000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!done) {
+            state.SkipWithError("the orders were not all marked synced");
+            return;
+        }
+        // The next round starts from empty boxes and a closed dialog. The till
+        // drops a socket text equal to the one before it, and every round's
+        // result message reads the same: a text of no kind goes between them.
+        runTask(common->generateJsonforTble());
+        till.backend->push(QStringLiteral("{}"));
+        till.tapNamed("syncClose");
+        waitUntil([&] { return till.named("offlineSyncAlert") == nullptr && !common->isSyncing; }, 20000);
+    }
+}
+
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 BENCHMARK(BM_ScanToLineShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_PayToLastReceiptByte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
+
+BENCHMARK(BM_SyncOfHundredOfflineOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
 
 } // namespace

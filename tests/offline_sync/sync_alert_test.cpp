@@ -157,6 +157,10 @@ TEST(SyncAlertKinds, ThePartialRuleAndTheLookOfEachStatus) {
         {"PENDING", {}, "PENDING", "cancel_circle", 0xFFD84040},
         {"PENDING", {{"ORDER", "ERROR"}}, "NOT_COMPLETE", "check_mark", 0xFFFFC107},
         {nullptr, {{"ORDER", "ERROR"}}, nullptr, "block", 0xFFED8710},
+        // A batch without orders may send their status empty: not applicable,
+        // whatever a stray log says, never an error.
+        {"", {}, "", "block", 0xFFED8710},
+        {"", {{"ORDER", "ERROR"}}, "", "block", 0xFFED8710},
         {"SUCCESS", {{"REFUND", "ERROR"}, {nullptr, "ERROR"}}, "SUCCESS", "check_mark", 0xFF01A87C},
         {"SUCCESS", {{"ORDER", nullptr}, {"ORDER", "FAILED"}}, "SUCCESS", "check_mark", 0xFF01A87C},
     };
@@ -174,6 +178,11 @@ TEST(SyncAlertKinds, ThePartialRuleAndTheLookOfEachStatus) {
         const sync_rows::KindLook look = sync_rows::desktopKindLook(batch.orderStatus);
         EXPECT_EQ(look.icon, QString::fromLatin1(c.icon)) << label.toStdString();
         EXPECT_EQ(look.colour.rgba(), c.colour) << label.toStdString();
+    }
+    // The phone's looks read an empty status as absent too.
+    for (const char* kind : {"orders", "payments", "returns"}) {
+        EXPECT_EQ(sync_rows::mobileKindLook(QString::fromLatin1(kind), QString()).legendKey, "not_applicable_label");
+        EXPECT_EQ(sync_rows::mobileKindLook(QString::fromLatin1(kind), QStringLiteral("FAILED")).legendKey, "error_label");
     }
     // Each kind looks at its own type only.
     Content batch;
@@ -557,6 +566,32 @@ TEST_F(SyncAlertTest, SyncIsRefusedOfflineAndWithNothingPendingAndElseUploads) {
     EXPECT_EQ(widgets->alertToasts.size(), 2);
     ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
     EXPECT_EQ(uploads(), 1);
+}
+
+// Once an upload is accepted and its records marked, the tap is over: a Sync
+// tapped for records stored since uploads them, though the wait for the
+// first upload's results (a minute here) has not ended.
+TEST_F(SyncAlertTest, ASyncAfterAnAcceptedUploadSendsTheNewRecordsWithoutWaitingForTheFirstResults) {
+    OfflineSyncAlert* view = open();
+    const auto uploads = [&] { return backend->requestsTo(QStringLiteral("sync/v1/offline/init")).size(); };
+    storeRecord(QStringLiteral("RETURN"), QStringLiteral("RET-1"), 0);
+    runTask(common->generateJsonforTble());
+    flush();
+    tap(shown(view, QStringLiteral("syncButton")));
+    ASSERT_TRUE(waitUntil([&] { return uploads() == 1 && DioServices::transfersInFlight() == 0; }));
+    // The results came and a history read cleared the flag; a sale since.
+    ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+    common->isSyncing = false;
+    storeRecord(QStringLiteral("RETURN"), QStringLiteral("RET-2"), 0);
+    runTask(common->generateJsonforTble());
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    QWidget* sync = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sync = shown(view, QStringLiteral("syncButton"))) != nullptr; }));
+    tap(sync);
+    ASSERT_TRUE(waitUntil([&] { return uploads() == 2; }));
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("RETURN")), (QStringList{"RET-1", "RET-2"}));
+    EXPECT_EQ(sync_double::refusals(*backend), 0);
 }
 
 // Backup copies the offered files into the documents folder and says so;

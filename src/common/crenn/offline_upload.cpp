@@ -360,7 +360,7 @@ QCoro::Task<std::optional<QList<DioServices::FormPart>>> writeSyncFiles(CommonCo
     co_return parts;
 }
 
-QCoro::Task<> generateSyncJson(CommonController& common) {
+QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> uploadAnswered) {
     // One upload at a time: a second press while one runs sends nothing.
     if (common.isSyncing) co_return;
     QPointer<CommonController> self(&common);
@@ -400,6 +400,7 @@ QCoro::Task<> generateSyncJson(CommonController& common) {
     if (accepted) {
         co_await markSyncSent(common, batch, sentAt);
         if (!self) co_return;
+        if (uploadAnswered) uploadAnswered();
         co_await QCoro::sleepFor(settings.fallbackDelay);
         if (!self || common.syncResultReceived) co_return;
         co_await common.fetchSyncedList(0, 1);

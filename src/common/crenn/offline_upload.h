@@ -55,8 +55,10 @@ OfflineUploadSettings& offlineUploadSettings(CommonController& common);
 // the batch, so its records count as processing too; any upload that was
 // not accepted offers its files as backups, shows "not_uploaded_label" and
 // clears isSyncing failureClearDelay later. Nothing due, or an upload
-// already running: nothing is sent.
-QCoro::Task<> generateSyncJson(CommonController& common);
+// already running: nothing is sent. uploadAnswered, when given, is called
+// once an accepted upload's records are marked, before the wait: the upload
+// itself is over then.
+QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> uploadAnswered = {});
 // Marks every record of the pending lists uploaded (one more upload,
 // processing), by key; then rebuilds the lists.
 QCoro::Task<> updateSyncCount(CommonController& common);

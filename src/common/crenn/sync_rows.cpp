@@ -47,9 +47,13 @@ constexpr const char* kSyncRowsBackupRunning = "syncViewsBackupRunning";
 struct SyncRowsTapRelease {
     QPointer<CommonController> common;
     const char* mark;
-    ~SyncRowsTapRelease() {
-        if (common) common->setProperty(mark, false);
+    bool released = false;
+    // Once: a later tap may have taken the mark meanwhile.
+    void now() {
+        if (!released && common) common->setProperty(mark, false);
+        released = true;
     }
+    ~SyncRowsTapRelease() { now(); }
 };
 
 bool syncRowsTake(CommonController& common, const char* mark) {
@@ -111,6 +115,11 @@ QString syncDateCell(const OptText& syncDateTime, const QTimeZone& localZone) {
     return full.left(25);
 }
 
+bool kindAbsent(const OptText& status) {
+    // A batch that holds no record of a kind may send its status empty.
+    return !status || status->isEmpty();
+}
+
 void applyPartialResults(sync_history_model::Content& batch) {
     if (!batch.syncLogs) return;
     struct KindSlot {
@@ -121,7 +130,7 @@ void applyPartialResults(sync_history_model::Content& batch) {
         {"ORDER", &batch.orderStatus}, {"PAYMENT", &batch.paymentStatus}, {"RETURN", &batch.returnStatus}};
     for (const sync_history_model::SyncLogs& log : *batch.syncLogs) {
         for (const KindSlot& kind : kinds) {
-            if (!*kind.status || *kind.status == QLatin1String("ERROR")) continue;
+            if (kindAbsent(*kind.status) || *kind.status == QLatin1String("ERROR")) continue;
             if (log.transactionType != QString::fromLatin1(kind.type)) continue;
             if (log.status != QStringLiteral("ERROR")) continue;
             *kind.status = QStringLiteral("NOT_COMPLETE");
@@ -130,7 +139,7 @@ void applyPartialResults(sync_history_model::Content& batch) {
 }
 
 KindLook desktopKindLook(const OptText& status) {
-    if (!status) return {QStringLiteral("block"), kSyncOrange, QStringLiteral("not_applicable_label")};
+    if (kindAbsent(status)) return {QStringLiteral("block"), kSyncOrange, QStringLiteral("not_applicable_label")};
     if (*status == QLatin1String("SUCCESS"))
         return {QStringLiteral("check_mark"), kSyncGreen, QStringLiteral("success_label")};
     if (*status == QLatin1String("NOT_COMPLETE"))
@@ -140,7 +149,7 @@ KindLook desktopKindLook(const OptText& status) {
 
 KindLook mobileKindLook(const QString& kind, const OptText& status) {
     const bool orders = kind != QLatin1String("payments") && kind != QLatin1String("returns");
-    if (!status)
+    if (kindAbsent(status))
         return {kind == QLatin1String("payments") ? QStringLiteral("block_outlined")
                                                   : QStringLiteral("block"),
                 kSyncOrange, QStringLiteral("not_applicable_label")};
@@ -398,7 +407,9 @@ QCoro::Task<> syncTap(QPointer<CommonController> common, QString nothingPendingK
     common->orderSyncResultSeen = false;
     common->paymentSyncResultSeen = false;
     common->returnSyncResultSeen = false;
-    co_await generateSyncJson(*common);
+    // The tap is over once the upload is answered: the wait for its results
+    // that follows must not leave the next Sync without effect.
+    co_await generateSyncJson(*common, [&release] { release.now(); });
 }
 
 QCoro::Task<> backupTap(QPointer<CommonController> common, bool sayDone) {

@@ -62,6 +62,10 @@ StatusCell statusCell(const PendingLine& line, const QString& errorKey);
 // batch without a date or with one that is not a date-time.
 QString syncDateCell(const OptText& syncDateTime, const QTimeZone& localZone = QTimeZone::systemTimeZone());
 
+// Whether a batch's status of a kind says the batch holds none of it:
+// absent, or sent empty.
+bool kindAbsent(const OptText& status);
+
 // A kind whose batch status is present and not "ERROR" but one of whose
 // records failed becomes "NOT_COMPLETE", written into the batch.
 void applyPartialResults(sync_history_model::Content& batch);
@@ -72,8 +76,8 @@ struct KindLook {
     QColor colour;
     QString legendKey;
 };
-// The desktop set, one for every kind: absent, "SUCCESS", "NOT_COMPLETE",
-// anything else.
+// The desktop set, one for every kind: absent (or empty), "SUCCESS",
+// "NOT_COMPLETE", anything else.
 KindLook desktopKindLook(const OptText& status);
 // The phone set, per kind ("orders", "payments", "returns"); no partial state.
 KindLook mobileKindLook(const QString& kind, const OptText& status);
