@@ -5,29 +5,44 @@
 
 #include <QCoreApplication>
 #include <ctime>
+#include <exception>
 #include <optional>
 #include <qcorotask.h>
 
+// Runs the event loop until the task ends. A task that throws ends too: its
+// exception is thrown here, instead of leaving the loop to spin for ever.
 template <typename T> T await(QCoro::Task<T>&& task) {
     std::optional<T> result;
+    std::exception_ptr error;
     bool done = false;
     auto drive = [&]() -> QCoro::Task<> {
-        result.emplace(co_await std::move(task));
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
         done = true;
     };
     auto driver = drive();
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    if (error) std::rethrow_exception(error);
     return std::move(*result);
 }
 
 inline void await(QCoro::Task<>&& task) {
+    std::exception_ptr error;
     bool done = false;
     auto drive = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
         done = true;
     };
     auto driver = drive();
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    if (error) std::rethrow_exception(error);
 }
 
 // The processor time this thread has used, in milliseconds. Beside a wall

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
@@ -55,12 +56,20 @@ void BM_ScanToLineShown(benchmark::State& state) {
     }
     const QStringList codes = {QStringLiteral("6282001"), QStringLiteral("6282002")};
     int i = 0;
+    // The list is looked for among the windows' views only when the one in
+    // hand is gone: walking every view on each poll would be timed as the
+    // till's own work.
+    QPointer<CartLineList> list;
+    const auto rows = [&] {
+        if (!list || !list->isVisible()) list = till.cartList();
+        return list ? list->lines()->rows() : QList<CartRow>{};
+    };
     for (auto _ : state) {
-        const QList<CartRow> before = till.cartRows();
+        const QList<CartRow> before = rows();
         QElapsedTimer timer;
         timer.start();
         till.scan(codes[i++ % codes.size()]);
-        const bool shown = waitUntil([&] { return till.cartRows() != before; }, 5000);
+        const bool shown = waitUntil([&] { return rows() != before; }, 5000);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (!shown) {
             state.SkipWithError("the scanned line was not shown");

@@ -236,9 +236,14 @@ public:
     }
     // The rows of the cart panel as the cashier sees them, newest first.
     QList<CartRow> cartRows() const {
+        CartLineList* list = cartList();
+        return list ? list->lines()->rows() : QList<CartRow>{};
+    }
+    // The cart panel's list of lines as shown now, or null.
+    CartLineList* cartList() const {
         for (QWidget* w : shownViews())
-            if (auto* list = qobject_cast<CartLineList*>(w)) return list->lines()->rows();
-        return {};
+            if (auto* list = qobject_cast<CartLineList*>(w)) return list;
+        return nullptr;
     }
     bool waitForCartRows(int count, int timeoutMs = 5000) const {
         return waitUntil([&] { return cartRows().size() == count; }, timeoutMs);
