@@ -16,7 +16,6 @@
 
 #include <QBoxLayout>
 #include <QScrollArea>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -94,31 +93,7 @@ int ReservationHome::gridHeight() { return planner_parts::gridHeight(); }
 void ReservationHome::followCalendar(bool animate) {
     ReservationController* reservations = plannerReservations();
     const int target = reservations && reservations->showCalendar ? kPlannerCalendarHeight : 0;
-    if (calendarAnimation_) {
-        if (calendarAnimation_->endValue().toInt() == target) return;
-        calendarAnimation_->stop();
-        delete calendarAnimation_;
-    }
-    const int current = calendarHolder_->maximumHeight() > kPlannerCalendarHeight ? 0 : calendarHolder_->maximumHeight();
-    if (!animate || current == target) {
-        calendarHolder_->setFixedHeight(target);
-        calendarHolder_->setVisible(target > 0);
-        return;
-    }
-    calendarHolder_->setVisible(true);
-    auto* animation = new QVariantAnimation(this);
-    animation->setDuration(150);
-    animation->setStartValue(current);
-    animation->setEndValue(target);
-    QPointer<QWidget> holder(calendarHolder_);
-    connect(animation, &QVariantAnimation::valueChanged, this, [holder](const QVariant& v) {
-        if (holder) holder->setFixedHeight(v.toInt());
-    });
-    connect(animation, &QVariantAnimation::finished, this, [holder, target] {
-        if (holder) holder->setVisible(target > 0);
-    });
-    calendarAnimation_ = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    planner_parts::foldCalendar(this, calendarHolder_, calendarAnimation_, target, kPlannerCalendarHeight, animate);
 }
 
 QWidget* ReservationHome::buildHeader() {

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <memory>
 
 namespace {
@@ -142,24 +143,33 @@ BoxView* plannerBlock(const ReservationListModel& r, bool phone, std::function<v
     return block;
 }
 
+// A row's sideways scroll area, without bars of its own or a fill over the
+// lines beneath, around a strip laid out left to right without gaps.
+QScrollArea* plannerRowArea(QWidget* parent, bool resizable, QHBoxLayout*& line) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("plannerRowScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(resizable);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    auto* strip = new QWidget();
+    strip->setAutoFillBackground(false);
+    line = new QHBoxLayout(strip);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    return area;
+}
+
 // The blocks of one row in a strip that scrolls sideways on its own, with
 // a bar that stays in sight over the blocks' foot.
 QWidget* plannerRowStrip(int row, const QList<BoxView*>& blocks, QWidget* parent) {
     auto* holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("plannerRowStrip"));
-    auto* area = new QScrollArea(holder);
-    area->setObjectName(QStringLiteral("plannerRowScroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(false);
-    area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
-    auto* strip = new QWidget();
-    strip->setAutoFillBackground(false);
-    auto* line = new QHBoxLayout(strip);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
+    QHBoxLayout* line = nullptr;
+    QScrollArea* area = plannerRowArea(holder, false, line);
+    QWidget* strip = line->parentWidget();
     for (BoxView* block : blocks) {
         block->setParent(strip);
         line->addWidget(block);
@@ -225,23 +235,12 @@ QWidget* plannerRowStrip(int row, const QList<BoxView*>& blocks, QWidget* parent
     return holder;
 }
 
-
 // The phone's row: its blocks spread over the row, and past its width the
 // row scrolls sideways without a bar.
 QWidget* plannerPhoneStrip(const QList<BoxView*>& blocks, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setObjectName(QStringLiteral("plannerRowScroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
-    auto* strip = new QWidget();
-    strip->setAutoFillBackground(false);
-    auto* line = new QHBoxLayout(strip);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
+    QHBoxLayout* line = nullptr;
+    QScrollArea* area = plannerRowArea(parent, true, line);
+    QWidget* strip = line->parentWidget();
     line->addStretch(1);
     for (BoxView* block : blocks) {
         block->setParent(strip);
@@ -395,6 +394,35 @@ void showReservationDetails(const ReservationListModel& reservation, int width,
     buttons->addWidget(open, 1);
     column->addLayout(buttons);
     *page = alert(content, {.tapOutsideCloses = true, .height = 150, .width = width});
+}
+
+void foldCalendar(QWidget* owner, QWidget* holder, QPointer<QVariantAnimation>& running, int target, int fullHeight,
+                  bool animate) {
+    if (running) {
+        if (running->endValue().toInt() == target) return;
+        running->stop();
+        delete running;
+    }
+    const int current = holder->maximumHeight() > fullHeight ? 0 : holder->maximumHeight();
+    if (!animate || current == target || !owner->isVisible()) {
+        holder->setFixedHeight(target);
+        holder->setVisible(target > 0);
+        return;
+    }
+    holder->setVisible(true);
+    auto* animation = new QVariantAnimation(owner);
+    animation->setDuration(150);
+    animation->setStartValue(current);
+    animation->setEndValue(target);
+    QPointer<QWidget> guarded(holder);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner, [guarded](const QVariant& v) {
+        if (guarded) guarded->setFixedHeight(v.toInt());
+    });
+    QObject::connect(animation, &QVariantAnimation::finished, owner, [guarded, target] {
+        if (guarded) guarded->setVisible(target > 0);
+    });
+    running = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace planner_parts

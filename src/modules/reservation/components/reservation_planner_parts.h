@@ -2,9 +2,11 @@
 
 #include "modules/reservation/models/reservation_list_model.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class QVariantAnimation;
 class ReservationController;
 
 // The day grid both reservation planners draw: hour labels beside a stack of
@@ -47,5 +49,12 @@ QWidget* buildGrid(ReservationController* reservations, const GridStyle& style, 
 // (which closes the details and runs onOpen).
 void showReservationDetails(const ReservationListModel& reservation, int width,
                             std::function<void(const ReservationListModel&)> onOpen);
+
+// Slides the month calendar's holder to a height (0 folds it away): at once
+// when not animated, when the owner is not shown or when it stands there; a
+// slide already on its way there is left running, one elsewhere is stopped.
+// A holder taller than fullHeight counts as folded.
+void foldCalendar(QWidget* owner, QWidget* holder, QPointer<QVariantAnimation>& running, int target, int fullHeight,
+                  bool animate);
 
 } // namespace planner_parts

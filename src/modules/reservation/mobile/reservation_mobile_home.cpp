@@ -21,7 +21,6 @@
 #include <QBoxLayout>
 #include <QHideEvent>
 #include <QStackedWidget>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -167,32 +166,7 @@ void ReservationMobileHome::followState(bool animate) {
     ReservationController* reservations = phonePlannerReservations();
     pages_->setCurrentIndex(reservations && reservations->isLoading ? 0 : 1);
     const int target = reservations && reservations->showCalendar ? kPhonePlannerCalendarHeight : 0;
-    if (calendarAnimation_) {
-        if (calendarAnimation_->endValue().toInt() == target) return;
-        calendarAnimation_->stop();
-        delete calendarAnimation_;
-    }
-    const int current =
-        calendarHolder_->maximumHeight() > kPhonePlannerCalendarHeight ? 0 : calendarHolder_->maximumHeight();
-    if (!animate || current == target || !isVisible()) {
-        calendarHolder_->setFixedHeight(target);
-        calendarHolder_->setVisible(target > 0);
-        return;
-    }
-    calendarHolder_->setVisible(true);
-    auto* animation = new QVariantAnimation(this);
-    animation->setDuration(150);
-    animation->setStartValue(current);
-    animation->setEndValue(target);
-    QPointer<QWidget> holder(calendarHolder_);
-    connect(animation, &QVariantAnimation::valueChanged, this, [holder](const QVariant& v) {
-        if (holder) holder->setFixedHeight(v.toInt());
-    });
-    connect(animation, &QVariantAnimation::finished, this, [holder, target] {
-        if (holder) holder->setVisible(target > 0);
-    });
-    calendarAnimation_ = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    planner_parts::foldCalendar(this, calendarHolder_, calendarAnimation_, target, kPhonePlannerCalendarHeight, animate);
 }
 
 QWidget* ReservationMobileHome::buildHeader() {
