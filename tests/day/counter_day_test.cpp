@@ -20,17 +20,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, CounterDay, ::testing::Values("ar", "en"),
 
 void CounterDay::signInAndOpenCounter() {
     // 1. Sign in without an open day and open Counter 1 from the counter list.
-    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000));
-    if (english) {
-        ASSERT_TRUE(till.tapNamed("languageToggle"));
-    }
-    ASSERT_TRUE(till.typeInto("userNameField", "cashier1"));
-    ASSERT_TRUE(till.typeInto("passwordField", "Cashier@123"));
-    shot();
-    ASSERT_TRUE(till.tapNamed("loginButton"));
-    // The offer to keep the user on this PC: not now.
-    ASSERT_TRUE(till.waitForText(tr("save_user_info_label"), 10000));
-    ASSERT_TRUE(till.tapText(tr("cancel_label")));
+    ASSERT_TRUE(till.signIn(QStringLiteral("cashier1"), english, [&] { shot(); }));
     const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
     ASSERT_TRUE(till.waitForText(counter, 10000)) << till.shownTexts().join(" | ").toStdString();
     shot();

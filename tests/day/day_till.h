@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 namespace day {
@@ -233,6 +234,23 @@ public:
     }
     bool waitForText(const QString& text, int timeoutMs = 5000) {
         return waitUntil([&] { return withText(text) != nullptr; }, timeoutMs);
+    }
+    // The sign-in page's language toggle, when the till is not in the run's
+    // language already (a till started again keeps the one chosen before).
+    bool chooseLanguage(bool english) {
+        return english == appLocale().startsWith(QLatin1String("en")) || tapNamed(QStringLiteral("languageToggle"));
+    }
+    // Signs a cashier in from the sign-in page in the run's language and
+    // declines the offer to keep the user on this PC; typed runs once the
+    // fields are filled, before the tap.
+    bool signIn(const QString& user, bool english, const std::function<void()>& typed = {}) {
+        if (!waitUntil([&] { return named(QStringLiteral("loginForm")) != nullptr; }, 10000) || !chooseLanguage(english))
+            return false;
+        if (!typeInto(QStringLiteral("userNameField"), user) || !typeInto(QStringLiteral("passwordField"), QStringLiteral("Cashier@123")))
+            return false;
+        if (typed) typed();
+        return tapNamed(QStringLiteral("loginButton")) && waitForText(tr("save_user_info_label"), 10000) &&
+               tapText(tr("cancel_label"));
     }
     // The rows of the cart panel as the cashier sees them, newest first.
     QList<CartRow> cartRows() const {

@@ -55,16 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, NarrowDay, ::testing::Values("ar", "en"),
                          [](const auto& info) { return std::string(info.param); });
 
 void NarrowDay::signInAndOpenCounterOnAPhone() {
-    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000));
-    if (english) {
-        ASSERT_TRUE(till.tapNamed("languageToggle"));
-    }
-    ASSERT_TRUE(till.typeInto("userNameField", "cashier1"));
-    ASSERT_TRUE(till.typeInto("passwordField", "Cashier@123"));
-    shot();
-    ASSERT_TRUE(till.tapNamed("loginButton"));
-    ASSERT_TRUE(till.waitForText(tr("save_user_info_label"), 10000));
-    ASSERT_TRUE(till.tapText(tr("cancel_label")));
+    ASSERT_TRUE(till.signIn(QStringLiteral("cashier1"), english, [&] { shot(); }));
     // Without an open day the phone lands on its counter view.
     ASSERT_TRUE(waitUntil([&] { return till.named("MobileTerminal") != nullptr; }, 10000))
         << till.shownTexts().join(" | ").toStdString();

@@ -19,23 +19,10 @@ using day::tr;
 
 QString joinedTexts(const day::DayTill& till) { return till.shownTexts().join(QStringLiteral(" | ")); }
 
-// The sign-in page's language toggle, when the till is not in the run's
-// language already (a till started again keeps the one chosen before).
-void chooseLanguage(day::DayTill& till, bool english) {
-    if (english != appLocale().startsWith(QLatin1String("en"))) ASSERT_TRUE(till.tapNamed("languageToggle"));
-}
-
 // Signs in as run 1's cashier and lands on the sales page of Counter 1.
 void signInToTheSalesPage(day::ChildRun& run, OfflineShots& shots, bool english, bool openTheCounter) {
     day::DayTill& till = run.till;
-    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000));
-    ASSERT_NO_FATAL_FAILURE(chooseLanguage(till, english));
-    ASSERT_TRUE(till.typeInto("userNameField", "cashier1"));
-    ASSERT_TRUE(till.typeInto("passwordField", "Cashier@123"));
-    shots.take();
-    ASSERT_TRUE(till.tapNamed("loginButton"));
-    ASSERT_TRUE(till.waitForText(tr("save_user_info_label"), 10000)) << joinedTexts(till).toStdString();
-    ASSERT_TRUE(till.tapText(tr("cancel_label")));
+    ASSERT_TRUE(till.signIn(QStringLiteral("cashier1"), english, [&] { shots.take(); })) << joinedTexts(till).toStdString();
     // Counter 1 from the counter list: opened with 150, or taken up again
     // as this cashier left it open.
     const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
@@ -151,7 +138,7 @@ void offlineDayAfterKill(day::ChildRun& run) {
     till.connectivity.set({});
     ASSERT_TRUE(run.startTill());
     ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000));
-    ASSERT_NO_FATAL_FAILURE(chooseLanguage(till, english));
+    ASSERT_TRUE(till.chooseLanguage(english));
     CommonController* common = till.find<CommonController>();
     ASSERT_TRUE(waitUntil([&] { return !common->isOnline; }, 10000));
     ASSERT_TRUE(till.tapNamed("loginButton"));

@@ -29,15 +29,7 @@ void secondTillAsksForCash(day::ChildRun& run) {
     const auto shot = [&] { run.shot(QStringLiteral("day_till2_%1_%2").arg(lang).arg(++shots)); };
     day::DayTill& till = run.till;
     ASSERT_TRUE(run.startTill());
-    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000));
-    if (english) {
-        ASSERT_TRUE(till.tapNamed("languageToggle"));
-    }
-    ASSERT_TRUE(till.typeInto("userNameField", "cashier2"));
-    ASSERT_TRUE(till.typeInto("passwordField", "Cashier@123"));
-    ASSERT_TRUE(till.tapNamed("loginButton"));
-    ASSERT_TRUE(till.waitForText(day::tr("save_user_info_label"), 10000));
-    ASSERT_TRUE(till.tapText(day::tr("cancel_label")));
+    ASSERT_TRUE(till.signIn(QStringLiteral("cashier2"), english));
     // The day of Counter 2 is open: the cashier lands on sales.
     ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapNamed("receiveCashButton"));
