@@ -33,6 +33,7 @@ QString t(const char* key) {
 // ------------------------------------------------------------------ online
 
 TEST_F(PaymentTest, ACashPaymentOnlineSendsTheOrderAndSettlesItInOrder) {
+    billServiceCharge();
     openOrder();
     payment->paymentRequest.amountReceived = 30.004;
     runTask(payment->payInit());
