@@ -61,7 +61,16 @@ protected:
             tables << t;
         }
         sales->tableListResponse.data = tables;
+        // The merchant of these payments bills no bill sundries: the order
+        // saved below is 23 due as the backend reckons it and as its copy,
+        // which fetches the sundries first, does.
+        serviceChargeMasters = backend->state()["sales_masters"]["billSundries"];
+        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
     }
+
+    // The merchant bills its service charge again (10 % on top of the lines),
+    // for a test about the charges an order carries.
+    void billServiceCharge() { backend->state()["sales_masters"]["billSundries"] = serviceChargeMasters; }
 
     void TearDown() override {
         DioServices::resetTimeouts();
@@ -167,6 +176,7 @@ protected:
         return out;
     }
 
+    TestBackend::Json serviceChargeMasters;
     LoggingSales* sales = nullptr;
     RecordingPayment* payment = nullptr;
     QStringList log;

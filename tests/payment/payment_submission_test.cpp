@@ -33,6 +33,7 @@ QString t(const char* key) {
 // ------------------------------------------------------------------ online
 
 TEST_F(PaymentTest, ACashPaymentOnlineSendsTheOrderAndSettlesItInOrder) {
+    billServiceCharge();
     openOrder();
     payment->paymentRequest.amountReceived = 30.004;
     runTask(payment->payInit());
@@ -112,7 +113,8 @@ TEST_F(PaymentTest, ACashPaymentOnlineSendsTheOrderAndSettlesItInOrder) {
     EXPECT_EQ(line["taxableAmount"], 20.0);
     EXPECT_EQ(line["totalTax"], 3.0);
     EXPECT_EQ(body["allowanceTotal"], "0.00");
-    EXPECT_EQ(body["chargeTotal"], "0.00");
+    // The merchant's 10 % service charge on the 20, as the backend billed it.
+    EXPECT_EQ(body["chargeTotal"], "2.00");
 
     // Paid: stored mark, order state, messages and the later steps in order.
     EXPECT_EQ(storedOrder().paymentStatus, "P");

@@ -181,12 +181,14 @@ TEST_F(SalesTest, NoOrderOfAUserReachesTheNextSignIn) {
 
 // The cashier's road through a sign-out: each sign-in's first order, saved
 // without waiting for the sales settings, carries the merchant's service
-// charge as the backend bills it.
+// charge as the backend bills it: two password sign-ins, then a fingerprint
+// sign-in (which loads the catalogue alone) after the sign-out.
 TEST_F(SalesTest, EachSignInsFirstOrderCarriesTheServiceCharge) {
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
+    int round = 0;
+    for (const bool byPassword : {true, true, false}) {
+        SCOPED_TRACE(::testing::Message() << "sign-in " << ++round << (byPassword ? " password" : " fingerprint"));
         signedIn("cashier2");
-        runTask(auth->landAfterSignIn(true));
+        runTask(auth->landAfterSignIn(true, byPassword));
         QPointer<SalesController> sales = Registry::instance().find<SalesController>();
         ASSERT_TRUE(sales);
         sales->cartItems << cartLine("1001", "Tea", "10", "2");

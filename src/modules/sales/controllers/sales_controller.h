@@ -183,8 +183,9 @@ public:
     //   time, the terminal and the cashier and a running order number, the
     //   lines, tax summaries, sundries and payable amount; the request is
     //   stored "OFF", or "ON" with isOnline (the backend accepted the order and
-    //   the record keeps the current order's ids and token; a bill sundry fetch
-    //   on its way is waited for, so the copy bills what the backend bills);
+    //   the record keeps the current order's ids and token; the bill sundries
+    //   are fetched first when no fetch of this session has brought them, or
+    //   one on its way is waited for, so the copy bills what the backend bills);
     // - "ADDMORE": addMoreItems join the stored request and order of their
     //   display id, found by key; an order stored in neither box is fetched
     //   through fetchOrderDetails and nothing is stored.
@@ -209,8 +210,9 @@ private:
     QCoro::Task<OrderInitResponseModel> mergeAddedLines(QList<OrderItems> added, QString prefix);
     // The end of the build before the last one asked for; each build waits for it.
     std::shared_ptr<CrennSignal> lastBuild_;
-    // Waits for a bill sundry fetch on its way to store its list: the copy of
-    // an order the backend saved is reckoned from the stored sundries.
+    // Waits for a bill sundry fetch on its way to store its list, or makes one
+    // when none of this session has brought it: the copy of an order the
+    // backend saved is reckoned from the stored sundries.
     QCoro::Task<> billSundriesStored();
 
 public:
@@ -1035,6 +1037,8 @@ private:
     // The end of the latest bill sundry fetch, once its list is stored; while
     // it runs a second call asks nothing.
     std::shared_ptr<CrennSignal> billSundriesLoad_;
+    // A fetch of this session has brought the list (empty or not) and stored it.
+    bool billSundriesLoaded_ = false;
 
     // The customer display's copy of the sale with the given status, pushed
     // without waiting; a failure while it is made is a console line.

@@ -129,6 +129,7 @@ QCoro::Task<> SalesController::fetchBillSundryList(std::shared_ptr<FailureReport
                 qWarning("Sales: the bill sundries could not be stored: %s", e.what());
             }
             if (!self) co_return;
+            billSundriesLoaded_ = true;
         } catch (const std::exception& e) {
             qWarning("Sales: the bill sundries could not be read: %s", e.what());
         }

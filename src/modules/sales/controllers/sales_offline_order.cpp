@@ -285,6 +285,14 @@ QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bo
 }
 
 QCoro::Task<> SalesController::billSundriesStored() {
+    QPointer<SalesController> self(this);
+    // A fingerprint sign-in loads the catalogue alone, and a fetch may have
+    // failed: the stored sundries may then be none (the sign-out emptied them).
+    const bool running = billSundriesLoad_ && !billSundriesLoad_->isDone();
+    if (!billSundriesLoaded_ && !running) {
+        co_await fetchBillSundryList();
+        if (!self) co_return;
+    }
     const std::shared_ptr<CrennSignal> load = billSundriesLoad_;
     if (load) co_await CrennSignal::wait(load);
 }
