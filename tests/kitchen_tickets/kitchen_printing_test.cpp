@@ -405,6 +405,23 @@ TEST_F(KitchenPrinting, ASavedOrdersTicketsPrintWhenTheNextOrderStartsDuringTheW
     EXPECT_TRUE(waitUntil([&] { return sunmiCuts() == 1; }));
 }
 
+// The receipt of a paid order waits for the order's strips only: kitchen
+// tickets still in their wait do not hold it.
+TEST_F(KitchenPrinting, TheReceiptsCapturesDoNotWaitForTheKitchenTickets) {
+    storePrinters(Json::array({printer(QStringLiteral("sunmi"), "SP", "", "370", {"G1"})}));
+    setCounts(1, 0);
+    sales->categoryPrintWait = std::chrono::milliseconds(60000);
+    routeOrder(QStringLiteral("INV-1"));
+    runTask(sales->callPrintFn());
+    bool settled = false;
+    runDetached([](SalesController* s, bool* done) -> QCoro::Task<> {
+        co_await s->capturesDone();
+        *done = true;
+    }(sales, &settled), "the receipt's wait");
+    EXPECT_TRUE(waitUntil([&] { return settled; }));
+    EXPECT_EQ(sunmiCuts(), 0);
+}
+
 TEST(KitchenTicketPage, SystemPrinterPageFitsTheImageLeavingTenPointsOnItsRight) {
     struct Case {
         int paperWidth;

@@ -71,7 +71,9 @@ QCoro::Task<> SalesController::callPrintFn() {
     if (store && !appIsMobile()) co_return;
     startCapture(generateTitleSectionImage(), "the title strip");
     startCapture(gernerateImageFromReceipt(false), "the receipt strips");
-    startCapture(generatecategory(), "the kitchen tickets");
+    // The kitchen tickets wait and print on their own: the receipt, which
+    // waits for the strips above, must not wait for the kitchen.
+    runDetached(generatecategory(), QStringLiteral("Kitchen tickets"));
 }
 
 QCoro::Task<> SalesController::generateTitleSectionImage() {
