@@ -32,7 +32,7 @@ QList<TickFilterTile> orderTypeFilterTiles(const QString& merchantType) {
 
 namespace {
 
-QWidget* tickFilterBody(const TickFilterDialog& spec, const std::shared_ptr<QPointer<QWidget>>& page) {
+QWidget* tickFilterBody(const TickFilterDialog& shape, const std::shared_ptr<QPointer<QWidget>>& page) {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -43,17 +43,17 @@ QWidget* tickFilterBody(const TickFilterDialog& spec, const std::shared_ptr<QPoi
 
     auto* resetRow = new QHBoxLayout();
     resetRow->addStretch();
-    auto* reset = pending_kit::tapText(trKey(spec.resetLabel), 14, AppColors::secondaryOrange(),
-                                       [run = spec.reset] {
+    auto* reset = pending_kit::tapText(trKey(shape.resetLabel), 14, AppColors::secondaryOrange(),
+                                       [run = shape.reset] {
                                            if (run) run();
                                        },
                                        content);
-    reset->setObjectName(spec.resetName);
+    reset->setObjectName(shape.resetName);
     resetRow->addWidget(reset);
     column->addLayout(resetRow);
 
     auto* title = sales_dialogs::text(trKey(QStringLiteral("order_type_label")), 16, 600, QColor(), 1, content);
-    title->setObjectName(spec.namePrefix + QStringLiteral("Title"));
+    title->setObjectName(shape.namePrefix + QStringLiteral("Title"));
     column->addWidget(title);
 
     auto* options = new BoxView(content);
@@ -64,14 +64,14 @@ QWidget* tickFilterBody(const TickFilterDialog& spec, const std::shared_ptr<QPoi
     optionColumn->setContentsMargins(0, 0, 0, 0);
     optionColumn->setSpacing(2);
     options->bodyLayout()->addLayout(optionColumn, 1);
-    const QString current = spec.current ? spec.current() : QString();
-    for (const TickFilterTile& tile : spec.tiles) {
+    const QString current = shape.current ? shape.current() : QString();
+    for (const TickFilterTile& tile : shape.tiles) {
         auto* row = new RadioButtonTile(current == tile.key, trKey(tile.label),
-                                        [choose = spec.choose, key = tile.key] {
+                                        [choose = shape.choose, key = tile.key] {
                                             if (choose) choose(key);
                                         },
                                         options->body());
-        row->setObjectName(spec.namePrefix + QStringLiteral("_") + tile.key);
+        row->setObjectName(shape.namePrefix + QStringLiteral("_") + tile.key);
         optionColumn->addWidget(row);
     }
     column->addWidget(options);
@@ -82,7 +82,7 @@ QWidget* tickFilterBody(const TickFilterDialog& spec, const std::shared_ptr<QPoi
     // Not a translation key: it reads the same in both languages.
     auto* close = pending_kit::tapText(QStringLiteral("Close"), 14, AppColors::mainBlue(),
                                        [page] { sales_dialogs::closePage(*page); }, content);
-    close->setObjectName(spec.namePrefix + QStringLiteral("Close"));
+    close->setObjectName(shape.namePrefix + QStringLiteral("Close"));
     closeRow->addWidget(close);
     column->addLayout(closeRow);
     return content;
@@ -93,21 +93,21 @@ QWidget* tickFilterBody(const TickFilterDialog& spec, const std::shared_ptr<QPoi
 QWidget* showTickFilterDialog(TickFilterDialog dialog) {
     if (!WidgetFeedback::current()) return nullptr;
     auto page = std::make_shared<QPointer<QWidget>>();
-    auto spec = std::make_shared<const TickFilterDialog>(std::move(dialog));
+    auto shape = std::make_shared<const TickFilterDialog>(std::move(dialog));
     auto* content = new QWidget();
-    content->setObjectName(spec->objectName);
+    content->setObjectName(shape->objectName);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(
-        new RebuildRegion(spec->source, spec->rebuildTags, [spec, page] { return tickFilterBody(*spec, page); }, content));
+        new RebuildRegion(shape->source, shape->rebuildTags, [shape, page] { return tickFilterBody(*shape, page); }, content));
     const Spacing padding = Spacing::all(15);
     // The height asked for, unless the rows need more (Arabic lines are
     // taller than English ones): then as high as they need, so no row is
     // squeezed and its tick box cut. A rebuild keeps the same rows.
     const int needed = content->minimumSizeHint().height() + int(padding.top + padding.bottom);
-    *page = alert(content, {.tapOutsideCloses = spec->tapOutsideCloses,
-                            .height = std::max(spec->height, needed),
+    *page = alert(content, {.tapOutsideCloses = shape->tapOutsideCloses,
+                            .height = std::max(shape->height, needed),
                             .padding = padding,
-                            .width = spec->width});
+                            .width = shape->width});
     return *page;
 }
