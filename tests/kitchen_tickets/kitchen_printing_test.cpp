@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <algorithm>
+#include <functional>
 
 using namespace kitchen_fixture;
 
@@ -406,20 +407,27 @@ TEST_F(KitchenPrinting, ASavedOrdersTicketsPrintWhenTheNextOrderStartsDuringTheW
 }
 
 // The receipt of a paid order waits for the order's strips only: kitchen
-// tickets still in their wait do not hold it.
+// tickets still in their wait do not hold it, whichever road started them
+// (the print after a pay, or the settling of a saved order).
 TEST_F(KitchenPrinting, TheReceiptsCapturesDoNotWaitForTheKitchenTickets) {
+    const std::function<void(SalesController*)> roads[] = {
+        [](SalesController* s) { runTask(s->callPrintFn()); },
+        [](SalesController* s) { runTask(s->orderDetailsSettings(false, false)); },
+    };
     storePrinters(Json::array({printer(QStringLiteral("sunmi"), "SP", "", "370", {"G1"})}));
     setCounts(1, 0);
     sales->categoryPrintWait = std::chrono::milliseconds(60000);
-    routeOrder(QStringLiteral("INV-1"));
-    runTask(sales->callPrintFn());
-    bool settled = false;
-    runDetached([](SalesController* s, bool* done) -> QCoro::Task<> {
-        co_await s->capturesDone();
-        *done = true;
-    }(sales, &settled), "the receipt's wait");
-    EXPECT_TRUE(waitUntil([&] { return settled; }));
-    EXPECT_EQ(sunmiCuts(), 0);
+    for (const auto& road : roads) {
+        routeOrder(QStringLiteral("INV-1"));
+        road(sales);
+        bool settled = false;
+        runDetached([](SalesController* s, bool* done) -> QCoro::Task<> {
+            co_await s->capturesDone();
+            *done = true;
+        }(sales, &settled), "the receipt's wait");
+        EXPECT_TRUE(waitUntil([&] { return settled; }));
+        EXPECT_EQ(sunmiCuts(), 0);
+    }
 }
 
 TEST(KitchenTicketPage, SystemPrinterPageFitsTheImageLeavingTenPointsOnItsRight) {

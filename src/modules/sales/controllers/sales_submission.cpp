@@ -17,6 +17,7 @@
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 
 namespace {
 
@@ -184,7 +185,9 @@ QCoro::Task<> SalesController::captureReceipt(bool kitchenTickets) {
     if (!self) co_return;
     co_await gernerateImageFromReceipt();
     if (!self) co_return;
-    if (kitchenTickets) co_await generatecategory();
+    // The tickets wait and print on their own: this capture is one the paid
+    // receipt waits for, and the receipt must not wait for the kitchen.
+    if (kitchenTickets) runDetached(generatecategory(), QStringLiteral("Kitchen tickets"));
 }
 
 // --------------------------------------------------------------- addMoreOrder
