@@ -63,8 +63,10 @@ void takeOutPaidInCash(day::ChildRun& run, OfflineShots& shots, const QString& s
     shots.take();
     ASSERT_TRUE(till.tapNamed("makePaymentButton")) << joinedTexts(till).toStdString();
     ASSERT_TRUE(waitUntil([&] { return till.named("PaymentSuccess") != nullptr; }, 15000)) << joinedTexts(till).toStdString();
-    const QWidget* shownId = till.named("displayOrderId");
-    ASSERT_TRUE(shownId);
+    // The dialog's content is rebuilt as the payment settles: its new views
+    // show a turn of the event loop later.
+    const QWidget* shownId = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (shownId = till.named("displayOrderId")) != nullptr; }, 10000));
     const auto& order = till.find<SalesController>()->orderResponse.data;
     ASSERT_TRUE(order && order->displayOrderId);
     EXPECT_TRUE(day::shownText(shownId).contains(*order->displayOrderId)) << day::shownText(shownId).toStdString();

@@ -150,6 +150,50 @@ TEST_P(PaymentScreenTest, CreditNeedsACustomerWhoseLimitCoversTheOrder) {
     EXPECT_TRUE(payShown());
 }
 
+// A delivery order's credit goes to its company, whether the order was
+// typed as a delivery or opened from the pending list (chosen type
+// "pending_label", the opened order's own type delivery, the company known
+// by the names the opening put in the request).
+TEST_P(PaymentScreenTest, ADeliveryOrdersCreditShowsItsCompanyAndNoCustomerSearch) {
+    struct Case {
+        const char* chosen;
+        const char* opened;
+        bool delivery;
+    };
+    const Case cases[] = {
+        {"pending_label", "delivery_label", true},
+        {"delivery_label", "pending_label", true},
+        {"pending_label", "eat_in_label", false},
+    };
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + " / " + c.opened);
+        sales->selectedOrderType = QString::fromLatin1(c.chosen);
+        sales->pendingTabLabel = QString::fromLatin1(c.opened);
+        sales->orderRequest.deliveryId.reset();
+        sales->orderRequest.tableName = QStringLiteral("Fast Riders");
+        sales->orderRequest.tableNameArabic = QStringLiteral("المندوب السريع");
+        payment->selectedPaymentType = QStringLiteral("cash_label");
+        payment->update({QStringLiteral("payment-types")});
+        QApplication::processEvents();
+        tap(kind("credit_label"));
+        ASSERT_TRUE(shown(*view, "CreditTile"));
+        if (c.delivery) {
+            EXPECT_EQ(textOf(*view, "deliveryCompany"), english ? "Fast Riders" : "المندوب السريع");
+            EXPECT_FALSE(shown(*view, "mobileField"));
+            // The name sits under its label at the top of the tile, in sight.
+            QWidget* tile = shown(*view, "CreditTile");
+            QWidget* name = shown(*view, "deliveryCompany");
+            ASSERT_TRUE(tile && name);
+            EXPECT_LT(name->mapTo(tile, QPoint(0, 0)).y(), 100);
+        } else {
+            EXPECT_EQ(textOf(*view, "deliveryCompany"), "<none>");
+            EXPECT_TRUE(shown(*view, "mobileField"));
+        }
+    }
+}
+
 // On a desktop window the customers a credit search finds are listed in
 // sight under the search, without scrolling.
 TEST_P(PaymentScreenTest, TheCreditSearchListsItsCustomersInSight) {

@@ -2,6 +2,7 @@
 
 #include "modules/live_order/models/live_pending_order_list_model.h"
 #include "modules/reservation/models/reservation_list_model.h"
+#include "modules/sales/models/order_details_lite.h"
 #include "modules/sales/models/order_init_request_model.h"
 
 #include <QImage>
@@ -523,4 +524,32 @@ TEST(TestBackendTest, EachCashiersLatestSignInStaysValid) {
     EXPECT_TRUE(accepted(again));
     EXPECT_TRUE(accepted(second));
     EXPECT_FALSE(accepted(QStringLiteral("access-login-99")));
+}
+
+// A saved delivery order names its company, so the till can show it when the
+// order is opened again from the pending list.
+TEST(TestBackendTest, ASavedDeliveryOrderNamesItsCompany) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    QNetworkAccessManager nam;
+    const QString bearer = bearerOf(nam, *backend, "cashier1");
+    const TestBackend::Json line = {{"itemId", "1001"}, {"unitId", "U1"}, {"itemPricecc", "23.0"}, {"purchaseCount", "1"}};
+    const TestBackend::Json order =
+        callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                    {{"deliveryType", "HDL"}, {"deliveryCompanyId", "1"}, {"orderItems", {line}}}, bearer);
+    const TestBackend::Json company = order["data"].value("deliveryCompanyDetails", TestBackend::Json());
+    ASSERT_TRUE(company.is_object()) << order.dump();
+    EXPECT_EQ(company.value("displayName", std::string()), "Fast Riders");
+    EXPECT_EQ(company.value("displayNameAr", std::string()), "الراكب السريع");
+    // The lite details, which open the order again, carry it as a company
+    // record the till reads; so do they for the demo's delivery order.
+    for (const TestBackend::Json& id : {order["data"]["orderId"], TestBackend::Json("1002")}) {
+        const TestBackend::Json details =
+            callBackend(nam, *backend, "pos/v1/erp/counter/order/details", {{"orderId", id}}, bearer);
+        OrderDetailsLiteModel lite;
+        ASSERT_NO_THROW(lite = OrderDetailsLiteModel::fromJson(details["data"])) << details.dump();
+        ASSERT_TRUE(lite.deliveryCompany) << details.dump();
+        EXPECT_EQ(lite.deliveryCompany->deliveryCompanyName, "Fast Riders");
+        EXPECT_EQ(lite.deliveryCompany->deliveryCompanyNameAr, QStringLiteral(u"الراكب السريع"));
+    }
 }

@@ -1,6 +1,7 @@
 #include "route_helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 // The counter's order lists, the lite order details and the stock lookup,
 // over the orders of data/orders.json (and those created by order-init) and
@@ -121,6 +122,18 @@ Json liteDetails(const Json& order) {
         d["totalTaxAmt"] = vat;
     }
     d["tableName"] = member(member(order, "tableDetails"), "tableName");
+    // The delivery company as a whole company record (every member a text),
+    // named as the order names it.
+    if (const Json company = member(order, "deliveryCompanyDetails"); company.is_object()) {
+        Json record = Json::object();
+        for (const auto& [name, display] : {std::pair{"deliveryCompanyName", "displayName"},
+                                            std::pair{"deliveryCompanyNameAr", "displayNameAr"}}) {
+            record[name] = textOf(member(company, name), textOf(member(company, display)));
+            record[display] = textOf(member(company, display), textOf(member(company, name)));
+        }
+        record["imgUrl"] = textOf(member(company, "imgUrl"));
+        d["deliveryCompany"] = record;
+    }
     Json lines = Json::array();
     if (member(order, "orderItemList").is_array())
         for (const Json& line : order["orderItemList"]) lines.push_back(liteLine(line, order));

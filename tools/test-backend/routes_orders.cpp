@@ -115,6 +115,16 @@ Json tableOf(TestBackend& backend, const Json& body) {
     return Json();
 }
 
+// The delivery company the order request names, from the masters.
+Json deliveryCompanyOf(TestBackend& backend, const Json& body) {
+    const std::string id = backend_json::idText(field(body, "deliveryCompanyId"));
+    const Json& companies = backend_json::masters(backend)["deliveryCompanies"];
+    if (!id.empty() && companies.is_array())
+        for (const Json& company : companies)
+            if (backend_json::idText(field(company, "deliveryCompanyId")) == id) return company;
+    return Json();
+}
+
 // The failure a test asked of a call, if any.
 std::optional<TestBackend::Reply> failureOnDemand(TestBackend& backend, const char* key) {
     const Json& kind = backend.state()[key];
@@ -155,6 +165,10 @@ void registerOrderRoutes(TestBackend& backend) {
                       if (order["deliveryType"] == "EFR")
                           if (const Json table = tableOf(backend, body); table.is_object())
                               order["tableDetails"] = table;
+                      // A delivery order names its company, as the order lists show it.
+                      if (order["deliveryType"] == "HDL")
+                          if (const Json company = deliveryCompanyOf(backend, body); company.is_object())
+                              order["deliveryCompanyDetails"] = company;
                       // The sundries the cashier picked stay with the order: added
                       // lines are reckoned with them again.
                       if (body.contains("counterOrderSundries")) order["counterOrderSundries"] = body["counterOrderSundries"];

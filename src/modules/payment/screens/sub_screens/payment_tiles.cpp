@@ -13,6 +13,7 @@
 #include "modules/home/controllers/home_controller.h"
 #include "modules/payment/components/payment_currency_view.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/payment/screens/payment_screen_parts.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
@@ -288,16 +289,24 @@ CreditTile::CreditTile(PaymentController* payment, QWidget* parent) : QWidget(pa
     if (payment->customerListResponse.data) payment->customerListResponse.data->clear();
     payment->paymentRequest.creditorAccount = QStringLiteral("");
     const SalesController* sales = registered<SalesController>();
-    const QString delivery = QStringLiteral("delivery_label");
-    if (sales && (sales->selectedOrderType == delivery)) {
-        QString name;
+    // An order opened from the pending list is a delivery order by its own
+    // type, while the chosen type is the pending list.
+    if (payment_screens::isDeliveryOrder(sales)) {
+        QString en;
+        QString ar;
         const QString id = sales->orderRequest.deliveryId.value_or(QString());
         for (const auto& company : sales->deliveryCompaniesResponse.data.value_or(QList<DeliveryListResponseModel>())) {
             if (!company.deliveryCompanyId || QString::number(*company.deliveryCompanyId) != id) continue;
-            const QString en = company.deliveryCompanyName.value_or(QString());
-            const QString ar = company.deliveryCompanyNameAr.value_or(QString());
-            name = tilesAreEnglish() ? (en.isEmpty() ? ar : en) : (ar.isEmpty() ? en : ar);
+            en = company.deliveryCompanyName.value_or(QString());
+            ar = company.deliveryCompanyNameAr.value_or(QString());
         }
+        // An opened order carries no company id: its request holds the
+        // company's names, as the choice of a company also sets them.
+        if (en.isEmpty() && ar.isEmpty()) {
+            en = sales->orderRequest.tableName.value_or(QString());
+            ar = sales->orderRequest.tableNameArabic.value_or(QString());
+        }
+        const QString name = tilesAreEnglish() ? (en.isEmpty() ? ar : en) : (ar.isEmpty() ? en : ar);
         auto* card = new QWidget();
         auto* v = new QVBoxLayout(card);
         v->addWidget(new BodyText({.text = tileText("delivery_company_name")}));
@@ -307,6 +316,9 @@ CreditTile::CreditTile(PaymentController* payment, QWidget* parent) : QWidget(pa
         auto* company = new BodyText({.text = name});
         company->setObjectName(QStringLiteral("deliveryCompany"));
         v->addWidget(company);
+        // The card is as tall as the page allows: its lines stay together at
+        // its top, the name in sight under its label.
+        v->addStretch(1);
         column->addWidget(new CardView({.padding = Spacing::all(10), .child = card}));
         column->addStretch(1);
         return;
