@@ -102,26 +102,24 @@ std::string savedAt() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
 }
 
-// The table an eat-in order is saved at: the merchant's table of the sent id
-// (the till sends the id alone), or the name the body carries.
-Json tableOf(TestBackend& backend, const Json& body) {
-    const std::string id = backend_json::idText(field(body, "tableId"));
-    const Json& tables = backend_json::masters(backend)["tables"];
-    if (!id.empty() && tables.is_array())
-        for (const Json& table : tables)
-            if (backend_json::idText(field(table, "tableId")) == id) return table;
-    if (field(body, "tableName").is_string())
-        return Json{{"tableId", std::atoi(id.c_str())}, {"tableName", body["tableName"]}};
+// The merchant's record of a masters list whose id the body names under the
+// same key; null when none is named or known.
+Json masterNamedBy(TestBackend& backend, const Json& body, const char* list, const char* idKey) {
+    const std::string id = backend_json::idText(field(body, idKey));
+    const Json& records = backend_json::masters(backend)[list];
+    if (!id.empty() && records.is_array())
+        for (const Json& record : records)
+            if (backend_json::idText(field(record, idKey)) == id) return record;
     return Json();
 }
 
-// The delivery company the order request names, from the masters.
-Json deliveryCompanyOf(TestBackend& backend, const Json& body) {
-    const std::string id = backend_json::idText(field(body, "deliveryCompanyId"));
-    const Json& companies = backend_json::masters(backend)["deliveryCompanies"];
-    if (!id.empty() && companies.is_array())
-        for (const Json& company : companies)
-            if (backend_json::idText(field(company, "deliveryCompanyId")) == id) return company;
+// The table an eat-in order is saved at: the merchant's table of the sent id
+// (the till sends the id alone), or the name the body carries.
+Json tableOf(TestBackend& backend, const Json& body) {
+    if (Json table = masterNamedBy(backend, body, "tables", "tableId"); table.is_object()) return table;
+    if (field(body, "tableName").is_string())
+        return Json{{"tableId", std::atoi(backend_json::idText(field(body, "tableId")).c_str())},
+                    {"tableName", body["tableName"]}};
     return Json();
 }
 
@@ -167,7 +165,8 @@ void registerOrderRoutes(TestBackend& backend) {
                               order["tableDetails"] = table;
                       // A delivery order names its company, as the order lists show it.
                       if (order["deliveryType"] == "HDL")
-                          if (const Json company = deliveryCompanyOf(backend, body); company.is_object())
+                          if (const Json company = masterNamedBy(backend, body, "deliveryCompanies", "deliveryCompanyId");
+                              company.is_object())
                               order["deliveryCompanyDetails"] = company;
                       // The sundries the cashier picked stay with the order: added
                       // lines are reckoned with them again.
