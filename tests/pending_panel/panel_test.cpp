@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QImage>
+#include <QPalette>
 #include <QScrollBar>
 
 namespace {
@@ -300,4 +302,31 @@ TEST_F(PendingPanelTest, TheStoreMerchantGetsNewOrderAsAButtonOrAMenuByWidth) {
     auth->merchantType = "RESTAURANT";
     show(new SalesPending());
     EXPECT_FALSE(in("pendingNewOrderMenuButton"));
+}
+
+// On a page with a coloured backdrop (the phone's) the grids show the card
+// they sit on, not the backdrop.
+TEST_F(PendingPanelTest, TheGridsShowTheirCardOverAColouredPage) {
+    const QColor backdrop(0x0a, 0x4f, 0xa8);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, backdrop);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    for (const char* mode : {"pendingGrid", "tableOrdersGrid"}) {
+        SCOPED_TRACE(mode);
+        usePending({pendingRow("7", "PFS")});
+        sales->tableOrdersMode = QString(mode) == "tableOrdersGrid";
+        sales->showPendingList = !sales->tableOrdersMode;
+        OrderInitResponseModel order;
+        order.displayOrderId = QStringLiteral("55");
+        sales->tableOrders = {order};
+        show(new SalesPending());
+        auto* grid = in<QScrollArea>(mode);
+        ASSERT_TRUE(grid);
+        const QImage shot = window.grab().toImage();
+        // Below the one row of cards, inside the grid.
+        QWidget* area = grid->viewport();
+        const QPoint free = area->mapTo(&window, QPoint(area->width() / 2, area->height() - 10));
+        EXPECT_NE(shot.pixelColor(free * shot.devicePixelRatio()).rgb(), backdrop.rgb());
+    }
 }

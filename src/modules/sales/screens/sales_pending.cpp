@@ -9,6 +9,7 @@
 #include "common/components/common_input_field.h"
 #include "common/components/common_loading.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/see_through_scroll.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
@@ -389,6 +390,7 @@ QWidget* SalesPending::orderGrid(bool invoices) {
     }
     settleGrid(grid, cells, columns);
     scroll->setWidget(inner);
+    seeThrough(scroll);
     bindGridScroll(sales_, invoices ? &sales_->invoiceListScroll : &sales_->pendingListScroll, scroll);
     return scroll;
 }

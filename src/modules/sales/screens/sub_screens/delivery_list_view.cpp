@@ -7,6 +7,7 @@
 #include "common/components/common_image_container.h"
 #include "common/components/common_loading.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/see_through_scroll.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/screens/empty_screen.h"
@@ -90,6 +91,7 @@ QWidget* DeliveryListView::build() {
         }
         settleGrid(grid, int(response.data->size()), columns);
         scroll->setWidget(inner);
+        seeThrough(scroll);
         body = scroll;
     }
     auto* stack = new QWidget();

@@ -9,6 +9,7 @@
 #include "common/components/common_input_field.h"
 #include "common/components/common_loading.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/see_through_scroll.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
@@ -321,6 +322,7 @@ QWidget* TableListComponent::build() {
         }
         settleGrid(grid, int(response.data->size()), columns);
         scroll->setWidget(inner);
+        seeThrough(scroll);
         body = scroll;
     }
     auto* frame = new QWidget();
@@ -393,6 +395,7 @@ QWidget* tableOrdersGrid(SalesController* sales, bool storeOrFuel) {
     }
     settleGrid(grid, int(sales->tableOrders.size()), columns);
     scroll->setWidget(inner);
+    seeThrough(scroll);
     return scroll;
 }
 
