@@ -5,6 +5,8 @@
 // first, then English, each from a fresh home folder.
 #include "counter_day.h"
 
+#include "common/services/dio_services.h"
+#include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/mobile_screens/mobile_sales.h"
 
 namespace counter_day {
@@ -16,6 +18,7 @@ public:
         galleryName = QStringLiteral("day_mobile");
     }
     void signInAndOpenCounterOnAPhone();
+    void pendingThenEatInOnAPhone();
     void takeOutPaidInCashOnAPhone();
     void closeTheDayAndSignOutFromTheMenu();
 
@@ -44,7 +47,8 @@ protected:
 };
 
 TEST_P(NarrowDay, ARestaurantDayOnAPhone) {
-    for (auto step : {&NarrowDay::signInAndOpenCounterOnAPhone, &NarrowDay::takeOutPaidInCashOnAPhone,
+    for (auto step : {&NarrowDay::signInAndOpenCounterOnAPhone, &NarrowDay::pendingThenEatInOnAPhone,
+                      &NarrowDay::takeOutPaidInCashOnAPhone,
                       &NarrowDay::closeTheDayAndSignOutFromTheMenu}) {
         (this->*step)();
         if (HasFatalFailure()) return;
@@ -71,6 +75,28 @@ void NarrowDay::signInAndOpenCounterOnAPhone() {
     const auto openings = till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/opening-day"));
     ASSERT_EQ(openings.size(), 1);
     EXPECT_EQ(openings[0].json().value("openingbalance", std::string()), "150.00");
+    shot();
+}
+
+void NarrowDay::pendingThenEatInOnAPhone() {
+    // The pending list from the more menu, then the eat-in tab: the panel
+    // names each type as it is chosen. What the sign-in started has come
+    // first, so nothing late redraws the panel.
+    ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }, 10000));
+    const auto settled = [] { return waitUntil([] { return DioServices::transfersInFlight() == 0; }, 10000); };
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(till.tapNamed("mobileMore"));
+    ASSERT_TRUE(till.tapNamed("menuPending")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return panelText("panelOrderType") == tr("pending_label"); }))
+        << panelText("panelOrderType").toStdString();
+    // The list has come before the cashier moves on.
+    ASSERT_TRUE(waitUntil([&] { return till.named("pendingGrid") || till.named("pendingEmpty"); }, 10000))
+        << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(till.tapNamed("mobileTabEatIn"));
+    ASSERT_TRUE(till.waitForText(QStringLiteral("T1"), 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(panelText("panelOrderType"), tr("eat_in_label"));
     shot();
 }
 

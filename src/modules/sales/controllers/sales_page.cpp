@@ -124,7 +124,9 @@ void SalesController::selectOrderTab(OrderTab tab) {
         clearItemsFromCart();
         if (homeController) homeController->isEatInTab = true;
         selectedOrderType = service ? kInternalService : kPageEatIn;
-        update({QStringLiteral("sales-types")});
+        // The cart panels name the new type (the clearing above announced
+        // the old one).
+        update({QStringLiteral("sales-types"), QStringLiteral("cart-update")});
         TerminalListRequestModal request;
         request.companyCode = authController ? authController->companyCode : QString();
         request.branchCode = authController ? authController->branchCode : QString();
