@@ -4,7 +4,6 @@
 #include "common/components/box_view.h"
 #include "common/components/month_calendar_view.h"
 #include "common/components/rebuild_region.h"
-#include "common/components/texts.h"
 #include "common/components/view_metrics.h"
 #include "modules/reservation/components/reservation_planner_parts.h"
 #include "modules/reservation/components/reservation_right_view.h"
@@ -18,9 +17,6 @@
 #include <QScrollArea>
 
 namespace {
-
-const QColor kPlannerDayBlue = QColor::fromRgba(0xFF0F7BCF);
-constexpr int kPlannerCalendarHeight = 300;
 
 ReservationController* plannerReservations() { return ensureRegistered<ReservationController>(); }
 
@@ -92,61 +88,20 @@ int ReservationHome::gridHeight() { return planner_parts::gridHeight(); }
 
 void ReservationHome::followCalendar(bool animate) {
     ReservationController* reservations = plannerReservations();
-    const int target = reservations && reservations->showCalendar ? kPlannerCalendarHeight : 0;
-    planner_parts::foldCalendar(this, calendarHolder_, calendarAnimation_, target, kPlannerCalendarHeight, animate);
+    const int target = reservations && reservations->showCalendar ? planner_parts::kCalendarHeight : 0;
+    planner_parts::foldCalendar(this, calendarHolder_, calendarAnimation_, target, planner_parts::kCalendarHeight, animate);
 }
 
 QWidget* ReservationHome::buildHeader() {
-    ReservationController* reservations = plannerReservations();
-    const ThemeData& theme = AppTheme::instance().current();
-    auto* header = new BoxView();
-    header->setObjectName(QStringLiteral("plannerDay"));
-    header->setFill(Qt::transparent);
-    header->setShadows({});
+    BoxView* header = planner_parts::dayHeader(plannerReservations());
     header->setPadding(Spacing{0, 0, 0, 8});
-    auto* text = new BodyText({.text = reservations ? reservations->fromDateText : QString(),
-                               .color = theme.primaryDark,
-                               .maxLine = 1,
-                               .fontSize = 22},
-                              header->body());
-    text->setObjectName(QStringLiteral("plannerDayText"));
-    header->bodyLayout()->addWidget(text);
-    QPointer<ReservationController> c(reservations);
-    header->setOnTap([c] {
-        if (!c) return;
-        c->showCalendar = !c->showCalendar;
-        if (c->showCalendar) c->showToCalendar = false;
-        c->update({QStringLiteral("reserv-home")});
-    });
     return header;
 }
 
 QWidget* ReservationHome::buildCalendar() {
-    ReservationController* reservations = plannerReservations();
-    QPointer<ReservationController> c(reservations);
-    std::optional<QDate> picked;
-    if (reservations && !reservations->selectedDates.isEmpty()) picked = reservations->selectedDates.first().date();
-    auto* calendar = new MonthCalendarView(
-        {.picked = picked,
-         .pickedColor = kPlannerDayBlue,
-         .onPicked =
-             [c](QDate day) {
-                 if (!c) return;
-                 runDetached(
-                     [](QPointer<ReservationController> controller, QDate chosen) -> QCoro::Task<> {
-                         if (!controller) co_return;
-                         controller->selectedDates = {QDateTime(chosen, QTime(0, 0))};
-                         controller->reservationList.clear();
-                         co_await controller->setDate(QDateTime(chosen, QTime(0, 0)));
-                         if (!controller) co_return;
-                         co_await controller->getReservOrdersList(chosen.toString(QStringLiteral("yyyy-MM-dd")));
-                         if (!controller) co_return;
-                         controller->showCalendar = false;
-                         controller->update({QStringLiteral("calender")});
-                     }(c, day),
-                     QStringLiteral("choosing the planner's day"));
-             }});
-    calendar->setFixedSize(ViewMetrics::windowWidth() / 2 - 30, kPlannerCalendarHeight);
+    MonthCalendarView* calendar = planner_parts::dayCalendar(plannerReservations(), QStringLiteral("calender"), true,
+                                                             QStringLiteral("choosing the planner's day"));
+    calendar->setFixedSize(ViewMetrics::windowWidth() / 2 - 30, planner_parts::kCalendarHeight);
     return calendar;
 }
 

@@ -3,6 +3,7 @@
 #include "common/components/app_colors.h"
 #include "common/components/box_view.h"
 #include "common/components/common_button.h"
+#include "common/components/month_calendar_view.h"
 #include "common/components/texts.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
@@ -12,6 +13,7 @@
 #include "platform/dialog_host.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/detached_task.h"
 #include "utils/icu_date_format.h"
 #include "utils/theme_settings/app_theme.h"
 
@@ -423,6 +425,56 @@ void foldCalendar(QWidget* owner, QWidget* holder, QPointer<QVariantAnimation>& 
     });
     running = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+BoxView* dayHeader(ReservationController* reservations) {
+    const ThemeData& theme = AppTheme::instance().current();
+    auto* day = new BoxView();
+    day->setObjectName(QStringLiteral("plannerDay"));
+    day->setFill(Qt::transparent);
+    day->setShadows({});
+    auto* text = new BodyText({.text = reservations ? reservations->fromDateText : QString(),
+                               .color = theme.primaryDark,
+                               .maxLine = 1,
+                               .fontSize = 22},
+                              day->body());
+    text->setObjectName(QStringLiteral("plannerDayText"));
+    day->bodyLayout()->addWidget(text);
+    QPointer<ReservationController> c(reservations);
+    day->setOnTap([c] {
+        if (!c) return;
+        c->showCalendar = !c->showCalendar;
+        if (c->showCalendar) c->showToCalendar = false;
+        c->update({QStringLiteral("reserv-home")});
+    });
+    return day;
+}
+
+MonthCalendarView* dayCalendar(ReservationController* reservations, const QString& announce, bool rememberPick,
+                               const QString& what) {
+    std::optional<QDate> picked;
+    if (reservations && !reservations->selectedDates.isEmpty()) picked = reservations->selectedDates.first().date();
+    QPointer<ReservationController> c(reservations);
+    return new MonthCalendarView(
+        {.picked = picked,
+         .pickedColor = QColor::fromRgba(0xFF0F7BCF),
+         .onPicked = [c, announce, rememberPick, what](QDate day) {
+             if (!c) return;
+             runDetached(
+                 [](QPointer<ReservationController> controller, QDate chosen, QString tag, bool remember)
+                     -> QCoro::Task<> {
+                     if (!controller) co_return;
+                     if (remember) controller->selectedDates = {QDateTime(chosen, QTime(0, 0))};
+                     controller->reservationList.clear();
+                     co_await controller->setDate(QDateTime(chosen, QTime(0, 0)));
+                     if (!controller) co_return;
+                     co_await controller->getReservOrdersList(chosen.toString(QStringLiteral("yyyy-MM-dd")));
+                     if (!controller) co_return;
+                     controller->showCalendar = false;
+                     controller->update({tag});
+                 }(c, day, announce, rememberPick),
+                 what);
+         }});
 }
 
 } // namespace planner_parts

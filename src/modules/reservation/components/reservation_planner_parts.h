@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+class BoxView;
+class MonthCalendarView;
 class QVariantAnimation;
 class ReservationController;
 
@@ -21,6 +23,8 @@ inline constexpr int kBandHeight = 30;
 inline constexpr int kLabelHeight = 120;
 inline constexpr int kLabelColumnWidth = 100;
 inline constexpr int kHourLabels = 23;
+// The month calendar above the grid, unfolded.
+inline constexpr int kCalendarHeight = 300;
 
 struct GridStyle {
     // Width of the lines and rows beside the hour labels.
@@ -49,6 +53,18 @@ QWidget* buildGrid(ReservationController* reservations, const GridStyle& style, 
 // (which closes the details and runs onOpen).
 void showReservationDetails(const ReservationListModel& reservation, int width,
                             std::function<void(const ReservationListModel&)> onOpen);
+
+// The chosen day's text (size 22, the theme's dark primary colour); a tap
+// folds or unfolds the month calendar and announces "reserv-home".
+BoxView* dayHeader(ReservationController* reservations);
+
+// The month calendar, on the controller's first selected day. A picked day
+// empties the list, sets the day, awaits its reservations, folds the
+// calendar and announces `announce`; with rememberPick the day also becomes
+// the controller's selected day (for a calendar rebuilt from it). `what`
+// names the task.
+MonthCalendarView* dayCalendar(ReservationController* reservations, const QString& announce, bool rememberPick,
+                               const QString& what);
 
 // Slides the month calendar's holder to a height (0 folds it away): at once
 // when not animated, when the owner is not shown or when it stands there; a

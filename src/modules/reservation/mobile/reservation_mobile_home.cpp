@@ -7,7 +7,6 @@
 #include "common/components/common_loading.h"
 #include "common/components/month_calendar_view.h"
 #include "common/components/rebuild_region.h"
-#include "common/components/texts.h"
 #include "common/components/view_metrics.h"
 #include "common/components/zoom_pan_view.h"
 #include "modules/reservation/components/reservation_planner_parts.h"
@@ -24,8 +23,6 @@
 
 namespace {
 
-const QColor kPhonePlannerPickedDay = QColor::fromRgba(0xFF0F7BCF);
-constexpr int kPhonePlannerCalendarHeight = 300;
 // The form's sheet leaves this much of the window above it.
 constexpr int kPhonePlannerSheetGap = 150;
 
@@ -91,36 +88,16 @@ ReservationMobileHome::ReservationMobileHome(QWidget* parent) : QWidget(parent) 
     calendarHolder_->setObjectName(QStringLiteral("phonePlannerCalendarHolder"));
     auto* holderLayout = new QVBoxLayout(calendarHolder_);
     holderLayout->setContentsMargins(0, 0, 0, 0);
-    std::optional<QDate> firstPick;
-    if (reservations && !reservations->selectedDates.isEmpty()) firstPick = reservations->selectedDates.first().date();
-    QPointer<ReservationController> c(reservations);
-    auto* calendar = new MonthCalendarView(
-        {.picked = firstPick,
-         .pickedColor = kPhonePlannerPickedDay,
-         .onPicked =
-             [c](QDate day) {
-                 if (!c) return;
-                 runDetached(
-                     [](QPointer<ReservationController> controller, QDate chosen) -> QCoro::Task<> {
-                         if (!controller) co_return;
-                         controller->reservationList.clear();
-                         co_await controller->setDate(QDateTime(chosen, QTime(0, 0)));
-                         if (!controller) co_return;
-                         co_await controller->getReservOrdersList(chosen.toString(QStringLiteral("yyyy-MM-dd")));
-                         if (!controller) co_return;
-                         controller->showCalendar = false;
-                         controller->update({QStringLiteral("reserv-home")});
-                     }(c, day),
-                     QStringLiteral("choosing the phone planner's day"));
-             }},
-        calendarHolder_);
+    MonthCalendarView* calendar = planner_parts::dayCalendar(reservations, QStringLiteral("reserv-home"), false,
+                                                             QStringLiteral("choosing the phone planner's day"));
     calendar->setObjectName(QStringLiteral("phonePlannerCalendar"));
-    calendar->setFixedHeight(kPhonePlannerCalendarHeight);
+    calendar->setFixedHeight(planner_parts::kCalendarHeight);
     holderLayout->addWidget(calendar);
     inner->addWidget(calendarHolder_);
     inner->addSpacing(10);
 
     // The grid zooms and pans; each step of a gesture tells the controller.
+    QPointer<ReservationController> c(reservations);
     auto* gridRegion = new RebuildRegion(reservations, {QStringLiteral("reserv-home")},
                                          [self]() -> QWidget* { return self ? self->buildGrid() : nullptr; });
     gridRegion->setObjectName(QStringLiteral("phonePlannerGridRegion"));
@@ -165,8 +142,8 @@ void ReservationMobileHome::closeFormSheet() {
 void ReservationMobileHome::followState(bool animate) {
     ReservationController* reservations = phonePlannerReservations();
     pages_->setCurrentIndex(reservations && reservations->isLoading ? 0 : 1);
-    const int target = reservations && reservations->showCalendar ? kPhonePlannerCalendarHeight : 0;
-    planner_parts::foldCalendar(this, calendarHolder_, calendarAnimation_, target, kPhonePlannerCalendarHeight, animate);
+    const int target = reservations && reservations->showCalendar ? planner_parts::kCalendarHeight : 0;
+    planner_parts::foldCalendar(this, calendarHolder_, calendarAnimation_, target, planner_parts::kCalendarHeight, animate);
 }
 
 QWidget* ReservationMobileHome::buildHeader() {
@@ -178,24 +155,7 @@ QWidget* ReservationMobileHome::buildHeader() {
     line->setContentsMargins(0, 0, 0, 8);
     line->setSpacing(8);
 
-    auto* day = new BoxView(header);
-    day->setObjectName(QStringLiteral("plannerDay"));
-    day->setFill(Qt::transparent);
-    day->setShadows({});
-    auto* text = new BodyText({.text = reservations ? reservations->fromDateText : QString(),
-                               .color = theme.primaryDark,
-                               .maxLine = 1,
-                               .fontSize = 22},
-                              day->body());
-    text->setObjectName(QStringLiteral("plannerDayText"));
-    day->bodyLayout()->addWidget(text);
-    QPointer<ReservationController> c(reservations);
-    day->setOnTap([c] {
-        if (!c) return;
-        c->showCalendar = !c->showCalendar;
-        if (c->showCalendar) c->showToCalendar = false;
-        c->update({QStringLiteral("reserv-home")});
-    });
+    BoxView* day = planner_parts::dayHeader(reservations);
     line->addWidget(day);
     line->addStretch(1);
 
