@@ -88,6 +88,19 @@ QImage madeUpIndexed(int width, int height, quint32 seed) {
     return image;
 }
 
+// The library's own conversion to premultiplied colours rounds differently on
+// different processors; the same pixels on every machine come from the
+// per-pixel formula.
+QImage premultipliedByHand(const QImage& straight) {
+    QImage image(straight.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < straight.width(); ++x) out[x] = qPremultiply(in[x]);
+    }
+    return image;
+}
+
 struct MadeUpCase {
     const char* name;
     PaperSize paper;
@@ -99,7 +112,7 @@ QList<MadeUpCase> madeUpCases() {
     const QImage mixed = madeUpImage(203, 300, 11);
     return {
         {"argb_203x300", PaperSize::mm80, mixed},
-        {"premultiplied_203x300", PaperSize::mm80, mixed.convertToFormat(QImage::Format_ARGB32_Premultiplied)},
+        {"premultiplied_203x300", PaperSize::mm80, premultipliedByHand(mixed)},
         {"opaque_premultiplied_370x100", PaperSize::mm80,
          madeUpImage(370, 100, 12).convertToFormat(QImage::Format_RGB32).convertToFormat(
              QImage::Format_ARGB32_Premultiplied)},

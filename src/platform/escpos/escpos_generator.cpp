@@ -24,12 +24,25 @@ QByteArray bytes(std::initializer_list<int> values) {
 
 // The image as printed dots: black where the luminance, composed over white
 // by the pixel's transparency, is below 128. The usual captures (32-bit,
-// opaque or straight alpha) are read where they lie; any other format is
-// converted once to straight 32-bit ARGB, which the rule reads.
+// opaque, straight or premultiplied alpha) are read where they lie; any other
+// format is converted once to straight 32-bit ARGB, which the rule reads.
+// Premultiplied pixels are composed over white directly rather than converted:
+// the library's conversion rounds differently on different processors, and a
+// printout must not depend on the machine that makes it.
 class PrintedDots {
 public:
     explicit PrintedDots(const QImage& image) : image_(readable(image)) {
-        opaque_ = image_.format() == QImage::Format_RGB32 || image_.format() == QImage::Format_ARGB32_Premultiplied;
+        switch (image_.format()) {
+        case QImage::Format_RGB32:
+            alpha_ = Alpha::Opaque;
+            break;
+        case QImage::Format_ARGB32_Premultiplied:
+            alpha_ = allOpaque(image_) ? Alpha::Opaque : Alpha::Premultiplied;
+            break;
+        default:
+            alpha_ = Alpha::Straight;
+            break;
+        }
     }
 
     int width() const { return image_.width(); }
@@ -39,22 +52,39 @@ public:
     void row(int y, uchar* out) const {
         const auto* in = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
         const int w = width();
-        if (opaque_)
+        switch (alpha_) {
+        case Alpha::Opaque:
             for (int x = 0; x < w; ++x) out[x] = uchar(blackOpaque(in[x]));
-        else
+            break;
+        case Alpha::Straight:
             for (int x = 0; x < w; ++x) out[x] = uchar(black(in[x]));
+            break;
+        case Alpha::Premultiplied:
+            for (int x = 0; x < w; ++x) out[x] = uchar(blackPremultiplied(in[x]));
+            break;
+        }
     }
 
     // Row y packed eight dots a byte, the leftmost in the high bit; the last
     // byte is padded with white.
     void packedRow(int y, uchar* out) const {
-        if (opaque_)
-            pack<true>(reinterpret_cast<const QRgb*>(image_.constScanLine(y)), width(), out);
-        else
-            pack<false>(reinterpret_cast<const QRgb*>(image_.constScanLine(y)), width(), out);
+        const auto* in = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+        switch (alpha_) {
+        case Alpha::Opaque:
+            pack<Alpha::Opaque>(in, width(), out);
+            break;
+        case Alpha::Straight:
+            pack<Alpha::Straight>(in, width(), out);
+            break;
+        case Alpha::Premultiplied:
+            pack<Alpha::Premultiplied>(in, width(), out);
+            break;
+        }
     }
 
 private:
+    enum class Alpha { Opaque, Straight, Premultiplied };
+
     // The luminance with the usual weights, composed over white: the same
     // integer steps as (lum * a + 255 * (255 - a)) / 255 < 128.
     static bool black(QRgb p) {
@@ -65,38 +95,44 @@ private:
     static bool blackOpaque(QRgb p) {
         return uint(qRed(p)) * 299 + uint(qGreen(p)) * 587 + uint(qBlue(p)) * 114 < 128 * 1000;
     }
+    // A premultiplied colour already holds its share of the pixel: over white
+    // each channel gains the 255 - alpha that shows through.
+    static bool blackPremultiplied(QRgb p) {
+        const uint a = qAlpha(p);
+        return uint(qRed(p)) * 299 + uint(qGreen(p)) * 587 + uint(qBlue(p)) * 114 + 1000 * (255 - a) <
+               128 * 1000;
+    }
 
-    template <bool Opaque> static void pack(const QRgb* in, int w, uchar* out) {
-        auto dot = [](QRgb p) -> quint64 { return Opaque ? blackOpaque(p) : black(p); };
+    template <Alpha Kind> static bool dotOf(QRgb p) {
+        if constexpr (Kind == Alpha::Opaque) return blackOpaque(p);
+        else if constexpr (Kind == Alpha::Straight) return black(p);
+        else return blackPremultiplied(p);
+    }
+
+    template <Alpha Kind> static void pack(const QRgb* in, int w, uchar* out) {
         int x = 0;
         // Sixty-four dots to a word, stored high byte first.
         for (; x + 64 <= w; x += 64) {
             quint64 word = 0;
-            for (int i = 0; i < 64; ++i) word = word << 1 | dot(in[x + i]);
+            for (int i = 0; i < 64; ++i) word = word << 1 | quint64(dotOf<Kind>(in[x + i]));
             qToBigEndian(word, out + x / 8);
         }
         for (; x < w; x += 8) {
             uint byte = 0;
-            for (int i = 0; i < 8; ++i) byte = byte << 1 | uint(x + i < w && dot(in[x + i]));
+            for (int i = 0; i < 8; ++i) byte = byte << 1 | uint(x + i < w && dotOf<Kind>(in[x + i]));
             out[x / 8] = uchar(byte);
         }
     }
 
-    // Straight and premultiplied colours are the same where every pixel is
-    // opaque, as a capture painted on white is; only then is a premultiplied
-    // image read as it lies.
     static QImage readable(const QImage& image) {
         switch (image.format()) {
         case QImage::Format_RGB32:
         case QImage::Format_ARGB32:
-            return image;
         case QImage::Format_ARGB32_Premultiplied:
-            if (allOpaque(image)) return image;
-            break;
+            return image;
         default:
-            break;
+            return image.convertToFormat(QImage::Format_ARGB32);
         }
-        return image.convertToFormat(QImage::Format_ARGB32);
     }
     static bool allOpaque(const QImage& image) {
         for (int y = 0; y < image.height(); ++y) {
@@ -109,7 +145,7 @@ private:
     }
 
     QImage image_;
-    bool opaque_ = false;
+    Alpha alpha_ = Alpha::Straight;
 };
 
 // The columns of the image that fit the paper: one pixel is one dot, so a
