@@ -283,6 +283,12 @@ TEST_F(SaleStepFaultTest, AChangedBitInTheIntentsBoxNeverTakesBackAReportedStep)
             restart(copy);
             EXPECT_EQ(tookBack, 0);
             EXPECT_EQ(told, 1);
+            // A changed removal brings its intent back. The order's and the
+            // return's steps are found whole and their intents go; the
+            // payment's order was changed since by the return, so its intent
+            // is held, and taken back by no start.
+            const int held = f == 3 ? 1 : 0;
+            EXPECT_EQ(runTask(SalesBoxes::open(SalesBoxes::saleSteps()))->length(), held);
             QStringList problems = whole_sales::halfSteps(kFaultUser, reported);
             problems.removeAll(QStringLiteral("an intent is left"));
             EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
@@ -292,6 +298,7 @@ TEST_F(SaleStepFaultTest, AChangedBitInTheIntentsBoxNeverTakesBackAReportedStep)
             restart(copy);
             EXPECT_EQ(tookBack, 0);
             EXPECT_EQ(told, 0);
+            EXPECT_EQ(runTask(SalesBoxes::open(SalesBoxes::saleSteps()))->length(), held);
             problems = whole_sales::halfSteps(kFaultUser, reported);
             problems.removeAll(QStringLiteral("an intent is left"));
             EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
