@@ -170,7 +170,7 @@ bool holdsImage(const BoxBaseImpl& box, const CrennKey& key, const CrennValue& i
 // the step wrote. One that holds anything else was never changed by the step
 // or was changed since by another, reported step, and stays as it is. An
 // intent of an older till without the image after the step puts it back.
-template <typename T> QCoro::Task<int> putBackChanged(const CrennMap& change) {
+template <typename T> QCoro::Task<int> putBackChanged(CrennMap change) {
     const CrennValue* before = stepField(change, "before");
     const std::optional<T> image = before ? before->as<T>() : std::nullopt;
     if (!image) co_return 0;
@@ -190,7 +190,7 @@ template <typename T> QCoro::Task<int> putBackChanged(const CrennMap& change) {
 }
 
 // Whether the record a step changed holds the image after the step.
-template <typename T> QCoro::Task<bool> holdsAfterImage(const CrennMap& change) {
+template <typename T> QCoro::Task<bool> holdsAfterImage(CrennMap change) {
     const CrennValue* after = stepField(change, "after");
     if (!after) co_return false;
     auto box = co_await SalesBoxes::open<T>(stepText(change, "box"));
