@@ -450,11 +450,13 @@ QCoro::Task<int> recoverSaleSteps() {
                 continue;
             }
             if (damaged) {
-                if (map) {
-                    CrennMap held = *map;
-                    held.emplace_back(QStringLiteral("held"), true);
-                    co_await steps->put(key, CrennValue(std::move(held)));
+                if (!map) {
+                    qWarning("Sales: the intents box was damaged; a record in it that is no intent is left as it is");
+                    continue;
                 }
+                CrennMap held = *map;
+                held.emplace_back(QStringLiteral("held"), true);
+                co_await steps->put(key, CrennValue(std::move(held)));
                 qWarning("Sales: the intents box was damaged; the %s step of %s is not taken back and its intent is "
                          "held",
                          qPrintable(kind), qPrintable(id));

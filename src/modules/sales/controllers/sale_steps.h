@@ -80,7 +80,8 @@ private:
     std::optional<CrennValue> intent_;
 };
 
-// Takes back every step left half by an earlier run; the number taken back.
+// Takes back every step left half by an earlier run; the number taken back
+// (a step found whole keeps its records and is not counted).
 QCoro::Task<int> recoverSaleSteps();
 
 // A hook called between the writes of a step with the point reached
