@@ -4,6 +4,7 @@
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
 #include "common/controllers/common_controller.h"
+#include "common/crenn/store_feedback.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/self_order/screens/self_order_screen.h"
 #include "platform/dialog_host.h"
@@ -74,6 +75,15 @@ QCoro::Task<> QorvelPos::onInit() {
     co_await common->updateOrrientaion();
     if (!self) co_return;
     AppPages::followFormFactor(navigator_, common, this);
+}
+
+void QorvelPos::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // Damage the start-up pass met in a box (before this window existed)
+    // is told on the window, where the cashier sees it.
+    tellDamageMetBeforeTheWindow();
 }
 
 void QorvelPos::openInitialRoute() {

@@ -8,6 +8,7 @@
 
 class DialogHost;
 class Navigator;
+class QShowEvent;
 class QStackedWidget;
 class ToastHost;
 class WidgetFeedback;
@@ -37,6 +38,10 @@ public:
     ToastHost* toastHost() const { return toastHost_; }
     DialogHost* dialogHost() const { return dialogHost_; }
 
+protected:
+    // The first showing tells what the start-up met before any window was there.
+    void showEvent(QShowEvent* event) override;
+
 private:
     Navigator* navigator_ = nullptr;
     QStackedWidget* pages_ = nullptr;
@@ -44,4 +49,5 @@ private:
     DialogHost* dialogHost_ = nullptr;
     // The toasts and dialogs on this window, unless the run set its own feedback.
     std::unique_ptr<WidgetFeedback> feedback_;
+    bool shown_ = false;
 };

@@ -72,8 +72,8 @@ public:
     // Closes every open box (end of the process, tests).
     QCoro::Task<> closeAll();
     // Told, after the box has opened, each time an opening kept damaged bytes
-    // aside and read back the intact records behind them. The box file is
-    // mended then, so one damage is told once.
+    // aside (and read back the intact records behind them, if any). The box
+    // file is mended then, so one damage is told once.
     void setDamageListener(std::function<void(const CrennDamage&)> listener) { damageListener_ = std::move(listener); }
 
 private:

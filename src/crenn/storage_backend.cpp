@@ -76,6 +76,16 @@ bool mayStartFrame(const uint8_t* bytes, qint64 size, qint64 pos) {
     if (length < 10 || qint64(length) > size - pos) return false;
     return bytes[pos + 4] <= 1;
 }
+
+// Whether the frame at pos is all in the file by its own length. A write cut
+// short leaves a frame shorter than its length says; one that is whole by
+// its length and still fails its checksum was changed after it was written.
+bool wholeByLength(const uint8_t* bytes, qint64 size, qint64 pos) {
+    if (size - pos < 4) return false;
+    const quint32 length = quint32(bytes[pos]) | quint32(bytes[pos + 1]) << 8 | quint32(bytes[pos + 2]) << 16 |
+                           quint32(bytes[pos + 3]) << 24;
+    return length >= 8 && qint64(length) <= size - pos;
+}
 } // namespace
 
 qint64 FrameHelper::framesFromBytes(const uint8_t* bytes, qint64 size, Keystore& keystore,
@@ -336,11 +346,15 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
     const FileImage image(*layer_, path_);
     const std::vector<FramePtr> later =
         FrameHelper::framesAfterDamage(image.data(), image.size(), damagedAt, registry);
-    if (later.empty()) {
+    if (later.empty() && !wholeByLength(image.data(), image.size(), damagedAt)) {
         // A torn tail, as a write cut short leaves it: nothing behind it to keep.
         cutAt(damagedAt);
         return std::nullopt;
     }
+    // From here on the file holds damage: a frame that its length says is
+    // whole fails its checksum (a changed byte, a bad sector; a write cut
+    // short never leaves one), or intact records follow the damage.
+    damageMet_ = true;
 
     // Damage in the middle (a changed byte, a bad sector): the records behind
     // it are real and may be money. Every byte from the damage on is kept
@@ -366,7 +380,7 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
     // part way, the file still holds every frame that is not yet overwritten
     // and the side file the rest, and the next opening reads them again.
     FileFailure failure;
-    if (!file_->write(damagedAt, tail.constData(), tail.size(), &failure))
+    if (!tail.isEmpty() && !file_->write(damagedAt, tail.constData(), tail.size(), &failure))
         fail(failure, QStringLiteral("Cannot write"), path_);
     if (!file_->truncate(damagedAt + tail.size(), &failure)) fail(failure, QStringLiteral("Cannot truncate"), path_);
     qint64 offset = damagedAt;

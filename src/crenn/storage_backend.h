@@ -73,9 +73,10 @@ private:
     qint64 written_ = 0;
 };
 
-// What an opening did with damage that intact frames follow: the bytes from
-// the damage on were kept in a side file next to the box, and the intact
-// frames behind the damage were read back and moved up to where it began.
+// What an opening did with damage (intact frames behind it, or a last frame
+// whole by its length that fails its checksum): the bytes from the damage on
+// were kept in a side file next to the box, and the intact frames behind the
+// damage, if any, were read back and moved up to where it began.
 struct CrennDamage {
     QString boxPath;
     QString keptAside; // the side file
@@ -107,6 +108,9 @@ public:
     // False while damaged bytes that could not be kept aside still sit in
     // the box file: a compaction would drop them.
     bool supportsCompaction() const { return !holdsDamage_; }
+    // Whether the opening met damage in the box file (kept aside or not),
+    // as against a clean file or a torn tail that was cut off.
+    bool damageMet() const { return damageMet_; }
     bool isCompactionScheduled() const { return compactionScheduled_; }
     bool isDurable() const { return durable_; }
     // From now on every change is flushed to the device on worker, which
@@ -115,9 +119,10 @@ public:
 
     // A new handle; the write offset is the file length.
     void open();
-    // Reads the box file into the keystore. A damaged tail is cut off; damage
-    // that intact frames follow is kept in a side file and those frames are
-    // read back, which the result tells.
+    // Reads the box file into the keystore. A torn tail (a last frame shorter
+    // than its length) is cut off; damage that intact frames follow, or a
+    // last frame whole by its length whose checksum fails, is kept in a side
+    // file and the intact frames are read back, which the result tells.
     std::optional<CrennDamage> initialize(const TypeRegistryImpl* registry, Keystore& keystore);
 
     // Encodes the frames and appends them with one write, in a write turn.
@@ -157,6 +162,7 @@ private:
     qint64 writeOffset_ = 0;
     bool compactionScheduled_ = false;
     bool holdsDamage_ = false;
+    bool damageMet_ = false;
     bool closed_ = false;
     bool durable_ = false;
     ReadWriteSync sync_;

@@ -111,7 +111,8 @@ TEST(CrennReliability, TornLastBatchAtEveryOffset) {
 // One changed byte in a frame loses that frame alone. When intact frames
 // follow it, every byte from it on is kept in a side file, the frames behind
 // it are read back and moved up to where it began, and the damage is told
-// once. In the last frame it cannot be told from a torn tail: cut as before.
+// once. So it is in the last frame, unless its changed length makes it look
+// like a torn write (running past the end): that is cut as a torn tail.
 TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytesAside) {
     QTemporaryDir dir;
     const std::vector<Span> spans =
@@ -136,7 +137,13 @@ TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytes
             size_t hit = 0;
             while (!(spans[hit].offset <= pos && pos < spans[hit].offset + spans[hit].length)) ++hit;
             const Span& lost = spans[hit];
-            const bool tornTail = hit + 1 == spans.size();
+            // Only a last frame that its (changed) length makes run past the
+            // end, or shorter than a frame can be, looks like a write cut
+            // short; any other change in it is damage like any other.
+            const quint32 length = quint32(uchar(damaged[lost.offset])) | quint32(uchar(damaged[lost.offset + 1])) << 8 |
+                                   quint32(uchar(damaged[lost.offset + 2])) << 16 |
+                                   quint32(uchar(damaged[lost.offset + 3])) << 24;
+            const bool tornTail = hit + 1 == spans.size() && (length < 8 || qint64(length) > image.size() - lost.offset);
 
             CrennImpl store;
             store.init(home);

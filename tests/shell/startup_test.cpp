@@ -4,6 +4,7 @@
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
 #include "common/controllers/theme_controller.h"
+#include "common/components/text_view.h"
 #include "common/crenn/store_startup.h"
 #include "crenn/crenn.h"
 #include "common/screens/placeholder_screen.h"
@@ -13,6 +14,7 @@
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "platform/file_lock.h"
 #include "platform/navigator.h"
+#include "platform/toast_host.h"
 #include "utils/theme_settings/app_theme.h"
 
 #include <QDir>
@@ -317,6 +319,61 @@ TEST_F(ShellTest, DamagedStoredDataIsToldToTheCashierOnceInTheTillsLanguage) {
     EXPECT_EQ(told(), QStringList{"Error / Some stored data was damaged. The damaged part was kept aside and the "
                                   "intact records were kept."});
     runTask(Crenn().closeAll());
+}
+
+// The texts of the toasts the window shows: title and text of each.
+QStringList windowToasts(const QorvelPos& window) {
+    QStringList shown;
+    for (QWidget* toast : window.toastHost()->toasts()) {
+        const auto* title = toast->findChild<TextView*>("toastTitle");
+        const auto* text = toast->findChild<TextView*>("toastText");
+        if (title && text && toast->isVisible()) shown << title->text() + " / " + text->text();
+    }
+    return shown;
+}
+
+// The start-up pass opens the intents box before any window exists: damage
+// found there is told on the till's own window once it shows, once, in the
+// till's language, and mirrored in Arabic.
+TEST_F(ShellTest, DamageMetBeforeTheWindowIsToldOnTheWindowOnceItShows) {
+    const QString home = storeHomeIn(dir.filePath("Documents"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const struct {
+        bool english;
+        QString toast;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        {false, "خطأ / تلف جزء من البيانات المخزنة. تم حفظ الجزء التالف جانبًا والإبقاء على السجلات السليمة.",
+         Qt::RightToLeft},
+        {true, "Error / Some stored data was damaged. The damaged part was kept aside and the intact records were kept.",
+         Qt::LeftToRight},
+    };
+    // The window's own toasts, not the recorded ones.
+    Feedback::setInstance(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english ? "English" : "Arabic");
+        if (c.english) {
+            start();
+            runTask(Registry::instance().find<LanguageController>()->updateToEnglish());
+            stop();
+        }
+        runTask(Crenn().closeAll());
+        writeDamagedBox(home, "salesteps");
+        start();
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(windowToasts(*root).isEmpty()); // no window showing yet
+        root->show();
+        ASSERT_TRUE(waitUntil([&] { return !windowToasts(*root).isEmpty(); }));
+        EXPECT_EQ(windowToasts(*root), QStringList{c.toast});
+        EXPECT_EQ(root->toastHost()->toasts().first()->layoutDirection(), c.direction);
+        EXPECT_EQ(QDir(home).entryList({"salesteps.damaged-*"}, QDir::Files).size(), c.english ? 2 : 1);
+        // Shown again, the window has nothing more to tell.
+        root->hide();
+        root->toastHost()->dismissAll();
+        root->show();
+        EXPECT_TRUE(root->toastHost()->toasts().isEmpty());
+        stop();
+    }
 }
 
 } // namespace

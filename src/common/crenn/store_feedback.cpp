@@ -2,6 +2,7 @@
 
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn_error.h"
+#include "platform/feedback.h"
 #include "platform/translator.h"
 
 #include <cerrno>
@@ -15,11 +16,34 @@ QString storeFailureKey(const std::exception& error) {
     return QStringLiteral("failed_label");
 }
 
-void tellStoredDataDamaged(const CrennDamage& damage) {
-    Q_UNUSED(damage);
+namespace {
+// Damage met while no window could tell it (the start-up pass opens boxes
+// before the first window exists).
+bool& damageUntold() {
+    static bool untold = false;
+    return untold;
+}
+
+void showDamageToast() {
     // Long enough to be read at the counter; the details are in the log.
     showOKtoast(trKey(QStringLiteral("stored_data_damaged_label")),
                 {.title = trKey(QStringLiteral("error_label")),
                  .toastType = ToastType::FAILED,
                  .duration = std::chrono::seconds(10)});
+}
+} // namespace
+
+void tellStoredDataDamaged(const CrennDamage& damage) {
+    Q_UNUSED(damage);
+    if (!Feedback::instance()) {
+        damageUntold() = true;
+        return;
+    }
+    showDamageToast();
+}
+
+void tellDamageMetBeforeTheWindow() {
+    if (!damageUntold() || !Feedback::instance()) return;
+    damageUntold() = false;
+    showDamageToast();
 }

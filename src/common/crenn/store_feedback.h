@@ -14,5 +14,9 @@ struct CrennDamage;
 QString storeFailureKey(const std::exception& error);
 
 // Tells the cashier that stored data was damaged and that the damaged part
-// was kept aside (the store's damage listener; one notice per damage).
+// was kept aside (the store's damage listener; one notice per damage). Met
+// before any window can tell it, it waits for tellDamageMetBeforeTheWindow().
 void tellStoredDataDamaged(const CrennDamage& damage);
+// Tells, once, the damage met before the first window was shown; nothing
+// when there was none.
+void tellDamageMetBeforeTheWindow();

@@ -207,6 +207,13 @@ std::optional<std::pair<CrennKey, OrderInitResponseModel>> storedOrderOf(const B
     return std::nullopt;
 }
 
+// The stored order as a payment leaves it.
+OrderInitResponseModel paidImage(OrderInitResponseModel order) {
+    order.paymentComplete = true;
+    order.paymentStatus = QStringLiteral("P");
+    return order;
+}
+
 bool markedPaid(const OrderInitResponseModel& order) {
     return order.paymentComplete.value_or(false) || order.paymentStatus == QStringLiteral("P");
 }
@@ -497,7 +504,7 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
         QList<SaleStep::ChangedOrder> marked;
         auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(orderBox);
         if (const auto found = storedOrderOf(*orders, orderId))
-            marked.append(SaleStep::ChangedOrder{orderBox, found->first, found->second});
+            marked.append(SaleStep::ChangedOrder{orderBox, found->first, found->second, paidImage(found->second)});
         QList<SaleStep::Added> added;
         added.append(SaleStep::Added{SaleStep::Family::PaymentResult, SalesBoxes::paymentResults(), orderId});
         added.append(SaleStep::Added{SaleStep::Family::PaymentRequest, requestBox, orderId});
@@ -541,9 +548,7 @@ QCoro::Task<> PaymentController::updatePaymentStatus(QString txnRefNo) {
     for (const CrennKey& key : orders->keys()) {
         std::optional<OrderInitResponseModel> order = orders->get(key);
         if (!order || order->orderId != txnRefNo) continue;
-        order->paymentComplete = true;
-        order->paymentStatus = QStringLiteral("P");
-        co_await orders->put(key, *order);
+        co_await orders->put(key, paidImage(*order));
         co_return;
     }
 }

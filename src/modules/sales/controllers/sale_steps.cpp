@@ -1,6 +1,7 @@
 #include "modules/sales/controllers/sale_steps.h"
 
 #include "common/crenn/sales_boxes.h"
+#include "crenn/binary_writer.h"
 #include "crenn/crenn.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
@@ -8,6 +9,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -74,9 +76,9 @@ template <typename T> QCoro::Task<qint64> highestKeyOf(QString box) {
     co_return highestKey(*opened);
 }
 
-// Deletes the records added after the key `after` that carry the step's id.
+// The keys of the records added after the key `after` that carry the step's id.
 template <typename T, typename IdOf>
-QCoro::Task<int> deleteStepRecords(QString box, qint64 after, QString id, IdOf idOf) {
+QCoro::Task<std::vector<CrennKey>> stepRecordKeys(QString box, qint64 after, QString id, IdOf idOf) {
     auto opened = co_await SalesBoxes::open<T>(box);
     std::vector<CrennKey> added;
     for (const CrennKey& key : opened->keys()) {
@@ -89,40 +91,39 @@ QCoro::Task<int> deleteStepRecords(QString box, qint64 after, QString id, IdOf i
         }
         if (record && idOf(*record) == id) added.push_back(key);
     }
-    if (!added.empty()) co_await opened->deleteAll(added);
-    co_return int(added.size());
+    co_return added;
 }
 
-QCoro::Task<int> deleteAddedFamily(SaleStep::Family family, QString box, qint64 after, QString id) {
+QCoro::Task<std::vector<CrennKey>> addedFamilyKeys(SaleStep::Family family, QString box, qint64 after, QString id) {
     using F = SaleStep::Family;
     switch (family) {
     case F::Order: {
-        const int n = co_await deleteStepRecords<OrderInitResponseModel>(
+        auto keys = co_await stepRecordKeys<OrderInitResponseModel>(
             box, after, id, [](const OrderInitResponseModel& r) { return r.displayOrderId.value_or(QString()); });
-        co_return n;
+        co_return keys;
     }
     case F::OrderRequest: {
-        const int n = co_await deleteStepRecords<OrderInitRequestModel>(
+        auto keys = co_await stepRecordKeys<OrderInitRequestModel>(
             box, after, id, [](const OrderInitRequestModel& r) { return r.displayOrderId.value_or(QString()); });
-        co_return n;
+        co_return keys;
     }
     case F::PaymentResult: {
-        const int n = co_await deleteStepRecords<PaymentResponseModel>(
+        auto keys = co_await stepRecordKeys<PaymentResponseModel>(
             box, after, id, [](const PaymentResponseModel& r) { return r.txnRefNo.value_or(QString()); });
-        co_return n;
+        co_return keys;
     }
     case F::PaymentRequest: {
-        const int n = co_await deleteStepRecords<PaymentRequestModel>(
+        auto keys = co_await stepRecordKeys<PaymentRequestModel>(
             box, after, id, [](const PaymentRequestModel& r) { return r.txnRefNo.value_or(QString()); });
-        co_return n;
+        co_return keys;
     }
     case F::Return: {
-        const int n = co_await deleteStepRecords<ReturnRequestModel>(
+        auto keys = co_await stepRecordKeys<ReturnRequestModel>(
             box, after, id, [](const ReturnRequestModel& r) { return r.returnId.value_or(QString()); });
-        co_return n;
+        co_return keys;
     }
     }
-    co_return 0;
+    co_return std::vector<CrennKey>();
 }
 
 QCoro::Task<qint64> highestKeyOfFamily(SaleStep::Family family, QString box) {
@@ -152,6 +153,76 @@ QCoro::Task<qint64> highestKeyOfFamily(SaleStep::Family family, QString box) {
     co_return -1;
 }
 
+// A record as the store writes it: two records are the same when their bytes are.
+QByteArray recordBytes(const CrennValue& value) {
+    BinaryWriter writer(&Crenn(), 1024);
+    writer.write(value);
+    return writer.toBytes().toByteArray();
+}
+
+// Whether the record under key holds image (an absent record holds none).
+bool holdsImage(const BoxBaseImpl& box, const CrennKey& key, const CrennValue& image) {
+    const std::optional<CrennValue> current = box.getValue(key);
+    return current && recordBytes(*current) == recordBytes(image);
+}
+
+// A record the step changed, put back as it was: only while it holds what
+// the step wrote. One that holds anything else was never changed by the step
+// or was changed since by another, reported step, and stays as it is. An
+// intent of an older till without the image after the step puts it back.
+template <typename T> QCoro::Task<int> putBackChanged(CrennMap change) {
+    const CrennValue* before = stepField(change, "before");
+    const std::optional<T> image = before ? before->as<T>() : std::nullopt;
+    if (!image) co_return 0;
+    const QString name = stepText(change, "box");
+    const CrennKey key = stepKey(change);
+    auto box = co_await SalesBoxes::open<T>(name);
+    if (const CrennValue* after = stepField(change, "after")) {
+        if (!holdsImage(*box, key, *after)) {
+            if (!holdsImage(*box, key, *before))
+                qWarning("Sales: a record of box %s was changed since the step that failed; it stays as it is",
+                         qPrintable(name));
+            co_return 0;
+        }
+    }
+    co_await box->put(key, *image);
+    co_return 1;
+}
+
+// Whether the record a step changed holds the image after the step.
+template <typename T> QCoro::Task<bool> holdsAfterImage(CrennMap change) {
+    const CrennValue* after = stepField(change, "after");
+    if (!after) co_return false;
+    auto box = co_await SalesBoxes::open<T>(stepText(change, "box"));
+    co_return holdsImage(*box, stepKey(change), *after);
+}
+
+// Whether every record the step adds is there and every record it changes
+// is as the step leaves it: the step is whole, reported or not.
+QCoro::Task<bool> stepIsWhole(CrennValue intent) {
+    const CrennMap* map = intent.map();
+    if (!map) co_return false;
+    if (const CrennList* added = stepList(*map, "added"))
+        for (const CrennValue& entry : *added) {
+            const CrennMap* a = entry.map();
+            if (!a) co_return false;
+            const std::vector<CrennKey> keys = co_await addedFamilyKeys(
+                SaleStep::Family(stepInt(*a, "family")), stepText(*a, "box"), stepInt(*a, "after"), stepText(*a, "id"));
+            if (keys.empty()) co_return false;
+        }
+    if (const CrennList* orders = stepList(*map, "orders"))
+        for (const CrennValue& entry : *orders) {
+            const CrennMap* c = entry.map();
+            if (!c || !co_await holdsAfterImage<OrderInitResponseModel>(*c)) co_return false;
+        }
+    if (const CrennList* requests = stepList(*map, "requests"))
+        for (const CrennValue& entry : *requests) {
+            const CrennMap* c = entry.map();
+            if (!c || !co_await holdsAfterImage<OrderInitRequestModel>(*c)) co_return false;
+        }
+    co_return true;
+}
+
 // Takes back one step from its intent record: added records deleted, changed
 // ones put back. Returns the number of records touched; throws when a write fails.
 QCoro::Task<int> takeBackIntent(CrennValue intent) {
@@ -162,38 +233,83 @@ QCoro::Task<int> takeBackIntent(CrennValue intent) {
         for (const CrennValue& entry : *added) {
             const CrennMap* a = entry.map();
             if (!a) continue;
-            const auto family = SaleStep::Family(stepInt(*a, "family"));
             const QString box = stepText(*a, "box");
-            const QString id = stepText(*a, "id");
-            const qint64 after = stepInt(*a, "after");
-            const int deleted = co_await deleteAddedFamily(family, box, after, id);
-            touched += deleted;
+            std::vector<CrennKey> keys = co_await addedFamilyKeys(SaleStep::Family(stepInt(*a, "family")), box,
+                                                                  stepInt(*a, "after"), stepText(*a, "id"));
+            if (keys.empty()) continue;
+            touched += int(keys.size());
+            // The box was opened with its record class just above.
+            co_await Crenn().openedBox(box)->deleteAll(std::move(keys));
         }
     if (const CrennList* orders = stepList(*map, "orders"))
-        for (const CrennValue& entry : *orders) {
-            const CrennMap* c = entry.map();
-            const CrennValue* before = c ? stepField(*c, "before") : nullptr;
-            const std::optional<OrderInitResponseModel> image = before ? before->as<OrderInitResponseModel>() : std::nullopt;
-            if (!image) continue;
-            const QString name = stepText(*c, "box");
-            const CrennKey key = stepKey(*c);
-            auto box = co_await SalesBoxes::open<OrderInitResponseModel>(name);
-            co_await box->put(key, *image);
-            ++touched;
-        }
+        for (const CrennValue& entry : *orders)
+            if (const CrennMap* c = entry.map()) touched += co_await putBackChanged<OrderInitResponseModel>(*c);
     if (const CrennList* requests = stepList(*map, "requests"))
-        for (const CrennValue& entry : *requests) {
-            const CrennMap* c = entry.map();
-            const CrennValue* before = c ? stepField(*c, "before") : nullptr;
-            const std::optional<OrderInitRequestModel> image = before ? before->as<OrderInitRequestModel>() : std::nullopt;
-            if (!image) continue;
-            const QString name = stepText(*c, "box");
-            const CrennKey key = stepKey(*c);
-            auto box = co_await SalesBoxes::open<OrderInitRequestModel>(name);
-            co_await box->put(key, *image);
-            ++touched;
-        }
+        for (const CrennValue& entry : *requests)
+            if (const CrennMap* c = entry.map()) touched += co_await putBackChanged<OrderInitRequestModel>(*c);
     co_return touched;
+}
+
+// The intents whose take-back failed in this run (or at its start-up pass),
+// by box file and key: none of them belongs to a step still running.
+QSet<QString>& waitingIntents() {
+    static QSet<QString> waiting;
+    return waiting;
+}
+
+QString intentRef(const BoxBaseImpl& steps, const CrennKey& key) {
+    return steps.path() + QLatin1Char('#') + (key.isInt() ? QString::number(key.toInt()) : key.toText());
+}
+
+// Whether an intent shares the step's id, or a record that the step changes.
+bool sharesWithStep(const CrennMap& intent, const QString& id, const QList<SaleStep::ChangedOrder>& orders,
+                    const QList<SaleStep::ChangedRequest>& requests) {
+    if (stepText(intent, "id") == id) return true;
+    auto touches = [](const CrennList* changes, const QString& box, const CrennKey& key) {
+        if (changes)
+            for (const CrennValue& entry : *changes)
+                if (const CrennMap* c = entry.map(); c && stepText(*c, "box") == box && stepKey(*c) == key) return true;
+        return false;
+    };
+    for (const SaleStep::ChangedOrder& c : orders)
+        if (touches(stepList(intent, "orders"), c.box, c.key)) return true;
+    for (const SaleStep::ChangedRequest& c : requests)
+        if (touches(stepList(intent, "requests"), c.box, c.key)) return true;
+    return false;
+}
+
+// Finishes the take-backs that failed earlier, before a new step writes: a
+// retry of a step carries its id, and a waiting intent would otherwise take
+// back what the retry stores (or put back the image of a record the new step
+// changes). One that shares the step's id or records and still fails
+// refuses the step with its reason.
+QCoro::Task<> finishWaitingTakeBacks(std::shared_ptr<BoxImpl<CrennValue>> steps, QString id,
+                                     QList<SaleStep::ChangedOrder> orders, QList<SaleStep::ChangedRequest> requests) {
+    if (waitingIntents().isEmpty()) co_return;
+    for (const CrennKey& key : steps->keys()) {
+        const QString ref = intentRef(*steps, key);
+        if (!waitingIntents().contains(ref)) continue;
+        const std::optional<CrennValue> intent = steps->get(key);
+        const CrennMap* map = intent ? intent->map() : nullptr;
+        const QString kind = map ? stepText(*map, "kind") : QString();
+        const QString stepId = map ? stepText(*map, "id") : QString();
+        try {
+            if (intent) co_await takeBackIntent(*intent);
+            co_await steps->deleteKey(key);
+            waitingIntents().remove(ref);
+            qInfo("Sales: the %s step of %s that failed earlier is taken back now", qPrintable(kind),
+                  qPrintable(stepId));
+        } catch (const std::exception& e) {
+            if (map && sharesWithStep(*map, id, orders, requests)) {
+                qWarning("Sales: the %s step of %s is refused: the failed step of the same sale is still not taken "
+                         "back: %s",
+                         qPrintable(kind), qPrintable(id), e.what());
+                throw;
+            }
+            qWarning("Sales: the %s step of %s that failed earlier is still not taken back: %s", qPrintable(kind),
+                     qPrintable(stepId), e.what());
+        }
+    }
 }
 
 // An intent whose write failed only at its flush is in the box all the
@@ -210,8 +326,11 @@ QCoro::Task<> dropUnreportedIntent(std::shared_ptr<BoxImpl<CrennValue>> steps, s
     }
     if (written.empty()) co_return;
     try {
-        co_await steps->deleteAll(std::move(written));
+        co_await steps->deleteAll(written);
     } catch (const std::exception& e) {
+        // It waits: the next step of this id finishes it first.
+        for (const CrennKey& key : written)
+            if (steps->containsKey(key)) waitingIntents().insert(intentRef(*steps, key));
         qWarning("Sales: the intent of a step that failed could not be removed; the next start takes it back: %s",
                  e.what());
     }
@@ -221,6 +340,8 @@ QCoro::Task<> dropUnreportedIntent(std::shared_ptr<BoxImpl<CrennValue>> steps, s
 
 QCoro::Task<SaleStep> SaleStep::begin(QString kind, QString id, QList<Added> added, QList<ChangedOrder> orders,
                                       QList<ChangedRequest> requests) {
+    auto steps = co_await SalesBoxes::open(kStepBox);
+    co_await finishWaitingTakeBacks(steps, id, orders, requests);
     CrennList addedList;
     for (const Added& a : added) {
         const qint64 after = co_await highestKeyOfFamily(a.family, a.box);
@@ -237,6 +358,7 @@ QCoro::Task<SaleStep> SaleStep::begin(QString kind, QString id, QList<Added> add
         entry.emplace_back(QStringLiteral("box"), c.box);
         entry.emplace_back(QStringLiteral("key"), stepKeyValue(c.key));
         entry.emplace_back(QStringLiteral("before"), CrennValue::of(c.before));
+        entry.emplace_back(QStringLiteral("after"), CrennValue::of(c.after));
         orderList.emplace_back(std::move(entry));
     }
     CrennList requestList;
@@ -245,6 +367,7 @@ QCoro::Task<SaleStep> SaleStep::begin(QString kind, QString id, QList<Added> add
         entry.emplace_back(QStringLiteral("box"), c.box);
         entry.emplace_back(QStringLiteral("key"), stepKeyValue(c.key));
         entry.emplace_back(QStringLiteral("before"), CrennValue::of(c.before));
+        entry.emplace_back(QStringLiteral("after"), CrennValue::of(c.after));
         requestList.emplace_back(std::move(entry));
     }
     CrennMap intent;
@@ -254,7 +377,6 @@ QCoro::Task<SaleStep> SaleStep::begin(QString kind, QString id, QList<Added> add
     intent.emplace_back(QStringLiteral("orders"), std::move(orderList));
     intent.emplace_back(QStringLiteral("requests"), std::move(requestList));
 
-    auto steps = co_await SalesBoxes::open(kStepBox);
     const std::vector<CrennKey> before = steps->keys();
     SaleStep step;
     step.intent_ = CrennValue(std::move(intent));
@@ -280,14 +402,19 @@ QCoro::Task<> SaleStep::end() {
 }
 
 QCoro::Task<bool> SaleStep::takeBack() {
+    std::shared_ptr<BoxImpl<CrennValue>> steps;
     try {
-        auto steps = co_await SalesBoxes::open(kStepBox);
+        steps = co_await SalesBoxes::open(kStepBox);
         std::optional<CrennValue> intent = steps->get(CrennKey(key_));
         if (!intent) intent = intent_;
         if (intent) co_await takeBackIntent(*intent);
         co_await steps->deleteKey(CrennKey(key_));
         co_return true;
     } catch (const std::exception& e) {
+        // The intent waits: the next step that shares its id or records
+        // finishes the take-back first, else the next start does.
+        if (steps && steps->isOpen() && steps->containsKey(CrennKey(key_)))
+            waitingIntents().insert(intentRef(*steps, CrennKey(key_)));
         qWarning("Sales: a half-stored step could not be taken back now, the next start will: %s", e.what());
         co_return false;
     }
@@ -302,21 +429,50 @@ QCoro::Task<int> recoverSaleSteps() {
         !files.exists(QDir(home).filePath(kStepBox + ".crennc")))
         co_return 0;
     auto steps = co_await SalesBoxes::open(kStepBox);
+    // Damage in the intents box can bring back an intent that a reported
+    // step had cleared: none is taken back on this opening. The damaged bytes
+    // are kept aside and the cashier is told by the store.
+    const bool damaged = steps->backend().damageMet();
     int takenBack = 0;
     for (const CrennKey& key : steps->keys()) {
         const std::optional<CrennValue> intent = steps->get(key);
         const CrennMap* map = intent ? intent->map() : nullptr;
         const QString kind = map ? stepText(*map, "kind") : QString();
         const QString id = map ? stepText(*map, "id") : QString();
+        // Held after damage: never taken back by any start.
+        if (map && stepField(*map, "held")) continue;
+        const QString ref = intentRef(*steps, key);
         try {
+            if (intent && co_await stepIsWhole(*intent)) {
+                co_await steps->deleteKey(key);
+                waitingIntents().remove(ref);
+                qInfo("Sales: the %s step of %s was found whole; it is kept", qPrintable(kind), qPrintable(id));
+                continue;
+            }
+            if (damaged) {
+                if (!map) {
+                    qWarning("Sales: the intents box was damaged; a record in it that is no intent is left as it is");
+                    continue;
+                }
+                CrennMap held = *map;
+                held.emplace_back(QStringLiteral("held"), true);
+                co_await steps->put(key, CrennValue(std::move(held)));
+                qWarning("Sales: the intents box was damaged; the %s step of %s is not taken back and its intent is "
+                         "held",
+                         qPrintable(kind), qPrintable(id));
+                continue;
+            }
             int touched = 0;
             if (intent) touched = co_await takeBackIntent(*intent);
             co_await steps->deleteKey(key);
+            waitingIntents().remove(ref);
             ++takenBack;
             qInfo("Sales: the %s step of %s left half by the last run was taken back (%d records)",
                   qPrintable(kind), qPrintable(id), touched);
         } catch (const std::exception& e) {
-            // Kept for the next start; the rest are still taken back.
+            // Kept for the next start, and finished first by a step that
+            // shares its id or records; the rest are still taken back.
+            if (!damaged) waitingIntents().insert(ref);
             qWarning("Sales: the %s step of %s left half could not be taken back: %s", qPrintable(kind),
                      qPrintable(id), e.what());
         }

@@ -471,9 +471,9 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(QList<Order
     request.amount = payable;
 
     QList<SaleStep::ChangedOrder> changedOrders;
-    changedOrders.append(SaleStep::ChangedOrder{orderBoxName(user), *orderKey, storedOrder});
+    changedOrders.append(SaleStep::ChangedOrder{orderBoxName(user), *orderKey, storedOrder, order});
     QList<SaleStep::ChangedRequest> changedRequests;
-    changedRequests.append(SaleStep::ChangedRequest{requestBoxName(user), *requestKey, storedRequest});
+    changedRequests.append(SaleStep::ChangedRequest{requestBoxName(user), *requestKey, storedRequest, request});
     SaleStep step = co_await SaleStep::begin(QStringLiteral("add-more"), displayOrderId, QList<SaleStep::Added>(),
                                              changedOrders, changedRequests);
     co_await storeBoth(

@@ -666,7 +666,7 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
     QList<SaleStep::Added> added;
     added.append(SaleStep::Added{SaleStep::Family::Return, returnBoxName(user), returnId});
     QList<SaleStep::ChangedOrder> changed;
-    changed.append(SaleStep::ChangedOrder{returnsOrderBoxName(user), *orderKey, *stored});
+    changed.append(SaleStep::ChangedOrder{returnsOrderBoxName(user), *orderKey, *stored, updated});
     SaleStep step = co_await SaleStep::begin(QStringLiteral("return"), returnId, added, changed);
     std::exception_ptr failure;
     try {
