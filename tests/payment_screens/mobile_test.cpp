@@ -27,9 +27,19 @@ TEST_P(MobilePaymentTest, TheDiscountCardOpensOnATapAndTheAmountsComeFromThePaya
     const double payable = sales->orderResponse.data->totalPayableAmt.value_or(0);
     EXPECT_EQ(textOf(*view, "amountToCollect"), fmt2(payable));
     EXPECT_EQ(textOf(*view, "amountBalance"), fmt2(-payable));
-    // Four kinds, no wallet.
+    // Four kinds, no wallet, each named whole on a phone's width.
     EXPECT_FALSE(kind("wallet_label"));
     EXPECT_TRUE(kind("multiple_label"));
+    for (const char* key : {"cash_label", "bank_label", "credit_label", "multiple_label"}) {
+        auto* entry = qobject_cast<SecondaryButton*>(kind(key));
+        ASSERT_TRUE(entry) << key;
+        EXPECT_FALSE(entry->label()->isCut()) << key << " " << entry->label()->text().toStdString();
+        // Its picture stands above its name.
+        const QWidget* icon = entry->findChild<QWidget*>("kindIcon");
+        ASSERT_TRUE(icon) << key;
+        EXPECT_LT(icon->mapTo(entry, QPoint(0, 0)).y() + icon->height(),
+                  entry->label()->mapTo(entry, QPoint(0, 0)).y() + 2) << key;
+    }
     for (const char* name : {"discountField", "promoField", "couponField", "applyPromo"})
         EXPECT_FALSE(shown(*view, name)) << name;
     saveGallery(*view, "payment_mobile_" + lang());
