@@ -3,6 +3,9 @@
 #include "payment_screens/screens_fixture.h"
 
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
+#include "support/narrow_layout.h"
+
+#include <QVBoxLayout>
 
 using namespace screens_test;
 
@@ -132,6 +135,27 @@ TEST_P(MobilePaymentTest, OnlyFuelStationsSeeTheCancelButton) {
     EXPECT_FALSE(shown(*view, "cancelOrderButton"));
     EXPECT_FALSE(shown(*view, "customerButton"));
     EXPECT_TRUE(shown(*view, "loyaltyButton"));
+}
+
+// In a phone's window of 400 by 700 every control of the payment page can
+// be reached (the page scrolls).
+TEST_P(MobilePaymentTest, EveryControlIsReachableOnAPhone) {
+    ViewMetrics::setWindowSizeOverride(QSize(400, 700));
+    showMobile();
+    if (HasFatalFailure()) return;
+    QWidget window;
+    window.setFixedSize(400, 700);
+    auto* fill = new QVBoxLayout(&window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(view.get());
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(unreachableControls(&window), QStringList());
+    tap(shown(*view, "discountCardHeader"));
+    QApplication::processEvents();
+    EXPECT_EQ(unreachableControls(&window), QStringList());
+    fill->removeWidget(view.get());
+    view->setParent(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MobilePaymentTest, ::testing::Values("en_EN", "ar_SA"));

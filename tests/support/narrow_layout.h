@@ -69,8 +69,9 @@ inline QStringList unreachableControls(QWidget* window) {
             if (!a->rect().adjusted(-1, -1, 1, 1).contains(r)) {
                 QString n = QString::fromLatin1(control->metaObject()->className());
                 if (!control->objectName().isEmpty()) n += QLatin1Char('#') + control->objectName();
-                faults << QStringLiteral("%1 at %2,%3 lies outside %4").arg(n).arg(r.x()).arg(r.y())
-                                                                 .arg(QString::fromLatin1(a->metaObject()->className()));
+                faults << QStringLiteral("%1 at %2,%3 (%4x%5) lies outside %6 (%7x%8)")
+                              .arg(n).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                              .arg(QString::fromLatin1(a->metaObject()->className())).arg(a->width()).arg(a->height());
                 break;
             }
             if (a == window) break;
