@@ -41,8 +41,9 @@ inline QStringList narrowLayoutFaults(QWidget* window) {
 // tappable box that lies, whole or in part, outside the window or outside a
 // parent that cuts it, where no scroll area between them can bring it into
 // view. A control inside a scroll area counts as reachable when the scroll
-// area itself is.
-inline QStringList unreachableControls(QWidget* window) {
+// area itself is. Controls under passOver (a closed sliding panel, which is
+// reached by opening it) are not looked at.
+inline QStringList unreachableControls(QWidget* window, const QList<QWidget*>& passOver = {}) {
     auto isControl = [](QWidget* w) {
         return w->inherits("QLineEdit") || w->inherits("QAbstractButton") ||
                (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
@@ -55,6 +56,9 @@ inline QStringList unreachableControls(QWidget* window) {
     QStringList faults;
     for (QWidget* control : window->findChildren<QWidget*>()) {
         if (!control->isVisibleTo(window) || !takesRoom(control) || !isControl(control)) continue;
+        bool passed = false;
+        for (QWidget* root : passOver) passed = passed || (root && root->isAncestorOf(control));
+        if (passed) continue;
         QWidget* shown = control;
         for (QWidget* a = control->parentWidget(); a; a = a->parentWidget()) {
             auto* area = qobject_cast<QAbstractScrollArea*>(a->parentWidget());
