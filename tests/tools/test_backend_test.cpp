@@ -232,6 +232,26 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
         EXPECT_EQ(goods, c.goods);
         EXPECT_EQ(tables, c.tables);
         EXPECT_EQ(charges, c.charges);
+        if (std::string(c.user) != "fuel1") continue;
+        // 50.00 of petrol, VAT 15 % included: the e-invoice names the fuel
+        // station and bills no service charge.
+        const TestBackend::Json line = {
+            {"itemId", "4001"},           {"unitId", "FL1"},       {"itemNamecc", "Petrol 91"},
+            {"itemPricecc", "2.18"},      {"purchaseCount", "22.936"}, {"totalAmountcc", 50.0},
+            {"itemTotalcc", nullptr},     {"totalTaxcc", nullptr},
+            {"taxDetails", {{{"taxId", 1}, {"taxType", "I"}, {"taxPercentage", 15}}}}};
+        const TestBackend::Json order = callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                                                    {{"deliveryType", "EFR"}, {"orderItems", {line}}}, access);
+        ASSERT_TRUE(order["data"]["orderId"].is_string()) << order.dump();
+        const TestBackend::Json paid = callBackend(nam, *backend, "api/auth/erp/counter/payment/init",
+                                                   {{"txnRefNo", order["data"]["orderId"]}, {"netCollectedAmount", 50.0}},
+                                                   access);
+        const auto fields = tlvFields(QString::fromStdString(paid["data"].value("zakQrStr", std::string())));
+        ASSERT_EQ(fields.size(), 5u) << paid.dump();
+        EXPECT_EQ(fields.at(1), "Desert Fuel Station");
+        EXPECT_EQ(fields.at(2), "311234567800003");
+        EXPECT_EQ(fields.at(4), "50.00");
+        EXPECT_EQ(fields.at(5), "6.52");
     }
 }
 
