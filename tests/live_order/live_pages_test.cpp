@@ -5,6 +5,7 @@
 
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
+#include "support/narrow_layout.h"
 
 #include "common/components/app_fonts.h"
 #include "common/components/app_icons.h"
@@ -592,6 +593,36 @@ TEST_F(LivePagesTest, DesktopMenuOpensTheBoardAndAnAcceptedOrderMovesTab) {
     EXPECT_TRUE(cellNumbered("2001"));
     tap(named(QStringLiteral("liveTab_pending_label")));
     EXPECT_FALSE(cellNumbered("2001"));
+}
+
+// In a phone's window of 400 by 700 the live orders page keeps every control
+// reachable, with and without an order's sheet, in both languages.
+TEST_F(LivePagesTest, EveryControlOfThePhonePageIsReachable) {
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        pagesLanguage(locale);
+        setScreen(QSize(400, 700));
+        window.setFixedSize(400, 700);
+        common->isMobile = true;
+        board->showOrderDetails = false;
+        board->selectedStatusTab = QStringLiteral("pending_label");
+        runTask(board->initLiveOrder());
+        showPage(new LiveOrderHomeMobileView());
+        page->setLayoutDirection(QApplication::layoutDirection());
+        pagesFlush();
+        EXPECT_EQ(unreachableControls(&window), QStringList());
+        BoxView* order = nullptr;
+        for (BoxView* cell : page->findChildren<BoxView*>(QStringLiteral("liveOrderCell")))
+            if (cell->isVisibleTo(page) && textIn(cell, "liveCellNumber") == "2001") order = cell;
+        ASSERT_TRUE(order);
+        tap(order);
+        ASSERT_TRUE(waitUntil([&] { return board->showOrderDetails && !board->orderInitResponse.isLoading; }));
+        pagesFlush();
+        EXPECT_EQ(unreachableControls(&window), QStringList());
+        while (dialogs->closeTop()) {
+        }
+        pagesFlush();
+    }
 }
 
 // The phone page's order sheet as the cashier reads it, in both languages:

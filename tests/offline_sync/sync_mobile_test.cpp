@@ -31,6 +31,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include "support/narrow_layout.h"
 #include <QWheelEvent>
 
 namespace {
@@ -623,6 +624,27 @@ TEST_F(SyncMobileTest, BeforeAnyHistoryTheHistoryTabIsEmpty) {
 }
 
 // The pictures of both tabs in both languages.
+// In a phone's window of 400 by 700 the sync page's controls can all be
+// reached, on both tabs and in both languages.
+TEST_F(SyncMobileTest, EveryControlIsReachableOnAPhone) {
+    window.setFixedSize(400, 700);
+    ViewMetrics::setWindowSizeOverride(QSize(400, 700));
+    common->pendingSyncOrders = {pending<OrderInitRequestModel>(1, "ORD-1001", 0, "Not synced")};
+    for (const char* locale : {"ar_SA", "en_EN"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        common->tabController->setIndex(0);
+        OfflineSyncAlertMobile* v = open();
+        ASSERT_TRUE(v);
+        flush();
+        EXPECT_EQ(unreachableControls(&window), QStringList());
+        tap(shown(v, QStringLiteral("historyTab")));
+        ASSERT_TRUE(waitUntil([&] { return historyIdle(); }));
+        flush();
+        EXPECT_EQ(unreachableControls(&window), QStringList());
+    }
+}
+
 TEST_F(SyncMobileTest, Gallery) {
     addBatch({{"syncDateTime", "2024-05-01T10:00:00Z"},
               {"orderStatus", "SUCCESS"},

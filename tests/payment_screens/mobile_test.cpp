@@ -3,6 +3,9 @@
 #include "payment_screens/screens_fixture.h"
 
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
+#include "support/narrow_layout.h"
+
+#include <QVBoxLayout>
 
 using namespace screens_test;
 
@@ -27,9 +30,19 @@ TEST_P(MobilePaymentTest, TheDiscountCardOpensOnATapAndTheAmountsComeFromThePaya
     const double payable = sales->orderResponse.data->totalPayableAmt.value_or(0);
     EXPECT_EQ(textOf(*view, "amountToCollect"), fmt2(payable));
     EXPECT_EQ(textOf(*view, "amountBalance"), fmt2(-payable));
-    // Four kinds, no wallet.
+    // Four kinds, no wallet, each named whole on a phone's width.
     EXPECT_FALSE(kind("wallet_label"));
     EXPECT_TRUE(kind("multiple_label"));
+    for (const char* key : {"cash_label", "bank_label", "credit_label", "multiple_label"}) {
+        auto* entry = qobject_cast<SecondaryButton*>(kind(key));
+        ASSERT_TRUE(entry) << key;
+        EXPECT_FALSE(entry->label()->isCut()) << key << " " << entry->label()->text().toStdString();
+        // Its picture stands above its name.
+        const QWidget* icon = entry->findChild<QWidget*>("kindIcon");
+        ASSERT_TRUE(icon) << key;
+        EXPECT_LT(icon->mapTo(entry, QPoint(0, 0)).y() + icon->height(),
+                  entry->label()->mapTo(entry, QPoint(0, 0)).y() + 2) << key;
+    }
     for (const char* name : {"discountField", "promoField", "couponField", "applyPromo"})
         EXPECT_FALSE(shown(*view, name)) << name;
     saveGallery(*view, "payment_mobile_" + lang());
@@ -122,6 +135,27 @@ TEST_P(MobilePaymentTest, OnlyFuelStationsSeeTheCancelButton) {
     EXPECT_FALSE(shown(*view, "cancelOrderButton"));
     EXPECT_FALSE(shown(*view, "customerButton"));
     EXPECT_TRUE(shown(*view, "loyaltyButton"));
+}
+
+// In a phone's window of 400 by 700 every control of the payment page can
+// be reached (the page scrolls).
+TEST_P(MobilePaymentTest, EveryControlIsReachableOnAPhone) {
+    ViewMetrics::setWindowSizeOverride(QSize(400, 700));
+    showMobile();
+    if (HasFatalFailure()) return;
+    QWidget window;
+    window.setFixedSize(400, 700);
+    auto* fill = new QVBoxLayout(&window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(view.get());
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(unreachableControls(&window), QStringList());
+    tap(shown(*view, "discountCardHeader"));
+    QApplication::processEvents();
+    EXPECT_EQ(unreachableControls(&window), QStringList());
+    fill->removeWidget(view.get());
+    view->setParent(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MobilePaymentTest, ::testing::Values("en_EN", "ar_SA"));

@@ -330,3 +330,24 @@ TEST_F(PendingPanelTest, TheGridsShowTheirCardOverAColouredPage) {
         EXPECT_NE(shot.pixelColor(free * shot.devicePixelRatio()).rgb(), backdrop.rgb());
     }
 }
+
+// On a phone the panel's title is shown whole beside the search field, in
+// both languages.
+TEST_F(PendingPanelTest, APhonesPendingTitleIsWhole) {
+    auth->merchantType = "FUEL";
+    common->isMobile = true;
+    phone = true;
+    for (const QSize size : {QSize(400, 700), QSize(360, 640)})
+        for (const char* locale : {"en_EN", "ar_SA"}) {
+            SCOPED_TRACE((QString::number(size.width()) + " " + locale).toStdString());
+            useLanguage(locale);
+            setWindow(size);
+            usePending({pendingRow("7", "EFR"), pendingRow("8", "EFR")});
+            show(new SalesPending());
+            auto* title = in<TextView>("pendingTitle");
+            ASSERT_TRUE(title);
+            EXPECT_FALSE(title->isCut()) << title->text().toStdString();
+            EXPECT_TRUE(title->text().endsWith("(2)"));
+            EXPECT_TRUE(in("pendingGrid"));
+        }
+}

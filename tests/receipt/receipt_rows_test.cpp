@@ -582,6 +582,11 @@ TEST(ReceiptPayment, CustomersCashierFooterAndPolicy) {
     en.merchant.setting->returnPolicyPrintFlag = QStringLiteral("N");
     EXPECT_FALSE(hasText(paymentSectionReceiptRows(en, 370), "Return & Exchange Policy "));
 
+    // On the right-to-left page the label's space still stands between
+    // "Cashier" and the name beside it.
+    for (const ReceiptData& page : {d, both})
+        EXPECT_EQ(paymentSectionArabicRows(page, 370).find("Cashier ")->direction, Qt::LeftToRight);
+
     EXPECT_EQ(paymentSectionArabicRows(both, 370).find(QString::fromUtf8("الرصيد"))->style,
               ReceiptStyles::fontsize14NormalAr);
     EXPECT_EQ(paymentSectionArabicRows(both, 240).find(QString::fromUtf8("الرصيد"))->style,

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 using Json = TestBackend::Json;
@@ -115,6 +116,24 @@ TEST_F(ReceiveCashScreensTest, TheScreensShowTranslatedTextsAndTwoDecimalsAndThe
             EXPECT_EQ(rawKeysShown(page.get()), QStringList());
             EXPECT_EQ(narrowLayoutFaults(page.get()), QStringList());
             EXPECT_TRUE(page->grab().save(galleryDir() + "/receive_cash_mobile_" + lang + ".png"));
+        }
+        {
+            // In a phone's window of 400 by 700 every control can be reached.
+            QWidget phone;
+            phone.setFixedSize(400, 700);
+            auto* fill = new QVBoxLayout(&phone);
+            fill->setContentsMargins(0, 0, 0, 0);
+            activate(a);
+            ViewMetrics::setWindowSizeOverride(QSize(400, 700));
+            auto page = std::make_unique<ReceiveCashMobile>();
+            fill->addWidget(page.get());
+            phone.show();
+            ASSERT_TRUE(waitUntil([&] { return !a.cash()->isLoading && !a.cash()->terminalList.isEmpty(); }));
+            a.cash()->setTerminalData(QStringLiteral("2"));
+            flushRebuilds();
+            EXPECT_EQ(unreachableControls(&phone), QStringList());
+            fill->removeWidget(page.get());
+            page->setParent(nullptr);
         }
         ViewMetrics::setWindowSizeOverride(QSize(1366, 768));
         ReceiveCash screen;

@@ -175,7 +175,8 @@ TEST_F(SalesTest, NoOrderOfAUserReachesTheNextSignIn) {
     EXPECT_EQ(next->reservationDeliveryType, "");
     EXPECT_FALSE(common->isReservationOrder);
     EXPECT_EQ(next->selectedOrderType, "take_out_label");
-    ASSERT_TRUE(waitUntil([&] { return !next->billSundries.isEmpty(); }));
+    // The store's own goods arrive (it has no service charge to wait for).
+    ASSERT_TRUE(waitUntil([&] { return !next->storeItems.isEmpty(); }));
     ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
 }
 
@@ -245,7 +246,8 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
 
         // Every load reached the backend with the session's codes.
         ASSERT_TRUE(waitUntil([&] {
-            return sales->steps.count("sundries") == (fuel ? 2 : 1) && !sales->billSundries.isEmpty() &&
+            // The fuel station bills no sundries: its list stays empty.
+            return sales->steps.count("sundries") == (fuel ? 2 : 1) && sales->billSundries.isEmpty() == fuel &&
                    sales->accountSetupResponse.data && sales->zatcaAddress.city &&
                    sales->zatcaApiMode == "DEVELOPMENT" && DioServices::transfersInFlight() == 0;
         }));
@@ -254,15 +256,16 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         EXPECT_EQ(lastBody(kSundryPath), Json::parse(R"({"companyCode":"C101","branchCode":"B01","languageId":"3"})"));
         EXPECT_EQ(lastBody(kAddressPath), Json::parse(R"({"merchantId":"C101","languageId":"3"})"));
         EXPECT_EQ(lastBody(kDevicesPath), Json::parse(R"({"companyCode":"C101","branchCode":"B01","languageId":"3"})"));
-        // FUEL asks for the tables twice; its second sundry call finds the list.
+        // FUEL asks for the tables (its four pumps) twice; its second sundry
+        // call asks again, as the first found no sundries.
         EXPECT_EQ(requestsTo(kTablePath), fuel ? 2 : 1);
-        EXPECT_EQ(requestsTo(kSundryPath), 1);
-        EXPECT_EQ(sales->tableListResponse.data->size(), 3);
+        EXPECT_EQ(requestsTo(kSundryPath), fuel ? 2 : 1);
+        EXPECT_EQ(sales->tableListResponse.data->size(), fuel ? 4 : 3);
         // The request log: the catalogue first, then the five loads.
         QStringList paths;
         for (const auto& request : backend->requests()) paths << request.path;
         QStringList loads = {kCataloguePath, kAccountPath, kTablePath, kSundryPath, kAddressPath, kDevicesPath};
-        if (fuel) loads << kTablePath;
+        if (fuel) loads << kTablePath << kSundryPath;
         EXPECT_EQ(paths.mid(paths.indexOf(kCataloguePath), loads.size()), loads);
         EXPECT_FALSE(sales->productListResponse.data->isEmpty());
         EXPECT_TRUE(failedToasts().isEmpty());

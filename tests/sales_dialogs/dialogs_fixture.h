@@ -36,6 +36,7 @@ public:
     }
     QCoro::Task<> showAlertToast(const AlertToast& toast) override {
         alertToasts << toast.text;
+        alertFailed << (toast.type == ToastType::FAILED);
         co_return;
     }
     QStringList failedToasts() const {
@@ -47,6 +48,7 @@ public:
     QStringList okToasts;
     QList<bool> failed;
     QStringList alertToasts;
+    QList<bool> alertFailed;
 };
 
 // The sales controller without the printing hooks (no receipt is laid out).

@@ -17,6 +17,7 @@
 #include "modules/sales/screens/sub_screens/numberpad/common_number_pad.h"
 #include "modules/sales/screens/sub_screens/numberpad/number_pad.h"
 #include "support/typing.h"
+#include "utils/number_text.h"
 
 #include <QLineEdit>
 
@@ -52,6 +53,22 @@ StoreItemsModel fuelItem(std::optional<double> price) {
     unit.selectedUnitDetails.edit().unitName = "Litre";
     unit.salesPrice = price;
     item.selectedUnit = unit;
+    return item;
+}
+
+// A figure the till sends as a number or as its text.
+double jsonNumber(const Json& j) { return j.is_string() ? std::stod(j.get<std::string>()) : j.get<double>(); }
+
+// The same with VAT of 15 % held in the price, as fuel is sold.
+StoreItemsModel taxedFuelItem(const char* itemId, double price) {
+    StoreItemsModel item = fuelItem(price);
+    item.itemId = itemId;
+    TaxCategories vat;
+    vat.taxId = 1;
+    vat.taxName = "VAT";
+    vat.taxType = "I";
+    vat.taxPercentage = 15;
+    item.taxCategories = vat;
     return item;
 }
 
@@ -205,13 +222,14 @@ TEST_F(PadsTest, TheFuelFieldsComputeEachOtherAtTheUnitPriceAndTakeNoSign) {
         flush();
         EXPECT_EQ(amountEdit()->text(), c.amountShown);
         EXPECT_EQ(quantityEdit()->text(), c.quantityShown);
-        EXPECT_NEAR(sales->orderRequest.amount.value_or(-1), c.orderAmount, 1e-9);
-        // Emptying the amount empties the litres and the order amount.
+        // What is typed is not the order's: its amount is its lines' (none).
+        EXPECT_NEAR(sales->orderRequest.amount.value_or(0), 0, 1e-9);
+        Q_UNUSED(c.orderAmount);
+        // Emptying the amount empties the litres.
         amountEdit()->selectAll();
         QTest::keyClick(amountEdit(), Qt::Key_Backspace);
         flush();
         EXPECT_EQ(quantityEdit()->text(), "");
-        EXPECT_EQ(sales->orderRequest.amount, 0.0);
         tap("gradientClose");
         EXPECT_FALSE(dialogs->isOpen());
         EXPECT_TRUE(sales->cartItems.isEmpty());
@@ -251,6 +269,7 @@ TEST_F(PadsTest, TheFuelSaveRefusesMissingOrZeroValuesAndSavesTheOrderOnlyWithPe
         widgets->okToasts.clear();
         widgets->failed.clear();
         widgets->alertToasts.clear();
+        widgets->alertFailed.clear();
         auth->permissionCodes = c.permission ? QList<qint64>{368, 729} : QList<qint64>{368};
         ASSERT_TRUE(openFuelQuantityAlert(fuelItem(2.33)));
         if (!c.amount.isEmpty()) typeText(amountEdit(), c.amount);
@@ -265,6 +284,8 @@ TEST_F(PadsTest, TheFuelSaveRefusesMissingOrZeroValuesAndSavesTheOrderOnlyWithPe
         EXPECT_EQ(sales->orderRequest.orderStatus, c.status);
         EXPECT_EQ(posts(kInit), c.initPosts);
         EXPECT_EQ(widgets->alertToasts, c.alertToast.isEmpty() ? QStringList() : QStringList{c.alertToast});
+        // The refusal is a failed (red) toast, not a green one.
+        EXPECT_EQ(widgets->alertFailed, c.alertToast.isEmpty() ? QList<bool>() : QList<bool>{true});
         if (c.lines == 1) {
             EXPECT_EQ(sales->cartItems[0].purchaseCount, QString("20") == c.litres ? "20" : "20.0");
             EXPECT_NEAR(sales->cartItems[0].totalAmount.value_or(0), 46.6, 1e-9);
@@ -303,6 +324,101 @@ TEST_F(PadsTest, ASecondFuelSaveOnASavedOrderAddsItsLineThroughAddMoreAndNoneRun
     ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
     EXPECT_EQ(sales->orderRequest.orderStatus, QString("SAVEORDER"));
     EXPECT_EQ(sales->cartItems.size(), 2);
+}
+
+TEST_F(PadsTest, AFuelDialogClosedUnsavedLeavesTheOrderAsItsLinesMakeIt) {
+    auth->merchantType = "FUEL";
+    auth->permissionCodes = {368}; // the line is added, not saved
+    openFuelQuantityAlert(taxedFuelItem("7001", 35.5));
+    typeText(quantityEdit(), "10");
+    tap("fuelSaveButton");
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+    flush();
+    ASSERT_NEAR(sales->orderRequest.amount.value_or(0), 355.0, 1e-9);
+
+    // A second pump's dialog: 20 typed, then closed with its X, on the
+    // desktop and on the phone.
+    for (bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "phone" : "desktop");
+        phone = narrow;
+        ASSERT_TRUE(openFuelQuantityAlert(taxedFuelItem("7002", 2.33)));
+        typeText(amountEdit(), "20");
+        flush();
+        EXPECT_NEAR(sales->orderRequest.amount.value_or(0), 355.0, 1e-9);
+        tap("gradientClose");
+        EXPECT_FALSE(dialogs->isOpen());
+        EXPECT_NEAR(sales->orderRequest.amount.value_or(0), 355.0, 1e-9);
+        EXPECT_EQ(sales->fuelAmount.value_or(""), "");
+        EXPECT_EQ(sales->fuelQuantity, "");
+    }
+    phone = false;
+
+    // The saved order comes to its line: 355.00 with 46.30 of VAT inside,
+    // in the till's copy and at the backend alike.
+    auth->permissionCodes = {368, 729};
+    bool saved = false;
+    auto saving = sales->intOrder([&](bool ok, QString) { saved = ok; });
+    ASSERT_TRUE(waitUntil([&] { return saved && !sales->isLoading && DioServices::transfersInFlight() == 0; }));
+    const Json& stored = backend->state()["orders"].back();
+    ASSERT_TRUE(sales->orderResponse.data);
+    const OrderInitResponseModel& order = *sales->orderResponse.data;
+    EXPECT_NEAR(order.totalTaxableAmt.value_or(0), 308.70, 0.005);
+    EXPECT_NEAR(order.totalPayableAmt.value_or(0), stored["totalPayableAmt"].get<double>(), 0.005);
+    EXPECT_NEAR(stored["totalTaxableAmt"].get<double>(), 308.70, 0.005);
+    for (const auto& r : backend->requestsTo(kInit)) EXPECT_NEAR(jsonNumber(r.json()["amountcc"]), 355.0, 0.005);
+}
+
+TEST_F(PadsTest, FuelSoldByAmountChargesTheAmountAskedToTheHalala) {
+    auth->merchantType = "FUEL";
+    auth->permissionCodes = {368, 729};
+    struct Case {
+        double price;
+        QString amount;
+        QString litresShown; // the field, to three decimals
+    };
+    const QList<Case> cases = {{28.0, "50", "1.786"}, {2.33, "50", "21.459"}, {35.5, "100", "2.817"},
+                               {28.0, "56", "2.000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((QString::number(c.price) + " " + c.amount).toStdString());
+        sales->clearItemsFromCart();
+        backend->clearLog();
+        ASSERT_TRUE(openFuelQuantityAlert(taxedFuelItem("7001", c.price)));
+        typeText(amountEdit(), c.amount);
+        flush();
+        EXPECT_EQ(quantityEdit()->text(), c.litresShown);
+        tap("fuelSaveButton");
+        ASSERT_TRUE(waitUntil([&] {
+            return sales->orderRequest.orderStatus == QString("SAVEORDER") && !sales->isLoading &&
+                   DioServices::transfersInFlight() == 0;
+        }));
+        ASSERT_EQ(sales->cartItems.size(), 1);
+        const OrderItems& line = sales->cartItems[0];
+        const double asked = c.amount.toDouble();
+        // The litres, times the unit price, come back to the amount asked.
+        const double litres = line.purchaseCount.value_or("0").toDouble();
+        EXPECT_EQ(round2(litres * c.price), asked) << line.purchaseCount.value_or("").toStdString();
+        EXPECT_EQ(line.totalAmount.value_or(0), asked);
+        // The till's copy (screen and receipt) and the backend's (its QR)
+        // say the same to the halala.
+        const Json& stored = backend->state()["orders"].back();
+        ASSERT_TRUE(sales->orderResponse.data);
+        const OrderInitResponseModel& order = *sales->orderResponse.data;
+        EXPECT_EQ(order.totalPayableAmt.value_or(0), stored["totalPayableAmt"].get<double>());
+        EXPECT_EQ(order.totalTaxableAmt.value_or(0), stored["totalTaxableAmt"].get<double>());
+        EXPECT_NEAR(order.totalOrderAmt.value_or(0), asked, 0.005);
+        for (const auto& r : backend->requestsTo(kInit))
+            for (const auto& sent : r.json()["orderItems"])
+                EXPECT_EQ(round2(std::stod(sent["purchaseCount"].get<std::string>()) * c.price), asked);
+    }
+    // Sold by the litre, the litres are the ones typed.
+    sales->clearItemsFromCart();
+    ASSERT_TRUE(openFuelQuantityAlert(taxedFuelItem("7001", 28.0)));
+    typeText(quantityEdit(), "1.786");
+    tap("fuelSaveButton");
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1 && !sales->isLoading; }));
+    EXPECT_EQ(sales->cartItems[0].purchaseCount, QString("1.786"));
+    EXPECT_EQ(sales->cartItems[0].totalAmount.value_or(0), 50.01);
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
 }
 
 TEST_F(PadsTest, AFuelItemWithoutAPriceOpensNoDialog) {
@@ -464,6 +580,30 @@ TEST_F(PadsTest, ThePadsAndPickersReadInBothLanguagesAndMirrorInArabic) {
         // The amount stands at the start: right in Arabic.
         EXPECT_EQ(fuel()->amountField()->x() > fuel()->quantityField()->x(), arabic);
         saveGallery("sales_fuel_dialog_" + lang);
+        // The body is solid: below the save button the dialog shows its own
+        // fill, not the page behind it.
+        {
+            QWidget* frame = dialogs->topContent()->findChild<QWidget*>("GradientAlert");
+            ASSERT_TRUE(frame);
+            const QImage shot = frame->grab().toImage();
+            const QColor below = shot.pixelColor(shot.width() / 2, shot.height() - 12);
+            EXPECT_EQ(below.alpha(), 255);
+            EXPECT_EQ(below.rgb(), QColor::fromRgb(0x9096B1).darker(200).rgb()) << below.name().toStdString();
+        }
+        tap("gradientClose");
+
+        // A catalogue entry names its fuel in the item master: the title is
+        // the name its tile shows, Arabic in the Arabic till.
+        StoreItemsModel diesel = fuelItem(2.1);
+        diesel.searchName.reset();
+        diesel.searchNameAr.reset();
+        diesel.itemName = "Diesel";
+        diesel.globalInventoryItemMaster = GlobalInventoryItemMaster();
+        diesel.globalInventoryItemMaster->itemName = QString::fromUtf8("ديزل");
+        openFuelQuantityAlert(diesel);
+        auto* title = find<TextView>("gradientTitle");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), arabic ? QString::fromUtf8("ديزل") : QString("Diesel"));
         tap("gradientClose");
 
         showClearQueueConfirm(QString("N"), 1, [] {}, [] {});

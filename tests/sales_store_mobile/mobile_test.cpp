@@ -14,6 +14,7 @@
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 
 #include <QScrollBar>
+#include "support/narrow_layout.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
 
 namespace {
@@ -368,6 +369,39 @@ TEST_F(MobileTest, ARestaurantItemWithChoicesOpensItsNotesDialogOnThePhone) {
     EXPECT_TRUE(qobject_cast<NotesAlertToCart*>(dialogs->topContent()) ||
                 dialogs->topContent()->findChild<NotesAlertToCart*>());
     EXPECT_TRUE(sales->cartItems.isEmpty());
+}
+
+// In a phone's window of 400 by 700 every control of the sales page, with
+// its cart panel closed and open, can be reached, for each kind of merchant
+// and in both languages.
+TEST_F(MobileTest, EveryControlOfTheSalesPageIsReachableOnAPhone) {
+    const QSize phone(400, 700);
+    common->firstViewSize = [phone] { return phone; };
+    window->setFixedSize(phone);
+    for (const char* type : {"RESTAURANT", "FUEL", "SERVICE", "STORE"})
+        for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+            SCOPED_TRACE((QString(type) + " " + locale).toStdString());
+            useLanguage(locale);
+            if (QString(type) == "STORE") {
+                ASSERT_NO_FATAL_FAILURE(becomeStore());
+                sales->clearItemsFromCart();
+                addEntry(0);
+            } else {
+                auth->merchantType = QString::fromLatin1(type);
+                sales->clearItemsFromCart();
+                sales->selectedOrderType = QStringLiteral("take_out_label");
+            }
+            auto* page = show<MobileSales>(phone);
+            // The closed cart panel's own controls are reached by opening it.
+            EXPECT_EQ(unreachableControls(window.get(), {page->slidingPanel()->panel()}), QStringList());
+            expandPanel(sales);
+            ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
+            flush();
+            EXPECT_EQ(unreachableControls(window.get()), QStringList());
+            collapsPanel(sales);
+            ASSERT_TRUE(waitUntil([&] { return !sales->cartPanelOpen; }));
+            clearWindow();
+        }
 }
 
 TEST_F(MobileTest, GalleryOfTheMobilePages) {

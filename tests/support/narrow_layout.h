@@ -36,3 +36,50 @@ inline QStringList narrowLayoutFaults(QWidget* window) {
     }
     return faults;
 }
+
+// The controls of a page a cashier cannot get to: a shown field, button or
+// tappable box that lies, whole or in part, outside the window or outside a
+// parent that cuts it, where no scroll area between them can bring it into
+// view. A control inside a scroll area counts as reachable when the scroll
+// area itself is. Controls under passOver (a closed sliding panel, which is
+// reached by opening it) are not looked at.
+inline QStringList unreachableControls(QWidget* window, const QList<QWidget*>& passOver = {}) {
+    auto isControl = [](QWidget* w) {
+        return w->inherits("QLineEdit") || w->inherits("QAbstractButton") ||
+               (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
+    };
+    auto takesRoom = [window](QWidget* w) {
+        for (QWidget* p = w; p && p != window; p = p->parentWidget())
+            if (p->width() <= 0 || p->height() <= 0) return false;
+        return true;
+    };
+    QStringList faults;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(window) || !takesRoom(control) || !isControl(control)) continue;
+        bool passed = false;
+        for (QWidget* root : passOver) passed = passed || (root && root->isAncestorOf(control));
+        if (passed) continue;
+        QWidget* shown = control;
+        for (QWidget* a = control->parentWidget(); a; a = a->parentWidget()) {
+            auto* area = qobject_cast<QAbstractScrollArea*>(a->parentWidget());
+            if (area && area->viewport() == a) {
+                // Scrolling brings it into the area's view: the area must be reachable.
+                shown = area;
+                a = area;
+                if (a == window) break;
+                continue;
+            }
+            const QRect r(shown->mapTo(a, QPoint(0, 0)), shown->size());
+            if (!a->rect().adjusted(-1, -1, 1, 1).contains(r)) {
+                QString n = QString::fromLatin1(control->metaObject()->className());
+                if (!control->objectName().isEmpty()) n += QLatin1Char('#') + control->objectName();
+                faults << QStringLiteral("%1 at %2,%3 (%4x%5) lies outside %6 (%7x%8)")
+                              .arg(n).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                              .arg(QString::fromLatin1(a->metaObject()->className())).arg(a->width()).arg(a->height());
+                break;
+            }
+            if (a == window) break;
+        }
+    }
+    return faults;
+}

@@ -26,6 +26,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QLineF>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -85,12 +86,12 @@ protected:
     }
     // The mobile counter page in a phone's window, with the closed counter 1
     // chosen for opening.
-    std::unique_ptr<MobileTerminal> phonePage() {
+    std::unique_ptr<MobileTerminal> phonePage(QSize size = QSize(360, 740)) {
         common->isMobile = true;
-        ViewMetrics::setWindowSizeOverride(QSize(360, 740));
+        ViewMetrics::setWindowSizeOverride(size);
         auto page = std::make_unique<MobileTerminal>();
         page->setAutoFillBackground(true);
-        page->resize(360, 740);
+        page->resize(size);
         page->show();
         terminal->onMobileCounterTap(counter(1));
         settle();
@@ -522,6 +523,53 @@ TEST_F(TerminalDaysTest, TheMobileOpeningSendsTheTypedAmountWithItsDecimals) {
         ASSERT_TRUE(waitUntil([&] { return openings() == before + 1 && !terminal->isOpening; }));
         EXPECT_EQ(lastBody("api/auth/erp/inventory/pos/opening-day")["openingbalance"], c.sent);
     }
+    useLanguage("ar_SA");
+}
+
+TEST_F(TerminalDaysTest, APhoneSizedWindowReachesTheOpeningStripAndOpensTheDay) {
+    signedIn("cashier1");
+    runTask(terminal->getTerminalList());
+    runTask(terminal->getCloseTerminalReport());
+    for (const QSize size : {QSize(400, 700), QSize(400, 800), QSize(360, 640)})
+        for (const char* locale : {"ar_SA", "en_EN"}) {
+            SCOPED_TRACE((QString::number(size.height()) + " " + locale).toStdString());
+            useLanguage(locale);
+            const qsizetype before = openings();
+            // The page fills a window of the phone's size that cannot grow.
+            QWidget window;
+            window.setFixedSize(size);
+            auto* fill = new QVBoxLayout(&window);
+            fill->setContentsMargins(0, 0, 0, 0);
+            auto page = phonePage(size);
+            fill->addWidget(page.get());
+            window.show();
+            settle();
+            EXPECT_EQ(unreachableControls(&window), QStringList());
+            QLineEdit* field = amountField(page.get());
+            QWidget* button = page->findChild<QWidget*>("openTerminalButton");
+            ASSERT_TRUE(field && button);
+            // Both lie in the window, the button beside the field.
+            for (QWidget* w : {static_cast<QWidget*>(field), button}) {
+                const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(window.rect().contains(r)) << r.y() << "+" << r.height();
+            }
+            EXPECT_EQ(button->mapTo(&window, QPoint(0, 0)).x() < field->mapTo(&window, QPoint(0, 0)).x(),
+                      QString(locale) == "ar_SA");
+            typeText(field, "100");
+            pressOpen(page.get());
+            ASSERT_TRUE(waitUntil([&] { return openings() == before + 1 && !terminal->isOpening; }));
+            fill->removeWidget(page.get());
+            page->setParent(nullptr);
+
+            QWidget closeWindow;
+            closeWindow.setFixedSize(size);
+            auto* closeFill = new QVBoxLayout(&closeWindow);
+            closeFill->setContentsMargins(0, 0, 0, 0);
+            closeFill->addWidget(new CloseTerminalMobile());
+            closeWindow.show();
+            settle();
+            EXPECT_EQ(unreachableControls(&closeWindow), QStringList());
+        }
     useLanguage("ar_SA");
 }
 

@@ -125,7 +125,8 @@ TEST(TestBackendTest, TheDemoMerchantHasRiyalsAReturnsCashierAndPicturesItServes
         EXPECT_EQ(info["merchantDetails"]["setting"]["posReturnSuperPermission"], "Y");
         bool returns = false;
         for (const auto& menu : info["menuList"]) returns = returns || menu.value("menuCode", 0) == 590;
-        EXPECT_EQ(returns, std::string(user) == "cashier2");
+        // The store's and the fuel station's cashiers take returns too.
+        EXPECT_EQ(returns, std::string(user) == "cashier2" || std::string(user) == "store1" || std::string(user) == "fuel1");
     }
 
     // Every picture address the catalogue, the card brands and the delivery
@@ -161,6 +162,97 @@ TEST(TestBackendTest, TheDemoMerchantHasRiyalsAReturnsCashierAndPicturesItServes
     backend->state()["card_brands"]["brands"][0]["imgUrl"] = "https://cdn.example/visa.png";
     const auto brands = dataOf(call(nam, base + "api/auth/erp/master/pg-brands/list", branch, token));
     EXPECT_EQ(brands[0]["imgUrl"], "https://cdn.example/visa.png");
+}
+
+// Each demo business is its own merchant: the store sells barcoded and
+// weighed goods with no service charge, the fuel station fuels by the litre
+// at its pumps, the service business services; the restaurant's data comes
+// back for its cashiers.
+TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    QNetworkAccessManager nam;
+    const QString base = backend->baseUrl();
+    const QByteArray branch = R"({"companyCode":"C101","branchCode":"B01","status":"A","languageId":"3"})";
+    struct Case {
+        const char* user;
+        const char* merchant;
+        const char* vat;
+        QStringList goods; // item and unit
+        QStringList tables;
+        QStringList charges;
+        QList<int> codes; // permissions beyond selling
+    };
+    const QList<Case> cases = {
+        {"store1", "Oasis Market", "310123456700003",
+         {"Basmati Rice 5 kg/Bag", "Olive Oil 1 L/Bottle", "Dates Box/Box", "Dates Box/Carton", "Tomatoes/kg",
+          "Bananas/kg", "Dish Soap/Piece"},
+         {}, {}, {590, 737}},
+        {"fuel1", "Desert Fuel Station", "311234567800003", {"Petrol 91/Litre", "Petrol 95/Litre", "Diesel/Litre"},
+         {"Pump 1", "Pump 2", "Pump 3", "Pump 4"}, {}, {590, 728, 729, 737}},
+        {"service1", "Sparkle Car Care", "312345678900003",
+         {"Car Wash/Service", "Oil Change/Service", "Tyre Check/Service", "Interior Cleaning/Service"},
+         {"Bay 1", "Bay 2"}, {}, {728, 729, 730}},
+        {"cashier1", "Falcon Grill", "300000000000003",
+         {"Chicken Kebab/Plate", "Chicken Kebab/Half", "Lamb Kofta/Skewer", "Fresh Lemon Mint/Glass", "Family Meal/Box"},
+         {"T1", "T2", "Terrace 1"}, {"Service charge", "Packing"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        const TestBackend::Json token = callBackend(
+            nam, *backend, "user/v1/generate-token",
+            {{"grant_type", "password"}, {"username", c.user}, {"password", "Cashier@123"}});
+        const QString access = QString::fromStdString(token["data"]["access_token"].get<std::string>());
+        const auto info = dataOf(call(nam, base + "api/user/auth/get/by-username",
+                                      QByteArray(R"({"username":")") + c.user + "\"}", access));
+        EXPECT_EQ(info["merchantDetails"]["merchantName"], c.merchant);
+        EXPECT_EQ(info["merchantDetails"]["tinNo"], c.vat);
+        QList<int> codes;
+        for (const auto& menu : info["menuList"])
+            if (const int code = menu.value("menuCode", 0); code && code != 368 && code != 369 && code != 692) codes << code;
+        if (std::string(c.user) != "cashier1") EXPECT_EQ(codes, c.codes);
+
+        QStringList goods;
+        for (const auto& item : dataOf(call(nam, base + "api/auth/erp/inventory/sale/item-list-lite", branch, access)))
+            for (const auto& unit : item["selectedUnits"])
+                goods << QString::fromStdString(item["itemName"].get<std::string>() + "/" +
+                                                unit["selectedUnitDetails"]["unitName"].get<std::string>());
+        QStringList tables;
+        for (const auto& table : dataOf(call(nam, base + "api/auth/erp/counter/table/list", branch, access)))
+            tables << QString::fromStdString(table["tableName"].get<std::string>());
+        QStringList charges;
+        for (const auto& sundry : dataOf(call(nam, base + "api/auth/erp/inventory/list-billssundry", branch, access)))
+            charges << QString::fromStdString(sundry["sundryName"].get<std::string>());
+        if (std::string(c.user) == "cashier1") {
+            EXPECT_TRUE(goods.contains("Chicken Kebab/Plate")) << goods.join(", ").toStdString();
+            EXPECT_TRUE(charges.contains("Service charge"));
+            EXPECT_FALSE(tables.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(goods, c.goods);
+        EXPECT_EQ(tables, c.tables);
+        EXPECT_EQ(charges, c.charges);
+        if (std::string(c.user) != "fuel1") continue;
+        // 50.00 of petrol, VAT 15 % included: the e-invoice names the fuel
+        // station and bills no service charge.
+        const TestBackend::Json line = {
+            {"itemId", "4001"},           {"unitId", "FL1"},       {"itemNamecc", "Petrol 91"},
+            {"itemPricecc", "2.18"},      {"purchaseCount", "22.936"}, {"totalAmountcc", 50.0},
+            {"itemTotalcc", nullptr},     {"totalTaxcc", nullptr},
+            {"taxDetails", {{{"taxId", 1}, {"taxType", "I"}, {"taxPercentage", 15}}}}};
+        const TestBackend::Json order = callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                                                    {{"deliveryType", "EFR"}, {"orderItems", {line}}}, access);
+        ASSERT_TRUE(order["data"]["orderId"].is_string()) << order.dump();
+        const TestBackend::Json paid = callBackend(nam, *backend, "api/auth/erp/counter/payment/init",
+                                                   {{"txnRefNo", order["data"]["orderId"]}, {"netCollectedAmount", 50.0}},
+                                                   access);
+        const auto fields = tlvFields(QString::fromStdString(paid["data"].value("zakQrStr", std::string())));
+        ASSERT_EQ(fields.size(), 5u) << paid.dump();
+        EXPECT_EQ(fields.at(1), "Desert Fuel Station");
+        EXPECT_EQ(fields.at(2), "311234567800003");
+        EXPECT_EQ(fields.at(4), "50.00");
+        EXPECT_EQ(fields.at(5), "6.52");
+    }
 }
 
 // A payment's reply carries the e-invoice of the order it paid, and the

@@ -26,6 +26,27 @@ std::optional<Json> findUser(TestBackend& backend, const std::string& name) {
     return std::nullopt;
 }
 
+// The demo's store, fuel station and service business each sell their own
+// goods with their own charges: a user whose record names a data set under
+// "salesMasters" (data/sales_masters_store.json, ...) makes it the masters
+// the catalogue, tables and sundries are served from once signed in; a user
+// without one brings back the restaurant's. One demo till at a time.
+void useMastersOf(TestBackend& backend, const Json& user) {
+    Json& state = backend.state();
+    const std::string own = user.value("salesMasters", std::string());
+    const bool swapped = state.contains("restaurantMasters");
+    if (own.empty()) {
+        if (swapped) {
+            state["sales_masters"] = state["restaurantMasters"];
+            state.erase("restaurantMasters");
+        }
+        return;
+    }
+    if (!state.contains(own) || !state[own].is_object()) return;
+    if (!swapped) state["restaurantMasters"] = state["sales_masters"];
+    state["sales_masters"] = state[own];
+}
+
 } // namespace
 
 void registerAuthRoutes(TestBackend& backend) {
@@ -36,6 +57,8 @@ void registerAuthRoutes(TestBackend& backend) {
         const std::optional<Json> user = findUser(backend, bodyText(body, "username"));
         if (!user || user->value("password", std::string()) != bodyText(body, "password"))
             return TestBackend::Reply::badRequest(QStringLiteral("Bad credentials"));
+        // Before any reference into the state is taken: this may add a key.
+        useMastersOf(backend, *user);
         auto& s = tokenSession(backend);
         // Each user's latest sign-in stays valid, as on the real service: a
         // till signed in as one cashier keeps its session when a second till

@@ -471,7 +471,7 @@ PaymentTypeSelectionView::PaymentTypeSelectionView(PaymentController* payment, b
             if (kind == kMultiple) text = (split(p) ? QStringLiteral("☑ ") : QStringLiteral("☐ ")) + text;
             const QColor color = !canUse ? QColor(Qt::transparent) : chosen ? AppColors::mainBlue() : AppColors::lightPanel();
             const QColor textColor = !canUse ? AppColors::muted() : chosen ? AppColors::white() : AppColors::slate();
-            auto* b = new SecondaryButton({.height = mobile ? 45 : 40, .text = text, .padding = Spacing::h(8),
+            auto* b = new SecondaryButton({.height = mobile ? 45 : 40, .text = text, .padding = Spacing::h(mobile ? 2 : 8),
                                            .color = color, .textColor = textColor, .onClick = [p, kind, mobile] {
                                                if (p) tap(p, kind, mobile);
                                            }});
@@ -486,14 +486,17 @@ PaymentTypeSelectionView::PaymentTypeSelectionView(PaymentController* payment, b
                     return style;
                 });
             }
-            // The kind's picture before its label, both centred together.
-            auto* glyph = new IconView(kindIcon(kind), mobile ? 22 : 20, !canUse ? AppColors::muted() : textColor, b->body());
+            // The kind's picture before its label, both centred together; on a
+            // phone, where four entries share the width, the picture stands
+            // above the label so that the name is shown whole.
+            auto* glyph = new IconView(kindIcon(kind), 20, !canUse ? AppColors::muted() : textColor, b->body());
             glyph->setObjectName(QStringLiteral("kindIcon"));
             QBoxLayout* inner = b->bodyLayout();
+            if (mobile) inner->setDirection(QBoxLayout::TopToBottom);
             inner->setStretchFactor(b->label(), 0);
             inner->insertStretch(0, 1);
-            inner->insertWidget(1, glyph, 0, Qt::AlignVCenter);
-            inner->insertSpacing(2, 6);
+            inner->insertWidget(1, glyph, 0, mobile ? Qt::AlignHCenter : Qt::AlignVCenter);
+            inner->insertSpacing(2, mobile ? 1 : 6);
             inner->addStretch(1);
             b->setObjectName(QStringLiteral("kind_") + kind);
             b->setProperty("chosen", chosen);

@@ -677,7 +677,10 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
     // The cashier row is printed in both languages whatever the print language.
     s.rows << rc::centredGroup({rc::naturalCell({rc::txt(QString::fromUtf8("البائع"), ar)}),
                             rc::naturalCell({rc::txt(data.cashierName, RS::fontSize14Normal)}),
-                            rc::naturalCell({rc::txt(QStringLiteral("Cashier "), en)})});
+                            // Laid out left to right on the Arabic page too, so its
+                            // space parts it from the name and "Cashier" never runs
+                            // into it.
+                            rc::naturalCell({rc::txt(QStringLiteral("Cashier "), en, Qt::LeftToRight)})});
     s.rows << ReceiptRow::gap(5);
     const Setting& setting = data.setting();
     s.rows << ReceiptRow::of(

@@ -282,7 +282,9 @@ QWidget* SalesPending::buildTitle() {
     row->setContentsMargins(0, 0, 0, 0);
     const Mode mode = modeOf(sales_, registered<CommonController>());
     if (mode != Mode::Reservation) {
-        auto* title = sales_dialogs::text(titleText(sales_, mode), 18, 600, QColor(), 1, content);
+        // Two lines on a narrow panel: the title beside the search field is
+        // read whole ("Recent Pending Orders (3)"), not cut.
+        auto* title = sales_dialogs::text(titleText(sales_, mode), 18, 600, QColor(), 2, content);
         title->setObjectName(QStringLiteral("pendingTitle"));
         row->addWidget(title);
     }

@@ -335,8 +335,15 @@ MobileTerminal::MobileTerminal(QWidget* parent) : QWidget(parent) {
     auto* panelBody = new QWidget();
     content_ = new QVBoxLayout(panelBody);
     content_->setContentsMargins(12, 16, 12, 12);
-    outer->addWidget(new CardView({.height = int(ViewMetrics::windowHeight() * 0.875), .radius = 0,
-                                   .child = panelBody, .borderRadius = CornerRadii{20, 20, 0, 0}}));
+    // The panel is at most 87.5 % of the window high and never taller than
+    // what the bar and the name leave, so the opening strip at its foot stays
+    // on a short phone's screen; the counter grid scrolls inside it.
+    auto* panel = new CardView({.height = int(ViewMetrics::windowHeight() * 0.875), .radius = 0,
+                                .child = panelBody, .borderRadius = CornerRadii{20, 20, 0, 0}});
+    panel->setMinimumHeight(0);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addWidget(panel, 1);
+    outer->addStretch(0);
     onUpdate(terminal_, {QStringLiteral("terminal-load")}, this, [this] { rebuild(); });
     // The menu over this page can switch the language.
     onLanguageChange(this, [this, header] {

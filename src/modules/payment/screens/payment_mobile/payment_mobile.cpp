@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace ps = payment_screens;
 
@@ -49,7 +51,10 @@ QWidget* discountCardBody(PaymentController* p) {
         auto* kind = new RebuildRegion(p, {QStringLiteral("payment-types")}, [guard]() -> QWidget* {
             return guard ? ps::discountKindDropDown(guard) : nullptr;
         });
-        kind->setFixedWidth(110);
+        // At least 110 wide, and as wide as its drop-down needs in the
+        // language shown, so that the tile is never cut on a phone.
+        std::unique_ptr<QWidget> probe(ps::discountKindDropDown(nullptr));
+        kind->setMinimumWidth(std::max({110, probe->minimumWidth(), probe->minimumSizeHint().width()}));
         discountRow->addWidget(kind);
         discountRow->addWidget(new RebuildRegion(p, {QStringLiteral("payment-types")}, [guard, width]() -> QWidget* {
             if (!guard) return nullptr;

@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cmath>
@@ -43,7 +45,49 @@ QString fuelFilter(const QString& oldValue, const QString& newValue) {
 
 QString threeDecimals(double value) { return QString::number(value, 'f', 3); }
 
+// The dialog's body is solid, so the catalogue does not show through the
+// white texts and fields: the frame's muted fill, darkened and opaque.
+const QColor kBodyFill = QColor::fromRgb(0x9096B1).darker(200);
+
+class SolidBody : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                QPainter p(w);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(kBodyFill);
+                p.drawRoundedRect(QRectF(w->rect()), 20, 20);
+            }
+        return false;
+    }
+};
+
 } // namespace
+
+QString FuelQuantityAlert::litresForAmount(double amount, double unitPrice) {
+    if (!(unitPrice > 0) || !std::isfinite(amount) || !std::isfinite(unitPrice)) return threeDecimals(0);
+    const double halalas = std::round(amount * 100.0);
+    const double exact = amount / unitPrice;
+    for (int decimals = 3; decimals <= 6; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        const double litres = std::round(exact * scale) / scale;
+        if (std::round(litres * unitPrice * 100.0) == halalas) return plainNum(litres);
+    }
+    return plainNum(std::round(exact * 1.0e6) / 1.0e6);
+}
+
+FuelQuantityAlert::~FuelQuantityAlert() {
+    // A dialog closed without its save leaves nothing typed behind.
+    if (sales_ && !saving_) {
+        sales_->fuelAmount = QStringLiteral("");
+        sales_->fuelQuantity = QStringLiteral("");
+    }
+}
 
 bool FuelQuantityAlert::isFuelText(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^[0-9\\x{0660}-\\x{0669}]*([.\\x{066B}][0-9\\x{0660}-\\x{0669}]*)?$"));
@@ -75,6 +119,8 @@ FuelQuantityAlert::FuelQuantityAlert(SalesController* sales, StoreItemsModel ite
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(0);
+    // The price, the fields and the button sit in the middle of the body.
+    column->addStretch();
     auto* priceRow = new QHBoxLayout();
     priceRow->addStretch();
     auto* priceLabel = sales_dialogs::text(trKey(QStringLiteral("price_unit_label")), 16, 500, AppColors::white(), 1, this);
@@ -142,19 +188,21 @@ FuelQuantityAlert::FuelQuantityAlert(SalesController* sales, StoreItemsModel ite
     column->addStretch();
 }
 
+// The typed figures stay in the dialog's fields until the save: the order's
+// amount is its lines' total, so nothing typed here, and nothing typed into
+// a dialog that is closed unsaved, changes what the order comes to.
 void FuelQuantityAlert::amountChanged(const QString& text) {
     if (!sales_) return;
+    soldBy_ = SoldBy::Amount;
     sales_->fuelAmount = text;
     const std::optional<double> amount = valueOf(text);
     if (!amount) {
         // Nothing, or only a point: no amount, so no litres either.
-        sales_->orderRequest.amount = 0.0;
         sales_->fuelQuantity = QStringLiteral("");
         quantity_->setText(QString());
         if (!text.isEmpty()) sales_->update({QStringLiteral("fuel-amount")});
         return;
     }
-    sales_->orderRequest.amount = *amount;
     const QString litres = unitPrice_ == 0 ? QStringLiteral("0") : threeDecimals(*amount / unitPrice_);
     sales_->fuelQuantity = litres;
     quantity_->setText(litres);
@@ -163,18 +211,16 @@ void FuelQuantityAlert::amountChanged(const QString& text) {
 
 void FuelQuantityAlert::quantityChanged(const QString& text) {
     if (!sales_) return;
+    soldBy_ = SoldBy::Litres;
     sales_->fuelQuantity = text;
     const std::optional<double> litres = valueOf(text);
     if (!litres) {
-        sales_->orderRequest.amount = 0.0;
         sales_->fuelAmount = QStringLiteral("");
         amount_->setText(QString());
     } else {
-        const double amount = *litres * unitPrice_;
-        const QString shown = threeDecimals(amount);
+        const QString shown = threeDecimals(*litres * unitPrice_);
         sales_->fuelAmount = shown;
         amount_->setText(shown);
-        sales_->orderRequest.amount = amount;
     }
     sales_->update({QStringLiteral("fuel-amount")});
 }
@@ -194,9 +240,16 @@ void FuelQuantityAlert::save() {
         sales_dialogs::failedToast("item_quantity_not_valid_label");
         return;
     }
+    // Sold by amount, the charge is the amount asked: the line's litres are
+    // derived from it, finely enough that litres x unit price comes back to
+    // that amount to the halala (the field shows them to three decimals).
+    if (soldBy_ == SoldBy::Amount) sales_->fuelQuantity = litresForAmount(*amount, unitPrice_);
     // The line the engine would make; a refusal shows its toast here and the
     // dialog stays, so nothing half done follows.
-    if (!sales_->collectItems(item_, true)) return;
+    if (!sales_->collectItems(item_, true)) {
+        sales_->fuelQuantity = quantityText;
+        return;
+    }
     saving_ = true;
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     QPointer<SalesController> sales = sales_;
@@ -214,11 +267,15 @@ QCoro::Task<> saveFuelOrder(QPointer<SalesController> sales, StoreItemsModel ite
     QCoro::Task<> adding = sales->addItemsTocart(std::move(item), true);
     co_await std::move(adding);
     if (!sales) co_return;
+    // The fields were the line's; none of it stays for the next dialog.
+    sales->fuelAmount = QStringLiteral("");
+    sales->fuelQuantity = QStringLiteral("");
     AuthController* auth = registered<AuthController>();
     const bool mayCreate = auth && auth->hasPermission(kPermissionSaveAtOnce);
     if (!mayCreate) {
         const QString refusal = trKey(QStringLiteral("permission_required_label"));
-        QCoro::Task<> told = showAlertToast(refusal);
+        // A refusal looks like one: the failed (red) toast.
+        QCoro::Task<> told = showAlertToast(refusal, {.toastType = ToastType::FAILED});
         co_await std::move(told);
         co_return;
     }
@@ -261,6 +318,13 @@ FuelQuantityAlert* calculateFuelQuantityAlert(const QString& title, const StoreI
     QWidget* page = topGradientAlert(dialog, title, height, options);
     if (!guard) return nullptr;
     dialog->setPage(page);
+    // The frame that holds the title bar and the body.
+    for (QWidget* w = dialog->parentWidget(); w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String("GradientAlert")) {
+            w->installEventFilter(new SolidBody(w));
+            w->update();
+            break;
+        }
     return dialog;
 }
 
@@ -274,7 +338,11 @@ FuelQuantityAlert* openFuelQuantityAlert(const StoreItemsModel& item) {
     }
     sales->fuelAmount = QStringLiteral("");
     sales->fuelQuantity = QStringLiteral("");
+    // The item's name as its tile shows it: the Arabic name of the item
+    // master in the Arabic layout (a catalogue entry carries no search name).
     const QString english = item.searchName.value_or(item.itemName.value_or(QString()));
-    const QString title = sales_dialogs::byLayout(english, item.searchNameAr);
+    OptText arabic = item.searchNameAr;
+    if ((!arabic || arabic->isEmpty()) && item.globalInventoryItemMaster) arabic = item.globalInventoryItemMaster->itemName;
+    const QString title = sales_dialogs::byLayout(english, arabic);
     return calculateFuelQuantityAlert(title, item, *price);
 }

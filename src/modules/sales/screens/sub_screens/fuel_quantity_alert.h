@@ -20,6 +20,7 @@ class FuelQuantityAlert : public QWidget {
     Q_OBJECT
 public:
     FuelQuantityAlert(SalesController* sales, StoreItemsModel item, double unitPrice, QWidget* parent = nullptr);
+    ~FuelQuantityAlert() override;
     void setPage(QWidget* page) { page_ = page; }
     double unitPrice() const { return unitPrice_; }
     InputTextNoIcon* amountField() const { return amountField_; }
@@ -38,6 +39,9 @@ public:
     static std::optional<double> valueOf(const QString& text);
     // Whether text may stand in a fuel field while it is typed.
     static bool isFuelText(const QString& text);
+    // The litres a sale of amount at unitPrice pours: the fewest decimals
+    // (three to six) whose litres x unitPrice rounds to amount in halalas.
+    static QString litresForAmount(double amount, double unitPrice);
 
 private:
     QPointer<SalesController> sales_;
@@ -48,6 +52,9 @@ private:
     InputTextNoIcon* amountField_ = nullptr;
     InputTextNoIcon* quantityField_ = nullptr;
     bool saving_ = false;
+    // The field the cashier typed last: the one the sale is made by.
+    enum class SoldBy { Amount, Litres };
+    SoldBy soldBy_ = SoldBy::Amount;
     QPointer<QWidget> page_;
 };
 
