@@ -150,6 +150,12 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // The VAT is the rate of the taxable amount charged, to the halala.
         EXPECT_LE(std::abs(qRound64((due - vat) * 15) - qRound64(vat * 100)), 1)
             << "taxable " << fmt2(due - vat).toStdString() << " VAT " << fmt2(vat).toStdString();
+        // The customer display shows the amount due the till asks.
+        auth->isPresentationEnabled = true;
+        sales->showPrsentaion();
+        auth->isPresentationEnabled = false;
+        ASSERT_TRUE(auth->customerOrderModel.customerOrderInitRequestModel);
+        EXPECT_EQ(fmt2(auth->customerOrderModel.customerOrderInitRequestModel->amount.value_or(-1)), fmt2(due));
         // A sale on credit receives nothing in hand and leaves no balance.
         if (QLatin1String(c.paidAs) == QLatin1String("credit_label")) {
             EXPECT_EQ(fmt2(payment->paymentRequest.amountReceived), fmt2(due));
