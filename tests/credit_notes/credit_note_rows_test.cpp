@@ -64,9 +64,11 @@ TEST(CreditNoteLines, ReturnedQuantitiesAmountsAndTotalsInEveryLayout) {
         EXPECT_EQ(d.order.toJson(), before.toJson());
 
         const QString total = fmt2(46 + c.noteTotal);
+        // The sub-total is the refund before its tax: with the tax, the grand total.
+        const QString beforeTax = fmt2(46 + c.noteTotal - 6);
         const ReceiptStrip en = returnReceiptPrintPreviewEnRows(d, 370);
         EXPECT_EQ(itemRows(en, QStringLiteral("Amt")), c.rows);
-        EXPECT_TRUE(en.texts().contains("Sub Total | " + total));
+        EXPECT_TRUE(en.texts().contains("Sub Total | " + beforeTax));
         EXPECT_TRUE(en.texts().contains(QStringLiteral("Tax | 6.00")));
         EXPECT_TRUE(en.texts().contains("Grand Total | " + total));
         EXPECT_EQ(returnReceiptPrintPreviewEnRows(d, 370).texts(), en.texts());
@@ -96,7 +98,7 @@ TEST(CreditNoteLines, ReturnedQuantitiesAmountsAndTotalsInEveryLayout) {
                 both ? QString::fromUtf8("الضريبة \nTax | ") : QString::fromUtf8("الضريبة  | ");
             const QString grand = both ? QString::fromUtf8("الإجمالي الكلي\nGrand Total | ")
                                        : QString::fromUtf8("الإجمالي الكلي | ");
-            EXPECT_TRUE(s.texts().contains(sub + total));
+            EXPECT_TRUE(s.texts().contains(sub + beforeTax));
             EXPECT_TRUE(s.texts().contains(tax + QStringLiteral("6.00")));
             EXPECT_TRUE(s.texts().contains(grand + total));
         }

@@ -91,7 +91,7 @@ protected:
         EXPECT_EQ(day::qrTextsIn(paper), QStringList{QString::fromLatin1(qrs[0])});
         const QMap<int, QString> fields = day::eInvoiceFields(qrs[0]);
         EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
-        EXPECT_EQ(fields.value(1), "Falcon Grill");
+        EXPECT_EQ(fields.value(1), "Falcon Grill - Olaya");
         EXPECT_EQ(fields.value(2), "300000000000003");
         EXPECT_TRUE(QDateTime::fromString(fields.value(3), Qt::ISODate).isValid()) << fields.value(3).toStdString();
         EXPECT_EQ(fields.value(4), money(total));

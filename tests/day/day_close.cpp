@@ -49,9 +49,9 @@ void CounterDay::promoAndDiscountPaidInCash() {
     ASSERT_TRUE(waitUntil([&] { return shown("amountToCollect") == money(paid); }))
         << shown("amountToCollect").toStdString();
     EXPECT_TRUE(till.waitForText(tr("grand_total_label") + " : " + money(paid))) << till.shownTexts().join(" | ").toStdString();
-    // Every tax is lowered by the share of the order's amount (its lines)
-    // that the promo and the discount took off.
-    const Halalas paidVat = (vat * (lines - promo - discount) * 2 + lines) / (2 * lines);
+    // The VAT charged is what the amount paid holds at 15 %.
+    const Halalas paidVat = paid - qRound64(paid / 1.15);
+    Q_UNUSED(vat);
     // The customer hands over 50 and 20.
     ASSERT_TRUE(till.tapText(QStringLiteral("50")));
     ASSERT_TRUE(till.tapText(QStringLiteral("20")));
@@ -113,10 +113,10 @@ void CounterDay::returnOfTheFirstOrder() {
     ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000));
 
     // The refund: the line's taxable part and its VAT, and the service charge
-    // in proportion to the taxable part returned (the charge's own VAT stays
-    // with the merchant, as the return's rule has it).
+    // in proportion to the taxable part returned, with its own VAT.
     const Halalas mealTaxable = 6000 - vatIn(6000);
-    const Halalas refund = mealTaxable + vatIn(6000) + percentOf(mealTaxable, 10);
+    const Halalas mealService = percentOf(mealTaxable, 10);
+    const Halalas refund = mealTaxable + vatIn(6000) + mealService + vatOn(mealService);
     const auto returns = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
     ASSERT_EQ(returns.size(), 1);
     const auto body = returns[0].json();

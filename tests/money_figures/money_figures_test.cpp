@@ -315,14 +315,14 @@ TEST_F(MoneyFiguresTest, ADiscountPickedUnderAddChargesShowsBeforeTheOrderIsSave
         {"the merchant's service charge and the cashier's discount",
          true,
          {{"Taxable Amount", "107.39"},
-          {"Sub Total", "123.50"},
+          {"Sub Total", "107.39"},
           {"Service charge", "10.74"},
           {"Staff discount", "10.74"},
           {"VAT 15%", "16.11"}},
          "123.50"},
         {"the cashier's discount alone",
          false,
-         {{"Taxable Amount", "107.39"}, {"Sub Total", "123.50"}, {"Staff discount", "10.74"}, {"VAT 15%", "14.50"}},
+         {{"Taxable Amount", "107.39"}, {"Sub Total", "96.65"}, {"Staff discount", "10.74"}, {"VAT 15%", "14.50"}},
          "111.15"},
     };
     for (const Case& c : cases) {

@@ -60,6 +60,17 @@ TEST(OrderBackend, OrderEndpointsAnswerInTheOrderShape) {
     const Json added = post(*backend, nam, "api/auth/erp/counter/order/add-more-items", Json::array({more.toJson()}));
     ASSERT_EQ(added.value("responseCode", 0), 1) << added.dump();
     EXPECT_EQ(OrderInitResponseModel::fromJson(added["data"]).orderItemList->size(), 2);
+    // The pending list names the order at its new amount.
+    const Json pending =
+        post(*backend, nam, "api/auth/erp/counter/list-pending-orders/by-counter/lite", Json::object());
+    bool listed = false;
+    for (const Json& row : pending["data"])
+        if (row.value("orderId", Json()) == order.orderId->toStdString()) {
+            listed = true;
+            EXPECT_DOUBLE_EQ(row.value("payableAmount", 0.0), added["data"].value("totalPayableAmt", -1.0));
+            EXPECT_GT(row.value("payableAmount", 0.0), 62.44);
+        }
+    EXPECT_TRUE(listed);
 
     // Its details, the open orders of its table, and a cancel.
     Json detailsBody = Json::object();

@@ -127,7 +127,7 @@ TEST_F(PaymentTest, ACashPaymentOnlineSendsTheOrderAndSettlesItInOrder) {
     // The backend's e-invoice QR of the paid order and the address of its invoice page.
     const auto eInvoice = qrFields(*payment->paymentResponse.data->zakQrStr);
     EXPECT_EQ(eInvoice.size(), 5);
-    EXPECT_EQ(eInvoice.value(1), "Falcon Grill");
+    EXPECT_EQ(eInvoice.value(1), "Falcon Grill - Olaya");
     EXPECT_EQ(eInvoice.value(2), "300000000000003");
     EXPECT_TRUE(payment->paymentResponse.data->reportsQrStr->startsWith(backend->baseUrl() + "invoice/"));
     ASSERT_TRUE(waitUntil([&] { return socketMessages("COUNTER_ORD").size() == 1; }));

@@ -169,13 +169,13 @@ TEST_F(ReceiptTill, AmountsFollowGeneralUpdatesOfTheSalesEngine) {
     useReceipt(QStringLiteral("EN"));
     AmountSectionWindowsEn amounts(false, 370);
     EXPECT_EQ(amounts.strip().texts().first(), "Order Amount | 100.00");
-    sales->orderResponse.data->totalOrderAmt = 120;
-    sales->orderResponse.data->totalDiscountAmt = -5;
+    sales->orderResponse.data->totalTaxableAmt = 120;
+    sales->orderResponse.data->totalDiscountAmt = 23;
     sales->orderRequest.amount = 999;
     sales->update({QStringLiteral("cart-update")});
     EXPECT_EQ(amounts.strip().texts().first(), "Order Amount | 100.00");
     sales->update();
-    EXPECT_EQ(amounts.strip().texts().mid(0, 2), (QStringList{"Order Amount | 120.00", "Discount | -5.00"}));
+    EXPECT_EQ(amounts.strip().texts().mid(0, 2), (QStringList{"Order Amount | 120.00", "Discount | 20.00"}));
     // The net amount stays the one read when the strip was built.
     EXPECT_EQ(amounts.strip().texts().last(), "Net Amount | 115.00");
     EXPECT_EQ(captureReceiptStrip(&amounts).width(), 370);

@@ -80,6 +80,7 @@ inline OrderInitResponseModel order() {
     o.displayOrderId = QStringLiteral("INV-0042");
     o.tokenNo = QStringLiteral("17");
     o.totalOrderAmt = 100;
+    o.totalTaxableAmt = 100;
     o.subTotal = 100;
     o.totalPayableAmt = 115;
     o.orderItemList =

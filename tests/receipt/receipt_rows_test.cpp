@@ -388,15 +388,15 @@ TEST(ReceiptAmounts, RowsOfEachViewWithSundriesDiscountsAndTaxes) {
     d.request.amount = 122.5;
 
     EXPECT_EQ(amountSectionWindowsEnRows(d, 370).texts(),
-              (QStringList{"Order Amount | 100.00", "Discount | -5.00", "Promo | 3.00", "Service | 10.00",
-                           "Rebate | -2.50", " | 0.00", "Sub Total | 107.50", "VAT 15% | 15.00",
+              (QStringList{"Order Amount | 100.00", "Discount | 0.00", "Promo | 0.00", "Service | 10.00",
+                           "Rebate | 2.50", " | 0.00", "Sub Total | 107.50", "VAT 15% | 15.00",
                            "Net Amount | 122.50"}));
     const ReceiptStrip ar = amountSectionReceiptWindowsRows(d, 370);
     EXPECT_EQ(ar.texts(), (QStringList{QString::fromUtf8("مبلغ الطلب\nOrder Amount |  | 100.00"),
-                                       QString::fromUtf8("مبلغ الخصم\nDiscount |  | -5.00"),
-                                       QString::fromUtf8("الرمز الترويجي\nPromo |  | 3.00"), "\n |  | ",
+                                       QString::fromUtf8("مبلغ الخصم\nDiscount |  | 0.00"),
+                                       QString::fromUtf8("الرمز الترويجي\nPromo |  | 0.00"), "\n |  | ",
                                        QString::fromUtf8("خدمة\nService |  | 10.00"),
-                                       QString::fromUtf8("حسم\nRebate |  | -2.50"), "\n |  | 0.00",
+                                       QString::fromUtf8("حسم\nRebate |  | 2.50"), "\n |  | 0.00",
                                        QString::fromUtf8("الإجمالي\nSub Total |  | 107.50"),
                                        QString::fromUtf8("ضريبة القيمة المضافة\nVAT 15% |  | 15.00"),
                                        QString::fromUtf8("المبلغ المستحق\nNet Amount |  | 122.50")}));
@@ -415,7 +415,7 @@ TEST(ReceiptAmounts, RowsOfEachViewWithSundriesDiscountsAndTaxes) {
     arabicOnly.order.couponCode = QStringLiteral("SAVE4");
     EXPECT_EQ(amountSectionReceiptWindowsRows(arabicOnly, 370).texts(),
               (QStringList{QString::fromUtf8("مبلغ الطلب |  | 100.00"),
-                           QString::fromUtf8("تم تنفيذ القسيمة الشرائية  |  | 4.00"), "SAVE4 |  | ",
+                           QString::fromUtf8("تم تنفيذ القسيمة الشرائية  |  | 0.00"), "SAVE4 |  | ",
                            QString::fromUtf8("الإجمالي |  | 100.00"),
                            QString::fromUtf8("ضريبة القيمة المضافة |  | 15.00"),
                            QString::fromUtf8("المبلغ المستحق |  | 115.00")}));

@@ -153,7 +153,7 @@ TEST_F(ReceiptAfterPaymentTest, TheReceiptPrintsTheBackendsEInvoiceQrOfThePaidOr
     for (qsizetype at = 0; at + 2 <= tlv.size(); at += 2 + uchar(tlv[at + 1]))
         fields[uchar(tlv[at])] = QString::fromUtf8(tlv.mid(at + 2, uchar(tlv[at + 1])));
     EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
-    EXPECT_EQ(fields.value(1), "Falcon Grill");
+    EXPECT_EQ(fields.value(1), "Falcon Grill - Olaya");
     EXPECT_EQ(fields.value(2), "300000000000003");
     EXPECT_EQ(fields.value(4), "50.60"); // 46.00 and the 10 % service charge with its VAT
     EXPECT_EQ(fields.value(5), "6.60");

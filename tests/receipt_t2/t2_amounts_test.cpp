@@ -54,8 +54,8 @@ TEST(Template2AmountSection, RowsAndExactAmounts) {
              o.orderSundries = QList<OrderSundries>{sundry("Service", 10), sundry("Rebate", -2.5),
                                                     sundry("Empty", std::nullopt)};
          },
-         {"Order Amount | 100.00 | ", "Service | 10.00 | ", "Rebate | -2.50 | ", "Empty | 0.00 | ",
-          "Sub Total | 107.50 | ", "VAT 15% | 15.00 | "}},
+         {"Order Amount | 100.00 | ", "Service | 10.00 | ", "Rebate | 2.50 | ", "Empty | 0.00 | ",
+          "Sub Total | 100.00 | ", "VAT 15% | 15.00 | "}},
         {"discount, points, promo and coupon with their codes",
          [](OrderInitResponseModel& o) {
              o.totalDiscountAmt = -5;
@@ -67,8 +67,8 @@ TEST(Template2AmountSection, RowsAndExactAmounts) {
              o.subTotal.reset();
              o.taxDetails = QList<TaxDetails>{TaxDetails{}};
          },
-         {"Order Amount | 100.00 | ", "Discount | -5.00 | ", "Points Redeem | 3.00 | ", "Promo | 5.00 | ",
-          "EID5 |  | ", "Coupon applied | 2.50 | ", " |  | ", "Sub Total | 0.00 | ", " | 0.00 | "}},
+         {"Order Amount | 100.00 | ", "Discount | 0.00 | ", "Points Redeem | -4.29 | ", "Promo | -7.14 | ",
+          "EID5 |  | ", "Coupon applied | -3.57 | ", " |  | ", "Sub Total | 115.00 | ", " | 0.00 | "}},
     };
     for (const auto& c : cases) {
         ReceiptData d = t2Data("EN");
@@ -120,7 +120,7 @@ TEST(Template2AmountSection, LanguagesChooseLabelsAndColumnShares) {
         EXPECT_EQ(s.rows[2].cells[0].align, Qt::AlignLeft);
         EXPECT_EQ(s.rows[2].cells[2].align, Qt::AlignRight);
         EXPECT_EQ(s.rows[2].cells[2].lines[0].direction, Qt::RightToLeft);
-        EXPECT_EQ(s.find(QStringLiteral("5.00"))->style, template2const::normalTextfn(2));
+        EXPECT_EQ(s.find(QStringLiteral("115.00"))->style, template2const::normalTextfn(2));
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(T2Till, AmountsFollowGeneralUpdatesOfTheSalesEngine) {
     useReceipt(QStringLiteral("EN"));
     ReceiptTemplate2AmountSection amounts(370, false);
     EXPECT_EQ(amounts.strip().texts().first(), "Order Amount | 100.00 | ");
-    sales->orderResponse.data->totalOrderAmt = 120;
+    sales->orderResponse.data->totalTaxableAmt = 120;
     sales->orderRequest.amount = 130;
     sales->update({QStringLiteral("cart-update")});
     EXPECT_EQ(amounts.strip().texts().first(), "Order Amount | 100.00 | ");

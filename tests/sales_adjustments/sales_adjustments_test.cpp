@@ -265,7 +265,12 @@ TEST_F(AdjustmentsTest, StackedAdjustmentsNeverExceedTheOrderNorLeaveANegativeAm
             EXPECT_NEAR(shares, kExclusive, kEps) << name;
             // 240 - 200 - 15; 150 - 200 - 15 would be owed to the customer.
             EXPECT_NEAR(o.totalDisplayAmt, payable == kPayable ? 25 : 0, kEps) << name;
-            for (const TaxDetails& s : *o.taxDetails) EXPECT_NEAR(s.displayTaxAmount, 0, kEps) << name;
+            // What is still due (the sundries beyond the order amount) holds
+            // its VAT; nothing due holds none.
+            double vat = 0;
+            for (const TaxDetails& s : *o.taxDetails) vat += s.displayTaxAmount;
+            if (payable == kPayable) EXPECT_NEAR(vat, 25 - std::round(25 / 1.15 * 100) / 100, 0.011) << name;
+            else EXPECT_NEAR(vat, 0, kEps) << name;
         } while (std::next_permutation(steps.begin(), steps.end()));
     }
 }
@@ -328,12 +333,13 @@ TEST_F(AdjustmentsTest, DiscountRecomputesTaxableAmountsAndPercentageSundriesFro
     EXPECT_NEAR(*o.taxDetails->at(1).totalTaxableAmount, 80 * 0.8, kEps);
 }
 
-TEST_F(AdjustmentsTest, DisplayTaxesTakeTheCombinedPercentageOffEverySummary) {
-    order().promoPerc = 10;
-    order().discountPerc = 5;
-    sales->calculateDiscountPromoTax();
-    EXPECT_NEAR(order().taxDetails->at(0).displayTaxAmount, 15 * 0.85, kEps);
-    EXPECT_NEAR(order().taxDetails->at(1).displayTaxAmount, 20 * 0.85, kEps); // inclusive too
+TEST_F(AdjustmentsTest, DisplayTaxesAreTheVatTheAmountDueHolds) {
+    // 10 % off: 240 - 20 - 1.50 = 218.50 due, every part of it at 15 %:
+    // 190.00 and 28.50 of VAT, shared over the two summaries.
+    sales->calculateDiscount(QStringLiteral("PE"), 10);
+    EXPECT_NEAR(order().totalDisplayAmt, 218.5, kEps);
+    EXPECT_NEAR(order().taxDetails->at(0).displayTaxAmount + order().taxDetails->at(1).displayTaxAmount, 28.5, 0.011);
+    EXPECT_NEAR(vatDue(order()), 28.5, 0.011);
     EXPECT_TRUE(salesTags.contains(QStringLiteral("cart-update")));
     EXPECT_TRUE(salesTags.contains(QStringLiteral("cart-update-customer")));
 }
@@ -419,7 +425,12 @@ TEST_F(AdjustmentsTest, PromoAndCouponEligibilityValidityMaximumAndToasts) {
             << c.name;
         EXPECT_NEAR(o.subTotal.value_or(-1), kOrder - c.amount, kEps) << c.name;
         EXPECT_NEAR(o.totalDisplayAmt, round2(kPayable - c.amount - kExclusive * c.percent / 100), kEps) << c.name;
-        EXPECT_NEAR(o.taxDetails->at(1).displayTaxAmount, 20 * (1 - c.percent / 100), kEps) << c.name;
+        // The VAT shown is what the amount due holds at 15 %, within the
+        // halala each of the two summaries rounds its share to.
+        const double due = o.totalDisplayAmt;
+        EXPECT_NEAR(o.taxDetails->at(0).displayTaxAmount + o.taxDetails->at(1).displayTaxAmount,
+                    round2(due - round2(due / 1.15)), 0.011)
+            << c.name;
         EXPECT_EQ(payment->discountController, QString()) << c.name;
         EXPECT_EQ(payment->couponCodeController, QStringLiteral("CODE")) << c.name;
     }

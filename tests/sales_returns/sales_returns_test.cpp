@@ -382,3 +382,33 @@ TEST_F(SalesReturnsTest, TheQuantityFieldKeepsALeadingRunOfDigitsWithOnePoint) {
 }
 
 } // namespace
+
+namespace {
+
+// A return refunds the returned share of the service charge with that
+// share's own VAT: the refund's parts add up to what is paid back.
+TEST_F(SalesReturnsTest, AReturnRefundsTheServiceChargesShareWithItsVat) {
+    // The invoice's service charge (sundry 3, a fixed 5.00) bears 15 % VAT on top.
+    BJson& master = backend->state()["sales_masters"]["billSundries"][0];
+    master["billsSundryId"] = 3;
+    master["billsSundryPosAffectDetails"]["taxCategories"] =
+        BJson{{"taxId", 1}, {"taxName", "VAT 15%"}, {"taxType", "E"}, {"taxPercentage", 15.0}};
+    runTask(sales->fetchBillSundryList());
+    loadOnlineInvoice();
+    tick(0, QStringLiteral("1"));
+    runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+    const auto posts = backend->requestsTo(kReturnPath);
+    ASSERT_EQ(posts.size(), 1) << failedToasts().join(QStringLiteral("; ")).toStdString();
+    const BJson body = BJson::parse(posts.first().body.toStdString());
+    // 24.35 of the kebab and its 3.65 of VAT; 2.01 of the service charge and its 0.30.
+    EXPECT_EQ(body["chargesList"][0]["amount"], 2.01);
+    EXPECT_EQ(body["chargesList"][0]["taxableAmount"], 2.01);
+    EXPECT_EQ(body["taxExclusiveAmount"], 26.36);
+    EXPECT_EQ(body["totalTax"], 3.95);
+    EXPECT_EQ(body["taxInclusiveAmount"], 30.31);
+    EXPECT_EQ(body["totalPayableAmt"], 30.31);
+    EXPECT_EQ(body["taxDetails"][0]["taxableAmount"], 26.36);
+    EXPECT_EQ(body["taxDetails"][0]["taxAmount"], 3.95);
+}
+
+} // namespace

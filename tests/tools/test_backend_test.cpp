@@ -260,7 +260,9 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
 TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoicePage) {
     auto backend = startBackend();
     ASSERT_TRUE(backend);
-    backend->state()["merchant"]["merchantName"] = "Falcon <Grill> & Co";
+    // The e-invoice names the seller by the signed-in user's merchant display name.
+    backend->state()["merchant"]["users"][0]["userInformation"]["merchantDetails"]["displayName"] =
+        "Falcon <Grill> & Co";
     QNetworkAccessManager nam;
     const TestBackend::Json token = callBackend(
         nam, *backend, "user/v1/generate-token",
@@ -308,9 +310,8 @@ TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoic
 }
 
 // The e-invoice of a payment is what the customer paid: the order less the
-// discount the body names and the promo code and coupon its ids name, each
-// tax lowered by their percentage of the order's amount (the percentage a
-// promo or coupon was given, though its amount was capped).
+// discount the body names and the promo code and coupon its ids name, and
+// the VAT that amount holds.
 TEST(TestBackendTest, APaymentsEInvoiceIsTheOrderLessTheDiscountPromoAndCouponTakenOff) {
     auto backend = startBackend();
     ASSERT_TRUE(backend);
@@ -335,10 +336,11 @@ TEST(TestBackendTest, APaymentsEInvoiceIsTheOrderLessTheDiscountPromoAndCouponTa
     };
     const Case cases[] = {
         {"0", "#", "#", "50.60", "6.60"},
-        {"4.6", "#", "#", "46.00", "5.94"},      // 10 % of the order
-        {"0", "PR-7", "#", "45.60", "5.88"},     // 5.00 off, 10.87 % of the order
-        {"0", "#", "42", "47.60", "3.30"},       // 50 % capped at 3.00: the taxes still lose 50 %
-        {"4.6", "PR-8", "#", "23.00", "2.64"},   // 10 % and half of the order
+        // The VAT is what the amount charged holds at 15 %: 46.00 is 40.00 and 6.00.
+        {"4.6", "#", "#", "46.00", "6.00"},      // 10 % of the order
+        {"0", "PR-7", "#", "45.60", "5.95"},     // 5.00 off: 39.65 and 5.95
+        {"0", "#", "42", "47.60", "6.21"},       // 50 % capped at 3.00: 41.39 and 6.21
+        {"4.6", "PR-8", "#", "23.00", "3.00"},   // 10 % and half of the order
         {"0", "PR-404", "99", "50.60", "6.60"},  // ids the masters do not hold take nothing off
     };
     for (const Case& c : cases) {

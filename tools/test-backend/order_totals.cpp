@@ -2,6 +2,8 @@
 
 #include "route_helpers.h"
 
+#include "common/models/order_money.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,8 +16,8 @@ using backend_json::member;
 using backend_json::real;
 using backend_json::textOf;
 
-// Half a halala and more goes up, as money is rounded.
-double toHalalas(double amount) { return std::round(amount * 100.0) / 100.0; }
+// The till's own rounding to the halala (order_money.h).
+double toHalalas(double amount) { return order_money::inHalalas(amount); }
 
 double ratioOf(const Json& category) { return real(member(category, "taxPercentage")) / 100.0; }
 bool holdsItsTax(const Json& category) { return member(category, "taxType") == "I"; }

@@ -12,7 +12,8 @@
 //   its amount leaves beside those taxes;
 // - the merchant's own sundries (POS details isFixed "Y", affectAccounting
 //   "Y", a value other than 0), in master order, then those the cashier picked
-//   ("counterOrderSundries" kept on the order): a percentage of the taxable
+//   (sent as the order's "orderSundries", kept on it as
+//   "counterOrderSundries"): a percentage of the taxable
 //   amount, or a fixed amount (holding its tax under an inclusive category),
 //   with its tax in its category; an allowance ("S") takes off at most what
 //   the order still holds.

@@ -204,7 +204,11 @@ Json listRow(const Json& order) {
     row["orderId"] = member(order, "orderId");
     row["deliveryType"] = member(order, "deliveryType");
     row["addDate"] = member(order, "addDate");
-    row["payableAmount"] = real(member(order, "totalPayableAmt"));
+    // A paid order lists what was charged for it, discounts taken off.
+    const Json charged = member(order, "netCollectedAmt");
+    row["payableAmount"] = member(order, "paymentStatus") == "P" && charged.is_number()
+                               ? real(charged)
+                               : real(member(order, "totalPayableAmt"));
     return row;
 }
 

@@ -168,9 +168,10 @@ void registerOrderRoutes(TestBackend& backend) {
                           if (const Json company = masterNamedBy(backend, body, "deliveryCompanies", "deliveryCompanyId");
                               company.is_object())
                               order["deliveryCompanyDetails"] = company;
-                      // The sundries the cashier picked stay with the order: added
-                      // lines are reckoned with them again.
-                      if (body.contains("counterOrderSundries")) order["counterOrderSundries"] = body["counterOrderSundries"];
+                      // The sundries the cashier picked (sent under "orderSundries")
+                      // stay with the order: added lines are reckoned with them again.
+                      if (body.contains("orderSundries") && body["orderSundries"].is_array())
+                          order["counterOrderSundries"] = body["orderSundries"];
                       order["orderItemList"] = Json::array();
                       int index = 1;
                       for (const Json& sent : body["orderItems"])

@@ -1,5 +1,7 @@
 #include "route_helpers.h"
 
+#include "common/models/order_money.h"
+
 #include <QDateTime>
 
 // The payment of a counter order. Every body is kept in the request log; a
@@ -52,7 +54,11 @@ void adjust(Adjustments& a, const Json& calcType, double value, double maximum, 
         percent = value;
         amount = orderAmount * value / 100.0;
     }
-    if (maximum > 0.0 && amount > maximum) amount = maximum;
+    // A capped amount counts its own share of the order, as the till takes it.
+    if (maximum > 0.0 && amount > maximum) {
+        amount = maximum;
+        percent = orderAmount > 0.0 ? 100.0 * amount / orderAmount : 0.0;
+    }
     a.amount += amount;
     a.percent += percent;
 }
@@ -83,18 +89,41 @@ Adjustments adjustmentsOf(TestBackend& backend, const Json& order, const Json& b
     return a;
 }
 
-// The invoice of a payment as the backend keeps it: the figures of the order
-// it paid less what the cashier took off it (with their share of the taxes on
-// top of the prices, and every tax lowered by their percentage), and the time
-// it was paid.
-Json invoiceOf(TestBackend& backend, const Json& body, const std::string& paymentId) {
+// The seller the e-invoice names: the display name of the signed-in user's
+// merchant (the one the till prints offline), else the merchant's name.
+std::string sellerOf(TestBackend& backend, const TestBackend::Request& request) {
+    const Json& merchant = backend.state()["merchant"];
+    const Json session = member(backend.state(), "session");
+    std::string user = textOf(member(session, "userName"));
+    const std::string bearer = request.bearer().toStdString();
+    if (const Json others = member(session, "otherTills"); others.is_object())
+        for (const auto& [name, token] : others.items())
+            if (token.is_string() && token.get<std::string>() == bearer) user = name;
+    const Json users = member(merchant, "users");
+    if (users.is_array())
+        for (const Json& u : users) {
+            if (!user.empty() && textOf(member(u, "userName")) != user) continue;
+            const std::string shown =
+                textOf(member(member(member(u, "userInformation"), "merchantDetails"), "displayName"));
+            if (!shown.empty()) return shown;
+        }
+    return textOf(member(merchant, "merchantName"), textOf(member(merchant, "merchantNameAr")));
+}
+
+// The invoice of a payment as the backend keeps it: what the order comes to
+// less what the cashier took off it while paying (with their share of the
+// taxes added on top of the prices), the VAT that amount holds (shared out
+// over the order's tax categories by the till's own money rule), and the
+// time it was paid.
+Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const Json& body,
+               const std::string& paymentId) {
     const Json& merchant = backend.state()["merchant"];
     const Json* order = backend_json::findOrder(backend, member(body, "txnRefNo"));
     Json invoice = Json::object();
     invoice["paymentId"] = paymentId;
     invoice["orderId"] = member(body, "txnRefNo");
     invoice["displayOrderId"] = order ? member(*order, "displayOrderId") : Json();
-    invoice["seller"] = textOf(member(merchant, "merchantName"), textOf(member(merchant, "merchantNameAr")));
+    invoice["seller"] = sellerOf(backend, request);
     invoice["vatNumber"] = textOf(member(merchant, "vatNumber"), "0");
     // The demo's store, fuel station and service business (users with their
     // own masters) each sell under their own name and VAT number.
@@ -118,11 +147,30 @@ Json invoiceOf(TestBackend& backend, const Json& body, const std::string& paymen
     if (order) {
         const Adjustments off = adjustmentsOf(backend, *order, body);
         double onTop = 0.0;
+        std::vector<order_money::DuePart> parts;
+        order_money::Halalas taxed = 0;
         if (member(*order, "taxDetails").is_array())
-            for (const Json& t : (*order)["taxDetails"])
-                if (member(member(t, "taxCategory"), "taxType") != "I") onTop += real(member(t, "totalTaxAmount"));
-        total -= off.amount + onTop * off.percent / 100.0;
-        vat -= vat * off.percent / 100.0;
+            for (const Json& t : (*order)["taxDetails"]) {
+                const Json category = member(t, "taxCategory");
+                if (member(category, "taxType") != "I") onTop += real(member(t, "totalTaxAmount"));
+                // What the category's tax was reckoned on, with that tax.
+                const double rate = real(member(category, "taxPercentage"));
+                const double tax = real(member(t, "totalTaxAmount"));
+                const order_money::Halalas worth =
+                    rate > 0.0 ? order_money::toHalalas(tax * (100.0 + rate) / rate)
+                               : order_money::toHalalas(real(member(t, "totalTaxableAmount")));
+                taxed += worth;
+                parts.push_back({rate, worth});
+            }
+        if (off.amount > 0.0) {
+            const order_money::Halalas payable = order_money::toHalalas(total);
+            total = std::max(0.0, order_money::inHalalas(total - off.amount - onTop * off.percent / 100.0));
+            parts.push_back({0.0, std::max<order_money::Halalas>(0, payable - taxed)});
+            order_money::Halalas held = 0;
+            for (const order_money::TaxSplit& s : order_money::splitDue(order_money::toHalalas(total), parts))
+                held += s.vat;
+            vat = order_money::toAmount(held);
+        }
     }
     invoice["total"] = twoDecimals(total);
     invoice["vat"] = twoDecimals(vat);
@@ -161,14 +209,23 @@ QByteArray invoicePage(const Json& invoice) {
     return page.toUtf8();
 }
 
-void markPaid(TestBackend& backend, const Json& orderId) {
+// The order is paid; with its invoice, what was charged for it (the invoice
+// list shows it) and the cashier's discount.
+void markPaid(TestBackend& backend, const Json& orderId, const Json& invoice = Json(),
+              const Json& body = Json()) {
     Json& orders = backend.state()["orders"];
     if (!orders.is_array()) return;
-    for (Json& order : orders)
-        if (order.is_object() && order.value("orderId", Json()) == orderId) order["paymentStatus"] = "P";
+    for (Json& order : orders) {
+        if (!order.is_object() || order.value("orderId", Json()) != orderId) continue;
+        order["paymentStatus"] = "P";
+        if (!invoice.is_object()) continue;
+        order["netCollectedAmt"] = real(member(invoice, "total"));
+        if (const double discount = real(member(body, "totalDiscountAmt")); discount > 0.0)
+            order["totalDiscountAmt"] = discount;
+    }
 }
 
-Json result(TestBackend& backend, const Json& body) {
+Json result(TestBackend& backend, const TestBackend::Request& request, const Json& body) {
     const int number =
         9001 + int(backend.requestsTo(QStringLiteral("api/auth/erp/counter/payment/init")).size());
     Json out = Json::object();
@@ -191,7 +248,8 @@ Json result(TestBackend& backend, const Json& body) {
     out["bankRefNo"] = "#";
     out["addDate"] = QDate::currentDate().toString(Qt::ISODate).toStdString(); // the day it was taken
     out["modDate"] = nullptr;
-    const Json invoice = invoiceOf(backend, body, out["paymentId"].get<std::string>());
+    const Json invoice = invoiceOf(backend, request, body, out["paymentId"].get<std::string>());
+    markPaid(backend, body["txnRefNo"], invoice, body);
     const QString pagePath = QStringLiteral("invoice/") + QString::fromStdString(out["paymentId"].get<std::string>());
     backend.route("GET", pagePath, [page = invoicePage(invoice)](const TestBackend::Request&) {
         TestBackend::Reply reply;
@@ -246,6 +304,6 @@ void registerPaymentRoutes(TestBackend& backend) {
                           return TestBackend::Reply::fail(QStringLiteral("No order to pay"));
                       markPaid(backend, body["txnRefNo"]);
                       if (failure == "unreadable") return TestBackend::Reply::ok(Json(42));
-                      return TestBackend::Reply::ok(result(backend, body));
+                      return TestBackend::Reply::ok(result(backend, request, body));
                   });
 }

@@ -14,6 +14,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/models/counter_sale_socket_model.h"
 #include "modules/payment/models/qr_barcode_encoder.h"
+#include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -466,8 +467,9 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
         submissionFailedToast(trKey(QStringLiteral("failed_label")));
         co_return std::nullopt;
     }
-    const double vat =
-        sales && sales->orderResponse.data ? sales->orderResponse.data->totalTaxAmt.value_or(0.0) : 0.0;
+    // The VAT of what is charged: after a discount, promo or coupon, the VAT
+    // the amount due holds, not the order's VAT before them.
+    const double vat = sales && sales->orderResponse.data ? vatDue(*sales->orderResponse.data) : 0.0;
     try {
         result.zakQrStr = QRBarcodeEncoder::encodeInvoice(seller, auth->merchantDetailsModel.tinNo, now,
                                                           r.amountToBeCollected.value_or(0.0), vat);

@@ -2,7 +2,10 @@
 
 #include "common/models/delivery_type.h"
 #include "common/models/payment_mode/payment_mode.h"
+#include "modules/sales/controllers/order_adjustments.h"
 #include "utils/number_text.h"
+
+#include <cmath>
 
 namespace RS = ReceiptStyles;
 
@@ -350,37 +353,38 @@ struct AmountLine {
     bool arabicOnly = false;
 };
 
+// The order's money as rows that add up to the net amount: the lines before
+// VAT, what the adjustments take off the taxable amount, the sundries
+// (allowances taken off), the taxable amount charged and its VAT.
 QList<AmountLine> amountLines(const ReceiptData& data) {
     const OrderInitResponseModel& o = data.order;
+    const OrderMoneyRows money = orderMoneyRows(o, data.request.amount.value_or(0));
     QList<AmountLine> lines;
-    lines << AmountLine{QStringLiteral("Order Amount"), QString::fromUtf8("مبلغ الطلب"),
-                        fmt2(o.totalOrderAmt.value_or(0))};
+    lines << AmountLine{QStringLiteral("Order Amount"), QString::fromUtf8("مبلغ الطلب"), fmt2(money.lines)};
     if (o.totalDiscountAmt != 0)
         lines << AmountLine{QStringLiteral("Discount"), QString::fromUtf8("مبلغ الخصم"),
-                            fmt2(o.totalDiscountAmt)};
+                            fmt2(money.discount)};
     if (o.totalCustomerPointAmt != 0)
         lines << AmountLine{QStringLiteral("Points Redeem"), QString::fromUtf8("نقاط المكافات"),
-                            fmt2(o.totalCustomerPointAmt)};
+                            fmt2(money.points)};
     if (o.promoAmount != 0) {
-        lines << AmountLine{QStringLiteral("Promo"), QString::fromUtf8("الرمز الترويجي"),
-                            fmt2(o.promoAmount)};
+        lines << AmountLine{QStringLiteral("Promo"), QString::fromUtf8("الرمز الترويجي"), fmt2(money.promo)};
         lines << AmountLine{QString(), rc::orEmpty(o.promoCode), QString(), true};
     }
     const double coupon = o.couponAmount.value_or(0);
     if (coupon != 0) {
         lines << AmountLine{QStringLiteral("Coupon applied"), QString::fromUtf8("تم تنفيذ القسيمة الشرائية "),
-                            fmt2(coupon)};
+                            fmt2(money.coupon)};
         lines << AmountLine{QString(), rc::orEmpty(o.couponCode), QString(), true};
     }
-    double sundries = 0;
     if (o.orderSundries)
-        for (const OrderSundries& sundry : *o.orderSundries) {
-            sundries += sundry.amount.value_or(0);
+        for (qsizetype i = 0; i < o.orderSundries->size(); ++i) {
+            const OrderSundries& sundry = o.orderSundries->at(i);
+            // An allowance is printed as the amount it takes off.
             lines << AmountLine{rc::orEmpty(sundry.billSundryName), rc::orEmpty(sundry.billSundryNameAr),
-                                fmt2(sundry.amount.value_or(0))};
+                                fmt2(std::abs(money.sundries.value(i)))};
         }
-    lines << AmountLine{QStringLiteral("Sub Total"), QString::fromUtf8("الإجمالي"),
-                        fmt2(o.subTotal.value_or(0) + sundries)};
+    lines << AmountLine{QStringLiteral("Sub Total"), QString::fromUtf8("الإجمالي"), fmt2(money.taxable)};
     if (o.taxDetails)
         for (const TaxDetails& tax : *o.taxDetails) {
             const auto& category = tax.taxCategory;

@@ -90,6 +90,25 @@ CreditNoteFigures prepareCreditNote(const CreditNoteData& data) {
     return out;
 }
 
+QList<CreditNoteSundry> creditNoteSundries(const CreditNoteData& data) {
+    QList<CreditNoteSundry> out;
+    // The Arabic name is the order's sundry of the same name, when it has one.
+    const QList<OrderSundries> sundries = data.order.orderSundries.value_or(QList<OrderSundries>());
+    const auto arabicOf = [&](const QString& name) {
+        for (const OrderSundries& s : sundries)
+            if (s.billSundryName == name) return s.billSundryNameAr.value_or(name);
+        return name;
+    };
+    for (const auto* list : {&data.request.chargesList, &data.request.allowancesList})
+        for (const AllowancesList& entry : list->value_or(QList<AllowancesList>())) {
+            const double amount = finite(entry.amount);
+            if (amount == 0) continue;
+            const QString name = entry.billSundryName.value_or(QString());
+            out << CreditNoteSundry{name, arabicOf(name), amount};
+        }
+    return out;
+}
+
 QString creditNoteDate(const QDateTime& moment) {
     return formatIcuDate(moment, QString::fromUtf8("yyyy-MM-dd – kk:mm"));
 }

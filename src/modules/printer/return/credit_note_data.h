@@ -36,6 +36,15 @@ struct CreditNoteLine {
 };
 
 // The lines and totals of a credit note. The loaded order is only read.
+// A charge or allowance of the return: its refunded share before tax.
+struct CreditNoteSundry {
+    QString name;
+    QString nameAr;
+    double amount = 0;
+};
+// The charges, then the allowances, of the return request.
+QList<CreditNoteSundry> creditNoteSundries(const CreditNoteData& data);
+
 struct CreditNoteFigures {
     // The returned lines, in the order's line order, each once.
     QList<CreditNoteLine> lines;

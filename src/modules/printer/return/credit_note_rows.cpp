@@ -94,7 +94,11 @@ ReceiptStrip returnReceiptPrintPreviewEnRows(const CreditNoteData& data, double 
     auto total = [&](const QString& label, const QString& value) {
         return ReceiptRow::of({rc::cell({rc::txt(label, body)}, 1, kLeft), rc::cell({rc::txt(value, body)}, 1, kRight)});
     };
-    s.rows << total(QStringLiteral("Sub Total"), fmt2(figures.total))
+    // The refunded share of each charge and allowance, then what the refund
+    // comes to before its tax: with the tax, the grand total.
+    for (const CreditNoteSundry& sundry : creditNoteSundries(data))
+        s.rows << total(sundry.name, fmt2(sundry.amount));
+    s.rows << total(QStringLiteral("Sub Total"), fmt2(figures.total - figures.tax))
            << total(QStringLiteral("Tax"), fmt2(figures.tax));
     s.rows << ReceiptRow::gap(4) << ReceiptRow::rule(1) << ReceiptRow::gap(4);
     s.rows << total(QStringLiteral("Grand Total"), figures.hasTotal ? fmt2(figures.total) : fmt2(0));
@@ -212,8 +216,10 @@ ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double 
     auto totalRow = [&](ReceiptCell label, const QString& value, ReceiptStyle style) {
         return ReceiptRow::of({std::move(label), rc::cell({rc::txt(value, style, Qt::LeftToRight)}, 1, kLeft)});
     };
+    for (const CreditNoteSundry& sundry : creditNoteSundries(data))
+        s.rows << totalRow(labelled(sundry.nameAr, ar13, sundry.name, en13), fmt2(sundry.amount), en14);
     s.rows << totalRow(labelled(QString::fromUtf8("الإجمالي"), ar13, QStringLiteral("Sub Total"), en13),
-                       fmt2(figures.total), en14)
+                       fmt2(figures.total - figures.tax), en14)
            << totalRow(labelled(QString::fromUtf8("الضريبة "), ar13, QStringLiteral("Tax"), en13),
                        fmt2(figures.tax), en14);
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(5);

@@ -14,6 +14,7 @@
 // shares, never below 0.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -82,11 +83,32 @@ void revokeCoupon(OrderInitResponseModel& order);
 // The amount due from the payable amount and the adjustments
 // (totalDisplayAmt), then the display taxes. Returns the amount due.
 double finishAdjustments(OrderInitResponseModel& order);
-// Every tax summary's displayTaxAmount: its tax less the adjustments' combined
-// percentage of it (inclusive summaries too), in halalas.
+// Every tax summary's displayTaxAmount, in halalas: its tax while nothing is
+// adjusted; after an adjustment, the VAT of its share of the amount due
+// (order_money.h, rule 4), so the VAT is the rate of what is charged.
 void applyDisplayTaxes(OrderInitResponseModel& order);
+// The VAT the amount due holds: the sum of the display taxes.
+double vatDue(const OrderInitResponseModel& order);
 // The taxable amount a cashier is shown beside the amount due: the order's
 // own while nothing is adjusted; after an adjustment, what the amount due
 // leaves beside the shown sundries (allowances taken off) and the shown
 // taxes, so that the rows add up to the amount due to the halala.
 double adjustedTaxable(const OrderInitResponseModel& order, double due);
+
+// The rows of an order's money as a receipt lists them, in halalas, adding
+// up: the lines' taxable amount, the sundries (allowances negative), the
+// adjustments' taxable parts (what they take off the taxable amount, shared
+// out in proportion to their amounts), the taxable amount charged, its VAT
+// and the amount due (taxable + VAT). due: the amount charged.
+struct OrderMoneyRows {
+    double lines = 0.0;
+    QList<double> sundries; // in the order's sundry order, allowances below 0
+    double discount = 0.0;  // the cashier discount's taxable part
+    double points = 0.0;
+    double promo = 0.0;
+    double coupon = 0.0;
+    double taxable = 0.0;
+    double vat = 0.0;
+    double due = 0.0;
+};
+OrderMoneyRows orderMoneyRows(const OrderInitResponseModel& order, double due);

@@ -11,6 +11,8 @@
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_controller.h"
 
+#include "common/models/order_money.h"
+
 #include "common/controllers/common_controller.h"
 #include "common/services/feedback_routines.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -248,13 +250,86 @@ double adjustedPercent(const OrderInitResponseModel& o) {
 }
 
 void applyDisplayTaxes(OrderInitResponseModel& o) {
-    const double percent = adjustedPercent(o);
     if (!o.taxDetails) return;
-    // In halalas: the shown tax is the one the taxable amount is reckoned beside.
-    for (TaxDetails& s : *o.taxDetails) {
-        const double tax = s.totalTaxAmount.value_or(0.0);
-        s.displayTaxAmount = round2(tax - tax * percent / 100.0);
+    if (adjustmentsTotal(o) == 0.0 && adjustedPercent(o) == 0.0) {
+        for (TaxDetails& s : *o.taxDetails)
+            s.displayTaxAmount = round2(s.totalTaxAmount.value_or(0.0));
+        return;
     }
+    // The amount due holds the VAT that is charged: it is shared out over the
+    // tax summaries (and what no summary holds, without tax) by what each was
+    // worth before the adjustments, and each share split into its taxable
+    // part and its VAT, so the VAT shown, printed and encoded is the rate of
+    // the taxable amount actually charged.
+    QList<TaxDetails>& summaries = *o.taxDetails;
+    std::vector<order_money::DuePart> parts;
+    order_money::Halalas taxed = 0;
+    for (const TaxDetails& s : summaries) {
+        // A summary's worth is what its tax was reckoned on, with that tax:
+        // its taxable fields may already be lowered by a discount.
+        const double rate = s.taxCategory ? s.taxCategory->taxPercentageValue() : 0.0;
+        const double tax = s.totalTaxAmount.value_or(0.0);
+        const order_money::Halalas worth = rate > 0.0 ? order_money::toHalalas(tax * (100.0 + rate) / rate)
+                                                      : order_money::toHalalas(s.totalTaxableAmount.value_or(0.0));
+        taxed += worth;
+        parts.push_back({rate, worth});
+    }
+    parts.push_back({0.0, std::max<order_money::Halalas>(
+                              0, order_money::toHalalas(o.totalPayableAmt.value_or(0.0)) - taxed)});
+    const std::vector<order_money::TaxSplit> split =
+        order_money::splitDue(order_money::toHalalas(o.totalDisplayAmt), parts);
+    for (qsizetype i = 0; i < summaries.size(); ++i)
+        summaries[i].displayTaxAmount = order_money::toAmount(split[size_t(i)].vat);
+}
+
+double vatDue(const OrderInitResponseModel& o) {
+    const QList<TaxDetails> summaries = o.taxDetails.value_or(QList<TaxDetails>());
+    const bool adjusted = adjustmentsTotal(o) != 0.0;
+    // Nothing taken off: the order's own VAT (an order read from the backend
+    // may carry no display taxes).
+    if (!adjusted && summaries.isEmpty()) return order_money::inHalalas(o.totalTaxAmt.value_or(0.0));
+    order_money::Halalas vat = 0;
+    for (const TaxDetails& t : summaries)
+        vat += order_money::toHalalas(adjusted ? t.displayTaxAmount : t.totalTaxAmount.value_or(0.0));
+    return order_money::toAmount(vat);
+}
+
+OrderMoneyRows orderMoneyRows(const OrderInitResponseModel& o, double due) {
+    using order_money::Halalas;
+    using order_money::toAmount;
+    using order_money::toHalalas;
+    OrderMoneyRows rows;
+    const Halalas dueH = toHalalas(due);
+    // The VAT rows as printed: the display taxes.
+    Halalas vat = 0;
+    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) vat += toHalalas(t.displayTaxAmount);
+    const Halalas lines = toHalalas(o.totalTaxableAmt.value_or(0.0));
+    Halalas sundries = 0;
+    for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
+        const bool allowance = s.billSundry && s.billSundry->sundryType == QLatin1String("S");
+        const Halalas h = toHalalas(s.amount.value_or(0.0)) * (allowance ? -1 : 1);
+        sundries += h;
+        rows.sundries << toAmount(h);
+    }
+    rows.lines = toAmount(lines);
+    rows.vat = toAmount(vat);
+    rows.due = toAmount(dueH);
+    rows.taxable = toAmount(dueH - vat);
+    // What the adjustments took off the taxable amount, shared out over them
+    // (rate 0: no VAT split) by their amounts.
+    const Halalas off = lines + sundries - (dueH - vat);
+    const std::vector<order_money::TaxSplit> parts =
+        order_money::splitDue(off, {{0.0, toHalalas(o.totalDiscountAmt)},
+                                    {0.0, toHalalas(o.totalCustomerPointAmt)},
+                                    {0.0, toHalalas(o.promoAmount)},
+                                    {0.0, toHalalas(o.couponAmount.value_or(0.0))}});
+    if (adjustmentsTotal(o) != 0.0) {
+        rows.discount = toAmount(parts[0].taxable);
+        rows.points = toAmount(parts[1].taxable);
+        rows.promo = toAmount(parts[2].taxable);
+        rows.coupon = toAmount(parts[3].taxable);
+    }
+    return rows;
 }
 
 double adjustedTaxable(const OrderInitResponseModel& o, double due) {
@@ -307,8 +382,18 @@ void SalesController::finishAdjustment() {
     const double due = finishAdjustments(*orderResponse.data);
     orderRequest.amount = due;
     if (PaymentController* payment = openPayment()) {
-        payment->paymentRequest.amountToBeCollected = due;
-        payment->paymentRequest.amountBalance = payment->paymentRequest.amountReceived - due;
+        PaymentRequestModel& r = payment->paymentRequest;
+        // A sale on credit (to a customer, or a delivery order to its
+        // company) receives nothing in hand: what it books is the whole
+        // amount due, so it follows the amount due rather than leave a
+        // balance that nobody paid.
+        const bool onCredit = payment->selectedPaymentType == QLatin1String("credit_label") ||
+                              selectedOrderType == QLatin1String("delivery_label") ||
+                              pendingTabLabel == QLatin1String("delivery_label");
+        if (onCredit && round2(r.amountReceived) == round2(r.amountToBeCollected.value_or(0.0)))
+            r.amountReceived = due;
+        r.amountToBeCollected = due;
+        r.amountBalance = r.amountReceived - due;
         payment->update({QStringLiteral("payment-amount")});
     }
     update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});

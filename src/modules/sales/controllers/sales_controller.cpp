@@ -194,7 +194,13 @@ void SalesController::feedCustomerDisplay(const QString& orderStatus) {
         for (const OrderItems& line : addMoreItems) added.append(OrderItemCustomer::fromSalesLine(line));
         OrderInitCustomerRequestModel header;
         header.orderStatus = orderStatus;
-        header.amount = orderRequest.amount;
+        // The amount due the till asks: a saved order's (its service charge
+        // and VAT, less what was taken off it), else the cart's total.
+        const QString status = orderRequest.orderStatus.value_or(QString());
+        const bool saved = orderResponse.data && orderResponse.data->orderId &&
+                           (status == QLatin1String(OrderInitRequestModel::kSaveOrder) ||
+                            status == QLatin1String("PAYORDER"));
+        header.amount = saved ? OptReal(orderResponse.data->totalDisplayAmt) : orderRequest.amount;
         header.tableName = orderRequest.tableName;
         header.tableNameArabic = orderRequest.tableNameArabic;
 

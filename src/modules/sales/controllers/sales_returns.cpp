@@ -20,6 +20,8 @@
 #include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
+
+#include "common/models/order_money.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
@@ -313,12 +315,15 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     taxEntry.taxCategoryCode = QString();
     r.taxDetails = QList<TaxDetailReturnRequest>{taxEntry};
 
-    // The returned share of each bill sundry of the invoice.
+    // The returned share of each bill sundry of the invoice, with its VAT: a
+    // percentage is a share of the returned taxable amount with its VAT on
+    // top; a fixed amount is the returned share of it, holding its VAT under
+    // an inclusive category, else with its VAT on top.
     const double share = invoiceTaxable > 0 ? std::min(1.0, returnedTaxable / invoiceTaxable) : 0.0;
     QList<AllowancesList> allowances;
     QList<AllowancesList> charges;
-    double allowanceTotal = 0.0;
-    double chargeTotal = 0.0;
+    order_money::Halalas allowanceTotal = 0, chargeTotal = 0, sundryTax = 0;
+    order_money::Halalas taxedSundries = 0; // the sundries' part that bears VAT
     for (const OrderSundries& sundry : invoice.orderSundries.value_or(QList<OrderSundries>())) {
         const std::optional<BillSundry>& bill = sundry.billSundry;
         const QString type = bill ? bill->sundryType.value_or(QString()) : QString();
@@ -326,54 +331,66 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         QString calcType = sundry.sundryCalcType.value_or(QString());
         if (bill && bill->billsSundryPosAffectDetails && bill->billsSundryPosAffectDetails->sundryCalcType)
             calcType = *bill->billsSundryPosAffectDetails->sundryCalcType;
-        double amount = 0.0;
-        if (calcType == QLatin1String("AM")) {
-            const double fixed = numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0));
-            amount = fixed * share;
-        } else {
-            amount = returnedTaxable * sundry.percentage.value_or(0.0) / 100.0;
-        }
+        const bool fixed = calcType == QLatin1String("AM");
+        const double amount =
+            fixed ? numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0)) * share
+                  : returnedTaxable * sundry.percentage.value_or(0.0) / 100.0;
         AllowancesList entry;
         entry.billSundryName = sundry.billSundryName;
-        entry.amount = round2(amount);
+        order_money::TaxSplit figures{order_money::toHalalas(amount), 0};
+        entry.taxableAmount = 0.0;
         const QString id = bill && bill->billsSundryId ? QString::number(*bill->billsSundryId) : QString();
         for (const BillSundryListResponseModel& master : masters) {
             if (master.billsSundryId.value_or(QString()) != id) continue;
             const auto& pos = master.billsSundryPosAffectDetails;
             if (pos && pos->taxCategories) {
-                entry.taxableAmount = round2(calculateItemTaxableAmount2(*pos->taxCategories, *entry.amount));
+                const double rate = pos->taxCategories->taxPercentageValue();
+                if (fixed && pos->taxCategories->taxType == QLatin1String("I"))
+                    figures = order_money::splitInclusive(figures.taxable, rate);
+                else
+                    figures.vat = order_money::vatOf(figures.taxable, rate);
                 TaxCategory category;
-                category.taxPercentage = pos->taxCategories->taxPercentageValue();
+                category.taxPercentage = rate;
                 category.taxCategoryCode = pos->taxCategories->taxCategoryCode;
                 entry.taxCategory = category;
-            } else {
-                entry.taxableAmount = 0.0;
+                entry.taxableAmount = order_money::toAmount(figures.taxable);
+                taxedSundries += type == QLatin1String("A") ? figures.taxable : -figures.taxable;
             }
             break;
         }
+        entry.amount = order_money::toAmount(figures.taxable);
         if (type == QLatin1String("A")) {
-            chargeTotal += *entry.amount;
+            chargeTotal += figures.taxable;
+            sundryTax += figures.vat;
             charges.append(entry);
         } else {
-            allowanceTotal += *entry.amount;
+            allowanceTotal += figures.taxable;
+            sundryTax -= figures.vat;
             allowances.append(entry);
         }
     }
     r.allowancesList = allowances;
     r.chargesList = charges;
-    r.allowanceTotal = round2(allowanceTotal);
-    r.chargeTotal = round2(chargeTotal);
+    r.allowanceTotal = order_money::toAmount(allowanceTotal);
+    r.chargeTotal = order_money::toAmount(chargeTotal);
 
-    const double taxable = round2(returnedTaxable);
-    const double tax = round2(returnedTax);
-    r.lineExtensionAmount = taxable;
-    r.totalTaxableAmt = taxable;
-    r.taxExclusiveAmount = round2(taxable + *r.chargeTotal - *r.allowanceTotal);
-    r.totalTax = tax;
-    r.totalTaxAmt = tax;
-    r.taxInclusiveAmount = round2(*r.taxExclusiveAmount + tax);
+    // The refund: the lines' taxable amount, the sundries and all their VAT,
+    // in halalas, adding up to what is paid back.
+    const order_money::Halalas taxable = order_money::toHalalas(returnedTaxable);
+    const order_money::Halalas tax = order_money::toHalalas(returnedTax) + sundryTax;
+    const order_money::Halalas exclusive = taxable + chargeTotal - allowanceTotal;
+    r.lineExtensionAmount = order_money::toAmount(taxable);
+    r.totalTaxableAmt = order_money::toAmount(taxable);
+    r.taxExclusiveAmount = order_money::toAmount(exclusive);
+    r.totalTax = order_money::toAmount(tax);
+    r.totalTaxAmt = order_money::toAmount(tax);
+    r.taxInclusiveAmount = order_money::toAmount(exclusive + tax);
     r.totalPayableAmt = r.taxInclusiveAmount;
     r.netCollectedAmt = 0.0;
+    if (r.taxDetails && !r.taxDetails->isEmpty()) {
+        (*r.taxDetails)[0].taxableAmount = order_money::toAmount(taxable + taxedSundries);
+        (*r.taxDetails)[0].taxAmount = order_money::toAmount(tax);
+    }
 
     ReturnInvoices reference;
     reference.invoiceNumber = invoice.displayOrderId;

@@ -3,6 +3,7 @@
 #include "common/models/delivery_type.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "modules/printer/receipt/T2/template2const.h"
+#include "modules/sales/controllers/order_adjustments.h"
 #include "utils/number_text.h"
 
 #include <cmath>
@@ -254,30 +255,30 @@ ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double w
         return amountRow(lang, en, value, ar, body, shares);
     };
     s.rows << ReceiptRow::dashes() << ReceiptRow::gap(5);
-    s.rows << row(QStringLiteral("Order Amount"), fmt2(o.totalOrderAmt.value_or(0)),
-                  QString::fromUtf8("مبلغ الطلب"));
+    // Rows that add up to the net amount (orderMoneyRows).
+    const OrderMoneyRows money = orderMoneyRows(o, data.request.amount.value_or(0));
+    s.rows << row(QStringLiteral("Order Amount"), fmt2(money.lines), QString::fromUtf8("مبلغ الطلب"));
     if (o.totalDiscountAmt != 0)
-        s.rows << row(QStringLiteral("Discount"), fmt2(o.totalDiscountAmt), QString::fromUtf8("مبلغ الخصم"));
+        s.rows << row(QStringLiteral("Discount"), fmt2(money.discount), QString::fromUtf8("مبلغ الخصم"));
     if (o.totalCustomerPointAmt != 0)
-        s.rows << row(QStringLiteral("Points Redeem"), fmt2(o.totalCustomerPointAmt),
+        s.rows << row(QStringLiteral("Points Redeem"), fmt2(money.points),
                       QString::fromUtf8("نقاط المكافات"));
     if (o.promoAmount != 0) {
-        s.rows << row(QStringLiteral("Promo"), fmt2(o.promoAmount), QString::fromUtf8("الرمز الترويجي"));
+        s.rows << row(QStringLiteral("Promo"), fmt2(money.promo), QString::fromUtf8("الرمز الترويجي"));
         s.rows << row(rc::orEmpty(o.promoCode), QString(), rc::orEmpty(o.promoCode));
     }
     const double coupon = o.couponAmount.value_or(0);
     if (coupon != 0) {
-        s.rows << row(QStringLiteral("Coupon applied"), fmt2(coupon),
+        s.rows << row(QStringLiteral("Coupon applied"), fmt2(money.coupon),
                       QString::fromUtf8("تم تنفيذ القسيمة الشرائية "));
         s.rows << row(rc::orEmpty(o.couponCode), QString(), rc::orEmpty(o.couponCode));
     }
     if (o.orderSundries)
-        for (const OrderSundries& sundry : *o.orderSundries)
-            s.rows << row(rc::orEmpty(sundry.billSundryName), fmt2(sundry.amount.value_or(0)),
-                          rc::orEmpty(sundry.billSundryNameAr));
-    s.rows << row(QStringLiteral("Sub Total"),
-                  fmt2(o.subTotal.value_or(0) + calculateTotalSundry(o.orderSundries)),
-                  QString::fromUtf8("الإجمالي"));
+        for (qsizetype i = 0; i < o.orderSundries->size(); ++i)
+            s.rows << row(rc::orEmpty(o.orderSundries->at(i).billSundryName),
+                          fmt2(std::abs(money.sundries.value(i))),
+                          rc::orEmpty(o.orderSundries->at(i).billSundryNameAr));
+    s.rows << row(QStringLiteral("Sub Total"), fmt2(money.taxable), QString::fromUtf8("الإجمالي"));
     if (o.taxDetails)
         for (const TaxDetails& tax : *o.taxDetails) {
             const auto& category = tax.taxCategory;

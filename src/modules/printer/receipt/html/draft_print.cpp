@@ -4,6 +4,7 @@
 #include "modules/reservation/controllers/reservation_controller.h"
 #include "common/models/delivery_type.h"
 #include "common/services/installation_settings.h"
+#include "modules/sales/controllers/order_adjustments.h"
 #include "platform/registry.h"
 #include "utils/number_text.h"
 
@@ -13,6 +14,7 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -326,30 +328,32 @@ QString amountBlock(const ReceiptData& data, const Language& lang) {
     const OrderInitResponseModel& o = data.order;
     QString html =
         QStringLiteral("<hr><div id=\"amount_details\"><table class=\"table wid-100\" style=\"width:100%\">");
+    // Rows that add up to the net amount (orderMoneyRows).
+    const OrderMoneyRows money = orderMoneyRows(o, o.totalPayableAmt.value_or(0));
     html += draftAmountRow(lang.pick(QString::fromUtf8("مبلغ الطلب"), QStringLiteral("Order Amount")),
-                      o.totalOrderAmt.value_or(0));
+                           money.lines);
     struct Optional {
         const char* ar;
         const char* en;
         double amount;
+        double shown;
     };
     const Optional optional[] = {
-        {"مبلغ الخصم", "Discount", o.totalDiscountAmt},
-        {"نقاط المكافات", "Point Redeem", o.totalCustomerPointAmt},
-        {"الرمز الترويجي", "Promo", o.promoAmount},
-        {"تم تنفيذ القسيمة الشرائية ", "Coupon applied", o.couponAmount.value_or(0)},
+        {"مبلغ الخصم", "Discount", o.totalDiscountAmt, money.discount},
+        {"نقاط المكافات", "Point Redeem", o.totalCustomerPointAmt, money.points},
+        {"الرمز الترويجي", "Promo", o.promoAmount, money.promo},
+        {"تم تنفيذ القسيمة الشرائية ", "Coupon applied", o.couponAmount.value_or(0), money.coupon},
     };
     for (const Optional& row : optional)
         if (round2(row.amount) != 0)
-            html += draftAmountRow(lang.pick(QString::fromUtf8(row.ar), QString::fromLatin1(row.en)), row.amount);
-    double sundries = 0;
-    for (const OrderSundries& sundry : o.orderSundries.value_or(QList<OrderSundries>{})) {
-        sundries += sundry.amount.value_or(0);
-        html += draftAmountRow(lang.pick(esc(sundry.billSundryNameAr), esc(sundry.billSundryName)),
-                          sundry.amount.value_or(0));
-    }
-    html += draftAmountRow(lang.pick(QString::fromUtf8("الإجمالي"), QStringLiteral("Sub Total")),
-                      o.subTotal.value_or(0) + sundries);
+            html +=
+                draftAmountRow(lang.pick(QString::fromUtf8(row.ar), QString::fromLatin1(row.en)), row.shown);
+    const QList<OrderSundries> sundries = o.orderSundries.value_or(QList<OrderSundries>{});
+    for (qsizetype i = 0; i < sundries.size(); ++i)
+        html += draftAmountRow(lang.pick(esc(sundries[i].billSundryNameAr), esc(sundries[i].billSundryName)),
+                               std::abs(money.sundries.value(i)));
+    html +=
+        draftAmountRow(lang.pick(QString::fromUtf8("الإجمالي"), QStringLiteral("Sub Total")), money.taxable);
     for (const TaxDetails& tax : o.taxDetails.value_or(QList<TaxDetails>{})) {
         const QString ar = tax.taxCategory ? esc(tax.taxCategory->taxNameArabic) : QString();
         const QString en = tax.taxCategory ? esc(tax.taxCategory->taxName) : QString();

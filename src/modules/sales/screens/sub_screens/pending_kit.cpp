@@ -52,6 +52,8 @@ QString merchantDatePattern(bool withTime) {
 
 QString listDate(const std::optional<QString>& addDate, const QString& pattern) {
     if (!addDate) return QString();
+    // An order saved at a time is listed at that time, not at midnight.
+    if (const QString at = momentText(addDate, pattern); !at.isEmpty()) return at;
     const std::optional<QDateTime> day = parseIcuDate(addDate->left(10), QStringLiteral("yyyy-MM-dd"));
     return day ? formatIcuDate(*day, pattern) : QString();
 }

@@ -16,8 +16,9 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     const auto add = [&rows](const char* key, double value, SummaryRow::Revoke revoke = SummaryRow::Revoke::None) {
         rows << SummaryRow{trKey(QString::fromLatin1(key)), fmt2(value), revoke};
     };
-    const double taxable =
-        adjustedTaxable(order, picked ? picked->totalPayableAmt.value_or(0.0) : sales.orderRequest.amount.value_or(0.0));
+    const double due =
+        picked ? picked->totalPayableAmt.value_or(0.0) : sales.orderRequest.amount.value_or(0.0);
+    const double taxable = adjustedTaxable(order, due);
     add("taxable_amount_label", taxable);
     using R = SummaryRow::Revoke;
     if (order.totalDiscountAmt != 0.0)
@@ -31,8 +32,10 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     if (order.totalCustomerPointAmt != 0.0) add("points_redeem_label", order.totalCustomerPointAmt);
     const bool loading = sales.orderResponse.isLoading && !portrait;
     if (!loading && order.subTotal != order.totalTaxableAmt)
+        // The taxable amount charged (sundries and adjustments in it): with
+        // the VAT rows it makes the total.
         rows << SummaryRow{trKey(QStringLiteral("sub_total_label")),
-                           order.subTotal ? fmt2(*order.subTotal) : QStringLiteral("0")};
+                           fmt2(orderMoneyRows(order, due).taxable)};
     QList<SummaryRow> sundries;
     for (const OrderSundries& s : order.orderSundries.value_or(QList<OrderSundries>()))
         sundries << SummaryRow{sales_dialogs::byLayout(s.billSundryName, s.billSundryNameAr),

@@ -1,0 +1,195 @@
+// One total everywhere: orders with each kind of adjustment are saved and paid
+// online against the backend double. What the till charges is the order's
+// amount due; the VAT it charges is 15 % of the taxable amount it charges (to
+// the halala), and the e-invoice QR of the backend's reply, the backend's own
+// invoice and its invoice list all name that same total and VAT.
+
+#include "payment/payment_fixture.h"
+
+#include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/models/bill_sundry_list_model.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "utils/number_text.h"
+
+namespace {
+
+// A line whose price holds its 15 % VAT, as the demo's menu prices do.
+OrderItems pricedWithVat(const char* itemId, const char* name, const char* price, const char* qty) {
+    OrderItems l = cartLine(itemId, name, price, qty);
+    TaxCategories vat = vat15();
+    vat.taxType = QStringLiteral("I");
+    l.taxDetails = QList<TaxCategories>{vat};
+    const double total = QString::fromUtf8(price).toDouble() * QString::fromUtf8(qty).toDouble();
+    l.totalAmount = total;
+    l.taxAmount = total - total / 1.15;
+    return l;
+}
+
+QStringList refusals(const RecordingFeedback& feedback) {
+    QStringList out;
+    for (const auto& c : feedback.calls())
+        if (c.kind == "okToast" && c.type == ToastType::FAILED) out << c.title + " / " + c.text;
+    return out;
+}
+
+struct TotalCase {
+    const char* what;
+    const char* orderType;
+    bool serviceCharge;   // the merchant's own 10 %
+    double staffPercent;  // the cashier's discount picked under "add charges"; 0 none
+    double panelDiscount; // an amount taken off in the payment panel; 0 none
+    const char* promo;    // "" none
+    const char* coupon;   // "" none
+    const char* paidAs;   // the payment kind
+    const char* due;      // what is charged
+};
+
+class OneTotalTest : public PaymentTest {
+protected:
+    // The cart of the case saved online and opened for payment.
+    void openCase(const TotalCase& c) {
+        if (c.serviceCharge) billServiceCharge();
+        runTask(sales->fetchBillSundryList());
+        sales->selectedOrderType = QString::fromLatin1(c.orderType);
+        if (sales->selectedOrderType == QLatin1String("eat_in_label")) sales->orderRequest.tableId = "3";
+        sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "1")
+                         << pricedWithVat("2001", "Juice", "12", "1");
+        if (c.staffPercent > 0) {
+            const BillSundryListResponseModel master =
+                BillSundryListResponseModel::fromJson(serviceChargeMasters[1]);
+            CounterOrderSundries s;
+            s.billSundryId = QStringLiteral("13");
+            s.billSundryName = master.sundryName;
+            s.sundryType = QStringLiteral("S");
+            s.sundryCalcType = QStringLiteral("PE");
+            s.sundryCalcValue = c.staffPercent;
+            s.amount = plainNum(c.staffPercent);
+            s.percentage = plainNum(c.staffPercent);
+            s.taxCategories = master.billsSundryPosAffectDetails->taxCategories;
+            sales->orderRequest.counterOrderSundries = QList<CounterOrderSundries>{s};
+        }
+        sales->calculateTotalnew();
+        runTask(sales->intOrder(
+            [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
+        ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId);
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        sales->orderRequest.orderStatus = "PAYORDER";
+        payment = new RecordingPayment();
+        ASSERT_EQ(Registry::instance().put<PaymentController>(payment), payment);
+        payment->log = &log;
+        sales->log = &log;
+        runTask(payment->paymentinitialisation());
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        QCoreApplication::processEvents();
+        // The payment screen takes the order's amount due, and a delivery
+        // order books it whole on credit to its company.
+        payment->selectedPaymentType = QString::fromLatin1(c.paidAs);
+        PaymentRequestModel& r = payment->paymentRequest;
+        r.amountToBeCollected = sales->orderResponse.data->totalDisplayAmt;
+        if (payment->selectedPaymentType == QLatin1String("credit_label")) {
+            r.creditorAccount = "ACC-7";
+            r.creditCustomerLimit = "1000";
+            r.amountReceived = *r.amountToBeCollected;
+        }
+    }
+
+    void adjust(const TotalCase& c) {
+        if (c.panelDiscount > 0) sales->calculateDiscount(QStringLiteral("AM"), c.panelDiscount);
+        if (*c.promo) {
+            payment->promoCodeController = QString::fromLatin1(c.promo);
+            runTask(payment->checkPromo());
+        }
+        if (*c.coupon) {
+            payment->couponCodeController = QString::fromLatin1(c.coupon);
+            runTask(payment->checkCoupon());
+        }
+    }
+
+    void pay(const TotalCase& c) {
+        PaymentRequestModel& r = payment->paymentRequest;
+        if (payment->selectedPaymentType == QLatin1String("cash_label")) r.amountReceived = 100.0;
+        if (payment->selectedPaymentType == QLatin1String("multiple_label")) {
+            payment->selectedPgChargeId = "11";
+            r.multiple = true;
+            r.amountReceived = *r.amountToBeCollected;
+            r.orderPaymentSplit = QList<OrderPaymentSplit>{{QString("BNK"), QString("20.0"), QString("11")}};
+        }
+        if (payment->selectedPaymentType == QLatin1String("bank_label")) payment->selectedPgChargeId = "11";
+        Q_UNUSED(c);
+        runTask(payment->payInit());
+    }
+};
+
+TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
+    // 28.00 + 12.00, each with its 15 % inside: taxable 34.78 and VAT 5.22.
+    // The service charge is 10 % of the taxable amount, 3.48, with its 0.52 of VAT.
+    const QList<TotalCase> cases = {
+        {"take-out", "take_out_label", false, 0, 0, "", "", "cash_label", "40.00"},
+        {"eat-in with the service charge", "eat_in_label", true, 0, 0, "", "", "cash_label", "44.00"},
+        {"staff discount by percentage", "take_out_label", false, 10, 0, "", "", "bank_label", "36.00"},
+        {"staff discount and an amount off in the payment panel", "eat_in_label", true, 10, 5, "", "",
+         "bank_label", "35.00"},
+        {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00"},
+        {"promo", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label", "35.00"},
+        {"delivery on credit with a promo", "delivery_label", false, 0, 0, "SUMMER", "", "credit_label",
+         "35.00"},
+        {"split cash and card", "take_out_label", true, 0, 0, "", "", "multiple_label", "44.00"},
+    };
+    for (const TotalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
+        sales->clearItemsFromCart();
+        sales->billSundries.clear();
+        ASSERT_NO_FATAL_FAILURE(openCase(c));
+        adjust(c);
+        const OrderInitResponseModel& order = *sales->orderResponse.data;
+        const double due = payment->paymentRequest.amountToBeCollected.value_or(-1);
+        const double vat = vatDue(order);
+        EXPECT_EQ(fmt2(due), fmt2(order.totalDisplayAmt));
+        // The VAT is the rate of the taxable amount charged, to the halala.
+        EXPECT_LE(std::abs(qRound64((due - vat) * 15) - qRound64(vat * 100)), 1)
+            << "taxable " << fmt2(due - vat).toStdString() << " VAT " << fmt2(vat).toStdString();
+        // The customer display shows the amount due the till asks.
+        auth->isPresentationEnabled = true;
+        sales->showPrsentaion();
+        auth->isPresentationEnabled = false;
+        ASSERT_TRUE(auth->customerOrderModel.customerOrderInitRequestModel);
+        EXPECT_EQ(fmt2(auth->customerOrderModel.customerOrderInitRequestModel->amount.value_or(-1)), fmt2(due));
+        // A sale on credit receives nothing in hand and leaves no balance.
+        if (QLatin1String(c.paidAs) == QLatin1String("credit_label")) {
+            EXPECT_EQ(fmt2(payment->paymentRequest.amountReceived), fmt2(due));
+            EXPECT_EQ(fmt2(payment->paymentRequest.amountBalance.value_or(-1)), "0.00");
+        }
+        ASSERT_NO_FATAL_FAILURE(pay(c));
+        ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
+        EXPECT_EQ(fmt2(due), QString::fromLatin1(c.due));
+
+        // The backend's e-invoice QR names the total charged and its VAT, and
+        // the seller by the display name the till prints offline.
+        const auto qr = qrFields(*payment->paymentResponse.data->zakQrStr);
+        EXPECT_EQ(qr.value(1), "Falcon Grill - Olaya");
+        EXPECT_EQ(qr.value(4), fmt2(due));
+        EXPECT_EQ(qr.value(5), fmt2(vat));
+        // Its ledger and its invoice list show the same.
+        const Json& invoices = backend->state()["paidInvoices"];
+        ASSERT_TRUE(invoices.is_array() && !invoices.empty());
+        EXPECT_EQ(invoices.back()["total"], fmt2(due).toStdString());
+        EXPECT_EQ(invoices.back()["vat"], fmt2(vat).toStdString());
+        const DioResult list = runTask(DioServices().post(Json{{"pageSize", 50}, {"pageNumber", 1}},
+                                                          "api/auth/erp/counter/get/last/orders-details"));
+        const Json* rows = sales_reply::data(list);
+        ASSERT_TRUE(rows && rows->is_array());
+        bool listed = false;
+        for (const Json& row : *rows)
+            if (row["orderId"] == order.orderId->toStdString()) {
+                listed = true;
+                EXPECT_EQ(fmt2(row["payableAmount"].get<double>()), fmt2(due));
+            }
+        EXPECT_TRUE(listed);
+        Registry::instance().remove<PaymentController>();
+        payment = nullptr;
+    }
+}
+
+} // namespace
