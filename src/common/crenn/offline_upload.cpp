@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <qcorotimer.h>
 
@@ -81,8 +82,11 @@ template <typename R> std::vector<PendingSyncRecord<R>> storedSyncRecords(const 
 
 // One kind's pending list: the synced records deleted from the box first
 // (a failed deletion is ignored), then every other record that `wanted` keeps.
+// None when the box could not be read: an empty list would say that nothing
+// is pending.
 template <typename R, typename Wanted>
-QCoro::Task<QList<PendingSyncRecord<R>>> rebuildPendingKind(QString boxName, const char* what, Wanted wanted) {
+QCoro::Task<std::optional<QList<PendingSyncRecord<R>>>> rebuildPendingKind(QString boxName, const char* what,
+                                                                           Wanted wanted) {
     QList<PendingSyncRecord<R>> pending;
     try {
         auto box = co_await SalesBoxes::open<R>(boxName);
@@ -102,7 +106,7 @@ QCoro::Task<QList<PendingSyncRecord<R>>> rebuildPendingKind(QString boxName, con
             if (r.record.statusCode.value_or(0) != kUploadSyncedCode && wanted(r.record)) pending.append(std::move(r));
     } catch (const std::exception& e) {
         qWarning("Offline sync: the stored %s could not be read: %s", what, e.what());
-        pending.clear();
+        co_return std::nullopt;
     }
     co_return pending;
 }
@@ -128,7 +132,8 @@ QCoro::Task<int> markSentKind(QString boxName, const char* what, QList<SyncSentR
                          qPrintable(s.key.toString()), e.what());
                 continue;
             }
-            if (!stored || stored->displayOrderId != s.displayOrderId ||
+            // A record without a display id was sent with "" for it.
+            if (!stored || stored->displayOrderId.value_or(QString()) != s.displayOrderId ||
                 stored->statusCode.value_or(0) != s.statusCode)
                 continue;
             stored->syncCount = stored->syncCount.value_or(0) + 1;
@@ -164,6 +169,10 @@ public:
     OfflineUploadSettings settings;
     // When each record still processing was uploaded, by kind and key.
     std::map<QString, QDateTime> uploadedAt;
+    // An upload is between its choice of records and their marking. The
+    // syncing flag alone does not hold it: a history read clears that flag
+    // on a timer of its own.
+    bool uploading = false;
 };
 
 OfflineUploadState& uploadState(CommonController& common) {
@@ -190,6 +199,40 @@ bool isSyncDue(CommonController& common, char kind, const CrennKey& key, const O
     if (it == state.uploadedAt.end()) return false;
     const QDateTime dueAt = it->second.addMSecs(state.settings.processingRetryAfter.count());
     return common.clock() >= dueAt && common.syncHistoryReadAt && *common.syncHistoryReadAt >= dueAt;
+}
+
+// A record still processing past its wait that no history read since has
+// left unnamed: a read now would make it due again.
+bool awaitsHistoryRead(CommonController& common) {
+    OfflineUploadState& state = uploadState(common);
+    const QDateTime now = common.clock();
+    bool waiting = false;
+    auto scan = [&](char kind, const auto& list) {
+        for (const auto& p : list) {
+            if (waiting || p.record.statusCode.value_or(0) != kUploadProcessingCode) continue;
+            const auto it = state.uploadedAt.find(uploadTimeKey(kind, p.key));
+            if (it == state.uploadedAt.end()) continue;
+            const QDateTime dueAt = it->second.addMSecs(state.settings.processingRetryAfter.count());
+            if (now >= dueAt && !(common.syncHistoryReadAt && *common.syncHistoryReadAt >= dueAt)) waiting = true;
+        }
+    };
+    scan('O', common.pendingSyncOrders);
+    scan('P', common.pendingSyncPayments);
+    scan('R', common.pendingSyncReturns);
+    return waiting;
+}
+
+// Tells the cashier why a press sent nothing.
+void tellNothingSent(const CommonController& common) {
+    const bool pending =
+        !common.pendingSyncOrders.isEmpty() || !common.pendingSyncPayments.isEmpty() || !common.pendingSyncReturns.isEmpty();
+    if (pending)
+        // Every record waits for the backend's result of an earlier upload.
+        showOKtoast(trKey(QStringLiteral("sync_processing_label")),
+                    {.title = trKey(QStringLiteral("sync_label")), .toastType = ToastType::SUCCESS});
+    else
+        showOKtoast(trKey(QStringLiteral("sync_complete_label")),
+                    {.title = trKey(QStringLiteral("sync_label")), .toastType = ToastType::SUCCESS});
 }
 
 SyncBatch pendingSyncBatch(const CommonController& common) {
@@ -235,8 +278,14 @@ SyncTexts encodeSyncBatch(const CommonController& common, const SyncBatch& batch
     });
     texts.payments = encode(common.pendingSyncPayments, batch.payments,
                             [&](const PaymentRequestModel& r) { return r.toJson(socketCustId); });
-    texts.returns =
-        encode(common.pendingSyncReturns, batch.returns, [](const ReturnRequestModel& r) { return r.toJson(); });
+    texts.returns = encode(common.pendingSyncReturns, batch.returns, [](const ReturnRequestModel& r) {
+        // The return's own id after the usual keys: two returns of one
+        // invoice share their displayOrderId, and a backend that keys
+        // returns by this id keeps both.
+        Json json = r.toJson();
+        if (r.returnId && !r.returnId->isEmpty() && json.is_object()) json["returnId"] = r.returnId->toStdString();
+        return json;
+    });
     return texts;
 }
 
@@ -277,9 +326,6 @@ OfflineUploadSettings& offlineUploadSettings(CommonController& common) { return 
 
 QCoro::Task<> CommonController::generateJsonforTble() {
     QPointer<CommonController> self(this);
-    pendingSyncOrders.clear();
-    pendingSyncPayments.clear();
-    pendingSyncReturns.clear();
     includeSyncFields = true;
     const QString user = uploadUserId();
     // Every offline order that is not synced is sent, whatever its shift: an
@@ -292,9 +338,10 @@ QCoro::Task<> CommonController::generateJsonforTble() {
     auto returns = co_await rebuildPendingKind<ReturnRequestModel>(returnsBoxOf(user), "returns",
                                                                    [](const ReturnRequestModel&) { return true; });
     if (!self) co_return;
-    pendingSyncOrders = std::move(orders);
-    pendingSyncPayments = std::move(payments);
-    pendingSyncReturns = std::move(returns);
+    // A kind whose box could not be read keeps the list it had.
+    if (orders) pendingSyncOrders = std::move(*orders);
+    if (payments) pendingSyncPayments = std::move(*payments);
+    if (returns) pendingSyncReturns = std::move(*returns);
     // A record found processing with no upload time known (uploaded in an
     // earlier run) counts from now.
     OfflineUploadState& state = uploadState(*this);
@@ -313,9 +360,18 @@ QCoro::Task<> CommonController::generateJsonforTble() {
 SyncBatch dueSyncBatch(CommonController& common) {
     SyncBatch batch;
     auto take = [&](char kind, const auto& list, QList<SyncSentRecord>& sent) {
-        for (const auto& p : list)
-            if (isSyncDue(common, kind, p.key, p.record.statusCode))
-                sent.append({p.key, p.record.displayOrderId.value_or(QString()), p.record.statusCode.value_or(0)});
+        // The backend's log names a record by its display id alone, so of
+        // the records of one kind that share it (two returns of one invoice)
+        // only the first goes, and the next one only once the first is
+        // synced: a log is then always the one record's own.
+        QSet<QString> waiting;
+        for (const auto& p : list) {
+            const QString id = p.record.displayOrderId.value_or(QString());
+            const bool first = id.isEmpty() || !waiting.contains(id);
+            if (!id.isEmpty()) waiting.insert(id);
+            if (first && isSyncDue(common, kind, p.key, p.record.statusCode))
+                sent.append({p.key, id, p.record.statusCode.value_or(0)});
+        }
     };
     take('O', common.pendingSyncOrders, batch.orders);
     take('P', common.pendingSyncPayments, batch.payments);
@@ -364,17 +420,40 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
     // One upload at a time: a second press while one runs sends nothing.
     if (common.isSyncing) co_return;
     QPointer<CommonController> self(&common);
+    OfflineUploadState& state = uploadState(common);
+    if (state.uploading) {
+        tellNothingSent(common);
+        co_return;
+    }
+    state.uploading = true;
+    struct Uploading {
+        QPointer<OfflineUploadState> state;
+        ~Uploading() {
+            if (state) state->uploading = false;
+        }
+    } uploading{&state};
     common.syncResultReceived = false;
-    const OfflineUploadSettings settings = uploadState(common).settings;
+    const OfflineUploadSettings settings = state.settings;
     const QString folder = settings.supportFolder ? settings.supportFolder() : QString();
     common.isSyncing = true;
     common.update({QStringLiteral("sync-data")});
 
+    if (awaitsHistoryRead(common)) {
+        // Records left processing past their wait go again only once the
+        // history is known not to name them: read it now, or the press
+        // would send nothing until the cashier opened the history.
+        co_await common.fetchSyncedList(0);
+        if (!self) co_return;
+        co_await common.generateJsonforTble();
+        if (!self) co_return;
+        common.isSyncing = true;
+    }
     const SyncBatch batch = dueSyncBatch(common);
     if (batch.isEmpty()) {
-        // Nothing due (what is listed is still processing): nothing to send.
+        // Nothing due: everything listed waits for an earlier upload's result.
         common.isSyncing = false;
         common.update({QStringLiteral("sync-data")});
+        tellNothingSent(common);
         co_return;
     }
     std::optional<QList<DioServices::FormPart>> files = co_await writeSyncFiles(common, batch, folder);
@@ -400,6 +479,7 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
     if (accepted) {
         co_await markSyncSent(common, batch, sentAt);
         if (!self) co_return;
+        state.uploading = false;
         if (uploadAnswered) uploadAnswered();
         co_await QCoro::sleepFor(settings.fallbackDelay);
         if (!self || common.syncResultReceived) co_return;
@@ -408,13 +488,13 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
         co_await common.generateJsonforTble();
         co_return;
     }
-    // No reply, a reply cut off, a time-out or a server error: the backend
-    // may have taken the batch, so its records count as processing and are
-    // not sent again before the history could name them. A clear refusal
-    // (another answer, a 4xx, or a request that never reached the backend)
-    // leaves them due.
-    const bool unknown =
-        (reply.isError() && !reply.isUnreachable()) || (reply.isResponse() && reply.statusCode() >= 500);
+    // No reply, a reply cut off or a time-out: the backend may have taken
+    // the batch, so its records count as processing and are not sent again
+    // before the history could name them. An answer with a status (a 500 of
+    // the backend, a gateway's 502, a 4xx, another responseCode) or a
+    // request that never reached the backend leaves them due: a record the
+    // backend took anyway comes back as already synced.
+    const bool unknown = reply.isError() && !reply.isUnreachable();
     if (!reply.isResponse())
         qWarning("Offline sync: the upload got no reply");
     else if (reply.statusCode() == 200)

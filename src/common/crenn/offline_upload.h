@@ -51,11 +51,14 @@ OfflineUploadSettings& offlineUploadSettings(CommonController& common);
 // them ("sync/v1/offline/init"). Accepted (HTTP 200, "responseCode" 1): the
 // records sent are marked processing and, unless a batch result came in
 // within fallbackDelay, the newest history entry is read and the lists
-// rebuilt. No reply, a cut reply, a time-out or a 5xx: the backend may have
-// the batch, so its records count as processing too; any upload that was
-// not accepted offers its files as backups, shows "not_uploaded_label" and
-// clears isSyncing failureClearDelay later. Nothing due, or an upload
-// already running: nothing is sent. uploadAnswered, when given, is called
+// rebuilt. No reply, a cut reply or a time-out: the backend may have the
+// batch, so its records count as processing too; an answer with a status
+// (a 5xx included) leaves them due. Any upload that was not accepted offers
+// its files as backups, shows "not_uploaded_label" and clears isSyncing
+// failureClearDelay later. Records processing past their wait that no
+// history read has left unnamed yet: the history is read first (page 0).
+// Nothing due, or an upload already running: nothing is sent, and a toast
+// says why. uploadAnswered, when given, is called
 // once an accepted upload's records are marked, before the wait: the upload
 // itself is over then.
 QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> uploadAnswered = {});

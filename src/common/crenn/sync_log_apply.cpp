@@ -30,6 +30,24 @@ struct LogEffect {
     std::optional<qint64> statusCode;
 };
 
+// The one record of those sharing a display id (in key order) that a log
+// is about. A log names a display id and a kind only, so it is never taken
+// for several records. One record: that one. Several (two returns of one
+// invoice): an upload sends only the first of them not synced, so the log is
+// that one's once it was sent; a record never sent (status 0) takes no log,
+// and when every record was synced already the first takes it again.
+template <typename R>
+std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::vector<std::pair<CrennKey, R>>& records) {
+    if (sharing.size() == 1) return sharing.front();
+    for (size_t i : sharing) {
+        const qint64 code = records[i].second.statusCode.value_or(0);
+        if (code == 3) continue;
+        if (code == 0) return std::nullopt;
+        return i;
+    }
+    return sharing.empty() ? std::nullopt : std::optional<size_t>(sharing.front());
+}
+
 template <typename R>
 QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects) {
     if (effects.empty()) co_return 0;
@@ -63,13 +81,13 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
     for (const LogEffect& e : effects) {
         const auto found = byId.constFind(e.displayOrderId);
         if (found == byId.constEnd()) continue;
-        for (size_t i : *found) {
-            R& record = touched[i].second;
-            if (e.statusCode) record.statusCode = *e.statusCode;
-            record.status = e.response;
-            if (!changed[i]) ++matched;
-            changed[i] = true;
-        }
+        const std::optional<size_t> target = ownRecord(*found, touched);
+        if (!target) continue;
+        R& record = touched[*target].second;
+        if (e.statusCode) record.statusCode = *e.statusCode;
+        record.status = e.response;
+        if (!changed[*target]) ++matched;
+        changed[*target] = true;
     }
     std::vector<std::pair<CrennKey, R>> writes;
     writes.reserve(size_t(matched));

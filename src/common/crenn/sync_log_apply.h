@@ -18,8 +18,9 @@ namespace sync_log_apply {
 // value leaves the code as it is (nullopt).
 std::optional<qint64> statusCodeFor(const OptText& batchStatus, const OptText& logStatus);
 
-// Applies every log of the page to the stored records of its kind whose
-// displayOrderId it names (all of them): the status code by statusCodeFor
+// Applies every log of the page to the stored record of its kind whose
+// displayOrderId it names; where several share that id, to the first of
+// them not synced, once it was sent (never to several): the status code by statusCodeFor
 // and the status text by the log's "transactionResponse". The page's batches
 // are applied oldest first, so that where two batches name one record, the
 // newer result stands. One write per box. A log of an unknown kind and a
