@@ -393,29 +393,34 @@ TEST_F(OfflineUploadTest, AThousandOfflineOrdersDrainThroughNetworkAndServerFaul
     uploader().readsHistory = true;
     common->syncSettledClearDelay = std::chrono::milliseconds(1);
 
+    // The records come in ten waves, one before each of the first presses,
+    // so that every fault meets records of its own.
     constexpr int kOrders = 1000;
-    std::vector<OrderInitRequestModel> orders;
-    std::vector<PaymentRequestModel> payments;
-    std::vector<ReturnRequestModel> returns;
-    for (int i = 0; i < kOrders; ++i) {
-        const QByteArray id = "OFF-" + QByteArray::number(i);
-        OrderInitRequestModel o = storedOrder(id.constData(), 0);
-        o.amount = 10.0 + i * 0.25;
-        orders.push_back(o);
-        PaymentRequestModel p = storedPayment(id.constData(), 0);
-        p.amountReceived = 10.0 + i * 0.25;
-        payments.push_back(p);
-    }
-    // 50 returns: the first ten invoices get two returns each, thirty more one.
-    for (int i = 0; i < 50; ++i) {
-        const int invoice = i < 20 ? i / 2 : i - 10;
-        const QByteArray id = "OFF-" + QByteArray::number(invoice);
-        const QByteArray own = "RT-" + QByteArray::number(i);
-        ReturnRequestModel r = storedReturn(id.constData(), 0, own.constData());
-        r.totalPayableAmt = 1.0 + i;
-        returns.push_back(r);
-    }
-    store(orders, payments, returns);
+    constexpr int kWaves = 10;
+    auto storeWave = [&](int wave) {
+        std::vector<OrderInitRequestModel> orders;
+        std::vector<PaymentRequestModel> payments;
+        std::vector<ReturnRequestModel> returns;
+        for (int i = wave * kOrders / kWaves; i < (wave + 1) * kOrders / kWaves; ++i) {
+            const QByteArray id = "OFF-" + QByteArray::number(i);
+            OrderInitRequestModel o = storedOrder(id.constData(), 0);
+            o.amount = 10.0 + i * 0.25;
+            orders.push_back(o);
+            PaymentRequestModel p = storedPayment(id.constData(), 0);
+            p.amountReceived = 10.0 + i * 0.25;
+            payments.push_back(p);
+        }
+        // 50 returns: the first ten invoices get two returns each, thirty more one.
+        for (int i = wave * 5; i < wave * 5 + 5; ++i) {
+            const int invoice = i < 20 ? i / 2 : i - 10;
+            const QByteArray id = "OFF-" + QByteArray::number(invoice);
+            const QByteArray own = "RT-" + QByteArray::number(i);
+            ReturnRequestModel r = storedReturn(id.constData(), 0, own.constData());
+            r.totalPayableAmt = 1.0 + i;
+            returns.push_back(r);
+        }
+        store(orders, payments, returns);
+    };
 
     using Fault = FaultProxy::Fault;
     const QList<Fault> faults = {Fault::DropMidRequest, Fault::DropBeforeReply, Fault::ServerError,
@@ -423,6 +428,7 @@ TEST_F(OfflineUploadTest, AThousandOfflineOrdersDrainThroughNetworkAndServerFaul
                                  Fault::Duplicate,      Fault::ResetBeforeReply};
     int press = 0;
     for (; press < 40; ++press) {
+        if (press < kWaves) storeWave(press);
         runTask(common->generateJsonforTble());
         if (common->pendingSyncOrders.isEmpty() && common->pendingSyncPayments.isEmpty() &&
             common->pendingSyncReturns.isEmpty())
@@ -437,6 +443,9 @@ TEST_F(OfflineUploadTest, AThousandOfflineOrdersDrainThroughNetworkAndServerFaul
         runTask(generateSyncJson(*common));
         ASSERT_TRUE(waitUntil([&] { return DioServices::transfersInFlight() == 0; }, 20000));
     }
+    EXPECT_GE(press, kWaves);
+    // Every fault met an upload.
+    EXPECT_EQ(proxy.queuedFaults(), 0);
     EXPECT_LT(press, 40) << "still pending after 40 presses";
 
     // Each record reached the backend once.

@@ -44,6 +44,8 @@ public:
     // queue the default fault holds. A filter, when given, picks the requests
     // a fault may hit (by path without the leading "/"); the others pass on.
     void queue(QList<Fault> faults) { queued_ += faults; }
+    // The queued faults no request has met yet.
+    int queuedFaults() const { return int(queued_.size()); }
     void setDefault(Fault fault) { default_ = fault; }
     void setFilter(std::function<bool(const QString& path)> filter) { filter_ = std::move(filter); }
     // Every reply passed back waits this long first.

@@ -18,6 +18,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "common/services/isolate_functions.h"
+#include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "platform/registry.h"
@@ -169,6 +170,13 @@ public:
     OfflineUploadSettings settings;
     // When each record still processing was uploaded, by kind and key.
     std::map<QString, QDateTime> uploadedAt;
+    // The newest batch id any history read had shown when each record was
+    // last uploaded, by kind and key: an older batch's log is not its own.
+    std::map<QString, qint64> uploadedAfterBatch;
+    // The newest batch id a history read has shown; read from the settings
+    // at first use (-1: not yet).
+    qint64 newestBatchSeen = -1;
+    bool newestBatchLoaded = false;
     // An upload is between its choice of records and their marking. The
     // syncing flag alone does not hold it: a history read clears that flag
     // on a timer of its own.
@@ -180,6 +188,22 @@ OfflineUploadState& uploadState(CommonController& common) {
     for (QObject* child : children)
         if (auto* state = dynamic_cast<OfflineUploadState*>(child)) return *state;
     return *new OfflineUploadState(&common);
+}
+
+const QString kNewestBatchSetting = QStringLiteral("offline_sync_newest_batch");
+
+qint64 newestBatchSeen(OfflineUploadState& state) {
+    if (!state.newestBatchLoaded) {
+        state.newestBatchLoaded = true;
+        try {
+            bool ok = false;
+            const qint64 stored = SettingsStore::instance().string(kNewestBatchSetting).value_or(QString()).toLongLong(&ok);
+            if (ok) state.newestBatchSeen = std::max(state.newestBatchSeen, stored);
+        } catch (const std::exception& e) {
+            qWarning("Offline sync: the newest batch seen could not be read: %s", e.what());
+        }
+    }
+    return state.newestBatchSeen;
 }
 
 QCoro::Task<> clearSyncingAfter(QPointer<CommonController> common, std::chrono::milliseconds delay) {
@@ -308,9 +332,16 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
     const QString user = uploadUserId();
     const QString processing = trKey(QStringLiteral("sync_processing_label"));
     OfflineUploadState& state = uploadState(common);
-    for (const SyncSentRecord& s : batch.orders) state.uploadedAt[uploadTimeKey('O', s.key)] = sentAt;
-    for (const SyncSentRecord& s : batch.payments) state.uploadedAt[uploadTimeKey('P', s.key)] = sentAt;
-    for (const SyncSentRecord& s : batch.returns) state.uploadedAt[uploadTimeKey('R', s.key)] = sentAt;
+    const qint64 newest = newestBatchSeen(state);
+    auto note = [&](char kind, const QList<SyncSentRecord>& sent) {
+        for (const SyncSentRecord& s : sent) {
+            state.uploadedAt[uploadTimeKey(kind, s.key)] = sentAt;
+            if (newest >= 0) state.uploadedAfterBatch[uploadTimeKey(kind, s.key)] = newest;
+        }
+    };
+    note('O', batch.orders);
+    note('P', batch.payments);
+    note('R', batch.returns);
     co_await markSentKind<OrderInitRequestModel>(ordersBoxOf(user), "orders", batch.orders, processing);
     co_await markSentKind<PaymentRequestModel>(paymentsBoxOf(user), "payments", batch.payments, processing);
     co_await markSentKind<ReturnRequestModel>(returnsBoxOf(user), "returns", batch.returns, processing);
@@ -323,6 +354,30 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
 } // namespace
 
 OfflineUploadSettings& offlineUploadSettings(CommonController& common) { return uploadState(common).settings; }
+
+void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page) {
+    OfflineUploadState& state = uploadState(common);
+    const qint64 before = newestBatchSeen(state);
+    qint64 newest = before;
+    for (const sync_history_model::Content& batch : page.content.value_or(QList<sync_history_model::Content>()))
+        newest = std::max(newest, batch.syncId.value_or(-1));
+    if (newest == before) return;
+    state.newestBatchSeen = newest;
+    try {
+        SettingsStore::instance().setString(kNewestBatchSetting, QString::number(newest));
+    } catch (const std::exception& e) {
+        qWarning("Offline sync: the newest batch seen could not be stored: %s", e.what());
+    }
+}
+
+sync_log_apply::MayTake syncLogFilter(CommonController& common) {
+    QPointer<OfflineUploadState> state(&uploadState(common));
+    return [state](char kind, const CrennKey& key, qint64 syncId) {
+        if (!state || syncId <= 0) return true;
+        const auto it = state->uploadedAfterBatch.find(uploadTimeKey(kind, key));
+        return it == state->uploadedAfterBatch.end() || syncId > it->second;
+    };
+}
 
 QCoro::Task<> CommonController::generateJsonforTble() {
     QPointer<CommonController> self(this);

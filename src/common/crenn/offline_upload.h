@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/sync_log_apply.h"
 #include "common/services/dio_services.h"
 
 #include <QDateTime>
@@ -46,6 +47,15 @@ struct OfflineUploadSettings {
     std::chrono::milliseconds processingRetryAfter{std::chrono::minutes(10)};
 };
 OfflineUploadSettings& offlineUploadSettings(CommonController& common);
+
+// The sync history a page showed: the newest batch id seen so far is kept
+// (across runs too), and every record uploaded from then on counts its logs
+// only from batches after it.
+void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page);
+// Whether a log of the batch syncId may be about the record's last upload:
+// not when that batch had been read before the record was uploaded (a
+// sibling's older log of the same display id).
+sync_log_apply::MayTake syncLogFilter(CommonController& common);
 
 // Writes the due records of the pending lists as batch files and uploads
 // them ("sync/v1/offline/init"). Accepted (HTTP 200, "responseCode" 1): the

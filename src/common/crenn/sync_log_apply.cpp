@@ -28,6 +28,7 @@ struct LogEffect {
     QString displayOrderId;
     OptText response;
     std::optional<qint64> statusCode;
+    qint64 syncId = 0;
 };
 
 // The one record of those sharing a display id (in key order) that a log
@@ -49,7 +50,7 @@ std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::v
 }
 
 template <typename R>
-QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects) {
+QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects, char kind, MayTake mayTake) {
     if (effects.empty()) co_return 0;
     auto box = co_await SalesBoxes::open<R>(boxName);
     QSet<QString> named;
@@ -83,6 +84,7 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
         if (found == byId.constEnd()) continue;
         const std::optional<size_t> target = ownRecord(*found, touched);
         if (!target) continue;
+        if (mayTake && !mayTake(kind, touched[*target].first, e.syncId)) continue;
         R& record = touched[*target].second;
         if (e.statusCode) record.statusCode = *e.statusCode;
         record.status = e.response;
@@ -99,7 +101,7 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
 
 } // namespace
 
-QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId) {
+QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId, MayTake mayTake) {
     std::vector<LogEffect> orders, payments, returns;
     int matched = 0;
     const QList<sync_history_model::Content> batches = page.content.value_or(QList<sync_history_model::Content>());
@@ -125,15 +127,16 @@ QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QS
             }
             // A log that names no record changes nothing.
             if (!log.displayOrderId || log.displayOrderId->isEmpty()) continue;
-            kind->push_back({*log.displayOrderId, log.transactionResponse, statusCodeFor(batchStatus, log.status)});
+            kind->push_back({*log.displayOrderId, log.transactionResponse, statusCodeFor(batchStatus, log.status),
+                             batch->syncId.value_or(0)});
         }
     }
     matched += co_await applyToStoredRecords<OrderInitRequestModel>(SalesBoxes::orderRequests(userId),
-                                                                    std::move(orders));
+                                                                    std::move(orders), 'O', mayTake);
     matched += co_await applyToStoredRecords<PaymentRequestModel>(SalesBoxes::paymentRequests(userId),
-                                                                  std::move(payments));
+                                                                  std::move(payments), 'P', mayTake);
     matched += co_await applyToStoredRecords<ReturnRequestModel>(SalesBoxes::returns(userId),
-                                                                 std::move(returns));
+                                                                 std::move(returns), 'R', mayTake);
     co_return matched;
 }
 

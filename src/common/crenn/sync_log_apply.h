@@ -2,7 +2,10 @@
 
 #include "common/crenn/crenn_models/sync_history_model.h"
 
+#include "crenn/crenn.h"
+
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcorotask.h>
 
@@ -27,6 +30,13 @@ std::optional<qint64> statusCodeFor(const OptText& batchStatus, const OptText& l
 // stored record that cannot be read are passed over with a console line.
 // Gives the number of stored records a log named; throws when a box cannot
 // be opened or written.
-QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId);
+//
+// mayTake, when given, is asked before a log is applied to the record it
+// picked (the kind 'O', 'P' or 'R', the record's key and the log's batch
+// syncId, 0 when the batch has none): false when that batch was read before
+// the record was last uploaded, so the log cannot be about that upload and
+// is passed over.
+using MayTake = std::function<bool(char kind, const CrennKey& key, qint64 syncId)>;
+QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId, MayTake mayTake = {});
 
 } // namespace sync_log_apply
