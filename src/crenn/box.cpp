@@ -117,8 +117,15 @@ QCoro::Task<> BoxBaseImpl::close() {
     auto self = shared_from_this();
     open_ = false;
     keystore_.close();
+    const std::shared_ptr<CrennSignal> closing = store_->beginClosing(name_);
     store_->unregisterBox(name_);
-    co_await backend_->close();
+    try {
+        co_await backend_->close();
+    } catch (...) {
+        store_->endClosing(name_, closing);
+        throw;
+    }
+    store_->endClosing(name_, closing);
 }
 
 void BoxBaseImpl::closeNow() {

@@ -67,6 +67,18 @@ void CrennImpl::unregisterBox(const QString& name) {
     boxes_.remove(lower);
 }
 
+std::shared_ptr<CrennSignal> CrennImpl::beginClosing(const QString& name) {
+    auto signal = std::make_shared<CrennSignal>();
+    closing_.insert(name.toLower(), signal);
+    return signal;
+}
+
+void CrennImpl::endClosing(const QString& name, const std::shared_ptr<CrennSignal>& closing) {
+    const QString lower = name.toLower();
+    if (closing_.value(lower) == closing) closing_.remove(lower);
+    closing->complete();
+}
+
 QCoro::Task<> CrennImpl::closeAll() {
     const auto open = boxes_.values();
     for (const auto& box : open) co_await box->close();

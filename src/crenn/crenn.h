@@ -40,6 +40,14 @@ public:
     template <typename T = CrennValue>
     QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBox(QString name, bool durable = false) {
         const QString lower = checkedName(name);
+        // A box of that name still closing holds its file's lock until its
+        // writes are down: opening it again waits for that, or the lock
+        // would seem held by another process.
+        while (!boxes_.contains(lower) && !pending_.contains(lower)) {
+            const std::shared_ptr<CrennSignal> closing = closing_.value(lower);
+            if (!closing) break;
+            co_await CrennSignal::wait(closing);
+        }
         if (!boxes_.contains(lower)) {
             if (auto pending = pending_.value(lower)) {
                 co_await CrennSignal::wait(pending);
@@ -69,6 +77,10 @@ public:
     // The open box of that name whatever its value class; nullptr when it is not open.
     std::shared_ptr<BoxBaseImpl> openedBox(const QString& name) const { return boxes_.value(name.toLower()); }
     void unregisterBox(const QString& name);
+    // A box that has left the open boxes and is still closing: an opening
+    // of its name waits for the signal (completed when it has closed).
+    std::shared_ptr<CrennSignal> beginClosing(const QString& name);
+    void endClosing(const QString& name, const std::shared_ptr<CrennSignal>& closing);
     // Closes every open box (end of the process, tests).
     QCoro::Task<> closeAll();
     // Told, after the box has opened, each time an opening kept damaged bytes
@@ -85,6 +97,7 @@ private:
 
     QHash<QString, std::shared_ptr<BoxBaseImpl>> boxes_;
     QHash<QString, std::shared_ptr<CrennSignal>> pending_;
+    QHash<QString, std::shared_ptr<CrennSignal>> closing_;
     std::optional<BackendManager> manager_;
     std::optional<QString> home_;
     std::function<void(const CrennDamage&)> damageListener_;

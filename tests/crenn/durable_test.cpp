@@ -156,6 +156,39 @@ TEST_F(DurableFixture, APutResumesOnlyAfterItsFlushWhileTheEventLoopGoesOn) {
     EXPECT_EQ(layer->folderFlushes(), 1);
 }
 
+// A box opened again while it still closes (its last flush running) waits
+// for its own close, rather than find its lock "held by another process".
+TEST_F(DurableFixture, ABoxOpenedAgainWhileItClosesWaitsForItsOwnClose) {
+    auto box = runTask(store->openBox("till", true));
+    runTask(box->put(100, CrennValue("the folder entry flushed")));
+    layer->holdFlushes();
+    DurableRun put;
+    auto writing = durableStepTask(box, DurableStep{DurableStep::Put, {{1, "one"}}, {}}, &put);
+    ASSERT_TRUE(waitUntil([&] { return layer->heldFlushes() == 1; }));
+    bool closed = false;
+    auto closing = [](DurableBox b, bool* done) -> QCoro::Task<> {
+        co_await b->close();
+        *done = true;
+    }(box, &closed);
+    box.reset();
+    DurableBox again;
+    std::optional<QString> error;
+    auto reopening = [](CrennImpl* s, DurableBox* out, std::optional<QString>* failed) -> QCoro::Task<> {
+        try {
+            *out = co_await s->openBox("till", true);
+        } catch (const std::exception& e) {
+            *failed = QString::fromUtf8(e.what());
+        }
+    }(store.get(), &again, &error);
+    EXPECT_FALSE(waitUntil([&] { return again || error; }, 200));
+    layer->releaseFlushes();
+    ASSERT_TRUE(waitUntil([&] { return closed && (again || error); }));
+    EXPECT_EQ(error, std::nullopt);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get(1)->as<QString>(), std::optional<QString>(QStringLiteral("one")));
+    EXPECT_EQ(put.error, "");
+}
+
 // Puts that end while a flush runs share the next one; they resume in the
 // order they were written.
 TEST_F(DurableFixture, PutsDuringAHeldFlushShareOneFurtherFlushAndResumeInOrder) {

@@ -3,6 +3,7 @@
 // written as batch files and uploaded to the backend double, which keeps each
 // record once; then the marking, the failure paths and the backup copies.
 
+#include "support/fault_proxy.h"
 #include "support/test_support.h"
 
 #include "common/controllers/common_controller.h"
@@ -21,6 +22,7 @@
 #include "utils/languages/languages.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,9 +40,10 @@ const QString kUploadRoute = QStringLiteral("sync/v1/offline/init");
 class UploadingCommon : public CommonController {
 public:
     QStringList historyReads;
+    bool readsHistory = false; // the read goes to the backend as well
     QCoro::Task<> fetchSyncedList(int page, int size) override {
         historyReads << QStringLiteral("%1 %2").arg(page).arg(size);
-        co_return;
+        if (readsHistory) co_await CommonController::fetchSyncedList(page, size);
     }
 };
 
@@ -79,8 +82,9 @@ PaymentRequestModel storedPayment(const char* id, qint64 code) {
     return p;
 }
 
-ReturnRequestModel storedReturn(const char* id, qint64 code) {
+ReturnRequestModel storedReturn(const char* id, qint64 code, const char* returnId = nullptr) {
     ReturnRequestModel r;
+    if (returnId) r.returnId = QString::fromLatin1(returnId);
     r.orderId = QString::fromLatin1(id);
     r.displayOrderId = QString::fromLatin1(id);
     r.reason = QStringLiteral("Damaged");
@@ -306,6 +310,182 @@ TEST_F(OfflineUploadTest, AProcessingRecordIsSentAgainOnlyWhenTheHistoryLeftItUn
     EXPECT_EQ(sync_double::storedIds(*backend, "ORDER"), (QStringList{"A1"}));
 }
 
+TEST_F(OfflineUploadTest, APressWithOnlyRecordsProcessingPastTheirWaitReadsTheHistoryAndSendsThem) {
+    // The reply of the first upload is lost on the way back (a proxy that
+    // gave up): the backend may have the batch, so its records wait.
+    FaultProxy proxy(backend->httpPort());
+    ASSERT_TRUE(proxy.start());
+    InstallationSettings::instance().baseUrl = proxy.baseUrl();
+    proxy.setFilter([](const QString& path) { return path == QLatin1String("sync/v1/offline/init"); });
+    proxy.queue({FaultProxy::Fault::ResetBeforeReply});
+    uploader().readsHistory = true;
+    store({storedOrder("A1", 0)}, {storedPayment("P1", 0)}, {});
+    sync();
+    EXPECT_EQ(states(ordersBox()), (QStringList{"A1:1/1/Sync processing.."}));
+    EXPECT_TRUE(sync_double::storedIds(*backend, "ORDER").isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+
+    // Pressed again within the wait: nothing goes, and the cashier is told why.
+    feedback.clear();
+    sync();
+    EXPECT_EQ(proxy.requestsSeen(), 1);
+    QStringList toasts;
+    for (const auto& c : feedback.calls()) toasts << c.title + " / " + c.text;
+    EXPECT_EQ(toasts, (QStringList{"Sync / Sync processing.."}));
+
+    // Past the wait, with the history never opened: the press reads the
+    // history, finds neither record named and sends both.
+    now = now.addSecs(11 * 60);
+    uploader().historyReads.clear();
+    sync();
+    EXPECT_EQ(uploader().historyReads.first(), QStringLiteral("0 10"));
+    EXPECT_EQ(sync_double::storedIds(*backend, "ORDER"), (QStringList{"A1"}));
+    EXPECT_EQ(sync_double::storedIds(*backend, "PAYMENT"), (QStringList{"P1"}));
+    // The fallback read named them: synced, gone at the next rebuild.
+    runTask(common->generateJsonforTble());
+    EXPECT_TRUE(common->pendingSyncOrders.isEmpty());
+    EXPECT_TRUE(common->pendingSyncPayments.isEmpty());
+}
+
+TEST_F(OfflineUploadTest, EveryReturnOfOneInvoiceReachesTheBackendBeforeItIsDeleted) {
+    uploader().readsHistory = true;
+    store({}, {}, {storedReturn("INV-7", 0, "RT-1"), storedReturn("INV-7", 0, "RT-2"), storedReturn("INV-8", 0, "RT-3")});
+    for (int press = 0; press < 3; ++press) {
+        common->isSyncing = false;
+        sync();
+    }
+    runTask(common->generateJsonforTble());
+    EXPECT_TRUE(common->pendingSyncReturns.isEmpty());
+    // The second return of the invoice went on its own, after the first.
+    EXPECT_EQ(sync_double::storedIds(*backend, "RETURN"), (QStringList{"INV-7", "INV-8", "INV-7"}));
+    ASSERT_GE(uploads().size(), 2);
+    EXPECT_EQ(partIds(uploads()[0], "returns.json"), (QStringList{"INV-7", "INV-8"}));
+    EXPECT_EQ(sync_double::refusals(*backend), 0);
+}
+
+TEST_F(OfflineUploadTest, ARecordWithoutADisplayIdIsMarkedAsSent) {
+    PaymentRequestModel bare = storedPayment("P0", 0);
+    bare.displayOrderId.reset();
+    store({}, {bare}, {});
+    sync();
+    ASSERT_EQ(uploads().size(), 1);
+    EXPECT_EQ(paymentsBox()->values().front().statusCode, 1);
+    common->isSyncing = false;
+    sync();
+    EXPECT_EQ(uploads().size(), 1);
+}
+
+// A number of a batch file's record, written as a number or as a text.
+double uploadedAmount(const TestBackend::Json& record, const char* key) {
+    if (!record.contains(key)) return -1;
+    const TestBackend::Json& v = record[key];
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
+    return -1;
+}
+
+TEST_F(OfflineUploadTest, AThousandOfflineOrdersDrainThroughNetworkAndServerFaultsExactlyOnce) {
+    FaultProxy proxy(backend->httpPort());
+    ASSERT_TRUE(proxy.start());
+    InstallationSettings::instance().baseUrl = proxy.baseUrl();
+    proxy.setFilter([](const QString& path) { return path == QLatin1String("sync/v1/offline/init"); });
+    DioServices::setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(1500));
+    uploader().readsHistory = true;
+    common->syncSettledClearDelay = std::chrono::milliseconds(1);
+
+    // The records come in ten waves, one before each of the first presses,
+    // so that every fault meets records of its own.
+    constexpr int kOrders = 1000;
+    constexpr int kWaves = 10;
+    auto storeWave = [&](int wave) {
+        std::vector<OrderInitRequestModel> orders;
+        std::vector<PaymentRequestModel> payments;
+        std::vector<ReturnRequestModel> returns;
+        for (int i = wave * kOrders / kWaves; i < (wave + 1) * kOrders / kWaves; ++i) {
+            const QByteArray id = "OFF-" + QByteArray::number(i);
+            OrderInitRequestModel o = storedOrder(id.constData(), 0);
+            o.amount = 10.0 + i * 0.25;
+            orders.push_back(o);
+            PaymentRequestModel p = storedPayment(id.constData(), 0);
+            p.amountReceived = 10.0 + i * 0.25;
+            payments.push_back(p);
+        }
+        // 50 returns: the first ten invoices get two returns each, thirty more one.
+        for (int i = wave * 5; i < wave * 5 + 5; ++i) {
+            const int invoice = i < 20 ? i / 2 : i - 10;
+            const QByteArray id = "OFF-" + QByteArray::number(invoice);
+            const QByteArray own = "RT-" + QByteArray::number(i);
+            ReturnRequestModel r = storedReturn(id.constData(), 0, own.constData());
+            r.totalPayableAmt = 1.0 + i;
+            returns.push_back(r);
+        }
+        store(orders, payments, returns);
+    };
+
+    using Fault = FaultProxy::Fault;
+    const QList<Fault> faults = {Fault::DropMidRequest, Fault::DropBeforeReply, Fault::ServerError,
+                                 Fault::DropMidReply,   Fault::BadGateway,      Fault::NoAnswer,
+                                 Fault::Duplicate,      Fault::ResetBeforeReply};
+    int press = 0;
+    for (; press < 40; ++press) {
+        if (press < kWaves) storeWave(press);
+        runTask(common->generateJsonforTble());
+        if (common->pendingSyncOrders.isEmpty() && common->pendingSyncPayments.isEmpty() &&
+            common->pendingSyncReturns.isEmpty())
+            break;
+        if (press < faults.size()) proxy.queue({faults[press]});
+        // The backend restarted between two presses: the gateway answers 502 meanwhile.
+        if (press == faults.size()) backend->refuseHttp(true);
+        if (press == faults.size() + 1) backend->refuseHttp(false);
+        // Each press comes after the wait of a lost reply.
+        now = now.addSecs(11 * 60);
+        common->isSyncing = false;
+        runTask(generateSyncJson(*common));
+        ASSERT_TRUE(waitUntil([&] { return DioServices::transfersInFlight() == 0; }, 20000));
+    }
+    EXPECT_GE(press, kWaves);
+    // Every fault met an upload.
+    EXPECT_EQ(proxy.queuedFaults(), 0);
+    EXPECT_LT(press, 40) << "still pending after 40 presses";
+
+    // Each record reached the backend once.
+    auto expectOnce = [&](const QString& kind, int count) {
+        const QStringList stored = sync_double::storedIds(*backend, kind);
+        EXPECT_EQ(stored.size(), count) << qPrintable(kind);
+        if (kind != QLatin1String("RETURN")) EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), count);
+    };
+    expectOnce(QStringLiteral("ORDER"), kOrders);
+    expectOnce(QStringLiteral("PAYMENT"), kOrders);
+    expectOnce(QStringLiteral("RETURN"), 50);
+    const TestBackend::Json keys = sync_double::syncState(*backend)["storedKeys"]["RETURN"];
+    EXPECT_EQ(keys.size(), 50u);
+    // Every copy sent carried the amount taken.
+    int checked = 0;
+    for (const TestBackend::Request& upload : uploads()) {
+        for (const auto& part : sync_double::parseForm(upload)) {
+            const TestBackend::Json list = TestBackend::Json::parse(part.content.toStdString(), nullptr, false);
+            if (!list.is_array()) continue;
+            for (const auto& record : list) {
+                const int n = QString::fromStdString(record.value("displayOrderId", std::string())).mid(4).toInt();
+                if (part.fileName == QLatin1String("orders.json")) {
+                    EXPECT_DOUBLE_EQ(uploadedAmount(record, "amountcc"), 10.0 + n * 0.25);
+                } else if (part.fileName == QLatin1String("payments.json")) {
+                    EXPECT_DOUBLE_EQ(uploadedAmount(record, "netCollectedAmount"), 10.0 + n * 0.25);
+                } else {
+                    const int own = QString::fromStdString(record.value("returnId", std::string())).mid(3).toInt();
+                    EXPECT_DOUBLE_EQ(uploadedAmount(record, "totalPayableAmt"), 1.0 + own);
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 2 * kOrders + 50);
+    // Nothing left on the till, nothing marked failed.
+    EXPECT_EQ(ordersBox()->length(), 0);
+    EXPECT_EQ(paymentsBox()->length(), 0);
+    EXPECT_EQ(returnsBox()->length(), 0);
+}
+
 TEST_F(OfflineUploadTest, AResultBeforeTheWaitEndsSkipsTheFallbackRead) {
     offlineUploadSettings(*common).fallbackDelay = std::chrono::milliseconds(300);
     store({}, {storedPayment("P1", 0)}, {});
@@ -353,11 +533,11 @@ TEST_F(OfflineUploadTest, AFailedUploadOffersItsFilesAndCountsOnlyAnUnknownOutco
     };
     const Case cases[] = {
         {"server error", [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::ServerError); },
-         true, false},
+         false, false},
         {"no answer", [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::NoAnswer); }, true,
          false},
         {"stored, then a server error",
-         [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::StoreThenServerError); }, true,
+         [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::StoreThenServerError); }, false,
          true},
         {"stored, reply cut off", [](TestBackend& b) { sync_double::setUploadFault(b, sync_double::UploadFault::CutReply); },
          true, true},
@@ -414,7 +594,11 @@ TEST_F(OfflineUploadTest, AFailedUploadOffersItsFilesAndCountsOnlyAnUnknownOutco
         const qsizetype afterFailure = uploads().size();
         sync();
         EXPECT_EQ(uploads().size() - afterFailure, c.unknown ? 0 : 1);
-        EXPECT_EQ(sync_double::refusals(*backend), 0);
+        // Sent again after the backend stored it: refused as a copy, nothing stored twice.
+        EXPECT_EQ(sync_double::refusals(*backend), !c.unknown && c.storedByBackend ? 1 : 0);
+        EXPECT_EQ(sync_double::storedIds(*backend, "PAYMENT").count(QStringLiteral("P-%1").arg(n)),
+                  c.storedByBackend || !c.unknown ? 1 : 0);
+        sync_double::syncState(*backend)["refusals"] = 0;
         common->isSyncing = false;
         Q_UNUSED(before);
     }

@@ -183,15 +183,29 @@ TEST_F(SyncHistoryTest, LogsSetTheCodeAndTextOfEveryKindByTheirBatchStatus) {
     EXPECT_EQ(common->syncHistoryRows.last().syncId, 1);
 }
 
-TEST_F(SyncHistoryTest, EveryStoredRecordWithTheLogsIdTakesItsResult) {
-    const qint64 first = storeRecord(QStringLiteral("ORDER"), QStringLiteral("TWIN"));
-    const qint64 second = storeRecord(QStringLiteral("ORDER"), QStringLiteral("TWIN"));
-    const qint64 other = storeRecord(QStringLiteral("ORDER"), QStringLiteral("OTHER"));
-    addBatch({{"orderStatus", "SUCCESS"}}, HistoryJson::array({log(QStringLiteral("ORDER"), QStringLiteral("TWIN"), "SUCCESS", "Saved")}));
+TEST_F(SyncHistoryTest, ALogIsTakenByOneRecordOnlyTheOneOfItsIdThatWasSent) {
+    // Two returns of one invoice: the first sent, the second held back
+    // until the first is synced. A double that keys returns by invoice logs
+    // the second copy as already synced; neither log is the second's.
+    const qint64 first = storeRecord(QStringLiteral("RETURN"), QStringLiteral("TWIN"));
+    const qint64 second = storeRecord(QStringLiteral("RETURN"), QStringLiteral("TWIN"), 0);
+    const qint64 other = storeRecord(QStringLiteral("RETURN"), QStringLiteral("OTHER"));
+    addBatch({{"returnStatus", "SUCCESS"}},
+             HistoryJson::array({log(QStringLiteral("RETURN"), QStringLiteral("TWIN"), "SUCCESS", "Saved"),
+                                 log(QStringLiteral("RETURN"), QStringLiteral("TWIN"), "SUCCESS", "Already synced")}));
     runTask(common->fetchSyncedList(0));
-    EXPECT_EQ(stored(QStringLiteral("ORDER"), first), std::make_pair(qint64(3), QStringLiteral("Saved")));
-    EXPECT_EQ(stored(QStringLiteral("ORDER"), second), std::make_pair(qint64(3), QStringLiteral("Saved")));
-    EXPECT_EQ(stored(QStringLiteral("ORDER"), other).first, 1);
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), first).first, 3);
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), second), std::make_pair(qint64(0), QStringLiteral("Sync processing..")));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), other).first, 1);
+
+    // Once the second is sent, the next log of the id is its own.
+    const qint64 third = storeRecord(QStringLiteral("ORDER"), QStringLiteral("TWIN2"));
+    const qint64 fourth = storeRecord(QStringLiteral("ORDER"), QStringLiteral("TWIN2"));
+    addBatch({{"orderStatus", "SUCCESS"}},
+             HistoryJson::array({log(QStringLiteral("ORDER"), QStringLiteral("TWIN2"), "SUCCESS", "Saved")}));
+    runTask(common->fetchSyncedList(0));
+    EXPECT_EQ(stored(QStringLiteral("ORDER"), third).first, 3);
+    EXPECT_EQ(stored(QStringLiteral("ORDER"), fourth).first, 1);
 }
 
 TEST_F(SyncHistoryTest, TheNewerBatchDecidesARecordThatTwoBatchesOfAPageName) {

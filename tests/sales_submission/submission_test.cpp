@@ -3,9 +3,11 @@
 // terminals receive.
 
 #include "sales/sales_fixture.h"
+#include "support/fault_proxy.h"
 #include "support/sales_doubles.h"
 
 #include "common/controllers/language_controller.h"
+#include "common/services/installation_settings.h"
 #include "common/crenn/crenn_adapters.h"
 #include "crenn/crenn.h"
 #include "crenn/read_write_sync.h"
@@ -222,6 +224,50 @@ TEST_F(SubmissionTest, AFailedOnlineSaveLeavesTheOrderUnsavedAndSaysWhy) {
         EXPECT_TRUE(sales->hooks.isEmpty());
         backend->state()["orderInitFailure"] = nullptr;
     }
+}
+
+TEST_F(SubmissionTest, ASaveWithoutAnAnswerIsLookedForAmongThePendingOrdersBeforeTheCartGoesAgain) {
+    FaultProxy proxy(backend->httpPort());
+    ASSERT_TRUE(proxy.start());
+    InstallationSettings::instance().baseUrl = proxy.baseUrl();
+    proxy.setFilter([](const QString& path) { return path == kInitPath; });
+    auto cart = [&](const char* qty) {
+        sales->cartItems = {cartLine("1001", "Tea", "10", qty)};
+        sales->orderRequest.orderStatus = "INITORDER";
+        sales->calculateTotalnew();
+    };
+    const QString foundText = tr("save_found_pending_label").section(QStringLiteral("%1"), 0, 0);
+
+    // Booked by the backend, the reply lost on the way back (the till turns
+    // offline): the next save finds it among the pending orders and sends nothing.
+    proxy.queue({FaultProxy::Fault::DropBeforeReply});
+    cart("2");
+    EXPECT_EQ(save(), std::optional<bool>(false));
+    EXPECT_EQ(backend->requestsTo(kInitPath).size(), 1);
+    EXPECT_TRUE(failedToasts().contains(tr("error_label") + " / " + tr("save_outcome_unknown_label") + " / 4"));
+    EXPECT_FALSE(common->isOnline); // taken and dropped before a reply: an outage
+    cart("2");
+    EXPECT_EQ(save(), std::optional<bool>(false));
+    EXPECT_EQ(backend->requestsTo(kInitPath).size(), 1);
+    EXPECT_TRUE(failedToasts().last().contains(foundText)) << qPrintable(failedToasts().last());
+    EXPECT_TRUE(stored<OrderInitResponseModel>("orderinit").isEmpty());
+
+    // Reset before the backend saw it: the next save looks, finds no order
+    // booked since, and goes.
+    for (auto& order : backend->state()["orders"]) order["paymentStatus"] = "P"; // the first one paid meanwhile
+    common->isOnline = true;
+    feedback.clear();
+    proxy.queue({FaultProxy::Fault::ResetBeforeReply});
+    cart("3");
+    EXPECT_EQ(save(), std::optional<bool>(false));
+    EXPECT_EQ(backend->requestsTo(kInitPath).size(), 1);
+    common->isOnline = true;
+    cart("3");
+    EXPECT_EQ(save(), std::optional<bool>(true));
+    EXPECT_EQ(backend->requestsTo(kInitPath).size(), 2);
+    EXPECT_TRUE(failedToasts().contains(tr("error_label") + " / " + tr("save_outcome_unknown_label") + " / 4"));
+    // The outage's own toast and the unknown outcome; the look found nothing to tell.
+    EXPECT_EQ(failedToasts().size(), 2);
 }
 
 TEST_F(SubmissionTest, AnEmptyCartOrASecondTapIsNotPosted) {
@@ -665,6 +711,9 @@ TEST_F(BackendDownTest, ASaveThatCannotReachTheBackendGoesOfflineAndIsSavedAgain
     takeOut();
     const QStringList cart = lineTexts(sales->cartItems);
     backend->refuseHttp(true);
+    // The till's idle connection, closed under it, is found closed first: a
+    // save sent on it could not tell whether the backend took it.
+    EXPECT_FALSE(runTask(DioServices::probeBackend()));
 
     // The first save fails, says why, and the till is offline at once:
     // no network change was needed.
@@ -711,7 +760,8 @@ TEST_F(BackendDownTest, ASaveSentButNeverAnsweredKeepsTheTillOnline) {
     EXPECT_TRUE(common->isOnline);
     EXPECT_FALSE(common->isProbingBackend());
     EXPECT_EQ(switches, 0);
-    EXPECT_EQ(failedToasts(), QStringList{tr("error_label") + " / " + tr("common_no_internet") + " / 4"});
+    // The backend may have booked it: the next save looks for it first.
+    EXPECT_EQ(failedToasts(), QStringList{tr("error_label") + " / " + tr("save_outcome_unknown_label") + " / 4"});
 }
 
 TEST_F(BackendDownTest, OfflineChosenByTheCashierHoldsAgainstTheProbeAndTheNetwork) {

@@ -7,6 +7,7 @@
 #include "platform/credential_store.h"
 #include "platform/feedback.h"
 #include "platform/network_interfaces.h"
+#include "support/fault_proxy.h"
 #include "support/test_support.h"
 
 #include <QTcpServer>
@@ -435,6 +436,49 @@ TEST_F(DioServicesTest, ACutOffReplyGives500AndTheNoInternetToast) {
             EXPECT_EQ(feedback.calls()[0].title, "");
         }
     }
+}
+
+TEST_F(DioServicesTest, APostWhoseConnectionDropsIsSentOnceAndEndsAsAnUnknownOutcome) {
+    // The network layer below resends a request whose connection closed
+    // before its reply; a POST may have been acted on and must not go twice.
+    FaultProxy proxy(backend->httpPort());
+    ASSERT_TRUE(proxy.start());
+    InstallationSettings::instance().baseUrl = proxy.baseUrl();
+    using Fault = FaultProxy::Fault;
+    struct Case {
+        const char* name;
+        Fault fault;
+        int reachedBackend;
+    };
+    for (const Case& c : {Case{"dropped before the reply", Fault::DropBeforeReply, 1},
+                          Case{"reset once read", Fault::ResetBeforeReply, 0}}) {
+        proxy.setDefault(c.fault);
+        backend->clearLog();
+        const int seen = proxy.requestsSeen();
+        int reports = 0;
+        setBackendUnreachableHandler([&reports] { ++reports; });
+        for (const auto& [call, result] :
+             {std::pair<const char*, DioResult>{"post", post("test/protected")},
+              {"plain", runTask(DioServices().postWithoutToken(Json::object(), "test/protected"))},
+              {"form", runTask(DioServices().postMultipart({{"data", QString(), "application/json", "{}"}},
+                                                           "test/protected"))}}) {
+            EXPECT_TRUE(result.isError()) << c.name << call;
+            EXPECT_FALSE(result.isUnreachable()) << c.name << call; // it may have been acted on
+        }
+        EXPECT_EQ(proxy.requestsSeen() - seen, 3) << c.name;
+        // Taken and dropped before any reply: an outage, as a refused connection is.
+        EXPECT_EQ(reports, 3) << c.name;
+        EXPECT_TRUE(feedback.calls().isEmpty()) << c.name;
+        setBackendUnreachableHandler({});
+        EXPECT_EQ(backend->requestsTo("test/protected").size(), 3 * c.reachedBackend) << c.name;
+    }
+    // Cut while the request is on its way: the backend got nothing, whatever was resent.
+    proxy.setDefault(Fault::DropMidRequest);
+    backend->clearLog();
+    EXPECT_TRUE(post("test/protected").isError());
+    EXPECT_TRUE(backend->requestsTo("test/protected").isEmpty());
+    proxy.setDefault(Fault::None);
+    EXPECT_EQ(post("test/protected").statusCode(), 200);
 }
 
 TEST_F(DioServicesTest, APostIsRefusedWhileAVpnIsUp) {

@@ -189,6 +189,11 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "Scan QR and get invoice";
     // A Jahez accept refused for a user without a Jahez delivery company.
     keys << "jahez_company_missing_label";
+    // A save whose reply never came, and the look among the pending orders
+    // that settles it before the cart is saved again.
+    keys << "save_outcome_unknown_label"
+         << "save_found_pending_label"
+         << "save_check_failed_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

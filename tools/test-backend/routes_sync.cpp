@@ -17,6 +17,7 @@ Json& syncState(TestBackend& backend) {
         s = Json::object();
         s["batches"] = Json::array();
         s["stored"] = Json::object();
+        s["storedKeys"] = Json::object();
         s["outcomes"] = Json::object();
         s["refusals"] = 0;
         s["uploadFault"] = 0;
@@ -131,25 +132,32 @@ std::string uploadKindOf(const QString& fileName) {
 QString uploadStamp() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
 
 // The log of one uploaded record: a record stored before is refused (not
-// stored again, logged as synced with "Already synced") and counted.
+// stored again, logged as synced with "Already synced") and counted. A
+// record is known by its displayOrderId, a return by its own "returnId" when
+// it carries one: two returns of one invoice are two records.
 TestBackend::Json uploadLog(TestBackend& backend, const std::string& kind, const TestBackend::Json& record,
                             const std::string& fileName, const TestBackend::Json& data, qint64 syncId) {
     using backend_json::member;
     using backend_json::textOf;
     sync_double::Json& state = sync_double::syncState(backend);
     const std::string id = textOf(member(record, "displayOrderId"));
+    const std::string returnId = kind == "RETURN" ? textOf(member(record, "returnId")) : std::string();
+    const std::string recordKey = returnId.empty() ? id : "return:" + returnId;
     sync_double::Json& stored = state["stored"][kind];
     if (!stored.is_array()) stored = sync_double::Json::array();
+    sync_double::Json& keys = state["storedKeys"][kind];
+    if (!keys.is_array()) keys = sync_double::Json::array();
     sync_double::Json log = sync_double::Json::object();
     log["displayOrderId"] = id;
     log["transactionType"] = kind;
-    const bool again = std::find(stored.begin(), stored.end(), sync_double::Json(id)) != stored.end();
+    const bool again = std::find(keys.begin(), keys.end(), sync_double::Json(recordKey)) != keys.end();
     if (again) {
         state["refusals"] = sync_double::refusals(backend) + 1;
         log["status"] = "SUCCESS";
         log["transactionResponse"] = "Already synced";
     } else {
         stored.push_back(id);
+        keys.push_back(recordKey);
         const sync_double::Json outcome = member(member(state["outcomes"], kind.c_str()), id.c_str());
         log["status"] = textOf(member(outcome, "status"), "SUCCESS");
         log["transactionResponse"] = textOf(member(outcome, "transactionResponse"), "Synced successfully");

@@ -14,6 +14,8 @@
 //     returnStatus, addDate, modDate, syncLogs with one log per record);
 //   "stored": per kind ("ORDER", "PAYMENT", "RETURN") the displayOrderIds
 //     taken so far, each once;
+//   "storedKeys": per kind the keys the records were stored under (the
+//     displayOrderId, a return's "returnId" when it carries one);
 //   "refusals": how many records came again after they were stored.
 namespace sync_double {
 using Json = TestBackend::Json;

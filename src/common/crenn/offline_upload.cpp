@@ -18,6 +18,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "common/services/isolate_functions.h"
+#include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "platform/registry.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <qcorotimer.h>
 
@@ -81,8 +83,11 @@ template <typename R> std::vector<PendingSyncRecord<R>> storedSyncRecords(const 
 
 // One kind's pending list: the synced records deleted from the box first
 // (a failed deletion is ignored), then every other record that `wanted` keeps.
+// None when the box could not be read: an empty list would say that nothing
+// is pending.
 template <typename R, typename Wanted>
-QCoro::Task<QList<PendingSyncRecord<R>>> rebuildPendingKind(QString boxName, const char* what, Wanted wanted) {
+QCoro::Task<std::optional<QList<PendingSyncRecord<R>>>> rebuildPendingKind(QString boxName, const char* what,
+                                                                           Wanted wanted) {
     QList<PendingSyncRecord<R>> pending;
     try {
         auto box = co_await SalesBoxes::open<R>(boxName);
@@ -102,7 +107,7 @@ QCoro::Task<QList<PendingSyncRecord<R>>> rebuildPendingKind(QString boxName, con
             if (r.record.statusCode.value_or(0) != kUploadSyncedCode && wanted(r.record)) pending.append(std::move(r));
     } catch (const std::exception& e) {
         qWarning("Offline sync: the stored %s could not be read: %s", what, e.what());
-        pending.clear();
+        co_return std::nullopt;
     }
     co_return pending;
 }
@@ -128,7 +133,8 @@ QCoro::Task<int> markSentKind(QString boxName, const char* what, QList<SyncSentR
                          qPrintable(s.key.toString()), e.what());
                 continue;
             }
-            if (!stored || stored->displayOrderId != s.displayOrderId ||
+            // A record without a display id was sent with "" for it.
+            if (!stored || stored->displayOrderId.value_or(QString()) != s.displayOrderId ||
                 stored->statusCode.value_or(0) != s.statusCode)
                 continue;
             stored->syncCount = stored->syncCount.value_or(0) + 1;
@@ -164,6 +170,17 @@ public:
     OfflineUploadSettings settings;
     // When each record still processing was uploaded, by kind and key.
     std::map<QString, QDateTime> uploadedAt;
+    // The newest batch id any history read had shown when each record was
+    // last uploaded, by kind and key: an older batch's log is not its own.
+    std::map<QString, qint64> uploadedAfterBatch;
+    // The newest batch id a history read has shown; read from the settings
+    // at first use (-1: not yet).
+    qint64 newestBatchSeen = -1;
+    bool newestBatchLoaded = false;
+    // An upload is between its choice of records and their marking. The
+    // syncing flag alone does not hold it: a history read clears that flag
+    // on a timer of its own.
+    bool uploading = false;
 };
 
 OfflineUploadState& uploadState(CommonController& common) {
@@ -171,6 +188,22 @@ OfflineUploadState& uploadState(CommonController& common) {
     for (QObject* child : children)
         if (auto* state = dynamic_cast<OfflineUploadState*>(child)) return *state;
     return *new OfflineUploadState(&common);
+}
+
+const QString kNewestBatchSetting = QStringLiteral("offline_sync_newest_batch");
+
+qint64 newestBatchSeen(OfflineUploadState& state) {
+    if (!state.newestBatchLoaded) {
+        state.newestBatchLoaded = true;
+        try {
+            bool ok = false;
+            const qint64 stored = SettingsStore::instance().string(kNewestBatchSetting).value_or(QString()).toLongLong(&ok);
+            if (ok) state.newestBatchSeen = std::max(state.newestBatchSeen, stored);
+        } catch (const std::exception& e) {
+            qWarning("Offline sync: the newest batch seen could not be read: %s", e.what());
+        }
+    }
+    return state.newestBatchSeen;
 }
 
 QCoro::Task<> clearSyncingAfter(QPointer<CommonController> common, std::chrono::milliseconds delay) {
@@ -190,6 +223,40 @@ bool isSyncDue(CommonController& common, char kind, const CrennKey& key, const O
     if (it == state.uploadedAt.end()) return false;
     const QDateTime dueAt = it->second.addMSecs(state.settings.processingRetryAfter.count());
     return common.clock() >= dueAt && common.syncHistoryReadAt && *common.syncHistoryReadAt >= dueAt;
+}
+
+// A record still processing past its wait that no history read since has
+// left unnamed: a read now would make it due again.
+bool awaitsHistoryRead(CommonController& common) {
+    OfflineUploadState& state = uploadState(common);
+    const QDateTime now = common.clock();
+    bool waiting = false;
+    auto scan = [&](char kind, const auto& list) {
+        for (const auto& p : list) {
+            if (waiting || p.record.statusCode.value_or(0) != kUploadProcessingCode) continue;
+            const auto it = state.uploadedAt.find(uploadTimeKey(kind, p.key));
+            if (it == state.uploadedAt.end()) continue;
+            const QDateTime dueAt = it->second.addMSecs(state.settings.processingRetryAfter.count());
+            if (now >= dueAt && !(common.syncHistoryReadAt && *common.syncHistoryReadAt >= dueAt)) waiting = true;
+        }
+    };
+    scan('O', common.pendingSyncOrders);
+    scan('P', common.pendingSyncPayments);
+    scan('R', common.pendingSyncReturns);
+    return waiting;
+}
+
+// Tells the cashier why a press sent nothing.
+void tellNothingSent(const CommonController& common) {
+    const bool pending =
+        !common.pendingSyncOrders.isEmpty() || !common.pendingSyncPayments.isEmpty() || !common.pendingSyncReturns.isEmpty();
+    if (pending)
+        // Every record waits for the backend's result of an earlier upload.
+        showOKtoast(trKey(QStringLiteral("sync_processing_label")),
+                    {.title = trKey(QStringLiteral("sync_label")), .toastType = ToastType::SUCCESS});
+    else
+        showOKtoast(trKey(QStringLiteral("sync_complete_label")),
+                    {.title = trKey(QStringLiteral("sync_label")), .toastType = ToastType::SUCCESS});
 }
 
 SyncBatch pendingSyncBatch(const CommonController& common) {
@@ -235,8 +302,14 @@ SyncTexts encodeSyncBatch(const CommonController& common, const SyncBatch& batch
     });
     texts.payments = encode(common.pendingSyncPayments, batch.payments,
                             [&](const PaymentRequestModel& r) { return r.toJson(socketCustId); });
-    texts.returns =
-        encode(common.pendingSyncReturns, batch.returns, [](const ReturnRequestModel& r) { return r.toJson(); });
+    texts.returns = encode(common.pendingSyncReturns, batch.returns, [](const ReturnRequestModel& r) {
+        // The return's own id after the usual keys: two returns of one
+        // invoice share their displayOrderId, and a backend that keys
+        // returns by this id keeps both.
+        Json json = r.toJson();
+        if (r.returnId && !r.returnId->isEmpty() && json.is_object()) json["returnId"] = r.returnId->toStdString();
+        return json;
+    });
     return texts;
 }
 
@@ -259,9 +332,16 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
     const QString user = uploadUserId();
     const QString processing = trKey(QStringLiteral("sync_processing_label"));
     OfflineUploadState& state = uploadState(common);
-    for (const SyncSentRecord& s : batch.orders) state.uploadedAt[uploadTimeKey('O', s.key)] = sentAt;
-    for (const SyncSentRecord& s : batch.payments) state.uploadedAt[uploadTimeKey('P', s.key)] = sentAt;
-    for (const SyncSentRecord& s : batch.returns) state.uploadedAt[uploadTimeKey('R', s.key)] = sentAt;
+    const qint64 newest = newestBatchSeen(state);
+    auto note = [&](char kind, const QList<SyncSentRecord>& sent) {
+        for (const SyncSentRecord& s : sent) {
+            state.uploadedAt[uploadTimeKey(kind, s.key)] = sentAt;
+            if (newest >= 0) state.uploadedAfterBatch[uploadTimeKey(kind, s.key)] = newest;
+        }
+    };
+    note('O', batch.orders);
+    note('P', batch.payments);
+    note('R', batch.returns);
     co_await markSentKind<OrderInitRequestModel>(ordersBoxOf(user), "orders", batch.orders, processing);
     co_await markSentKind<PaymentRequestModel>(paymentsBoxOf(user), "payments", batch.payments, processing);
     co_await markSentKind<ReturnRequestModel>(returnsBoxOf(user), "returns", batch.returns, processing);
@@ -275,11 +355,32 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
 
 OfflineUploadSettings& offlineUploadSettings(CommonController& common) { return uploadState(common).settings; }
 
+void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page) {
+    OfflineUploadState& state = uploadState(common);
+    const qint64 before = newestBatchSeen(state);
+    qint64 newest = before;
+    for (const sync_history_model::Content& batch : page.content.value_or(QList<sync_history_model::Content>()))
+        newest = std::max(newest, batch.syncId.value_or(-1));
+    if (newest == before) return;
+    state.newestBatchSeen = newest;
+    try {
+        SettingsStore::instance().setString(kNewestBatchSetting, QString::number(newest));
+    } catch (const std::exception& e) {
+        qWarning("Offline sync: the newest batch seen could not be stored: %s", e.what());
+    }
+}
+
+sync_log_apply::MayTake syncLogFilter(CommonController& common) {
+    QPointer<OfflineUploadState> state(&uploadState(common));
+    return [state](char kind, const CrennKey& key, qint64 syncId) {
+        if (!state || syncId <= 0) return true;
+        const auto it = state->uploadedAfterBatch.find(uploadTimeKey(kind, key));
+        return it == state->uploadedAfterBatch.end() || syncId > it->second;
+    };
+}
+
 QCoro::Task<> CommonController::generateJsonforTble() {
     QPointer<CommonController> self(this);
-    pendingSyncOrders.clear();
-    pendingSyncPayments.clear();
-    pendingSyncReturns.clear();
     includeSyncFields = true;
     const QString user = uploadUserId();
     // Every offline order that is not synced is sent, whatever its shift: an
@@ -292,9 +393,10 @@ QCoro::Task<> CommonController::generateJsonforTble() {
     auto returns = co_await rebuildPendingKind<ReturnRequestModel>(returnsBoxOf(user), "returns",
                                                                    [](const ReturnRequestModel&) { return true; });
     if (!self) co_return;
-    pendingSyncOrders = std::move(orders);
-    pendingSyncPayments = std::move(payments);
-    pendingSyncReturns = std::move(returns);
+    // A kind whose box could not be read keeps the list it had.
+    if (orders) pendingSyncOrders = std::move(*orders);
+    if (payments) pendingSyncPayments = std::move(*payments);
+    if (returns) pendingSyncReturns = std::move(*returns);
     // A record found processing with no upload time known (uploaded in an
     // earlier run) counts from now.
     OfflineUploadState& state = uploadState(*this);
@@ -313,9 +415,18 @@ QCoro::Task<> CommonController::generateJsonforTble() {
 SyncBatch dueSyncBatch(CommonController& common) {
     SyncBatch batch;
     auto take = [&](char kind, const auto& list, QList<SyncSentRecord>& sent) {
-        for (const auto& p : list)
-            if (isSyncDue(common, kind, p.key, p.record.statusCode))
-                sent.append({p.key, p.record.displayOrderId.value_or(QString()), p.record.statusCode.value_or(0)});
+        // The backend's log names a record by its display id alone, so of
+        // the records of one kind that share it (two returns of one invoice)
+        // only the first goes, and the next one only once the first is
+        // synced: a log is then always the one record's own.
+        QSet<QString> waiting;
+        for (const auto& p : list) {
+            const QString id = p.record.displayOrderId.value_or(QString());
+            const bool first = id.isEmpty() || !waiting.contains(id);
+            if (!id.isEmpty()) waiting.insert(id);
+            if (first && isSyncDue(common, kind, p.key, p.record.statusCode))
+                sent.append({p.key, id, p.record.statusCode.value_or(0)});
+        }
     };
     take('O', common.pendingSyncOrders, batch.orders);
     take('P', common.pendingSyncPayments, batch.payments);
@@ -364,17 +475,40 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
     // One upload at a time: a second press while one runs sends nothing.
     if (common.isSyncing) co_return;
     QPointer<CommonController> self(&common);
+    OfflineUploadState& state = uploadState(common);
+    if (state.uploading) {
+        tellNothingSent(common);
+        co_return;
+    }
+    state.uploading = true;
+    struct Uploading {
+        QPointer<OfflineUploadState> state;
+        ~Uploading() {
+            if (state) state->uploading = false;
+        }
+    } uploading{&state};
     common.syncResultReceived = false;
-    const OfflineUploadSettings settings = uploadState(common).settings;
+    const OfflineUploadSettings settings = state.settings;
     const QString folder = settings.supportFolder ? settings.supportFolder() : QString();
     common.isSyncing = true;
     common.update({QStringLiteral("sync-data")});
 
+    if (awaitsHistoryRead(common)) {
+        // Records left processing past their wait go again only once the
+        // history is known not to name them: read it now, or the press
+        // would send nothing until the cashier opened the history.
+        co_await common.fetchSyncedList(0);
+        if (!self) co_return;
+        co_await common.generateJsonforTble();
+        if (!self) co_return;
+        common.isSyncing = true;
+    }
     const SyncBatch batch = dueSyncBatch(common);
     if (batch.isEmpty()) {
-        // Nothing due (what is listed is still processing): nothing to send.
+        // Nothing due: everything listed waits for an earlier upload's result.
         common.isSyncing = false;
         common.update({QStringLiteral("sync-data")});
+        tellNothingSent(common);
         co_return;
     }
     std::optional<QList<DioServices::FormPart>> files = co_await writeSyncFiles(common, batch, folder);
@@ -400,6 +534,7 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
     if (accepted) {
         co_await markSyncSent(common, batch, sentAt);
         if (!self) co_return;
+        state.uploading = false;
         if (uploadAnswered) uploadAnswered();
         co_await QCoro::sleepFor(settings.fallbackDelay);
         if (!self || common.syncResultReceived) co_return;
@@ -408,13 +543,13 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
         co_await common.generateJsonforTble();
         co_return;
     }
-    // No reply, a reply cut off, a time-out or a server error: the backend
-    // may have taken the batch, so its records count as processing and are
-    // not sent again before the history could name them. A clear refusal
-    // (another answer, a 4xx, or a request that never reached the backend)
-    // leaves them due.
-    const bool unknown =
-        (reply.isError() && !reply.isUnreachable()) || (reply.isResponse() && reply.statusCode() >= 500);
+    // No reply, a reply cut off or a time-out: the backend may have taken
+    // the batch, so its records count as processing and are not sent again
+    // before the history could name them. An answer with a status (a 500 of
+    // the backend, a gateway's 502, a 4xx, another responseCode) or a
+    // request that never reached the backend leaves them due: a record the
+    // backend took anyway comes back as already synced.
+    const bool unknown = reply.isError() && !reply.isUnreachable();
     if (!reply.isResponse())
         qWarning("Offline sync: the upload got no reply");
     else if (reply.statusCode() == 200)

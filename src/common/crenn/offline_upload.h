@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/sync_log_apply.h"
 #include "common/services/dio_services.h"
 
 #include <QDateTime>
@@ -47,15 +48,27 @@ struct OfflineUploadSettings {
 };
 OfflineUploadSettings& offlineUploadSettings(CommonController& common);
 
+// The sync history a page showed: the newest batch id seen so far is kept
+// (across runs too), and every record uploaded from then on counts its logs
+// only from batches after it.
+void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page);
+// Whether a log of the batch syncId may be about the record's last upload:
+// not when that batch had been read before the record was uploaded (a
+// sibling's older log of the same display id).
+sync_log_apply::MayTake syncLogFilter(CommonController& common);
+
 // Writes the due records of the pending lists as batch files and uploads
 // them ("sync/v1/offline/init"). Accepted (HTTP 200, "responseCode" 1): the
 // records sent are marked processing and, unless a batch result came in
 // within fallbackDelay, the newest history entry is read and the lists
-// rebuilt. No reply, a cut reply, a time-out or a 5xx: the backend may have
-// the batch, so its records count as processing too; any upload that was
-// not accepted offers its files as backups, shows "not_uploaded_label" and
-// clears isSyncing failureClearDelay later. Nothing due, or an upload
-// already running: nothing is sent. uploadAnswered, when given, is called
+// rebuilt. No reply, a cut reply or a time-out: the backend may have the
+// batch, so its records count as processing too; an answer with a status
+// (a 5xx included) leaves them due. Any upload that was not accepted offers
+// its files as backups, shows "not_uploaded_label" and clears isSyncing
+// failureClearDelay later. Records processing past their wait that no
+// history read has left unnamed yet: the history is read first (page 0).
+// Nothing due, or an upload already running: nothing is sent, and a toast
+// says why. uploadAnswered, when given, is called
 // once an accepted upload's records are marked, before the wait: the upload
 // itself is over then.
 QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> uploadAnswered = {});

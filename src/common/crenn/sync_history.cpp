@@ -3,6 +3,7 @@
 // sync dialog's tab listener.
 
 #include "common/controllers/common_controller.h"
+#include "common/crenn/offline_upload.h"
 #include "common/crenn/sync_log_apply.h"
 #include "common/models/fetch_data_request_model.h"
 #include "common/services/dio_services.h"
@@ -75,8 +76,9 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
                 qWarning("Sync history: the reply holds no page");
             } else {
                 received = sync_history_model::SyncDataListModel::fromJson(*data);
-                const int matched = co_await sync_log_apply::applyPage(*received, user);
+                const int matched = co_await sync_log_apply::applyPage(*received, user, syncLogFilter(*this));
                 if (!self) co_return;
+                noteSyncHistoryPage(*this, *received);
                 outcome = matched > 0 ? Outcome::Matched : Outcome::NothingMatched;
                 // Only the newest page tells that no log names a record; the
                 // read of the newest batch alone says nothing of the batches

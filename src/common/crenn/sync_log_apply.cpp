@@ -28,10 +28,29 @@ struct LogEffect {
     QString displayOrderId;
     OptText response;
     std::optional<qint64> statusCode;
+    qint64 syncId = 0;
 };
 
+// The one record of those sharing a display id (in key order) that a log
+// is about. A log names a display id and a kind only, so it is never taken
+// for several records. One record: that one. Several (two returns of one
+// invoice): an upload sends only the first of them not synced, so the log is
+// that one's once it was sent; a record never sent (status 0) takes no log,
+// and when every record was synced already the first takes it again.
 template <typename R>
-QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects) {
+std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::vector<std::pair<CrennKey, R>>& records) {
+    if (sharing.size() == 1) return sharing.front();
+    for (size_t i : sharing) {
+        const qint64 code = records[i].second.statusCode.value_or(0);
+        if (code == 3) continue;
+        if (code == 0) return std::nullopt;
+        return i;
+    }
+    return sharing.empty() ? std::nullopt : std::optional<size_t>(sharing.front());
+}
+
+template <typename R>
+QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects, char kind, MayTake mayTake) {
     if (effects.empty()) co_return 0;
     auto box = co_await SalesBoxes::open<R>(boxName);
     QSet<QString> named;
@@ -63,13 +82,14 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
     for (const LogEffect& e : effects) {
         const auto found = byId.constFind(e.displayOrderId);
         if (found == byId.constEnd()) continue;
-        for (size_t i : *found) {
-            R& record = touched[i].second;
-            if (e.statusCode) record.statusCode = *e.statusCode;
-            record.status = e.response;
-            if (!changed[i]) ++matched;
-            changed[i] = true;
-        }
+        const std::optional<size_t> target = ownRecord(*found, touched);
+        if (!target) continue;
+        if (mayTake && !mayTake(kind, touched[*target].first, e.syncId)) continue;
+        R& record = touched[*target].second;
+        if (e.statusCode) record.statusCode = *e.statusCode;
+        record.status = e.response;
+        if (!changed[*target]) ++matched;
+        changed[*target] = true;
     }
     std::vector<std::pair<CrennKey, R>> writes;
     writes.reserve(size_t(matched));
@@ -81,7 +101,7 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
 
 } // namespace
 
-QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId) {
+QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId, MayTake mayTake) {
     std::vector<LogEffect> orders, payments, returns;
     int matched = 0;
     const QList<sync_history_model::Content> batches = page.content.value_or(QList<sync_history_model::Content>());
@@ -107,15 +127,16 @@ QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QS
             }
             // A log that names no record changes nothing.
             if (!log.displayOrderId || log.displayOrderId->isEmpty()) continue;
-            kind->push_back({*log.displayOrderId, log.transactionResponse, statusCodeFor(batchStatus, log.status)});
+            kind->push_back({*log.displayOrderId, log.transactionResponse, statusCodeFor(batchStatus, log.status),
+                             batch->syncId.value_or(0)});
         }
     }
     matched += co_await applyToStoredRecords<OrderInitRequestModel>(SalesBoxes::orderRequests(userId),
-                                                                    std::move(orders));
+                                                                    std::move(orders), 'O', mayTake);
     matched += co_await applyToStoredRecords<PaymentRequestModel>(SalesBoxes::paymentRequests(userId),
-                                                                  std::move(payments));
+                                                                  std::move(payments), 'P', mayTake);
     matched += co_await applyToStoredRecords<ReturnRequestModel>(SalesBoxes::returns(userId),
-                                                                 std::move(returns));
+                                                                 std::move(returns), 'R', mayTake);
     co_return matched;
 }
 

@@ -2,7 +2,10 @@
 
 #include "common/crenn/crenn_models/sync_history_model.h"
 
+#include "crenn/crenn.h"
+
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcorotask.h>
 
@@ -18,14 +21,22 @@ namespace sync_log_apply {
 // value leaves the code as it is (nullopt).
 std::optional<qint64> statusCodeFor(const OptText& batchStatus, const OptText& logStatus);
 
-// Applies every log of the page to the stored records of its kind whose
-// displayOrderId it names (all of them): the status code by statusCodeFor
+// Applies every log of the page to the stored record of its kind whose
+// displayOrderId it names; where several share that id, to the first of
+// them not synced, once it was sent (never to several): the status code by statusCodeFor
 // and the status text by the log's "transactionResponse". The page's batches
 // are applied oldest first, so that where two batches name one record, the
 // newer result stands. One write per box. A log of an unknown kind and a
 // stored record that cannot be read are passed over with a console line.
 // Gives the number of stored records a log named; throws when a box cannot
 // be opened or written.
-QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId);
+//
+// mayTake, when given, is asked before a log is applied to the record it
+// picked (the kind 'O', 'P' or 'R', the record's key and the log's batch
+// syncId, 0 when the batch has none): false when that batch was read before
+// the record was last uploaded, so the log cannot be about that upload and
+// is passed over.
+using MayTake = std::function<bool(char kind, const CrennKey& key, qint64 syncId)>;
+QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId, MayTake mayTake = {});
 
 } // namespace sync_log_apply

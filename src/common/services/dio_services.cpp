@@ -10,6 +10,7 @@
 #include "utils/detached_task.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <qcorosignal.h>
@@ -52,8 +54,10 @@ QNetworkAccessManager* nam() {
 }
 
 // Refused: a reply past the nesting bound; TooLarge: past the size bound;
-// both ended by us.
-enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Unknown, Refused, TooLarge, Other };
+// both ended by us. Dropped: the connection was made and then closed or reset
+// before any of a reply came (a proxy or a load balancer in front of a
+// backend that is down, or one that gave up waiting for it).
+enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Dropped, Unknown, Refused, TooLarge, Other };
 
 struct Attempt {
     std::optional<DioResponse> response;
@@ -107,8 +111,45 @@ Failure classify(QNetworkReply* reply, bool connected) {
         default: break;
         }
     }
+    // Closed before a status line; a POST whose resend we refused ends so too.
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+        (e == QNetworkReply::RemoteHostClosedError || e == QNetworkReply::ContentReSendError ||
+         e == QNetworkReply::ConnectionRefusedError))
+        return Failure::Dropped;
     return Failure::Unknown;
 }
+
+// The body of a POST, readable once. The network layer below us sends a
+// request again by itself when its connection closes before the reply (a
+// proxy that gave up, a reset): for a POST that can book an order or store a
+// batch twice. It rewinds the body first; this body refuses the rewind once
+// any of it was read, so the request ends with an error instead, and
+// whether to send it again is the caller's decision.
+class OnceReadBody : public QIODevice {
+public:
+    explicit OnceReadBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+    bool seek(qint64 pos) override {
+        if (pos != this->pos() && read_) return false;
+        return QIODevice::seek(pos);
+    }
+    bool reset() override { return seek(0); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min(maxSize, qint64(bytes_.size()) - pos());
+        if (n <= 0) return 0;
+        std::memcpy(data, bytes_.constData() + pos(), size_t(n));
+        read_ = true;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    bool read_ = false;
+};
 
 // No connection made and nothing sent: the backend could not be reached.
 bool unreachableFailure(Failure failure) {
@@ -136,7 +177,16 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
     }
 
-    QNetworkReply* reply = method == "GET" ? nam()->get(request) : nam()->post(request, body);
+    QNetworkReply* reply = nullptr;
+    if (method == "GET") {
+        reply = nam()->get(request);
+    } else {
+        // A POST goes once: its body cannot be rewound for a resend.
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        auto* once = new OnceReadBody(body);
+        reply = nam()->post(request, once);
+        once->setParent(reply);
+    }
     reply->setReadBufferSize(kReadBufferBytes);
 
     Failure ended = Failure::None; // set when we end the reply ourselves
@@ -344,11 +394,16 @@ QCoro::Task<Renewal> sharedRenewal() {
 
 // A request that was sent and got no answer may have been acted on; one that
 // never reached the backend was not, and turns the till offline at once.
+//
+// A connection dropped before any reply is an outage as well (whatever stands
+// in front of the backend took the connection): the till turns offline as for
+// a refused one. The request may have reached the backend all the same, so
+// the result does not say it was unreachable.
 DioResult failed(Failure failure, bool tokenPost, bool toastWhenUnknown) {
     const bool told = failure == Failure::Unknown && toastWhenUnknown;
     if (told) DioServices::showNoInternetDialog();
     const bool unreachable = unreachableFailure(failure);
-    if (unreachable) reportBackendUnreachable();
+    if (unreachable || failure == Failure::Dropped) reportBackendUnreachable();
     return APIErrorResponse{failure == Failure::ReceiveTimeout && tokenPost ? 503 : 500, unreachable,
                             failure == Failure::TooLarge, told};
 }

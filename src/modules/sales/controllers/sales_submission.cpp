@@ -14,10 +14,14 @@
 #include "modules/reservation/controllers/reservation_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/models/pending_order_list_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
+
+#include <QDateTime>
+#include <cmath>
 
 namespace {
 
@@ -48,6 +52,57 @@ std::optional<QString> deliveryCodeOf(const QString& orderType) {
 
 void submissionFailedToast(const QString& text) {
     showOKtoast(text, {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
+}
+
+// A save whose reply never came (dropped, cut off, timed out): the backend
+// may have booked the order. Kept on the controller until a look at the
+// pending orders settles it; no save goes before that look.
+class UnknownSave : public QObject {
+public:
+    explicit UnknownSave(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("unknownSave")); }
+    double amount = 0; // the amount the cart showed when it was sent
+    QDateTime sentAt;  // when it was sent
+};
+
+UnknownSave* unknownSaveOf(QObject& sales) {
+    return sales.findChild<UnknownSave*>(QStringLiteral("unknownSave"), Qt::FindDirectChildrenOnly);
+}
+
+const QString kUnknownSavePendingPath = QStringLiteral("api/auth/erp/counter/list-pending-orders/by-counter/lite");
+
+// What the newest pending orders say of a save whose reply never came.
+struct SaveLookup {
+    enum { NotFound, Found, Failed } state = Failed;
+    QString orderNo; // the order found
+};
+
+// The counter's pending orders are read; one booked since the save was sent
+// (a minute of slack for the two clocks) may be that save. Its amount cannot
+// tell: the backend adds the merchant's own sundries to it.
+QCoro::Task<SaveLookup> lookForUnknownSave(Json request, QDateTime sentAt) {
+    SaveLookup lookup;
+    const DioResult reply = co_await DioServices().post(std::move(request), kUnknownSavePendingPath);
+    if (reply.statusCode() != 200 || !reply.isResponse()) co_return lookup;
+    try {
+        lookup.state = SaveLookup::NotFound;
+        if (sales_reply::responseCode(reply.data()).value_or(0) == 0) co_return lookup;
+        const Json* data = sales_reply::data(reply);
+        if (!data || data->is_null()) co_return lookup;
+        if (!data->is_array()) throw WireError("\"data\": expected a list");
+        for (const Json& row : *data) {
+            const PendingOrderLiteModel order = PendingOrderLiteModel::fromJson(row);
+            const QDateTime added = QDateTime::fromString(order.addDate.value_or(QString()), Qt::ISODate);
+            if (added.isValid() && added >= sentAt.addSecs(-60)) {
+                lookup.state = SaveLookup::Found;
+                lookup.orderNo = order.orderNo.value_or(order.orderId.value_or(QString()));
+                co_return lookup;
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning("Sales: the pending orders could not be read: %s", e.what());
+        lookup.state = SaveLookup::Failed;
+    }
+    co_return lookup;
 }
 
 // The decimal of a line's text (missing: the given text); WireError when it is no number.
@@ -94,7 +149,40 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
     if (selectedOrderType != kSubmissionEatIn) orderRequest.tableId = QStringLiteral("0");
     orderRequest.orderItems = cartItems;
 
+    // A save whose reply never came is settled before this cart goes; a cart
+    // of another amount means the cashier has moved on from it.
+    if (UnknownSave* unknown = unknownSaveOf(*this); unknown && std::abs(shownOrderAmount() - unknown->amount) >= 0.005)
+        delete unknown;
+    if (UnknownSave* unknown = unknownSaveOf(*this)) {
+        // It is never sent again blind: the newest pending orders are read
+        // first, whatever the online flag says (a dropped save may have
+        // turned the till offline while the backend booked it).
+        const SaveLookup lookup =
+            co_await lookForUnknownSave(pendingPageRequest(1, QStringLiteral("DESC")).toJson(), unknown->sentAt);
+        if (!self) co_return;
+        if (lookup.state == SaveLookup::NotFound) {
+            delete unknownSaveOf(*this);
+        } else {
+            QString text = trKey(QStringLiteral("save_check_failed_label"));
+            if (lookup.state == SaveLookup::Found) {
+                text = trKey(QStringLiteral("save_found_pending_label")).arg(lookup.orderNo);
+                // Told once: the cashier decides whether that order is this cart.
+                delete unknownSaveOf(*this);
+            } else if (!sales_reply::isOnline()) {
+                // Told once: the next save is kept on the till.
+                delete unknownSaveOf(*this);
+            }
+            isLoading = false;
+            orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
+            submissionFailedToast(text);
+            if (onDone) onDone(false, text);
+            update({QStringLiteral("cart-update"), QStringLiteral("cart-button"), QStringLiteral("bottom-sheet-update")});
+            co_return;
+        }
+    }
     if (sales_reply::isOnline()) {
+        const double amountSent = shownOrderAmount();
+        const QDateTime sentAt = QDateTime::currentDateTime();
         const DioResult reply = co_await DioServices().post(orderRequest.toJson(false), kInitPath);
         if (!self) co_return;
         const QString doneText = trKey(QStringLiteral("auth_success_text"));
@@ -132,10 +220,19 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kInitOrder);
             // The backend's "message", or why there was none: a backend out of
             // reach (the till is offline now and the cart is kept for the
-            // offline road), or "common_no_internet".
-            submissionFailedToast(sales_reply::failureText(reply));
+            // offline road), or a request sent without an answer, which the
+            // backend may have booked: the next save looks for it first.
+            const bool unknown = reply.isError() && !reply.isUnreachable() && !reply.isTooLarge();
+            if (unknown) {
+                if (!unknownSaveOf(*this)) new UnknownSave(this);
+                unknownSaveOf(*this)->amount = amountSent;
+                unknownSaveOf(*this)->sentAt = sentAt;
+            }
+            const QString text =
+                unknown ? trKey(QStringLiteral("save_outcome_unknown_label")) : sales_reply::failureText(reply);
+            submissionFailedToast(text);
             const bool answered = reply.statusCode() == 200 || reply.statusCode() == 400;
-            if (onDone) onDone(false, answered ? doneText : sales_reply::noAnswerText(reply));
+            if (onDone) onDone(false, answered ? doneText : unknown ? text : sales_reply::noAnswerText(reply));
         }
     } else {
         const OrderInitResponseModel built = co_await generateOrdrInitResponse(false);
