@@ -234,7 +234,8 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
         EXPECT_EQ(charges, c.charges);
         if (std::string(c.user) != "fuel1") continue;
         // 50.00 of petrol, VAT 15 % included: the e-invoice names the fuel
-        // station and bills no service charge.
+        // station as the till names it offline (its display name), with its own
+        // VAT number, and bills no service charge.
         const TestBackend::Json line = {
             {"itemId", "4001"},           {"unitId", "FL1"},       {"itemNamecc", "Petrol 91"},
             {"itemPricecc", "2.18"},      {"purchaseCount", "22.936"}, {"totalAmountcc", 50.0},
@@ -248,7 +249,7 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
                                                    access);
         const auto fields = tlvFields(QString::fromStdString(paid["data"].value("zakQrStr", std::string())));
         ASSERT_EQ(fields.size(), 5u) << paid.dump();
-        EXPECT_EQ(fields.at(1), "Desert Fuel Station");
+        EXPECT_EQ(fields.at(1), "Desert Fuel - Exit 5");
         EXPECT_EQ(fields.at(2), "311234567800003");
         EXPECT_EQ(fields.at(4), "50.00");
         EXPECT_EQ(fields.at(5), "6.52");

@@ -126,14 +126,14 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
     invoice["seller"] = sellerOf(backend, request);
     invoice["vatNumber"] = textOf(member(merchant, "vatNumber"), "0");
     // The demo's store, fuel station and service business (users with their
-    // own masters) each sell under their own name and VAT number.
+    // own masters) each sell under their own VAT number; their seller name is
+    // their own display name already.
     const Json& session = backend.state()["session"];
     const std::string userName = session.is_object() ? session.value("userName", std::string()) : std::string();
     if (const Json& users = member(merchant, "users"); users.is_array() && !userName.empty())
         for (const Json& user : users) {
             if (member(user, "userName") != userName || textOf(member(user, "salesMasters")).empty()) continue;
             const Json details = member(member(user, "userInformation"), "merchantDetails");
-            if (!textOf(member(details, "merchantName")).empty()) invoice["seller"] = member(details, "merchantName");
             if (!textOf(member(details, "tinNo")).empty()) invoice["vatNumber"] = member(details, "tinNo");
         }
     invoice["time"] = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toStdString();
