@@ -189,6 +189,15 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "Scan QR and get invoice";
     // A Jahez accept refused for a user without a Jahez delivery company.
     keys << "jahez_company_missing_label";
+    // The network printer dialog: its test print, receipts and kitchen
+    // groups, and what keeps an entry from being saved.
+    keys << "test_print_label"
+         << "receipt_printer_label"
+         << "kitchen_groups_label"
+         << "printer_name_required_label"
+         << "printer_ip_not_valid_label"
+         << "printer_port_not_valid_label"
+         << "printer_already_saved_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);
