@@ -99,7 +99,7 @@ TEST_F(AuthTest, AFirstSignInSendsOutOffersSavingBindsAndWritesTheSession) {
 
     // The holder: a whole number where a real is due reads (D1).
     EXPECT_EQ(auth->permissionCodes, (QList<qint64>{368, 369, 459, 692, 728, 729, 730, 731, 734, 735, 736, -1111111}));
-    ASSERT_EQ(auth->currencyList.size(), 10);
+    ASSERT_EQ(auth->currencyList.size(), 13); // eight notes and five coins
     EXPECT_EQ(auth->currencyList[0].noteValue, 500.0);
     EXPECT_EQ(auth->currencyList[3].noteValue, 50.0);
     EXPECT_EQ(auth->currencyList[8].currencyColor, QString("#C0C0C0"));

@@ -9,6 +9,7 @@
 #include "modules/authentication/screens/login_screen.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
+#include "utils/theme_settings/app_theme.h"
 
 #include <QDir>
 #include <QImage>
@@ -223,6 +224,54 @@ TEST_F(SignInLayoutTest, FieldsIconsAndArrowsFollowTheReadingDirection) {
         EXPECT_EQ(drawn == leftPointing, !ar);
         EXPECT_EQ(middleX(back) > screen()->width() / 2, ar);
     }
+}
+
+// A dark theme left from the last session (or remembered at start) does not
+// reach the sign-in and reset pages, which are drawn on white: the hints,
+// the typed text and the links show dark ink there, in both languages. The
+// dark theme is back once the cashier has left them.
+TEST_F(SignInLayoutTest, TheSignInPagesStayReadableInTheDarkTheme) {
+    SettingsStore::instance().setString(QStringLiteral("THEME"), QStringLiteral("false")); // dark remembered
+    startTill();
+    ASSERT_TRUE(waitUntil([] { return AppTheme::instance().mode() == ThemeMode::Dark; }));
+    for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_US")}) {
+        SCOPED_TRACE(locale.toStdString());
+        pickLanguage(locale);
+        navigator.offAll(Routes::login);
+        ASSERT_TRUE(waitUntil([&] { return find("loginForm") && find("loginForm")->isVisible(); }));
+        settle();
+        EXPECT_FALSE(AppTheme::instance().isDark());
+        auto* user = find<InputText>("userNameField");
+        auto* password = find<PasswordInputText>("passwordField");
+        ASSERT_TRUE(user && password);
+        for (QLineEdit* edit : {user->lineEdit(), password->lineEdit()}) {
+            erase(edit);
+            edit->clearFocus();
+            settle();
+            EXPECT_GE(inkColumns(edit).first, 0) << "hint of " << edit->objectName().toStdString();
+            edit->setFocus();
+            QTest::keyClicks(edit, "abc");
+            settle();
+            EXPECT_GE(inkColumns(edit).first, 0) << "typed text of " << edit->objectName().toStdString();
+        }
+        EXPECT_GE(inkColumns(find("forgotLink")).first, 0);
+        ASSERT_TRUE(click("forgotLink"));
+        ASSERT_TRUE(waitUntil([&] { return screen() && screen()->objectName() == "ForgotPasswordScreen" && screen()->isVisible(); }));
+        settle();
+        EXPECT_FALSE(AppTheme::instance().isDark());
+        auto* reset = screen()->findChild<InputText*>();
+        ASSERT_TRUE(reset);
+        EXPECT_GE(inkColumns(reset->lineEdit()).first, 0);
+    }
+    // Once the page is no longer shown, the dark theme is back.
+    QWidget* page = screen();
+    ASSERT_TRUE(page);
+    settle(); // the pages the cashier left are gone
+    page->hide();
+    EXPECT_TRUE(AppTheme::instance().isDark());
+    page->show();
+    EXPECT_FALSE(AppTheme::instance().isDark());
+    AppTheme::instance().setMode(ThemeMode::Light);
 }
 
 // The caption under the logo takes the new language when the toggle is

@@ -58,6 +58,7 @@ public:
 
 protected:
     void SetUp() override {
+        till.printersByHand = !setsUpPrinters;
         ASSERT_TRUE(till.start(windowSize));
         // The day-close report is reckoned from what the backend recorded.
         till.backend->state()["dayCloseReport"] = "records";
@@ -148,6 +149,9 @@ protected:
     // The window the till starts in, and the gallery's name for the run's pictures.
     QSize windowSize = QSize(1366, 768);
     QString galleryName = QStringLiteral("day");
+    // The day sets up its receipt and kitchen printers from the settings
+    // dialog once the counter is open; otherwise they are stored before.
+    bool setsUpPrinters = true;
     day::DayTill till;
     DayLedger ledger;
     bool english = false;

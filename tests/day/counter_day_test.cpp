@@ -35,6 +35,18 @@ void CounterDay::signInAndOpenCounter() {
     ASSERT_EQ(openings.size(), 1);
     EXPECT_EQ(openings[0].json().value("openingbalance", std::string()), "150.00");
     shot();
+
+    // The shop's receipt and kitchen printers, set up from the settings.
+    ASSERT_TRUE(till.setUpPrinters(till.services(), english)) << till.shownTexts().join(" | ").toStdString();
+    const Json printers = printer_list::decode(SettingsStore::instance().string(QString::fromLatin1(printer_list::kSettingsKey)));
+    ASSERT_EQ(printers.size(), 2u);
+    EXPECT_EQ(printers[0]["printerPort"], std::to_string(till.receiptPrinter.port()));
+    EXPECT_EQ(printers[0]["defaultFlag"], "Y");
+    EXPECT_EQ(printers[1]["printerPort"], std::to_string(till.kitchenPrinter.port()));
+    EXPECT_EQ(printers[1]["defaultFlag"], "N");
+    EXPECT_EQ(printers[1]["categoryids"], Json::array({"G1", "G2"}));
+    for (const Json& p : printers) EXPECT_EQ(p["printerType"], "NP");
+    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; }, 10000));
 }
 
 void CounterDay::takeOutPaidInCash() {

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QScrollArea>
 #include <QSslCertificate>
 #include <QTemporaryDir>
@@ -139,7 +140,7 @@ public:
         installation.socketUrl = services.socketUrl;
         installation.cardAgentPort = services.agentPort;
         installation.cardAgentCertSha256 = services.agentCertSha256;
-        storePrinters(services);
+        if (printersByHand) storePrinters(services);
 
         StartOptions options;
         options.documentsDir = QDir(home).filePath(QStringLiteral("Documents"));
@@ -166,6 +167,46 @@ public:
         installation.cardAgentCertSha256.clear();
         setAppLocale(QStringLiteral("ar_SA"));
         SettingsStore::useFile(QString());
+    }
+
+    // Sets up the printers as a shop owner does, from the menu's settings:
+    // the receipt printer (the first, so the default) and the kitchen
+    // printer with both kitchen groups, each entered by address and port.
+    // The till then holds the records storePrinters writes by hand.
+    bool setUpPrinters(const DayServices& services, bool english) {
+        const auto enter = [&](const QString& name, const QString& host, quint16 port, const QStringList& groups) {
+            if (!tapNamed(QStringLiteral("addNetworkPrinterTile"), 10000) ||
+                !waitUntil([&] { return named(QStringLiteral("NetworkPrinterAlert")) != nullptr; }, 10000))
+                return false;
+            // The item groups are loaded before the dialog opens.
+            if (!waitUntil([&] { return !groupRows().isEmpty(); }, 10000)) return false;
+            if (!typeInto(QStringLiteral("printerNameField"), name) || !typeInto(QStringLiteral("printerIpField"), host) ||
+                !typeInto(QStringLiteral("printerPortField"), QString::number(port)))
+                return false;
+            for (const QString& group : groups)
+                if (!tap(groupRows().value(group))) return false;
+            return tapNamed(QStringLiteral("savePrinterButton")) &&
+                   waitUntil([&] { return named(QStringLiteral("SavedPrintersAlert")) != nullptr; }, 10000);
+        };
+        const QStringList groups = english ? QStringList{QStringLiteral("Grills"), QStringLiteral("Drinks")}
+                                           : QStringList{QString::fromUtf8("المشويات"), QString::fromUtf8("المشروبات")};
+        return tapNamed(QStringLiteral("HomeActionButton")) && tapNamed(QStringLiteral("menuSettings"), 5000) &&
+               tapNamed(QStringLiteral("printerTile"), 5000) &&
+               waitUntil([&] { return named(QStringLiteral("SavedPrintersAlert")) != nullptr; }, 10000) &&
+               enter(english ? QStringLiteral("Counter") : QString::fromUtf8("الكاشير"), services.receiptHost,
+                     services.receiptPort, {}) &&
+               enter(english ? QStringLiteral("Kitchen") : QString::fromUtf8("المطبخ"), services.kitchenHost,
+                     services.kitchenPort, groups) &&
+               tapNamed(QStringLiteral("dialogClose"));
+    }
+    // The kitchen group rows of the printer dialog shown, by the group's name.
+    QMap<QString, QWidget*> groupRows() const {
+        QMap<QString, QWidget*> rows;
+        for (QWidget* w : shownViews())
+            if (w->objectName() == QLatin1String("categoryRow"))
+                if (QWidget* label = w->findChild<QWidget*>(QStringLiteral("categoryName")))
+                    rows.insert(shownText(label), w);
+        return rows;
     }
 
     // The views of every window of the till that a cashier can see now; with
@@ -334,6 +375,9 @@ public:
     PaymentTerminalAgent agent;
     ManualConnectivity connectivity;
     std::unique_ptr<QorvelPos> root;
+    // The till starts with the printers of an earlier day written into its
+    // settings; without, the day sets them up itself (setUpPrinters).
+    bool printersByHand = true;
 
 private:
     static QLineEdit* fieldOf(QWidget* w) {

@@ -16,6 +16,7 @@ public:
     NarrowDay() {
         windowSize = QSize(400, 800);
         galleryName = QStringLiteral("day_mobile");
+        setsUpPrinters = false;
     }
     void signInAndOpenCounterOnAPhone();
     void pendingThenEatInOnAPhone();

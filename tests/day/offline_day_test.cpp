@@ -30,6 +30,11 @@ protected:
         for (const auto& c : services.receiptPrinter.connections()) n += c.isClosed() ? 1 : 0;
         return n;
     }
+    int kitchenTickets() const {
+        int n = 0;
+        for (const auto& c : services.kitchenPrinter.connections()) n += c.isClosed() ? 1 : 0;
+        return n;
+    }
 
     QTemporaryDir home;
     day::DayTill services;
@@ -88,6 +93,8 @@ TEST_P(OfflineDay, OfflineSalesAKilledTillAndTheSync) {
     EXPECT_EQ(paid1->value(QStringLiteral("due")), money(due1.total));
     EXPECT_EQ(paid1->value(QStringLiteral("change")), money(12000 - due1.total));
     ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }, 15000));
+    // The kitchen gets an order taken offline as it gets one taken online.
+    EXPECT_TRUE(waitUntil([&] { return kitchenTickets() == 1; }, 15000)) << kitchenTickets();
     first.go(QStringLiteral("next order"));
     const auto paid2 = first.awaitStep(QStringLiteral("paid 2"), 60000);
     ASSERT_TRUE(paid2);
@@ -96,6 +103,7 @@ TEST_P(OfflineDay, OfflineSalesAKilledTillAndTheSync) {
     // 3. Killed right after the second payment's success, once its receipt
     // is out (the print goes on beside the dialog).
     ASSERT_TRUE(waitUntil([&] { return receipts() == 2; }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return kitchenTickets() == 2; }, 15000)) << kitchenTickets();
     ASSERT_TRUE(first.kill());
     // Both receipts carry the locally made e-invoice QR of their order.
     const OfflineDue dues[] = {due1, due2};

@@ -1,6 +1,5 @@
 #include "home_fixture.h"
 
-#include "common/screens/placeholder_screen.h"
 #include "common/services/dio_services.h"
 #include "modules/home/screens/home.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -25,8 +24,6 @@ QString kindOf(QWidget* w) {
     if (qobject_cast<SalesReturnScreen*>(w)) return QStringLiteral("SalesReturnScreen");
     if (qobject_cast<CloseTerminalScreen*>(w)) return QStringLiteral("CloseTerminalScreen");
     if (qobject_cast<PaymentHome*>(w)) return QStringLiteral("PaymentHome");
-    if (auto* p = qobject_cast<PlaceholderScreen*>(w))
-        return QStringLiteral("placeholder ") + p->objectName();
     return w->objectName();
 }
 

@@ -99,6 +99,13 @@ TEST_F(SwitchTest, ASavedUserTakesOverWithTheStoredPassword) {
     EXPECT_EQ(auth->loginUserName, "cashier1");
     EXPECT_EQ(registered<TerminalController>()->terminalId, "");
     EXPECT_EQ(registered<TerminalController>()->shiftId, "");
+    // On the counter list the header no longer names cashier 2 and the
+    // counter of that day.
+    showHome(1920);
+    auto* header = page->findChild<TextView*>(QStringLiteral("cashierTerminal"));
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(header->text().contains(QStringLiteral("cashier2"))) << header->text().toStdString();
+    EXPECT_EQ(header->text(), QString());
 }
 
 // Offline, Login keeps the user; a wrong typed password ends on the splash

@@ -162,6 +162,35 @@ TEST(KitchenTicketViews, ALineAsTheCartHoldsItPrintsItsOwnArabicName) {
               QString::fromUtf8("كباب دجاج\nChicken Kebab |  | Plate \nPlate  | 1"));
 }
 
+// The unit's Arabic name reaches the Arabic ticket however the line holds
+// it: a saved order's line keeps it under its unit alone (no unit master of
+// the line), a line added to a saved order as the cart's own text. A unit
+// without an Arabic name prints its English one.
+TEST(KitchenTicketViews, TheArabicUnitLinePrintsTheUnitsArabicName) {
+    OrderItems saved = line(QStringLiteral("Chicken Mandi"), QStringLiteral("G1"));
+    GlobalinventoryUnits arabicUnit;
+    arabicUnit.unitName = QString::fromUtf8("صحن");
+    saved.unitDetails->globalinventoryUnits = arabicUnit;
+    OrderItems added = line(QStringLiteral("Chicken Kebab"));
+    added.unitDetails.reset();
+    added.unit = QStringLiteral("Plate");
+    added.itemNameUnittAR = QString::fromUtf8("صحن");
+    OrderItems blank = line(QStringLiteral("Tea"));
+    blank.unitDetails->globalinventoryUnits = GlobalinventoryUnits();
+    blank.unitDetails->globalinventoryUnits->unitName = QString();
+    const QList<OrderItems> items{saved, added, blank};
+    const QStringList ar = categoryPrintArabicRows(ticketData("AR", "RESTAURANT", "PFS"), 370, items).texts();
+    EXPECT_EQ(ar.mid(ar.size() - 3), QStringList({QString::fromUtf8("Chicken Mandi |  | صحن | 1"),
+                                                  QString::fromUtf8("Chicken Kebab |  | صحن | 1"),
+                                                  QString::fromUtf8("Tea |  | Plate  | 1")}));
+    const QStringList bt = categoryPrintArabicRows(ticketData("BT", "RESTAURANT", "PFS"), 370, items).texts();
+    EXPECT_EQ(bt[bt.size() - 2], QString::fromUtf8("Chicken Kebab\nChicken Kebab |  | صحن\nPlate  | 1"));
+    // The English ticket names the added line's unit too.
+    const QStringList en = categoryPrintViewRows(ticketData("EN", "RESTAURANT", "PFS"), 370, items).texts();
+    EXPECT_EQ(en.mid(en.size() - 3),
+              QStringList({"Chicken Mandi | Plate | 1", "Chicken Kebab | Plate | 1", "Tea | Plate | 1"}));
+}
+
 // The views as the printers get them, at 80 and 58 mm, for people to look at.
 TEST_F(KitchenTill, GalleryOfTheTickets) {
     const QString dir = galleryDir();

@@ -537,8 +537,9 @@ TEST_F(PaymentTest, AnOfflineSellerWithoutANameTakesTheArabicOneAndWithNeitherNo
 
     Registry::instance().remove<PaymentController>();
     sales->cartItems.clear();
-    log.clear();
     openOrder();
+    // The save routed the order's kitchen tickets; the payment adds nothing.
+    log.clear();
     auth->merchantNameArabic = "";
     runTask(payment->payInit());
     EXPECT_EQ(failed(feedback), QStringList({t("error_label") + " / " + t("failed_label")}));

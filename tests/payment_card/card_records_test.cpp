@@ -141,6 +141,16 @@ TEST_F(CardLinkTest, AFailedBrandListIsShownAndKeepsTheListItHad) {
     EXPECT_EQ(feedback.calls()[0].title, trKey(QStringLiteral("you_are_offline_label")));
     EXPECT_EQ(feedback.calls()[1].text, trKey(QStringLiteral("server_unreachable_label")));
     EXPECT_EQ(payment->bankListResponse.data->size(), 4);
+
+    // Known to be offline, as when the pay panel opens on an offline till:
+    // nothing is asked and no toast covers the pay button.
+    feedback.clear();
+    tags.clear();
+    registered<CommonController>()->isOnline = false;
+    runTask(payment->fetchBankData());
+    EXPECT_TRUE(feedback.calls().isEmpty());
+    EXPECT_TRUE(tags.isEmpty());
+    EXPECT_EQ(payment->bankListResponse.data->size(), 4);
 }
 
 TEST_F(CardLinkTest, TheResultsSchemeChoosesTheLastMatchingBrandOrKeepsTheChosenOne) {

@@ -55,10 +55,11 @@ TEST_F(TwoTillsTest, AcceptedRequestReachesBothTillsWithExactBodiesAndMessages) 
               R"("cashierName":"Sara Ali","fromTerminalName":"Counter 2","fromTerminalNameArabic":null,"toTerminalId":"1",)"
               R"("toTerminalName":"Counter 1","toTerminalNameArabic":"الكاشير 1","amount":"150.0"})");
     activate(a);
-    // The choice and the amount are cleared; the success toast carries the backend's text.
+    // The choice and the amount are cleared; the success toast carries the
+    // backend's text, in the till's Arabic.
     EXPECT_TRUE(a.cash()->selectedTerminalName.isEmpty());
     EXPECT_EQ(a.cash()->amount, 0);
-    EXPECT_EQ(toasts(a, ToastType::SUCCESS), QStringList{trKey("success_label") + " / Cash request sent"});
+    EXPECT_EQ(toasts(a, ToastType::SUCCESS), QStringList{trKey("success_label") + QString::fromUtf8(" / تم إرسال طلب النقد")});
     EXPECT_EQ(a.cash()->sentRequestList.size(), 1);
 
     // B accepts in the popup; A is on its close screen.

@@ -3,7 +3,6 @@
 #include "common/components/common_button.h"
 #include "common/components/common_time_component.h"
 #include "common/components/rebuild_region.h"
-#include "common/screens/placeholder_screen.h"
 #include "modules/home/screens/home.h"
 #include "modules/sales/screens/category.h"
 #include "modules/sales/screens/sales.h"
@@ -42,8 +41,6 @@ QStringList stripTabs(QWidget* strip) {
 QString shown(RebuildRegion* region) {
     QWidget* content = region->content();
     if (!content) return "(none)";
-    if (auto* placeholder = content->findChild<PlaceholderScreen*>()) return placeholder->screenName();
-    if (auto* p = qobject_cast<PlaceholderScreen*>(content)) return p->screenName();
     if (content->findChild<SalesPending*>()) return "SalesPending";
     if (content->findChild<TableListComponent*>()) return "TableListComponent";
     if (content->findChild<SalesProductView*>()) return "SalesProductView";

@@ -435,7 +435,8 @@ TEST_F(SubmissionTest, AnOfflineOrderIsSavedAndReportedAndTakesItsAddedLinesOffl
     auto requests = stored<OrderInitRequestModel>("orderinit_req");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].txnChannelType, "OFF");
-    EXPECT_EQ(sales->hooks, QStringList({"paperWidth", "title", "receipt"}));
+    EXPECT_EQ(sales->hooks, QStringList({"tickets", "paperWidth", "title", "receipt", "printTickets"}));
+    EXPECT_EQ(sales->ticketLines, QList<int>{1}); // the kitchen gets the offline order at its save
 
     // Back online, lines added to the offline order still stay on the till.
     common->isOnline = true;

@@ -1,5 +1,7 @@
 #include "settings_dialogs/settings_fixture.h"
 
+#include "routes/app_routes.h"
+
 #include "common/components/common_input_field.h"
 #include "modules/home/screens/sub_screens/change_password_alert.h"
 #include "modules/home/screens/sub_screens/change_password_input_text.h"
@@ -120,6 +122,21 @@ TEST_F(ChangePasswordTest, SuccessShowsTheAlertAndErrorsEmptyTheEntries) {
     // Only the session holder's report of the failed call, never a success.
     for (const QString& toast : widgets->okToasts) EXPECT_FALSE(toast.startsWith(tr("info_label")));
     EXPECT_EQ(dialogs->count(), 1);
+}
+
+// OK on the success alert ends the session on the sign-in page with no
+// dialog left over it: neither the alert nor the change-password dialog.
+TEST_F(ChangePasswordTest, OkAfterASuccessLeavesNoDialogOverTheSignInPage) {
+    open();
+    fill("Cashier@123", "Next@123", "Next@123");
+    tap("updateButton");
+    ASSERT_TRUE(waitUntil([&] { return !widgets->alerts.isEmpty() && dialogs->count() == 2; })) << dialogs->count();
+    ASSERT_TRUE(widgets->lastAlert.onOk);
+    widgets->lastAlert.onOk();
+    flush();
+    EXPECT_EQ(dialogs->count(), 0);
+    EXPECT_TRUE(waitUntil([&] { return navigation.calls.contains("offAll " + Routes::login); }))
+        << navigation.calls.join(", ").toStdString();
 }
 
 // Each eye shows or hides its own field only; the state is kept when the

@@ -25,12 +25,12 @@ TEST_F(SettingsTest, CategoryRequestSendsCompanyAndLanguageAndMarksStoredGroups)
     int tags = 0;
     onUpdate(home, {QStringLiteral("printer-category-details")}, home, [&] { ++tags; });
     useLanguage("ar_SA");
-    runTask(home->fetchPrinterCategory({QStringLiteral("IG2"), QStringLiteral("IG9")}));
+    runTask(home->fetchPrinterCategory({QStringLiteral("G2"), QStringLiteral("IG9")}));
     const auto sent = backend->requestsTo("api/auth/erp/inventory/list-company-inventory-item-group");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].body.toStdString(), R"({"companyCode":"C101","languageId":"3"})");
     EXPECT_FALSE(sent[0].bearer().isEmpty());
-    EXPECT_EQ(marked(home->printerCategories), QStringList({"IG1", "IG2*", "IG3"}));
+    EXPECT_EQ(marked(home->printerCategories), QStringList({"G1", "G2*", "G3"}));
     EXPECT_FALSE(home->printerCategoriesFailed);
     EXPECT_FALSE(home->isPrinterLoading);
     EXPECT_EQ(tags, 2);
@@ -50,7 +50,7 @@ TEST_F(SettingsTest, CategoryRequestSendsCompanyAndLanguageAndMarksStoredGroups)
     runTask(home->fetchPrinterCategory({}));
     EXPECT_EQ(backend->requestsTo("api/auth/erp/inventory/list-company-inventory-item-group").last().body.toStdString(),
               R"({"companyCode":"C101","languageId":"1"})");
-    EXPECT_EQ(marked(home->printerCategories), QStringList({"IG1", "IG2", "IG3"}));
+    EXPECT_EQ(marked(home->printerCategories), QStringList({"G1", "G2", "G3"}));
 }
 
 // A group member of the wrong kind makes the whole reply unreadable.
@@ -89,37 +89,37 @@ TEST_F(SettingsTest, CategoryDecodingRefusesMembersOfAnotherKind) {
 // save that follows keeps the printer's stored categories; another printer's
 // groups from the request before never reach it.
 TEST_F(SettingsTest, FailedCategoryRequestKeepsTheStoredCategories) {
-    storeList(Json::array({record("Front", "Y", "N", ids({"IG1"})), record("Back", "N", "N", ids({"IG3"}))}));
+    storeList(Json::array({record("Front", "Y", "N", ids({"G1"})), record("Back", "N", "N", ids({"G3"}))}));
     runTask(home->getSavedPrinters());
     for (const char* failure : {"500", "badGroup"}) {
         SCOPED_TRACE(failure);
         // The groups of Front are on offer, one of them marked.
         backend->state()["itemGroupFailure"] = nullptr;
-        runTask(home->fetchPrinterCategory({QStringLiteral("IG1")}));
+        runTask(home->fetchPrinterCategory({QStringLiteral("G1")}));
         ASSERT_EQ(home->printerCategories.size(), 3);
         // Back's request fails.
         backend->state()["itemGroupFailure"] = failure;
-        runTask(home->fetchPrinterCategory({QStringLiteral("IG3")}));
+        runTask(home->fetchPrinterCategory({QStringLiteral("G3")}));
         EXPECT_TRUE(home->printerCategories.isEmpty());
         EXPECT_TRUE(home->printerCategoriesFailed);
         EXPECT_FALSE(home->isPrinterLoading);
         EXPECT_TRUE(widgets->okToasts.isEmpty());
         runTask(home->getSelectedCategory(QStringLiteral("Back")));
-        EXPECT_EQ(stored()[1]["categoryids"], ids({"IG3"}));
-        EXPECT_EQ(stored()[0]["categoryids"], ids({"IG1"}));
+        EXPECT_EQ(stored()[1]["categoryids"], ids({"G3"}));
+        EXPECT_EQ(stored()[0]["categoryids"], ids({"G1"}));
     }
     // A request that succeeds again makes saving possible again.
     backend->state()["itemGroupFailure"] = nullptr;
-    runTask(home->fetchPrinterCategory({QStringLiteral("IG3")}));
+    runTask(home->fetchPrinterCategory({QStringLiteral("G3")}));
     EXPECT_FALSE(home->printerCategoriesFailed);
     home->printerCategories[0].isSelected = true;
     runTask(home->getSelectedCategory(QStringLiteral("Back")));
-    EXPECT_EQ(stored()[1]["categoryids"], ids({"IG1", "IG3"}));
+    EXPECT_EQ(stored()[1]["categoryids"], ids({"G1", "G3"}));
 }
 
 // "data" empty, missing or not a list offers no group; saving then stores [].
 TEST_F(SettingsTest, CategoryReplyWithoutGroupsOffersNone) {
-    storeList(Json::array({record("Front", "Y", "N", ids({"IG1"}))}));
+    storeList(Json::array({record("Front", "Y", "N", ids({"G1"}))}));
     runTask(home->getSavedPrinters());
     const std::vector<std::pair<const char*, Json>> replies = {
         {"empty list", Json{{"responseCode", 1}, {"data", Json::array()}}},
@@ -130,7 +130,7 @@ TEST_F(SettingsTest, CategoryReplyWithoutGroupsOffersNone) {
         SCOPED_TRACE(what);
         backend->route("POST", "api/auth/erp/inventory/list-company-inventory-item-group",
                        [body](const TestBackend::Request&) { return TestBackend::Reply::json(body); });
-        runTask(home->fetchPrinterCategory({QStringLiteral("IG1")}));
+        runTask(home->fetchPrinterCategory({QStringLiteral("G1")}));
         EXPECT_TRUE(home->printerCategories.isEmpty());
         EXPECT_FALSE(home->printerCategoriesFailed);
     }
@@ -150,9 +150,9 @@ TEST_F(SettingsTest, SaveStoresBarcodeThenCategoriesTogether) {
         Json frontIdsAfter;
     };
     const std::vector<Case> cases = {
-        {"tick barcode, two groups", "N", true, {"IG1", "IG3"}, {"Y", "N"}, ids({"IG1", "IG3"})},
+        {"tick barcode, two groups", "N", true, {"G1", "G3"}, {"Y", "N"}, ids({"G1", "G3"})},
         {"clear barcode, none chosen", "Y", false, {}, {"N", "N"}, Json::array()},
-        {"clear barcode of another, one group", "N", false, {"IG2"}, {"N", "Y"}, ids({"IG2"})},
+        {"clear barcode of another, one group", "N", false, {"G2"}, {"N", "Y"}, ids({"G2"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -143,7 +143,7 @@ TEST_F(SettingsDialogsTest, SettingsDialogMirrorsInArabic) {
 
 // The moves between the printer dialogs, as a cashier makes them.
 TEST_F(SettingsDialogsTest, MovesBetweenThePrinterDialogs) {
-    storeList(Json::array({record("Front", "Y", "N", Json::array({"IG2"}))}));
+    storeList(Json::array({record("Front", "Y", "N", Json::array({"G2"}))}));
     systemPrinters = QStringList({"Front", "Kitchen"});
     openSaved();
     tap("backButton");
@@ -183,7 +183,7 @@ TEST_F(SettingsDialogsTest, MovesBetweenThePrinterDialogs) {
     openDetailOf(0);
     tap("saveButton");
     expectNone();
-    EXPECT_EQ(stored()[0]["categoryids"], Json::array({"IG2"}));
+    EXPECT_EQ(stored()[0]["categoryids"], Json::array({"G2"}));
     openDetailOf(0);
     tap("removePrinterButton");
     expectOnly("SavedPrintersAlert");
@@ -253,7 +253,7 @@ TEST_F(SettingsDialogsTest, DiscoveryDialogAddsPrinters) {
 // The detail dialog: the default, the paper size stored when chosen and kept
 // after Back, categories by layout, the barcode flag and SAVE.
 TEST_F(SettingsDialogsTest, DetailDialogStoresWhatItShould) {
-    storeList(Json::array({record("Front", "Y", "N", Json::array({"IG1"})), record("Back", "N", "Y", Json::array(), "240")}));
+    storeList(Json::array({record("Front", "Y", "N", Json::array({"G1"})), record("Back", "N", "Y", Json::array(), "240")}));
     for (const char* locale : {"en_EN", "ar_SA"}) {
         SCOPED_TRACE(locale);
         const bool arabic = QString::fromLatin1(locale) == "ar_SA";
@@ -293,7 +293,7 @@ TEST_F(SettingsDialogsTest, DetailDialogStoresWhatItShould) {
         tapWidget(find("barcodeRow"));
         tap("saveButton");
         expectNone();
-        ASSERT_TRUE(waitUntil([&] { return stored()[1]["categoryids"] == Json::array({"IG2"}); }));
+        ASSERT_TRUE(waitUntil([&] { return stored()[1]["categoryids"] == Json::array({"G2"}); }));
         EXPECT_EQ(texts(stored(), "isBarcodePrinter"), QStringList({"N", "N"}));
 
         // Set as Default stores the flags and says so; the dialog stays.
@@ -308,14 +308,14 @@ TEST_F(SettingsDialogsTest, DetailDialogStoresWhatItShould) {
         EXPECT_EQ(visible("defaultBadge")[0]->parentWidget(), visible("savedPrinterTile")[1]);
         tap("dialogClose");
         // Back to the start for the other language.
-        storeList(Json::array({record("Front", "Y", "N", Json::array({"IG1"})), record("Back", "N", "Y", Json::array(), "240")}));
+        storeList(Json::array({record("Front", "Y", "N", Json::array({"G1"})), record("Back", "N", "Y", Json::array(), "240")}));
     }
 }
 
 // A failed category request shows the failure; SAVE keeps the printer's
 // stored categories.
 TEST_F(SettingsDialogsTest, FailedCategoriesAreShownAndKept) {
-    storeList(Json::array({record("Front", "Y", "N", Json::array({"IG1", "IG3"}))}));
+    storeList(Json::array({record("Front", "Y", "N", Json::array({"G1", "G3"}))}));
     for (const char* failure : {"500", "badGroup"}) {
         SCOPED_TRACE(failure);
         backend->state()["itemGroupFailure"] = failure;
@@ -326,14 +326,14 @@ TEST_F(SettingsDialogsTest, FailedCategoriesAreShownAndKept) {
         tap("saveButton");
         expectNone();
         ASSERT_TRUE(waitUntil([&] { return printer_list::text(stored()[0], "isBarcodePrinter") == "Y"; }));
-        EXPECT_EQ(stored()[0]["categoryids"], Json::array({"IG1", "IG3"}));
-        storeList(Json::array({record("Front", "Y", "N", Json::array({"IG1", "IG3"}))}));
+        EXPECT_EQ(stored()[0]["categoryids"], Json::array({"G1", "G3"}));
+        storeList(Json::array({record("Front", "Y", "N", Json::array({"G1", "G3"}))}));
     }
 }
 
 // The pictures for people, at the widths the cashiers use.
 TEST_F(SettingsDialogsTest, GalleryAtOtherWidths) {
-    storeList(Json::array({record("Front", "Y", "N", Json::array({"IG1"})), record("Back", "N")}));
+    storeList(Json::array({record("Front", "Y", "N", Json::array({"G1"})), record("Back", "N")}));
     systemPrinters = QStringList({"Front", "Kitchen", "Bar"});
     struct Size {
         const char* name;

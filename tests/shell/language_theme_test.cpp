@@ -194,6 +194,15 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     keys << "save_outcome_unknown_label"
          << "save_found_pending_label"
          << "save_check_failed_label";
+    // The network printer dialog: its test print, receipts and kitchen
+    // groups, and what keeps an entry from being saved.
+    keys << "test_print_label"
+         << "receipt_printer_label"
+         << "kitchen_groups_label"
+         << "printer_name_required_label"
+         << "printer_ip_not_valid_label"
+         << "printer_port_not_valid_label"
+         << "printer_already_saved_label";
 
     const auto tables = Languages::keys();
     ASSERT_EQ(tables.size(), 2);

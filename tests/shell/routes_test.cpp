@@ -2,7 +2,6 @@
 
 #include "common/controllers/language_controller.h"
 #include "common/controllers/theme_controller.h"
-#include "common/screens/placeholder_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/customerscreen/controllers/customer_screen_controller.h"
 #include "modules/home/controllers/home_controller.h"

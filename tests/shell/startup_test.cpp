@@ -7,7 +7,6 @@
 #include "common/components/text_view.h"
 #include "common/crenn/store_startup.h"
 #include "crenn/crenn.h"
-#include "common/screens/placeholder_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/customerscreen/controllers/customer_screen_controller.h"
 #include "modules/home/controllers/home_controller.h"

@@ -432,18 +432,18 @@ TEST_F(TerminalDaysTest, TheOpeningPickerOffersEveryRiyalNoteAndCoinWithWholeCoi
                     EXPECT_LE(QLineF(centre, corner).length(), face.disc.width() / 2) << coin->text().toStdString();
         }
         const QString halala = tr("halala_label");
-        EXPECT_EQ(coins, QStringList({"50 " + halala, "25 " + halala}));
-        // One tap on each (a tap rebuilds the picker): 886.75 counted in.
+        EXPECT_EQ(coins, QStringList({"50 " + halala, "25 " + halala, "10 " + halala, "5 " + halala, "1 " + halala}));
+        // One tap on each (a tap rebuilds the picker): 886.91 counted in.
         for (int i = 0; i < 8; ++i) {
             settle();
             QTest::mouseClick(picker->findChildren<CurrencyNoteButton*>().at(i), Qt::LeftButton);
         }
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 5; ++i) {
             settle();
             QTest::mouseClick(picker->findChildren<CurrencyCoinButton*>().at(i), Qt::LeftButton);
         }
         settle();
-        EXPECT_TRUE(waitUntil([&] { return terminal->openTerminalRequest.openingbalance == "886.75"; }))
+        EXPECT_TRUE(waitUntil([&] { return terminal->openTerminalRequest.openingbalance == "886.91"; }))
             << terminal->openTerminalRequest.openingbalance.toStdString();
         EXPECT_TRUE(view.grab().save(galleryDir() + "/terminal_opening_riyals_" + locale.left(2) + ".png"));
     }

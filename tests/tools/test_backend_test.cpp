@@ -120,8 +120,9 @@ TEST(TestBackendTest, TheDemoMerchantHasRiyalsAReturnsCashierAndPicturesItServes
         for (const auto& entry : info["merchantDetails"]["currencyDetails"]["defaultCurrency"]["currencyNoteDetails"])
             money << QString::fromStdString(entry["currencyType"].get<std::string>()) + " " +
                          QString::number(entry["noteValue"].get<double>());
+        // Every Saudi coin a shop counts: any opening amount can be tapped.
         EXPECT_EQ(money, QStringList({"N 500", "N 200", "N 100", "N 50", "N 20", "N 10", "N 5", "N 1", "C 0.5",
-                                      "C 0.25"}));
+                                      "C 0.25", "C 0.1", "C 0.05", "C 0.01"}));
         EXPECT_EQ(info["merchantDetails"]["setting"]["posReturnSuperPermission"], "Y");
         bool returns = false;
         for (const auto& menu : info["menuList"]) returns = returns || menu.value("menuCode", 0) == 590;

@@ -29,6 +29,14 @@ std::optional<Json> terminal(TestBackend& backend, const std::string& id) {
 
 // The time of a request or answer as the backend writes it: the merchant's
 // local time (Saudi Arabia, three hours ahead of UTC) with its offset.
+// A reply's message in the language the till asked in ("languageId" 3, as
+// a number or a text, is Arabic), as the merchant backend answers.
+QString inLanguage(const Json& body, const char* english, const char* arabic) {
+    const Json id = body.is_object() ? body.value("languageId", Json(nullptr)) : Json(nullptr);
+    const bool isArabic = (id.is_number_integer() && id.get<int>() == 3) || (id.is_string() && id == "3");
+    return isArabic ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
+}
+
 std::string nowText() {
     const QDateTime local = QDateTime::currentDateTimeUtc().toOffsetFromUtc(3 * 3600);
     return (local.toString(QStringLiteral("MM/dd/yyyy HH:mm")) + QStringLiteral(" +0300")).toStdString();
@@ -92,7 +100,7 @@ void registerCashTransferRoutes(TestBackend& backend) {
         data.erase("fromTerminalCashier");
         data["fromTerminal"].erase("globalposTerminalMaster");
         data["toTerminal"].erase("globalposTerminalMaster");
-        return TestBackend::Reply::ok(data, QStringLiteral("Cash request sent"));
+        return TestBackend::Reply::ok(data, inLanguage(body, "Cash request sent", "تم إرسال طلب النقد"));
     });
 
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos/cash-transfer/list"), [&backend](const TestBackend::Request& request) {
@@ -120,8 +128,9 @@ void registerCashTransferRoutes(TestBackend& backend) {
             r["modDate"] = nowText();
             // The day of the giving counter that answered, for its day-close report.
             r["answerShiftId"] = body.value("posShiftId", Json(nullptr));
-            return TestBackend::Reply::ok(nullptr, status == "P" ? QStringLiteral("Cash request accepted")
-                                                                 : QStringLiteral("Cash request rejected"));
+            return TestBackend::Reply::ok(nullptr, status == "P"
+                                                       ? inLanguage(body, "Cash request accepted", "تم قبول طلب النقد")
+                                                       : inLanguage(body, "Cash request rejected", "تم رفض طلب النقد"));
         }
         return TestBackend::Reply::fail(QStringLiteral("Request not found"));
     });

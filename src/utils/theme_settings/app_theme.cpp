@@ -22,7 +22,20 @@ void AppTheme::setMode(ThemeMode mode) {
     emit changed();
 }
 
+void AppTheme::holdLight() {
+    const bool was = isDark();
+    ++lightHolds_;
+    if (was) setMode(mode_);
+}
+
+void AppTheme::releaseLight() {
+    if (lightHolds_ == 0) return;
+    --lightHolds_;
+    if (lightHolds_ == 0 && isDark()) setMode(mode_);
+}
+
 const ThemeData& AppTheme::current() const {
+    if (lightHolds_ > 0) return lightTheme();
     const bool dark = mode_ == ThemeMode::Dark || (mode_ == ThemeMode::System && systemDark_);
     return dark ? darkTheme() : lightTheme();
 }

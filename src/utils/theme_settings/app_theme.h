@@ -19,6 +19,12 @@ public:
     // the platform's own palette is dark.
     const ThemeData& current() const;
     bool isDark() const { return current().dark; }
+    // A page drawn on fixed light backgrounds (the sign-in page) holds the
+    // light theme while it is shown, whatever the mode, so that its texts,
+    // fields and buttons stay readable; the mode applies again when the
+    // last hold is let go.
+    void holdLight();
+    void releaseLight();
 
 signals:
     void changed();
@@ -27,4 +33,5 @@ private:
     AppTheme();
     ThemeMode mode_ = ThemeMode::System;
     bool systemDark_ = false;
+    int lightHolds_ = 0;
 };

@@ -358,6 +358,11 @@ QCoro::Task<> AuthController::reSendOTP(ReSendOtpRequestModel request) {
     update({QStringLiteral("forgot")});
 }
 
+namespace {
+// More dialogs than the till ever stacks: closing stops there in any case.
+constexpr int kMaxStackedDialogs = 16;
+} // namespace
+
 QCoro::Task<> AuthController::changePassword(ChangePasswordRequestModel request) {
     if (changeRunning_) co_return;
     QPointer<AuthController> self(this);
@@ -382,10 +387,13 @@ QCoro::Task<> AuthController::changePassword(ChangePasswordRequestModel request)
             options.onCancelClick = [] {
                 if (Feedback* f = feedback()) f->closeDialog();
             };
-            // The old session ends before the sign-in screen opens.
+            // The old session ends before the sign-in screen opens; the
+            // change-password dialog under the alert goes with it, or it
+            // would stand over the sign-in page.
             showAlert(trKey(QStringLiteral("info_label")), trKey(QStringLiteral("password_change_success_label")),
                       [self] {
-                          if (Feedback* f = feedback()) f->closeDialog();
+                          if (Feedback* f = feedback())
+                              for (int open = 0; open < kMaxStackedDialogs && f->isDialogOpen(); ++open) f->closeDialog();
                           if (self) launch(self->logoutApplication(false), QStringLiteral("signing out"));
                       },
                       options);

@@ -1,5 +1,6 @@
 #include "modules/authentication/screens/forgot_password_screens.h"
 
+#include "common/components/light_theme_hold.h"
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
 #include "common/components/common_button.h"
@@ -40,6 +41,7 @@ void forgotFailed(const char* titleKey, const char* textKey) {
 
 // The page under both reset screens: white, scrolling, centred column.
 QVBoxLayout* page(QWidget* screen) {
+    holdLightTheme(screen);
     screen->setAutoFillBackground(true);
     QPalette pal = screen->palette();
     pal.setColor(QPalette::Window, AppColors::white());

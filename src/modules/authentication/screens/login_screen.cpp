@@ -1,5 +1,6 @@
 #include "modules/authentication/screens/login_screen.h"
 
+#include "common/components/light_theme_hold.h"
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
 #include "common/components/box_view.h"
@@ -175,6 +176,9 @@ InitialLoadingScreen::InitialLoadingScreen(QWidget* parent) : QWidget(parent) {
 
 LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LoginScreen"));
+    // Built in the light theme: a dark theme left from the last session (or
+    // remembered at start) would draw light texts on the white card.
+    holdLightTheme(this);
     auto& registry = Registry::instance();
     auth_ = registry.isRegistered<AuthController>() ? registry.find<AuthController>() : nullptr;
     setAutoFillBackground(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/home/models/network_printer_entry.h"
 #include "modules/home/models/printer_category_response.h"
 #include "modules/payment/models/swipe_card_response_model.h"
 #include "modules/printer/model/printer_model.h"
@@ -98,9 +99,10 @@ public:
     QCoro::Task<> storePrintertoShared(PrinterModel printer);
     // Makes the printers at the address the default, every other not.
     QCoro::Task<> setdefaultPrinter(QString address);
-    // Removes the last printer at the address; when it leaves no default,
-    // the first printer that remains becomes the default.
-    QCoro::Task<> updateLocalSavedPrinter(QString address);
+    // Removes the last printer at the address (and at the port, when one is
+    // given: a print server serves several printers on one address); when it
+    // leaves no default, the first printer that remains becomes the default.
+    QCoro::Task<> updateLocalSavedPrinter(QString address, std::optional<QString> port = std::nullopt);
     // Marks or unmarks the printers at the address as the barcode label
     // printer (marking clears every other) and stores printerList.
     QCoro::Task<> saveBarcodePrinter(QString address, bool isBarcodePrinter);
@@ -110,6 +112,25 @@ public:
     QCoro::Task<> getSelectedCategory(QString address);
     // Stores printerList after the setup dialog changed a paper width.
     QCoro::Task<> setPrinterPaperWidth();
+    // Saves a network printer as the cashier entered it: a new one, or the
+    // saved one at the position editing holds, found again by its address
+    // and port when the list has changed since. Nothing is stored when the
+    // entry has a problem, which is answered. A default entry takes the
+    // receipts from every other printer; its kitchen groups are stored as
+    // given. Reloads both controllers' default printer, announces
+    // "printer-list" and says "printer_saved_label".
+    struct SavedNetworkPrinter {
+        int index = -1;
+        QString address;
+        QString port;
+    };
+    QCoro::Task<std::optional<NetworkPrinterProblem>> saveNetworkPrinter(
+        NetworkPrinterEntry entry, std::optional<SavedNetworkPrinter> editing = std::nullopt);
+    // Prints a test page naming the entry on the printer at its address and
+    // port. A problem of the address or port is answered before any
+    // connection; a printer that cannot be reached shows the failed toast.
+    // True when the page was sent.
+    QCoro::Task<bool> testNetworkPrinter(NetworkPrinterEntry entry);
     // --- end printers ---
 
     // --- printer setup ---

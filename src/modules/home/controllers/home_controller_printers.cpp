@@ -4,9 +4,12 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/services/feedback_routines.h"
+#include "modules/home/models/paper_width_model.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/printer/model/printer_model.h"
 #include "platform/registry.h"
+#include "modules/printer/dispatch/print_paths.h"
+#include "modules/printer/dispatch/test_page.h"
 #include "platform/translator.h"
 
 namespace {
@@ -28,7 +31,84 @@ QCoro::Task<> reloadDefaultPrinters(bool withCommon) {
         co_await common->loadDefaultPrinter();
 }
 
+// The position of the saved network printer the dialog edits: the one it was
+// opened on when it is still there, else the last at its address and port.
+int networkRecordAt(const Json& list, const HomeController::SavedNetworkPrinter& saved) {
+    auto isIt = [&saved](const Json& record) {
+        return printer_list::type(record) == QLatin1String("NP") && atAddress(record, saved.address) &&
+               printer_list::port(record) == saved.port;
+    };
+    if (saved.index >= 0 && saved.index < int(list.size()) && isIt(list[size_t(saved.index)])) return saved.index;
+    for (int i = int(list.size()) - 1; i >= 0; --i)
+        if (isIt(list[size_t(i)])) return i;
+    return -1;
+}
+
+Json networkRecord(const NetworkPrinterEntry& entry, Json record) {
+    record["printerName"] = wire::toStd(entry.name);
+    record["printerIp"] = wire::toStd(entry.address);
+    record["printerType"] = "NP";
+    record["printerPort"] = wire::toStd(entry.port);
+    record["defaultFlag"] = entry.isDefault ? "Y" : "N";
+    record["paperWidth"] = wire::toStd(entry.paperWidth);
+    Json ids = Json::array();
+    for (const QString& id : entry.categoryIds) ids.push_back(wire::toStd(id));
+    record["categoryids"] = std::move(ids);
+    return record;
+}
+
 } // namespace
+
+QCoro::Task<std::optional<NetworkPrinterProblem>> HomeController::saveNetworkPrinter(
+    NetworkPrinterEntry entry, std::optional<SavedNetworkPrinter> editing) {
+    QPointer<HomeController> self(this);
+    ensureRegistered<PaymentController>();
+    entry = entry.normalised();
+    if (!PaperWidthModel::getPaperName(entry.paperWidth)) entry.paperWidth = QStringLiteral("370");
+    std::optional<NetworkPrinterProblem> problem;
+    std::optional<Json> written = co_await printer_list::update(
+        [&entry, &editing, &problem](std::optional<Json> stored) -> std::optional<Json> {
+            Json list = stored ? std::move(*stored) : Json::array();
+            if (!list.is_array()) list = Json::array();
+            const int at = editing ? networkRecordAt(list, *editing) : -1;
+            problem = checkNetworkPrinter(entry, list, at >= 0 ? std::optional<int>(at) : std::nullopt);
+            if (problem) return std::nullopt;
+            if (at >= 0) {
+                list[size_t(at)] = networkRecord(entry, list[size_t(at)]);
+            } else {
+                PrinterModel model;
+                model.printerType = QStringLiteral("NP");
+                list.push_back(networkRecord(entry, model.toJson()));
+            }
+            // Receipts go to one printer: the entry takes them from the others.
+            if (entry.isDefault) {
+                const int mine = at >= 0 ? at : int(list.size()) - 1;
+                for (int i = 0; i < int(list.size()); ++i)
+                    if (i != mine) setText(list[size_t(i)], "defaultFlag", "N");
+            }
+            return list;
+        });
+    if (problem) co_return problem;
+    if (!self || !written) co_return std::nullopt;
+    printerList = std::move(*written);
+    co_await reloadDefaultPrinters(true);
+    if (!self) co_return std::nullopt;
+    update({QStringLiteral("printer-list")});
+    auto toast = showToast(trKey(QStringLiteral("printer_saved_label")));
+    Q_UNUSED(toast);
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> HomeController::testNetworkPrinter(NetworkPrinterEntry entry) {
+    entry = entry.normalised();
+    if (checkNetworkAddress(entry)) co_return false;
+    const QString paperName = PaperWidthModel::getPaperName(entry.paperWidth).value_or(QStringLiteral("80 mm"));
+    const QStringList lines = {trKey(QStringLiteral("test_print_label")), entry.name,
+                               entry.address + QStringLiteral(" : ") + entry.port, paperName};
+    const bool sent = co_await test_page::printNetwork(entry.address, entry.port, entry.paperWidth, lines);
+    if (!sent) print_paths::failedToast(QString(), QStringLiteral("failed_label"));
+    co_return sent;
+}
 
 QCoro::Task<Json> HomeController::getSavedPrinters() {
     QPointer<HomeController> self(this);
@@ -84,17 +164,17 @@ QCoro::Task<> HomeController::setdefaultPrinter(QString address) {
     co_await reloadDefaultPrinters(true);
 }
 
-QCoro::Task<> HomeController::updateLocalSavedPrinter(QString address) {
+QCoro::Task<> HomeController::updateLocalSavedPrinter(QString address, std::optional<QString> port) {
     QPointer<HomeController> self(this);
     ensureRegistered<PaymentController>();
     std::optional<Json> written =
-        co_await printer_list::update([&address](std::optional<Json> stored) -> std::optional<Json> {
+        co_await printer_list::update([&address, &port](std::optional<Json> stored) -> std::optional<Json> {
             if (!stored) return std::nullopt;
             Json list = std::move(*stored);
             int removeAt = -1;
             bool otherDefault = false;
             for (int i = 0; i < int(list.size()); ++i) {
-                const bool here = atAddress(list[i], address);
+                const bool here = atAddress(list[i], address) && (!port || printer_list::port(list[i]) == *port);
                 if (here) removeAt = i;
                 if (!here && printer_list::text(list[i], "defaultFlag") == QLatin1String("Y")) otherDefault = true;
             }

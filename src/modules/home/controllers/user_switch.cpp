@@ -108,6 +108,12 @@ QCoro::Task<> noDayRoad() {
     if (terminal) {
         terminal->terminalId = QStringLiteral("");
         terminal->shiftId = QStringLiteral("");
+        // The header names the counter and cashier of an open day: the one
+        // of the user before has nothing to do with this user.
+        terminal->cashierName = QStringLiteral("");
+        terminal->terminalNameEnglish = QStringLiteral("");
+        terminal->terminalNameArabic = QStringLiteral("");
+        terminal->update({QStringLiteral("terminal")});
         sales_reply::detach(terminal->getTerminalList(), "the counter list load");
     }
     if (mobile()) {

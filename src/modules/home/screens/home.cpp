@@ -9,7 +9,6 @@
 #include "common/components/turning_sync_mark.h"
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
-#include "common/screens/placeholder_screen.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"

@@ -147,6 +147,9 @@ QString PaymentController::openOrderId() const {
 }
 
 QCoro::Task<> PaymentController::fetchBankData() {
+    // A till that knows it is offline asks nothing and says nothing: the
+    // brands it had stay, and the cashier has been told of the connection.
+    if (!sales_reply::isOnline()) co_return;
     QPointer<PaymentController> self(this);
     bankListResponse.isLoading = true;
     update({QStringLiteral("bank-type")});

@@ -37,7 +37,8 @@ void applyDiscount(PaymentController* payment);
 // Promo and coupon checks: online only, else the offline toast.
 void applyPromo(PaymentController* payment);
 void applyCoupon(PaymentController* payment);
-// The coupon scanner: no camera scanner on this platform; says so.
+// The coupon scanner: the camera scanner dialog (online only, else the
+// offline toast); the code is typed or read by a scanner that types it.
 void openCouponScanner();
 
 // The customer and loyalty dialog, online only.

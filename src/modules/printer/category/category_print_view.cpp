@@ -28,6 +28,13 @@ ReceiptText ticketTxt(const QString& text, ReceiptStyle style, Qt::Alignment ali
     return t;
 }
 
+// A line's English unit: its unit's name, or for a line added to a saved
+// order, which the cart prints before it has unit details, its own.
+QString ticketUnitName(const OrderItems& line) {
+    if (line.unitDetails) return rc::orEmpty(line.unitDetails->unitName);
+    return rc::orEmpty(line.unit);
+}
+
 ReceiptCell emptyCell(int share) {
     return rc::cell({}, share, kTicketLeft);
 }
@@ -116,7 +123,7 @@ QList<ReceiptRow> categoryPrintViewItemRows(const OrderItems& line) {
     QList<ReceiptRow> rows;
     rows << ReceiptRow::of(
         {rc::cell({ticketTxt(rc::orEmpty(line.itemName), kText18)}, 3, kTicketLeft),
-         rc::cell({ticketTxt(line.unitDetails ? rc::orEmpty(line.unitDetails->unitName) : QString(), kText14)}, 1, kTicketRight),
+         rc::cell({ticketTxt(ticketUnitName(line), kText14)}, 1, kTicketRight),
          rc::cell({ticketTxt(rc::orEmpty(line.purchaseCount), kText14)}, 1, kTicketCentre)});
     if (!line.itemNotes) return rows;
     for (const AdditionalNotes& note : *line.itemNotes) {
@@ -163,13 +170,16 @@ QList<ReceiptRow> categoryPrintArabicItemRows(const OrderItems& line, const QStr
     else if (!master) arabicName = rc::orEmpty(line.itemName);
     QList<ReceiptText> name{ticketTxt(arabicName, kText15)};
     if (both) name << ticketTxt(rc::orEmpty(line.itemName), kText15);
-    const QString unitEn =
-        (line.unitDetails ? rc::orEmpty(line.unitDetails->unitName) : QString()) + QStringLiteral(" ");
-    QString unitAr;
-    if (!line.globalinventoryUnits)
-        unitAr = unitEn;
-    else if (line.unitDetails && line.unitDetails->globalinventoryUnits)
-        unitAr = rc::orEmpty(line.unitDetails->globalinventoryUnits->unitName);
+    const QString unitEn = ticketUnitName(line) + QStringLiteral(" ");
+    // The unit master's Arabic name wherever the line carries one: a saved
+    // order's lines hold it under their unit only. A unit without one prints
+    // its English name.
+    QString unitAr = unitEn;
+    if (line.unitDetails && line.unitDetails->globalinventoryUnits &&
+        !rc::orEmpty(line.unitDetails->globalinventoryUnits->unitName).isEmpty())
+        unitAr = *line.unitDetails->globalinventoryUnits->unitName;
+    else if (!line.unitDetails && !rc::orEmpty(line.itemNameUnittAR).isEmpty())
+        unitAr = *line.itemNameUnittAR;
     QList<ReceiptText> unit{ticketTxt(unitAr, kText15)};
     if (both) unit << ticketTxt(unitEn, kText15);
     rows << ReceiptRow::of({rc::cell(name, 3, kTicketRight), rc::fixedCell({}, kNameGap, kTicketRight), rc::cell(unit, 2, kTicketRight),

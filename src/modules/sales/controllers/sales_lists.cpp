@@ -7,6 +7,7 @@
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/printer/category/kitchen_sent_lines.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
@@ -468,7 +469,14 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
         hasOrderDetails = true;
         orderResponse.data = *order;
         if (full) {
-            co_await categoriseItems(order->orderItemList.value_or(QList<OrderItems>()));
+            // Only lines the kitchen has not had get a ticket: those of a
+            // saved order went to it when they were saved.
+            const QList<OrderItems> lines = order->orderItemList.value_or(QList<OrderItems>());
+            const QSet<QString> sent = co_await kitchen_sent_lines::load();
+            if (!self) co_return;
+            co_await categoriseItems(kitchen_sent_lines::notYetSent(lines, sent));
+            if (!self) co_return;
+            co_await kitchen_sent_lines::remember(lines);
             if (!self) co_return;
         }
         co_await orderDetailsSettings(isReturn, false, isCompletd);

@@ -5,6 +5,7 @@
 #include "common/controllers/common_controller.h"
 #include "common/models/fetch_data_request_model.h"
 #include "common/services/feedback_routines.h"
+#include "crenn/read_write_sync.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"

@@ -11,6 +11,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/live_order/models/order_init_socket_model.h"
+#include "modules/printer/category/kitchen_sent_lines.h"
 #include "modules/reservation/controllers/reservation_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -204,7 +205,12 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
                 if (!self) co_return;
                 if (mirrored.orderId) orderResponse.data = mirrored;
                 // The backend holds the order even when its local copy failed.
-                co_await categoriseItems(orderResponse.data->orderItemList.value_or(QList<OrderItems>()));
+                const QList<OrderItems> lines = orderResponse.data->orderItemList.value_or(QList<OrderItems>());
+                co_await categoriseItems(lines);
+                if (!self) co_return;
+                // The kitchen gets these lines now: reopening the order later
+                // must not send them again.
+                co_await kitchen_sent_lines::remember(lines);
                 if (!self) co_return;
                 co_await orderDetailsSettings(false, true);
                 if (!self) co_return;
@@ -252,8 +258,12 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             orderDetailsLoading = false;
             hasOrderDetails = orderResponse.data.has_value();
             clearReservationLoading();
-            const QString business = authController ? authController->merchantType : QString();
-            startCapture(captureReceipt(business == QLatin1String("STORE")), "the saved order's receipt");
+            // The kitchen gets an order taken offline at its save, as it gets
+            // one saved online: its lines are routed and the tickets print
+            // once the receipt is captured.
+            co_await categoriseItems(built.orderItemList.value_or(QList<OrderItems>()));
+            if (!self) co_return;
+            startCapture(captureReceipt(true), "the saved order's receipt");
             // The caller learns of the stored order as of one the backend took:
             // a reservation's order returns to the planner and is not saved
             // a second time.
@@ -365,6 +375,9 @@ QCoro::Task<> SalesController::addMoreOrder() {
                 showPrsentaion();
                 cartItems.append(addMoreItems);
                 co_await categoriseItems(addMoreItems);
+                if (!self) co_return;
+                // The order's lines now all have been given to the kitchen.
+                co_await kitchen_sent_lines::remember(order->orderItemList.value_or(QList<OrderItems>()));
                 if (!self) co_return;
                 // The added lines are in cartItems and still in addMoreItems:
                 // the message counts and lists them once.

@@ -3,7 +3,6 @@
 #include "common/components/rebuild_region.h"
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
-#include "common/screens/placeholder_screen.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/payment/screens/payment_home.h"
 #include "modules/reservation/screens/reservation_type_view.h"

@@ -321,7 +321,6 @@ MobileMenu::MobileMenu(QWidget* parent) : QWidget(parent) {
                [] { detachTap(onInvoiceListTap, "the invoice list entry"); }));
     add(syncRow());
     // The chat page opens above the menu, which is seen again when it closes.
-    // This build has no in-app web view: the page names the chat's address.
     add(tapRow("supportRow", "chat", "support_center_label", openSupport));
     add(tapRow("settingsRow", "settings", "settings_label", [] {
         closeMenu();

@@ -17,9 +17,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
@@ -30,49 +28,6 @@ namespace sd = settings_dialogs;
 
 // The fixed label of the barcode checkbox, alike in both languages.
 const QString kBarcodeLabel = QStringLiteral("Barcode label print");
-
-// A row that runs an action when tapped anywhere outside its checkbox.
-class TapRow : public QWidget {
-public:
-    TapRow(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent), onTap_(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (onTap_ && rect().contains(e->position().toPoint())) {
-            auto action = onTap_;
-            action();
-        }
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
-// A label and a checkbox; a tap on either runs onFlip (the checkbox shows
-// the controller's mark, never its own state).
-QWidget* checkRow(const QString& label, bool checked, const QString& name, std::function<void()> onFlip) {
-    auto* row = new TapRow(onFlip);
-    row->setObjectName(name + QStringLiteral("Row"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(4, 2, 4, 2);
-    auto* title = sd::text(label, 15, 500);
-    title->setObjectName(name + QStringLiteral("Name"));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    line->addWidget(title, 1);
-    auto* box = new QCheckBox(row);
-    box->setObjectName(name + QStringLiteral("Check"));
-    box->setChecked(checked);
-    QObject::connect(box, &QCheckBox::clicked, row, [box, checked, onFlip] {
-        box->setChecked(checked); // the region redraws it from the controller
-        onFlip();
-    });
-    line->addWidget(box);
-    return row;
-}
 
 // The record of the dialog: the entry at index of the home controller's list
 // when it is still the printer at the address, else the one at the address.
@@ -113,6 +68,39 @@ QCoro::Task<> savePrinter(QPointer<HomeController> home, QString address) {
 }
 
 } // namespace
+
+QWidget* printerCategoryRegion(QPointer<HomeController> home, QWidget* parent) {
+    return new RebuildRegion(home, {QStringLiteral("printer-category-details")}, [home]() -> QWidget* {
+        if (!home) return nullptr;
+        if (home->isPrinterLoading) {
+            auto* loading = new LodingScreen(14);
+            loading->setObjectName(QStringLiteral("categoryLoading"));
+            return loading;
+        }
+        if (home->printerCategoriesFailed) {
+            auto* failed = sd::text(trKey(QStringLiteral("failed_label")), 15, 500, AppColors::dangerRed());
+            failed->setObjectName(QStringLiteral("categoryFailed"));
+            failed->setAlignment(Qt::AlignCenter);
+            return failed;
+        }
+        auto* rows = new QWidget();
+        auto* rowsLayout = new QVBoxLayout(rows);
+        rowsLayout->setContentsMargins(0, 0, 0, 0);
+        rowsLayout->setSpacing(0);
+        const bool arabic = layoutIsRightToLeft();
+        for (int i = 0; i < home->printerCategories.size(); ++i) {
+            const PrinterCategoryResponse& group = home->printerCategories[i];
+            rowsLayout->addWidget(sd::checkRow(group.nameFor(arabic), group.isSelected, QStringLiteral("category"), [home, i] {
+                if (!home || i >= home->printerCategories.size()) return;
+                home->printerCategories[i].isSelected = !home->printerCategories[i].isSelected;
+                home->update({QStringLiteral("printer-category-details")});
+            }));
+            rowsLayout->addWidget(sd::divider(rows));
+        }
+        rowsLayout->addStretch();
+        return sd::verticalScroll(rows);
+    }, parent);
+}
 
 QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const Json& list) {
     Q_UNUSED(list); // the record is read from the home controller's list, which the dialog edits
@@ -169,41 +157,12 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
     body->addLayout(second);
 
     body->addWidget(sd::heading(trKey(QStringLiteral("category_label")), content));
-    auto* categories = new RebuildRegion(home, {QStringLiteral("printer-category-details")}, [home]() -> QWidget* {
-        if (!home) return nullptr;
-        if (home->isPrinterLoading) {
-            auto* loading = new LodingScreen(14);
-            loading->setObjectName(QStringLiteral("categoryLoading"));
-            return loading;
-        }
-        if (home->printerCategoriesFailed) {
-            auto* failed = sd::text(trKey(QStringLiteral("failed_label")), 15, 500, AppColors::dangerRed());
-            failed->setObjectName(QStringLiteral("categoryFailed"));
-            failed->setAlignment(Qt::AlignCenter);
-            return failed;
-        }
-        auto* rows = new QWidget();
-        auto* rowsLayout = new QVBoxLayout(rows);
-        rowsLayout->setContentsMargins(0, 0, 0, 0);
-        rowsLayout->setSpacing(0);
-        const bool arabic = layoutIsRightToLeft();
-        for (int i = 0; i < home->printerCategories.size(); ++i) {
-            const PrinterCategoryResponse& group = home->printerCategories[i];
-            rowsLayout->addWidget(checkRow(group.nameFor(arabic), group.isSelected, QStringLiteral("category"), [home, i] {
-                if (!home || i >= home->printerCategories.size()) return;
-                home->printerCategories[i].isSelected = !home->printerCategories[i].isSelected;
-                home->update({QStringLiteral("printer-category-details")});
-            }));
-            rowsLayout->addWidget(sd::divider(rows));
-        }
-        rowsLayout->addStretch();
-        return sd::verticalScroll(rows);
-    }, content);
+    auto* categories = printerCategoryRegion(home, content);
     body->addWidget(categories, 1);
 
     body->addWidget(new RebuildRegion(home, {QStringLiteral("barcode")}, [home]() -> QWidget* {
         if (!home) return nullptr;
-        return checkRow(kBarcodeLabel, home->isBarcodeOn, QStringLiteral("barcode"), [home] {
+        return sd::checkRow(kBarcodeLabel, home->isBarcodeOn, QStringLiteral("barcode"), [home] {
             if (!home) return;
             home->isBarcodeOn = !home->isBarcodeOn;
             home->update({QStringLiteral("barcode")});

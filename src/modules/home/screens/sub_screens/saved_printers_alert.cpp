@@ -68,7 +68,22 @@ QCoro::Task<> openPrinterDetails(QPointer<QWidget> page, int index, Json list) {
     co_await home->fetchPrinterCategory(categoryIdsOf(record));
     if (!home) co_return;
     sd::closeDialog(page);
-    savedPrinterDetails(printer_list::address(record), index, list);
+    // A network printer is changed where it was entered: its address and
+    // port can be mended there.
+    if (printer_list::type(record) == QLatin1String("NP"))
+        networkPrinterAlert(index, list);
+    else
+        savedPrinterDetails(printer_list::address(record), index, list);
+}
+
+// The tile that adds a network printer: the item groups first, then its dialog.
+QCoro::Task<> openNewNetworkPrinter(QPointer<QWidget> page, Json list) {
+    QPointer<HomeController> home = ensureRegistered<HomeController>();
+    if (!home || home->isPrinterLoading) co_return;
+    co_await home->fetchPrinterCategory({});
+    if (!home) co_return;
+    sd::closeDialog(page);
+    networkPrinterAlert(-1, list);
 }
 
 // The add tile's tap: discovery, then its dialog.
@@ -132,6 +147,16 @@ QCoro::Task<> savedPrintersAlert() {
                                      tiles);
         add->setObjectName(QStringLiteral("addPrinterTile"));
         flow->addWidget(add);
+        auto* addNetwork = new SettingsTile({.title = trKey(QStringLiteral("add_new_printer_label")),
+                                             .onTap = [page, list] {
+                                                 sales_reply::detach(openNewNetworkPrinter(*page, list),
+                                                                     "adding a network printer");
+                                             },
+                                             .icon = QStringLiteral("printer_add"),
+                                             .picture = {}},
+                                            tiles);
+        addNetwork->setObjectName(QStringLiteral("addNetworkPrinterTile"));
+        flow->addWidget(addNetwork);
         for (int i = 0; i < int(list.size()); ++i) {
             flow->addWidget(printerTile(list[size_t(i)], [page, i, list] {
                 sales_reply::detach(openPrinterDetails(*page, i, list), "opening a printer");

@@ -9,6 +9,7 @@
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -144,6 +145,55 @@ QPointer<QWidget> openDialog(QWidget* content, QSizeF size) {
 void closeDialog(const QPointer<QWidget>& page) {
     WidgetFeedback* f = WidgetFeedback::current();
     if (f && f->dialogHost() && page) f->dialogHost()->close(page);
+}
+
+} // namespace settings_dialogs
+
+namespace {
+
+// A row that runs an action when tapped anywhere outside its checkbox.
+class CheckTapRow : public QWidget {
+public:
+    CheckTapRow(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent), onTap_(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        e->accept();
+        if (onTap_ && rect().contains(e->position().toPoint())) {
+            auto action = onTap_;
+            action();
+        }
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+} // namespace
+
+namespace settings_dialogs {
+
+QWidget* checkRow(const QString& label, bool checked, const QString& name, std::function<void()> onFlip) {
+    auto* row = new CheckTapRow(onFlip);
+    row->setObjectName(name + QStringLiteral("Row"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(4, 2, 4, 2);
+    auto* title = text(label, 15, 500);
+    title->setObjectName(name + QStringLiteral("Name"));
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(title, 1);
+    auto* box = new QCheckBox(row);
+    box->setObjectName(name + QStringLiteral("Check"));
+    box->setChecked(checked);
+    QObject::connect(box, &QCheckBox::clicked, row, [box, checked, onFlip] {
+        box->setChecked(checked); // the row is rebuilt from the state it shows
+        onFlip();
+    });
+    line->addWidget(box);
+    return row;
 }
 
 } // namespace settings_dialogs

@@ -52,5 +52,9 @@ TextView* text(const QString& value, int size, int weight, const QColor& color =
 TextView* heading(const QString& value, QWidget* parent = nullptr);
 // A one-pixel divider line.
 QWidget* divider(QWidget* parent = nullptr);
+// A label and a checkbox ("<name>Row", "<name>Name", "<name>Check"); a tap
+// on either runs onFlip. The checkbox shows checked, never its own state:
+// the caller rebuilds the row from the state onFlip changes.
+QWidget* checkRow(const QString& label, bool checked, const QString& name, std::function<void()> onFlip);
 
 } // namespace settings_dialogs
