@@ -126,6 +126,13 @@ TEST(TestBackendTest, TheDemoMerchantHasRiyalsAReturnsCashierAndPicturesItServes
         bool returns = false;
         for (const auto& menu : info["menuList"]) returns = returns || menu.value("menuCode", 0) == 590;
         EXPECT_EQ(returns, std::string(user) == "cashier2");
+        // cashier2, whose day is open, may try every action of the live
+        // orders board: open it, move its orders on and cancel them.
+        QList<int> board;
+        for (const auto& menu : info["menuList"])
+            for (int code : {459, 689, 734, 735, 736, 737})
+                if (menu.value("menuCode", 0) == code) board << code;
+        if (std::string(user) == "cashier2") EXPECT_EQ(board, (QList<int>{689, 734, 735, 736, 737}));
     }
 
     // Every picture address the catalogue, the card brands and the delivery
