@@ -403,7 +403,8 @@ TEST(TestBackendTest, TheLiveOrderAndReservationListsAnswerByDay) {
                                  "2004 DRT 4 A DRIVE THRU", "2005 PFS 1 C TAKE OUT", "2006 EFR 2 A EAT IN",
                                  "2007 HDL 1 A DELIVERY"}));
     EXPECT_EQ(rows[5].orderType, "RES");
-    EXPECT_EQ(rows[2].orderReadyTimeStr, "10:05 AM");
+    // Status times in the backend's date-time form, as the board reads them.
+    EXPECT_EQ(rows[2].orderReadyTimeStr, "2026-03-04 10:05:00");
     backend->state()["live_orders"]["day"] = "2026-03-05";
     rows = counterRows();
     ASSERT_FALSE(rows.isEmpty());
