@@ -1,6 +1,8 @@
 #include "platform/dialog_host.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,7 +24,22 @@ private:
 };
 } // namespace
 
-DialogHost::DialogHost(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+DialogHost::DialogHost(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    // A PC has no system back key: Escape is the back action, whichever
+    // control of the window holds the keyboard focus.
+    if (qApp) qApp->installEventFilter(this);
+}
+
+bool DialogHost::isBackKey(QObject* watched, QEvent* event) const {
+    if (event->type() != QEvent::KeyPress || pages_.isEmpty() || !window_) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Escape && key != Qt::Key_Back) return false;
+    // Only keys meant for this window: a dialog window of its own (a file or
+    // time picker) keeps its Escape.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == window_->window();
+}
 
 void DialogHost::open(QWidget* content, const Options& options) {
     if (!window_) return;
@@ -95,6 +112,10 @@ void DialogHost::layoutPage(const Page& page) {
 }
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
+    if (isBackKey(watched, event)) {
+        back();
+        return true;
+    }
     if (watched == window_ && event->type() == QEvent::Resize) {
         for (const auto& p : pages_) layoutPage(p);
     }

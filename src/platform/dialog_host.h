@@ -7,8 +7,8 @@
 // Shows dialogs as pages over a window: a shaded barrier that covers the
 // window and holds the dialog's content. A tap on the page that no control
 // takes for itself removes the keyboard focus and closes the dialog when
-// tapOutsideCloses is set; the back action closes the top dialog when its
-// backCloses is set.
+// tapOutsideCloses is set; the back action (Escape on a PC) closes the top
+// dialog when its backCloses is set.
 class DialogHost : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +49,7 @@ private:
         QPointer<QWidget> content;
         Options options;
     };
+    bool isBackKey(QObject* watched, QEvent* event) const;
     void layoutPage(const Page& page);
     bool closeAt(int index);
 

@@ -66,6 +66,10 @@ std::function<QWidget*(const QVariant&)> homeMobilePage() {
         if (module == QLatin1String("SALE")) return new MobileSales();
         if (module == QLatin1String("TERMINAL")) return new MobileTerminal();
         if (module == QLatin1String("CLOSE-TERMINAL")) return new CloseTerminalMobile();
+        if (module == QLatin1String("LIVEORDER")) return new LiveOrderHomeMobileView();
+        if (module == QLatin1String("RESERV")) return new ReservationMobileHome();
+        if (module == QLatin1String("RECEIVE-CASH")) return receiveCashScreen()(QVariant());
+        if (module == QLatin1String("SALES-RETURN")) return new MobileReturn();
         return new Home();
     };
 }
@@ -77,6 +81,18 @@ std::function<QWidget*(const QVariant&)> homeShowing(const QString& module) {
         if (HomeController* home = ensureRegistered<HomeController>()) home->moduleCode.set(module);
         return new Home();
     };
+}
+
+// A phone page of a home module, and the home page showing it when the
+// window is wide: the route keeps its place both ways.
+RouteDef modulePhoneRoute(const QString& name, const QString& module,
+                          std::function<QWidget*(const QVariant&)> own, std::function<void()> routeBinding) {
+    // The phone page marks its module, so that the wide page shows it.
+    auto marked = [module, own](const QVariant& arguments) -> QWidget* {
+        if (HomeController* home = ensureRegistered<HomeController>()) home->moduleCode.set(module);
+        return own(arguments);
+    };
+    return {name, marked, std::move(routeBinding), {}, homeShowing(module)};
 }
 } // namespace
 
@@ -99,25 +115,27 @@ QList<RouteDef> AppPages::routes() {
          page<MobileSales>(),
          binding<SalesBinding>(),
          {{store, page<MobileStore>(), binding<SalesBinding>(), {}},
-          {salesReturn, page<MobileReturn>(), binding<SalesBinding>(), {}},
-          {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}}},
+          modulePhoneRoute(salesReturn, QStringLiteral("SALES-RETURN"), page<MobileReturn>(), binding<SalesBinding>()),
+          modulePhoneRoute(receiveCash, QStringLiteral("RECEIVE-CASH"), receiveCashScreen(),
+                           binding<ReceiveCashBinding>())},
          homeShowing(QStringLiteral("SALE"))},
         {terminal,
          page<MobileTerminal>(),
          binding<HomeBinding>(),
          {{closeTerminal, page<CloseTerminalMobile>(), binding<HomeBinding>(), {}, page<CloseTerminalScreen>()}},
          page<Terminal>()},
-        {mobileReservation, page<ReservationMobileHome>(), binding<HomeBinding>(), {}},
+        modulePhoneRoute(mobileReservation, QStringLiteral("RESERV"), page<ReservationMobileHome>(), binding<HomeBinding>()),
         {paymentsList, page<PaymentMobile>(), binding<PaymentBinding>(), {}},
         {initial, [](const QVariant&) -> QWidget* { return new InitialLoadingScreen(); }, binding<GeneralBinding>(), {}},
         {switchLoadingScreen, page<SwitchUserLoadingScreen>(), binding<GeneralBinding>(), {}},
         {mobHome, page<MobileTerminal>(), binding<HomeBinding>(), {}, page<Terminal>()},
         {syncScreenMobile, page<OfflineSyncMobile>(), nullptr, {}},
-        {receiveCash, receiveCashScreen(), binding<ReceiveCashBinding>(), {}},
+        modulePhoneRoute(receiveCash, QStringLiteral("RECEIVE-CASH"), receiveCashScreen(), binding<ReceiveCashBinding>()),
         {noInternet, noInternetScreen(), nullptr, {}},
         // Without a saved user there is nobody to switch to: Login only closes.
         {switchUser, [](const QVariant&) -> QWidget* { return new SwitchUserAlert(std::nullopt); }, nullptr, {}},
-        {liveOrderPending, page<LiveOrderHomeMobileView>(), binding<HomeBinding>(), {}},
+        modulePhoneRoute(liveOrderPending, QStringLiteral("LIVEORDER"), page<LiveOrderHomeMobileView>(),
+                         binding<HomeBinding>()),
     };
 }
 

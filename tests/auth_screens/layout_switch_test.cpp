@@ -4,6 +4,8 @@
 #include "common/components/widget_feedback.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/home.h"
+#include "modules/live_order/screens/live_order_home.h"
+#include "modules/reservation/reservation_home.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/mobile_screens/mobile_sales.h"
 #include "modules/sales/screens/category.h"
@@ -345,3 +347,54 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
 }
 
 } // namespace
+
+// The board and the planner follow the window both ways and keep the
+// cashier's place: the home page's module has a phone page, and a phone page
+// of a module shows that module on the wide home page.
+TEST_F(LayoutSwitchTest, TheBoardAndThePlannerFollowTheWindowBothWays) {
+    startTill();
+    signIn("cashier2");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }, 10000));
+    auto* home = Registry::instance().find<HomeController>();
+    ASSERT_TRUE(home);
+    const QStringList stackBefore = navigator.stack();
+    const auto wideShows = [&](const char* what) -> bool {
+        if (screenName() != "Home") return false;
+        if (QString(what) == "planner") return screen()->findChild<ReservationHome*>() != nullptr;
+        return screen()->findChild<LiveOrderReturnScreen*>() != nullptr;
+    };
+    struct Case {
+        const char* module;
+        const char* what;
+        const char* phonePage;
+        QString phoneRoute;
+    };
+    for (const Case& c : {Case{"RESERV", "planner", "ReservationMobileHome", Routes::mobileReservation},
+                          Case{"LIVEORDER", "board", "LiveOrderHomeMobileView", Routes::liveOrderPending}}) {
+        SCOPED_TRACE(c.module);
+        // From the wide home page to the phone and back.
+        home->moduleCode.set(QString::fromLatin1(c.module));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(wideShows(c.what));
+        resizeTo({400, 768});
+        EXPECT_EQ(screenName(), c.phonePage);
+        EXPECT_EQ(navigator.stack(), stackBefore);
+        resizeTo({1366, 768});
+        EXPECT_TRUE(wideShows(c.what)) << screenName().toStdString();
+
+        // The phone's own page of the module, made wide and narrow again.
+        resizeTo({400, 768});
+        home->moduleCode.set(QStringLiteral("SALE"));
+        navigator.to(c.phoneRoute);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screenName(), c.phonePage);
+        resizeTo({1366, 768});
+        EXPECT_EQ(navigator.currentRoute(), c.phoneRoute);
+        EXPECT_TRUE(wideShows(c.what)) << screenName().toStdString();
+        EXPECT_FALSE(screen()->findChild<QWidget*>("mobileMore")) << "no phone menu on the wide page";
+        resizeTo({400, 768});
+        EXPECT_EQ(screenName(), c.phonePage);
+        navigator.back();
+        resizeTo({1366, 768});
+    }
+}

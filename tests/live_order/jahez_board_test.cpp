@@ -359,7 +359,9 @@ TEST_F(JahezBoardTest, AnAcceptedOrderMovesAloneAndPreparesTheOrderRequest) {
     EXPECT_EQ(jahezRow("JZ-1001")->orderStatus, "A");
     EXPECT_EQ(board->jahezVisibleList[0]->statusColor, 0xFF0F7BCFu);
     EXPECT_EQ(counterKeys(), counterBefore) << "no counter row moves";
-    EXPECT_EQ(board->deliveryStatus, stepBefore);
+    // The card steps on past the accept, so it shows the accept time.
+    EXPECT_EQ(stepBefore, "2");
+    EXPECT_EQ(board->deliveryStatus, "3");
     EXPECT_EQ(board->orderInitResponse.data->orderAcceptTimeStr, "2026-03-04T12:34:56");
     EXPECT_FALSE(board->canAcceptJahezOrder());
     EXPECT_FALSE(board->isJahezAcceptRunning());

@@ -99,14 +99,6 @@ protected:
         common->isMobile = false;
         backend->state()["live_orders"]["day"] = kBoardDay.toStdString();
         backend->state()["live_orders"]["stepClock"] = "12:34:56";
-        // The demo rows' status times in the backend's own form.
-        for (auto& row : backend->state()["live_orders"]["counterOrders"])
-            for (const char* key : {"orderTimeStr", "orderAcceptTimeStr", "orderReadyTimeStr", "orderDeliveryTimeStr"})
-                if (row.contains(key) && row[key].is_string()) {
-                    const QTime at = QTime::fromString(QString::fromStdString(row[key].get<std::string>()),
-                                                       QStringLiteral("hh:mm AP"));
-                    row[key] = "DAY " + at.toString(QStringLiteral("HH:mm:ss")).toStdString();
-                }
         board = new LiveOrderController();
         board->today = [] { return QDate::fromString(kBoardDay, Qt::ISODate); };
         ASSERT_EQ(Registry::instance().put<LiveOrderController>(board), board);
@@ -366,12 +358,13 @@ TEST_F(LiveBoardScreenTest, CellLookFromTheRowAndItsMessage) {
          },
          "(5)", "+ 3 More Pending Orders", "07:00:00", "05-03-2026", "35.50", 2},
         {"a row without lines, time or total", [](LiveOrderList&) {}, "(0)", "", "", "", "0.00", 0},
+        // A time the cell cannot read shows as it came, never as nothing.
         {"a time that does not read",
          [](LiveOrderList& r) {
              r.statusTimeStr = "09:05 AM";
              r.totalOrderAmt = "abc";
          },
-         "(0)", "", "", "", "0.00", 0},
+         "(0)", "", "09:05 AM", "", "0.00", 0},
     };
     for (const Case& c : cases) {
         LiveOrderList row;
@@ -710,6 +703,7 @@ TEST_F(LiveBoardScreenTest, SelectedNewJahezOrderOffersTheAccept) {
     for (const auto& u : backend->state()["merchant"]["users"])
         if (u["userName"] == "cashier1") auth->userInfoResponse.data = UserInfoResponseModel::fromJson(u["userInformation"]);
     backend->state()["jahez_orders"]["day"] = kBoardDay.toStdString();
+    backend->state()["jahez_orders"]["acceptClock"] = "12:34:56";
     auto* terminal = new TerminalController();
     terminal->terminalId = QStringLiteral("1");
     Registry::instance().put<TerminalController>(terminal);
@@ -740,8 +734,13 @@ TEST_F(LiveBoardScreenTest, SelectedNewJahezOrderOffersTheAccept) {
                !backend->requestsTo(QStringLiteral("api/erp/deliverypartner/jahez/order_status_update")).isEmpty();
     }));
     board->update({QStringLiteral("cart-update")});
-    // Accepted: no further control, and no counter order moved.
+    // Accepted: no further control, and no counter order moved. The card
+    // shows when the order came and when it was accepted.
     EXPECT_FALSE(cardShows(QStringLiteral("liveCardNextStatus")));
+    QStringList clocks;
+    for (TextView* t : card->findChildren<TextView*>(QStringLiteral("liveCardTimeClock"))) clocks << t->text();
+    ASSERT_EQ(clocks.size(), 2);
+    EXPECT_EQ(clocks.last(), "12:34");
     EXPECT_EQ(headerOf("2001"), QColor::fromRgba(0xFFD84040));
     EXPECT_EQ(backend->requestsTo(QStringLiteral("api/erp/deliverypartner/jahez/order_status_update")).size(), 1);
 

@@ -109,11 +109,11 @@ TEST_F(LiveOrderBoardTest, StartingTheBoardLoadsReservationsCounterOrdersThenThe
     EXPECT_EQ(board->statusButtonLabel, "accept_label");
     // Each row in its status list with its colour and the time of its status;
     // the cancelled 2005 only in the all list.
-    EXPECT_EQ(describe(board->pendingOrderList), QStringList({"2007 FFD84040 11:15 AM", "2001 FFD84040 09:05 AM"}));
-    EXPECT_EQ(describe(board->acceptedOrderList), QStringList({"2006 FF0F7BCF 11:02 AM", "2002 FF0F7BCF 09:22 AM"}));
-    EXPECT_EQ(describe(board->readyOrderList), QStringList({"2003 FF01A87C 10:05 AM"}));
-    EXPECT_EQ(describe(board->deliveredOrderList), QStringList({"2004 FFED8710 10:18 AM"}));
-    EXPECT_EQ(describe({board->visibleOrderList[2]}), QStringList({"2005 FFD84040 10:30 AM"}));
+    EXPECT_EQ(describe(board->pendingOrderList), QStringList({"2007 FFD84040 2026-03-04 11:15:00", "2001 FFD84040 2026-03-04 09:05:00"}));
+    EXPECT_EQ(describe(board->acceptedOrderList), QStringList({"2006 FF0F7BCF 2026-03-04 11:02:00", "2002 FF0F7BCF 2026-03-04 09:22:00"}));
+    EXPECT_EQ(describe(board->readyOrderList), QStringList({"2003 FF01A87C 2026-03-04 10:05:00"}));
+    EXPECT_EQ(describe(board->deliveredOrderList), QStringList({"2004 FFED8710 2026-03-04 10:18:00"}));
+    EXPECT_EQ(describe({board->visibleOrderList[2]}), QStringList({"2005 FFD84040 2026-03-04 10:30:00"}));
     // One object per row, wherever it is listed.
     EXPECT_EQ(board->visibleOrderList[0].get(), board->pendingOrderList[0].get());
     EXPECT_EQ(board->liveOrderResponse.data->at(1).get(), board->acceptedOrderList[0].get());
@@ -264,7 +264,7 @@ TEST_F(LiveOrderBoardTest, ADayWithoutOrdersEmptiesTheAllList) {
 TEST_F(LiveOrderBoardTest, ARowWithoutItsStatusTimeIsSortedWithNone) {
     backend->state()["live_orders"]["counterOrders"][1].erase("orderAcceptTimeStr");
     runTask(board->initLiveOrder());
-    EXPECT_EQ(describe(board->acceptedOrderList), QStringList({"2006 FF0F7BCF 11:02 AM", "2002 FF0F7BCF "}));
+    EXPECT_EQ(describe(board->acceptedOrderList), QStringList({"2006 FF0F7BCF 2026-03-04 11:02:00", "2002 FF0F7BCF "}));
     EXPECT_EQ(board->pendingOrderList.size(), 2);
     EXPECT_EQ(board->visibleOrderList.size(), 7);
 }

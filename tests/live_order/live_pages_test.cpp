@@ -344,6 +344,12 @@ TEST_F(LivePagesTest, FilterTilesAndHeightsPerMerchantType) {
         QWidget* close = named(QStringLiteral("liveFilterClose"));
         ASSERT_TRUE(close);
         EXPECT_TRUE(dialog->rect().contains(QRect(close->mapTo(dialog, QPoint()), close->size())));
+        // "Close" in the screen's language.
+        QStringList closeTexts;
+        for (TextView* t : close->findChildren<TextView*>()) closeTexts << t->text();
+        if (auto* own = qobject_cast<TextView*>(close)) closeTexts << own->text();
+        EXPECT_EQ(closeTexts, QStringList{QString::fromLatin1(locale) == "en_EN" ? QStringLiteral("Close")
+                                                                                  : QString::fromUtf8("إغلاق")});
         while (dialogs->closeTop()) {
         }
     }

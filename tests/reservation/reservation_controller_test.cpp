@@ -467,3 +467,43 @@ TEST_F(ReservationModuleTest, TheBackendNeverGivesACancelledReservationsIdAgain)
     EXPECT_TRUE(listedIds().contains("RSV-2"));
     EXPECT_EQ(save("Sara"), QStringLiteral("RSV-3"));
 }
+
+// Cancelling a booking cancels the order made from it: it leaves the open
+// orders and its table is free again.
+TEST_F(ReservationModuleTest, CancellingABookingCancelsItsOrderAndFreesItsTable) {
+    const TestBackend::Json booking = {{"companyCode", "C101"}, {"branchCode", "B01"}, {"customerName", "Huda"},
+                                       {"deliveryType", "EFR"}, {"reservationFromDateTime", "2026-12-15 12:00:00"},
+                                       {"reservationToDateTime", "2026-12-15 13:00:00"}, {"status", "A"},
+                                       {"reservationTables", {{{"tableId", "1"}}}}};
+    const DioResult saved = runTask(DioServices().post(booking, QStringLiteral("api/online/counter/reservation/order/save")));
+    const std::string id = saved.data()["data"]["reservationId"].get<std::string>();
+    const TestBackend::Json order = {{"companyCode", "C101"}, {"branchCode", "B01"}, {"deliveryType", "EFR"},
+                                     {"tableId", "1"}, {"reservationId", id},
+                                     {"orderItems", {{{"itemId", "1"}, {"purchaseCount", "1"}}}}};
+    const DioResult made = runTask(DioServices().post(order, QStringLiteral("api/auth/erp/counter/order/init")));
+    ASSERT_EQ(made.statusCode(), 200);
+    const TestBackend::Json orderId = made.data()["data"]["orderId"];
+    const auto openOrders = [] {
+        const TestBackend::Json body = {{"companyCode", "C101"}, {"branchCode", "B01"}};
+        const DioResult reply =
+            runTask(DioServices().post(body, QStringLiteral("api/auth/erp/counter/list-pending-orders/by-counter/lite")));
+        QStringList ids;
+        for (const auto& row : reply.data()["data"]) ids << QString::fromStdString(row["orderId"].get<std::string>());
+        return ids;
+    };
+    const auto tableOneFlag = [] {
+        const TestBackend::Json body = {{"companyCode", "C101"}, {"branchCode", "B01"}};
+        const DioResult reply = runTask(DioServices().post(body, QStringLiteral("api/auth/erp/counter/table/list")));
+        for (const auto& t : reply.data()["data"])
+            if (t["tableId"] == 1) return QString::fromStdString(t["occupancyFlag"].get<std::string>());
+        return QString();
+    };
+    const QString madeId = QString::fromStdString(orderId.get<std::string>());
+    ASSERT_TRUE(openOrders().contains(madeId));
+    ASSERT_EQ(tableOneFlag(), "Y");
+
+    runTask(reservations->cancelReservationOrder(QString::fromStdString(id), QStringLiteral("2026-12-15 12:00:00")));
+    EXPECT_FALSE(listedIds().contains(QString::fromStdString(id)));
+    EXPECT_FALSE(openOrders().contains(madeId));
+    EXPECT_EQ(tableOneFlag(), "N");
+}

@@ -3,6 +3,9 @@
 
 #include "reservation/reservation_planner_fixture.h"
 
+#include "common/components/month_calendar_view.h"
+#include "modules/sales/screens/sub_screens/table_list_view.h"
+
 namespace {
 
 struct NextRefusal {
@@ -246,5 +249,122 @@ TEST_F(ReservationFormTest, OnlyThePhoneLayoutHasABackButtonThatClosesTheSheet) 
         tapWidget(back);
         EXPECT_EQ(backs, 1);
         EXPECT_EQ(home->moduleCode(), "RESERV");
+    }
+}
+
+// A table is refused for a booking only by another booking that overlaps the
+// range: T2 is occupied now with two guests waiting, yet it is free for the
+// afternoon, and once booked at noon T1 leaves T2 as the one table left.
+TEST_F(ReservationFormTest, ATableIsRefusedOnlyByABookingThatOverlapsTheRangeNotByWhoSitsThereNow) {
+    show(new ReservationRightView());
+    fillCustomer();
+    tapNamed("reservationOrderType1");
+    ASSERT_TRUE(waitUntil([&] { return reservations->deliveryType.value_or("") == "EFR"; }));
+    const auto tableNamed = [&](const QString& name) {
+        for (const TableListResponseModel& t : sales->tableListResponse.data.value_or(QList<TableListResponseModel>()))
+            if (t.tableName.value_or("") == name) return t;
+        return TableListResponseModel();
+    };
+    const auto takenNames = [&] {
+        QStringList out;
+        for (const TableListResponseModel& t : sales->tableListResponse.data.value_or(QList<TableListResponseModel>()))
+            if (TableListComponent::isTaken(t, "RESTAURANT")) out << t.tableName.value_or("-");
+        return out;
+    };
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList taken;
+    };
+    for (const Case& c : {Case{"15:00", "16:00", {}}, Case{"16:00", "17:00", {}}, Case{"17:00", "18:00", {}},
+                          Case{"20:00", "20:30", {"T1", "T2"}}}) {
+        SCOPED_TRACE(c.from);
+        home->moduleCode.set(QStringLiteral("RESERV"));
+        chooseRange(QStringLiteral("2026-12-15 %1:00").arg(c.from), QStringLiteral("2026-12-15 %1:00").arg(c.to));
+        next();
+        EXPECT_TRUE(plainToasts().isEmpty());
+        ASSERT_EQ(home->moduleCode(), "SALE");
+        EXPECT_EQ(takenNames(), c.taken);
+    }
+
+    // Booked at noon, T1 and the terrace (its booking ends as the range
+    // starts) are taken; T2 is the free table and the cashier can seat the
+    // booking there.
+    auto& saved = backend->state()["reservations"];
+    saved = TestBackend::Json::array();
+    saved.push_back(TestBackend::Json::parse(R"({"reservationId":"RSV-90","companyCode":"C101","branchCode":"B01",
+        "status":"A","deliveryType":"EFR","customerName":"Noon","reservationFromDateTime":"2026-12-15 12:00:00",
+        "reservationToDateTime":"2026-12-15 13:00:00","reservationTables":[{"tableId":"1"}]})"));
+    home->moduleCode.set(QStringLiteral("RESERV"));
+    reservations->reservationList.clear();
+    chooseRange("2026-12-15 12:00:00", "2026-12-15 13:00:00");
+    next();
+    ASSERT_EQ(home->moduleCode(), "SALE");
+    EXPECT_EQ(takenNames(), (QStringList{"T1", "Terrace 1"}));
+    widgets->okToasts.clear();
+    widgets->failed.clear();
+    TableListComponent::tapTable(sales, tableNamed("T2"));
+    EXPECT_TRUE(widgets->failedToasts().isEmpty());
+    EXPECT_EQ(sales->orderRequest.tableId.value_or(""), "2");
+
+    // With the last table booked as well, Next says no table is free and
+    // the form stays.
+    saved.push_back(TestBackend::Json::parse(R"({"reservationId":"RSV-91","companyCode":"C101","branchCode":"B01",
+        "status":"A","deliveryType":"EFR","customerName":"Late","reservationFromDateTime":"2026-12-15 12:30:00",
+        "reservationToDateTime":"2026-12-15 13:30:00","reservationTables":[{"tableId":"2"}]})"));
+    home->moduleCode.set(QStringLiteral("RESERV"));
+    reservations->reservationList.clear();
+    chooseRange("2026-12-15 12:00:00", "2026-12-15 13:00:00");
+    next();
+    EXPECT_EQ(plainToasts(), QStringList{"Table is not free"});
+    EXPECT_EQ(home->moduleCode(), "RESERV");
+}
+
+// What Next books is what the form shows: after an eat-in attempt was left
+// the form shows take out and books take out; a day picked in the planner's
+// calendar shows on the date chips; a reset shows today's date and times.
+TEST_F(ReservationFormTest, TheFormBooksTheTypeAndDayItShows) {
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        runTask(reservations->reservInitilaSettings());
+        show(new ReservationHome());
+        const auto chip = [&](const char* name) {
+            return linesOf(named(QString::fromLatin1(name))).join(' ');
+        };
+        // The reset shows today's day and the preset times on both chips.
+        const QString fromShown = reservations->fromDateText + " " + reservations->fromTime.value_or("?");
+        EXPECT_FALSE(reservations->fromDateText.isEmpty());
+        EXPECT_NE(reservations->fromDateText, "JAN");
+        EXPECT_EQ(chip("reservationFromChip"), fromShown);
+
+        // An eat-in attempt left behind.
+        fillCustomer();
+        tapNamed("reservationOrderType1");
+        ASSERT_TRUE(waitUntil([&] { return reservations->deliveryType.value_or("") == "EFR"; }));
+        runTask(reservations->reservInitilaSettings());
+        flush();
+        EXPECT_TRUE(named("reservationOrderType0")->property("chosen").toBool());
+        EXPECT_FALSE(named("reservationOrderType1")->property("chosen").toBool());
+
+        // Another day from the planner's month calendar: the chips show it.
+        tapNamed("plannerDay");
+        auto* calendar = named("plannerCalendarHolder")->findChild<MonthCalendarView*>();
+        ASSERT_TRUE(calendar);
+        ASSERT_TRUE(calendar->pick(QDate(2026, 12, 16)));
+        ASSERT_TRUE(waitUntil([&] { return !reservations->showCalendar; }));
+        flush();
+        EXPECT_EQ(sales->orderRequest.reservationFromDateAndTime.value_or("").left(10), "2026-12-16");
+        EXPECT_EQ(chip("reservationFromChip"), reservations->fromDateText + " " + reservations->fromTime.value_or("?"));
+        EXPECT_TRUE(chip("reservationFromChip").contains(QString(locale) == "en_EN" ? "December-16-2026" : "16"));
+
+        // Next books take out, as shown: no table is fetched.
+        fillCustomer();
+        backend->clearLog();
+        next();
+        EXPECT_EQ(home->moduleCode(), "SALE");
+        EXPECT_EQ(sales->selectedOrderType, "take_out_label");
+        EXPECT_TRUE(backend->requestsTo(kTablesPath).isEmpty());
+        home->moduleCode.set(QStringLiteral("RESERV"));
     }
 }

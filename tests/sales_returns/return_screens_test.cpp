@@ -9,6 +9,7 @@
 #include "common/components/common_input_field.h"
 #include "common/controllers/language_controller.h"
 #include "utils/languages/app_locale.h"
+#include "utils/theme_settings/app_theme.h"
 #include "platform/barcode_listener.h"
 #include "modules/sales/mobile_screens/mobile_return.h"
 #include "modules/sales/screens/return_screen.h"
@@ -181,6 +182,15 @@ TEST_P(ReturnScreensTest, MobilePagesReturnAnInvoiceFoundOffline) {
     page.resize(400, 800);
     page.show();
     EXPECT_EQ(page.layoutDirection(), arabic() ? Qt::RightToLeft : Qt::LeftToRight);
+    // The app bar stands on the phone pages' blue backdrop, as on sales.
+    {
+        QWidget* bar = page.findChild<QWidget*>("appBarMain");
+        ASSERT_TRUE(bar);
+        QCoreApplication::processEvents();
+        const QImage shot = page.grab().toImage();
+        const QPoint inBar = bar->mapTo(&page, QPoint(bar->width() / 2, 3));
+        EXPECT_EQ(shot.pixelColor(inBar).rgb(), AppTheme::instance().current().splash.rgb());
+    }
     auto* field = page.findChild<InputText*>("returnInvoiceField");
     ASSERT_TRUE(field);
 

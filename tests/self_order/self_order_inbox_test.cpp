@@ -272,6 +272,21 @@ TEST_F(SelfOrderInboxTest, AcceptingTellsTheBackendAndTheOtherTillsAndClearsTheC
     // The backend lists it no more.
     runTask(inbox->getSelfOrdersList());
     EXPECT_EQ(refs(), (QStringList{"SO-1002", "SO-1003"}));
+    // It became an open eat-in order of the branch: the pending list and
+    // the live board show it at its table with its lines.
+    const InboxJson branch = {{"companyCode", "C101"}, {"branchCode", "B01"}};
+    const DioResult pending =
+        runTask(DioServices().post(branch, QStringLiteral("api/auth/erp/counter/list-pending-orders/by-counter/lite")));
+    QStringList open;
+    for (const auto& row : pending.data()["data"])
+        open << QString::fromStdString(row["orderNo"].dump() + " " + row["tableName"].dump() + " " + row["deliveryType"].dump());
+    EXPECT_TRUE(open.contains(R"("SO1001" "T1" "EFR")")) << open.join(", ").toStdString();
+    const DioResult board = runTask(DioServices().post(branch, QStringLiteral("api/auth/erp/counter/list-pending-orders")));
+    QStringList listed;
+    for (const auto& row : board.data()["data"])
+        listed << QString::fromStdString(row["displayOrderId"].get<std::string>() + " " +
+                                         std::to_string(row["orderItemList"].size()));
+    EXPECT_TRUE(listed.contains("SO1001 3")) << listed.join(", ").toStdString();
 
     // A rejection names no order made of it; a till without a device id sends "".
     auth->deviceId = QString();

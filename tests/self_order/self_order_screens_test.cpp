@@ -110,7 +110,7 @@ TEST_F(SelfOrderScreensTest, TilesShowBandTableCountItemRowsMoreTimeAmountAndDat
     Json fiveLines = Json::array();
     for (int i = 1; i <= 5; ++i) fiveLines.push_back(inboxLine(("Dish " + std::to_string(i)).c_str(), "طبق", i));
     const Json orders = Json::array(
-        {{{"orderRefId", "SO-C"}, {"orderStatus", "C"}, {"tableName", "T9"}, {"tableId", 9},
+        {{{"orderRefId", "SO-C"}, {"orderStatus", "C"}, {"tableName", "T9"}, {"tableNameAr", "طاولة 9"}, {"tableId", 9},
           {"totalPayableAmt", 94.3}, {"addDateTime", "2026-03-04 12:05:00"}, {"onlineOrderItems", fiveLines}},
          {{"orderRefId", "SO-P"}, {"orderStatus", "P"}, {"tableId", 7},
           {"onlineOrderItems", Json::array({inboxLine("Kebab", "كباب", 1), inboxLine("Water", "ماء", 2)})}}});
@@ -123,7 +123,8 @@ TEST_F(SelfOrderScreensTest, TilesShowBandTableCountItemRowsMoreTimeAmountAndDat
         ASSERT_EQ(shown.size(), 2);
         SelfOrderTile* cancelled = shown[0];
         SelfOrderTile* pending = shown[1];
-        EXPECT_EQ(textOf(cancelled, "selfOrderBandText"), "T9 (5)");
+        // The table's name in the screen's language.
+        EXPECT_EQ(textOf(cancelled, "selfOrderBandText"), lang[0] == 'e' ? QString("T9 (5)") : QString("طاولة 9 (5)"));
         EXPECT_EQ(textOf(pending, "selfOrderBandText"), "7 (2)");
         EXPECT_EQ(cancelled->findChild<BoxView*>("selfOrderBand")->fill(), QColor(Qt::black));
         EXPECT_EQ(pending->findChild<BoxView*>("selfOrderBand")->fill(), AppColors::argb(0xFF0F7BCF));
@@ -400,7 +401,9 @@ TEST_F(SelfOrderScreensTest, GalleryOfTheInboxTheNotesThePopupAndThePhoneSheetIn
         common->isMobile = false;
         auto* screen = show<SelfOrderScreen>();
         ASSERT_NO_FATAL_FAILURE(loadInbox());
-        tapWidget(tileOf(screen, "T1 (3)"));
+        // The table's name in the screen's language.
+        const QString tableOne = suffix == "en" ? QStringLiteral("T1 (3)") : QStringLiteral("طاولة 1 (3)");
+        tapWidget(tileOf(screen, tableOne));
         ASSERT_TRUE(waitUntil([&] { return !inbox->isLoading && inbox->selectedOrderItems.size() == 3; }));
         saveGallery("self_order_inbox_" + suffix);
         QWidget* notes = nullptr;
@@ -424,7 +427,7 @@ TEST_F(SelfOrderScreensTest, GalleryOfTheInboxTheNotesThePopupAndThePhoneSheetIn
         saveGallery("self_order_mobile_" + suffix);
         auto* phoneScreen = shownChild<SelfOrderScreen>(window.get(), QStringLiteral("SelfOrderScreen"));
         ASSERT_TRUE(phoneScreen);
-        tapWidget(tileOf(phoneScreen, "T1 (3)"));
+        tapWidget(tileOf(phoneScreen, tableOne));
         ASSERT_TRUE(waitUntil([&] { return !inbox->isLoading && inbox->selectedOrderItems.size() == 3; }));
         saveGallery("self_order_mobile_sheet_" + suffix);
         clearWindow();

@@ -168,7 +168,7 @@ TEST(BackPress, BackAndEscapeKeysStartTheBackStep) {
     EXPECT_TRUE(CommonController::backKeyPressed(&escape));
 }
 
-TEST(SupportChat, OpensOnlyAWebAddress) {
+TEST_F(ShellTest, SupportChatOpensOnlyAWebAddressAndTellsWhenNoBrowserOpensIt) {
     auto& settings = InstallationSettings::instance();
     const QString saved = settings.supportChatUrl;
     CommonController common;
@@ -185,9 +185,15 @@ TEST(SupportChat, OpensOnlyAWebAddress) {
     }
     // A launcher that fails is reported, not thrown.
     settings.supportChatUrl = "https://support.example/chat";
+    feedback.clear();
     common.urlLauncher = [](const QUrl&) { return false; };
     EXPECT_FALSE(common.onPressedWindows());
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://support.example/chat")});
+    // The cashier is told, with the address to open elsewhere.
+    ASSERT_EQ(feedback.calls().size(), 1);
+    EXPECT_EQ(feedback.calls().first().type, ToastType::FAILED);
+    EXPECT_EQ(feedback.calls().first().title, trKey("support_center_label"));
+    EXPECT_TRUE(feedback.calls().first().text.endsWith("https://support.example/chat"));
     settings.supportChatUrl = saved;
 }
 

@@ -128,6 +128,13 @@ TEST(TestBackendTest, TheDemoMerchantHasRiyalsAReturnsCashierAndPicturesItServes
         for (const auto& menu : info["menuList"]) returns = returns || menu.value("menuCode", 0) == 590;
         // The store's and the fuel station's cashiers take returns too.
         EXPECT_EQ(returns, std::string(user) == "cashier2" || std::string(user) == "store1" || std::string(user) == "fuel1");
+        // cashier2, whose day is open, may try every action of the live
+        // orders board: open it, move its orders on and cancel them.
+        QList<int> board;
+        for (const auto& menu : info["menuList"])
+            for (int code : {459, 689, 734, 735, 736, 737})
+                if (menu.value("menuCode", 0) == code) board << code;
+        if (std::string(user) == "cashier2") EXPECT_EQ(board, (QList<int>{689, 734, 735, 736, 737}));
     }
 
     // Every picture address the catalogue, the card brands and the delivery
@@ -492,7 +499,8 @@ TEST(TestBackendTest, TheLiveOrderAndReservationListsAnswerByDay) {
                                  "2004 DRT 4 A DRIVE THRU", "2005 PFS 1 C TAKE OUT", "2006 EFR 2 A EAT IN",
                                  "2007 HDL 1 A DELIVERY"}));
     EXPECT_EQ(rows[5].orderType, "RES");
-    EXPECT_EQ(rows[2].orderReadyTimeStr, "10:05 AM");
+    // Status times in the backend's date-time form, as the board reads them.
+    EXPECT_EQ(rows[2].orderReadyTimeStr, "2026-03-04 10:05:00");
     backend->state()["live_orders"]["day"] = "2026-03-05";
     rows = counterRows();
     ASSERT_FALSE(rows.isEmpty());

@@ -5,6 +5,7 @@
 #include "common/components/box_view.h"
 #include "common/components/common_button.h"
 #include "common/components/text_view.h"
+#include "common/components/texts.h"
 #include "common/components/widget_feedback.h"
 #include "platform/dialog_host.h"
 #include "platform/navigator.h"
@@ -12,7 +13,9 @@
 #include "platform/toast_host.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -246,6 +249,66 @@ TEST_F(FeedbackTest, FailedAlertToastStaysUntilBackAndSuccessClosesOnlyItself) {
     // Left alone, it closes after its duration.
     runTask(feedback->showAlertToast({.text = "Saved", .type = ToastType::SUCCESS, .durationMs = 100, .height = 65, .width = AlertToast::kFullWidth}));
     EXPECT_FALSE(dialogs->isOpen());
+}
+
+// A failed alert toast ignores taps on the page, yet a PC cashier can always
+// close it: Escape is the back action wherever the focus is, and the toast
+// carries a close icon at the end of its row.
+TEST_F(FeedbackTest, FailedAlertToastClosesOnEscapeOrItsCloseIconSoItNeverLocksTheWindow) {
+    auto* field = new QLineEdit(&window);
+    field->show();
+    for (const char* locale : {"ar_SA", "en_EN"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        // Escape, with the focus on a field of the page under the toast.
+        field->setFocus();
+        runTask(feedback->showAlertToast({.text = "cancelled", .type = ToastType::FAILED, .durationMs = 100, .height = 65, .width = -1}));
+        ASSERT_TRUE(dialogs->isOpen());
+        tapBarrier();
+        ASSERT_TRUE(dialogs->isOpen());
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(dialogs->isOpen());
+
+        // The close icon, at the end of the reading direction.
+        runTask(feedback->showAlertToast({.text = "cancelled", .type = ToastType::FAILED, .durationMs = 100, .height = 65, .width = -1}));
+        QWidget* page = dialogs->topContent();
+        ASSERT_TRUE(page);
+        auto* close = page->findChild<QLabel*>("alertToastClose");
+        ASSERT_TRUE(close);
+        ASSERT_TRUE(close->isVisible());
+        auto* text = page->findChild<BodyTextWithPadding*>();
+        ASSERT_TRUE(text);
+        const int closeX = close->mapTo(page, QPoint(0, 0)).x();
+        const int textX = text->mapTo(page, QPoint(0, 0)).x();
+        if (QString(locale) == "ar_SA") EXPECT_LT(closeX, textX);
+        else EXPECT_GT(closeX, textX);
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(dialogs->isOpen());
+    }
+
+    // A success toast has no close icon; it goes by a tap or its time.
+    runTask(feedback->showAlertToast({.text = "Saved", .type = ToastType::SUCCESS, .durationMs = 100, .height = 65, .width = -1}));
+    EXPECT_FALSE(dialogs->isOpen());
+    const AlertToast saved{.text = "Saved", .type = ToastType::SUCCESS, .durationMs = 60000, .height = 65, .width = -1};
+    auto task = feedback->showAlertToast(saved);
+    ASSERT_TRUE(dialogs->isOpen());
+    EXPECT_FALSE(dialogs->topContent()->findChild<QLabel*>("alertToastClose"));
+    dialogs->closeTop();
+
+    // With no dialog open, Escape reaches the page as before.
+    bool pageSawEscape = false;
+    struct EscapeSpy : QObject {
+        bool* seen;
+        explicit EscapeSpy(bool* s) : seen(s) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) *seen = true;
+            return false;
+        }
+    } spy(&pageSawEscape);
+    field->installEventFilter(&spy);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(pageSawEscape);
+    field->removeEventFilter(&spy);
 }
 
 TEST_F(FeedbackTest, SnackBarCompletesAfter800MsAndSitsAboveTheBottom) {

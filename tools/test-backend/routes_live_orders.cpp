@@ -1,7 +1,6 @@
 #include "route_helpers.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QTime>
 
 #include <algorithm>
@@ -229,7 +228,8 @@ void registerLiveOrderRoutes(TestBackend& backend) {
         const std::string at = moment.toString(Qt::ISODate).toStdString();
         (*order)["deliveryStatus"] = next;
         (*order)[timeKeys[next - 2][0]] = at;
-        (*order)[timeKeys[next - 2][1]] = QLocale::c().toString(moment.time(), QStringLiteral("hh:mm AP")).toStdString();
+        // The display text of a step time is the backend's date-time form.
+        (*order)[timeKeys[next - 2][1]] = moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
         (*order)["modDate"] = at;
         Json stepped = *order;
         stampDemoDays(stepped, liveOrdersDay(backend));
@@ -295,8 +295,24 @@ void registerLiveOrderRoutes(TestBackend& backend) {
             return false;
         };
         Json& demo = liveOrdersData(backend)["reservations"];
+        Json demoOrder = Json();
+        for (const Json& r : demo.is_array() ? demo : Json::array())
+            if (idText(member(r, "reservationId")) == id) demoOrder = member(r, "orderId");
         if (!removeFrom(backend.state()["reservations"]) && !removeFrom(demo))
             return TestBackend::Reply::fail(QStringLiteral("Reservation not found"));
+        // The booking's order goes with it: it leaves the pending list and
+        // the board, and its table is free again.
+        Json& cancelledOrders = backend.state()["cancelledOrders"];
+        if (!cancelledOrders.is_array()) cancelledOrders = Json::array();
+        const auto cancelOrder = [&cancelledOrders](const Json& orderId) {
+            if (orderId.is_null() || std::find(cancelledOrders.begin(), cancelledOrders.end(), orderId) != cancelledOrders.end())
+                return;
+            cancelledOrders.push_back(orderId);
+        };
+        for (const Json& order : backend_json::orders(backend))
+            if (member(order, "reservationId").is_string() && textOf(member(order, "reservationId")) == id)
+                cancelOrder(member(order, "orderId"));
+        cancelOrder(demoOrder);
         return TestBackend::Reply::ok(Json(), QStringLiteral("Reservation cancelled"));
     });
 }

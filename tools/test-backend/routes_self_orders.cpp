@@ -124,6 +124,54 @@ int pushToMerchantTills(TestBackend& backend, const QString& text) {
     return reached;
 }
 
+// The branch order an accepted self order becomes: an open eat-in order at
+// its table, with its lines, that the pending list and the live board show
+// like any counter order. Its id.
+std::string branchOrderOf(TestBackend& backend, const Json& selfOrder, const std::string& display, const Json& decision) {
+    const std::string orderId = "ORD-" + display;
+    const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    Json order = Json::object();
+    order["orderId"] = orderId;
+    order["customerId"] = member(selfOrder, "customerId");
+    order["companyCode"] = member(selfOrder, "companyCode");
+    order["branchCode"] = member(selfOrder, "branchCode");
+    order["totalOrderAmt"] = member(selfOrder, "totalTaxableAmt");
+    order["orderType"] = "NRM";
+    order["totalDiscountAmt"] = 0.0;
+    order["orderStatus"] = "A";
+    order["paymentStatus"] = "A";
+    order["deliveryStatus"] = 1;
+    order["tokenNo"] = display.substr(display.size() > 2 ? display.size() - 2 : 0);
+    order["deliveryType"] = "EFR";
+    order["totalTaxableAmt"] = member(selfOrder, "totalTaxableAmt");
+    order["totalTaxAmt"] = member(selfOrder, "totalTaxAmt");
+    order["totalPayableAmt"] = member(selfOrder, "totalPayableAmt");
+    order["posShiftId"] = member(decision, "posShiftId");
+    order["cashierId"] = member(decision, "cashierId");
+    order["addDate"] = now;
+    order["modDate"] = now;
+    order["txnChannel"] = member(selfOrder, "txnChannel");
+    order["displayOrderId"] = display;
+    order["tableDetails"] = Json{{"tableId", member(selfOrder, "tableId")}, {"tableName", member(selfOrder, "tableName")}};
+    Json lines = Json::array();
+    if (member(selfOrder, "onlineOrderItems").is_array())
+        for (Json line : selfOrder["onlineOrderItems"]) {
+            line["orderStatus"] = "A";
+            line["paymentStatus"] = "A";
+            lines.push_back(line);
+        }
+    order["orderItemList"] = lines;
+    order["orderTimeStr"] = now;
+    order["orderAcceptTimeStr"] = nullptr;
+    order["orderReadyTimeStr"] = nullptr;
+    order["orderDeliveryTimeStr"] = nullptr;
+    backend_json::orders(backend).push_back(order);
+    Json& board = backend.state()["live_orders"]["counterOrders"];
+    if (!board.is_array()) board = Json::array();
+    board.push_back(order);
+    return orderId;
+}
+
 } // namespace
 
 void registerSelfOrderRoutes(TestBackend& backend) {
@@ -158,6 +206,7 @@ void registerSelfOrderRoutes(TestBackend& backend) {
             const std::string display = "SO" + ref.substr(ref.find('-') + 1);
             details["displayOrderId"] = display;
             details["displayOrderIdEncStr"] = QByteArray::fromStdString(display).toBase64().toStdString();
+            details["orderId"] = branchOrderOf(backend, *order, display, body);
         } else {
             details["displayOrderId"] = nullptr;
             details["displayOrderIdEncStr"] = nullptr;

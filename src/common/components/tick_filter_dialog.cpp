@@ -80,7 +80,9 @@ QWidget* tickFilterBody(const TickFilterDialog& shape, const std::shared_ptr<QPo
     auto* closeRow = new QHBoxLayout();
     closeRow->addStretch();
     // Not a translation key: it reads the same in both languages.
-    auto* close = pending_kit::tapText(QStringLiteral("Close"), 14, AppColors::mainBlue(),
+    // In the screen's language: an English word on an Arabic screen is lost
+    // on a cashier who reads Arabic.
+    auto* close = pending_kit::tapText(trKey(QStringLiteral("close_label")), 14, AppColors::mainBlue(),
                                        [page] { sales_dialogs::closePage(*page); }, content);
     close->setObjectName(shape.namePrefix + QStringLiteral("Close"));
     closeRow->addWidget(close);

@@ -302,6 +302,20 @@ QCoro::Task<> WidgetFeedback::showAlertToast(const AlertToast& t) {
     row->addWidget(new BodyTextWithPadding({.text = t.text, .padding = Spacing::hv(10, 5), .color = AppColors::white(), .maxLine = 5, .fontSize = 16},
                                            content),
                    1, Qt::AlignVCenter);
+    // A failure stays until it is dismissed. A PC has no back key to hand,
+    // so the toast carries its own close icon: nothing can lock the till.
+    auto pageHolder = std::make_shared<QPointer<QWidget>>();
+    if (failed) {
+        QPointer<DialogHost> host(dialogs_);
+        auto* close = new TapPicture(AppIcons::icon(AppIcons::kCloseRounded, 24, AppColors::white()),
+                                     [host, pageHolder] {
+                                         if (host && *pageHolder) host->close(*pageHolder);
+                                     },
+                                     content);
+        close->setObjectName(QStringLiteral("alertToastClose"));
+        close->setFixedSize(24, 24);
+        row->addWidget(close, 0, Qt::AlignVCenter);
+    }
     QPointer<QWidget> page = alert(content, {.alignment = Qt::AlignTop | Qt::AlignHCenter,
                                              .barrierColor = {},
                                              .tapOutsideCloses = !failed,
@@ -311,7 +325,8 @@ QCoro::Task<> WidgetFeedback::showAlertToast(const AlertToast& t) {
                                              .padding = {},
                                              .radius = 10,
                                              .width = width});
-    // A failure stays until the back action closes it.
+    *pageHolder = page;
+    // A failure stays until the back action or its close icon closes it.
     if (failed || !page) co_return;
     QPointer<DialogHost> host(dialogs_);
     co_await SleepAtLeast{std::chrono::milliseconds(t.durationMs)};

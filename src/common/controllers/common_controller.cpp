@@ -264,6 +264,11 @@ bool CommonController::onPressedWindows() {
         url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
     if (!web || !urlLauncher || !urlLauncher(url)) {
         qWarning().noquote() << "Could not launch " + address;
+        // A PC without a browser to hand: the cashier is told, with the
+        // address to open elsewhere.
+        QString text = trKey(QStringLiteral("not_available_label"));
+        if (web) text += QStringLiteral(": ") + address;
+        showOKtoast(text, {.title = trKey(QStringLiteral("support_center_label")), .toastType = ToastType::FAILED});
         return false;
     }
     return true;

@@ -293,6 +293,10 @@ QCoro::Task<> LiveOrderController::jahezOrderStatusUpdate(QString jahezOrderId, 
             // card and the order request to that order.
             if (orderInitResponse.data && orderInitResponse.data->jahezId == jahezOrderId) {
                 orderInitResponse.data->orderAcceptTimeStr = confirmed->orderAcceptTime.value_or(QString());
+                // The card steps on as after any accept, so it shows the
+                // accept time; the counter rows are not touched.
+                deliveryStatus = QStringLiteral("3");
+                orderButtonLabel = QStringLiteral("order_ready_label");
                 co_await jahezInitOrderDataSettings();
                 if (!self) co_return;
             }

@@ -505,8 +505,8 @@ LiveCellLook LiveOrderScreen::cellLook(const LiveOrderController& board, const L
         const OptText end = row.reservationTo ? row.reservationTo : OptText(row.statusTimeStr);
         look.startDate = pending_kit::momentText(start, datePattern);
         look.endDate = pending_kit::momentText(end, datePattern);
-        look.startTime = pending_kit::momentText(start, kBoardTimePattern);
-        look.endTime = pending_kit::momentText(end, kBoardTimePattern);
+        look.startTime = pending_kit::momentTextOrRaw(start, kBoardTimePattern);
+        look.endTime = pending_kit::momentTextOrRaw(end, kBoardTimePattern);
     } else {
         look.previews = messageLines ? board.getpendingItemsFromSocket(*message->orderedItems)
                                      : board.getpendingItems(row.orderItemList.value_or(QList<OrderItems>()));
@@ -528,7 +528,7 @@ LiveCellLook LiveOrderScreen::cellLook(const LiveOrderController& board, const L
             look.badgeLabel = english ? row.deliveryTypeLabel : row.deliveryTypeLabelAr;
     }
     const OptText moment = message && message->modDate ? message->modDate : OptText(row.statusTimeStr);
-    look.time = pending_kit::momentText(moment, kBoardTimePattern);
+    look.time = pending_kit::momentTextOrRaw(moment, kBoardTimePattern);
     look.date = pending_kit::momentText(moment, datePattern);
     look.total = message && message->totalOrderAmt ? boardAmount(Json(message->totalOrderAmt->toStdString()))
                                                    : boardAmount(row.totalOrderAmt);

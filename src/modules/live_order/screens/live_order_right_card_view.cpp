@@ -124,13 +124,16 @@ QWidget* cardTimeBox(const QString& icon, const OptText& moment, const QString& 
     column->addWidget(cardText(pending_kit::momentText(moment, datePattern), 11, theme.primaryDark, box->body(),
                                "liveCardTimeDate"),
                       0, Qt::AlignHCenter);
-    column->addWidget(cardText(pending_kit::momentText(moment, QStringLiteral("HH:mm")), 11, theme.primaryDark,
+    column->addWidget(cardText(pending_kit::momentTextOrRaw(moment, QStringLiteral("HH:mm")), 11, theme.primaryDark,
                                box->body(), "liveCardTimeClock"),
                       0, Qt::AlignHCenter);
     return box;
 }
 
 bool cardHasOrder(const LiveOrderController& board) {
+    // A partner's order never becomes the board's order request; its loaded
+    // details are what the card shows, with its number and status times.
+    if (board.isJahezOrder && board.orderInitResponse.data && board.orderInitResponse.data->jahezId) return true;
     return board.orderInitRequest.orderStatus.value_or(QString()) != QLatin1String(OrderInitRequestModel::kInitOrder);
 }
 

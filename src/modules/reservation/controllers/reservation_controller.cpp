@@ -101,6 +101,8 @@ QCoro::Task<> ReservationController::reservInitilaSettings() {
     selectedToSlot = kNoSlot;
     deliveryTypeLabel = QStringLiteral("");
     deliveryTypeSelection = {true, false};
+    // The form shows take out again, so an earlier eat-in choice is gone too.
+    deliveryType.reset();
     if (CommonController* common = reservationCommon()) common->reservationOrderView = false;
 
     const QDateTime current = now();
@@ -125,6 +127,9 @@ QCoro::Task<> ReservationController::reservInitilaSettings() {
         nameController.clear();
         mobileController.clear();
     }
+    // A form already on screen (the planner comes back before the reset)
+    // shows the new day, times and order type.
+    update({QStringLiteral("reserv-right"), QStringLiteral("delivery-type")});
     co_await getReservOrdersList(current.date().toString(kReservationDayPattern));
     if (!self) co_return;
 }
@@ -148,7 +153,8 @@ QCoro::Task<> ReservationController::setDate(std::optional<QDateTime> date) {
         fromTime = formatIcuDate(start, kReservationClockPattern);
         toTime = formatIcuDate(end, kReservationClockPattern);
     }
-    update({QStringLiteral("reserv-home")});
+    // The form's date chips show the day that Next books.
+    update({QStringLiteral("reserv-home"), QStringLiteral("reserv-right")});
     co_return;
 }
 
@@ -161,7 +167,7 @@ QCoro::Task<> ReservationController::setTodate(std::optional<QDateTime> date) {
         toTime = formatIcuDate(current, kReservationClockPattern);
     toDateTime = day.toString(kReservationDayPattern) + QLatin1Char(' ') + *toTime + QStringLiteral(":00");
     if (SalesController* sales = reservationSales()) sales->orderRequest.reservationToDateAndTime = *toDateTime;
-    update({QStringLiteral("reserv-home")});
+    update({QStringLiteral("reserv-home"), QStringLiteral("reserv-right")});
     co_return;
 }
 

@@ -98,7 +98,9 @@ QCoro::Task<ReservationController::NextOutcome> ReservationController::reservati
 
     // The table list is fetched afresh for the check.
     if (sales->tableListResponse.data) sales->tableListResponse.data->clear();
-    if (deliveryType.value_or(QString()) != QLatin1String("EFR")) {
+    // What is booked is the order type the form shows.
+    const bool eatInShown = deliveryTypeSelection.size() > 1 && deliveryTypeSelection.at(1);
+    if (!eatInShown) {
         sales->selectedOrderType = QStringLiteral("take_out_label");
         co_await sales->salesInitialization();
         if (!self) co_return NextOutcome::Failed;
@@ -124,8 +126,14 @@ QCoro::Task<ReservationController::NextOutcome> ReservationController::reservati
         co_return NextOutcome::Failed;
     }
 
+    // A booking is checked against bookings only: who sits at a table now, or
+    // waits in its queue, has left by then. Only an overlapping booking marks
+    // a table taken on the table page that follows.
     if (sales->tableListResponse.data)
-        for (TableListResponseModel& table : *sales->tableListResponse.data) table.occupancyFlag = QStringLiteral("N");
+        for (TableListResponseModel& table : *sales->tableListResponse.data) {
+            table.occupancyFlag = QStringLiteral("N");
+            table.queueCount = 0;
+        }
     // The reservations of the day the chosen range starts on (loaded unless
     // they are the list in hand).
     const QString startDay = fromDateTime.value_or(QString()).left(10);

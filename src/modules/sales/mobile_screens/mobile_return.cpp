@@ -10,6 +10,7 @@
 #include "modules/sales/screens/return_views.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/theme_settings/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -60,6 +61,12 @@ MobileReturn::MobileReturn(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MobileReturn"));
     SalesController::registerFactory();
     ensureRegistered<CommonTabController>();
+    // The page's backdrop is the phone pages' own: the app bar stands on it
+    // in the same blue as on sales and the counters.
+    setAutoFillBackground(true);
+    QPalette backdrop = palette();
+    backdrop.setColor(QPalette::Window, AppTheme::instance().current().splash);
+    setPalette(backdrop);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -63,6 +63,7 @@ SelfOrderList announcedSelfOrder(const SelfOrderInitSocketModel& m) {
     order.orderRefId = m.orderRefId.value_or(QString());
     order.totalPayableAmt = wire::parseRealText(m.totalOrderAmtSocket.value_or(QStringLiteral("0.00")));
     order.tableName = m.tableName.value_or(QString());
+    if (m.tableNameAr && !m.tableNameAr->isEmpty()) order.tableNameAr = m.tableNameAr;
     order.addDateTime = m.addDateTime;
     order.orderItemCount = QString::number(m.itemCount);
     for (const auto& sent : m.orderedItemsSocket) {

@@ -15,6 +15,12 @@ void readSelfOrderTableName(SelfOrderList& r, const Json& object, const char* ke
     r.tableName = std::move(name);
 }
 
+void readSelfOrderTableNameAr(SelfOrderList& r, const Json& object, const char* key) {
+    OptText name = wire::text(object, key);
+    if (name && name->isEmpty()) name.reset();
+    r.tableNameAr = std::move(name);
+}
+
 // The lines are read by the self-order line reader and counted.
 struct SelfOrderLines {
     static void fromJson(SelfOrderList& r, const Json& object, const char* key, unsigned) {
@@ -53,7 +59,7 @@ const rt::Table<SelfOrderList>& SelfOrderList::fields() {
         F::real("totalPayableAmt", -1, &S::totalPayableAmt, rt::ReadOnly),
         F::readWith<&S::tableId, &readSelfOrderTableId>("tableId", -1, rt::ReadOnly),
         F::readWith<&S::tableName, &readSelfOrderTableName>("tableName", -1, rt::ReadOnly),
-        F::checkText("tableNameAr"),
+        F::readWith<&S::tableNameAr, &readSelfOrderTableNameAr>("tableNameAr", -1, rt::ReadOnly),
         F::checkReal("tableCharges"),
         F::checkText("txnChannel"),
         F::text("orderId", -1, &S::orderId, rt::ReadOnly),

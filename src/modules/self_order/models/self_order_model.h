@@ -24,6 +24,8 @@ struct SelfOrderList {
     OptText tableId;
     // An empty name is held as none.
     OptText tableName;
+    // The table's Arabic name, shown on an Arabic screen; an empty one is none.
+    OptText tableNameAr;
     OptText orderId;
     // The order's lines ("onlineOrderItems", each read as a self-order line);
     // none when the key is absent.

@@ -243,7 +243,11 @@ SelfOrderTile::SelfOrderTile(const SelfOrderList& order, QWidget* parent) : BoxV
     band->setShadows({});
     band->setFill(order.orderStatus == QStringLiteral("C") ? AppColors::black() : kSelfOrderBandBlue);
     band->setPadding(Spacing::hv(8, 4));
-    const QString table = order.tableName.value_or(order.tableId.value_or(QString()));
+    // The table's name in the screen's language, its English name when it
+    // has no Arabic one, its id when it has no name.
+    const bool english = trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
+    const OptText name = !english && order.tableNameAr ? order.tableNameAr : order.tableName;
+    const QString table = name.value_or(order.tableId.value_or(QString()));
     band->bodyLayout()->addWidget(inboxText(table + QStringLiteral(" (") + order.orderItemCount + QStringLiteral(")"), 14,
                                             600, AppColors::white(), band->body(), "selfOrderBandText"),
                                   1);

@@ -66,6 +66,11 @@ QString momentText(const std::optional<QString>& moment, const QString& pattern)
     return at ? formatIcuDate(*at, pattern) : QString();
 }
 
+QString momentTextOrRaw(const std::optional<QString>& moment, const QString& pattern) {
+    const QString text = momentText(moment, pattern);
+    return text.isEmpty() && moment ? moment->trimmed() : text;
+}
+
 std::optional<QString> orderTypeKey(const std::optional<QString>& code, const QString& merchantType) {
     const CodeTable& table = merchantType == QLatin1String("SERVICE") ? DeliveryTypeService::deliveryTypes()
                                                                       : DeliveryType::deliveryTypes();

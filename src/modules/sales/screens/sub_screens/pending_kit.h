@@ -33,6 +33,9 @@ QString listDate(const std::optional<QString>& addDate, const QString& pattern);
 // A backend moment ("yyyy-MM-dd HH:mm:ss", a "T" also accepted) written with
 // pattern; "" when it does not read.
 QString momentText(const std::optional<QString>& moment, const QString& pattern);
+// The same, but a moment that cannot be read shows as it came: a time is
+// never left out only because its form is unexpected.
+QString momentTextOrRaw(const std::optional<QString>& moment, const QString& pattern);
 
 // The order-type key of a code for the merchant's business; nullopt for a
 // code the business does not know.
