@@ -27,6 +27,7 @@
 #include "modules/payment/screens/payment_home.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/save_order_button.h"
 #include "common/components/rebuild_region.h"
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
@@ -118,8 +119,15 @@ void stepOverBudget(benchmark::State& state, const char* what, Figures f) {
                             .c_str());
 }
 
-void waitFor(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+// Runs the event loop until done, for at most 30 s: false when it never was
+// (a step that is stuck fails its benchmark instead of hanging it).
+bool waitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
 }
 
 // A till signed in as the demo cashier against the test backend on
@@ -157,6 +165,8 @@ Till& till() {
         t->auth->companyCode = QStringLiteral("C101");
         t->auth->branchCode = QStringLiteral("B01");
         t->auth->merchantType = QStringLiteral("RESTAURANT");
+        // The demo cashier may save orders (the save button checks it).
+        t->auth->permissionCodes.append(SaveOrderButton::kSavePermission);
         t->common = registry.putPermanent<CommonController>(new CommonController());
         t->common->isMobile = false;
         t->common->isOnline = true;
@@ -263,7 +273,10 @@ void BM_MakePaymentToPaymentScreen(benchmark::State& state) {
             state.SkipWithError("the make-payment bar was not shown");
             break;
         }
-        waitFor([s, &page] { return !s->cartPanelActionRunning && page.showsPaymentScreen(); });
+        if (!waitFor([s, &page] { return !s->cartPanelActionRunning && page.showsPaymentScreen(); })) {
+            state.SkipWithError("the payment screen was not shown");
+            break;
+        }
         page.draw();
         runs.stop();
         untilCapturesEnd(s, withCaptures);
@@ -304,12 +317,18 @@ void BM_SaveOrderToPaymentBar(benchmark::State& state) {
             state.SkipWithError("the save button was not shown");
             break;
         }
-        waitFor([s, &page] {
+        const bool saved = waitFor([s, &page] {
             if (s->isLoading || s->orderRequest.orderStatus != QLatin1String("SAVEORDER")) return false;
             for (QWidget* w : page.window.findChildren<QWidget*>(QStringLiteral("panelMakePayment")))
                 if (w->isVisibleTo(&page.window)) return true;
             return false;
         });
+        if (!saved) {
+            state.SkipWithError(s->orderRequest.orderStatus == QLatin1String("SAVEORDER")
+                                    ? "the order was saved but the make-payment bar was not shown"
+                                    : "the tap did not save the order");
+            break;
+        }
         page.draw();
         runs.stop();
         untilCapturesEnd(s, withCaptures);
