@@ -463,7 +463,13 @@ void BM_SoakThousandSales(benchmark::State& state) {
                     bool shown = false;
                     for (QWidget* w : page.window.findChildren<QWidget*>(QStringLiteral("panelMakePayment")))
                         shown = shown || w->isVisibleTo(&page.window);
-                    if (!shown) ++barGone;
+                    if (!shown) {
+                        ++barGone;
+                        std::fprintf(stderr, "sale %d: the make-payment bar was gone a turn after the save "
+                                             "(status %s, saving %d)\n",
+                                     sale, qPrintable(s->orderRequest.orderStatus.value_or(QString())),
+                                     int(s->isLoading));
+                    }
                 }
             }
             waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
