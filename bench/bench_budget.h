@@ -11,6 +11,22 @@
 #include <string>
 #include <vector>
 
+// A run over its budget keeps its figures: SkipWithError would drop the
+// counters it set, so the run is marked with the counter "over_budget" and
+// the message printed instead, and the program ends with 1 (see
+// budgetExitCode). label names the run in the message.
+inline bool& anyRunOverBudget() {
+    static bool over = false;
+    return over;
+}
+inline void overBudget(benchmark::State& state, const std::string& label, const std::string& why) {
+    std::fprintf(stderr, "%s: over the budget: %s\n", label.c_str(), why.c_str());
+    state.counters["over_budget"] = 1;
+    anyRunOverBudget() = true;
+}
+// 1 when a run was over its budget, else code.
+inline int budgetExitCode(int code = 0) { return anyRunOverBudget() ? 1 : code; }
+
 class BudgetReporter : public benchmark::ConsoleReporter {
 public:
     // A run whose name starts with prefix is over its budget when its counter
@@ -61,5 +77,5 @@ private:
 // budget or failed, else 0.
 inline int runWithBudgets(BudgetReporter& reporter) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    return reporter.failed() ? 1 : 0;
+    return budgetExitCode(reporter.failed() ? 1 : 0);
 }

@@ -3,8 +3,12 @@
 // process, warm, and as the first thing a fresh child process does) and the
 // compaction of 100,000, against the raw append of the same bytes and the same
 // workload on SQLite (WAL, one transaction per batch). A durable put (flushed
-// to the device before it is done) beside the plain one, and 100 durable puts
-// started together, which share their flushes. Ratios are printed at the end.
+// to the device before it is done) beside the plain one and beside SQLite's
+// durable commit (WAL with synchronous=FULL, which flushes at each commit;
+// its NORMAL does not), and 100 durable puts started together, which share
+// their flushes. Ratios are printed at the end, of medians: the benchmarks
+// they compare run in repetitions, and each ratio divides the medians of the
+// repetitions' times per iteration.
 #include "bench_support.h"
 #include "crenn/binary_writer.h"
 #include "crenn/crc32.h"
@@ -107,6 +111,8 @@ Wide wideRecord(qint64 i) {
 constexpr int kWideCount = 100000;
 constexpr int kGetCount = 10000;
 constexpr int kPutWindow = 100000;
+// Repetitions of each benchmark a ratio compares: its figure is their median.
+constexpr int kRepeats = 5;
 
 struct Env {
     QTemporaryDir dir;
@@ -139,7 +145,7 @@ void BM_RawAppendOfOnePutsBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * length);
 }
-BENCHMARK(BM_RawAppendOfOnePutsBytes);
+BENCHMARK(BM_RawAppendOfOnePutsBytes)->Repetitions(kRepeats);
 
 void BM_CrennPutOne(benchmark::State& state) {
     auto store = env().store();
@@ -156,7 +162,7 @@ void BM_CrennPutOne(benchmark::State& state) {
     }
     await(box->close());
 }
-BENCHMARK(BM_CrennPutOne);
+BENCHMARK(BM_CrennPutOne)->Repetitions(kRepeats);
 
 // The real file system, with its flushes to the device counted.
 class FlushCountingLayer : public FileLayer {
@@ -218,7 +224,7 @@ void BM_CrennPutOneDurable(benchmark::State& state) {
     }
     await(box->close());
 }
-BENCHMARK(BM_CrennPutOneDurable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrennPutOneDurable)->Unit(benchmark::kMicrosecond)->Repetitions(kRepeats);
 
 QCoro::Task<> putsTogether(std::shared_ptr<BoxImpl<Small>> box, qint64 first, int count) {
     std::vector<QCoro::Task<>> puts;
@@ -269,7 +275,7 @@ void BM_CrennPutBatch100(benchmark::State& state) {
     }
     await(box->close());
 }
-BENCHMARK(BM_CrennPutBatch100);
+BENCHMARK(BM_CrennPutBatch100)->Repetitions(kRepeats);
 
 void BM_CrennGet(benchmark::State& state) {
     auto store = env().store();
@@ -286,7 +292,7 @@ void BM_CrennGet(benchmark::State& state) {
     }
     await(box->close());
 }
-BENCHMARK(BM_CrennGet);
+BENCHMARK(BM_CrennGet)->Repetitions(kRepeats);
 
 QString wideBoxName(qint64 count) { return QStringLiteral("wide%1").arg(count); }
 
@@ -321,7 +327,7 @@ void BM_CrennOpenWideWarm(benchmark::State& state) {
     }
     state.counters["file_MB"] = double(QFile(env().home() + "/" + wideBoxName(count) + ".crenn").size()) / 1e6;
 }
-BENCHMARK(BM_CrennOpenWideWarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CrennOpenWideWarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 BENCHMARK(BM_CrennOpenWideWarm)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One open as the first thing of a fresh process (this program, started
@@ -403,7 +409,7 @@ void BM_CrennCompact100kWide(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CrennCompact100kWide)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CrennCompact100kWide)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 void BM_Crc32Of1MB(benchmark::State& state) {
     std::vector<uint8_t> bytes(1 << 20);
@@ -417,10 +423,11 @@ BENCHMARK(BM_Crc32Of1MB);
 
 struct Db {
     sqlite3* db = nullptr;
-    explicit Db(const QString& path) {
+    // durable: every commit flushed to the device (synchronous=FULL).
+    explicit Db(const QString& path, bool durable = false) {
         sqlite3_open(path.toUtf8().constData(), &db);
         exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
+        exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     }
     ~Db() { sqlite3_close(db); }
     void exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -441,9 +448,9 @@ void bindSmall(sqlite3_stmt* s, qint64 key, const Small& r) {
     sqlite3_reset(s);
 }
 
-std::unique_ptr<Db> smallDb(const char* name) {
+std::unique_ptr<Db> smallDb(const char* name, bool durable = false) {
     QFile::remove(env().home() + "/" + name);
-    auto db = std::make_unique<Db>(env().home() + "/" + name);
+    auto db = std::make_unique<Db>(env().home() + "/" + name, durable);
     db->exec("CREATE TABLE IF NOT EXISTS small(k INTEGER PRIMARY KEY, name TEXT, price REAL, qty INTEGER)");
     return db;
 }
@@ -462,7 +469,25 @@ void BM_SqlitePutOne(benchmark::State& state) {
     }
     sqlite3_finalize(s);
 }
-BENCHMARK(BM_SqlitePutOne);
+BENCHMARK(BM_SqlitePutOne)->Repetitions(kRepeats);
+
+// SQLite's durable put: WAL with every commit flushed to the device, the
+// same promise the durable box put gives.
+void BM_SqlitePutOneDurable(benchmark::State& state) {
+    auto db = smallDb("put_one_durable.db", true);
+    sqlite3_stmt* s = db->prepare("INSERT OR REPLACE INTO small VALUES(?,?,?,?)");
+    qint64 i = 0;
+    for (auto _ : state) {
+        bindSmall(s, i, smallRecord(i)); // autocommit: one flushed transaction per put
+        if (++i % kPutWindow == 0) {
+            state.PauseTiming();
+            db->exec("DELETE FROM small");
+            state.ResumeTiming();
+        }
+    }
+    sqlite3_finalize(s);
+}
+BENCHMARK(BM_SqlitePutOneDurable)->Unit(benchmark::kMicrosecond)->Repetitions(kRepeats);
 
 void BM_SqlitePutBatch100(benchmark::State& state) {
     auto db = smallDb("put_batch.db");
@@ -480,7 +505,7 @@ void BM_SqlitePutBatch100(benchmark::State& state) {
     }
     sqlite3_finalize(s);
 }
-BENCHMARK(BM_SqlitePutBatch100);
+BENCHMARK(BM_SqlitePutBatch100)->Repetitions(kRepeats);
 
 void BM_SqliteGet(benchmark::State& state) {
     auto db = smallDb("get.db");
@@ -507,7 +532,7 @@ void BM_SqliteGet(benchmark::State& state) {
     }
     sqlite3_finalize(s);
 }
-BENCHMARK(BM_SqliteGet);
+BENCHMARK(BM_SqliteGet)->Repetitions(kRepeats);
 
 void ensureWideDb() {
     const QString path = env().home() + "/wide.db";
@@ -553,7 +578,7 @@ void BM_SqliteLoad100kWide(benchmark::State& state) {
         benchmark::DoNotOptimize(all.size());
     }
 }
-BENCHMARK(BM_SqliteLoad100kWide)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SqliteLoad100kWide)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
 void BM_SqliteVacuum100kWide(benchmark::State& state) {
     ensureWideDb();
@@ -562,16 +587,34 @@ void BM_SqliteVacuum100kWide(benchmark::State& state) {
         db.exec("VACUUM");
     }
 }
-BENCHMARK(BM_SqliteVacuum100kWide)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SqliteVacuum100kWide)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
-// Keeps each benchmark's mean real time (ns) for the ratios.
+// Keeps each benchmark's real time per iteration (ns) for the ratios: the
+// median of its repetitions when it runs in repetitions, else its one run's.
+// Keyed by the name without its "/repeats:N".
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& r : reports)
-            if (r.iterations > 0) ns[r.benchmark_name()] = r.real_accumulated_time * 1e9 / double(r.iterations);
+        for (const Run& r : reports) {
+            if (r.iterations <= 0 || r.error_occurred) continue;
+            const double perIteration = r.real_accumulated_time * 1e9 / double(r.iterations);
+            const std::string key = withoutRepeats(r.run_name.str());
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") ns[key] = perIteration;
+            } else if (r.repetitions <= 1) {
+                ns[key] = perIteration;
+            }
+        }
         ConsoleReporter::ReportRuns(reports);
+    }
+
+private:
+    static std::string withoutRepeats(std::string name) {
+        const size_t at = name.find("/repeats:");
+        if (at == std::string::npos) return name;
+        const size_t end = name.find('/', at + 1);
+        return name.erase(at, end == std::string::npos ? std::string::npos : end - at);
     }
 };
 
@@ -589,9 +632,11 @@ int main(int argc, char** argv) {
         if (x == reporter.ns.end() || y == reporter.ns.end()) return;
         std::printf("%-40s / %-40s = %6.2f\n", a, b, x->second / y->second);
     };
-    std::printf("\nRatios (below 1 means the box store is faster):\n");
+    std::printf("\nRatios of medians (below 1 means the box store is faster):\n");
     ratio("BM_CrennPutOne", "BM_RawAppendOfOnePutsBytes");
     ratio("BM_CrennPutOneDurable", "BM_CrennPutOne");
+    ratio("BM_CrennPutOneDurable", "BM_SqlitePutOneDurable");
+    ratio("BM_SqlitePutOneDurable", "BM_SqlitePutOne");
     ratio("BM_CrennPutOne", "BM_SqlitePutOne");
     ratio("BM_CrennPutBatch100", "BM_SqlitePutBatch100");
     ratio("BM_CrennGet", "BM_SqliteGet");

@@ -8,6 +8,7 @@
 // - 1,000 socket messages of every kind (new orders, lines added to orders on
 //   the board, status moves, cancels) applied one after the other to the
 //   loaded board, within 1 ms per message.
+#include "bench_budget.h"
 #include "bench_support.h"
 
 #include "common/services/dio_services.h"
@@ -27,8 +28,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -128,12 +132,22 @@ void BM_CounterReplyBytesDecode(benchmark::State& state) {
     const TestBackend::Json envelope = {
         {"status", 200}, {"message", "Success"}, {"responseCode", 1}, {"data", boardDay(kBoardRows)}};
     const QByteArray bytes = QByteArray::fromStdString(envelope.dump());
+    std::vector<double> ms;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const std::optional<Json> reply = DioServices::decodeReply(bytes);
         if (!reply) state.SkipWithError("the reply was not decoded");
         QList<LiveOrderList> rows = pendingordersFromJsonPend((*reply)["data"], QStringLiteral("RESTAURANT"));
         if (rows.size() != kBoardRows) state.SkipWithError("the list was not decoded");
         benchmark::DoNotOptimize(rows);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["min_ms"] = ms.front();
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["max_ms"] = ms.back();
+        if (ms[ms.size() / 2] > 50) overBudget(state, "live board", "decoding a 500-row reply took longer than 50 ms");
     }
     state.counters["rows"] = kBoardRows;
     state.counters["reply_kB"] = double(bytes.size()) / 1e3;
@@ -196,6 +210,7 @@ void BM_SocketMessagesOnABoardOf500(benchmark::State& state) {
     BoardTill& t = boardTill();
     const QStringList texts = boardMessages();
     LiveOrderController* board = t.board;
+    std::vector<double> wallMs, cpuMs;
     for (auto _ : state) {
         state.PauseTiming();
         board->clearItemsFromCart();
@@ -203,17 +218,34 @@ void BM_SocketMessagesOnABoardOf500(benchmark::State& state) {
         await(board->getLiveOrdersList(t.request()));
         state.ResumeTiming();
         for (const QString& text : texts) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpu = threadCpuMs();
             if (text.contains(QLatin1String("\"ORDER-INIT\"")))
                 await(board->updateLiveOrderDetailsFromSocketData(text));
             else if (text.contains(QLatin1String("\"ORDER-CANCEL\"")))
                 await(board->updateCancelledLiveOrderDetailsFromSocketData(text));
             else
                 await(board->updateLiveOrderStatusUpdateFromSocketData(text));
+            cpuMs.push_back(threadCpuMs() - cpu);
+            wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
     state.counters["rows_after"] = double(board->liveOrderResponse.data->size());
-    state.counters["per_message"] =
-        benchmark::Counter(double(kMessages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Each message's own wall time, with its processor time beside it.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double wallTotal = 0;
+    for (double w : wallMs) wallTotal += w;
+    if (!wallMs.empty()) {
+        state.counters["per_message_ms"] = wallTotal / double(wallMs.size());
+        state.counters["per_message_median_ms"] = median(wallMs);
+        state.counters["per_message_max_ms"] = *std::max_element(wallMs.begin(), wallMs.end());
+        state.counters["per_message_cpu_median_ms"] = median(cpuMs);
+        if (wallTotal / double(wallMs.size()) > 1)
+            overBudget(state, "live board", "a socket message took longer than 1 ms on average");
+    }
 }
 BENCHMARK(BM_SocketMessagesOnABoardOf500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -225,5 +257,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return budgetExitCode();
 }

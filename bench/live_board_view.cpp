@@ -2,8 +2,9 @@
 // 1366 x 768) with a day of 500 counter orders loaded from the backend
 // double on loopback:
 // - one "ORDER-INIT" socket message for a new order, from the message in
-//   hand until the board's grid shows it: within 100 ms;
-// - beside it the first build of the whole board of 500 cells.
+//   hand until the board's grid shows it, painted: within 100 ms;
+// - beside it the first build of the whole board of 500 cells, to the
+//   window painted.
 #include "bench_budget.h"
 #include "bench_support.h"
 
@@ -26,6 +27,7 @@
 #include "utils/languages/languages.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -121,6 +123,14 @@ void settleBoard() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The window painted as the screen would show it: a cell made but not
+// painted is not on the screen yet.
+void paintWindow(QWidget& window) {
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    window.render(&image);
+    benchmark::DoNotOptimize(image.bits());
+}
+
 int shownCells(const QWidget& window) {
     int n = 0;
     for (QWidget* cell : window.findChildren<QWidget*>(QStringLiteral("liveOrderCell")))
@@ -134,6 +144,7 @@ void BM_BoardFirstBuildOf500(benchmark::State& state) {
         auto* screen = new LiveOrderScreen();
         t.window.layout()->addWidget(screen);
         settleBoard();
+        paintWindow(t.window);
         state.PauseTiming();
         if (shownCells(t.window) != kViewBoardRows) state.SkipWithError("the board does not show its rows");
         delete screen;
@@ -171,6 +182,7 @@ void BM_BoardAfterOneSocketMessage(benchmark::State& state) {
         const double cpu = threadCpuMs();
         await(t.board->updateLiveOrderDetailsFromSocketData(text));
         settleBoard();
+        paintWindow(t.window);
         wallMs += double(wall.nsecsElapsed()) / 1e6;
         cpuMs += threadCpuMs() - cpu;
         state.PauseTiming();

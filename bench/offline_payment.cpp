@@ -1,5 +1,8 @@
-// An offline cash payment from the tap on the payment button to its success
-// dialog, through the payment code as the screen calls it, on a store in a
+// An offline cash payment from the tap on the payment button to the call
+// that opens its success dialog (paymentSuccess; the dialog itself, a widget,
+// is neither built nor drawn here; day_steps times the whole pay step on the
+// running till, to the receipt printed), through
+// the payment code as the screen calls it, on a store in a
 // temporary folder that already holds 500 paid orders: the intent, the
 // payment's result and request, the order's paid mark and the cleared intent,
 // each in a box opened durable. Durability on: every write is flushed to the
@@ -7,6 +10,7 @@
 // file layer whose flushes return at once. The kitchen tickets and the
 // receipt (printers) are not part of it. Budget with durability on: 300 ms
 // (the pay step of the counter day).
+#include "bench_budget.h"
 #include "bench_support.h"
 
 #include "common/crenn/crenn_adapters.h"
@@ -66,7 +70,8 @@ private:
     std::shared_ptr<FileLayer> real_ = FileLayer::real();
 };
 
-// The success dialog is where the timing stops; the printers are left out.
+// The call that would open the success dialog is where the timing stops;
+// the dialog and the printers are left out.
 class TimedPayment : public PaymentController {
 public:
     bool shown = false;
@@ -162,14 +167,15 @@ void BM_OfflineCashPayment(benchmark::State& state) {
         await(payment.payInit());
         runs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (!payment.shown) state.SkipWithError("the success dialog was not shown");
+        if (!payment.shown) state.SkipWithError("the payment did not reach its success step");
     }
     std::sort(runs.begin(), runs.end());
     if (!runs.empty()) {
         state.counters["min_ms"] = runs.front();
         state.counters["median_ms"] = runs[runs.size() / 2];
         state.counters["max_ms"] = runs.back();
-        if (durable && runs[runs.size() / 2] > kBudgetMs) state.SkipWithError("the median is over 300 ms");
+        if (durable && runs[runs.size() / 2] > kBudgetMs)
+            overBudget(state, "offline payment", "the median is over 300 ms");
     }
     await(Crenn().closeAll());
     Crenn().setFileLayer(FileLayer::real());
@@ -185,5 +191,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return budgetExitCode();
 }

@@ -7,6 +7,7 @@
 // displayOrderId and written back with one write per box: under 150 ms.
 // The boxes are opened durable, as the till opens them: each write batch is
 // flushed to the device before it counts as done.
+#include "bench_budget.h"
 #include "bench_support.h"
 #include "common/controllers/common_controller.h"
 #include "common/crenn/crenn_adapters.h"
@@ -127,7 +128,8 @@ void reportMs(benchmark::State& state, std::vector<double>& ms, double budget, c
     if (ms.empty()) return;
     state.counters["min_ms"] = ms.front();
     state.counters["median_ms"] = ms[ms.size() / 2];
-    if (ms[ms.size() / 2] > budget) state.SkipWithError(over);
+    state.counters["max_ms"] = ms.back();
+    if (ms[ms.size() / 2] > budget) overBudget(state, "offline sync", over);
 }
 
 void BM_RebuildAndWriteBatchFiles(benchmark::State& state) {
@@ -264,7 +266,8 @@ void BM_ApplyHistoryPage(benchmark::State& state) {
     if (!ms.empty()) {
         state.counters["min_ms"] = ms.front();
         state.counters["median_ms"] = ms[ms.size() / 2];
-        if (ms[ms.size() / 2] > 150) state.SkipWithError("a page took longer than 150 ms");
+        state.counters["max_ms"] = ms.back();
+        if (ms[ms.size() / 2] > 150) overBudget(state, "sync history", "a page took longer than 150 ms");
     }
     await(Crenn().closeAll());
 }
@@ -278,5 +281,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return budgetExitCode();
 }

@@ -1,10 +1,13 @@
 // The steps of a sale the cashier waits for, offscreen on the real widgets:
-// make payment from a saved order up to the payment screen and the cart
-// panel drawn (budget 150 ms, median); saving an order at the test backend
-// on loopback up to the make-payment bar drawn (budget 100 ms in every run);
+// the tap on make payment of a saved order up to the payment screen and the
+// cart panel drawn (budget 150 ms, median); the tap on save, the order saved
+// at the test backend on loopback, up to the make-payment bar drawn (budget
+// 100 ms in every run); both also to the end of the receipt captures they
+// start, with the interface thread's processor time over it;
 // a whole sale at the backend: saved, the payment screen up, paid in cash
 // and the next order's cart drawn (budget 250 ms, median); and the new order
-// after a payment (prices reset and the cart emptied) with catalogues of
+// after a payment (PaymentController::newOrderAfterPayment: prices reset and
+// the cart emptied, the page drawn) with catalogues of
 // 1,000, 20,000 and 100,000 items (budget 50 ms), with the memory the first
 // one adds.
 #include "widget_frames.h"
@@ -24,6 +27,7 @@
 #include "modules/payment/screens/payment_home.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/save_order_button.h"
 #include "common/components/rebuild_region.h"
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
@@ -32,9 +36,12 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,17 +78,24 @@ public:
         start_ = std::chrono::steady_clock::now();
     }
     void stop() { runs_.push_back({msSince(start_), threadCpuMs() - cpuStart_}); }
+    // The run goes on from where it stopped: the same start.
+    void stopAgain() { stop(); }
     size_t count() const { return runs_.size(); }
-    // Their min, median and max as counters.
-    Figures report(benchmark::State& state) {
+    // Their min, median and max as counters, named with prefix; and the
+    // median of this thread's processor time.
+    Figures report(benchmark::State& state, const std::string& prefix = std::string()) {
+        std::vector<double> cpu;
+        for (const auto& run : runs_) cpu.push_back(run.second);
+        std::sort(cpu.begin(), cpu.end());
         std::sort(runs_.begin(), runs_.end());
         Figures f;
         if (!runs_.empty())
             f = {runs_.front().first, runs_[runs_.size() / 2].first, runs_.back().first, runs_.back().second};
-        state.counters["min_ms"] = f.min;
-        state.counters["median_ms"] = f.median;
-        state.counters["max_ms"] = f.max;
-        state.counters["max_run_cpu_ms"] = f.maxCpu;
+        state.counters[prefix + "min_ms"] = f.min;
+        state.counters[prefix + "median_ms"] = f.median;
+        state.counters[prefix + "max_ms"] = f.max;
+        state.counters[prefix + "max_run_cpu_ms"] = f.maxCpu;
+        state.counters[prefix + "median_cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
         return f;
     }
 
@@ -92,10 +106,10 @@ private:
 };
 
 // A run past its budget, with its figures: a skipped benchmark shows no counters.
-void overBudget(benchmark::State& state, const char* what, Figures f) {
+void stepOverBudget(benchmark::State& state, const char* what, Figures f) {
     const QString processor =
         f.maxCpu > 0 ? QStringLiteral(" (its processor time %1 ms)").arg(f.maxCpu, 0, 'f', 1) : QString();
-    state.SkipWithError(QStringLiteral("%1: min %2, median %3, max %4 ms%5")
+    overBudget(state, "sale step", QStringLiteral("%1: min %2, median %3, max %4 ms%5")
                             .arg(QLatin1String(what))
                             .arg(f.min, 0, 'f', 1)
                             .arg(f.median, 0, 'f', 1)
@@ -105,8 +119,15 @@ void overBudget(benchmark::State& state, const char* what, Figures f) {
                             .c_str());
 }
 
-void waitFor(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+// Runs the event loop until done, for at most 30 s: false when it never was
+// (a step that is stuck fails its benchmark instead of hanging it).
+bool waitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
 }
 
 // A till signed in as the demo cashier against the test backend on
@@ -144,6 +165,8 @@ Till& till() {
         t->auth->companyCode = QStringLiteral("C101");
         t->auth->branchCode = QStringLiteral("B01");
         t->auth->merchantType = QStringLiteral("RESTAURANT");
+        // The demo cashier may save orders (the save button checks it).
+        t->auth->permissionCodes.append(SaveOrderButton::kSavePermission);
         t->common = registry.putPermanent<CommonController>(new CommonController());
         t->common->isMobile = false;
         t->common->isOnline = true;
@@ -212,18 +235,31 @@ void savedOrder(SalesController* s) {
     s->receiptCapturePending = false;
 }
 
-// The captures, the payment start-up and the posts started beside a step end
-// before the next run, untimed.
-void untimedWorkBeside(benchmark::State& state, SalesController* s) {
-    state.PauseTiming();
+// The receipt captures and the posts a step started, to their end: the
+// clock of the step's run goes on (withCaptures, from the same start), and
+// this thread's processor time over it is the interface thread's share.
+void untilCapturesEnd(SalesController* s, Runs& withCaptures) {
     waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
-    state.ResumeTiming();
+    withCaptures.stopAgain();
 }
 
+// A tap on the shown button of that object name, as the cashier's finger
+// gives it. False when no such button is shown.
+bool tapNamed(QWidget& window, const char* name) {
+    for (QWidget* w : window.findChildren<QWidget*>(QString::fromLatin1(name))) {
+        if (!w->isVisibleTo(&window) || !w->isEnabled()) continue;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        return true;
+    }
+    return false;
+}
+
+// From the tap on the make-payment bar to the payment screen drawn; beside
+// it, to the end of the receipt captures the step starts.
 void BM_MakePaymentToPaymentScreen(benchmark::State& state) {
     SalesController* s = sales();
     SalePage page;
-    Runs runs;
+    Runs runs, withCaptures;
     for (auto _ : state) {
         state.PauseTiming();
         Registry::instance().remove<PaymentController>();
@@ -232,18 +268,22 @@ void BM_MakePaymentToPaymentScreen(benchmark::State& state) {
         page.draw();
         state.ResumeTiming();
         runs.start();
-        auto task = s->panelMakePayment(true);
-        waitFor([s] { return !s->cartPanelActionRunning; });
-        page.draw();
-        runs.stop();
-        if (!page.showsPaymentScreen()) {
+        withCaptures.start();
+        if (!tapNamed(page.window, "panelMakePayment")) {
+            state.SkipWithError("the make-payment bar was not shown");
+            break;
+        }
+        if (!waitFor([s, &page] { return !s->cartPanelActionRunning && page.showsPaymentScreen(); })) {
             state.SkipWithError("the payment screen was not shown");
             break;
         }
-        untimedWorkBeside(state, s);
+        page.draw();
+        runs.stop();
+        untilCapturesEnd(s, withCaptures);
     }
+    withCaptures.report(state, "to_captures_end_");
     const Figures f = runs.report(state);
-    if (f.median > 150) overBudget(state, "make payment took longer than 150 ms", f);
+    if (f.median > 150) stepOverBudget(state, "make payment took longer than 150 ms", f);
 }
 BENCHMARK(BM_MakePaymentToPaymentScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -260,31 +300,49 @@ void newCart(SalesController* s) {
 }
 
 // Save from the tap to the make-payment bar drawn, the order posted to the
-// test backend: every run within 100 ms.
+// test backend: every run within 100 ms; beside it, to the end of the
+// receipt captures the save starts.
 void BM_SaveOrderToPaymentBar(benchmark::State& state) {
     SalesController* s = sales();
     SalePage page;
-    Runs runs;
+    Runs runs, withCaptures;
     for (auto _ : state) {
         state.PauseTiming();
         newCart(s);
         page.draw();
         state.ResumeTiming();
         runs.start();
-        auto task = s->intOrder();
-        waitFor([s] { return !s->isLoading && s->orderRequest.orderStatus == QLatin1String("SAVEORDER"); });
+        withCaptures.start();
+        if (!tapNamed(page.window, "saveOrderButton")) {
+            state.SkipWithError("the save button was not shown");
+            break;
+        }
+        const bool saved = waitFor([s, &page] {
+            if (s->isLoading || s->orderRequest.orderStatus != QLatin1String("SAVEORDER")) return false;
+            for (QWidget* w : page.window.findChildren<QWidget*>(QStringLiteral("panelMakePayment")))
+                if (w->isVisibleTo(&page.window)) return true;
+            return false;
+        });
+        if (!saved) {
+            state.SkipWithError(s->orderRequest.orderStatus == QLatin1String("SAVEORDER")
+                                    ? "the order was saved but the make-payment bar was not shown"
+                                    : "the tap did not save the order");
+            break;
+        }
         page.draw();
         runs.stop();
-        untimedWorkBeside(state, s);
+        untilCapturesEnd(s, withCaptures);
     }
+    withCaptures.report(state, "to_captures_end_");
     const Figures f = runs.report(state);
-    if (f.max > 100) overBudget(state, "a save took longer than 100 ms", f);
+    if (f.max > 100) stepOverBudget(state, "a save took longer than 100 ms", f);
 }
 BENCHMARK(BM_SaveOrderToPaymentBar)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A whole sale at the test backend, as the cashier taps it: save, make
-// payment, pay in cash (the success step included), then the next order's
-// cart drawn.
+// A whole sale at the test backend, through the controller calls the taps
+// make (no button is tapped here; the save and make-payment benches tap
+// theirs): save, make payment, pay in cash (the success step included), then
+// the next order's cart drawn.
 void BM_WholeSale(benchmark::State& state) {
     SalesController* s = sales();
     SalePage page;
@@ -313,15 +371,134 @@ void BM_WholeSale(benchmark::State& state) {
         page.draw();
         runs.stop();
         if (runs.count() == 1) state.counters["first_sale_growth_MB"] = (residentBytes() - before) / (1024 * 1024);
-        untimedWorkBeside(state, s);
+        state.PauseTiming();
+        waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
+        state.ResumeTiming();
     }
     const Figures f = runs.report(state);
     if (!paid)
-        overBudget(state, "a payment did not succeed", f);
+        stepOverBudget(state, "a payment did not succeed", f);
     else if (f.median > 250)
-        overBudget(state, "a whole sale took longer than 250 ms", f);
+        stepOverBudget(state, "a whole sale took longer than 250 ms", f);
 }
 BENCHMARK(BM_WholeSale)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 1,000 whole sales in one process, as BM_WholeSale makes them, each step
+// timed on its own: reports the slowest step (which, in which sale, with its
+// processor time), the median of each, the steps that did not end within
+// 10 s (stuck: the soak goes on with the next sale), and the sales whose
+// make-payment bar was gone one turn of the event loop after the save.
+void BM_SoakThousandSales(benchmark::State& state) {
+    SalesController* s = sales();
+    till().auth->merchantType = QStringLiteral("RESTAURANT");
+    SalePage page;
+    constexpr int kSales = 1000;
+    const char* names[] = {"save", "make_payment", "pay", "new_order"};
+    std::vector<double> steps[4];
+    double slowest = 0, slowestCpu = 0;
+    int slowestStep = -1, slowestSale = -1, stuck = 0, barGone = 0, unpaid = 0;
+    const double before = residentBytes();
+    // A step awaited for at most 10 s; false when it did not end.
+    // A step that did not end is left to run on (its task kept, its end
+    // noted where it can still be), so the soak goes on.
+    static std::vector<QCoro::Task<>> leftRunning;
+    auto within = [](QCoro::Task<>&& task) {
+        auto done = std::make_shared<bool>(false);
+        auto drive = [](QCoro::Task<> t, std::shared_ptr<bool> end) -> QCoro::Task<> {
+            co_await std::move(t);
+            *end = true;
+        }(std::move(task), done);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!*done && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        if (!*done) leftRunning.push_back(std::move(drive));
+        return *done;
+    };
+    for (auto _ : state) {
+        for (int sale = 0; sale < kSales; ++sale) {
+            newCart(s);
+            page.draw();
+            for (int step = 0; step < 4; ++step) {
+                const auto start = std::chrono::steady_clock::now();
+                const double cpu = threadCpuMs();
+                bool ended = true;
+                PaymentController* payment = registered<PaymentController>();
+                switch (step) {
+                case 0:
+                    ended = within(s->intOrder());
+                    break;
+                case 1:
+                    ended = within(s->panelMakePayment(true));
+                    break;
+                case 2:
+                    if (!payment) {
+                        ended = false;
+                        break;
+                    }
+                    payment->paymentRequest.amountToBeCollected = s->orderRequest.amount;
+                    ended = within(payment->payInit());
+                    if (ended && !payment->isPaymentSuccess) ++unpaid;
+                    break;
+                default:
+                    ended = payment && within(payment->newOrderAfterPayment());
+                }
+                page.draw();
+                const double ms = msSince(start);
+                const double cpuMs = threadCpuMs() - cpu;
+                steps[step].push_back(ms);
+                if (ms > slowest) {
+                    slowest = ms;
+                    slowestCpu = cpuMs;
+                    slowestStep = step;
+                    slowestSale = sale;
+                }
+                if (!ended) {
+                    ++stuck;
+                    std::fprintf(stderr, "sale %d: the %s step did not end within 10 s\n", sale, names[step]);
+                    break;
+                }
+                if (step == 0) {
+                    // The bar the cashier taps next stays after the save.
+                    QCoreApplication::processEvents();
+                    bool shown = false;
+                    for (QWidget* w : page.window.findChildren<QWidget*>(QStringLiteral("panelMakePayment")))
+                        shown = shown || w->isVisibleTo(&page.window);
+                    if (!shown) {
+                        ++barGone;
+                        std::fprintf(stderr, "sale %d: the make-payment bar was gone a turn after the save "
+                                             "(status %s, saving %d)\n",
+                                     sale, qPrintable(s->orderRequest.orderStatus.value_or(QString())),
+                                     int(s->isLoading));
+                    }
+                }
+            }
+            waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
+        }
+    }
+    for (int step = 0; step < 4; ++step) {
+        std::vector<double>& v = steps[step];
+        std::sort(v.begin(), v.end());
+        if (v.empty()) continue;
+        state.counters[std::string(names[step]) + "_median_ms"] = v[v.size() / 2];
+        state.counters[std::string(names[step]) + "_max_ms"] = v.back();
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_cpu_ms"] = slowestCpu;
+    state.counters["slowest_step"] = slowestStep;
+    state.counters["slowest_sale"] = slowestSale;
+    state.counters["stuck_steps"] = stuck;
+    state.counters["bar_gone_after_save"] = barGone;
+    state.counters["unpaid"] = unpaid;
+    state.counters["growth_MB"] = (residentBytes() - before) / (1024 * 1024);
+    if (slowestStep >= 0)
+        std::fprintf(stderr, "soak: the slowest step was %s of sale %d: %.1f ms (processor %.1f ms)\n",
+                     names[slowestStep], slowestSale, slowest, slowestCpu);
+    if (stuck > 0 || barGone > 0 || unpaid > 0)
+        overBudget(state, "soak", std::to_string(stuck) + " stuck steps, " + std::to_string(barGone) +
+                                      " make-payment bars gone after the save, " + std::to_string(unpaid) +
+                                      " payments that did not succeed");
+}
+BENCHMARK(BM_SoakThousandSales)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One store item with a retail and a wholesale price.
 StoreItemsModel storeItem(int n) {
@@ -343,6 +520,10 @@ StoreItemsModel storeItem(int n) {
     return item;
 }
 
+// The new order after a payment, as the success dialog's button calls it
+// (PaymentController::newOrderAfterPayment), with the sales page on screen
+// and the catalogue of a store of that many items: to the emptied cart and
+// the page drawn.
 void BM_NewOrderAfterPayment(benchmark::State& state) {
     SalesController* s = sales();
     till().auth->merchantType = QStringLiteral("STORE");
@@ -351,30 +532,46 @@ void BM_NewOrderAfterPayment(benchmark::State& state) {
     s->filterItems();
     // What the search and the tiles hold of the catalogue meanwhile.
     const QList<StoreItemsModel> held = s->storeSearchItems;
+    SalePage page;
     const double before = residentBytes();
     bool first = true;
     double firstMs = 0;
+    Runs runs;
     for (auto _ : state) {
         state.PauseTiming();
+        Registry::instance().remove<PaymentController>();
+        savedOrder(s);
         s->cartItems = {line(1), line(2)};
         s->orderRequest.orderStatus = QStringLiteral("PAYORDER");
+        auto* payment = Registry::instance().put<PaymentController>(new PaymentController());
+        s->update({QStringLiteral("cart-update"), QStringLiteral("sales-types")});
+        page.draw();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        s->resetPrice();
-        s->clearItemsFromCart();
-        settleEvents();
+        runs.start();
+        await(payment->newOrderAfterPayment());
+        page.draw();
+        runs.stop();
         if (first) {
             firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             state.counters["first_growth_MB"] = (residentBytes() - before) / (1024 * 1024);
             first = false;
         }
+        if (s->cartLineCount() != 0) {
+            state.SkipWithError("the cart was not emptied");
+            break;
+        }
+        state.PauseTiming();
+        waitFor([s] { return s->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
+        state.ResumeTiming();
     }
     benchmark::DoNotOptimize(held.size());
+    runs.report(state);
     state.counters["items"] = double(state.range(0));
     state.counters["first_ms"] = firstMs;
-    if (firstMs > 50) overBudget(state, "the first new order took longer than 50 ms", {firstMs, firstMs, firstMs});
+    if (firstMs > 50) stepOverBudget(state, "the first new order took longer than 50 ms", {firstMs, firstMs, firstMs});
 }
-BENCHMARK(BM_NewOrderAfterPayment)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewOrderAfterPayment)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // keystroke. And the dialog as painted over 100,000 entries: each key's
 // matches shown in the dialog's list and the dialog drawn, with a budget of
 // 16 ms at the 90th percentile and 33 ms at most.
+#include "bench_budget.h"
 #include "bench_support.h"
 
 #include "modules/sales/controllers/sales_controller.h"
@@ -63,7 +64,7 @@ public:
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
         const double mean = state_.iterations() ? ms / double(state_.iterations() * keys_) : 0;
         state_.counters["ms_per_key"] = mean;
-        if (mean > kBudgetMs) state_.SkipWithError("a keystroke took longer than 20 ms");
+        if (mean > kBudgetMs) overBudget(state_, "item search", "a keystroke took longer than 20 ms");
     }
 
 private:
@@ -161,7 +162,7 @@ void firstKey(benchmark::State& state, const char* letter, bool budgeted) {
     const double mean = state.iterations() ? total / double(state.iterations()) : 0;
     state.counters["ms_per_key"] = mean;
     state.counters["matches"] = double(sales.searchResults.size());
-    if (budgeted && mean > kBudgetMs) state.SkipWithError("a keystroke took longer than 20 ms");
+    if (budgeted && mean > kBudgetMs) overBudget(state, "item search", "a keystroke took longer than 20 ms");
 }
 BENCHMARK_CAPTURE(firstKey, quarter, "c", true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(firstKey, half, "f", false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -245,7 +246,7 @@ void BM_DialogPaintedPerKey(benchmark::State& state) {
     state.counters["p90_ms"] = at(0.9);
     state.counters["max_ms"] = keys.empty() ? 0 : keys.back();
     if (at(0.9) > 16 || (!keys.empty() && keys.back() > 33))
-        state.SkipWithError(QStringLiteral("a painted keystroke passed 16 ms (p90) or 33 ms (max): "
+        overBudget(state, "item search", QStringLiteral("a painted keystroke passed 16 ms (p90) or 33 ms (max): "
                                            "min %1, p50 %2, p90 %3, max %4 ms (processor %5 ms) over %6 keys; "
                                            "the slowest was key %7 of run %8, %9 ms of processor; the one that "
                                            "worked longest was key %10 of run %11")
@@ -260,8 +261,7 @@ void BM_DialogPaintedPerKey(benchmark::State& state) {
                                 .arg(worstWallCpu, 0, 'f', 1)
                                 .arg(worstCpuPlace)
                                 .arg(worstCpuRun)
-                                .toStdString()
-                                .c_str());
+                                .toStdString());
 }
 BENCHMARK(BM_DialogPaintedPerKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -274,5 +274,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return budgetExitCode();
 }

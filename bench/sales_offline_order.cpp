@@ -2,6 +2,7 @@
 // half with the tax in the price) and 5 bill sundries (3 of the merchant's, 2
 // picked by the cashier) built and stored beside 5,000 stored orders and
 // their requests. The budget is 30 ms per order.
+#include "bench_budget.h"
 #include "bench_support.h"
 #include "common/crenn/crenn_adapters.h"
 #include "crenn/crenn.h"
@@ -150,7 +151,7 @@ void BM_NewOfflineOrder(benchmark::State& state) {
         double(Crenn().box<OrderInitResponseModel>(QStringLiteral("orderinit") + kUser)->length());
     const double meanUs = state.iterations() ? totalUs / double(state.iterations()) : 0;
     state.counters["mean_ms"] = meanUs / 1000;
-    if (meanUs > 30000) state.SkipWithError("an order took longer than 30 ms");
+    if (meanUs > 30000) overBudget(state, "offline order", "an order took longer than 30 ms");
     await(Crenn().closeAll());
     Registry::instance().reset();
 }
@@ -164,5 +165,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return budgetExitCode();
 }

@@ -96,7 +96,7 @@ void budget(benchmark::State& state, double totalMs, double budgetMs) {
     state.counters["ms"] = mean;
     if (mean > budgetMs) {
         fprintf(stderr, "%.1f ms against %.0f\n", mean, budgetMs);
-        state.SkipWithError("over the budget");
+        overBudget(state, "sales page", "mean over " + std::to_string(int(budgetMs)) + " ms");
     }
 }
 

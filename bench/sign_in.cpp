@@ -3,11 +3,16 @@
 // backend) and the catalogue page in a 1366 by 768 window, then the
 // catalogue load the sign-in starts, until the first group's tiles are drawn.
 // Online the time is the till's own part, from the catalogue reply's bytes in
-// hand (the network manager's "finished") to the page drawn: 20,000 items
-// within 400 ms. Offline the catalogue comes from the box, opened afresh,
-// from the load's start to the page drawn: 100,000 items within 800 ms.
-// Each case reports its first load apart, and the offline copy the online
-// load writes afterwards is waited for outside the timed part.
+// hand (the network manager's "finished") to the cashier's first tap on the
+// drawn page answered (its line in the cart, drawn): 20,000 items within
+// 400 ms. The tap comes three turns of the event loop after the page is
+// drawn, when the offline copy the load starts is under way; its own wait is
+// reported apart (tap_ms, within one frame budget of 100 ms). Offline the
+// catalogue comes from the box, opened afresh, from the load's start to the
+// page drawn: 100,000 items within 800 ms, in this process (warm) and as the
+// first thing a fresh process does (BM_SignInOfflineFreshProcess, with the
+// processor time of all its threads beside the wall time). Each case reports
+// its first load apart.
 #include "widget_frames.h"
 
 #include "common/controllers/common_controller.h"
@@ -23,11 +28,15 @@
 #include "modules/sales/screens/sales_product_view.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/feedback.h"
+#include "platform/process_memory.h"
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
 #include "test_backend.h"
 
+#include <QDir>
 #include <QListView>
+#include <QProcess>
+#include <QTest>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -36,8 +45,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -77,23 +88,32 @@ struct SignedInTill {
     SalesProductView* view = nullptr;
     std::optional<Clock::time_point> catalogueBytesInHand;
 
-    explicit SignedInTill(int items) {
-        SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
-        backend.loadDemoData();
-        backend.start();
-        large_catalogue::serve(backend, items);
-        InstallationSettings::instance().baseUrl = backend.baseUrl();
+    // home: the folder of an earlier till whose settings and store this one
+    // starts offline from (a fresh process); empty for a till of its own
+    // signed in at the backend double.
+    explicit SignedInTill(int items, const QString& home = QString()) {
+        const QString folder = home.isEmpty() ? dir.path() : home;
+        SettingsStore::useFile(folder + QStringLiteral("/settings.ini"));
+        if (home.isEmpty()) {
+            backend.loadDemoData();
+            backend.start();
+            large_catalogue::serve(backend, items);
+            InstallationSettings::instance().baseUrl = backend.baseUrl();
+        }
         Feedback::setInstance(&feedback);
         Navigation::setInstance(&navigation);
-        Crenn().init(dir.filePath(QStringLiteral("store")));
+        Crenn().init(folder + QStringLiteral("/store"));
         finish(registerAllCrennAdapters());
         Registry::instance().reset();
         auto& registry = Registry::instance();
-        const Json signIn = {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
-        const DioResult token = finish(DioServices().postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
         auth = registry.putPermanent<AuthController>(new AuthController());
         Session::setInstance(auth);
-        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
+        if (home.isEmpty()) {
+            const Json signIn = {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}};
+            const DioResult token =
+                finish(DioServices().postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
+            auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
+        }
         auth->userId = QStringLiteral("501");
         auth->companyCode = QStringLiteral("C101");
         auth->branchCode = QStringLiteral("B01");
@@ -101,7 +121,7 @@ struct SignedInTill {
         auth->useItems = QStringLiteral("C");
         common = registry.putPermanent<CommonController>(new CommonController());
         common->isMobile = false;
-        common->isOnline = true;
+        common->isOnline = home.isEmpty();
         // The day the cashier signs in to, open on this counter.
         auto* terminal = registry.putPermanent<TerminalController>(new TerminalController());
         CurrentShift shift;
@@ -109,7 +129,7 @@ struct SignedInTill {
         shift.openingUser = QStringLiteral("501");
         terminal->currentShift = shift;
         terminal->terminalId = QStringLiteral("1");
-        finish(terminal->updateLocalDataTerminal());
+        if (home.isEmpty()) finish(terminal->updateLocalDataTerminal());
         sales = registry.putPermanent<SalesController>(new SalesController());
         // The reply's last byte is in hand when the network manager says so,
         // before the till reads it.
@@ -161,6 +181,27 @@ struct SignedInTill {
         drawFrame(&window);
     }
 
+    // The cashier's first tap on the drawn page, three turns of the event
+    // loop after it was drawn: the time from the page drawn to the tap's line
+    // drawn in the cart. nullopt when the tap added no line.
+    std::optional<Clock::time_point> firstTapAnswered() {
+        Category* page = view->currentPage();
+        if (!page) return std::nullopt;
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const int lines = sales->cartLineCount();
+        QListView* grid = page->grid();
+        const QRect tile = grid->visualRect(page->model()->index(0, 0));
+        if (!tile.isValid()) return std::nullopt;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tile.center());
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+        while (sales->cartLineCount() == lines) {
+            if (Clock::now() > deadline) return std::nullopt;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        drawPage();
+        return Clock::now();
+    }
+
     // The catalogue load as the sign-in starts it, to the first group's
     // tiles drawn; the time it was drawn. The page is drawn as soon as the
     // load ends, before the event loop runs again.
@@ -207,26 +248,40 @@ void report(benchmark::State& state, const std::vector<double>& runs, double bud
         std::fprintf(stderr, "%lld items: median %.1f ms (min %.1f, first %.1f) against %.0f\n",
                      static_cast<long long>(state.range(0)), median(runs), *std::min_element(runs.begin(), runs.end()),
                      runs.front(), budgetMs);
-        state.SkipWithError("over the budget");
+        overBudget(state, "sign-in", "median over " + std::to_string(int(budgetMs)) + " ms");
     }
 }
 
-// Online: from the catalogue reply's bytes in hand to the page drawn.
+// Online: from the catalogue reply's bytes in hand to the first tap on the
+// drawn page answered.
 void BM_SignInOnline(benchmark::State& state) {
     SignedInTill till(int(state.range(0)));
-    std::vector<double> runs;
+    std::vector<double> runs, taps, drawn;
     for (auto _ : state) {
         till.emptyPage();
+        till.sales->cartItems.clear();
         const Clock::time_point shown = till.load();
-        if (!till.catalogueBytesInHand) {
-            state.SkipWithError("the catalogue reply was not seen");
+        const std::optional<Clock::time_point> tapped = till.firstTapAnswered();
+        if (!till.catalogueBytesInHand || !tapped) {
+            state.SkipWithError(till.catalogueBytesInHand ? "the first tap added no line"
+                                                          : "the catalogue reply was not seen");
             break;
         }
-        const double ms = std::chrono::duration<double, std::milli>(shown - *till.catalogueBytesInHand).count();
+        const double ms = std::chrono::duration<double, std::milli>(*tapped - *till.catalogueBytesInHand).count();
         state.SetIterationTime(ms / 1000);
         runs.push_back(ms);
-        // The offline copy is written after the page; it ends before the next load.
+        taps.push_back(std::chrono::duration<double, std::milli>(*tapped - shown).count());
+        drawn.push_back(std::chrono::duration<double, std::milli>(shown - *till.catalogueBytesInHand).count());
+        // The offline copy ends before the next load.
         finish(till.sales->offlineCatalogueWritten());
+    }
+    if (!taps.empty()) {
+        state.counters["tap_min_ms"] = *std::min_element(taps.begin(), taps.end());
+        state.counters["tap_median_ms"] = median(taps);
+        state.counters["tap_max_ms"] = *std::max_element(taps.begin(), taps.end());
+        state.counters["drawn_median_ms"] = median(drawn);
+        if (*std::max_element(taps.begin(), taps.end()) > 100)
+            overBudget(state, "sign-in", "a first tap waited longer than 100 ms");
     }
     report(state, runs, state.range(0) <= 20000 ? 400 : 0);
 }
@@ -253,6 +308,93 @@ void BM_SignInOffline(benchmark::State& state) {
 }
 BENCHMARK(BM_SignInOffline)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
+// The processor time of the whole process (every thread), in milliseconds.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The child of BM_SignInOfflineFreshProcess: a till started offline on the
+// settings and store an earlier till left in home, its catalogue page drawn.
+// Prints the wall and processor milliseconds from the load's start to the
+// page drawn, and the process's resident memory then (MB).
+int freshOfflineChild(const QString& home, int items) {
+    std::optional<double> wallMs, cpuMs;
+    {
+        SignedInTill till(items, home);
+        const double cpuStart = processCpuMs();
+        const Clock::time_point start = Clock::now();
+        till.load();
+        wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        cpuMs = processCpuMs() - cpuStart;
+        if (!till.pageShown()) return 3;
+        std::printf("%.3f %.3f %.1f\n", *wallMs, *cpuMs, double(residentBytes()) / 1e6);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Offline in a fresh process: an online sign-in leaves the catalogue in the
+// box, then each iteration is a new process that starts from it.
+void BM_SignInOfflineFreshProcess(benchmark::State& state) {
+    std::vector<double> walls, cpus, resident;
+    {
+        auto till = std::make_unique<SignedInTill>(int(state.range(0)));
+        till->load();
+        finish(till->sales->offlineCatalogueWritten());
+        const QString home = till->dir.path();
+        till->dir.setAutoRemove(false);
+        till.reset();
+        for (auto _ : state) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--fresh-offline"), home, QString::number(state.range(0))});
+            double wall = 0, cpu = 0, mb = 0;
+            if (!child.waitForFinished(300000) || child.exitCode() != 0 ||
+                std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &wall, &cpu, &mb) != 3) {
+                state.SkipWithError("the fresh process did not draw the page");
+                break;
+            }
+            state.SetIterationTime(wall / 1000);
+            walls.push_back(wall);
+            cpus.push_back(cpu);
+            resident.push_back(mb);
+        }
+        QDir(home).removeRecursively();
+    }
+    if (walls.empty()) return;
+    state.counters["min_ms"] = *std::min_element(walls.begin(), walls.end());
+    state.counters["median_ms"] = median(walls);
+    state.counters["max_ms"] = *std::max_element(walls.begin(), walls.end());
+    state.counters["cpu_min_ms"] = *std::min_element(cpus.begin(), cpus.end());
+    state.counters["cpu_median_ms"] = median(cpus);
+    state.counters["cpu_max_ms"] = *std::max_element(cpus.begin(), cpus.end());
+    state.counters["resident_MB"] = median(resident);
+    state.counters["items"] = double(state.range(0));
+    if (state.range(0) >= 100000 && median(cpus) > 800)
+        overBudget(state, "fresh offline sign-in", "median processor time over 800 ms");
+}
+BENCHMARK(BM_SignInOfflineFreshProcess)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
 } // namespace
 
-int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv, kWindow); }
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--fresh-offline") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setLocale(QStringLiteral("en_EN"));
+        ViewMetrics::setWindowSizeOverride(kWindow);
+        const int code = freshOfflineChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        Registry::instance().reset();
+        return code;
+    }
+    return runWidgetBenchmarks(argc, argv, kWindow);
+}

@@ -2,6 +2,7 @@
 
 // Shared by the benchmark programs that draw widgets offscreen.
 
+#include "bench_budget.h"
 #include "common/components/view_metrics.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
@@ -41,5 +42,5 @@ inline int runWidgetBenchmarks(int argc, char** argv, QSize window) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Registry::instance().reset();
-    return 0;
+    return budgetExitCode();
 }

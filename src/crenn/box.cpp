@@ -3,6 +3,7 @@
 #include "crenn/crenn.h"
 
 #include <QDebug>
+#include <QtConcurrent/QtConcurrentRun>
 
 bool defaultCompactionStrategy(qint64 entries, qint64 deletedEntries) {
     if (deletedEntries <= 60) return false;
@@ -43,14 +44,14 @@ std::optional<CrennValue> BoxBaseImpl::getValue(const CrennKey& key) const {
 
 std::optional<CrennDamage> BoxBaseImpl::initialize() { return backend_->initialize(store_, keystore_); }
 
-QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
+QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames, EncodeOn where) {
     checkOpen();
     if (!keystore_.beginTransaction(frames)) co_return;
     auto self = shared_from_this();
     std::exception_ptr failure;
     std::shared_ptr<CrennSignal> flush;
     try {
-        flush = co_await backend_->writeFrames(frames);
+        flush = co_await backend_->writeFrames(frames, where);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -76,13 +77,13 @@ QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
     }
 }
 
-QCoro::Task<> BoxBaseImpl::putAllValues(std::vector<std::pair<CrennKey, CrennValue>> entries) {
+QCoro::Task<> BoxBaseImpl::putAllValues(std::vector<std::pair<CrennKey, CrennValue>> entries, EncodeOn where) {
     checkOpen();
     for (const auto& entry : entries) entry.first.checkStorable();
     std::vector<FramePtr> frames;
     frames.reserve(entries.size());
     for (auto& [key, value] : entries) frames.push_back(Frame::put(std::move(key), std::move(value)));
-    co_await writeFrames(std::move(frames));
+    co_await writeFrames(std::move(frames), where);
 }
 
 QCoro::Task<> BoxBaseImpl::deleteKey(CrennKey key) { std::vector<CrennKey> one;
@@ -101,7 +102,12 @@ QCoro::Task<qint64> BoxBaseImpl::clear() {
     checkOpen();
     auto self = shared_from_this();
     co_await backend_->clear();
-    co_return keystore_.clear();
+    // The dropped records are let go of on a worker: freeing a whole
+    // catalogue's texts would hold the interface thread as long as reading it.
+    std::vector<FramePtr> released = keystore_.frames();
+    const qint64 count = keystore_.clear();
+    if (!released.empty()) (void)QtConcurrent::run([dropped = std::move(released)]() mutable { dropped.clear(); });
+    co_return count;
 }
 
 QCoro::Task<> BoxBaseImpl::compact() {

@@ -41,7 +41,9 @@ public:
     // The stored value, or nullopt when the key is absent.
     std::optional<CrennValue> getValue(const CrennKey& key) const;
 
-    QCoro::Task<> putAllValues(std::vector<std::pair<CrennKey, CrennValue>> entries);
+    // where: see EncodeOn; a whole catalogue is encoded on a worker.
+    QCoro::Task<> putAllValues(std::vector<std::pair<CrennKey, CrennValue>> entries,
+                               EncodeOn where = EncodeOn::EventLoop);
     QCoro::Task<> deleteKey(CrennKey key);
     QCoro::Task<> deleteAll(std::vector<CrennKey> keys);
     QCoro::Task<qint64> clear();
@@ -61,7 +63,7 @@ public:
 
 protected:
     void checkOpen() const;
-    QCoro::Task<> writeFrames(std::vector<FramePtr> frames);
+    QCoro::Task<> writeFrames(std::vector<FramePtr> frames, EncodeOn where = EncodeOn::EventLoop);
     qint64 nextKey() { return keystore_.autoIncrement(); }
 
 private:
@@ -124,7 +126,7 @@ public:
         co_await put(CrennKey(key), std::move(value));
         co_return key;
     }
-    QCoro::Task<std::vector<qint64>> addAll(std::vector<T> values) {
+    QCoro::Task<std::vector<qint64>> addAll(std::vector<T> values, EncodeOn where = EncodeOn::EventLoop) {
         checkOpen();
         std::vector<std::pair<CrennKey, CrennValue>> entries;
         std::vector<qint64> keys;
@@ -132,7 +134,7 @@ public:
             keys.push_back(nextKey());
             entries.emplace_back(CrennKey(keys.back()), CrennValue::of(v));
         }
-        co_await putAllValues(std::move(entries));
+        co_await putAllValues(std::move(entries), where);
         co_return keys;
     }
 };

@@ -37,7 +37,7 @@ QString CrennImpl::checkedName(const QString& name) {
     return lower;
 }
 
-void CrennImpl::openNew(const QString& name, Factory make) {
+void CrennImpl::openNew(const QString& name, Factory make, bool dropContent) {
     auto signal = std::make_shared<CrennSignal>();
     pending_.insert(name, signal);
     std::shared_ptr<BoxBaseImpl> box;
@@ -45,6 +45,7 @@ void CrennImpl::openNew(const QString& name, Factory make) {
     try {
         if (!manager_) manager_ = BackendManager(layer_);
         auto backend = manager_->open(name, home_, true);
+        if (dropContent) backend->dropContent();
         box = make(this, name, std::move(backend));
         damage = box->initialize();
         boxes_.insert(name, box);

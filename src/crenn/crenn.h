@@ -63,6 +63,22 @@ public:
         co_return opened;
     }
 
+    // As openBox, for a box about to be replaced whole (the catalogue): a box
+    // not yet open has its file emptied before it is read, so the content
+    // it drops is never decoded. A box already open is returned as it is,
+    // for the caller to clear.
+    template <typename T = CrennValue> QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBoxToReplace(QString name) {
+        const QString lower = checkedName(name);
+        if (!boxes_.contains(lower) && !pending_.contains(lower))
+            openNew(
+                lower,
+                [](CrennImpl* store, const QString& n, std::unique_ptr<StorageBackendVm> backend) {
+                    return std::shared_ptr<BoxBaseImpl>(std::make_shared<BoxImpl<T>>(store, n, std::move(backend)));
+                },
+                true);
+        co_return co_await openBox<T>(name);
+    }
+
     // The open box of that name, checked for its value class.
     template <typename T = CrennValue> std::shared_ptr<BoxImpl<T>> box(const QString& name) const {
         std::shared_ptr<BoxBaseImpl> found = boxes_.value(name.toLower());
@@ -92,7 +108,8 @@ private:
     using Factory =
         std::shared_ptr<BoxBaseImpl> (*)(CrennImpl*, const QString&, std::unique_ptr<StorageBackendVm>);
     static QString checkedName(const QString& name);
-    void openNew(const QString& name, Factory make);
+    // dropContent: the box file is emptied before it is read.
+    void openNew(const QString& name, Factory make, bool dropContent = false);
     void makeDurable(BoxBaseImpl& box);
 
     QHash<QString, std::shared_ptr<BoxBaseImpl>> boxes_;

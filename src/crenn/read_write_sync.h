@@ -61,6 +61,21 @@ public:
         co_return runTurn(task, mine);
     }
 
+    // As syncWrite, for a task that awaits (encoding and writing on another
+    // thread): the turn ends when the task's own coroutine does.
+    template <typename F> auto syncWriteTask(F task) -> std::invoke_result_t<F> {
+        auto before = writeTail_;
+        auto mine = std::make_shared<CrennSignal>();
+        writeTail_ = mine;
+        co_await CrennSignal::wait(before);
+        if (gate) co_await passGate(false, mine);
+        struct Done {
+            const std::shared_ptr<CrennSignal>& s;
+            ~Done() { s->complete(); }
+        } done{mine};
+        co_return co_await task();
+    }
+
     template <typename F> auto syncReadWrite(F task) -> QCoro::Task<std::invoke_result_t<F>> {
         auto readBefore = readTail_;
         auto writeBefore = writeTail_;

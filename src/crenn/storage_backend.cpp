@@ -12,9 +12,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <qcorofuture.h>
 #include <qcorotimer.h>
 #include <utility>
 #include <vector>
@@ -337,6 +339,12 @@ void StorageBackendVm::open() {
     writeOffset_ = file_->size();
 }
 
+void StorageBackendVm::dropContent() {
+    FileFailure failure;
+    if (!file_->truncate(0, &failure)) fail(failure, QStringLiteral("Cannot truncate"), path_);
+    writeOffset_ = 0;
+}
+
 std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* registry, Keystore& keystore) {
     registry_ = registry;
     const qint64 damagedAt = FrameIoHelper::framesFromFile(*layer_, path_, keystore, registry);
@@ -412,7 +420,10 @@ QString StorageBackendVm::sideFilePath() const {
     return candidate;
 }
 
-QCoro::Task<std::shared_ptr<CrennSignal>> StorageBackendVm::writeFrames(std::vector<FramePtr> frames) {
+QCoro::Task<std::shared_ptr<CrennSignal>> StorageBackendVm::writeFrames(std::vector<FramePtr> frames,
+                                                                         EncodeOn where) {
+    if (where == EncodeOn::Worker)
+        co_return co_await sync_.syncWriteTask([this, &frames] { return writeTurnOnWorker(std::move(frames)); });
     co_return co_await sync_.syncWrite([this, &frames]() -> std::shared_ptr<CrennSignal> {
         if (closed_) throw CrennError("Box has already been closed.");
         BinaryWriter writer(registry_, 4096);
@@ -426,14 +437,62 @@ QCoro::Task<std::shared_ptr<CrennSignal>> StorageBackendVm::writeFrames(std::vec
             file_->truncate(writeOffset_, nullptr);
             fail(failure, QStringLiteral("Cannot write"), path_);
         }
-        for (const FramePtr& frame : frames) {
-            frame->offset = writeOffset_;
-            writeOffset_ += frame->length;
-        }
-        // Asked for inside the turn, so that the flush starts after this
-        // batch's write and covers it.
-        return durable_ ? flushes_->request() : nullptr;
+        return batchWritten(frames);
     });
+}
+
+std::shared_ptr<CrennSignal> StorageBackendVm::batchWritten(const std::vector<FramePtr>& frames) {
+    for (const FramePtr& frame : frames) {
+        frame->offset = writeOffset_;
+        writeOffset_ += frame->length;
+    }
+    // Asked for inside the turn, so that the flush starts after this
+    // batch's write and covers it.
+    return durable_ ? flushes_->request() : nullptr;
+}
+
+namespace {
+// What a worker made of one batch: each frame's length, or why the batch
+// did not reach the file.
+struct WorkerBatch {
+    std::vector<qint64> lengths;
+    std::optional<FileFailure> failure;
+    std::exception_ptr error;
+};
+
+// Encodes the frames and writes them at offset, all on the calling thread.
+// It only reads the frames' values, which nothing changes once they are in
+// a batch, and writes through its own reference to the file's handle; the
+// write turn it runs in keeps every other file operation of the box waiting.
+WorkerBatch encodeAndWrite(const TypeRegistryImpl* registry, std::vector<FramePtr> frames,
+                           std::shared_ptr<FileHandle> file, qint64 offset) {
+    WorkerBatch batch;
+    try {
+        BinaryWriter writer(registry, 4096);
+        batch.lengths.reserve(frames.size());
+        for (const FramePtr& frame : frames) batch.lengths.push_back(writer.writeFrame(*frame));
+        const QByteArrayView bytes = writer.toBytes();
+        FileFailure failure;
+        if (!file->write(offset, bytes.data(), bytes.size(), &failure)) {
+            file->truncate(offset, nullptr);
+            batch.failure = failure;
+        }
+    } catch (...) {
+        batch.error = std::current_exception();
+    }
+    return batch;
+}
+} // namespace
+
+QCoro::Task<std::shared_ptr<CrennSignal>> StorageBackendVm::writeTurnOnWorker(std::vector<FramePtr> frames) {
+    if (closed_) throw CrennError("Box has already been closed.");
+    QFuture<WorkerBatch> future = QtConcurrent::run(&encodeAndWrite, registry_, frames, file_, writeOffset_);
+    co_await future;
+    WorkerBatch batch = future.result();
+    if (batch.error) std::rethrow_exception(batch.error);
+    if (batch.failure) fail(*batch.failure, QStringLiteral("Cannot write"), path_);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i]->length = batch.lengths[i];
+    co_return batchWritten(frames);
 }
 
 QCoro::Task<> StorageBackendVm::awaitFlush(std::shared_ptr<CrennSignal> flush) {

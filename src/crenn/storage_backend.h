@@ -17,6 +17,13 @@ class FlushWorker;
 class Keystore;
 class TypeRegistryImpl;
 
+// Where a write batch is encoded and written: on the thread of the event loop
+// (the usual small batch, answered without a hop between threads), or on a
+// worker thread for a batch so large that encoding it would hold the
+// interface (a whole catalogue). Either way batches reach the file in the
+// order they were asked for.
+enum class EncodeOn { EventLoop, Worker };
+
 // Reads a whole box file image into a keystore.
 namespace FrameHelper {
 // -1 when every frame was good, else the offset of the first damaged frame.
@@ -119,6 +126,9 @@ public:
 
     // A new handle; the write offset is the file length.
     void open();
+    // Empties the box file before it is read (a box about to be replaced
+    // whole), under the lock the opening holds.
+    void dropContent();
     // Reads the box file into the keystore. A torn tail (a last frame shorter
     // than its length) is cut off; damage that intact frames follow, or a
     // last frame whole by its length whose checksum fails, is kept in a side
@@ -128,7 +138,8 @@ public:
     // Encodes the frames and appends them with one write, in a write turn.
     // For a durable box the answer is the flush that covers the batch (await
     // it with awaitFlush()); null otherwise.
-    QCoro::Task<std::shared_ptr<CrennSignal>> writeFrames(std::vector<FramePtr> frames);
+    QCoro::Task<std::shared_ptr<CrennSignal>> writeFrames(std::vector<FramePtr> frames,
+                                                          EncodeOn where = EncodeOn::EventLoop);
     // Waits for a flush that writeFrames() answered; its failure is raised here.
     static QCoro::Task<> awaitFlush(std::shared_ptr<CrennSignal> flush);
     // Copies the live frames into a fresh file once no write batch is pending.
@@ -142,6 +153,10 @@ public:
 
 private:
     QCoro::Task<bool> compactTurn(Keystore& keystore);
+    QCoro::Task<std::shared_ptr<CrennSignal>> writeTurnOnWorker(std::vector<FramePtr> frames);
+    // After a batch reached the file at the write offset: the frames' places,
+    // and the flush that covers it for a durable box.
+    std::shared_ptr<CrennSignal> batchWritten(const std::vector<FramePtr>& frames);
     QCoro::Task<> closeTurn();
     // The live frames copied into a new file at compactPath; its handle, open.
     std::shared_ptr<FileHandle> writeCompactFile(const QString& compactPath, const std::vector<FramePtr>& frames);

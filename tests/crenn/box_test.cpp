@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <qcorotimer.h>
 
 namespace {
@@ -286,6 +289,112 @@ TEST_F(StoreTest, GlobalStoreHomeInDocuments) {
     runTask(CrennX::initInDocuments(dir.path() + "/abs"));
     EXPECT_EQ(*Crenn().homePath(), dir.path() + "/abs");
     EXPECT_EQ(&Crenn(), &Crenn());
+}
+
+// A record whose codec notes where it ran: the thread each write was
+// encoded on and how many records were decoded.
+struct ThreadNotes {
+    std::atomic<int> decoded{0};
+    std::mutex lock;
+    std::vector<QThread*> encodedOn;
+};
+class NotingAdapter : public TypeAdapterOf<TestItem> {
+public:
+    explicit NotingAdapter(ThreadNotes* notes) : notes_(notes) {}
+    int typeId() const override { return 7; }
+    TestItem readValue(BinaryReader& reader) const override {
+        ++notes_->decoded;
+        return TestItemAdapter().readValue(reader);
+    }
+    void writeValue(BinaryWriter& writer, const TestItem& item) const override {
+        {
+            std::lock_guard<std::mutex> held(notes_->lock);
+            notes_->encodedOn.push_back(QThread::currentThread());
+        }
+        TestItemAdapter().writeValue(writer, item);
+    }
+
+private:
+    ThreadNotes* notes_;
+};
+
+// A box replaced whole (a catalogue of a supermarket's shelf) costs the
+// interface thread neither the decoding of what it drops nor the encoding
+// and writing of what it keeps; the batches still reach the file in the
+// order asked for, and read back as written.
+TEST(StoreWorkerTest, ReplacedBoxIsNeitherDecodedNorEncodedOnTheEventLoop) {
+    QTemporaryDir dir;
+    ThreadNotes notes;
+    auto fill = [&](int count, const QString& name) {
+        std::vector<TestItem> items;
+        for (int i = 0; i < count; ++i) items.push_back(TestItem{name + QString::number(i), double(i), std::nullopt});
+        return items;
+    };
+    {
+        CrennImpl store;
+        store.init(dir.path());
+        store.registerAdapter(std::make_shared<NotingAdapter>(&notes));
+        auto box = runTask(store.openBox<TestItem>("product_list"));
+        runTask(box->addAll(fill(50, "old"), EncodeOn::EventLoop));
+        runTask(store.closeAll());
+    }
+    notes.encodedOn.clear();
+
+    CrennImpl store;
+    store.init(dir.path());
+    store.registerAdapter(std::make_shared<NotingAdapter>(&notes));
+    auto box = runTask(store.openBoxToReplace<TestItem>("product_list"));
+    EXPECT_EQ(notes.decoded.load(), 0);
+    EXPECT_EQ(box->length(), 0);
+    runTask(box->clear());
+
+    // Two batches asked for at once, then a small one on the event loop:
+    // the worker's batches hold the small one back until they are written.
+    auto first = box->addAll(fill(300, "a"), EncodeOn::Worker);
+    auto second = box->addAll(fill(200, "b"), EncodeOn::Worker);
+    auto third = box->add(TestItem{QStringLiteral("last"), 1.0, std::nullopt});
+    runTask(std::move(first));
+    runTask(std::move(second));
+    runTask(std::move(third));
+    ASSERT_EQ(notes.encodedOn.size(), 501u);
+    for (size_t i = 0; i < 500; ++i) ASSERT_NE(notes.encodedOn[i], QThread::currentThread()) << i;
+    EXPECT_EQ(notes.encodedOn.back(), QThread::currentThread());
+    EXPECT_EQ(box->length(), 501);
+    runTask(store.closeAll());
+
+    auto again = runTask(store.openBox<TestItem>("product_list"));
+    const std::vector<TestItem> values = again->values();
+    ASSERT_EQ(values.size(), 501u);
+    EXPECT_EQ(values[0].name, QStringLiteral("a0"));
+    EXPECT_EQ(values[299].name, QStringLiteral("a299"));
+    EXPECT_EQ(values[300].name, QStringLiteral("b0"));
+    EXPECT_EQ(values[500].name, QStringLiteral("last"));
+    runTask(store.closeAll());
+}
+
+// A worker's write that fails leaves nothing behind: the file and the box
+// hold what they held, and the failure reaches the caller.
+TEST(StoreWorkerTest, FailedWorkerWriteKeepsTheBoxAsItWas) {
+    QTemporaryDir dir;
+    CrennImpl store;
+    store.init(dir.path());
+    store.registerAdapter(std::make_shared<TestItemAdapter>());
+    auto box = runTask(store.openBox<TestItem>("kept"));
+    runTask(box->add(TestItem{QStringLiteral("kept"), 1.0, std::nullopt}));
+    const QByteArray before = readAll(dir.path() + "/kept.crenn");
+    // A value no adapter encodes fails the batch in the worker.
+    struct Unknown {};
+    std::vector<std::pair<CrennKey, CrennValue>> bad;
+    bad.emplace_back(CrennKey(qint64(5)), CrennValue::of(TestItem{}));
+    bad.emplace_back(CrennKey(qint64(6)), CrennValue::fromAny(std::any(Unknown{})));
+    EXPECT_FALSE(errorOf([&] { runTask(box->putAllValues(std::move(bad), EncodeOn::Worker)); }).isEmpty());
+    EXPECT_EQ(box->length(), 1);
+    EXPECT_EQ(readAll(dir.path() + "/kept.crenn"), before);
+    runTask(box->add(TestItem{QStringLiteral("next"), 2.0, std::nullopt}));
+    runTask(store.closeAll());
+    auto again = runTask(store.openBox<TestItem>("kept"));
+    EXPECT_EQ(again->length(), 2);
+    runTask(store.closeAll());
 }
 
 } // namespace

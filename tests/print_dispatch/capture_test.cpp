@@ -2,6 +2,7 @@
 // what a failed or overtaken run leaves.
 #include "print_dispatch/print_fixture.h"
 
+#include "modules/printer/capture/captured_image.h"
 #include "modules/printer/model/printer_model.h"
 
 using namespace print_fixture;
@@ -157,4 +158,37 @@ TEST_F(CaptureTest, CallPrintFnSkipsRetailStoresOnTheDesktop) {
             EXPECT_TRUE(sales->draftTitleBytes.isEmpty());
         }
     }
+}
+
+// A strip's conversions (PNG, JPEG at quality 30 and 100, decoding) take far
+// longer than a frame for a long receipt: each is made on a worker, so the
+// task hands the interface thread back to its event loop at once, and what
+// it gives is what the conversion in place gives.
+TEST_F(CaptureTest, StripConversionsLeaveTheInterfaceThreadFree) {
+    layOut(370);
+    const std::optional<QImage> image = runTask(sales->amountCapture->captureImage(std::chrono::milliseconds(0)));
+    ASSERT_TRUE(image);
+    const QByteArray png = captured_image::png(*image);
+    ASSERT_TRUE(isPng(png));
+
+    auto encoding = captured_image::pngOnWorker(*image);
+    EXPECT_FALSE(encoding.isReady());
+    EXPECT_EQ(runTask(std::move(encoding)), png);
+
+    auto reducing = captured_image::reducedOnWorker(png);
+    EXPECT_FALSE(reducing.isReady());
+    EXPECT_EQ(runTask(std::move(reducing)), captured_image::reduced(png));
+
+    auto both = captured_image::stripFormsOnWorker(png, 100);
+    EXPECT_FALSE(both.isReady());
+    const captured_image::StripForms forms = runTask(std::move(both));
+    EXPECT_EQ(forms.reduced, captured_image::reduced(png));
+    EXPECT_EQ(forms.jpeg, captured_image::jpeg(QImage::fromData(png, "PNG"), 100));
+    EXPECT_TRUE(isJpeg(forms.jpeg));
+
+    // Bytes that are no image give the null forms the capture treats as a failure.
+    const captured_image::StripForms none = runTask(captured_image::stripFormsOnWorker("not an image", 100));
+    EXPECT_TRUE(none.reduced.isNull());
+    EXPECT_TRUE(none.jpeg.isEmpty());
+    EXPECT_TRUE(runTask(captured_image::reducedOnWorker("not an image")).isNull());
 }

@@ -234,11 +234,19 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     // far, whether or not the reply announced its length.
     auto readArrived = [&] {
         if (ended != Failure::None) return;
-        received += reply->readAll();
-        if (received.size() > maxBytes) {
+        // Read straight into the buffer reserved for the whole reply: a
+        // catalogue's bytes are copied once, not read into a piece first.
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0) return;
+        const qsizetype had = received.size();
+        if (qint64(had) + available > maxBytes) {
             received = QByteArray();
             endWith(Failure::TooLarge, QStringLiteral("the reply passes %1 bytes").arg(maxBytes));
+            return;
         }
+        received.resize(had + qsizetype(available));
+        const qint64 got = reply->read(received.data() + had, available);
+        received.resize(had + qsizetype(std::max<qint64>(got, 0)));
     };
     QObject::connect(reply, &QIODevice::readyRead, reply, readArrived);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 receivedSoFar, qint64 total) {

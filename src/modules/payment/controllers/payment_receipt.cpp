@@ -38,9 +38,12 @@ QCoro::Task<> PaymentController::generateReceipt() {
             const std::shared_ptr<ScreenshotController> capture = sales->amountCapture;
             const std::optional<QByteArray> amounts = co_await capture->capture(receiptCaptureDelay);
             if (!self) co_return;
+            QImage reduced;
+            if (amounts) reduced = co_await captured_image::reducedOnWorker(*amounts);
+            if (!self) co_return;
             if (amounts && sales) {
                 sales->amountBytes = *amounts;
-                sales->amountImage = captured_image::reduced(*amounts);
+                sales->amountImage = reduced;
             } else {
                 qWarning("Receipt: the amounts strip was not captured again; the order's capture is printed");
             }

@@ -1,15 +1,20 @@
 #include "modules/printer/capture/captured_image.h"
 
 #include <QBuffer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 
 namespace captured_image {
 
-QImage reduced(const QByteArray& png) {
-    const QImage decoded = QImage::fromData(png, "PNG");
+namespace {
+QImage reducedFrom(const QImage& decoded) {
     if (decoded.isNull()) return {};
     const QByteArray bytes = jpeg(decoded, 30);
     return bytes.isEmpty() ? QImage() : QImage::fromData(bytes, "JPEG");
 }
+} // namespace
+
+QImage reduced(const QByteArray& png) { return reducedFrom(QImage::fromData(png, "PNG")); }
 
 QByteArray jpeg(const QImage& image, int quality) {
     QByteArray bytes;
@@ -27,6 +32,33 @@ QByteArray png(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return {};
     return bytes;
+}
+
+StripForms stripForms(const QByteArray& png, int jpegQuality) {
+    // Decoded once for both forms.
+    const QImage decoded = QImage::fromData(png, "PNG");
+    return StripForms{reducedFrom(decoded), jpeg(decoded, jpegQuality)};
+}
+
+// Each runs the conversion on the shared pool of worker threads; the image
+// and byte arrays passed are shared copies, safe to read there.
+QCoro::Task<QImage> reducedOnWorker(QByteArray png) {
+    QFuture<QImage> made = QtConcurrent::run([png = std::move(png)] { return reduced(png); });
+    co_await made;
+    co_return made.result();
+}
+
+QCoro::Task<QByteArray> pngOnWorker(QImage image) {
+    QFuture<QByteArray> made = QtConcurrent::run([image = std::move(image)] { return png(image); });
+    co_await made;
+    co_return made.result();
+}
+
+QCoro::Task<StripForms> stripFormsOnWorker(QByteArray png, int jpegQuality) {
+    QFuture<StripForms> made =
+        QtConcurrent::run([png = std::move(png), jpegQuality] { return stripForms(png, jpegQuality); });
+    co_await made;
+    co_return made.result();
 }
 
 } // namespace captured_image

@@ -1,6 +1,7 @@
 #include "modules/printer/capture/screenshot_controller.h"
 
-#include <QBuffer>
+#include "modules/printer/capture/captured_image.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QLayout>
@@ -34,9 +35,8 @@ QCoro::Task<std::optional<QImage>> ScreenshotController::captureImage(std::chron
 QCoro::Task<std::optional<QByteArray>> ScreenshotController::capture(std::chrono::milliseconds delay, qreal pixelRatio) {
     const std::optional<QImage> image = co_await captureImage(delay, pixelRatio);
     if (!image) co_return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image->save(&buffer, "PNG")) co_return std::nullopt;
+    // Encoded on a worker: a long receipt strip takes longer than a frame.
+    QByteArray bytes = co_await captured_image::pngOnWorker(*image);
+    if (bytes.isEmpty()) co_return std::nullopt;
     co_return bytes;
 }

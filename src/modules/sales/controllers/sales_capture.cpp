@@ -85,7 +85,8 @@ QCoro::Task<> SalesController::generateTitleSectionImage() {
         qWarning("Receipt capture: the title strip is not laid out");
         co_return;
     }
-    const QImage reduced = captured_image::reduced(*png);
+    const QImage reduced = co_await captured_image::reducedOnWorker(*png);
+    if (!self || run != titleCaptureRun_) co_return;
     if (reduced.isNull()) {
         qWarning("Receipt capture: the title strip could not be decoded");
         co_return;
@@ -115,9 +116,13 @@ QCoro::Task<> SalesController::gernerateImageFromReceipt(bool isLiveOrder) {
     };
     auto current = [&] { return self && run == receiptCaptureRun_; };
 
+    // Every conversion of a strip runs on a worker; a newer run started
+    // while it ran takes over.
     std::optional<QByteArray> png = co_await captureOf(headerCapture, detailsCaptureDelayMs);
     if (!current()) co_return;
-    QImage reduced = png ? captured_image::reduced(*png) : QImage();
+    QImage reduced;
+    if (png) reduced = co_await captured_image::reducedOnWorker(*png);
+    if (!current()) co_return;
     if (reduced.isNull()) co_return fail("the order-details strip");
     orderDetailsBytes = *png;
     orderDetailsImage = reduced;
@@ -128,7 +133,9 @@ QCoro::Task<> SalesController::gernerateImageFromReceipt(bool isLiveOrder) {
     for (const std::shared_ptr<ScreenshotController>& page : pages) {
         png = co_await captureOf(page, stripCaptureDelayMs);
         if (!current()) co_return;
-        reduced = png ? captured_image::reduced(*png) : QImage();
+        reduced = QImage();
+        if (png) reduced = co_await captured_image::reducedOnWorker(*png);
+        if (!current()) co_return;
         if (reduced.isNull()) co_return fail("an item page");
         receiptPageBytes.append(*png);
         receiptPageImages.append(reduced);
@@ -136,23 +143,23 @@ QCoro::Task<> SalesController::gernerateImageFromReceipt(bool isLiveOrder) {
 
     png = co_await captureOf(amountCapture, stripCaptureDelayMs);
     if (!current()) co_return;
-    QImage decoded = png ? QImage::fromData(*png, "PNG") : QImage();
-    reduced = png ? captured_image::reduced(*png) : QImage();
-    QByteArray jpeg = captured_image::jpeg(decoded, 100);
-    if (reduced.isNull() || jpeg.isEmpty()) co_return fail("the amounts strip");
-    amountBytes = jpeg;
-    amountImage = reduced;
+    captured_image::StripForms amounts;
+    if (png) amounts = co_await captured_image::stripFormsOnWorker(*png, 100);
+    if (!current()) co_return;
+    if (amounts.reduced.isNull() || amounts.jpeg.isEmpty()) co_return fail("the amounts strip");
+    amountBytes = amounts.jpeg;
+    amountImage = amounts.reduced;
 
     if (invoiceListMode || isLiveOrder) {
         png = co_await captureOf(paymentCapture, stripCaptureDelayMs);
         if (!current()) co_return;
-        decoded = png ? QImage::fromData(*png, "PNG") : QImage();
-        reduced = png ? captured_image::reduced(*png) : QImage();
-        jpeg = captured_image::jpeg(decoded, 100);
+        captured_image::StripForms payment;
+        if (png) payment = co_await captured_image::stripFormsOnWorker(*png, 100);
+        if (!current()) co_return;
         // A missing payment strip leaves the last one in place.
-        if (!reduced.isNull() && !jpeg.isEmpty()) {
-            paymentBytes = jpeg;
-            paymentImage = reduced;
+        if (!payment.reduced.isNull() && !payment.jpeg.isEmpty()) {
+            paymentBytes = payment.jpeg;
+            paymentImage = payment.reduced;
         } else {
             qWarning("Receipt capture: the payment strip is not laid out");
         }

@@ -326,11 +326,12 @@ void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, Q
     offlineCatalogueWrite_ = written;
     auto write = [](QList<ProductResponseModel> groups, QString company, QString branch,
                     std::shared_ptr<CrennSignal> written) -> QCoro::Task<> {
-        // The store's write does not suspend on its own: without these turns
-        // it would encode and write the whole catalogue before the page is
-        // drawn. Two: the page's grid lays its tiles out on a zero timer it
-        // starts when it is built, after this write began waiting; the second
-        // turn comes after that layout and the paint it asks for.
+        // The catalogue is encoded and written on a worker; what this thread
+        // does for it first (the box opened, the records it drops handed
+        // away, the new ones wrapped) waits for the page all the same. Two
+        // turns: the page's grid lays its tiles out on a zero timer it starts
+        // when it is built, after this write began waiting; the second turn
+        // comes after that layout and the paint it asks for.
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         try {

@@ -68,9 +68,12 @@ QCoro::Task<> replaceStoredCatalogue(QList<ProductResponseModel> groups, QString
         g.companyCode = companyCode;
         g.branchCode = branchCode;
     }
-    auto box = co_await Crenn().openBox<ProductResponseModel>(kProductListBox);
+    // The catalogue it replaces is never decoded, and the new one is encoded
+    // and written on a worker: a supermarket's shelf is too large to pass
+    // through the interface thread.
+    auto box = co_await Crenn().openBoxToReplace<ProductResponseModel>(kProductListBox);
     co_await box->clear();
-    co_await box->addAll(std::vector<ProductResponseModel>(groups.begin(), groups.end()));
+    co_await box->addAll(std::vector<ProductResponseModel>(groups.begin(), groups.end()), EncodeOn::Worker);
 }
 
 QCoro::Task<QList<ProductResponseModel>> storedCatalogue(QString companyCode, QString branchCode) {
