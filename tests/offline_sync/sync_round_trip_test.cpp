@@ -154,10 +154,10 @@ TEST_F(SyncRoundTripTest, AThousandRecordsReachTheBackendOnceThroughEveryFault) 
         faulted += fault != sync_double::UploadFault::None;
         sync_double::setUploadFault(*backend, fault);
         pressSync();
-        ASSERT_TRUE(waitUntil([&] { return !common->isSyncing && DioServices::transfersInFlight() == 0; }, 5000))
+        ASSERT_TRUE(waitUntil([&] { return !common->isSyncing && DioServices::transfersInFlight() == 0; }))
             << "press " << presses;
         // Late results are announced and handled before the next press.
-        ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
         flushRoundTrip();
         tillNow = tillNow.addSecs(120);
     }

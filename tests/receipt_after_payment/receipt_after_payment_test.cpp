@@ -291,7 +291,7 @@ TEST_F(ReceiptAfterPaymentTest, DraftPagePrintsOnTheNamedSystemPrinter) {
     EXPECT_TRUE(toasts().isEmpty());
     for (int job = daemonJobs + 1; job <= daemonJobs + 2; ++job) {
         const QString out = daemon->jobDocument(job);
-        EXPECT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }, 15000)) << daemon->log().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; })) << daemon->log().toStdString();
     }
     daemonJobs += 2;
 
