@@ -177,8 +177,8 @@ TEST_F(HomeTest, EscapeOnThePageStartsTheBackStep) {
     common->closeApplication = [&] { ++closes; };
     common->lastBackPressTime.reset();
     QTest::keyClick(page, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(common->lastBackPressTime.has_value(), kWaitBoundMs);
+    QTRY_VERIFY(common->lastBackPressTime.has_value());
     EXPECT_EQ(closes, 0);
     QTest::keyClick(page, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(closes, 1, kWaitBoundMs);
+    QTRY_COMPARE(closes, 1);
 }

@@ -111,7 +111,7 @@ TEST_P(PaymentScreenTest, AnOnScreenKeyboardOpensTheSpacerAndLiftsTheList) {
     emit QGuiApplication::inputMethod()->keyboardRectangleChanged();
     EXPECT_TRUE(common->keyboardInset());
     EXPECT_EQ(spacer->maximumHeight(), 150);
-    QTRY_COMPARE_WITH_TIMEOUT(common->scrollController(), ViewMetrics::windowHeight() * 0.10, kWaitBoundMs);
+    QTRY_COMPARE(common->scrollController(), ViewMetrics::windowHeight() * 0.10);
 
     // A physical keyboard covers nothing: the spacer goes.
     covered = QRectF();

@@ -159,10 +159,10 @@ TEST(BackPress, BackAndEscapeKeysStartTheBackStep) {
     EXPECT_FALSE(CommonController::backKeyPressed(&enter));
     EXPECT_FALSE(common->lastBackPressTime.has_value());
     EXPECT_TRUE(CommonController::backKeyPressed(&escape));
-    QTRY_VERIFY_WITH_TIMEOUT(common->lastBackPressTime.has_value(), kWaitBoundMs);
+    QTRY_VERIFY(common->lastBackPressTime.has_value());
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(CommonController::backKeyPressed(&back));
-    QTRY_COMPARE_WITH_TIMEOUT(closes, 1, kWaitBoundMs);
+    QTRY_COMPARE(closes, 1);
     Registry::instance().remove<CommonController>();
     // With no controller the key is still taken, and nothing happens.
     EXPECT_TRUE(CommonController::backKeyPressed(&escape));
