@@ -280,8 +280,7 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
     ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 2; }));
     ASSERT_TRUE(click("saveOrderButton"));
     ASSERT_TRUE(waitUntil(
-        [&] { return sales->orderSaved && !sales->isLoading && sales->orderRequest.orderStatus == "SAVEORDER"; },
-        10000));
+        [&] { return sales->orderSaved && !sales->isLoading && sales->orderRequest.orderStatus == "SAVEORDER"; }));
     ASSERT_TRUE(sales->orderResponse.data);
     const QString number = sales->orderResponse.data->displayOrderId.value_or("");
     ASSERT_FALSE(number.isEmpty());

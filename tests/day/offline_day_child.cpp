@@ -201,8 +201,7 @@ void offlineDayAfterKill(day::ChildRun& run) {
         [&] {
             const StepValues now = recordsWaiting(common);
             return now.value(QStringLiteral("orders")).isEmpty() && now.value(QStringLiteral("payments")).isEmpty();
-        },
-        20000))
+        }))
         << recordsWaiting(common).values().join(QStringLiteral(" ; ")).toStdString();
     shots.take();
     // The history tab shows the batch with its kinds.

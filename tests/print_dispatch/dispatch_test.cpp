@@ -263,8 +263,7 @@ TEST_F(DispatchTest, SystemPrinterGetsThePdfWithItsQrPage) {
         feedback.clear();
         runTask(common->printImage(receiptJob()));
         EXPECT_TRUE(feedback.calls().isEmpty());
-        ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0 && QProcess::execute("pdfinfo", {out}) == 0; },
-                              15000))
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0 && QProcess::execute("pdfinfo", {out}) == 0; }))
             << daemon->log().toStdString();
         QProcess info;
         info.start("pdfinfo", {"-f", "1", "-l", "99", out});
