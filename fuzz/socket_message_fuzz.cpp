@@ -29,7 +29,7 @@ namespace {
 class OfflineCommon : public CommonController {
 public:
     void onInit() override {}
-    QCoro::Task<> fetchSyncedList(int) override { co_return; }
+    QCoro::Task<> fetchSyncedList(int, int) override { co_return; }
     QCoro::Task<> generateJsonforTble() override { co_return; }
 };
 
@@ -52,9 +52,9 @@ QCoro::Task<> drive(QCoro::Task<> task, bool* done) {
     *done = true;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+// The till's set-up, out of the C entry point: GCC gives two lambdas of the
+// same signature inside an extern "C" function one symbol name.
+void startTill(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
     recordedFeedback = new RecordingFeedback();
@@ -69,6 +69,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     auth = registry.putPermanent<AuthController>(new AuthController());
     home = registry.putPermanent<HomeController>(new HomeController());
     registry.putPermanent<TerminalController>(new OfflineTerminal());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    startTill(argc, argv);
     return 0;
 }
 

@@ -43,7 +43,7 @@ protected:
     void resizeTo(QSize size) {
         stack.resize(size);
         // No page holds the window wider than the cashier makes it.
-        ASSERT_TRUE(waitUntil([&] { return stack.size() == size; }, 1000))
+        ASSERT_TRUE(waitUntil([&] { return stack.size() == size; }))
             << stack.width() << "x" << stack.height() << " on " << screenName().toStdString();
         ASSERT_TRUE(waitUntil([&] { return !common->isLayoutPending(); }));
         QCoreApplication::processEvents();
@@ -263,7 +263,7 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
     // cashier2 may sell every order type.
     startTill();
     signIn("cashier2");
-    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }));
     ASSERT_TRUE(screen()->findChild<Sales*>());
     auto* sales = Registry::instance().find<SalesController>();
     const QStringList stackBefore = navigator.stack();
@@ -282,8 +282,7 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
     ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 2; }));
     ASSERT_TRUE(click("saveOrderButton"));
     ASSERT_TRUE(waitUntil(
-        [&] { return sales->orderSaved && !sales->isLoading && sales->orderRequest.orderStatus == "SAVEORDER"; },
-        10000));
+        [&] { return sales->orderSaved && !sales->isLoading && sales->orderRequest.orderStatus == "SAVEORDER"; }));
     ASSERT_TRUE(sales->orderResponse.data);
     const QString number = sales->orderResponse.data->displayOrderId.value_or("");
     ASSERT_FALSE(number.isEmpty());

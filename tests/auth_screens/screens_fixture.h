@@ -136,9 +136,9 @@ protected:
         auth = Registry::instance().find<AuthController>();
         ASSERT_TRUE(auth);
         Session::setInstance(auth);
-        ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::login; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::login; }));
         // The start-up has loaded the saved users.
-        waitUntil([&] { return auth->isPresentationEnabled; }, 3000);
+        waitUntil([&] { return auth->isPresentationEnabled; });
         QCoreApplication::processEvents();
     }
 
@@ -153,7 +153,7 @@ protected:
     // Clicks a named view of the current page once it is there.
     bool click(const QString& name) {
         // Visible and laid out: a page that has just opened has no size yet.
-        if (!waitUntil([&] { QWidget* w = find(name); return w && w->isVisible() && w->width() > 10; }, 3000))
+        if (!waitUntil([&] { QWidget* w = find(name); return w && w->isVisible() && w->width() > 10; }))
             return false;
         QTest::qWait(20);
         QWidget* w = find(name);

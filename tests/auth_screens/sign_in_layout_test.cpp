@@ -146,7 +146,7 @@ TEST_F(SignInLayoutTest, TheFormOpensInTheNameFieldAndEnterSendsTheResetName) {
     startTill();
     QLineEdit* user = field("userNameField");
     ASSERT_TRUE(user);
-    ASSERT_TRUE(waitUntil([&] { return stack.focusWidget() == user; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return stack.focusWidget() == user; }));
     QTest::keyClicks(stack.focusWidget(), "cashier1");
     EXPECT_EQ(auth->userName, "cashier1");
 
@@ -331,7 +331,7 @@ TEST_F(SignInLayoutTest, AWrongPasswordToastGoesWithTheNextSignIn) {
     ASSERT_TRUE(click("loginButton"));
     // The offer to keep the user on this PC; the cashier declines.
     ASSERT_TRUE(waitUntil([&] { return stack.findChild<QWidget*>("cancelButton") != nullptr; }));
-    EXPECT_TRUE(waitUntil([&] { return !wrong || !wrong->isVisible(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !wrong || !wrong->isVisible(); }));
     QWidget* cancel = stack.findChild<QWidget*>("cancelButton");
     QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
     // Without an open day the cashier lands on the counter list.

@@ -22,7 +22,7 @@ void CounterDay::signInAndOpenCounter() {
     // 1. Sign in without an open day and open Counter 1 from the counter list.
     ASSERT_TRUE(till.signIn(QStringLiteral("cashier1"), english, [&] { shot(); }));
     const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
-    ASSERT_TRUE(till.waitForText(counter, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.waitForText(counter)) << till.shownTexts().join(" | ").toStdString();
     shot();
     ASSERT_TRUE(till.tapText(counter));
     ASSERT_TRUE(till.tapText(QStringLiteral("100")));
@@ -30,7 +30,7 @@ void CounterDay::signInAndOpenCounter() {
     shot();
     ASSERT_TRUE(till.tapText(tr("open_terminal_label")));
     ASSERT_TRUE(till.tapText(tr("yes_label")));
-    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; })) << till.shownTexts().join(" | ").toStdString();
     const auto openings = till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/opening-day"));
     ASSERT_EQ(openings.size(), 1);
     EXPECT_EQ(openings[0].json().value("openingbalance", std::string()), "150.00");
@@ -52,7 +52,7 @@ void CounterDay::signInAndOpenCounter() {
 void CounterDay::takeOutPaidInCash() {
     // 2. A take-out order: two items by barcode, one by tap with an add-on and a note.
     ASSERT_TRUE(till.tapNamed("orderTabTakeOut"));
-    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
     till.scan(QStringLiteral("6282001"));
     ASSERT_TRUE(till.waitForCartRows(1));
     till.scan(QStringLiteral("6282002"));
@@ -69,8 +69,8 @@ void CounterDay::takeOutPaidInCash() {
     ASSERT_TRUE(till.waitForCartRows(3));
     shot();
     ASSERT_TRUE(till.tapNamed("saveOrderButton"));
-    ASSERT_TRUE(till.tapNamed("panelMakePayment", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapNamed("panelMakePayment")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }));
     // The lines' prices hold their VAT; the add-on's VAT comes on top, and the
     // merchant's 10 % service charge on the taxable amount with its VAT.
     const Halalas takeOutLines = 2800 + 6000 + 1200 + 350 + vatOn(350);
@@ -88,7 +88,7 @@ void CounterDay::takeOutPaidInCash() {
     EXPECT_EQ(till.named<TextView>("amountBalance")->text(), money(12000 - takeOutDue));
     shot();
     ASSERT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }));
     shot();
     const auto payments = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"));
     ASSERT_EQ(payments.size(), 1);
@@ -99,14 +99,14 @@ void CounterDay::takeOutPaidInCash() {
     ledger.orderIds << day::shownText(till.named("displayOrderId"));
     // The take-out order's kitchen ticket, though the cashier went straight
     // on to the payment.
-    ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == 1; }));
     checkKitchenTicket(0);
     ASSERT_TRUE(till.tapText(tr("new_order_label")));
 }
 
 void CounterDay::eatInOnATable() {
     // 3. An eat-in order on a table with two kitchen groups: one ticket per kitchen printer.
-    ASSERT_TRUE(till.tapNamed("orderTabEatIn", 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapNamed("orderTabEatIn")) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapText(QStringLiteral("T1"))) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapTile(name("LAMB KOFTA", "كفتة لحم")));
     ASSERT_TRUE(till.tapNamed("addToCartButton"));
@@ -117,7 +117,7 @@ void CounterDay::eatInOnATable() {
     ASSERT_TRUE(till.tapNamed("saveOrderButton"));
     // The kitchen printer takes both groups: the order's one ticket reaches
     // it, after the take-out order's own.
-    ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == 2; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == 2; }));
     checkKitchenTicket(1);
     const Halalas eatInLines = 3550 + 1200;
     const Halalas eatInVat = vatIn(eatInLines);
@@ -133,10 +133,10 @@ void CounterDay::eatInOnATable() {
 
     // The table orders more: from the payment the order goes back to take
     // lines, whose own ticket reaches the kitchen when they are saved.
-    ASSERT_TRUE(till.tapNamed("panelMakePayment", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000));
-    ASSERT_TRUE(till.tapNamed("panelAddMore", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapNamed("panelMakePayment")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }));
+    ASSERT_TRUE(till.tapNamed("panelAddMore")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
     // The half plate's barcode: its add-ons are offered, none is taken.
     till.scan(QStringLiteral("6281002"));
     ASSERT_TRUE(till.tapNamed("addToCartButton"));

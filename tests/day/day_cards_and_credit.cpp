@@ -19,12 +19,12 @@ void CounterDay::saveAndOpenPayment(Halalas due) {
     const int tickets = kitchenTickets();
     ASSERT_TRUE(till.tapNamed("saveOrderButton")) << till.shownTexts().join(" | ").toStdString();
     // Each save sends the kitchen its own ticket.
-    ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == tickets + 1; }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return kitchenTickets() == tickets + 1; }))
         << "tickets " << kitchenTickets() << " of " << till.kitchenPrinter.connections().size() << ": "
         << till.shownTexts().join(" | ").toStdString();
     checkKitchenTicket(tickets);
-    ASSERT_TRUE(till.tapNamed("panelMakePayment", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapNamed("panelMakePayment")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }));
     ASSERT_TRUE(waitUntil([&] {
         auto* shown = till.named<TextView>(QStringLiteral("amountToCollect"));
         return shown && shown->text() == money(due);
@@ -38,7 +38,7 @@ void CounterDay::payByCardAgent(Halalas due) {
     const int receiptsBefore = receipts();
     const int commandsBefore = int(till.agent.commands().size());
     ASSERT_TRUE(till.tapNamed("kind_bank_label"));
-    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }))
         << till.agent.commandNames().join(" ").toStdString() << " | " << till.shownTexts().join(" | ").toStdString();
     // The terminal was asked once for the amount due, named by the order.
     const QStringList commands = till.agent.commands().mid(commandsBefore);
@@ -57,7 +57,7 @@ void CounterDay::payByCardAgent(Halalas due) {
 
 void CounterDay::bookPaidOrder(const QMap<QString, Halalas>& byMode) {
     QWidget* shownId = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (shownId = till.named("displayOrderId")) != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return (shownId = till.named("displayOrderId")) != nullptr; }));
     const QString orderId = day::shownText(shownId);
     EXPECT_FALSE(orderId.isEmpty());
     EXPECT_FALSE(ledger.orderIds.contains(orderId)) << orderId.toStdString();
@@ -68,16 +68,16 @@ void CounterDay::bookPaidOrder(const QMap<QString, Halalas>& byMode) {
         ledger.byMode[part.key()] += part.value();
     }
     ASSERT_TRUE(till.tapNamed("newOrderButton"));
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") == nullptr && till.named("PaymentSuccess") == nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") == nullptr && till.named("PaymentSuccess") == nullptr; }));
 }
 
 void CounterDay::deliveryOnCredit() {
     // 4. A delivery order for a delivery company, whose delivery price list
     // prices the lines: the company pays later, on credit.
-    ASSERT_TRUE(till.tapNamed("orderTabDelivery", 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapNamed("orderTabDelivery")) << till.shownTexts().join(" | ").toStdString();
     const QString company = name("Fast Riders", "الراكب السريع");
-    ASSERT_TRUE(till.tapText(company, 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapText(company)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
     // The plate's add-ons are offered: none is taken.
     till.scan(QStringLiteral("6281001"));
     ASSERT_TRUE(till.tapNamed("addToCartButton"));
@@ -104,7 +104,7 @@ void CounterDay::deliveryOnCredit() {
     const int receiptsBefore = receipts();
     const auto paymentsBefore = till.backend->requestsTo(kCardsAndCreditPaymentPath).size();
     ASSERT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }));
     const auto payments = till.backend->requestsTo(kCardsAndCreditPaymentPath);
     ASSERT_EQ(payments.size(), paymentsBefore + 1);
     EXPECT_EQ(payments.back().json().value("paymentMode", std::string()), "CRD");
@@ -114,8 +114,8 @@ void CounterDay::deliveryOnCredit() {
 
 void CounterDay::splitCardAndCash() {
     // A take-out order paid with a 50 note and the rest by card.
-    ASSERT_TRUE(till.tapNamed("orderTabTakeOut", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapNamed("orderTabTakeOut")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
     till.scan(QStringLiteral("6282002"));
     ASSERT_TRUE(till.waitForCartRows(1));
     till.scan(QStringLiteral("6282001"));
@@ -138,7 +138,7 @@ void CounterDay::splitCardAndCash() {
     const int commandsBefore = int(till.agent.commands().size());
     const auto paymentsBefore = till.backend->requestsTo(kCardsAndCreditPaymentPath).size();
     ASSERT_TRUE(till.tapNamed("addCardPart"));
-    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }))
         << till.agent.commandNames().join(" ").toStdString() << " | " << till.shownTexts().join(" | ").toStdString();
     const QStringList commands = till.agent.commands().mid(commandsBefore);
     ASSERT_EQ(commands.size(), 2) << commands.join(" ").toStdString();
@@ -162,8 +162,8 @@ void CounterDay::splitCardAndCash() {
 void CounterDay::declinedCardThenCredit() {
     // A card the bank declines: the cashier is told, nothing is recorded,
     // and the order is paid on the credit of a customer found by mobile.
-    ASSERT_TRUE(till.tapNamed("orderTabTakeOut", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapNamed("orderTabTakeOut")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
     // The plate's add-ons are offered: none is taken.
     till.scan(QStringLiteral("6281001"));
     ASSERT_TRUE(till.tapNamed("addToCartButton"));
@@ -176,7 +176,7 @@ void CounterDay::declinedCardThenCredit() {
     const int commandsBefore = int(till.agent.commands().size());
     till.agent.onSale = {PaymentTerminalAgent::action(), PaymentTerminalAgent::declined()};
     ASSERT_TRUE(till.tapNamed("kind_bank_label"));
-    ASSERT_TRUE(till.waitForText(english ? QStringLiteral("DECLINED") : QString::fromUtf8("مرفوضة"), 10000))
+    ASSERT_TRUE(till.waitForText(english ? QStringLiteral("DECLINED") : QString::fromUtf8("مرفوضة")))
         << till.agent.commandNames().join(" ").toStdString() << " | " << till.shownTexts().join(" | ").toStdString();
     shot();
     till.agent.onSale = {PaymentTerminalAgent::action(), PaymentTerminalAgent::approved("P1")};
@@ -196,7 +196,7 @@ void CounterDay::declinedCardThenCredit() {
     ASSERT_TRUE(waitUntil([&] {
         auto* row = till.named<SecondaryButton>(QStringLiteral("creditCustomer"));
         return row && row->label()->text() == customer + QStringLiteral("   0551112222");
-    }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    })) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapNamed("creditCustomer"));
     // The customer's limit of 700.00 covers the order: it is taken whole.
     ASSERT_TRUE(till.waitForText(QStringLiteral("CUST-502"))) << till.shownTexts().join(" | ").toStdString();
@@ -204,7 +204,7 @@ void CounterDay::declinedCardThenCredit() {
     EXPECT_EQ(till.named<TextView>("amountBalance")->text(), "0.00");
     shot();
     ASSERT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }));
     const auto payments = till.backend->requestsTo(kCardsAndCreditPaymentPath);
     ASSERT_EQ(payments.size(), paymentsBefore + 1);
     const auto body = payments.back().json();

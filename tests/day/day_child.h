@@ -51,7 +51,7 @@ public:
     static void report(const QString& step, const StepValues& values = {});
     // Waits until the parent says "go <name>"; false when the parent closed
     // the pipe or the time passed first.
-    bool awaitGo(const QString& name, int timeoutMs = 30000);
+    bool awaitGo(const QString& name, int timeoutMs = kWaitBoundMs);
     // The picture of the window, into the gallery under that name.
     void shot(const QString& name) const { till.shot(name); }
 
@@ -74,7 +74,7 @@ public:
                const QHash<QString, QString>& extra = {});
     // Waits for the child to report the step; its values, or nullopt when the
     // child ended, failed or the time passed first (a failure says which).
-    std::optional<StepValues> awaitStep(const QString& step, int timeoutMs = 30000);
+    std::optional<StepValues> awaitStep(const QString& step, int timeoutMs = kWaitBoundMs);
     // Lets the child go on past its awaitGo(name).
     void go(const QString& name);
     // Kills the child by its process id (SIGKILL where there are signals)
@@ -82,7 +82,7 @@ public:
     bool kill();
     // Tells the child to end ("go end", then end of input) and waits: true
     // when it ended by itself with success.
-    bool finish(int timeoutMs = 30000);
+    bool finish(int timeoutMs = kWaitBoundMs);
 
     qint64 pid() const { return process_.processId(); }
     bool running() const { return process_.state() != QProcess::NotRunning; }

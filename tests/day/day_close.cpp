@@ -12,8 +12,8 @@ void CounterDay::promoAndDiscountPaidInCash() {
     // 5. A take-out order with a promo code and a discount within the
     // cashier's limit, paid in cash.
     const int receiptsBefore = receipts();
-    ASSERT_TRUE(till.tapNamed("orderTabTakeOut", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapNamed("orderTabTakeOut")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
     till.scan(QStringLiteral("6282002"));
     ASSERT_TRUE(till.waitForCartRows(1));
     till.scan(QStringLiteral("6282001"));
@@ -35,7 +35,7 @@ void CounterDay::promoAndDiscountPaidInCash() {
     const Halalas promo = 500;
     ASSERT_TRUE(till.typeInto("promoField", "SUMMER"));
     ASSERT_TRUE(till.tapNamed("applyPromo"));
-    ASSERT_TRUE(waitUntil([&] { return shown("amountToCollect") == money(due - promo); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return shown("amountToCollect") == money(due - promo); }))
         << shown("amountToCollect").toStdString();
     // A discount above the cashier's limit of 25.00 is refused; one within it is taken.
     ASSERT_TRUE(till.typeInto("discountField", "30"));
@@ -59,7 +59,7 @@ void CounterDay::promoAndDiscountPaidInCash() {
     EXPECT_EQ(shown("amountBalance"), money(7000 - paid));
     shot();
     ASSERT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }));
     shot();
     const auto payments = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"));
     ASSERT_FALSE(payments.isEmpty());
@@ -79,8 +79,8 @@ void CounterDay::returnOfTheFirstOrder() {
     ASSERT_FALSE(invoice.isEmpty());
     const int receiptsBefore = receipts();
 
-    ASSERT_TRUE(till.tapNamed("salesReturnButton", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("SalesReturnScreen") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapNamed("salesReturnButton")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("SalesReturnScreen") != nullptr; })) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.typeInto("returnInvoiceField", invoice));
     ASSERT_TRUE(till.tapNamed("getDetailsButton"));
     const auto rows = [&] {
@@ -89,7 +89,7 @@ void CounterDay::returnOfTheFirstOrder() {
             if (w->objectName() == QLatin1String("returnLine")) out << w;
         return out;
     };
-    ASSERT_TRUE(waitUntil([&] { return rows().size() == 3; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 3; })) << till.shownTexts().join(" | ").toStdString();
     const QString meal = name("Family Meal", "وجبة عائلية");
     QWidget* mealRow = nullptr;
     for (QWidget* row : rows())
@@ -98,7 +98,7 @@ void CounterDay::returnOfTheFirstOrder() {
     ASSERT_NE(mealRow, nullptr) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tap(mealRow));
     // Ticked, the line is to be returned whole (one of one).
-    ASSERT_TRUE(waitUntil([&] { return till.named("refundSave") != nullptr; }, 5000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("refundSave") != nullptr; })) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapNamed("cashTab"));
     auto* reason = till.named<QPlainTextEdit>(QStringLiteral("reasonField"));
     ASSERT_NE(reason, nullptr);
@@ -106,11 +106,11 @@ void CounterDay::returnOfTheFirstOrder() {
     QTest::keyClicks(reason, QStringLiteral("Cold"));
     shot();
     ASSERT_TRUE(till.tapNamed("refundSave"));
-    ASSERT_TRUE(till.waitForText(tr("returned_successfully_label"), 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.waitForText(tr("returned_successfully_label"))) << till.shownTexts().join(" | ").toStdString();
     shot();
     ASSERT_TRUE(till.tapText(tr("ok_label")));
     // The credit note reaches the receipt printer.
-    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }));
 
     // The refund: the line's taxable part and its VAT, and the service charge
     // in proportion to the taxable part returned, with its own VAT.
@@ -142,11 +142,11 @@ void CounterDay::returnOfTheFirstOrder() {
 void CounterDay::closeTheDayAndSignOut() {
     // 7. Close the day from the menu: the report adds up to what the day took.
     ASSERT_TRUE(till.tapNamed("HomeActionButton"));
-    ASSERT_TRUE(till.tapNamed("menuCloseTerminal", 5000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("CloseTerminalScreen") != nullptr; }, 10000))
+    ASSERT_TRUE(till.tapNamed("menuCloseTerminal")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("CloseTerminalScreen") != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     const TerminalController* terminal = till.find<TerminalController>();
-    ASSERT_TRUE(waitUntil([&] { return !terminal->isCloseLoading && !terminal->isReportImagePending; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !terminal->isCloseLoading && !terminal->isReportImagePending; }));
     ASSERT_TRUE(terminal->closeTerminalReport.data && terminal->closeTerminalReport.data->data);
     const close_terminal_report_model::Data& report = *terminal->closeTerminalReport.data->data;
 
@@ -184,7 +184,7 @@ void CounterDay::closeTheDayAndSignOut() {
     // The printout reaches the receipt printer and reads back as a picture.
     const int printsBefore = receipts();
     ASSERT_TRUE(till.tapText(tr("print_label")));
-    ASSERT_TRUE(waitUntil([&] { return receipts() == printsBefore + 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == printsBefore + 1; }));
     const QList<EscPosCommand> printout =
         EscPosReader::read(till.receiptPrinter.connections()[till.receiptPrinter.connections().size() - 1].bytes);
     EXPECT_EQ(EscPosReader::names(printout).count("GS V"), 1);
@@ -204,16 +204,16 @@ void CounterDay::closeTheDayAndSignOut() {
     ASSERT_TRUE(till.tap(closeButton));
     ASSERT_TRUE(till.waitForText(tr("are_you_sure_want_to_close_terminal")));
     ASSERT_TRUE(till.tapText(tr("yes_label")));
-    ASSERT_TRUE(waitUntil([&] { return till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/closing-day")).size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/closing-day")).size() == 1; }));
     const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
-    ASSERT_TRUE(till.waitForText(counter, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.waitForText(counter)) << till.shownTexts().join(" | ").toStdString();
     shot();
 
     // Sign out from the menu, onto the sign-in page.
     ASSERT_TRUE(till.tapNamed("HomeActionButton"));
-    ASSERT_TRUE(till.tapNamed("menuSignOut", 5000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapNamed("menuSignOut")) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapText(tr("yes_label")));
-    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; })) << till.shownTexts().join(" | ").toStdString();
     shot();
     checkRequestLog();
 }

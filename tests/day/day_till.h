@@ -21,6 +21,7 @@
 #include "modules/printer/model/printer_model.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 #include "payment_agent.h"
+#include "platform/barcode_listener.h"
 #include "platform/connectivity.h"
 #include "platform/credential_store.h"
 #include "platform/dialog_host.h"
@@ -33,11 +34,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSslCertificate>
 #include <QTemporaryDir>
@@ -252,13 +255,13 @@ public:
         QCoreApplication::processEvents();
         return true;
     }
-    bool tapText(const QString& text, int timeoutMs = 5000) {
+    bool tapText(const QString& text, int timeoutMs = kWaitBoundMs) {
         if (!waitUntil([&] { QWidget* w = withText(text); return w && w->isEnabled(); }, timeoutMs)) return false;
         return tap(withText(text));
     }
     // Taps a view of that name once it is shown and enabled, scrolling to it
     // when it is shown below the fold.
-    bool tapNamed(const QString& name, int timeoutMs = 5000) {
+    bool tapNamed(const QString& name, int timeoutMs = kWaitBoundMs) {
         const auto ready = [&] {
             QWidget* w = named(name);
             if (!w && root)
@@ -273,7 +276,7 @@ public:
         if (!waitUntil(ready, timeoutMs)) return false;
         return tap(named(name));
     }
-    bool waitForText(const QString& text, int timeoutMs = 5000) {
+    bool waitForText(const QString& text, int timeoutMs = kWaitBoundMs) {
         return waitUntil([&] { return withText(text) != nullptr; }, timeoutMs);
     }
     // The sign-in page's language toggle, when the till is not in the run's
@@ -285,12 +288,12 @@ public:
     // declines the offer to keep the user on this PC; typed runs once the
     // fields are filled, before the tap.
     bool signIn(const QString& user, bool english, const std::function<void()>& typed = {}) {
-        if (!waitUntil([&] { return named(QStringLiteral("loginForm")) != nullptr; }, 10000) || !chooseLanguage(english))
+        if (!waitUntil([&] { return named(QStringLiteral("loginForm")) != nullptr; }) || !chooseLanguage(english))
             return false;
         if (!typeInto(QStringLiteral("userNameField"), user) || !typeInto(QStringLiteral("passwordField"), QStringLiteral("Cashier@123")))
             return false;
         if (typed) typed();
-        return tapNamed(QStringLiteral("loginButton")) && waitForText(tr("save_user_info_label"), 10000) &&
+        return tapNamed(QStringLiteral("loginButton")) && waitForText(tr("save_user_info_label")) &&
                tapText(tr("cancel_label"));
     }
     // The rows of the cart panel as the cashier sees them, newest first.
@@ -304,7 +307,7 @@ public:
             if (auto* list = qobject_cast<CartLineList*>(w)) return list;
         return nullptr;
     }
-    bool waitForCartRows(int count, int timeoutMs = 5000) const {
+    bool waitForCartRows(int count, int timeoutMs = kWaitBoundMs) const {
         return waitUntil([&] { return cartRows().size() == count; }, timeoutMs);
     }
     // The names the shown catalogue tiles carry.
@@ -315,7 +318,7 @@ public:
         return out;
     }
     // Taps the catalogue tile that shows that name.
-    bool tapTile(const QString& name, int timeoutMs = 5000) {
+    bool tapTile(const QString& name, int timeoutMs = kWaitBoundMs) {
         QListView* grid = nullptr;
         int row = -1;
         const bool found = waitUntil(
@@ -351,11 +354,23 @@ public:
         return true;
     }
     // A barcode as a keyboard-wedge scanner types it: fast keys to the till's
-    // window (whichever view has the focus takes them), then Enter.
+    // window (whichever view has the focus takes them), then Enter. The
+    // scanner sends them well within the listeners' pause between two codes,
+    // but a loaded machine may hand them over more slowly than that: the
+    // listeners' clocks stand still while the code is typed, so the keys
+    // read as the one burst the scanner sent.
     void scan(const QString& code) {
+        QList<QPointer<BarcodeKeyboardListener>> listeners;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (BarcodeKeyboardListener* listener : root->findChildren<BarcodeKeyboardListener*>()) {
+            listener->setClock([now] { return now; });
+            listeners << listener;
+        }
         QWindow* window = root->windowHandle();
         for (QChar c : code) QTest::keyClick(window, Qt::Key(c.toLatin1()), Qt::NoModifier);
         QTest::keyClick(window, Qt::Key_Return);
+        for (const QPointer<BarcodeKeyboardListener>& listener : listeners)
+            if (listener) listener->setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
         QCoreApplication::processEvents();
     }
     // The picture of the window as the cashier sees it now.

@@ -27,7 +27,7 @@ protected:
 
     // Opens the app bar's menu and taps one of its rows.
     void tapMenuRow(const char* row) {
-        ASSERT_TRUE(till.tapNamed("AlertPopup", 10000)) << till.shownTexts().join(" | ").toStdString();
+        ASSERT_TRUE(till.tapNamed("AlertPopup")) << till.shownTexts().join(" | ").toStdString();
         ASSERT_TRUE(till.tapNamed(QString::fromLatin1(row))) << row << ": " << till.shownTexts().join(" | ").toStdString();
     }
     // Types into the field of that name, scrolled into sight first.
@@ -62,16 +62,16 @@ INSTANTIATE_TEST_SUITE_P(Languages, NarrowDay, ::testing::Values("ar", "en"),
 void NarrowDay::signInAndOpenCounterOnAPhone() {
     ASSERT_TRUE(till.signIn(QStringLiteral("cashier1"), english, [&] { shot(); }));
     // Without an open day the phone lands on its counter view.
-    ASSERT_TRUE(waitUntil([&] { return till.named("MobileTerminal") != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return till.named("MobileTerminal") != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
-    ASSERT_TRUE(till.waitForText(counter, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.waitForText(counter)) << till.shownTexts().join(" | ").toStdString();
     shot();
     ASSERT_TRUE(till.tapText(counter));
     ASSERT_TRUE(till.typeInto("openingAmount", "150"));
     shot();
     ASSERT_TRUE(till.tapNamed("openTerminalButton"));
-    ASSERT_TRUE(waitUntil([&] { return till.named("MobileSales") != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return till.named("MobileSales") != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     const auto openings = till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/opening-day"));
     ASSERT_EQ(openings.size(), 1);
@@ -83,19 +83,19 @@ void NarrowDay::pendingThenEatInOnAPhone() {
     // The pending list from the more menu, then the eat-in tab: the panel
     // names each type as it is chosen. What the sign-in started has come
     // first, so nothing late redraws the panel.
-    ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }, 10000));
-    const auto settled = [] { return waitUntil([] { return DioServices::transfersInFlight() == 0; }, 10000); };
+    ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }));
+    const auto settled = [] { return waitUntil([] { return DioServices::transfersInFlight() == 0; }); };
     ASSERT_TRUE(settled());
     ASSERT_TRUE(till.tapNamed("mobileMore"));
     ASSERT_TRUE(till.tapNamed("menuPending")) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(waitUntil([&] { return panelText("panelOrderType") == tr("pending_label"); }))
         << panelText("panelOrderType").toStdString();
     // The list has come before the cashier moves on.
-    ASSERT_TRUE(waitUntil([&] { return till.named("pendingGrid") || till.named("pendingEmpty"); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return till.named("pendingGrid") || till.named("pendingEmpty"); }))
         << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(settled());
     ASSERT_TRUE(till.tapNamed("mobileTabEatIn"));
-    ASSERT_TRUE(till.waitForText(QStringLiteral("T1"), 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.waitForText(QStringLiteral("T1"))) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(settled());
     EXPECT_EQ(panelText("panelOrderType"), tr("eat_in_label"));
     shot();
@@ -104,8 +104,8 @@ void NarrowDay::pendingThenEatInOnAPhone() {
 void NarrowDay::takeOutPaidInCashOnAPhone() {
     // Two items by barcode, one by tap with an add-on and a note.
     ASSERT_TRUE(till.tapNamed("mobileTabTakeOut"));
-    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }));
     const QString oneLine = QStringLiteral("1 ") + tr("item_label");
     till.scan(QStringLiteral("6282001"));
     ASSERT_TRUE(waitUntil([&] { return panelText("panelLineCount") == oneLine; }))
@@ -132,8 +132,8 @@ void NarrowDay::takeOutPaidInCashOnAPhone() {
     ASSERT_TRUE(till.waitForCartRows(3)) << till.shownTexts().join(" | ").toStdString();
     shot();
     ASSERT_TRUE(till.tapNamed("saveOrderButton"));
-    ASSERT_TRUE(till.tapNamed("panelMakePayment", 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentMobile") != nullptr; }, 10000))
+    ASSERT_TRUE(till.tapNamed("panelMakePayment")) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentMobile") != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     const Halalas lines = 2800 + 6000 + 1200 + 350 + vatOn(350);
     const Halalas vat = vatIn(2800 + 6000 + 1200) + vatOn(350);
@@ -158,7 +158,7 @@ void NarrowDay::takeOutPaidInCashOnAPhone() {
     EXPECT_EQ(till.named<TextView>("amountBalance")->text(), money(12000 - takeOutDue));
     shot();
     ASSERT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }));
     shot();
     const auto orders = till.backend->requestsTo(QStringLiteral("api/auth/erp/counter/order/init"));
     ASSERT_EQ(orders.size(), 1);
@@ -170,22 +170,22 @@ void NarrowDay::takeOutPaidInCashOnAPhone() {
     ledger.sales += takeOutDue;
     ledger.byMode[QStringLiteral("CSH")] += takeOutDue;
     ASSERT_TRUE(till.tapText(tr("new_order_label")));
-    ASSERT_TRUE(waitUntil([&] { return till.named("mobileTabTakeOut") != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return till.named("mobileTabTakeOut") != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
 }
 
 void NarrowDay::closeTheDayAndSignOutFromTheMenu() {
     ASSERT_NO_FATAL_FAILURE(tapMenuRow("closeTerminalRow"));
-    ASSERT_TRUE(waitUntil([&] { return till.named("CloseTerminalMobile") != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return till.named("CloseTerminalMobile") != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     // The report is in once its printout can be printed: the day's opening
     // count as the cashier typed it.
-    ASSERT_TRUE(waitUntil([&] { QWidget* w = till.withText(tr("print_label")); return w && w->isEnabled(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { QWidget* w = till.withText(tr("print_label")); return w && w->isEnabled(); }))
         << till.shownTexts().join(" | ").toStdString();
     EXPECT_TRUE(till.withText(QStringLiteral("150.00"))) << till.shownTexts().join(" | ").toStdString();
     // The day-close printout reaches the receipt printer.
-    ASSERT_TRUE(till.tapText(tr("print_label"), 10000)) << till.shownTexts().join(" | ").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return receipts() == 2; }, 15000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapText(tr("print_label"))) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return receipts() == 2; })) << till.shownTexts().join(" | ").toStdString();
     shot();
     const QList<EscPosCommand> printout = EscPosReader::read(till.receiptPrinter.connections()[1].bytes);
     const QImage picture = EscPosReader::rasterImage(printout);
@@ -195,15 +195,15 @@ void NarrowDay::closeTheDayAndSignOutFromTheMenu() {
     ASSERT_TRUE(till.tapNamed("closeTerminalButton"));
     ASSERT_TRUE(till.tapText(tr("yes_label")));
     // Closed, the phone is back on its counters.
-    ASSERT_TRUE(waitUntil([&] { return till.named("MobileTerminal") != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return till.named("MobileTerminal") != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     EXPECT_EQ(till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/closing-day")).size(), 1);
-    ASSERT_TRUE(till.waitForText(english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1"), 10000))
+    ASSERT_TRUE(till.waitForText(english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1")))
         << till.shownTexts().join(" | ").toStdString();
     shot();
     ASSERT_NO_FATAL_FAILURE(tapMenuRow("signOutRow"));
     ASSERT_TRUE(till.tapText(tr("yes_label")));
-    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     shot();
 }

@@ -26,7 +26,7 @@ void signInToTheSalesPage(day::ChildRun& run, OfflineShots& shots, bool english,
     // Counter 1 from the counter list: opened with 150, or taken up again
     // as this cashier left it open.
     const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
-    ASSERT_TRUE(till.waitForText(counter, 10000)) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(till.waitForText(counter)) << joinedTexts(till).toStdString();
     ASSERT_TRUE(till.tapText(counter));
     if (openTheCounter) {
         ASSERT_TRUE(till.tapText(QStringLiteral("100")));
@@ -34,10 +34,10 @@ void signInToTheSalesPage(day::ChildRun& run, OfflineShots& shots, bool english,
         ASSERT_TRUE(till.tapText(tr("open_terminal_label")));
         ASSERT_TRUE(till.tapText(tr("yes_label")));
     }
-    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; }, 10000)) << joinedTexts(till).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; })) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
     // The merchant's sales settings load behind the catalogue.
-    ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }));
     shots.take();
 }
 
@@ -47,7 +47,7 @@ void signInToTheSalesPage(day::ChildRun& run, OfflineShots& shots, bool english,
 void takeOutPaidInCash(day::ChildRun& run, OfflineShots& shots, const QString& step, const QStringList& codes,
                        const QStringList& notes) {
     day::DayTill& till = run.till;
-    ASSERT_TRUE(till.tapNamed("orderTabTakeOut", 10000)) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(till.tapNamed("orderTabTakeOut")) << joinedTexts(till).toStdString();
     ASSERT_TRUE(waitUntil([&] { return till.cartRows().isEmpty(); }));
     for (int i = 0; i < codes.size(); ++i) {
         till.scan(codes[i]);
@@ -55,18 +55,18 @@ void takeOutPaidInCash(day::ChildRun& run, OfflineShots& shots, const QString& s
     }
     shots.take();
     ASSERT_TRUE(till.tapNamed("saveOrderButton"));
-    ASSERT_TRUE(till.tapNamed("panelMakePayment", 10000)) << joinedTexts(till).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000));
+    ASSERT_TRUE(till.tapNamed("panelMakePayment")) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentHome") != nullptr; }));
     for (const QString& note : notes) ASSERT_TRUE(till.tapText(note));
     const QString due = till.named<TextView>("amountToCollect")->text();
     const QString change = till.named<TextView>("amountBalance")->text();
     shots.take();
     ASSERT_TRUE(till.tapNamed("makePaymentButton")) << joinedTexts(till).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentSuccess") != nullptr; }, 15000)) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("PaymentSuccess") != nullptr; })) << joinedTexts(till).toStdString();
     // The dialog's content is rebuilt as the payment settles: its new views
     // show a turn of the event loop later.
     const QWidget* shownId = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (shownId = till.named("displayOrderId")) != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return (shownId = till.named("displayOrderId")) != nullptr; }));
     const auto& order = till.find<SalesController>()->orderResponse.data;
     ASSERT_TRUE(order && order->displayOrderId);
     EXPECT_TRUE(day::shownText(shownId).contains(*order->displayOrderId)) << day::shownText(shownId).toStdString();
@@ -89,7 +89,7 @@ void offlineDaySales(day::ChildRun& run) {
     ASSERT_TRUE(run.awaitGo(QStringLiteral("drop")));
     run.till.connectivity.set({});
     CommonController* common = run.till.find<CommonController>();
-    ASSERT_TRUE(waitUntil([&] { return !common->isOnline; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !common->isOnline; }));
     shots.take();
     day::ChildRun::report(QStringLiteral("offline"));
 
@@ -139,10 +139,10 @@ void offlineDayAfterKill(day::ChildRun& run) {
     // 3. Started again with the network still gone: signing in waits for it.
     till.connectivity.set({});
     ASSERT_TRUE(run.startTill());
-    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return till.named("loginForm") != nullptr; }));
     ASSERT_TRUE(till.chooseLanguage(english));
     CommonController* common = till.find<CommonController>();
-    ASSERT_TRUE(waitUntil([&] { return !common->isOnline; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !common->isOnline; }));
     ASSERT_TRUE(till.tapNamed("loginButton"));
     EXPECT_TRUE(till.waitForText(tr("you_are_offline_label"))) << joinedTexts(till).toStdString();
     shots.take();
@@ -151,7 +151,7 @@ void offlineDayAfterKill(day::ChildRun& run) {
     // The network is back for the sign-in; Counter 1 is still open.
     ASSERT_TRUE(run.awaitGo(QStringLiteral("network back")));
     till.connectivity.set({ConnectivityKind::Wifi});
-    ASSERT_TRUE(waitUntil([&] { return common->isOnline; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return common->isOnline; }));
     ASSERT_NO_FATAL_FAILURE(signInToTheSalesPage(run, shots, english, false));
     // Both orders and both payments are in the boxes, waiting.
     StepValues waiting = recordsWaiting(common);
@@ -164,11 +164,11 @@ void offlineDayAfterKill(day::ChildRun& run) {
     // orders at the amounts the cashier took.
     ASSERT_TRUE(run.awaitGo(QStringLiteral("drop again")));
     till.connectivity.set({});
-    ASSERT_TRUE(waitUntil([&] { return !common->isOnline; }, 10000));
-    ASSERT_TRUE(till.tapNamed("HomeActionButton", 10000)) << joinedTexts(till).toStdString();
-    ASSERT_TRUE(till.tapNamed("menuInvoiceList", 10000)) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !common->isOnline; }));
+    ASSERT_TRUE(till.tapNamed("HomeActionButton")) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(till.tapNamed("menuInvoiceList")) << joinedTexts(till).toStdString();
     const QString title = tr("invoice_list_label") + QStringLiteral(" (2)");
-    ASSERT_TRUE(till.waitForText(title, 10000)) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(till.waitForText(title)) << joinedTexts(till).toStdString();
     const QStringList listed = till.shownTexts();
     const auto at = [&](const QString& text) { return listed.indexOf(text); };
     // In the order they were stored, each with its amount.
@@ -185,12 +185,12 @@ void offlineDayAfterKill(day::ChildRun& run) {
     // 4. The connection comes back: Sync from the menu's sync dialog.
     ASSERT_TRUE(run.awaitGo(QStringLiteral("connection back")));
     till.connectivity.set({ConnectivityKind::Wifi});
-    ASSERT_TRUE(waitUntil([&] { return common->isOnline; }, 10000));
-    ASSERT_TRUE(till.tapNamed("HomeActionButton", 10000)) << joinedTexts(till).toStdString();
-    ASSERT_TRUE(till.tapNamed("menuSync", 10000)) << joinedTexts(till).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return till.named("offlineSyncAlert") != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return common->isOnline; }));
+    ASSERT_TRUE(till.tapNamed("HomeActionButton")) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(till.tapNamed("menuSync")) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("offlineSyncAlert") != nullptr; }));
     // The pending tab lists both orders and, in its payments section, both payments.
-    ASSERT_TRUE(waitUntil([&] { return textsIn(till, QStringLiteral("pendingRow")).contains(ids[0]); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return textsIn(till, QStringLiteral("pendingRow")).contains(ids[0]); }))
         << joinedTexts(till).toStdString();
     EXPECT_TRUE(textsIn(till, QStringLiteral("pendingRow")).contains(ids[1]));
     shots.take();
@@ -201,13 +201,12 @@ void offlineDayAfterKill(day::ChildRun& run) {
         [&] {
             const StepValues now = recordsWaiting(common);
             return now.value(QStringLiteral("orders")).isEmpty() && now.value(QStringLiteral("payments")).isEmpty();
-        },
-        20000))
+        }))
         << recordsWaiting(common).values().join(QStringLiteral(" ; ")).toStdString();
     shots.take();
     // The history tab shows the batch with its kinds.
     ASSERT_TRUE(till.tapNamed("historyTab"));
-    ASSERT_TRUE(waitUntil([&] { return till.named("batchRow") != nullptr; }, 10000)) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("batchRow") != nullptr; })) << joinedTexts(till).toStdString();
     QWidget* batch = till.named("batchRow");
     QStringList kinds;
     for (IconView* mark : batch->findChildren<IconView*>(QStringLiteral("kindMark")))
@@ -215,7 +214,7 @@ void offlineDayAfterKill(day::ChildRun& run) {
     shots.take();
     // The pending tab is empty.
     ASSERT_TRUE(till.tapNamed("pendingTab"));
-    ASSERT_TRUE(waitUntil([&] { return till.named("pendingRow") == nullptr; }, 10000)) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("pendingRow") == nullptr; })) << joinedTexts(till).toStdString();
     shots.take();
     StepValues synced = recordsWaiting(common);
     synced.insert(QStringLiteral("kinds"), kinds.join(QLatin1Char(',')));

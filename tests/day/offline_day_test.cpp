@@ -73,7 +73,7 @@ TEST_P(OfflineDay, OfflineSalesAKilledTillAndTheSync) {
     TestBackend& backend = *services.backend;
     day::DayChild first(QStringLiteral("till before the kill"));
     ASSERT_TRUE(first.start(kSalesScript, home.path(), services.services(), childArgs(QStringLiteral("1"))));
-    ASSERT_TRUE(first.awaitStep(QStringLiteral("counter open"), 60000));
+    ASSERT_TRUE(first.awaitStep(QStringLiteral("counter open")));
     const auto openings = backend.requestsTo(QStringLiteral("api/auth/erp/inventory/pos/opening-day"));
     ASSERT_EQ(openings.size(), 1);
     EXPECT_EQ(openings[0].json().value("openingbalance", std::string()), "150.00");
@@ -88,22 +88,22 @@ TEST_P(OfflineDay, OfflineSalesAKilledTillAndTheSync) {
     // handed 100. The cashier saw what the lines come to, and the change.
     const OfflineDue due1 = offlineDueOf(1200 + 6000);
     const OfflineDue due2 = offlineDueOf(6000);
-    const auto paid1 = first.awaitStep(QStringLiteral("paid 1"), 60000);
+    const auto paid1 = first.awaitStep(QStringLiteral("paid 1"));
     ASSERT_TRUE(paid1);
     EXPECT_EQ(paid1->value(QStringLiteral("due")), money(due1.total));
     EXPECT_EQ(paid1->value(QStringLiteral("change")), money(12000 - due1.total));
-    ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return receipts() == 1; }));
     // The kitchen gets an order taken offline as it gets one taken online.
-    EXPECT_TRUE(waitUntil([&] { return kitchenTickets() == 1; }, 15000)) << kitchenTickets();
+    EXPECT_TRUE(waitUntil([&] { return kitchenTickets() == 1; })) << kitchenTickets();
     first.go(QStringLiteral("next order"));
-    const auto paid2 = first.awaitStep(QStringLiteral("paid 2"), 60000);
+    const auto paid2 = first.awaitStep(QStringLiteral("paid 2"));
     ASSERT_TRUE(paid2);
     EXPECT_EQ(paid2->value(QStringLiteral("due")), money(due2.total));
     EXPECT_EQ(paid2->value(QStringLiteral("change")), money(10000 - due2.total));
     // 3. Killed right after the second payment's success, once its receipt
     // is out (the print goes on beside the dialog).
-    ASSERT_TRUE(waitUntil([&] { return receipts() == 2; }, 15000));
-    EXPECT_TRUE(waitUntil([&] { return kitchenTickets() == 2; }, 15000)) << kitchenTickets();
+    ASSERT_TRUE(waitUntil([&] { return receipts() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return kitchenTickets() == 2; })) << kitchenTickets();
     ASSERT_TRUE(first.kill());
     // Both receipts carry the locally made e-invoice QR of their order.
     const OfflineDue dues[] = {due1, due2};
@@ -133,17 +133,17 @@ TEST_P(OfflineDay, OfflineSalesAKilledTillAndTheSync) {
     secondArgs.insert(QStringLiteral("orders"), ids.join(QLatin1Char(',')));
     secondArgs.insert(QStringLiteral("dues"), shownDues.join(QLatin1Char(',')));
     ASSERT_TRUE(second.start(kAfterKillScript, home.path(), services.services(), secondArgs));
-    ASSERT_TRUE(second.awaitStep(QStringLiteral("started again"), 60000));
+    ASSERT_TRUE(second.awaitStep(QStringLiteral("started again")));
     // Signing in needs the backend: it answers for the sign-in, then goes
     // again while the cashier looks for the day's orders.
     ASSERT_TRUE(backend.refuseHttp(false));
     ASSERT_TRUE(backend.refuseSockets(false));
     second.go(QStringLiteral("network back"));
-    ASSERT_TRUE(second.awaitStep(QStringLiteral("signed in"), 60000));
+    ASSERT_TRUE(second.awaitStep(QStringLiteral("signed in")));
     ASSERT_TRUE(backend.refuseHttp(true));
     ASSERT_TRUE(backend.refuseSockets(true));
     second.go(QStringLiteral("drop again"));
-    ASSERT_TRUE(second.awaitStep(QStringLiteral("listed"), 60000));
+    ASSERT_TRUE(second.awaitStep(QStringLiteral("listed")));
     // Nothing was uploaded by itself meanwhile.
     EXPECT_TRUE(backend.requestsTo(QStringLiteral("sync/v1/offline/init")).isEmpty());
 
@@ -151,7 +151,7 @@ TEST_P(OfflineDay, OfflineSalesAKilledTillAndTheSync) {
     ASSERT_TRUE(backend.refuseHttp(false));
     ASSERT_TRUE(backend.refuseSockets(false));
     second.go(QStringLiteral("connection back"));
-    const auto synced = second.awaitStep(QStringLiteral("synced"), 60000);
+    const auto synced = second.awaitStep(QStringLiteral("synced"));
     ASSERT_TRUE(synced);
     EXPECT_EQ(synced->value(QStringLiteral("orders")), QString());
     EXPECT_EQ(synced->value(QStringLiteral("payments")), QString());

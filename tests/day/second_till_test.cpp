@@ -31,10 +31,10 @@ void secondTillAsksForCash(day::ChildRun& run) {
     ASSERT_TRUE(run.startTill());
     ASSERT_TRUE(till.signIn(QStringLiteral("cashier2"), english));
     // The day of Counter 2 is open: the cashier lands on sales.
-    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; })) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapNamed("receiveCashButton"));
     // The chooser offers the open counters once their list is in.
-    ASSERT_TRUE(waitUntil([&] { return till.named<DropDownTile>(QStringLiteral("terminalChooser")) != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return till.named<DropDownTile>(QStringLiteral("terminalChooser")) != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapNamed("terminalChooser"));
     QMenu* menu = nullptr;
@@ -45,17 +45,17 @@ void secondTillAsksForCash(day::ChildRun& run) {
         if (action->text().startsWith(counter)) counterOne = action;
     ASSERT_TRUE(counterOne) << "no " << counter.toStdString() << " to ask";
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(counterOne).center());
-    ASSERT_TRUE(till.tapText(QStringLiteral("50"), 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.tapText(QStringLiteral("50"))) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapText(QStringLiteral("20")));
     ASSERT_TRUE(waitUntil([&] { return till.named("totalAmount") && day::shownText(till.named("totalAmount")) == "70.00"; }));
     shot();
     ASSERT_TRUE(till.tapNamed("requestButton"));
     // The request is listed among those this counter sent.
-    ASSERT_TRUE(waitUntil([&] { return till.named("sentRow") != nullptr; }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("sentRow") != nullptr; })) << till.shownTexts().join(" | ").toStdString();
     shot();
     day::ChildRun::report(QStringLiteral("requested"), {{QStringLiteral("amount"), QStringLiteral("70.00")}});
     // Counter 1's answer arrives as a popup.
-    ASSERT_TRUE(till.waitForText(day::tr("cash_request_accept_label"), 30000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.waitForText(day::tr("cash_request_accept_label"))) << till.shownTexts().join(" | ").toStdString();
     QString answered;
     for (const QString& text : till.shownTexts())
         if (text.endsWith(QLatin1String(" )"))) answered = text;
@@ -81,12 +81,12 @@ TEST_P(SecondTillDay, ACashRequestFromASecondTill) {
     day::DayChild second(QStringLiteral("till 2"));
     ASSERT_TRUE(second.start(QStringLiteral("second-till-asks-for-cash"), secondHome.path(), till.services(),
                              {{QStringLiteral("lang"), QString::fromLatin1(GetParam())}}));
-    const auto requested = second.awaitStep(QStringLiteral("requested"), 60000);
+    const auto requested = second.awaitStep(QStringLiteral("requested"));
     ASSERT_TRUE(requested);
     EXPECT_EQ(requested->value(QStringLiteral("amount")), "70.00");
 
     // The request pops up here with its amount; the cashier accepts it.
-    ASSERT_TRUE(till.waitForText(tr("cash_request_received_label"), 15000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(till.waitForText(tr("cash_request_received_label"))) << till.shownTexts().join(" | ").toStdString();
     const QStringList popup = till.shownTexts();
     EXPECT_TRUE(std::any_of(popup.begin(), popup.end(), [](const QString& t) { return t.endsWith(QStringLiteral("( 70.00 )")); }))
         << popup.join(" | ").toStdString();
@@ -94,7 +94,7 @@ TEST_P(SecondTillDay, ACashRequestFromASecondTill) {
     ASSERT_TRUE(till.tapNamed("acceptButton"));
 
     // The second till sees the acceptance, with the amount.
-    const auto accepted = second.awaitStep(QStringLiteral("accepted"), 30000);
+    const auto accepted = second.awaitStep(QStringLiteral("accepted"));
     ASSERT_TRUE(accepted);
     EXPECT_TRUE(accepted->value(QStringLiteral("line")).endsWith(QStringLiteral("( 70.00 )")))
         << accepted->value(QStringLiteral("line")).toStdString();
@@ -110,10 +110,10 @@ TEST_P(SecondTillDay, ACashRequestFromASecondTill) {
     EXPECT_EQ(answers[0].json().value("status", std::string()), "P");
 
     // This till's day-close report counts the 70.00 it handed over.
-    ASSERT_TRUE(waitUntil([&] { return !till.root->dialogHost()->isOpen(); }, 10000)) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !till.root->dialogHost()->isOpen(); })) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapNamed("HomeActionButton"));
     ASSERT_TRUE(till.tapNamed("menuCloseTerminal"));
-    ASSERT_TRUE(waitUntil([&] { QWidget* w = till.withText(tr("print_label")); return w && w->isEnabled(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { QWidget* w = till.withText(tr("print_label")); return w && w->isEnabled(); }))
         << till.shownTexts().join(" | ").toStdString();
     CashTransferListView* transfers = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -128,7 +128,7 @@ TEST_P(SecondTillDay, ACashRequestFromASecondTill) {
     shot();
     ASSERT_TRUE(till.tapNamed("closeTerminalButton"));
     ASSERT_TRUE(till.tapText(tr("yes_label")));
-    EXPECT_TRUE(waitUntil([&] { return till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/closing-day")).size() == 1; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return till.backend->requestsTo(QStringLiteral("api/auth/erp/inventory/pos/closing-day")).size() == 1; }));
     EXPECT_TRUE(second.finish());
 }
 

@@ -8,10 +8,6 @@
 
 namespace {
 
-// The web view starts a browser process: its first page can take seconds
-// on a loaded machine.
-constexpr int kChatPageWaitMs = 10000;
-
 class ChatPageTest : public HomeTest {
 protected:
     void SetUp() override {
@@ -32,12 +28,11 @@ protected:
         return top ? top->findChild<ChatScreenWebView*>() : nullptr;
     }
     static bool waitForState(ChatScreenWebView* chat, ChatScreenWebView::State state) {
-        return waitUntil([&] { return chat->state() == state; }, kChatPageWaitMs);
+        return waitUntil([&] { return chat->state() == state; });
     }
     static bool waitForTitle(ChatScreenWebView* chat, const QString& title) {
         return waitUntil([&] { return chat->state() == ChatScreenWebView::State::Shown &&
-                                      chat->webView()->title() == title; },
-                         kChatPageWaitMs);
+                                      chat->webView()->title() == title; });
     }
     static void click(ChatScreenWebView* chat, const char* id) {
         chat->webView()->page()->runJavaScript(
@@ -81,11 +76,9 @@ TEST_F(ChatPageTest, LinksToOtherSitesOpenInTheSystemBrowser) {
     ASSERT_TRUE(waitForTitle(chat, QStringLiteral("Support chat")));
 
     click(chat, "outside");
-    ASSERT_TRUE(waitUntil([&] { return launched.contains(QStringLiteral("http://outside.invalid/page")); },
-                          kChatPageWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return launched.contains(QStringLiteral("http://outside.invalid/page")); }));
     click(chat, "newWindow");
-    ASSERT_TRUE(waitUntil([&] { return launched.contains(QStringLiteral("http://outside.invalid/new")); },
-                          kChatPageWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return launched.contains(QStringLiteral("http://outside.invalid/new")); }));
     EXPECT_EQ(chat->webView()->url().path(), QStringLiteral("/chat.html"));
     EXPECT_EQ(chat->state(), ChatScreenWebView::State::Shown);
 }

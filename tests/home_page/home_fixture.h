@@ -199,8 +199,7 @@ protected:
                     if (alert.onOk) alert.onOk();
                 }
                 return done();
-            },
-            15000);
+            });
     }
 
     void setWindow(QSize size) {

@@ -58,7 +58,7 @@ protected:
         // shows when the switch sets it.)
         EXPECT_NE(home->moduleCode(), "SALE");
         home->moduleCode.set(QStringLiteral("-"));
-        ASSERT_TRUE(waitUntil([&] { return home->moduleCode() == module; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return home->moduleCode() == module; }));
         EXPECT_GE(clock.elapsed(), 800);
         EXPECT_EQ(navigation.calls, (QStringList{"to " + Routes::switchLoadingScreen, "to " + Routes::home}));
         EXPECT_TRUE(waitUntil([] { return !user_switch::isRunning(); }));

@@ -142,7 +142,7 @@ TEST_F(KitchenPrinting, SystemPrinterTicketsAreOnePdfJobPerCopyOnTheNamedQueue) 
     const auto jobs = [&] {
         return int(daemon.accessLog().count(QStringLiteral("Send-Document successful-ok")));
     };
-    ASSERT_TRUE(waitUntil([&] { return jobs() == 2; }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return jobs() == 2; }))
         << daemon.accessLog().toStdString() << daemon.log().toStdString();
     EXPECT_FALSE(daemon.accessLog().contains(QStringLiteral("No_Such_Queue")));
 }

@@ -158,7 +158,7 @@ protected:
 
     void TearDown() override {
         DioServices::resetTimeouts();
-        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }, 10000));
+        EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
         runTask(Crenn().closeAll());
         Registry::instance().reset();
         Session::setInstance(nullptr);

@@ -361,6 +361,14 @@ protected:
         flush();
     }
     bool historyIdle() const { return !common->isSyncListLoading && !common->isSyncPageLoading; }
+    // A history load clears the syncing mark a while after it ends and draws
+    // the top row again: until that redraw has come and shown what it built,
+    // the row is not settled, and a check of it, or a syncing mark set by
+    // hand, may meet the late redraw half way.
+    bool historyLoadSettled() const {
+        const qsizetype loadEnd = announced.lastIndexOf(QStringLiteral("sync-list+page-load+sync-data"));
+        return historyIdle() && loadEnd >= 0 && announced.lastIndexOf(QStringLiteral("sync-data")) > loadEnd;
+    }
 
     template <typename R>
     static PendingSyncRecord<R> pending(qint64 key, const char* id, qint64 code, qint64 count,
@@ -492,7 +500,7 @@ TEST_F(SyncAlertTest, TheTopRowShowsItsControlsByTabSyncingAndBackup) {
     EXPECT_EQ(texts(shown(view, QStringLiteral("syncButton"))), QStringList{tr("sync_label")});
     EXPECT_EQ(texts(shown(view, QStringLiteral("syncBackup"))), QStringList{tr("backup_sync_label")});
     tap(shown(view, QStringLiteral("historyTab")));
-    ASSERT_TRUE(waitUntil([&] { return historyIdle(); }));
+    ASSERT_TRUE(waitUntil([&] { return historyLoadSettled(); }));
     flush();
     EXPECT_EQ(common->tabController->index(), 1);
     // A successful load takes the backup offer away.

@@ -257,7 +257,7 @@ TEST_F(SyncHistoryTest, ALoadAnnouncesItsTagsAndClearsSyncingLaterByItsOutcome) 
         EXPECT_EQ(announced.contains(QStringLiteral("download-file")), c.backupCleared) << c.what;
         if (!c.failed) EXPECT_TRUE(common->isSyncing) << c.what << ": cleared only after its wait";
         else EXPECT_TRUE(common->syncHistoryRows.isEmpty()) << c.what;
-        EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }, 3000)) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; })) << c.what;
         EXPECT_TRUE(announced.last() == QStringLiteral("sync-data")) << c.what;
     }
 }
@@ -301,7 +301,7 @@ TEST_F(SyncHistoryTest, BadInputChangesNothingStoredAndEndsTheLoad) {
         EXPECT_EQ(stored(QStringLiteral("ORDER"), order), std::make_pair(qint64(1), QStringLiteral("Sync processing..")))
             << c.what;
         EXPECT_FALSE(common->isSyncListLoading) << c.what;
-        EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }, 3000)) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; })) << c.what;
     }
 }
 
@@ -391,5 +391,5 @@ TEST_F(SyncHistoryTest, AHistoryThatDoesNotAnswerEndsAsAFailedLoad) {
     runTask(common->fetchSyncedList(0));
     EXPECT_FALSE(common->isSyncListLoading);
     EXPECT_TRUE(common->syncHistoryRows.isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }));
 }

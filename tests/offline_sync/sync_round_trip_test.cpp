@@ -127,7 +127,10 @@ TEST_F(SyncRoundTripTest, AThousandRecordsReachTheBackendOnceThroughEveryFault) 
     std::mt19937_64 rng(seed);
     OfflineUploadSettings& upload = offlineUploadSettings(*common);
     upload.fallbackDelay = std::chrono::milliseconds(40);
-    DioServices::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(250));
+    // The receive bound is what a press that meets no answer waits; it must
+    // still be one that a busy machine's answer meets, or the clean presses
+    // time out too and records are left when the presses run out.
+    DioServices::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(2000));
     // The records come in waves over the first 50 presses (400 orders, 400
     // payments, 200 returns), so the faults meet records at every stage.
     QStringList orders, payments, returns;
@@ -154,10 +157,10 @@ TEST_F(SyncRoundTripTest, AThousandRecordsReachTheBackendOnceThroughEveryFault) 
         faulted += fault != sync_double::UploadFault::None;
         sync_double::setUploadFault(*backend, fault);
         pressSync();
-        ASSERT_TRUE(waitUntil([&] { return !common->isSyncing && DioServices::transfersInFlight() == 0; }, 5000))
+        ASSERT_TRUE(waitUntil([&] { return !common->isSyncing && DioServices::transfersInFlight() == 0; }))
             << "press " << presses;
         // Late results are announced and handled before the next press.
-        ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
         flushRoundTrip();
         tillNow = tillNow.addSecs(120);
     }

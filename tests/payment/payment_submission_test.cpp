@@ -705,7 +705,7 @@ TEST_F(PaymentTest, AnOfflinePaymentShowsItsSuccessOnlyAfterItsRecordsAreFlushed
         ASSERT_TRUE(waitUntil([&] { return fired; }));
         EXPECT_FALSE(log.contains("dialog")) << "flush " << flushes;
         EXPECT_FALSE(payment->isPaymentSuccess);
-        device.layer->releaseFlushes(true);
+        device.layer->releaseOneFlush();
     }
     // The intent, the result, the request, the paid mark, the intent cleared.
     EXPECT_GE(flushes, 5);
@@ -749,7 +749,10 @@ TEST_F(PaymentTest, AnOfflinePaymentWhoseFlushFailsIsNotReportedAndCanBeRetried)
             ASSERT_FALSE(done) << "the payment ended before flush " << point;
             ++held;
             if (point == failAt) break;
-            device.layer->releaseFlushes(true);
+            // One at a time: on a busy machine the next flush may already
+            // wait beside this one, and releasing both would let the payment
+            // pass a point this loop has not counted.
+            device.layer->releaseOneFlush();
         }
         device.layer->failNextFlush();
         device.layer->releaseFlushes();

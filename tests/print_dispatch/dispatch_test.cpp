@@ -263,8 +263,7 @@ TEST_F(DispatchTest, SystemPrinterGetsThePdfWithItsQrPage) {
         feedback.clear();
         runTask(common->printImage(receiptJob()));
         EXPECT_TRUE(feedback.calls().isEmpty());
-        ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0 && QProcess::execute("pdfinfo", {out}) == 0; },
-                              15000))
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0 && QProcess::execute("pdfinfo", {out}) == 0; }))
             << daemon->log().toStdString();
         QProcess info;
         info.start("pdfinfo", {"-f", "1", "-l", "99", out});
@@ -337,7 +336,7 @@ TEST_F(DispatchTest, GalleryOfPrintedReceipts) {
             for (const QString& name : now)
                 if (!before.contains(name)) document = spool.filePath(name);
             return !document.isEmpty() && QProcess::execute("pdfinfo", {"-f", "1", "-l", "1", document}) == 0;
-        }, 15000));
+        }));
         QProcess::execute("pdftoppm", {"-png", "-r", "144", "-singlefile", "-f", "1", "-l", "1", document,
                                        gallery + QStringLiteral("/receipt_pdf_%1").arg(QString::fromLatin1(lang))});
         EXPECT_TRUE(QFile::exists(gallery + QStringLiteral("/receipt_pdf_%1.png").arg(QString::fromLatin1(lang))));

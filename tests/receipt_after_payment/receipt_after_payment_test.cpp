@@ -244,8 +244,7 @@ TEST_F(ReceiptAfterPaymentTest, SystemPrinterGetsOneDocJobPerCopy) {
     for (int job = first; job < first + 3; ++job) {
         SCOPED_TRACE(job);
         const QString out = daemon->jobDocument(job);
-        ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0 && QProcess::execute("pdfinfo", {out}) == 0; },
-                              15000))
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0 && QProcess::execute("pdfinfo", {out}) == 0; }))
             << daemon->log().toStdString();
         // The job's name attribute as the daemon keeps it.
         EXPECT_TRUE(waitUntil([&] { return daemon->jobControl(job).contains(QByteArray("job-name\x00\x03" "doc", 13)); }));
@@ -291,7 +290,7 @@ TEST_F(ReceiptAfterPaymentTest, DraftPagePrintsOnTheNamedSystemPrinter) {
     EXPECT_TRUE(toasts().isEmpty());
     for (int job = daemonJobs + 1; job <= daemonJobs + 2; ++job) {
         const QString out = daemon->jobDocument(job);
-        EXPECT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; }, 15000)) << daemon->log().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(out).size() > 0; })) << daemon->log().toStdString();
     }
     daemonJobs += 2;
 

@@ -32,14 +32,25 @@ QStringList reportedSteps(const QString& path) {
 
 } // namespace
 
-TEST(SalesKillTest, EveryReportedStepIsWholeAndNoHalfStepIsLeftAfterAKill) {
+// The rounds are shared out, by seed, among shards that each keep a store of
+// their own: a round starts a process, and on a busy machine two hundred of
+// them in a row outlast what one test program may take. Each shard runs as
+// a test program of its own, so a loaded machine runs them side by side.
+constexpr int kKillRounds = 220;
+constexpr int kKillShards = 4;
+
+class SalesKillTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SalesKillTest, EveryReportedStepIsWholeAndNoHalfStepIsLeftAfterAKill) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString store = dir.filePath(QStringLiteral("store"));
     const QString reportPath = dir.filePath(QStringLiteral("reported"));
+    int rounds = 0;
     int killed = 0;
     int tookBack = 0;
-    for (int round = 0; round < 220; ++round) {
+    for (int round = GetParam(); round < kKillRounds; round += kKillShards) {
+        ++rounds;
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(SALES_OFFLINE_CHILD), {store, reportPath, QString::number(round)});
@@ -58,8 +69,14 @@ TEST(SalesKillTest, EveryReportedStepIsWholeAndNoHalfStepIsLeftAfterAKill) {
     }
     const QStringList reported = reportedSteps(reportPath);
     // Most rounds are cut short, many inside a step; a good share of steps
-    // were still reported.
-    EXPECT_GT(killed, 150);
-    EXPECT_GT(tookBack, 50);
-    EXPECT_GT(reported.size(), 200);
+    // were still reported (of all the rounds: more than 150 killed, 50 steps
+    // taken back and 200 reported; each shard its share).
+    RecordProperty("killed", killed);
+    RecordProperty("tookBack", tookBack);
+    RecordProperty("reported", int(reported.size()));
+    EXPECT_GT(killed * kKillRounds, 150 * rounds);
+    EXPECT_GT(tookBack * kKillRounds, 50 * rounds);
+    EXPECT_GT(reported.size() * kKillRounds, 200 * rounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SalesKillTest, ::testing::Range(0, kKillShards));

@@ -173,7 +173,7 @@ protected:
         QCoro::Task<> task = start(&run);
         const auto quiet = [&] { return run.ended && settled() && layer->heldFlushes() == 0; };
         for (int point = 0;; ++point) {
-            EXPECT_TRUE(waitUntil([&] { return quiet() || layer->flushesHeldSoFar() > held; }, 20000))
+            EXPECT_TRUE(waitUntil([&] { return quiet() || layer->flushesHeldSoFar() > held; }))
                 << "flush " << point;
             if (layer->flushesHeldSoFar() == held) {
                 layer->releaseFlushes();

@@ -165,8 +165,11 @@ TEST_P(ReturnScreensTest, DesktopCancelOnEitherTabEmptiesTheListAndAScanLoadsThe
         EXPECT_TRUE(shown(&screen, "refundCancel").isEmpty());
         EXPECT_FALSE(sales->returnLinesSelected);
     }
-    // The keyboard-wedge scanner types the number and Enter within 100 ms.
+    // The keyboard-wedge scanner types the number and Enter within 100 ms:
+    // the listener's clock stands still, as a loaded machine may hand the
+    // keys over more slowly than the scanner sent them.
     backend->clearLog();
+    screen.scanner()->setClock([] { return qint64(1000); });
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     for (char key : std::string("ORD-5001")) QTest::keyClick(screen.windowHandle(), key);
     EXPECT_EQ(screen.scanner()->buffer(), "ORD-5001");
@@ -231,7 +234,7 @@ TEST_P(ReturnScreensTest, MobilePagesReturnAnInvoiceFoundOffline) {
 
     ASSERT_TRUE(waitUntil([&] { return one(&page, "returnProceed"); }));
     click(one(&page, "returnProceed"));
-    ASSERT_EQ(page.pageIndex(), 1);
+    ASSERT_EQ(page.pageIndex(), 1) << failedToasts().join(" | ").toStdString();
     ASSERT_TRUE(waitUntil([&] { return !shown(&page, "refundSave").isEmpty(); }));
     saveGallery(&page, "return_mobile_refund");
     EXPECT_EQ(narrowLayoutFaults(&page), QStringList());

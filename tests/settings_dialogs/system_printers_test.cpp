@@ -27,8 +27,7 @@ TEST_F(SettingsTest, DiscoveryListsTheQueuesOfThePrintService) {
                 shown << (p.printerName + (p.isSelected ? "*" : ""));
             shown.sort();
             return shown.size() == 2;
-        },
-        10000))
+        }))
         << daemon.log().toStdString();
     EXPECT_EQ(shown, QStringList({"Kitchen_PDF", "Office_PDF*"}));
     for (const PrinterModel& p : home->discoveredPrinters)

@@ -260,7 +260,7 @@ TEST_F(ShellTest, AFirstConnectivityEventOfNoneShowsTheOfflineToastAfterStartUp)
     start();
     auto* common = Registry::instance().find<CommonController>();
     EXPECT_TRUE(common->isOnline); // until the debounced event arrives
-    ASSERT_TRUE(waitUntil([&] { return !feedback.calls().isEmpty(); }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return !feedback.calls().isEmpty(); }));
     EXPECT_FALSE(common->isOnline);
     EXPECT_EQ(feedback.calls().first().title, "انت غير متصل بالإنترنت ");
     EXPECT_EQ(feedback.calls().first().type, ToastType::FAILED);

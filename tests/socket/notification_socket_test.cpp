@@ -78,7 +78,7 @@ TEST_F(SocketTest, ReconnectsWithABackOffThatDoublesAndStartsOverAfterAConnectio
 
     // The server goes away: every attempt fails and waits twice as long, up to the cap.
     backend->refuseSockets(true);
-    ASSERT_TRUE(waitUntil([&] { return ends.size() >= 6; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return ends.size() >= 6; }));
     const qint64 expected[] = {50, 100, 200, 400, 400};
     for (int i = 0; i < 5; ++i) {
         // Timers may fire a little early.
@@ -89,7 +89,7 @@ TEST_F(SocketTest, ReconnectsWithABackOffThatDoublesAndStartsOverAfterAConnectio
 
     // It comes back: the next attempt connects and the back-off starts over.
     backend->refuseSockets(false);
-    ASSERT_TRUE(waitUntil([&] { return backend->socketPaths() == QStringList{kPath}; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return backend->socketPaths() == QStringList{kPath}; }));
     EXPECT_EQ(socket->nextDelay(), 50ms);
 
     // The "" written after the close lets the same text through again.
@@ -102,7 +102,7 @@ TEST_F(SocketTest, ReconnectsWithABackOffThatDoublesAndStartsOverAfterAConnectio
     const int before = backend->socketConnectionCount();
     const int endsBefore = ends.size();
     backend->closeSockets(1001);
-    ASSERT_TRUE(waitUntil([&] { return backend->socketConnectionCount() == before + 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return backend->socketConnectionCount() == before + 1; }));
     ASSERT_EQ(ends.size(), endsBefore + 1);
     EXPECT_LT(clock.elapsed() - ends.last(), 300);
 }

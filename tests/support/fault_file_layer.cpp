@@ -112,10 +112,9 @@ bool FaultFileLayer::remove(const QString& path, FileFailure* failure) {
 
 void FaultFileLayer::waitWhileHeld(std::unique_lock<std::mutex>& hold) {
     if (!holding_) return;
-    const int release = releases_;
+    const int ticket = heldSoFar_++;
     ++held_;
-    ++heldSoFar_;
-    released_.wait(hold, [this, release] { return !holding_ || releases_ != release; });
+    released_.wait(hold, [this, ticket] { return !holding_ || ticket < releasedUpTo_; });
     --held_;
 }
 
@@ -184,7 +183,15 @@ void FaultFileLayer::releaseFlushes(bool keepHolding) {
     {
         std::lock_guard<std::mutex> hold(mutex_);
         holding_ = keepHolding;
-        ++releases_;
+        releasedUpTo_ = heldSoFar_;
+    }
+    released_.notify_all();
+}
+
+void FaultFileLayer::releaseOneFlush() {
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (releasedUpTo_ < heldSoFar_) ++releasedUpTo_;
     }
     released_.notify_all();
 }

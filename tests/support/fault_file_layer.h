@@ -44,6 +44,11 @@ public:
     void holdFlushes();
     // Lets the flushes waiting now go on; with keepHolding, later ones wait again.
     void releaseFlushes(bool keepHolding = false);
+    // Lets only the flush that has waited longest go on (none when none
+    // waits); the others, and later ones, go on waiting. Where flushes run on
+    // several threads, several can wait at once: a test that steps through
+    // them one by one releases them this way.
+    void releaseOneFlush();
     // Flushes started and waiting for the release; all that ever waited.
     int heldFlushes() const;
     int flushesHeldSoFar() const;
@@ -80,7 +85,9 @@ private:
     int epoch_ = 0;
     bool holding_ = false;
     int held_ = 0;
-    int releases_ = 0;
+    // Each held flush draws the next ticket (heldSoFar_); those below
+    // releasedUpTo_ go on.
+    int releasedUpTo_ = 0;
     int heldSoFar_ = 0;
     std::optional<FileFailure> nextFlushFailure_;
     int fileFlushes_ = 0;

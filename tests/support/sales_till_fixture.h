@@ -17,6 +17,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/models/product_list.h"
+#include "platform/connectivity.h"
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
@@ -63,6 +64,14 @@ protected:
         auth->branchCode = QStringLiteral("B01");
         auth->merchantType = QStringLiteral("RESTAURANT");
         common = registry.putPermanent<CommonController>(makeCommonController());
+        // The test decides whether the till is online. The core controller
+        // follows a network the test holds (wifi) instead of this machine's,
+        // its first reading handled now: no reading of the machine's network
+        // lands a debounce time later, on a slow run in the middle of a test,
+        // to change the online flag the test set.
+        common->connectivity = &testNetwork;
+        common->checkconnectivityStatus();
+        common->settleConnectivity();
         common->isOnline = true;
         beforeSales();
         sales = new S();
@@ -100,6 +109,7 @@ protected:
     std::unique_ptr<TestBackend> backend;
     RecordingFeedback feedback;
     RecordingNavigation navigation;
+    ManualConnectivity testNetwork{{ConnectivityKind::Wifi}};
     AuthController* auth = nullptr;
     CommonController* common = nullptr;
     S* sales = nullptr;

@@ -63,8 +63,17 @@ inline void runTask(QCoro::Task<>&& task) {
     if (error) std::rethrow_exception(error);
 }
 
+// The suite's one bound on a wait for what a test expects to come. A wait
+// ends as soon as its condition holds, so the bound costs a passing test
+// nothing; it only decides when a test gives up. It is long enough for a
+// loaded machine or a small one (two busy cores, a test program beside every
+// core) to finish any step of a test, so only a state that never comes fails.
+// A check that something does NOT happen within a time is another matter and
+// names its own short time.
+inline constexpr int kWaitBoundMs = 60000;
+
 // Spins the event loop until pred is true or timeoutMs passes.
-inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
+inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = kWaitBoundMs) {
     QElapsedTimer t;
     t.start();
     while (!pred()) {

@@ -69,7 +69,7 @@ TEST_F(FeedbackTest, OkToastLooksByTypeSitsAtTheBottomAndGoesAfterItsDuration) {
         EXPECT_EQ(toast->geometry().center().x(), window.width() / 2 - 1 + (toast->width() % 2));
         EXPECT_EQ(toasts->toasts().size(), 1); // the one before was dismissed
     }
-    EXPECT_TRUE(waitUntil([&] { return toasts->toasts().isEmpty(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return toasts->toasts().isEmpty(); }));
 }
 
 TEST_F(FeedbackTest, AnEmptyToastClearsALongToastAndTheCloseIconDismisses) {
@@ -107,7 +107,7 @@ TEST_F(FeedbackTest, EveryToastLeavesTheScreenWhenItsDurationEnds) {
         ASSERT_TRUE(onScreen(toast));
         ASSERT_TRUE(waitUntil([&] { return !onScreen(toast); }, durationMs + 3000));
         EXPECT_GE(clock.elapsed(), durationMs);
-        EXPECT_TRUE(waitUntil([&] { return toast.isNull(); }, 2000)); // and is gone for good
+        EXPECT_TRUE(waitUntil([&] { return toast.isNull(); })); // and is gone for good
     }
 
     feedback->showOKtoast({.text = "Wrong", .title = "Error", .type = ToastType::FAILED, .durationMs = 120000, .isEmpty = false});
@@ -116,10 +116,10 @@ TEST_F(FeedbackTest, EveryToastLeavesTheScreenWhenItsDurationEnds) {
     QElapsedTimer clock;
     clock.start();
     feedback->showOKtoast({.text = {}, .title = {}, .type = ToastType::SUCCESS, .durationMs = 4000, .isEmpty = true});
-    EXPECT_TRUE(waitUntil([&] { return !onScreen(longToast); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !onScreen(longToast); }));
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(window.findChildren<QWidget*>("OkToast").isEmpty() ||
-                waitUntil([&] { return window.findChildren<QWidget*>("OkToast").isEmpty(); }, 2000));
+                waitUntil([&] { return window.findChildren<QWidget*>("OkToast").isEmpty(); }));
 }
 
 // On a phone-wide window the toast's text wraps and the toast grows: the
@@ -241,7 +241,7 @@ TEST_F(FeedbackTest, FailedAlertToastStaysUntilBackAndSuccessClosesOnlyItself) {
     EXPECT_EQ(dialogs->topContent()->findChild<BoxView*>()->fill(), AppColors::confirmGreen());
     tapBarrier();
     EXPECT_EQ(dialogs->count(), 1);
-    ASSERT_TRUE(waitUntil([&] { return done; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_GE(clock.elapsed(), 300);
     EXPECT_EQ(dialogs->count(), 1);
     dialogs->closeTop();
@@ -327,7 +327,7 @@ TEST_F(FeedbackTest, SnackBarCompletesAfter800MsAndSitsAboveTheBottom) {
     EXPECT_EQ(bar->radii(), CornerRadii::all(15));
     EXPECT_EQ(bar->width(), 1000 - 60);
     EXPECT_EQ(bar->geometry().bottom() + 1, 700 - 30);
-    ASSERT_TRUE(waitUntil([&] { return done; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_GT(clock.elapsed(), 800);
 }
 

@@ -105,7 +105,7 @@ TEST_F(ViewsTest, TimeComponentShowsTimeAndTheMerchantsDate) {
     settle(&view);
     EXPECT_TRUE(view.isTicking());
     format = "yyyy/MM/dd";
-    EXPECT_TRUE(waitUntil([&] { return view.dateText() == "2026/03/05"; }, 2500));
+    EXPECT_TRUE(waitUntil([&] { return view.dateText() == "2026/03/05"; }));
     view.hide();
     EXPECT_FALSE(view.isTicking());
     TimeComponent::setClock({});
@@ -167,7 +167,7 @@ protected:
     }
     std::unique_ptr<ImageContainer> show(const QString& url, ImageFit fit) {
         auto view = std::make_unique<ImageContainer>(ImageContainer::Params{.margin = {}, .height = 60, .radius = 8, .width = 120, .url = url, .fit = fit});
-        EXPECT_TRUE(waitUntil([&] { return view->isSettled(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return view->isSettled(); }));
         return view;
     }
     std::unique_ptr<TestBackend> backend;

@@ -49,7 +49,7 @@ TEST_F(ViewsTest, TheSpinnerRepaintsOnlyItself) {
     PaintCounter cardPaints(w.card);
     PaintCounter ringPaints(ring);
     // Twelve turns driven by the ring's own timer.
-    ASSERT_TRUE(waitUntil([&] { return ringPaints.count >= 12; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ringPaints.count >= 12; }));
     EXPECT_LE(cardPaints.count, 1) << "the card was painted " << cardPaints.count << " times for "
                                    << ringPaints.count << " turns";
 
