@@ -353,7 +353,7 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
 TEST_F(LayoutSwitchTest, TheBoardAndThePlannerFollowTheWindowBothWays) {
     startTill();
     signIn("cashier2");
-    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }));
     auto* home = Registry::instance().find<HomeController>();
     ASSERT_TRUE(home);
     const QStringList stackBefore = navigator.stack();

@@ -46,7 +46,7 @@ void CounterDay::signInAndOpenCounter() {
     EXPECT_EQ(printers[1]["defaultFlag"], "N");
     EXPECT_EQ(printers[1]["categoryids"], Json::array({"G1", "G2"}));
     for (const Json& p : printers) EXPECT_EQ(p["printerType"], "NP");
-    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; }));
 }
 
 void CounterDay::takeOutPaidInCash() {

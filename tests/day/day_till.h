@@ -178,24 +178,24 @@ public:
     // The till then holds the records storePrinters writes by hand.
     bool setUpPrinters(const DayServices& services, bool english) {
         const auto enter = [&](const QString& name, const QString& host, quint16 port, const QStringList& groups) {
-            if (!tapNamed(QStringLiteral("addNetworkPrinterTile"), 10000) ||
-                !waitUntil([&] { return named(QStringLiteral("NetworkPrinterAlert")) != nullptr; }, 10000))
+            if (!tapNamed(QStringLiteral("addNetworkPrinterTile")) ||
+                !waitUntil([&] { return named(QStringLiteral("NetworkPrinterAlert")) != nullptr; }))
                 return false;
             // The item groups are loaded before the dialog opens.
-            if (!waitUntil([&] { return !groupRows().isEmpty(); }, 10000)) return false;
+            if (!waitUntil([&] { return !groupRows().isEmpty(); })) return false;
             if (!typeInto(QStringLiteral("printerNameField"), name) || !typeInto(QStringLiteral("printerIpField"), host) ||
                 !typeInto(QStringLiteral("printerPortField"), QString::number(port)))
                 return false;
             for (const QString& group : groups)
                 if (!tap(groupRows().value(group))) return false;
             return tapNamed(QStringLiteral("savePrinterButton")) &&
-                   waitUntil([&] { return named(QStringLiteral("SavedPrintersAlert")) != nullptr; }, 10000);
+                   waitUntil([&] { return named(QStringLiteral("SavedPrintersAlert")) != nullptr; });
         };
         const QStringList groups = english ? QStringList{QStringLiteral("Grills"), QStringLiteral("Drinks")}
                                            : QStringList{QString::fromUtf8("المشويات"), QString::fromUtf8("المشروبات")};
-        return tapNamed(QStringLiteral("HomeActionButton")) && tapNamed(QStringLiteral("menuSettings"), 5000) &&
-               tapNamed(QStringLiteral("printerTile"), 5000) &&
-               waitUntil([&] { return named(QStringLiteral("SavedPrintersAlert")) != nullptr; }, 10000) &&
+        return tapNamed(QStringLiteral("HomeActionButton")) && tapNamed(QStringLiteral("menuSettings")) &&
+               tapNamed(QStringLiteral("printerTile")) &&
+               waitUntil([&] { return named(QStringLiteral("SavedPrintersAlert")) != nullptr; }) &&
                enter(english ? QStringLiteral("Counter") : QString::fromUtf8("الكاشير"), services.receiptHost,
                      services.receiptPort, {}) &&
                enter(english ? QStringLiteral("Kitchen") : QString::fromUtf8("المطبخ"), services.kitchenHost,

@@ -441,7 +441,7 @@ TEST_F(OfflineUploadTest, AThousandOfflineOrdersDrainThroughNetworkAndServerFaul
         now = now.addSecs(11 * 60);
         common->isSyncing = false;
         runTask(generateSyncJson(*common));
-        ASSERT_TRUE(waitUntil([&] { return DioServices::transfersInFlight() == 0; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return DioServices::transfersInFlight() == 0; }));
     }
     EXPECT_GE(press, kWaves);
     // Every fault met an upload.
