@@ -125,6 +125,9 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
             // The car number belongs to this order only; the next one asks again.
             orderDescription = QStringLiteral("");
+            // The customer display asks what the till now asks: the saved
+            // order's amount due, its service charge and VAT included.
+            showPrsentaion();
             if (onDone) onDone(true, doneText);
         } else {
             // Refused, a 400, an unreadable reply or no answer: the order stays unsaved.
@@ -157,6 +160,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             clearReservationLoading();
             const QString business = authController ? authController->merchantType : QString();
             startCapture(captureReceipt(business == QLatin1String("STORE")), "the saved order's receipt");
+            showPrsentaion();
             // The caller learns of the stored order as of one the backend took:
             // a reservation's order returns to the planner and is not saved
             // a second time.
