@@ -148,6 +148,21 @@ TEST_F(PendingPanelTest, CardsShowTheMerchantsDatesAndTypeNamesByBusinessAndLang
         show(new SalesPending());
         EXPECT_EQ(textsOf("cardDate"), QStringList({"13/05/2024"}));
     }
+    // An invoice is listed at the time it was saved, whichever way the time
+    // is written, never at midnight.
+    auth->merchantType = "RESTAURANT";
+    auth->merchantDetailsModel.setting->userDateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm a");
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        InvoiceListModel afternoon = invoiceRow("4", "PFS");
+        afternoon.addDate = QStringLiteral("2024-05-12T14:35:20");
+        InvoiceListModel morning = invoiceRow("5", "PFS");
+        morning.addDate = QStringLiteral("2024-05-12 09:05:00");
+        useInvoices({afternoon, morning});
+        show(new SalesPending());
+        EXPECT_EQ(textsOf("cardDate"), QStringList({"12/05/2024 02:35 PM", "12/05/2024 09:05 AM"}));
+    }
     // No merchant pattern: "dd-MM-yyyy".
     auth->merchantDetailsModel.setting.reset();
     usePending({pendingRow("9", "DRT")});

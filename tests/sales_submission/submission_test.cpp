@@ -14,6 +14,7 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "utils/detached_task.h"
+#include "utils/number_text.h"
 #include "modules/live_order/models/order_cancel_socket_model.h"
 #include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -388,6 +389,95 @@ TEST_F(SubmissionTest, LinesAddedOnlineAreSentAsAnArrayAndJoinTheOrder) {
     ASSERT_EQ(message["orderedItemsSocket"].size(), 2u);
     EXPECT_EQ(message["orderedItemsSocket"][0]["itemNameSocket"], "Cake");
     EXPECT_EQ(message["orderedItemsSocket"][1]["itemNameSocket"], "Juice");
+}
+
+// A take-out order of 28.00 and 12.00 (VAT inside) with the merchant's 10 %
+// service charge is 44.00; a 12.00 line added online makes it what the
+// backend reckons, 57.20 (the service charge grows by 1.04 and its 0.16 of
+// VAT). The till charges the order it mirrors: it is the backend's, to the
+// halala, on the screen, in the order box and in the pending list.
+TEST_F(SubmissionTest, LinesAddedOnlineLeaveTheTillAskingWhatTheBackendReckons) {
+    const auto vatInside = [](const char* itemId, const char* name, const char* price) {
+        OrderItems l = cartLine(itemId, name, price, "1");
+        l.taxDetails->first().taxType = "I";
+        l.totalAmount = QString::fromUtf8(price).toDouble();
+        l.taxAmount = *l.totalAmount - *l.totalAmount / 1.15;
+        return l;
+    };
+    runTask(sales->fetchBillSundryList());
+    sales->selectedOrderType = "take_out_label";
+    sales->cartItems << vatInside("1001", "Grill plate", "28") << vatInside("2001", "Juice", "12");
+    sales->calculateTotalnew();
+    ASSERT_EQ(save(), std::optional<bool>(true));
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    EXPECT_EQ(fmt2(sales->orderResponse.data->totalPayableAmt.value_or(0)), "44.00");
+
+    sales->orderRequest.orderStatus = "ADDMORE";
+    sales->addMoreItems << vatInside("2001", "Juice", "12");
+    runTask(sales->addMoreOrder());
+    ASSERT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+
+    const Json& billed = backend->state()["orders"].back();
+    EXPECT_EQ(fmt2(billed["totalPayableAmt"].get<double>()), "57.20");
+    const OrderInitResponseModel& order = *sales->orderResponse.data;
+    EXPECT_EQ(fmt2(order.totalPayableAmt.value_or(0)), "57.20");
+    EXPECT_EQ(fmt2(order.totalDisplayAmt), "57.20");
+    EXPECT_EQ(fmt2(sales->orderRequest.amount.value_or(0)), "57.20");
+    const auto orders = stored<OrderInitResponseModel>("orderinit");
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(fmt2(orders[0].totalPayableAmt.value_or(0)), "57.20");
+    // The VAT and the sundries held add up to the amount due.
+    double sundries = 0.0;
+    for (const OrderSundries& s : order.orderSundries.value_or(QList<OrderSundries>())) sundries += s.amount.value_or(0);
+    EXPECT_EQ(fmt2(order.totalTaxableAmt.value_or(0) + sundries + order.totalTaxAmt.value_or(0)), "57.20");
+
+    // The pending list names the order at that amount, online from the
+    // backend and offline from the box.
+    const auto listed = [&] {
+        for (const PendingOrderLiteModel& row : sales->pendingOrders)
+            if (row.orderNo == order.displayOrderId) return fmt2(row.payableAmount.value_or(-1));
+        return QStringLiteral("not listed");
+    };
+    PendingOrderListRequestModel page;
+    page.status = QStringLiteral("PAY");
+    page.pageNumber = 1;
+    page.pageSize = 100;
+    sales->pendingOrders.clear();
+    runTask(sales->getPendingOrdersListLite(page));
+    EXPECT_EQ(listed(), "57.20");
+    ASSERT_TRUE(runTask(sales->generatePendingListOffline()));
+    EXPECT_EQ(listed(), "57.20");
+
+    // A second line added the same way: still the backend's figure.
+    sales->orderRequest.orderStatus = "ADDMORE";
+    sales->addMoreItems << vatInside("1001", "Grill plate", "28");
+    runTask(sales->addMoreOrder());
+    ASSERT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+    EXPECT_EQ(fmt2(sales->orderResponse.data->totalPayableAmt.value_or(0)),
+              fmt2(backend->state()["orders"].back()["totalPayableAmt"].get<double>()));
+}
+
+// The customer display follows the till from the save on: an eat-in cart of
+// 40.00 with the merchant's 10 % service charge is saved as 44.00, and the
+// display asks 44.00 as the till does, not the cart's 40.00.
+TEST_F(SubmissionTest, TheCustomerDisplayAsksTheSavedOrdersAmountDue) {
+    runTask(sales->fetchBillSundryList());
+    auth->isPresentationEnabled = true;
+    sales->selectedOrderType = "eat_in_label";
+    sales->orderRequest.tableId = "3";
+    sales->cartItems << cartLine("1001", "Tea", "20", "1") << cartLine("1002", "Cake", "20", "1");
+    for (OrderItems& l : sales->cartItems) {
+        l.taxDetails->first().taxType = "I";
+        l.totalAmount = 20.0;
+    }
+    sales->calculateTotalnew();
+    ASSERT_TRUE(auth->customerOrderModel.customerOrderInitRequestModel);
+    EXPECT_EQ(fmt2(auth->customerOrderModel.customerOrderInitRequestModel->amount.value_or(-1)), "40.00");
+    ASSERT_EQ(save(), std::optional<bool>(true));
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    EXPECT_EQ(fmt2(sales->orderResponse.data->totalDisplayAmt), "44.00");
+    EXPECT_EQ(fmt2(auth->customerOrderModel.customerOrderInitRequestModel->amount.value_or(-1)), "44.00");
+    auth->isPresentationEnabled = false;
 }
 
 TEST_F(SubmissionTest, AFailedAddMoreKeepsTheLinesAndStoresNothing) {

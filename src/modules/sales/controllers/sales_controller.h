@@ -207,7 +207,8 @@ public:
 
 private:
     QCoro::Task<OrderInitResponseModel> buildNewOrder(OrderInitRequestModel request, bool isOnline, QDateTime now);
-    QCoro::Task<OrderInitResponseModel> mergeAddedLines(QList<OrderItems> added, QString prefix);
+    QCoro::Task<OrderInitResponseModel> mergeAddedLines(QList<OrderItems> added, QString prefix,
+                                                        std::optional<OrderInitResponseModel> backendOrder);
     // The end of the build before the last one asked for; each build waits for it.
     std::shared_ptr<CrennSignal> lastBuild_;
     // Waits for a bill sundry fetch on its way to store its list, or makes one

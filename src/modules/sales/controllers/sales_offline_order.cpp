@@ -227,6 +227,36 @@ QList<OrderItems> recordLines(OrderInitRequestModel& request, const QString& pre
     return copies;
 }
 
+// The money figures of the backend's reply laid over the merged record: the
+// amount due, the taxable amount, the VAT of each category and the amount of
+// each sundry the reply names. Lines, ids and names stay the record's.
+void takeBackendFigures(OrderInitResponseModel& order, const OrderInitResponseModel& backend) {
+    if (!backend.totalPayableAmt) return;
+    order.totalPayableAmt = round2(*backend.totalPayableAmt);
+    order.totalDisplayAmt = *order.totalPayableAmt;
+    if (backend.totalTaxableAmt) order.totalTaxableAmt = round2(*backend.totalTaxableAmt);
+    if (backend.sundryTotalTax) order.sundryTotalTax = round2(*backend.sundryTotalTax);
+    if (order.taxDetails && backend.taxDetails)
+        for (TaxDetails& mine : *order.taxDetails)
+            for (const TaxDetails& theirs : *backend.taxDetails)
+                if (mine.taxCategory && theirs.taxCategory && mine.taxCategory->taxId &&
+                    mine.taxCategory->taxId == theirs.taxCategory->taxId && theirs.totalTaxAmount) {
+                    mine.totalTaxAmount = round2(*theirs.totalTaxAmount);
+                    mine.displayTaxAmount = *mine.totalTaxAmount;
+                    if (theirs.totalTaxableAmount) mine.totalTaxableAmount = round2(*theirs.totalTaxableAmount);
+                    if (theirs.totalSaleValue) mine.totalSaleValue = round2(*theirs.totalSaleValue);
+                    break;
+                }
+    if (order.orderSundries && backend.orderSundries)
+        for (OrderSundries& mine : *order.orderSundries)
+            for (const OrderSundries& theirs : *backend.orderSundries)
+                if (mine.billSundry && theirs.billSundry && mine.billSundry->billsSundryId &&
+                    mine.billSundry->billsSundryId == theirs.billSundry->billsSundryId && theirs.amount) {
+                    mine.amount = round2(*theirs.amount);
+                    break;
+                }
+}
+
 } // namespace
 
 QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bool isOnline) {
@@ -234,6 +264,8 @@ QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bo
     // before it still builds what it was asked to.
     OrderInitRequestModel request = orderRequest;
     QList<OrderItems> added = addMoreItems;
+    // Online, the current order is the backend's reply to the added lines.
+    std::optional<OrderInitResponseModel> backendOrder = isOnline ? orderResponse.data : std::nullopt;
 
     auto before = lastBuild_ ? lastBuild_ : CrennSignal::completed();
     auto mine = std::make_shared<CrennSignal>();
@@ -267,7 +299,8 @@ QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bo
     QString failureKey;
     try {
         if (request.orderStatus == QLatin1String(OrderInitRequestModel::kAddMore))
-            result = co_await mergeAddedLines(std::move(added), offlinePrefix(now, request));
+            result = co_await mergeAddedLines(std::move(added), offlinePrefix(now, request),
+                                             std::move(backendOrder));
         else result = co_await buildNewOrder(std::move(request), isOnline, now);
     } catch (const std::exception& e) {
         failure = e.what();
@@ -401,7 +434,8 @@ QCoro::Task<OrderInitResponseModel> SalesController::buildNewOrder(OrderInitRequ
     co_return order;
 }
 
-QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(QList<OrderItems> added, QString prefix) {
+QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(
+    QList<OrderItems> added, QString prefix, std::optional<OrderInitResponseModel> backendOrder) {
     if (added.isEmpty()) throw OrderTaxError("no lines were added");
     QPointer<SalesController> self(this);
     const QString displayOrderId = added.first().displayOrderId.value_or(QString());
@@ -457,10 +491,16 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(QList<Order
     const double sundryChange = raiseSundriesOnAddMore(order, masters, addedTaxable, merchantCodes());
     // What was due, with the added lines and what they add to the sundries;
     // never the live cart total, which knows nothing of the sundries.
-    const double payable = storedOrder.totalPayableAmt.value_or(0.0) + addedAmount + sundryChange;
-    order.totalPayableAmt = payable;
-    order.totalDisplayAmt = payable;
+    order.totalPayableAmt = round2(storedOrder.totalPayableAmt.value_or(0.0) + addedAmount + sundryChange);
+    order.totalDisplayAmt = *order.totalPayableAmt;
     order.totalTaxAmt = summariesTax(order.taxDetails);
+    // Online the backend reckoned the whole order again: its figures are the
+    // order, and an increment rounded here could ask a halala more or less.
+    if (backendOrder && backendOrder->orderId == order.orderId) {
+        takeBackendFigures(order, *backendOrder);
+        order.totalTaxAmt = summariesTax(order.taxDetails);
+    }
+    const double payable = order.totalPayableAmt.value_or(0.0);
 
     OrderInitRequestModel request = storedRequest;
     QList<OrderItems> requestLines = request.orderItems.value_or(QList<OrderItems>());

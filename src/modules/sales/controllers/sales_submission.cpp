@@ -219,6 +219,9 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kSaveOrder);
             // The car number belongs to this order only; the next one asks again.
             orderDescription = QStringLiteral("");
+            // The customer display asks what the till now asks: the saved
+            // order's amount due, its service charge and VAT included.
+            showPrsentaion();
             if (onDone) onDone(true, doneText);
         } else {
             // Refused, a 400, an unreadable reply or no answer: the order stays unsaved.
@@ -264,6 +267,7 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             co_await categoriseItems(built.orderItemList.value_or(QList<OrderItems>()));
             if (!self) co_return;
             startCapture(captureReceipt(true), "the saved order's receipt");
+            showPrsentaion();
             // The caller learns of the stored order as of one the backend took:
             // a reservation's order returns to the planner and is not saved
             // a second time.
