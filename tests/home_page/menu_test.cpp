@@ -627,6 +627,20 @@ TEST_F(MenuTest, TheUserCardFallsBackToTheDefaultLogoAndBearsAnEmptyName) {
         dialogs->closeTop();
         flush();
     }
+
+    // An installation without a default logo: the till's own logo, never an
+    // empty white square.
+    InstallationSettings::instance().defaultLogoUrl.clear();
+    auth->merchantLogoUrl.clear();
+    QWidget* m = openMenu();
+    ASSERT_TRUE(m);
+    auto* logo = m->findChild<PictureFrame*>(QStringLiteral("merchantLogo"));
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->isVisibleTo(m));
+    EXPECT_FALSE(logo->image().isNull());
+    EXPECT_EQ(logo->size(), QSize(45, 45));
+    dialogs->closeTop();
+    flush();
 }
 
 // Choosing English in the menu of the home page builds the page again in

@@ -201,6 +201,47 @@ TEST_F(MobileTest, TheClosedPanelShowsItsWholeHeader) {
     }
 }
 
+// A new reservation is saved from the sales page the form leads to, often
+// with an empty cart: its save button is on the window with the panel
+// closed, whole and under the pointer, on short and tall phones alike.
+TEST_F(MobileTest, ANewReservationsSaveButtonIsOnTheWindowWithThePanelClosed) {
+    auth->merchantType = QStringLiteral("RESTAURANT");
+    auth->permissionCodes = {368, 728, 729, 730, 731};
+    sales->clearItemsFromCart();
+    sales->selectedOrderType = QStringLiteral("take_out_label");
+    sales->reservationId = QStringLiteral("");
+    common->isReservationOrder = true;
+    for (const QSize size : {QSize(400, 700), QSize(400, 800)}) {
+        for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+            SCOPED_TRACE((locale + QStringLiteral(" %1x%2").arg(size.width()).arg(size.height())).toStdString());
+            useLanguage(locale);
+            common->firstViewSize = [size] { return size; };
+            auto* page = show<MobileSales>(size);
+            ASSERT_EQ(window->size(), size);
+            EXPECT_FALSE(sales->cartPanelOpen);
+            EXPECT_EQ(page->slidingPanel()->openFraction(), 0.0);
+            // The most of a save button that can be seen: whole, not cut by
+            // the panel or the window.
+            QWidget* save = nullptr;
+            int seen = 0;
+            for (auto* b : window->findChildren<QWidget*>(QStringLiteral("saveOrderButton"))) {
+                const QRect r = b->isVisibleTo(window.get()) ? b->visibleRegion().boundingRect() : QRect();
+                if (r.height() * r.width() > seen) seen = r.height() * r.width(), save = b;
+            }
+            ASSERT_TRUE(save) << "no save button to be seen";
+            EXPECT_EQ(joined(save), tr("save_reservation_label"));
+            EXPECT_EQ(save->visibleRegion().boundingRect(), save->rect());
+            const QRect onWindow(save->mapTo(window.get(), QPoint()), save->size());
+            EXPECT_TRUE(window->rect().contains(onWindow)) << onWindow.y() << "+" << onWindow.height();
+            // Nothing lies over its middle.
+            QWidget* under = window->childAt(onWindow.center());
+            EXPECT_TRUE(under == save || save->isAncestorOf(under));
+            clearWindow();
+        }
+    }
+    common->isReservationOrder = false;
+}
+
 TEST_F(MobileTest, TheStripAndBodyFollowTheMerchantAndTheOrderType) {
     auth->permissionCodes = {368, 728, 729, 730, 731};
     // A fuel station: the fuel machine and pending only.

@@ -114,8 +114,10 @@ TEST_F(SelfOrderDispatchTest, WithTheInboxShownANewOrderHeadsTheListWithASoundAn
     EXPECT_EQ(listed(), (QStringList{"S1 3 Dish 1", "S0 0 -"}));
     EXPECT_EQ(events(), (QStringList{"sound", "sound"}));
 
-    // Another module on screen: the dot is lit first, then the order is listed.
+    // The flag set while another module is on screen: the dot is lit first,
+    // then the order is listed.
     home->moduleCode.set(QStringLiteral("TERMINAL"));
+    home->isSelfOrderView.set(true);
     home->hasNewActivity = false;
     QStringList tagsWhenListed;
     const QMetaObject::Connection watch = QObject::connect(inbox, &Controller::updated, inbox, [&](const QStringList&) {
@@ -136,6 +138,36 @@ TEST_F(SelfOrderDispatchTest, WithTheInboxShownANewOrderHeadsTheListWithASoundAn
     EXPECT_EQ(listed().first(), "S2 1 Dish 1");
     EXPECT_EQ(events(), QStringList{});
     EXPECT_TRUE(home->hasNewActivity);
+}
+
+// A till that showed the inbox and went on elsewhere is no longer showing it:
+// a new self order opens its popup there, after the board as well.
+TEST_F(SelfOrderDispatchTest, AfterLeavingTheInboxANewOrderOpensThePopup) {
+    const struct {
+        const char* name;
+        QStringList modulesAfterInbox;
+    } cases[] = {
+        {"the pending list", {"SALE"}},
+        {"the board, then the reservations", {"LIVEORDER", "RESERV"}},
+        {"the board, then sales", {"LIVEORDER", "SALE"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        home->moduleCode.set(QStringLiteral("SELFORDER"));
+        home->isSelfOrderView.set(true);
+        for (const QString& module : c.modulesAfterInbox) {
+            home->moduleCode.set(module);
+            home->isLiveOrderBoardOpen = module == QLatin1String("LIVEORDER");
+        }
+        EXPECT_FALSE(home->isSelfOrderView());
+        events().clear();
+        const QByteArray ref = QStringLiteral("L%1").arg(++n).toLatin1();
+        send(announced(ref.constData(), 1));
+        EXPECT_EQ(events(), QStringList{"selforderNotificationAlert"});
+        ASSERT_FALSE(inbox->selfOrderList.isEmpty());
+        EXPECT_EQ(inbox->selfOrderList.first().orderRefId, QString::fromLatin1(ref));
+    }
 }
 
 TEST_F(SelfOrderDispatchTest, AnotherTillsDecisionTakesTheOrderOutWithItsToast) {

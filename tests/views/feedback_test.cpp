@@ -11,6 +11,7 @@
 #include "platform/navigator.h"
 #include "platform/registry.h"
 #include "platform/toast_host.h"
+#include "platform/translator.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -181,6 +182,35 @@ TEST_F(FeedbackTest, TwoButtonDialogLabelsButtonsAndBarrier) {
     EXPECT_FALSE(page->findChild<SecondaryColoredButton*>("cancelButton"));
     tapBarrier();
     EXPECT_FALSE(dialogs->isOpen());
+}
+
+// The "signed in on another device" warning, four lines in either language,
+// shows whole above its buttons in the 200 high dialog asked for.
+TEST_F(FeedbackTest, TwoButtonDialogShowsItsWholeTextAboveTheButtons) {
+    const QString before = Translator::instance().locale();
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        Translator::instance().setLocale(locale);
+        const QString warning = trKey(QStringLiteral("already_login_in_another_warning_label"));
+        feedback->showAlert({.title = trKey(QStringLiteral("already_login_in_another_warning_title_label")),
+                             .text = warning, .onOk = {}, .okText = "OK", .height = 200, .tapOutsideCloses = false});
+        QWidget* page = dialogs->topContent();
+        ASSERT_TRUE(page);
+        QApplication::processEvents();
+        TextView* text = nullptr;
+        for (auto* t : page->findChildren<TextView*>())
+            if (t->text() == warning) text = t;
+        ASSERT_TRUE(text);
+        EXPECT_FALSE(text->isCut());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        auto* ok = page->findChild<SecondaryColoredButton*>("okButton");
+        ASSERT_TRUE(ok);
+        EXPECT_LE(text->mapTo(page, QPoint(0, text->height())).y(), ok->mapTo(page, QPoint()).y());
+        EXPECT_LE(ok->mapTo(page, QPoint(0, ok->height())).y(), page->height());
+        EXPECT_GE(page->findChild<BoxView*>()->boxRect().height(), 200);
+        dialogs->closeTop();
+    }
+    Translator::instance().setLocale(before);
 }
 
 TEST_F(FeedbackTest, TwoButtonDialogShowsItsChildBelowTheButtonsAndKeepsTheThemeTitleColour) {

@@ -229,7 +229,9 @@ void WidgetFeedback::showAlert(const TwoButtonAlert& a) {
     pal.setColor(QPalette::Window, AppColors::muted());
     divider->setPalette(pal);
     column->addWidget(divider);
-    auto* text = new BodyTextWithPadding({.text = a.text, .padding = Spacing::hv(20, 5), .color = {}, .maxLine = 3, .fontSize = 16}, content);
+    // The whole text is shown: a warning cut at its third line hides what the
+    // buttons do (the dialog grows past its height for it, below).
+    auto* text = new BodyTextWithPadding({.text = a.text, .padding = Spacing::hv(20, 5), .color = {}, .maxLine = 0, .fontSize = 16}, content);
     text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     column->addWidget(text, 1);
     auto* buttons = new QHBoxLayout();
@@ -272,15 +274,17 @@ void WidgetFeedback::showAlert(const TwoButtonAlert& a) {
             column->addWidget(child);
         }
     }
+    constexpr int kAlertWidth = 300;
+    const int needed = content->hasHeightForWidth() ? content->heightForWidth(kAlertWidth) : content->sizeHint().height();
     *page = alert(content, {.alignment = Qt::AlignCenter,
                             .barrierColor = {},
                             .tapOutsideCloses = a.tapOutsideCloses,
                             .color = {},
-                            .height = a.height,
+                            .height = std::max(a.height, needed),
                             .margin = {},
                             .padding = {},
                             .radius = 10,
-                            .width = 300});
+                            .width = kAlertWidth});
 }
 
 QCoro::Task<> WidgetFeedback::showAlertToast(const AlertToast& t) {

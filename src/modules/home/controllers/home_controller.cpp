@@ -9,6 +9,13 @@ HomeController::HomeController(QObject* parent) : Controller(parent) {
     socketMessages_ = new SocketMessageStream(this);
     auto& registry = Registry::instance();
     if (registry.isRegistered<AuthController>()) authController = registry.find<AuthController>();
+    // The inbox flag lives only as long as the inbox is shown: whatever leads
+    // to another module (the pending list, the board, the reservations, a
+    // menu) clears it, so a new self order then opens its popup instead of
+    // only lighting the dot.
+    connect(&moduleCode, &ObservableBase::changed, this, [this] {
+        if (moduleCode() != QLatin1String("SELFORDER") && isSelfOrderView()) isSelfOrderView.set(false);
+    });
 }
 
 HomeController::~HomeController() = default;

@@ -53,7 +53,8 @@ public:
     bool isLiveOrderBoardOpen = false;
     // Set while the eat-in (internal service) sales tab is chosen.
     bool isEatInTab = false;
-    // Set while the self-order inbox is shown.
+    // Set while the self-order inbox is shown; cleared when the module code
+    // leaves "SELFORDER".
     Observable<bool> isSelfOrderView{false};
     // Draws the green dot on the home "more_label" button ("new-self-order");
     // lit by every new self order, whatever the screen.

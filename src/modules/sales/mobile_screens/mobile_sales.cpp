@@ -21,6 +21,7 @@
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_product_view.h"
 #include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sub_screens/save_order_button.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
 #include "modules/sales/screens/sub_screens/notes_alert.h"
 #include "modules/sales/screens/table_list_component.h"
@@ -56,6 +57,14 @@ QString merchantType() {
 
 bool panelStatusIs(const SalesController& sales, const char* status) {
     return sales.orderRequest.orderStatus.value_or(QString()) == QLatin1String(status);
+}
+
+// The cart's bar holds the save button of a reservation's new order: always
+// for a new reservation, once it has lines for one being continued.
+bool reservationSaveOffered(const SalesController& sales) {
+    CommonController* common = registered<CommonController>();
+    if (!common || !common->isReservationOrder || !panelStatusIs(sales, "INITORDER")) return false;
+    return sales.reservationId.isEmpty() || !sales.cartItems.isEmpty();
 }
 
 // The shade over the page's body: black at half the panel's open fraction.
@@ -107,7 +116,14 @@ SlidingCartPanel* SlidingCartPanel::current() {
 }
 
 int SlidingCartPanel::panelHeight() const {
-    return kClosedHeight + int((openHeight_ - kClosedHeight) * fraction_);
+    return closedHeight_ + int((openHeight_ - closedHeight_) * fraction_);
+}
+
+void SlidingCartPanel::setClosedHeight(int height) {
+    height = std::min(std::max(kClosedHeight, height), std::max(kClosedHeight, openHeight_));
+    if (height == closedHeight_) return;
+    closedHeight_ = height;
+    place();
 }
 
 void SlidingCartPanel::place() {
@@ -155,7 +171,7 @@ void SlidingCartPanel::moveTo(double target, std::function<void()> done) {
 }
 
 void SlidingCartPanel::open(std::function<void()> done) {
-    moveTo(openHeight_ > kClosedHeight ? 1.0 : 0.0, std::move(done));
+    moveTo(openHeight_ > closedHeight_ ? 1.0 : 0.0, std::move(done));
 }
 
 void SlidingCartPanel::close(std::function<void()> done) {
@@ -290,6 +306,17 @@ QWidget* MobileSales::build() {
                                       &MobileSales::panelContent);
     auto* panel = new SlidingCartPanel(new SalesHomeMobileView(), content, openHeight);
     panel_ = panel;
+    // The closed panel grows by the save row while a reservation's save is offered.
+    if (SalesController* sales = registered<SalesController>()) {
+        QPointer<SalesController> guard(sales);
+        auto fit = [panel, guard] {
+            if (guard)
+                panel->setClosedHeight(SlidingCartPanel::kClosedHeight +
+                                       (reservationSaveOffered(*guard) ? SlidingCartPanel::kSaveRowHeight : 0));
+        };
+        fit();
+        connect(sales, &Controller::updated, panel, fit);
+    }
     // A fresh panel starts closed.
     if (SalesController* sales = registered<SalesController>(); sales && sales->cartPanelOpen) sales->cartPanelOpen = false;
     return panel;
@@ -350,6 +377,14 @@ QWidget* MobileSales::panelContent() {
         line->setMinimumHeight(line->minimumSizeHint().height());
     header->addLayout(amounts);
     column->addLayout(header);
+    // The closed panel has no room for the cart's bar; a reservation's save,
+    // often with an empty cart, then has a row of its own under the header.
+    if (!sales->cartPanelOpen && reservationSaveOffered(*sales)) {
+        auto* save = new SaveOrderButton(sales, content);
+        save->setObjectName(QStringLiteral("panelSaveRow"));
+        save->setFixedHeight(SlidingCartPanel::kSaveRowHeight - 6);
+        column->addWidget(save);
+    }
     column->addWidget(new SalesRightView(content), 1);
     return content;
 }

@@ -19,6 +19,8 @@ class SlidingCartPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kClosedHeight = 90;
+    // The closed panel's extra room for a reservation's save row.
+    static constexpr int kSaveRowHeight = 48;
     static constexpr int kAnimationMs = 250;
 
     SlidingCartPanel(QWidget* body, QWidget* content, int openHeight, QWidget* parent = nullptr);
@@ -33,6 +35,9 @@ public:
     // How far it is open, 0 closed to 1 open.
     double openFraction() const { return fraction_; }
     int openHeight() const { return openHeight_; }
+    int closedHeight() const { return closedHeight_; }
+    // Another closed height (never above the open one); the panel is placed again.
+    void setClosedHeight(int height);
     int panelHeight() const;
     QWidget* panel() const { return panel_; }
     QWidget* shade() const { return shade_; }
@@ -50,6 +55,7 @@ private:
     QWidget* shade_;
     QWidget* panel_;
     int openHeight_;
+    int closedHeight_ = kClosedHeight;
     double fraction_ = 0;
     QPointer<QVariantAnimation> animation_;
     QPoint pressAt_;

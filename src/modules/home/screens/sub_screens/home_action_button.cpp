@@ -84,13 +84,20 @@ QWidget* userCard() {
     row->setSpacing(10);
     const QString logo = auth ? auth->merchantLogoUrl : QString();
     const QString defaultLogo = InstallationSettings::instance().defaultLogoUrl;
-    auto* picture = new ImageContainer({.height = 45,
-                                        .radius = 8,
-                                        .width = 45,
-                                        .url = logo.isEmpty() ? defaultLogo : logo,
-                                        .fit = ImageFit::Contain,
-                                        .placeholderUrl = defaultLogo},
-                                       card->body());
+    PictureFrame* picture = nullptr;
+    if (logo.isEmpty() && defaultLogo.isEmpty()) {
+        // No logo and no default one installed: the till's own logo rather
+        // than an empty frame.
+        picture = new ImageContainerLocal(45, 45, card->body());
+    } else {
+        picture = new ImageContainer({.height = 45,
+                                      .radius = 8,
+                                      .width = 45,
+                                      .url = logo.isEmpty() ? defaultLogo : logo,
+                                      .fit = ImageFit::Contain,
+                                      .placeholderUrl = defaultLogo},
+                                     card->body());
+    }
     picture->setObjectName(QStringLiteral("merchantLogo"));
     row->addWidget(picture);
     auto* column = new QVBoxLayout();
