@@ -275,6 +275,7 @@ TEST(CloseTerminalReportModel, RowsAreDroppedByPaymentMode) {
 }
 
 TEST_F(TerminalDaysTest, TheReportIsFetchedForTheShiftShownAndCaptured) {
+    backend->state()["dayCloseReport"] = "sample"; // every kind of row, and the demo shift's own balances
     signedIn("cashier2");
     auth->userId = "777"; // another user signed in on the open day
     runTask(terminal->getCloseTerminalReport());
@@ -338,6 +339,7 @@ TEST_F(TerminalDaysTest, ARefusedCloseChangesNothing) {
 }
 
 TEST_F(TerminalDaysTest, ASuccessfulCloseClearsTheDayAndShowsTheCounters) {
+    backend->state()["dayCloseReport"] = "sample";
     signedIn("cashier2");
     runTask(terminal->getCloseTerminalReport());
     runTask(terminal->confirmCloseTerminal());
