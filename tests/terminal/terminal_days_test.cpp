@@ -452,7 +452,7 @@ TEST_F(TerminalDaysTest, TheOpeningPickerOffersEveryRiyalNoteAndCoinWithWholeCoi
 
 // The desktop "open" button asks before it opens the day; the question ends
 // with the mark of the interface's language.
-TEST_F(TerminalDaysTest, TheOpeningQuestionEndsWithTheMarkOfItsLanguage) {
+TEST_F(TerminalDaysTest, TheOpeningQuestionEndsWithTheMarkOfItsLanguageAndSpacesItsAmount) {
     signedIn("cashier1");
     runTask(terminal->getTerminalList());
     terminal->onCounterTap(counter(1));
@@ -486,6 +486,10 @@ TEST_F(TerminalDaysTest, TheOpeningQuestionEndsWithTheMarkOfItsLanguage) {
         auto* asked = window.findChild<OpenTermiinalAlert*>()->findChild<BodyText*>();
         ASSERT_TRUE(asked);
         EXPECT_EQ(asked->text(), c.question);
+        // The amount stands a blank after the colon of its label.
+        const auto lines = window.findChild<OpenTermiinalAlert*>()->findChildren<BodyText*>();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[1]->text().startsWith(trKey("opening_balance_label") + ": 100")) << lines[1]->text().toStdString();
         ASSERT_TRUE(dialogs->closeTop());
         delete view;
         settle();
