@@ -308,8 +308,8 @@ TEST_F(SignInLayoutTest, TheResendCountdownHasTwoDigitSeconds) {
     EXPECT_TRUE(shown.endsWith(" 00:06") || shown.endsWith(" 00:05")) << shown.toStdString();
 }
 
-// With the till's own toasts: the wrong-password toast leaves the screen as
-// the next sign-in starts, well before its two minutes are up; it does not
+// With the till's own toasts: a wrong password is taken out of its field, and
+// the wrong-password toast leaves the screen as the next sign-in starts, well before its two minutes are up; it does not
 // stand beside the prompt of a sign-in that succeeded.
 TEST_F(SignInLayoutTest, AWrongPasswordToastGoesWithTheNextSignIn) {
     auto* toasts = new ToastHost(&stack);
@@ -325,8 +325,12 @@ TEST_F(SignInLayoutTest, AWrongPasswordToastGoesWithTheNextSignIn) {
     auto* text = wrong->findChild<TextView*>("toastText");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), tr("user_name_password_incorrect_label"));
+    // The refused password leaves its field, so the next one is typed afresh;
+    // the user name stays.
+    EXPECT_TRUE(waitUntil([&] { return field("passwordField")->text().isEmpty(); }))
+        << field("passwordField")->text().toStdString();
+    EXPECT_EQ(field("userNameField")->text(), QStringLiteral("cashier1"));
 
-    erase(field("passwordField"));
     type("passwordField", "Cashier@123");
     ASSERT_TRUE(click("loginButton"));
     // The offer to keep the user on this PC; the cashier declines.

@@ -60,8 +60,6 @@ protected:
     void SetUp() override {
         till.printersByHand = !setsUpPrinters;
         ASSERT_TRUE(till.start(windowSize));
-        // The day-close report is reckoned from what the backend recorded.
-        till.backend->state()["dayCloseReport"] = "records";
         // The day's cashier may also take returns (menu 590).
         for (auto& user : till.backend->state()["merchant"]["users"])
             if (user.value("userName", std::string()) == "cashier1")

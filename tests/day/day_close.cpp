@@ -3,6 +3,8 @@
 // close from the menu, whose report must add up to what the day took.
 #include "counter_day.h"
 
+#include <QDate>
+
 #include "common/components/common_button.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 
@@ -175,6 +177,14 @@ void CounterDay::closeTheDayAndSignOut() {
     EXPECT_EQ(total, ledger.sales);
     EXPECT_EQ(byMode, expected);
     EXPECT_EQ(returnsByMode, ledger.returnsByMode);
+    // The drawer: the day opened today with 150.00, and closes with that and
+    // the cash taken, less the cash given back.
+    const Halalas drawer = 15000 + ledger.byMode.value(QStringLiteral("CSH")) - ledger.returnsByMode.value(QStringLiteral("CSH"));
+    EXPECT_EQ(terminal->openingBalanceText, QStringLiteral("150.00"));
+    EXPECT_EQ(terminal->closingBalanceText, money(drawer));
+    EXPECT_TRUE(till.withText(money(drawer))) << till.shownTexts().join(" | ").toStdString();
+    ASSERT_TRUE(report.terminalShiftDetails);
+    EXPECT_TRUE(report.terminalShiftDetails->openingDate.value_or(QString()).startsWith(QDate::currentDate().toString(Qt::ISODate)));
     // What the screen shows of it: the day's sales and the cash returns.
     EXPECT_TRUE(till.withText(tr("sale_volume_label") + ": " + money(ledger.sales)))
         << till.shownTexts().join(" | ").toStdString();

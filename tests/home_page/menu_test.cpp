@@ -465,6 +465,15 @@ TEST_F(MenuTest, TheSyncTileTurnsWhileSyncingAndOpensTheSyncDialog) {
     ASSERT_TRUE(sync);
     EXPECT_EQ(sync->currentPage, 0);
     EXPECT_EQ(dialogs->topContent()->size(), window.size() - QSize(100, 100));
+    // The dialog names itself in the band above its controls, which has
+    // nothing else in it.
+    auto* title = shown<TextView>(dialogs->topContent(), QStringLiteral("syncTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), tr("sync_data_label"));
+    const int titleBottom = title->mapTo(dialogs->topContent(), QPoint(0, title->height())).y();
+    const int controlsTop = shown<QWidget>(sync, QStringLiteral("syncTopRow"))->mapTo(dialogs->topContent(), QPoint(0, 0)).y();
+    EXPECT_LT(title->mapTo(dialogs->topContent(), QPoint(0, 0)).y(), controlsTop);
+    EXPECT_LT(controlsTop - titleBottom, 60);
     EXPECT_EQ(dialogs->count(), 1); // the menu closed first
     EXPECT_EQ(recordingCommon()->rebuilds, 1);
     EXPECT_EQ(recordingCommon()->stateAtRebuild, QStringLiteral("loaded=false pages=empty tab=0 backup="));

@@ -312,7 +312,7 @@ protected:
         frame.height = window.height() - 100;
         frame.tapOutsideCloses = false;
         auto* view = new OfflineSyncAlert(0);
-        alert(view, frame);
+        alert(OfflineSyncAlert::framed(view), frame);
         flush();
         return view;
     }

@@ -1,13 +1,16 @@
 #include "support/test_support.h"
 #include "cash_fixture.h"
 
+#include "common/components/common_drop_down_tile.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
+#include "modules/payment/components/payment_currency_view.h"
 #include "modules/receivecash/views/receive_cash_popup.h"
 #include "modules/receivecash/views/receivecash_screen.h"
 #include "modules/receivecash/views/receivecash_ui_mobile.h"
 #include "support/narrow_layout.h"
 #include "support/typing.h"
+#include "platform/translator.h"
 #include "utils/languages/languages.h"
 
 #include <QCoreApplication>
@@ -151,5 +154,62 @@ TEST_F(ReceiveCashScreensTest, TheScreensShowTranslatedTextsAndTwoDecimalsAndThe
         for (TextView* text : screen.findChildren<TextView*>()) shown << text->text();
         EXPECT_TRUE(shown.contains("150.00")) << shown.join(" | ").toStdString(); // the sent request's amount
         EXPECT_TRUE(screen.grab().save(galleryDir() + "/receive_cash_desktop_" + lang + ".png"));
+    }
+}
+
+// The desktop form as a cashier reads it in both languages: the chosen giver
+// is named whole in its chooser, every note and coin of the riyal can be seen
+// and tapped without scrolling a box, and the requests this counter made are
+// headed as requests, not as cash it sent.
+TEST_F(ReceiveCashScreensTest, TheDesktopFormNamesTheGiverWholeAndShowsEveryNoteAndCoin) {
+    activate(a);
+    ReceiveCashController* cash = Registry::instance().put<ReceiveCashController>(new ReceiveCashController());
+    runTask(cash->getTerminalList());
+    cash->setTerminalData(QStringLiteral("2"));
+    cash->amountUpdate(40);
+    runTask(cash->receiveCashApi());
+    ASSERT_TRUE(waitUntil([&] { return cash->sentRequestList.size() == 1; }));
+    QList<CurrencyListResponseModal> riyal;
+    for (double v : {500.0, 200.0, 100.0, 50.0, 20.0, 10.0, 5.0, 1.0, 0.5, 0.25, 0.1, 0.05, 0.01}) {
+        CurrencyListResponseModal entry;
+        entry.currencyType = v >= 1 ? QStringLiteral("N") : QStringLiteral("C");
+        entry.noteValue = v;
+        riyal << entry;
+    }
+    cash->currencyListResponse.data = riyal;
+
+    for (const QString& locale : {QStringLiteral("ar_SA"), QStringLiteral("en_EN")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        ViewMetrics::setWindowSizeOverride(QSize(1366, 768));
+        ReceiveCash screen;
+        screen.setAutoFillBackground(true);
+        screen.resize(1366, 608);
+        screen.show();
+        ASSERT_TRUE(waitUntil([&] { return !cash->isLoading && !cash->terminalList.isEmpty(); }));
+        cash->setTerminalData(QStringLiteral("2"));
+        cash->amountReset();
+        flushRebuilds();
+
+        auto* chooser = screen.findChild<DropDownTile*>(QStringLiteral("terminalChooser"));
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->hintView()->text(), cash->selectedTerminalName);
+        EXPECT_FALSE(chooser->hintView()->isCut()) << chooser->hintView()->text().toStdString();
+
+        QList<QAbstractButton*> pieces;
+        for (auto* b : screen.findChildren<CurrencyNoteButton*>()) pieces << b;
+        for (auto* b : screen.findChildren<CurrencyCoinButton*>()) pieces << b;
+        ASSERT_EQ(pieces.size(), 13);
+        for (QAbstractButton* piece : pieces) {
+            EXPECT_EQ(piece->visibleRegion().boundingRect(), piece->rect()) << piece->text().toStdString();
+            EXPECT_GE(piece->height(), piece->heightForWidth(piece->width()) - 1) << piece->height();
+        }
+
+        QStringList headings;
+        for (TextView* text : screen.findChildren<TextView*>()) headings << text->text();
+        EXPECT_TRUE(headings.contains(trKey(QStringLiteral("cash_sent_label"))));
+        EXPECT_EQ(trKey(QStringLiteral("cash_sent_label")), locale == QLatin1String("en_EN") ? QStringLiteral("Requests Sent")
+                                                                           : QString::fromUtf8("الطلبات المرسلة"));
+        EXPECT_TRUE(screen.grab().save(galleryDir() + "/receive_cash_riyal_" + locale.left(2) + ".png"));
     }
 }

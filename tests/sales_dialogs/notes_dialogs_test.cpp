@@ -113,6 +113,19 @@ TEST_F(NotesDialogsTest, ANewItemTakesItsNotesAndAddOnsThroughTheDialogAndJoinsT
     EXPECT_EQ(total(), "0.00");
     EXPECT_EQ(qtyShown(0), "0.00");
     EXPECT_FALSE(find("addonRow_0")->findChild<QWidget*>("addonPlus")); // only a chosen add-on counts
+    // The count is a value the buttons change, not an entry box: it stands on
+    // its row's own colour, with no box drawn around it.
+    {
+        QWidget* row = find("addonRow_0");
+        auto* box = row->findChild<QLineEdit*>("addonQty");
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->isReadOnly());
+        const QImage shot = row->grab().toImage();
+        const QPoint at = box->mapTo(row, QPoint(0, 0));
+        const QColor beside = shot.pixelColor(at + QPoint(-4, box->height() / 2));
+        for (const QPoint inside : {QPoint(1, 1), QPoint(2, box->height() / 2), QPoint(box->width() - 2, 2)})
+            EXPECT_EQ(shot.pixelColor(at + inside).name(), beside.name()) << inside.x() << "," << inside.y();
+    }
 
     tap("noteTile_0");
     tap("noteTile_1");

@@ -2,6 +2,8 @@
 
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
+#include "common/components/text_view.h"
+#include "platform/translator.h"
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_item_search.h"
 #include "modules/sales/screens/sales_more_menu.h"
@@ -213,6 +215,11 @@ TEST_F(MoreMenuTest, TheSearchListsEveryEntryMatchesNamePrefixesByLayoutAndAPick
                 EXPECT_EQ(rows(tile).size(), q.arabicMatches);
             }
             EXPECT_EQ(tile->rowCount(), sales->searchResults.size());
+            // A search that finds nothing says so; otherwise that line is away.
+            auto* none = tile->findChild<TextView*>(QStringLiteral("searchNoResult"));
+            ASSERT_TRUE(none);
+            EXPECT_EQ(none->isVisibleTo(tile), !q.text.isEmpty() && tile->rowCount() == 0);
+            EXPECT_EQ(none->text(), trKey(QStringLiteral("no_data_found_label")));
         }
 
         // Type a prefix, then pick the second row.

@@ -276,6 +276,7 @@ TEST(CloseTerminalReportModel, RowsAreDroppedByPaymentMode) {
 }
 
 TEST_F(TerminalDaysTest, TheReportIsFetchedForTheShiftShownAndCaptured) {
+    backend->state()["dayCloseReport"] = "sample"; // every kind of row, and the demo shift's own balances
     signedIn("cashier2");
     auth->userId = "777"; // another user signed in on the open day
     runTask(terminal->getCloseTerminalReport());
@@ -339,6 +340,7 @@ TEST_F(TerminalDaysTest, ARefusedCloseChangesNothing) {
 }
 
 TEST_F(TerminalDaysTest, ASuccessfulCloseClearsTheDayAndShowsTheCounters) {
+    backend->state()["dayCloseReport"] = "sample";
     signedIn("cashier2");
     runTask(terminal->getCloseTerminalReport());
     runTask(terminal->confirmCloseTerminal());
@@ -451,7 +453,7 @@ TEST_F(TerminalDaysTest, TheOpeningPickerOffersEveryRiyalNoteAndCoinWithWholeCoi
 
 // The desktop "open" button asks before it opens the day; the question ends
 // with the mark of the interface's language.
-TEST_F(TerminalDaysTest, TheOpeningQuestionEndsWithTheMarkOfItsLanguage) {
+TEST_F(TerminalDaysTest, TheOpeningQuestionEndsWithTheMarkOfItsLanguageAndSpacesItsAmount) {
     signedIn("cashier1");
     runTask(terminal->getTerminalList());
     terminal->onCounterTap(counter(1));
@@ -485,6 +487,10 @@ TEST_F(TerminalDaysTest, TheOpeningQuestionEndsWithTheMarkOfItsLanguage) {
         auto* asked = window.findChild<OpenTermiinalAlert*>()->findChild<BodyText*>();
         ASSERT_TRUE(asked);
         EXPECT_EQ(asked->text(), c.question);
+        // The amount stands a blank after the colon of its label.
+        const auto lines = window.findChild<OpenTermiinalAlert*>()->findChildren<BodyText*>();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[1]->text().startsWith(trKey("opening_balance_label") + ": 100")) << lines[1]->text().toStdString();
         ASSERT_TRUE(dialogs->closeTop());
         delete view;
         settle();

@@ -5,6 +5,7 @@
 #include "modules/sales/models/order_details_lite.h"
 #include "modules/sales/models/order_init_request_model.h"
 
+#include <QDate>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -378,14 +379,13 @@ TEST(TestBackendTest, APaymentsEInvoiceIsTheOrderLessTheDiscountPromoAndCouponTa
     }
 }
 
-// Asked for, the day-close report is reckoned from the backend's records of
+// The day-close report is reckoned from the backend's records of
 // the counter's day: its payments by mode (a card also by brand, a split by
 // its parts) and the credit notes of its shift; another counter's payment and
 // another shift's return stay out.
 TEST(TestBackendTest, TheDayCloseReportReckonedFromRecordsAddsUpTheCountersDay) {
     auto backend = startBackend();
     ASSERT_TRUE(backend);
-    backend->state()["dayCloseReport"] = "records";
     QNetworkAccessManager nam;
     const TestBackend::Json token = callBackend(
         nam, *backend, "user/v1/generate-token",
@@ -458,6 +458,21 @@ TEST(TestBackendTest, TheDayCloseReportReckonedFromRecordsAddsUpTheCountersDay) 
     EXPECT_EQ(report["taxDetails"][0].value("totalOrderAmt", 0.0), 151.8);
     EXPECT_EQ(report["taxDetails"][0].value("totalTaxAmt", 0.0), 19.8);
     EXPECT_EQ(report["terminalShiftDetails"].value("posShiftManagementId", std::string()), shift.get<std::string>());
+    // The drawer closes with the opening 150.00, the cash of the cash order
+    // and of the split, less the cash given back in this shift.
+    EXPECT_EQ(report["terminalShiftDetails"].value("currentBalance", 0.0), 205.3);
+    EXPECT_TRUE(QString::fromStdString(report["terminalShiftDetails"].value("openingDate", std::string()))
+                    .startsWith(QDate::currentDate().toString(Qt::ISODate)));
+
+    // The next day of the counter starts from nothing but its own opening cash.
+    callBackend(nam, *backend, "api/auth/erp/inventory/pos/closing-day", {{"posTerminalCode", "1"}}, bearer);
+    callBackend(nam, *backend, "api/auth/erp/inventory/pos/opening-day",
+                {{"posTerminalCode", "1"}, {"openingbalance", "80.00"}, {"openingUser", "501"}}, bearer);
+    const TestBackend::Json next = callBackend(nam, *backend, "api/auth/erp/inventory/pos/day-close-report",
+                                               {{"posTerminalId", "1"}}, bearer)["data"];
+    EXPECT_EQ(next["saleDetails"], TestBackend::Json::parse(R"([{"paymentMode":"TOT","saleCount":0,"saleValue":0.0}])"));
+    EXPECT_EQ(next["saleReturnDetails"], TestBackend::Json::array());
+    EXPECT_EQ(next["terminalShiftDetails"].value("currentBalance", 0.0), 80.0);
 }
 
 namespace {

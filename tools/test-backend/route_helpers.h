@@ -42,6 +42,10 @@ bool cancelled(TestBackend& backend, const Json& order);
 // backend's day; null when there is none.
 Json liveBoardOrder(TestBackend& backend, const Json& id);
 
+// The id of the day open on the counter now ("" when it is closed): a payment
+// is booked to it, so the day-close report counts each payment in its day.
+std::string openShiftId(TestBackend& backend, const std::string& terminalId);
+
 // A POST route for a signed-in caller, given the request's JSON body.
 template <typename Fn> void postSignedIn(TestBackend& backend, const char* path, Fn fn) {
     backend.route("POST", QString::fromLatin1(path), [&backend, fn](const TestBackend::Request& request) {

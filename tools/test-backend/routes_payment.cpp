@@ -263,6 +263,7 @@ Json result(TestBackend& backend, const TestBackend::Request& request, const Jso
                         {"orderId", invoice["orderId"]},
                         {"displayOrderId", invoice["displayOrderId"]},
                         {"posTerminalId", member(body, "posTerminalId")},
+                        {"posShiftId", backend_json::openShiftId(backend, backend_json::textOf(member(body, "posTerminalId")))},
                         {"paymentType", member(body, "paymentType")},
                         {"paymentMode", member(body, "paymentMode")},
                         {"pgChargeId", member(body, "pgChargeId")},

@@ -1,5 +1,7 @@
 #include "route_helpers.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <map>
 #include <optional>
@@ -9,9 +11,11 @@
 // The merchant's counters and their days. state()["terminalDays"] holds, per
 // counter id (as text), the open shift or null; it starts from the demo
 // counters with the open day of cashier2 on Counter 2. Knobs for tests:
-// state()["dayCloseReport"] replaces the report body (the text "records" has
-// the report reckoned from the day's records: the invoices of the payments
-// taken on the counter and the credit notes of its shift),
+// the day-close report is reckoned from the day's records: the invoices of
+// the payments taken on the counter in its open day, the credit notes of that
+// day and the cash moved to and from other counters, with the closing balance
+// the opening cash moved by the day's cash; state()["dayCloseReport"] replaces
+// the report body (the text "sample" gives a report with every kind of row),
 // state()["closingRefusal"] makes the backend refuse closing days with that
 // message.
 
@@ -173,11 +177,12 @@ std::pair<std::string, std::string> brandOf(TestBackend& backend, const Json& ch
 // payment's parts, the credit notes by refund mode and the VAT of the day.
 Json reportFromRecords(TestBackend& backend, const std::string& terminalId, const Json& shift) {
     SalesRows sales, brands, splitParts, splitBrands, returns;
-    double total = 0.0, vat = 0.0;
+    double total = 0.0, vat = 0.0, cashIn = 0.0, cashOut = 0.0;
     const Json invoices = member(backend.state(), "paidInvoices");
     if (invoices.is_array())
         for (const Json& inv : invoices) {
             if (textOf(member(inv, "posTerminalId")) != terminalId) continue;
+            if (textOf(member(inv, "posShiftId")) != textOf(member(shift, "posShiftManagementId"))) continue;
             const double value = real(member(inv, "total"));
             total += value;
             vat += real(member(inv, "vat"));
@@ -191,6 +196,7 @@ Json reportFromRecords(TestBackend& backend, const std::string& terminalId, cons
                         const std::string mode = textOf(member(part, "paymentMode"));
                         const double amount = real(member(part, "paymentAmount"));
                         splitParts.add(mode, mode, amount);
+                        if (mode == "CSH") cashIn += amount;
                         if (mode == "BNK") {
                             const auto [en, ar] = brandOf(backend, member(part, "pgChargeId"));
                             splitBrands.add(en, ar, amount);
@@ -200,6 +206,7 @@ Json reportFromRecords(TestBackend& backend, const std::string& terminalId, cons
             }
             const std::string mode = textOf(member(inv, "paymentMode"));
             sales.add(mode, mode, value);
+            if (mode == "CSH") cashIn += value;
             if (mode == "BNK") {
                 const auto [en, ar] = brandOf(backend, member(inv, "pgChargeId"));
                 brands.add(en, ar, value);
@@ -208,8 +215,10 @@ Json reportFromRecords(TestBackend& backend, const std::string& terminalId, cons
     const Json saved = member(member(backend.state(), "order_lists"), "returns");
     if (saved.is_array())
         for (const Json& ret : saved)
-            if (textOf(member(ret, "posShiftId")) == textOf(member(shift, "posShiftManagementId")))
+            if (textOf(member(ret, "posShiftId")) == textOf(member(shift, "posShiftManagementId"))) {
                 returns.add(textOf(member(ret, "paymentMode")), "", real(member(ret, "totalAmount")));
+                if (textOf(member(ret, "paymentMode")) == "CSH") cashOut += real(member(ret, "totalAmount"));
+            }
     Json returnRows = Json::array();
     for (Json row : returns.list(false)) {
         row.erase("paymentModeAr");
@@ -230,9 +239,21 @@ Json reportFromRecords(TestBackend& backend, const std::string& terminalId, cons
     report["orderBankPgSplitWiseArr"] = splitBrands.list(true, true);
     report["cashTransferDetails"] = cashTransfersOfDay(backend, terminalId, shift);
     report["orderDelCompWiseArr"] = Json::array();
+    // The cash in the drawer: the opening cash, the cash taken less the cash
+    // given back, and the cash received from other counters less that given.
+    const Json moved = report["cashTransferDetails"];
+    report["closingCash"] = reportMoney(real(member(shift, "openingbalance")) + cashIn - cashOut +
+                                        real(member(moved, "cashReceived")) - real(member(moved, "cashTransfered")));
     return report;
 }
 } // namespace
+
+std::string backend_json::openShiftId(TestBackend& backend, const std::string& terminalId) {
+    const Json& open = days(backend);
+    if (!open.contains(terminalId)) return std::string();
+    const Json& shift = open[terminalId];
+    return shift.is_object() ? bodyText(shift, "posShiftManagementId") : std::string();
+}
 
 void registerTerminalRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos-terminal-master/list-lite"),
@@ -278,7 +299,7 @@ void registerTerminalRoutes(TestBackend& backend) {
         cashier["maxDiscountAmount"] = 25.0;
         Json data = Json::object();
         data["posShiftManagementId"] = "SH-" + std::to_string(9100 + n);
-        data["openingDate"] = "2024-05-02 08:00:00";
+        data["openingDate"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
         data["openingbalance"] = opening;
         data["closingBalance"] = nullptr;
         data["currentBalance"] = opening;
@@ -305,17 +326,28 @@ void registerTerminalRoutes(TestBackend& backend) {
                       const std::string id = bodyText(body, "posTerminalId");
                       const Json shift = days(backend).contains(id) ? days(backend)[id] : Json();
                       if (!shift.is_object()) return TestBackend::Reply::badRequest(QStringLiteral("No open day"));
-                      const bool given = backend.state().contains("dayCloseReport");
-                      Json report = given ? backend.state()["dayCloseReport"] : reportFixture();
-                      if (report == "records") report = reportFromRecords(backend, id, shift);
-                      // The transfers are the backend's own records of the day.
-                      else if (!given) report["cashTransferDetails"] = cashTransfersOfDay(backend, id, shift);
+                      const Json given = backend.state().contains("dayCloseReport") ? backend.state()["dayCloseReport"] : Json();
+                      Json report;
+                      std::optional<double> closingCash;
+                      if (given.is_null() || given == "records") {
+                          report = reportFromRecords(backend, id, shift);
+                          closingCash = real(report["closingCash"]);
+                          report.erase("closingCash");
+                          days(backend)[id]["currentBalance"] = *closingCash;
+                      } else if (given == "sample") {
+                          report = reportFixture();
+                          // The transfers are the backend's own records of the day.
+                          report["cashTransferDetails"] = cashTransfersOfDay(backend, id, shift);
+                      } else {
+                          report = given;
+                      }
                       if (report.is_object() && !report.contains("terminalShiftDetails")) {
                           Json details = Json::object();
                           for (const char* key : {"posShiftManagementId", "openingDate", "closingDate", "openingbalance",
                                                   "closingBalance", "currentBalance", "openingStatus", "openingUser",
                                                   "closingUser", "userType", "languageId", "bid"})
                               details[key] = shift.contains(key) ? shift[key] : Json();
+                          if (closingCash) details["currentBalance"] = *closingCash;
                           details["currencyDenomination"] = nullptr;
                           report["terminalShiftDetails"] = details;
                       }

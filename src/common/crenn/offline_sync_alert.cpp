@@ -6,6 +6,7 @@
 #include "common/components/common_button.h"
 #include "common/components/common_loading.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/texts.h"
 #include "common/components/text_view.h"
 #include "common/components/turning_sync_mark.h"
 #include "common/components/view_metrics.h"
@@ -93,6 +94,24 @@ OfflineSyncAlert::OfflineSyncAlert(int page, QWidget* parent)
     stack->setCurrentIndex(tabs ? tabs->index() : 0);
     if (tabs) connect(tabs, &TabController::indexChanged, stack, &QStackedWidget::setCurrentIndex);
     column->addWidget(stack, 1);
+}
+
+QWidget* OfflineSyncAlert::framed(OfflineSyncAlert* view) {
+    auto* frame = new QWidget();
+    frame->setObjectName(QStringLiteral("offlineSyncFrame"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* title = new TitleText({.text = sync_rows::tr("sync_data_label"), .fontSize = 22}, frame);
+    title->setObjectName(QStringLiteral("syncTitle"));
+    auto* band = new QWidget(frame);
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(24, 20, 24, 0);
+    bandLayout->addWidget(title, 1);
+    column->addWidget(band);
+    column->addWidget(view);
+    column->addStretch(1);
+    return frame;
 }
 
 QWidget* OfflineSyncAlert::topRow() {

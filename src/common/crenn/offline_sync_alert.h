@@ -17,6 +17,9 @@ class OfflineSyncAlert : public QWidget {
     Q_OBJECT
 public:
     explicit OfflineSyncAlert(int currentPage = 0, QWidget* parent = nullptr);
+    // What the dialog frame shows: the dialog's name at its top, then the
+    // view, which stands 300 less than the window inside a frame 100 less.
+    static QWidget* framed(OfflineSyncAlert* view);
 
     // The zero-based index of the history page shown.
     int currentPage = 0;

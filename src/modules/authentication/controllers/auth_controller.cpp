@@ -201,11 +201,14 @@ QCoro::Task<> AuthController::login(LoginRequestModal request, LoginCompletion c
             isLoading = false;
             tokenResponse.message = message.value_or(QStringLiteral(""));
             failedToast(trKey(QStringLiteral("user_name_password_incorrect_label")), kLongToast);
+            // A refused password is not left for the cashier to send again.
+            passwordController = QStringLiteral("");
             update({QStringLiteral("login")});
             completion(false, message.value_or(QStringLiteral("")), false);
         } else if (status == 401 || status == 500 || status == 503) {
             failedToast(status == 401 ? trKey(QStringLiteral("user_name_password_incorrect_label")) : noInternet,
                         kLongToast);
+            if (status == 401) passwordController = QStringLiteral("");
             isLoading = false;
             tokenResponse.status = status;
             update({QStringLiteral("login")});

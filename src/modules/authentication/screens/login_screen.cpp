@@ -221,7 +221,12 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     if (auth_) {
         onUpdate(auth_, {QStringLiteral("login-scroll"), QStringLiteral("switch-user"), QStringLiteral("finger-auth")},
                  this, [this] { scheduleRebuild(); });
-        onUpdate(auth_, {QStringLiteral("login")}, this, [this] { refreshLoginButton(); });
+        onUpdate(auth_, {QStringLiteral("login")}, this, [this] {
+            // The field follows a password the sign-in refused and took away.
+            if (auth_ && auth_->passwordController.isEmpty() && !passwordText_->text().isEmpty())
+                passwordText_->setText(QString());
+            refreshLoginButton();
+        });
     }
     if (registry.isRegistered<LanguageController>())
         onUpdate(registry.find<LanguageController>(), {QStringLiteral("language")}, this, [this] { scheduleRebuild(); });

@@ -70,11 +70,9 @@ QWidget* terminals(ReceiveCashController* cash, bool desktop, QWidget* parent) {
             if (guard && at >= 0) guard->setTerminalData(ids.at(at));
         });
         chooser->setObjectName(QStringLiteral("terminalChooser"));
-        if (!desktop) {
-            // The chosen terminal's name takes the row rather than being cut.
-            chooser->setMinimumWidth(0);
-            chooser->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
+        // The chosen terminal's name takes its column rather than being cut.
+        chooser->setMinimumWidth(0);
+        chooser->setMaximumWidth(QWIDGETSIZE_MAX);
         return chooser;
     }, box));
     row->addLayout(own, 1);

@@ -72,15 +72,15 @@ QWidget* ReceiveCash::buildForm() {
             if (cash) cash->amountUpdate(value);
         };
         options.tapOnCurrencyCoin = options.tapOnCurrencyNote;
+        // The notes and coins take the card's free height, so the whole grid
+        // shows at its own proportions rather than squeezed into a strip.
         v->addWidget(new PaymentCurrencyView(
-            cash->currencyListResponse.data.value_or(QList<CurrencyListResponseModal>{}), options, section));
+            cash->currencyListResponse.data.value_or(QList<CurrencyListResponseModal>{}), options, section), 1);
         if (cash->amount > 0)
             v->addWidget(receive_cash_form::requestButton(cash, QStringLiteral("request_label"), section), 0,
                          Qt::AlignHCenter);
-        v->addStretch();
         return section;
-    }, form));
-    column->addStretch();
+    }, form), 1);
     auto* formCard = new CardView({.padding = Spacing::all(10), .width = int(width * 0.65), .child = form});
     row->addWidget(formCard);
     auto* tiles = new RecieveCashRequestsTile(cash_->receivedRequestList, cash_->sentRequestList);

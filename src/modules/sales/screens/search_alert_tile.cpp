@@ -2,7 +2,9 @@
 
 #include "common/components/app_icons.h"
 #include "common/components/box_view.h"
+#include "common/components/texts.h"
 #include "common/components/view_metrics.h"
+#include "platform/translator.h"
 #include "utils/theme_settings/app_theme.h"
 
 #include <QAbstractListModel>
@@ -134,8 +136,16 @@ SearchAlertTile::SearchAlertTile(Params params, QWidget* parent) : QWidget(paren
     list_->setAutoFillBackground(false);
     list_->viewport()->setAutoFillBackground(false);
     column->addWidget(list_);
+    // Over the empty list, while a typed search finds nothing.
+    noResult_ = new BodyText({.text = trKey(QStringLiteral("no_data_found_label")), .textAlign = TextAlign::Center,
+                              .maxLine = 1, .fontSize = 14},
+                             this);
+    noResult_->setObjectName(QStringLiteral("searchNoResult"));
+    noResult_->hide();
+    column->insertWidget(column->indexOf(list_), noResult_);
 
     if (params.onQueryChanged) connect(field_, &QLineEdit::textChanged, this, params.onQueryChanged);
+    connect(field_, &QLineEdit::textChanged, this, [this] { showNoResult(); });
     if (params.onEntryTap)
         connect(list_, &QListView::clicked, this,
                 [tap = params.onEntryTap](const QModelIndex& index) { tap(index.row()); });
@@ -148,6 +158,11 @@ SearchAlertTile::SearchAlertTile(Params params, QWidget* parent) : QWidget(paren
 void SearchAlertTile::setEntries(ItemSearchView entries, bool arabic) {
     model_->set(std::move(entries), arabic);
     list_->scrollToTop();
+    showNoResult();
+}
+
+void SearchAlertTile::showNoResult() {
+    noResult_->setVisible(!field_->text().isEmpty() && model_->rowCount() == 0);
 }
 
 int SearchAlertTile::fieldWidthFor(QSize window) {

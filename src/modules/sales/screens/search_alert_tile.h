@@ -10,6 +10,7 @@
 class QLineEdit;
 class QListView;
 class SearchEntriesModel;
+class TextView;
 
 // The item search card: a search line over a list of catalogue entries, one
 // row of 62 per entry with its label. Each change of the text goes to
@@ -49,7 +50,10 @@ public:
     static constexpr int kPageRows = 100;
 
 private:
+    void showNoResult();
+
     QLineEdit* field_;
     QListView* list_;
+    TextView* noResult_ = nullptr;
     SearchEntriesModel* model_;
 };

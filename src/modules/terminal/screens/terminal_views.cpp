@@ -279,7 +279,7 @@ OpenTermiinalAlert::OpenTermiinalAlert(const QString& openingBalance, QWidget* p
     auto* column = new QVBoxLayout(this);
     column->addWidget(new BodyText({.text = trKey(QStringLiteral("open_terminal_label")) + questionMark(),
                                     .textAlign = TextAlign::Center, .maxLine = 1, .fontSize = 16}));
-    column->addWidget(new BodyText({.text = trKey(QStringLiteral("opening_balance_label")) + QStringLiteral(":") + openingBalance,
+    column->addWidget(new BodyText({.text = trKey(QStringLiteral("opening_balance_label")) + QStringLiteral(": ") + openingBalance,
                                     .textAlign = TextAlign::Center, .maxLine = 1, .fontSize = 14}));
     auto* row = new QHBoxLayout();
     row->addWidget(new SecondaryButton({.height = 40, .text = trKey(QStringLiteral("no_label")), .padding = Spacing::h(16),

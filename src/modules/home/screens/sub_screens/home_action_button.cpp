@@ -141,7 +141,7 @@ void openSyncDialog() {
     frame.width = window.width() - 100;
     frame.height = window.height() - 100;
     frame.tapOutsideCloses = false;
-    alert(new OfflineSyncAlert(0), frame);
+    alert(OfflineSyncAlert::framed(new OfflineSyncAlert(0)), frame);
 }
 
 QWidget* syncTile() {

@@ -20,7 +20,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFont>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -199,6 +201,16 @@ QWidget* NotesDialogBase::buildAddons() {
         qty->setReadOnly(true);
         qty->setFocusPolicy(Qt::NoFocus);
         qty->setAlignment(Qt::AlignCenter);
+        // A count the buttons change, drawn as a value on the row rather than
+        // as an entry box the cashier would try to type into.
+        qty->setFrame(false);
+        QPalette look = qty->palette();
+        look.setColor(QPalette::Base, Qt::transparent);
+        if (ink.isValid()) look.setColor(QPalette::Text, ink);
+        qty->setPalette(look);
+        QFont bold = qty->font();
+        bold.setWeight(QFont::DemiBold);
+        qty->setFont(bold);
         qty->setFixedWidth(60);
         row->bodyLayout()->addWidget(qty);
         if (selected) {
