@@ -378,7 +378,12 @@ void SalesController::processProductList() {
                     entry.taxCategories = item.taxCategories;
                     entry.barcode = item.barcode;
                     entry.notes = item.notes;
-                    entry.selectedUnits = QList<SelectedUnits>{unit};
+                    // An item of one unit shares its unit list with the
+                    // entry: the same list, held once.
+                    if (item.selectedUnits->size() == 1)
+                        entry.selectedUnits = item.selectedUnits;
+                    else
+                        entry.selectedUnits = QList<SelectedUnits>{unit};
                     entry.selectedUnit = unit;
                     entry.itemgroupId = group.itemgroupId;
                     page.append(std::move(entry));
