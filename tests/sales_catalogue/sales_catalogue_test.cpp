@@ -194,6 +194,8 @@ TEST_F(SalesCatalogueTest, GroupedMerchantsLoadTheGroupedCatalogueWithTheExactRe
     ASSERT_TRUE(kofta && kofta->selectedUnits);
     ASSERT_EQ(kofta->selectedUnits->size(), 1);
     EXPECT_TRUE(grills[2].selectedUnits->isSharedWith(*kofta->selectedUnits));
+    // Each page holds its tiles and no spare room for more.
+    for (const auto& page : sales->categoryPages) EXPECT_EQ(page.capacity(), page.size());
     // The tab controller spans the groups.
     ASSERT_TRUE(sales->salesCategoryController);
     EXPECT_EQ(sales->salesCategoryController->length(), 2);

@@ -363,6 +363,13 @@ void SalesController::processProductList() {
         categoryTabs.append(tab);
 
         QList<StoreItemsModel> page;
+        // Sized once: a page grown by appends holds up to half again its
+        // entries in spare room.
+        qsizetype units = 0;
+        if (group.itemList)
+            for (const StoreItemsModel& item : *group.itemList)
+                if (item.selectedUnits) units += item.selectedUnits->size();
+        page.reserve(units);
         if (group.itemList)
             for (const StoreItemsModel& item : *group.itemList) {
                 if (!item.selectedUnits) continue;
