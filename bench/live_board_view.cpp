@@ -3,8 +3,13 @@
 // double on loopback:
 // - one "ORDER-INIT" socket message for a new order, from the message in
 //   hand until the board's grid shows it, painted: within 100 ms;
-// - beside it the first build of the whole board of 500 cells, to the
-//   window painted.
+// - the first build of the board of 500 orders, to the window painted:
+//   within 300 ms;
+// - a switch of the status tab, from the tap's step to the window painted:
+//   within 100 ms.
+// Only the cells of the lines in view are made, so each case also checks
+// that the board shows the order it should and no more cells than its view
+// holds.
 #include "bench_budget.h"
 #include "bench_support.h"
 
@@ -19,6 +24,8 @@
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/live_order/screens/live_order.h"
+#include "modules/live_order/screens/live_order_home.h"
+#include "common/components/texts.h"
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
@@ -138,22 +145,93 @@ int shownCells(const QWidget& window) {
     return n;
 }
 
+// Whether a shown cell carries the order number.
+bool showsOrder(const QWidget& window, const QString& number) {
+    for (QWidget* cell : window.findChildren<QWidget*>(QStringLiteral("liveOrderCell"))) {
+        if (!cell->isVisibleTo(&window)) continue;
+        for (TextView* text : cell->findChildren<TextView*>(QStringLiteral("liveCellNumber")))
+            if (text->text() == number) return true;
+    }
+    return false;
+}
+
+// The number the board's first cell shows.
+QString firstOrderNumber(const ViewTill& t) {
+    if (t.board->visibleOrderList.isEmpty() || !t.board->visibleOrderList.first()) return QString();
+    return LiveOrderScreen::cellLook(*t.board, *t.board->visibleOrderList.first()).orderNumber;
+}
+
+// The region of 1366 x 768 shows under three lines of four cells; with a
+// line made either side that is at most five lines.
+constexpr int kMostCellsMade = 5 * 4;
+
 void BM_BoardFirstBuildOf500(benchmark::State& state) {
     ViewTill& t = viewTill();
+    double wallMs = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
         auto* screen = new LiveOrderScreen();
         t.window.layout()->addWidget(screen);
         settleBoard();
         paintWindow(t.window);
+        wallMs += double(wall.nsecsElapsed()) / 1e6;
+        cpuMs += threadCpuMs() - cpu;
         state.PauseTiming();
-        if (shownCells(t.window) != kViewBoardRows) state.SkipWithError("the board does not show its rows");
+        const int cells = shownCells(t.window);
+        if (cells == 0 || cells > kMostCellsMade || !showsOrder(t.window, firstOrderNumber(t)))
+        {
+            state.SkipWithError("the board does not show its first orders, or made cells it does not show");
+            break;
+        }
         delete screen;
         settleBoard();
         state.ResumeTiming();
     }
-    state.counters["cells"] = kViewBoardRows;
+    state.counters["rows"] = kViewBoardRows;
+    state.counters["ms"] = wallMs / double(state.iterations());
+    state.counters["cpu_ms"] = cpuMs / double(state.iterations());
 }
 BENCHMARK(BM_BoardFirstBuildOf500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The status tab switched as its tap does, between the pending and the
+// accepted tabs of the 500 orders, to the window painted.
+void BM_BoardTabSwitchOf500(benchmark::State& state) {
+    ViewTill& t = viewTill();
+    auto* screen = new LiveOrderScreen();
+    t.window.layout()->addWidget(screen);
+    settleBoard();
+    const QString tabs[] = {QStringLiteral("pending_label"), QStringLiteral("accepted_label")};
+    int turn = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
+        live_tabs::selectTab(*t.board, tabs[turn++ % 2], true);
+        settleBoard();
+        paintWindow(t.window);
+        wallMs += double(wall.nsecsElapsed()) / 1e6;
+        cpuMs += threadCpuMs() - cpu;
+        state.PauseTiming();
+        const int cells = shownCells(t.window);
+        if (cells == 0 || cells > kMostCellsMade || !showsOrder(t.window, firstOrderNumber(t))) {
+            state.SkipWithError("the tab's orders are not on the board, or it made cells it does not show");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    live_tabs::selectTab(*t.board, QStringLiteral("all_label"), true);
+    delete screen;
+    settleBoard();
+    state.counters["rows"] = kViewBoardRows;
+    state.counters["ms"] = wallMs / double(state.iterations());
+    state.counters["cpu_ms"] = cpuMs / double(state.iterations());
+}
+BENCHMARK(BM_BoardTabSwitchOf500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_BoardAfterOneSocketMessage(benchmark::State& state) {
     ViewTill& t = viewTill();
@@ -175,7 +253,6 @@ void BM_BoardAfterOneSocketMessage(benchmark::State& state) {
         m.orderedItems = QList<OrderItemSocket>{{QStringLiteral("Tea"), QStringLiteral("شاي"), 12.0},
                                                {QStringLiteral("Cake"), QStringLiteral("كعكة"), 24.0}};
         const QString text = wire::dump(m.toJson());
-        const int before = int(t.board->visibleOrderList.size());
         state.ResumeTiming();
         QElapsedTimer wall;
         wall.start();
@@ -186,7 +263,7 @@ void BM_BoardAfterOneSocketMessage(benchmark::State& state) {
         wallMs += double(wall.nsecsElapsed()) / 1e6;
         cpuMs += threadCpuMs() - cpu;
         state.PauseTiming();
-        if (shownCells(t.window) != before + 1) {
+        if (!showsOrder(t.window, *m.orderDisplayId)) {
             state.SkipWithError("the new order is not on the board");
             break;
         }
@@ -212,6 +289,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BudgetReporter reporter;
     reporter.limit("BM_BoardAfterOneSocketMessage", "ms", 100.0, "the mean rebuild after one message in ms");
+    reporter.limit("BM_BoardFirstBuildOf500", "ms", 300.0, "the mean first build of 500 orders in ms");
+    reporter.limit("BM_BoardTabSwitchOf500", "ms", 100.0, "the mean tab switch over 500 orders in ms");
     const int result = runWithBudgets(reporter);
     benchmark::Shutdown();
     return result;

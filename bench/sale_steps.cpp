@@ -58,6 +58,15 @@ double residentBytes() {
     return fields.size() > 1 ? fields[1].toDouble() * 4096 : 0;
 }
 
+// Of the resident memory, the pages backed by files (the store's mapped
+// files, the libraries): the rest is the heap and the stacks.
+double residentFileBytes() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 2 ? fields[2].toDouble() * 4096 : 0;
+}
+
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -392,12 +401,17 @@ void BM_SoakThousandSales(benchmark::State& state) {
     SalesController* s = sales();
     till().auth->merchantType = QStringLiteral("RESTAURANT");
     SalePage page;
-    constexpr int kSales = 1000;
+    // SOAK_SALES makes a shorter soak, for a heap profiler's run.
+    const int kSales = qEnvironmentVariableIsSet("SOAK_SALES") ? qEnvironmentVariableIntValue("SOAK_SALES") : 1000;
     const char* names[] = {"save", "make_payment", "pay", "new_order"};
     std::vector<double> steps[4];
     double slowest = 0, slowestCpu = 0;
     int slowestStep = -1, slowestSale = -1, stuck = 0, barGone = 0, unpaid = 0;
     const double before = residentBytes();
+    const double fileBefore = residentFileBytes();
+    // After the first 50 sales the caches are warm: the growth from there on
+    // is what each further sale keeps.
+    double warm = 0, fileWarm = 0;
     // A step awaited for at most 10 s; false when it did not end.
     // A step that did not end is left to run on (its task kept, its end
     // noted where it can still be), so the soak goes on.
@@ -416,6 +430,10 @@ void BM_SoakThousandSales(benchmark::State& state) {
     };
     for (auto _ : state) {
         for (int sale = 0; sale < kSales; ++sale) {
+            if (sale == 50) {
+                warm = residentBytes();
+                fileWarm = residentFileBytes();
+            }
             newCart(s);
             page.draw();
             for (int step = 0; step < 4; ++step) {
@@ -489,7 +507,13 @@ void BM_SoakThousandSales(benchmark::State& state) {
     state.counters["stuck_steps"] = stuck;
     state.counters["bar_gone_after_save"] = barGone;
     state.counters["unpaid"] = unpaid;
-    state.counters["growth_MB"] = (residentBytes() - before) / (1024 * 1024);
+    const double after = residentBytes(), fileAfter = residentFileBytes();
+    state.counters["growth_MB"] = (after - before) / (1024 * 1024);
+    state.counters["growth_file_MB"] = (fileAfter - fileBefore) / (1024 * 1024);
+    if (warm > 0) {
+        state.counters["growth_after_50_MB"] = (after - warm) / (1024 * 1024);
+        state.counters["growth_after_50_file_MB"] = (fileAfter - fileWarm) / (1024 * 1024);
+    }
     if (slowestStep >= 0)
         std::fprintf(stderr, "soak: the slowest step was %s of sale %d: %.1f ms (processor %.1f ms)\n",
                      names[slowestStep], slowestSale, slowest, slowestCpu);

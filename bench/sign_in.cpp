@@ -319,7 +319,8 @@ double processCpuMs() {
 // The child of BM_SignInOfflineFreshProcess: a till started offline on the
 // settings and store an earlier till left in home, its catalogue page drawn.
 // Prints the wall and processor milliseconds from the load's start to the
-// page drawn, and the process's resident memory then (MB).
+// page drawn, and the process's resident memory then (MB), of which file
+// pages, and the live heap (MB).
 int freshOfflineChild(const QString& home, int items) {
     std::optional<double> wallMs, cpuMs;
     {
@@ -330,7 +331,8 @@ int freshOfflineChild(const QString& home, int items) {
         wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         cpuMs = processCpuMs() - cpuStart;
         if (!till.pageShown()) return 3;
-        std::printf("%.3f %.3f %.1f\n", *wallMs, *cpuMs, double(residentBytes()) / 1e6);
+        std::printf("%.3f %.3f %.1f %.1f %.1f\n", *wallMs, *cpuMs, double(residentBytes()) / 1e6,
+                    double(residentFileBytes()) / 1e6, double(heapInUseBytes()) / 1e6);
         std::fflush(stdout);
     }
     return 0;
@@ -339,7 +341,7 @@ int freshOfflineChild(const QString& home, int items) {
 // Offline in a fresh process: an online sign-in leaves the catalogue in the
 // box, then each iteration is a new process that starts from it.
 void BM_SignInOfflineFreshProcess(benchmark::State& state) {
-    std::vector<double> walls, cpus, resident;
+    std::vector<double> walls, cpus, resident, residentFile, heap;
     {
         auto till = std::make_unique<SignedInTill>(int(state.range(0)));
         till->load();
@@ -351,9 +353,10 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--fresh-offline"), home, QString::number(state.range(0))});
-            double wall = 0, cpu = 0, mb = 0;
+            double wall = 0, cpu = 0, mb = 0, fileMb = 0, heapMb = 0;
             if (!child.waitForFinished(300000) || child.exitCode() != 0 ||
-                std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &wall, &cpu, &mb) != 3) {
+                std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf", &wall, &cpu, &mb,
+                            &fileMb, &heapMb) != 5) {
                 state.SkipWithError("the fresh process did not draw the page");
                 break;
             }
@@ -361,8 +364,15 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
             walls.push_back(wall);
             cpus.push_back(cpu);
             resident.push_back(mb);
+            residentFile.push_back(fileMb);
+            heap.push_back(heapMb);
         }
-        QDir(home).removeRecursively();
+        // SIGN_IN_KEEP_HOME keeps the till's folder for a profiler's run of
+        // the child: bench_sign_in --fresh-offline <folder> <items>.
+        if (qEnvironmentVariableIsSet("SIGN_IN_KEEP_HOME"))
+            std::fprintf(stderr, "the till's folder is kept: %s\n", qPrintable(home));
+        else
+            QDir(home).removeRecursively();
     }
     if (walls.empty()) return;
     state.counters["min_ms"] = *std::min_element(walls.begin(), walls.end());
@@ -372,6 +382,8 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
     state.counters["cpu_median_ms"] = median(cpus);
     state.counters["cpu_max_ms"] = *std::max_element(cpus.begin(), cpus.end());
     state.counters["resident_MB"] = median(resident);
+    state.counters["resident_file_MB"] = median(residentFile);
+    state.counters["heap_MB"] = median(heap);
     state.counters["items"] = double(state.range(0));
     if (state.range(0) >= 100000 && median(cpus) > 800)
         overBudget(state, "fresh offline sign-in", "median processor time over 800 ms");

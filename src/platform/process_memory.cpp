@@ -28,6 +28,29 @@ qint64 residentBytes() {
 #endif
 }
 
+qint64 residentFileBytes() {
+#if defined(__linux__)
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 3) return -1;
+    bool ok = false;
+    const qint64 pages = fields[2].toLongLong(&ok);
+    return ok ? pages * sysconf(_SC_PAGESIZE) : -1;
+#else
+    return -1;
+#endif
+}
+
+qint64 heapInUseBytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#else
+    return -1;
+#endif
+}
+
 qint64 peakResidentBytes() {
 #if defined(__linux__)
     // A line "VmHWM:   12345 kB" among others.

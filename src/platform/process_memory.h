@@ -8,6 +8,14 @@
 // not tell.
 qint64 residentBytes();
 
+// Of the resident memory, the pages shared with files (the libraries, mapped
+// files) in bytes; -1 where the platform does not tell.
+qint64 residentFileBytes();
+
+// The bytes the allocator has handed out and not had back (the live heap);
+// -1 where the allocator does not tell.
+qint64 heapInUseBytes();
+
 // The highest resident memory of this process in bytes since it started, or
 // since resetPeakResident; -1 where the platform does not tell.
 qint64 peakResidentBytes();

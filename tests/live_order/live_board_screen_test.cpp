@@ -31,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <qcorotimer.h>
@@ -399,6 +401,57 @@ TEST_F(LiveBoardScreenTest, GridColumnsFollowTheScreen) {
         int columns;
     } cases[] = {{{1050, 1400}, 2}, {{1051, 1400}, 4}, {{600, 900}, 2}, {{800, 600}, 4}, {{1366, 768}, 4}};
     for (const auto& c : cases) EXPECT_EQ(LiveOrderScreen::gridColumns(c.screen), c.columns) << c.screen.width();
+}
+
+// A day of 60 orders: the board makes cells only for the lines in its view,
+// and a scroll to the end shows the last orders in their places (mirrored in
+// Arabic); a tap there opens the order it shows.
+TEST_F(LiveBoardScreenTest, LongDayMakesOnlyTheCellsInView) {
+    auto& rows = backend->state()["live_orders"]["counterOrders"];
+    const TestBackend::Json demo = rows;
+    rows = TestBackend::Json::array();
+    for (int i = 0; i < 60; ++i) {
+        TestBackend::Json row = demo[size_t(i) % demo.size()];
+        row["displayOrderId"] = std::to_string(5000 + i);
+        row["orderId"] = "ORD-" + std::to_string(5000 + i);
+        row["orderStatus"] = "A";
+        rows.push_back(row);
+    }
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        openBoard();
+        const auto made = [&] { return host->findChildren<BoxView*>(QStringLiteral("liveOrderCell")).size(); };
+        // The last of the reply first; under three lines of four in view, and
+        // a line made beyond it.
+        ASSERT_FALSE(cells().isEmpty());
+        EXPECT_EQ(cellNumbers().first(), "5059");
+        EXPECT_LE(made(), 20);
+        auto* region = host->findChild<QScrollArea*>(QStringLiteral("liveOrderRegion"));
+        ASSERT_TRUE(region);
+        region->verticalScrollBar()->setValue(region->verticalScrollBar()->maximum());
+        flush();
+        EXPECT_LE(made(), 20);
+        EXPECT_EQ(cellNumbers().last(), "5000");
+        // The last order sits in the grid's fourth column: at the far end of
+        // the reading direction.
+        BoxView* last = cellOf("5000");
+        ASSERT_TRUE(last);
+        const int columnX = last->geometry().x();
+        if (QString::fromLatin1(locale) == "en_EN")
+            EXPECT_EQ(columnX, 3 * last->width());
+        else
+            EXPECT_EQ(columnX, 0);
+        EXPECT_EQ(last->property("index").toInt(), 59);
+        EXPECT_EQ(last->geometry().y(), 14 * LiveOrderScreen::kCellHeight);
+        tapCell("5000");
+        EXPECT_EQ(cardPart<QLabel>(QStringLiteral("liveCardNumber"))->text(), "5000");
+        // Back at the top, the first orders are there again.
+        region->verticalScrollBar()->setValue(0);
+        flush();
+        EXPECT_EQ(cellNumbers().first(), "5059");
+        EXPECT_LE(made(), 20);
+    }
 }
 
 TEST_F(LiveBoardScreenTest, MerchantTypeHidesTakeOutCellsOrBadges) {

@@ -5,6 +5,11 @@
 #include "modules/printer/capture/captured_image.h"
 #include "modules/printer/model/printer_model.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+#include <memory>
+#include <optional>
+
 using namespace print_fixture;
 
 namespace {
@@ -164,6 +169,32 @@ TEST_F(CaptureTest, CallPrintFnSkipsRetailStoresOnTheDesktop) {
 // longer than a frame for a long receipt: each is made on a worker, so the
 // task hands the interface thread back to its event loop at once, and what
 // it gives is what the conversion in place gives.
+// Every worker of the shared pool busy for as long as it lives: work handed
+// to the pool waits until it is gone.
+class HeldWorkers {
+public:
+    HeldWorkers() : count_(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < count_; ++i)
+            QThreadPool::globalInstance()->start([gates = gates_] {
+                gates->started.release();
+                gates->open.acquire();
+            });
+        gates_->started.acquire(count_);
+    }
+    ~HeldWorkers() { gates_->open.release(count_); }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+private:
+    struct Gates {
+        QSemaphore started;
+        QSemaphore open;
+    };
+    int count_;
+    // Shared with the held workers, which let go of it after this is gone.
+    std::shared_ptr<Gates> gates_ = std::make_shared<Gates>();
+};
+
 TEST_F(CaptureTest, StripConversionsLeaveTheInterfaceThreadFree) {
     layOut(370);
     const std::optional<QImage> image = runTask(sales->amountCapture->captureImage(std::chrono::milliseconds(0)));
@@ -171,16 +202,24 @@ TEST_F(CaptureTest, StripConversionsLeaveTheInterfaceThreadFree) {
     const QByteArray png = captured_image::png(*image);
     ASSERT_TRUE(isPng(png));
 
+    // The pool's workers are held while each task starts, so a conversion
+    // made in place would show as a ready task; let go, the worker makes it.
+    std::optional<HeldWorkers> held(std::in_place);
     auto encoding = captured_image::pngOnWorker(*image);
     EXPECT_FALSE(encoding.isReady());
+    held.reset();
     EXPECT_EQ(runTask(std::move(encoding)), png);
 
+    held.emplace();
     auto reducing = captured_image::reducedOnWorker(png);
     EXPECT_FALSE(reducing.isReady());
+    held.reset();
     EXPECT_EQ(runTask(std::move(reducing)), captured_image::reduced(png));
 
+    held.emplace();
     auto both = captured_image::stripFormsOnWorker(png, 100);
     EXPECT_FALSE(both.isReady());
+    held.reset();
     const captured_image::StripForms forms = runTask(std::move(both));
     EXPECT_EQ(forms.reduced, captured_image::reduced(png));
     EXPECT_EQ(forms.jpeg, captured_image::jpeg(QImage::fromData(png, "PNG"), 100));

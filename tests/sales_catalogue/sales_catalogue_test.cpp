@@ -186,6 +186,16 @@ TEST_F(SalesCatalogueTest, GroupedMerchantsLoadTheGroupedCatalogueWithTheExactRe
         EXPECT_FALSE(tile.itemCode);
         EXPECT_TRUE(tile.notes || tile.itemId != "1001");
     }
+    // The tile of an item of one unit holds its item's unit list, not a copy:
+    // a large catalogue is not held twice.
+    const StoreItemsModel* kofta = nullptr;
+    for (const StoreItemsModel& item : *(*sales->productListResponse.data)[0].itemList)
+        if (item.itemId == "1002") kofta = &item;
+    ASSERT_TRUE(kofta && kofta->selectedUnits);
+    ASSERT_EQ(kofta->selectedUnits->size(), 1);
+    EXPECT_TRUE(grills[2].selectedUnits->isSharedWith(*kofta->selectedUnits));
+    // Each page holds its tiles and no spare room for more.
+    for (const auto& page : sales->categoryPages) EXPECT_EQ(page.capacity(), page.size());
     // The tab controller spans the groups.
     ASSERT_TRUE(sales->salesCategoryController);
     EXPECT_EQ(sales->salesCategoryController->length(), 2);

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <cmath>
@@ -402,6 +403,7 @@ void LiveOrderScreen::buildOrderRegion(QWidget* parent) {
     bodyColumn->addWidget(jahez_, 0, Qt::AlignTop | Qt::AlignLeading);
     bodyColumn->addStretch(1);
     area_->setWidget(body);
+    connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeShownCells(); });
     column->addWidget(area_);
     column->addStretch(1);
 }
@@ -425,19 +427,46 @@ void LiveOrderScreen::layOutOrders() {
         empty_->setObjectName(QStringLiteral("liveBoardEmpty"));
         static_cast<QVBoxLayout*>(orders_->layout())->insertWidget(0, empty_);
     }
-    // The cells stay where they are and move to their new places: only a
-    // cell whose look changed is made again.
+    // The rows are kept and only the lines the region shows get cells, so a
+    // board of hundreds of orders opens and changes tab as fast as one of a
+    // few; a scroll makes the cells of the lines it brings in.
+    rows_ = rows;
+    const int columns = gridColumns(screen);
+    const int cellWidth = std::max(60, (boardWidth_ - 40) / columns);
+    const int lines = (int(rows.size()) + columns - 1) / columns;
+    grid_->setFixedSize(columns * cellWidth, lines * kCellHeight);
+    placeShownCells();
+    jahez_->rebuild(boardWidth_);
+}
+
+void LiveOrderScreen::placeShownCells() {
+    const QSize screen = ViewMetrics::windowSize();
     const int columns = gridColumns(screen);
     const int cellWidth = std::max(60, (boardWidth_ - 40) / columns);
     const bool mirrored = layoutIsRightToLeft();
-    QHash<const LiveOrderList*, KeptCell> next;
-    for (int i = 0; i < rows.size(); ++i) {
-        const LiveOrderController::Row& row = rows.at(i);
-        if (!row) continue;
+    // The lines in the region's view and one either side, so a short scroll
+    // finds its cells made.
+    const int top = area_->verticalScrollBar()->value();
+    const int viewHeight = std::max(area_->viewport()->height(), area_->height());
+    const int firstLine = std::max(0, top / kCellHeight - 1);
+    const int lastLine = (top + viewHeight) / kCellHeight + 1;
+    const int first = std::min(int(rows_.size()), firstLine * columns);
+    const int end = std::min(int(rows_.size()), (lastLine + 1) * columns);
+    // The cells stay where they are and move to their new places: only a
+    // cell whose look changed is made again.
+    QMultiHash<const LiveOrderList*, KeptCell> next;
+    for (int i = first; i < end; ++i) {
+        const LiveOrderController::Row& row = rows_.at(i);
+        if (!row || !board_) continue;
         const LiveCellLook look = cellLook(*board_, *row);
         QWidget* cell = nullptr;
-        const auto old = kept_.find(row.get());
-        if (old != kept_.end() && old->view && old->look == look && old->width == cellWidth) {
+        // A row listed twice has a cell for each place: any of its cells
+        // that draws this look will do.
+        auto old = kept_.find(row.get());
+        while (old != kept_.end() && old.key() == row.get() &&
+               !(old->view && old->look == look && old->width == cellWidth))
+            ++old;
+        if (old != kept_.end() && old.key() == row.get()) {
             cell = old->view;
             kept_.erase(old);
         } else {
@@ -457,8 +486,7 @@ void LiveOrderScreen::layOutOrders() {
         cell->setGeometry(mirrored ? columns * cellWidth - x - cellWidth : x, (i / columns) * kCellHeight, cellWidth,
                           kCellHeight);
         cell->show();
-        // A row listed twice gets a cell of its own for each place.
-        if (!next.contains(row.get())) next.insert(row.get(), KeptCell{cell, look, cellWidth});
+        next.insert(row.get(), KeptCell{cell, look, cellWidth});
     }
     for (const KeptCell& unused : std::as_const(kept_))
         if (unused.view) {
@@ -466,9 +494,6 @@ void LiveOrderScreen::layOutOrders() {
             unused.view->deleteLater();
         }
     kept_ = std::move(next);
-    const int lines = (int(rows.size()) + columns - 1) / columns;
-    grid_->setFixedSize(columns * cellWidth, lines * kCellHeight);
-    jahez_->rebuild(boardWidth_);
 }
 
 QWidget* LiveOrderScreen::orderCell(const LiveCellLook& look, int width, int height,

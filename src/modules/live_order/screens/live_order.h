@@ -96,6 +96,8 @@ private:
     QWidget* buildSearchBar();
     void buildOrderRegion(QWidget* parent);
     void layOutOrders();
+    // Cells for the rows of the lines in view; the others have none.
+    void placeShownCells();
     QWidget* buildDateContent();
     QWidget* cellFor(const LiveOrderController::Row& row, int index, int width);
 
@@ -119,6 +121,8 @@ private:
         LiveCellLook look;
         int width = 0;
     };
-    QHash<const LiveOrderList*, KeptCell> kept_;
+    QMultiHash<const LiveOrderList*, KeptCell> kept_;
+    // The rows of the last build, in grid order.
+    QList<LiveOrderController::Row> rows_;
     QPointer<QWidget> datePage_;
 };

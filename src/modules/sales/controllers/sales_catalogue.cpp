@@ -363,6 +363,13 @@ void SalesController::processProductList() {
         categoryTabs.append(tab);
 
         QList<StoreItemsModel> page;
+        // Sized once: a page grown by appends holds up to half again its
+        // entries in spare room.
+        qsizetype units = 0;
+        if (group.itemList)
+            for (const StoreItemsModel& item : *group.itemList)
+                if (item.selectedUnits) units += item.selectedUnits->size();
+        page.reserve(units);
         if (group.itemList)
             for (const StoreItemsModel& item : *group.itemList) {
                 if (!item.selectedUnits) continue;
@@ -378,7 +385,12 @@ void SalesController::processProductList() {
                     entry.taxCategories = item.taxCategories;
                     entry.barcode = item.barcode;
                     entry.notes = item.notes;
-                    entry.selectedUnits = QList<SelectedUnits>{unit};
+                    // An item of one unit shares its unit list with the
+                    // entry: the same list, held once.
+                    if (item.selectedUnits->size() == 1)
+                        entry.selectedUnits = item.selectedUnits;
+                    else
+                        entry.selectedUnits = QList<SelectedUnits>{unit};
                     entry.selectedUnit = unit;
                     entry.itemgroupId = group.itemgroupId;
                     page.append(std::move(entry));
