@@ -4,6 +4,7 @@
 // refresh and the reservation day, in Arabic and English; and the gallery
 // pictures of the board with its card (build/gallery).
 
+#include "support/fault_proxy.h"
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
@@ -24,6 +25,7 @@
 #include "modules/printer/dispatch/print_job.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
+#include "utils/detached_task.h"
 #include "utils/languages/app_locale.h"
 #include "utils/theme_settings/app_theme.h"
 
@@ -137,9 +139,11 @@ protected:
 
     // The board beside its card, as the desktop board page places them,
     // after the board's start has loaded the day.
-    void openBoard(const QString& tab = QStringLiteral("all_label")) {
+    // Without waitForStart the board is shown while its start still runs.
+    void openBoard(const QString& tab = QStringLiteral("all_label"), bool waitForStart = true) {
         board->selectedStatusTab = tab;
-        runTask(board->initLiveOrder());
+        if (waitForStart) runTask(board->initLiveOrder());
+        else runDetached(board->initLiveOrder(), QStringLiteral("the board's start"));
         delete host;
         host = new QWidget(&window);
         auto* row = new QHBoxLayout(host);
@@ -723,6 +727,45 @@ TEST_F(LiveBoardScreenTest, RefreshKeepsTheTab) {
     EXPECT_EQ(searchEdit()->text(), "");
     EXPECT_EQ(backend->requestsTo(QStringLiteral("api/auth/erp/counter/list-pending-orders")).size(), 1);
     EXPECT_EQ(backend->requestsTo(QStringLiteral("api/online/counter/reservation/list")).size(), 0);
+}
+
+// The board opened while the backend took its requests and answered none:
+// once it answers again, the refresh loads what the start could not (the
+// reservations it still waits for, the partner's orders it never reached)
+// and the board ends its wait, without being reopened.
+TEST_F(LiveBoardScreenTest, ARefreshAfterTheBackendAnswersAgainLoadsWhatTheStartCouldNot) {
+    FaultProxy proxy(backend->httpPort());
+    ASSERT_TRUE(proxy.start());
+    InstallationSettings::instance().baseUrl = proxy.baseUrl();
+    // The start's unanswered requests end by time-out before the test ends.
+    DioServices::setTimeouts(DioServices::connectTimeout(), std::chrono::seconds(3));
+    struct Restore {
+        ~Restore() { DioServices::resetTimeouts(); }
+    } restore;
+    const QString kJahezList = QStringLiteral("api/erp/deliverypartner/jahez/list_orders");
+    proxy.setDefault(FaultProxy::Fault::NoAnswer);
+    openBoard(QStringLiteral("all_label"), /*waitForStart=*/false);
+    ASSERT_TRUE(waitUntil([&] { return proxy.requestsSeen() == 1; }, 60000));
+    EXPECT_TRUE(board->isLoading);
+
+    proxy.setDefault(FaultProxy::Fault::None);
+    backend->clearLog();
+    tapNamed(QStringLiteral("liveRefreshButton"));
+    ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(kJahezList).size() == 1; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !board->isLoading && cells().size() == 7; }, 60000));
+    EXPECT_EQ(board->reservationList.size(), 4);
+    EXPECT_EQ(backend->requestsTo(QStringLiteral("api/online/counter/reservation/list")).size(), 1);
+    EXPECT_EQ(backend->requestsTo(QStringLiteral("api/auth/erp/counter/list-pending-orders")).size(), 1);
+
+    // The start's own request ends by time-out and changes nothing: the
+    // start has given way to the refresh and loads no more.
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }, 60000));
+    flush();
+    EXPECT_FALSE(board->isLoading);
+    EXPECT_EQ(cells().size(), 7);
+    EXPECT_EQ(board->reservationList.size(), 4);
+    EXPECT_EQ(backend->requestsTo(QStringLiteral("api/auth/erp/counter/list-pending-orders")).size(), 1);
+    EXPECT_EQ(backend->requestsTo(kJahezList).size(), 1);
 }
 
 TEST_F(LiveBoardScreenTest, DateDialogListsThePickedDay) {

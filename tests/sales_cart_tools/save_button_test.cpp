@@ -7,6 +7,7 @@
 #include "common/components/text_view.h"
 #include "modules/authentication/models/user_data.h"
 #include "modules/sales/screens/sub_screens/save_order_button.h"
+#include "support/fault_proxy.h"
 
 namespace {
 
@@ -190,6 +191,77 @@ TEST_F(SaveButtonTest, ATapWhileTheBackendIsStoppedGoesOfflineAndTheNextTapSaves
     EXPECT_EQ(saved.offlineItemId, "ERI1001");
     EXPECT_EQ(saved.purchaseCount, "2");
     EXPECT_TRUE(failedToasts().isEmpty());
+}
+
+// A backend that takes the connection and never answers would hold the
+// spinner for the whole receive time-out. Past a bound the cashier may stop
+// waiting; the save then counts as one whose reply never came, and the next
+// tap looks among the pending orders before the cart may go again.
+TEST_F(SaveButtonTest, AnUnansweredSaveCanBeStoppedAndTheNextTapLooksForItFirst) {
+    FaultProxy proxy(backend->httpPort());
+    ASSERT_TRUE(proxy.start());
+    InstallationSettings::instance().baseUrl = proxy.baseUrl();
+    proxy.setFilter([](const QString& path) { return path == kInit; });
+    sales->saveWaitBound = std::chrono::milliseconds(1500);
+    const QString kPending = "api/auth/erp/counter/list-pending-orders/by-counter/lite";
+    struct Case {
+        const char* locale;
+        FaultProxy::Fault fault;
+        bool booked; // the backend booked the save it never answered
+    };
+    for (const Case& c : {Case{"ar_SA", FaultProxy::Fault::NoAnswer, false},
+                          Case{"en_EN", FaultProxy::Fault::TakenNoAnswer, true}}) {
+        SCOPED_TRACE(c.locale);
+        useLanguage(c.locale);
+        freshOrder();
+        for (auto& order : backend->state()["orders"]) order["paymentStatus"] = "P"; // none pending before
+        proxy.queue({c.fault});
+        tapSave();
+        flush();
+        // The spinner stands alone at first: a short wait offers no way out.
+        ASSERT_TRUE(button->findChild<QWidget*>("saveOrderLoading"));
+        EXPECT_FALSE(button->findChild<QWidget*>("stopWaitingButton"));
+        ASSERT_TRUE(waitUntil([&] { return button->findChild<QWidget*>("stopWaitingButton") != nullptr; }, 60000));
+        auto* stop = button->findChild<SecondaryColoredButton*>("stopWaitingButton");
+        auto* loading = button->findChild<QWidget*>("saveOrderLoading");
+        ASSERT_TRUE(stop && loading);
+        EXPECT_EQ(stop->label()->text(), t("stop_waiting_label"));
+        EXPECT_NE(stop->label()->text(), "stop_waiting_label");
+        // The stop stands before the spinner: right of it in Arabic.
+        EXPECT_EQ(stop->mapTo(button, QPoint()).x() > loading->mapTo(button, QPoint()).x(),
+                  QString(c.locale) == "ar_SA");
+        EXPECT_TRUE(sales->isLoading);
+
+        tapIn(button, "stopWaitingButton");
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(failedToasts(), QStringList{t("error_label") + " / " + t("save_outcome_unknown_label")});
+        EXPECT_EQ(status(), "INITORDER");
+        EXPECT_TRUE(common->isOnline); // a slow backend is no outage
+        flush();
+        EXPECT_TRUE(button->findChild<QWidget*>("saveOrderButton"));
+        EXPECT_FALSE(button->findChild<QWidget*>("stopWaitingButton"));
+        ASSERT_TRUE(waitUntil([&] { return posts(kInit) == (c.booked ? 1 : 0); }));
+
+        // The next tap reads the pending orders first and sends the cart
+        // only when the unanswered save is not among them.
+        clearToasts();
+        const int pathsBefore = int(proxy.paths().size());
+        tapSave();
+        ASSERT_TRUE(settled());
+        const QStringList paths = proxy.paths().mid(pathsBefore);
+        ASSERT_FALSE(paths.isEmpty());
+        EXPECT_EQ(paths.first(), kPending);
+        EXPECT_EQ(posts(kInit), 1);
+        if (c.booked) {
+            EXPECT_EQ(status(), "INITORDER");
+            ASSERT_EQ(failedToasts().size(), 1);
+            EXPECT_TRUE(failedToasts().first().contains(t("save_found_pending_label").section("%1", 0, 0)))
+                << qPrintable(failedToasts().first());
+        } else {
+            EXPECT_EQ(status(), "SAVEORDER");
+            EXPECT_TRUE(failedToasts().isEmpty());
+        }
+    }
 }
 
 TEST_F(SaveButtonTest, TheCompletionsSetTheStatusAndOnlyAMadeReservationOrderReturnsToThePlanner) {

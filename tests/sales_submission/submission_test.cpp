@@ -245,8 +245,11 @@ TEST_F(SubmissionTest, ASaveWithoutAnAnswerIsLookedForAmongThePendingOrdersBefor
     cart("2");
     EXPECT_EQ(save(), std::optional<bool>(false));
     EXPECT_EQ(backend->requestsTo(kInitPath).size(), 1);
-    EXPECT_TRUE(failedToasts().contains(tr("error_label") + " / " + tr("save_outcome_unknown_label") + " / 4"));
     EXPECT_FALSE(common->isOnline); // taken and dropped before a reply: an outage
+    // Said so, with the look that comes first: no second order on the till.
+    EXPECT_TRUE(
+        failedToasts().contains(tr("error_label") + " / " + tr("save_outcome_unknown_offline_label") + " / 4"));
+    EXPECT_FALSE(failedToasts().contains(tr("error_label") + " / " + tr("save_outcome_unknown_label") + " / 4"));
     cart("2");
     EXPECT_EQ(save(), std::optional<bool>(false));
     EXPECT_EQ(backend->requestsTo(kInitPath).size(), 1);
@@ -266,7 +269,8 @@ TEST_F(SubmissionTest, ASaveWithoutAnAnswerIsLookedForAmongThePendingOrdersBefor
     cart("3");
     EXPECT_EQ(save(), std::optional<bool>(true));
     EXPECT_EQ(backend->requestsTo(kInitPath).size(), 2);
-    EXPECT_TRUE(failedToasts().contains(tr("error_label") + " / " + tr("save_outcome_unknown_label") + " / 4"));
+    EXPECT_TRUE(
+        failedToasts().contains(tr("error_label") + " / " + tr("save_outcome_unknown_offline_label") + " / 4"));
     // The outage's own toast and the unknown outcome; the look found nothing to tell.
     EXPECT_EQ(failedToasts().size(), 2);
 }

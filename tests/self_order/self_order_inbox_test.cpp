@@ -2,6 +2,7 @@
 // lines, accepting and rejecting with the message to the other tills, and
 // the calls that fail or whose replies come too late.
 
+#include "support/fault_proxy.h"
 #include "support/test_support.h"
 
 #include "common/services/dio_services.h"
@@ -183,6 +184,35 @@ TEST_F(SelfOrderInboxTest, AFailedOrUnreadableListKeepsTheInboxAndSaysSo) {
         EXPECT_FALSE(inbox->isLoading) << c.name;
         EXPECT_EQ(failedToasts(), QStringList{QString::fromUtf8(c.toast)}) << c.name;
     }
+}
+
+// The backend took the inbox's list request and never answered: once it
+// answers again, the refresh lists the orders and the inbox's wait ends with
+// it, while the first request still waits for its time-out.
+TEST_F(SelfOrderInboxTest, ARefreshAfterAnUnansweredLoadListsTheOrdersAndEndsTheWait) {
+    FaultProxy proxy(backend->httpPort());
+    ASSERT_TRUE(proxy.start());
+    InstallationSettings::instance().baseUrl = proxy.baseUrl();
+    DioServices::setTimeouts(DioServices::connectTimeout(), std::chrono::seconds(10));
+    struct Restore {
+        ~Restore() { DioServices::resetTimeouts(); }
+    } restore;
+    proxy.queue({FaultProxy::Fault::NoAnswer});
+    runDetached(inbox->getSelfOrdersList(), QStringLiteral("the unanswered load"));
+    ASSERT_TRUE(waitUntil([&] { return proxy.requestsSeen() == 1; }, 60000));
+    EXPECT_TRUE(inbox->isLoading);
+
+    runDetached(inbox->getSelfOrdersList(), QStringLiteral("the refresh"));
+    ASSERT_TRUE(waitUntil([&] { return !inbox->selfOrderList.isEmpty(); }, 60000));
+    EXPECT_EQ(refs(), (QStringList{"SO-1002", "SO-1001", "SO-1003"}));
+    EXPECT_FALSE(inbox->isLoading);
+
+    // Its time-out changes nothing and tells nothing.
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(inbox->isLoading);
+    EXPECT_EQ(refs(), (QStringList{"SO-1002", "SO-1001", "SO-1003"}));
+    EXPECT_TRUE(failedToasts().isEmpty());
 }
 
 TEST_F(SelfOrderInboxTest, PickingAnOrderLoadsItsLinesOntoTheCard) {

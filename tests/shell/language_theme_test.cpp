@@ -192,8 +192,10 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     // A save whose reply never came, and the look among the pending orders
     // that settles it before the cart is saved again.
     keys << "save_outcome_unknown_label"
+         << "save_outcome_unknown_offline_label"
          << "save_found_pending_label"
-         << "save_check_failed_label";
+         << "save_check_failed_label"
+         << "stop_waiting_label";
     // The network printer dialog: its test print, receipts and kitchen
     // groups, and what keeps an entry from being saved.
     keys << "test_print_label"

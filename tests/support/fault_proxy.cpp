@@ -148,6 +148,7 @@ void FaultProxy::handle(QTcpSocket* client, QByteArray request, Fault fault) {
               false);
         return;
     case Fault::NoAnswer: return;
+    case Fault::TakenNoAnswer: forward(std::move(request), [](QByteArray) {}); return;
     case Fault::ResetBeforeReply: close(); return;
     case Fault::DropMidRequest: close(); return;
     case Fault::DropBeforeReply:

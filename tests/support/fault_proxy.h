@@ -30,6 +30,7 @@ public:
         ServerError,      // HTTP 500 from a backend that stored nothing
         BadGateway,       // HTTP 502 from a gateway whose backend stored nothing
         NoAnswer,         // the request is read and never answered; the connection stays open
+        TakenNoAnswer,    // the backend takes the request and answers; the till never hears back, the connection stays open
         Duplicate,        // the backend gets the request twice; the till gets the first reply
         ResetBeforeReply, // the connection is reset once the request is read; the backend sees nothing
     };

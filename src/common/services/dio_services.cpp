@@ -57,7 +57,8 @@ QNetworkAccessManager* nam() {
 // both ended by us. Dropped: the connection was made and then closed or reset
 // before any of a reply came (a proxy or a load balancer in front of a
 // backend that is down, or one that gave up waiting for it).
-enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Dropped, Unknown, Refused, TooLarge, Other };
+// Stopped: the caller stopped waiting (DioStop).
+enum class Failure { None, ConnectTimeout, ReceiveTimeout, ConnectionError, Dropped, Unknown, Refused, TooLarge, Stopped, Other };
 
 struct Attempt {
     std::optional<DioResponse> response;
@@ -161,7 +162,8 @@ bool unreachableFailure(Failure failure) {
 QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, bool withToken,
                               DioServices::Progress progress,
                               DioServices::ReplyForm form = DioServices::ReplyForm::Decoded, bool probe = false,
-                              QByteArray contentType = QByteArrayLiteral("application/json")) {
+                              QByteArray contentType = QByteArrayLiteral("application/json"),
+                              QPointer<DioStop> stop = {}) {
     ++gTransfersInFlight;
     struct InFlight {
         ~InFlight() { --gTransfersInFlight; }
@@ -214,6 +216,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     };
     QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] { endWith(Failure::ConnectTimeout); });
     QObject::connect(&receiveTimer, &QTimer::timeout, reply, [&] { endWith(Failure::ReceiveTimeout); });
+    if (stop) QObject::connect(stop.data(), &DioStop::stopped, reply, [&] { endWith(Failure::Stopped); });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, markConnected);
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
         if (sent > 0) markConnected();
@@ -290,6 +293,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     }
     if (attempt.failure != Failure::None && !probe) {
         const QString why = attempt.failure == Failure::ReceiveTimeout   ? QStringLiteral("no reply in time")
+                            : attempt.failure == Failure::Stopped        ? QStringLiteral("its caller stopped waiting")
                             : attempt.failure == Failure::ConnectTimeout ? QStringLiteral("no connection in time")
                             : (attempt.failure == Failure::Refused || attempt.failure == Failure::TooLarge)
                                 ? QStringLiteral("refused: ") + refusal
@@ -446,6 +450,7 @@ const Json& DioResult::data() const {
 }
 
 DioServices::DioServices() = default;
+DioServices::DioServices(DioStop* stop) : stop_(stop) {}
 
 void DioServices::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
     gConnectTimeout = connect;
@@ -502,7 +507,8 @@ QCoro::Task<DioResult> DioServices::get(QString path) {
 QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
                                               ReplyForm form, QByteArray contentType, bool quiet) {
     const bool isPost = method == "POST";
-    Attempt attempt = co_await transfer(method, path, body, true, progress, form, false, contentType);
+    const QPointer<DioStop> stop = stop_; // this client may be gone once the call waits
+    Attempt attempt = co_await transfer(method, path, body, true, progress, form, false, contentType, stop);
     bool renewed = true;
     bool renewalUnreachable = false;
     if (attempt.response && attempt.response->statusCode == 401) {
@@ -518,7 +524,7 @@ QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, Q
         }
         // One repeat, and only with a renewed token; a failed renewal has
         // already signed the user out.
-        if (renewed) attempt = co_await transfer(method, path, body, true, progress, form, false, contentType);
+        if (renewed) attempt = co_await transfer(method, path, body, true, progress, form, false, contentType, stop);
     }
     // The backend went out of reach between the 401 and the renewal: the
     // request was not acted on, and the session stands until it answers.

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -54,6 +56,19 @@ private:
     std::variant<DioResponse, APIErrorResponse, VpnRefusal> value_;
 };
 
+// Lets the one who holds it end a call's wait for its reply: the request is
+// aborted and the call comes back as one sent without an answer (an error
+// result that is not unreachable), which the backend may have acted on. It
+// is no outage: the till stays online.
+class DioStop : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void stop() { emit stopped(); }
+signals:
+    void stopped();
+};
+
 // The one REST client of the till. Every path is relative to the backend's
 // base address (a leading "/" is allowed). The bearer token is read from the
 // session at send time; an HTTP 401 renews the token pair once (one renewal
@@ -73,6 +88,8 @@ public:
     enum class ReplyForm { Decoded, Bytes, CatalogueBytes };
 
     DioServices();
+    // Its calls end when stop emits stopped (a stop gone meanwhile ends nothing).
+    explicit DioServices(DioStop* stop);
 
     // Token-bearing POST; refused while a VPN is up.
     QCoro::Task<DioResult> post(Json body, QString path, Progress onReceiveProgress = {},
@@ -142,4 +159,5 @@ private:
     QCoro::Task<DioResult> tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
                                      ReplyForm form, QByteArray contentType = "application/json",
                                      bool quiet = false);
+    QPointer<DioStop> stop_;
 };

@@ -73,8 +73,9 @@ QCoro::Task<> LiveOrderController::initLiveOrder() {
     }
     update({QStringLiteral("cart-update"), QStringLiteral("live-order-update"), QStringLiteral("sales-types")});
     clearItemsFromCart();
+    const quint64 run = ++boardRuns_;
     co_await getReservOrdersList(currentDay().toString(dateFormat));
-    if (!self) co_return;
+    if (!self || run != boardRuns_) co_return;
     LivePendingOrderListRequestModel request;
     if (Registry::instance().isRegistered<AuthController>()) {
         AuthController* auth = registered<AuthController>();
@@ -83,8 +84,24 @@ QCoro::Task<> LiveOrderController::initLiveOrder() {
     }
     request.status = QStringLiteral("ALL");
     co_await getLiveOrdersList(request);
-    if (!self) co_return;
+    if (!self || run != boardRuns_) co_return;
     co_await getJahizOrdersList(request);
+}
+
+QCoro::Task<> LiveOrderController::refreshLiveOrders(LivePendingOrderListRequestModel request) {
+    QPointer<LiveOrderController> self(this);
+    const quint64 run = ++boardRuns_;
+    if (!reservationsListed_) {
+        // Named first: a conditional's temporary inside a co_await is not
+        // destroyed reliably by every compiler.
+        QString day = reservationDay_;
+        if (day.isEmpty()) day = currentDay().toString(dateFormat);
+        co_await getReservOrdersList(std::move(day));
+        if (!self || run != boardRuns_) co_return;
+    }
+    co_await getLiveOrdersList(request);
+    if (!self || run != boardRuns_) co_return;
+    if (!jahezListed_) co_await getJahizOrdersList(request);
 }
 
 QCoro::Task<> LiveOrderController::getLiveOrdersList(LivePendingOrderListRequestModel request) {
@@ -245,6 +262,8 @@ LiveOrderController::Row LiveOrderController::reservationRow(const ReservationLi
 QCoro::Task<> LiveOrderController::getReservOrdersList(QString day) {
     QPointer<LiveOrderController> self(this);
     const quint64 load = ++reservationLoads_;
+    reservationsListed_ = false;
+    reservationDay_ = day;
     // Kept for a load that fails: the board goes on showing what it had.
     const QList<ReservationListModel> previousReservations = reservationList;
     const QList<Row> previousShown = visibleOrderList;
@@ -271,6 +290,7 @@ QCoro::Task<> LiveOrderController::getReservOrdersList(QString day) {
                                                      : reservationListFromjson(wire::dump(*data));
             std::reverse(listed.begin(), listed.end());
             reservationList = std::move(listed);
+            reservationsListed_ = true;
             update({QStringLiteral("pending-view"), QStringLiteral("pending-order-update")});
         } catch (const WireError& e) {
             qWarning("Live orders: the reservations could not be read: %s", e.what());

@@ -62,7 +62,8 @@ public:
     // its first two lines.
     QList<QPair<QString, QString>> getpendingItemsFromSocket(const QList<OrderItemSocket>& lines) const;
 
-    // A list load is running; the board shows its loading view.
+    // A load of the counter orders or the reservations is running; the board
+    // shows its loading view. The partner's orders load behind the board.
     bool isLoading = false;
     // The order card shows the selected order's lines.
     bool showOrderDetails = false;
@@ -121,7 +122,8 @@ public:
 
     // Starts the board: clears it, then loads the day's reservations, the
     // counter orders and the delivery partner's orders, one after the other.
-    // A failed load is told once and the next one still runs.
+    // A failed load is told once and the next one still runs. A start or
+    // refresh begun meanwhile takes over: this one stops at its next step.
     virtual QCoro::Task<> initLiveOrder();
     // Loads and sorts the counter orders. Only the latest of loads that
     // overlap fills the lists.
@@ -132,6 +134,12 @@ public:
     // empty, a reply that does not read leaves them as they were and is told.
     // Only the latest of loads that overlap fills the lists.
     virtual QCoro::Task<> getJahizOrdersList(LivePendingOrderListRequestModel request);
+    // The board's refresh: the counter orders again, with the reservations
+    // before them and the partner's orders after them when their last load
+    // did not list them (it failed, timed out or has not ended), so a board
+    // whose backend answers again recovers without being reopened. A start
+    // or refresh still running gives way to it and loads nothing more.
+    QCoro::Task<> refreshLiveOrders(LivePendingOrderListRequestModel request);
     // Appends the rows of the chosen tab to tabOrderList and visibleOrderList
     // (callers empty them first) and sets the next-status button's step.
     void showPendingOrderItems();
@@ -268,6 +276,12 @@ private:
     void moveAcceptedJahezOrder(const QString& jahezOrderId);
 
     quint64 jahezLoads_ = 0;
+    // Starts and refreshes of the board: an older one stops at its next step.
+    quint64 boardRuns_ = 0;
+    // The last load of each list listed it; the day the reservations were asked for.
+    bool reservationsListed_ = false;
+    bool jahezListed_ = false;
+    QString reservationDay_;
     bool jahezAcceptRunning_ = false;
     quint64 counterLoads_ = 0;
     quint64 reservationLoads_ = 0;

@@ -62,7 +62,9 @@ QCoro::Task<> LiveOrderController::getJahizOrdersList(LivePendingOrderListReques
     // Kept for a reply that does not read: the board goes on showing it.
     const QList<JahezRow> before[] = {jahezOrderList, jahezPendingList,   jahezAcceptedList,
                                       jahezReadyList, jahezDeliveredList, jahezVisibleList};
-    isLoading = true;
+    // The partner's orders load behind the board: the counter orders stay
+    // shown meanwhile, and a slow partner list holds no spinner over them.
+    jahezListed_ = false;
     jahezPendingList.clear();
     jahezAcceptedList.clear();
     jahezReadyList.clear();
@@ -77,6 +79,7 @@ QCoro::Task<> LiveOrderController::getJahizOrdersList(LivePendingOrderListReques
         if (sales_reply::responseCode(reply.data()) == 0) {
             // No orders: none of an earlier reply stays listed.
             jahezOrderList.clear();
+            jahezListed_ = true;
             showJahezPendingOrderItems();
         } else {
             const Json* data = sales_reply::data(reply);
@@ -96,6 +99,7 @@ QCoro::Task<> LiveOrderController::getJahizOrdersList(LivePendingOrderListReques
                     (this->*place.list).append(row);
                     jahezOrderList.append(row);
                 }
+                jahezListed_ = true;
                 showJahezPendingOrderItems();
             } else {
                 jahezOrderList = before[0];
@@ -112,7 +116,6 @@ QCoro::Task<> LiveOrderController::getJahizOrdersList(LivePendingOrderListReques
         jahezOrderList.clear();
         reportFailedLoad(reply, "Jahez order");
     }
-    isLoading = false;
     update({QStringLiteral("pending-order"), QStringLiteral("live-order-update")});
 }
 

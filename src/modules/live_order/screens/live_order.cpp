@@ -594,7 +594,7 @@ void LiveOrderScreen::refreshBoard(LiveOrderController& board) {
         request.branchCode = auth->branchCode;
     }
     request.status = QStringLiteral("ALL");
-    runDetached(board.getLiveOrdersList(request), QStringLiteral("Live orders: the refresh"));
+    runDetached(board.refreshLiveOrders(request), QStringLiteral("Live orders: the refresh"));
 }
 
 QCoro::Task<> LiveOrderScreen::tapOrder(QPointer<LiveOrderController> c, int index,

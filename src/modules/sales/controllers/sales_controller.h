@@ -3,6 +3,7 @@
 #include "common/models/account_setup_model.h"
 #include "common/models/api_response.h"
 #include "common/models/merchant_address_model.h"
+#include "common/services/dio_services.h"
 #include "modules/printer/model/printer_record.h"
 #include "modules/printer/category/category_print_model.h"
 #include "modules/reservation/models/reservation_list_model.h"
@@ -128,6 +129,16 @@ public:
     // without lines is refused before anything is posted; a call while a save
     // runs (isLoading) is ignored.
     QCoro::Task<> intOrder(Done onDone = {});
+    // A save waiting this long for the backend (its request, or its look
+    // among the pending orders for a save whose reply never came) offers the
+    // cashier to stop waiting; the wait itself stays the receive time-out.
+    std::chrono::milliseconds saveWaitBound{15000};
+    // The save has waited past saveWaitBound and may be stopped.
+    bool saveWaitIsLong() const { return saveStop_ && saveWaitLong_; }
+    // Stops the save's wait: its request is aborted and the save ends as one
+    // whose reply never came, so the next save of the cart first looks for
+    // it among the pending orders; it is never sent again blind.
+    void stopWaitingForSave();
     // Sends addMoreItems to the saved order: online for an order the backend
     // knows, else to the stored offline order. Success appends them to
     // cartItems and returns to "SAVEORDER"; a failure keeps "ADDMORE" and the
@@ -161,6 +172,12 @@ private:
     // The receipt capture after a save: paper width, title, receipt and,
     // with kitchenTickets, the tickets.
     QCoro::Task<> captureReceipt(bool kitchenTickets);
+    // The stop of the save's running call, and whether it has waited long.
+    QPointer<DioStop> saveStop_;
+    bool saveWaitLong_ = false;
+    // A stop for the save's next call; its bound starts now.
+    DioStop* startSaveWait();
+    void endSaveWait();
     // --- capture ---
     // A newer capture run makes an older one stop before it writes.
     int titleCaptureRun_ = 0;

@@ -22,6 +22,7 @@
 #include "utils/detached_task.h"
 
 #include <QDateTime>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -80,9 +81,9 @@ struct SaveLookup {
 // The counter's pending orders are read; one booked since the save was sent
 // (a minute of slack for the two clocks) may be that save. Its amount cannot
 // tell: the backend adds the merchant's own sundries to it.
-QCoro::Task<SaveLookup> lookForUnknownSave(Json request, QDateTime sentAt) {
+QCoro::Task<SaveLookup> lookForUnknownSave(Json request, QDateTime sentAt, QPointer<DioStop> stop) {
     SaveLookup lookup;
-    const DioResult reply = co_await DioServices().post(std::move(request), kUnknownSavePendingPath);
+    const DioResult reply = co_await DioServices(stop.data()).post(std::move(request), kUnknownSavePendingPath);
     if (reply.statusCode() != 200 || !reply.isResponse()) co_return lookup;
     try {
         lookup.state = SaveLookup::NotFound;
@@ -158,9 +159,10 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
         // It is never sent again blind: the newest pending orders are read
         // first, whatever the online flag says (a dropped save may have
         // turned the till offline while the backend booked it).
-        const SaveLookup lookup =
-            co_await lookForUnknownSave(pendingPageRequest(1, QStringLiteral("DESC")).toJson(), unknown->sentAt);
+        const SaveLookup lookup = co_await lookForUnknownSave(pendingPageRequest(1, QStringLiteral("DESC")).toJson(),
+                                                              unknown->sentAt, startSaveWait());
         if (!self) co_return;
+        endSaveWait();
         if (lookup.state == SaveLookup::NotFound) {
             delete unknownSaveOf(*this);
         } else {
@@ -184,8 +186,9 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
     if (sales_reply::isOnline()) {
         const double amountSent = shownOrderAmount();
         const QDateTime sentAt = QDateTime::currentDateTime();
-        const DioResult reply = co_await DioServices().post(orderRequest.toJson(false), kInitPath);
+        const DioResult reply = co_await DioServices(startSaveWait()).post(orderRequest.toJson(false), kInitPath);
         if (!self) co_return;
+        endSaveWait();
         const QString doneText = trKey(QStringLiteral("auth_success_text"));
         bool saved = false;
         if (sales_reply::accepted(reply)) {
@@ -237,8 +240,12 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
                 unknownSaveOf(*this)->amount = amountSent;
                 unknownSaveOf(*this)->sentAt = sentAt;
             }
-            const QString text =
-                unknown ? trKey(QStringLiteral("save_outcome_unknown_label")) : sales_reply::failureText(reply);
+            // A connection dropped before any reply has turned the till
+            // offline: said so, with the look that comes before any save
+            // kept on the till, so that the cashier does not save it twice.
+            const QString text = !unknown                   ? sales_reply::failureText(reply)
+                                 : !sales_reply::isOnline() ? trKey(QStringLiteral("save_outcome_unknown_offline_label"))
+                                                            : trKey(QStringLiteral("save_outcome_unknown_label"));
             submissionFailedToast(text);
             const bool answered = reply.statusCode() == 200 || reply.statusCode() == 400;
             if (onDone) onDone(false, answered ? doneText : unknown ? text : sales_reply::noAnswerText(reply));
@@ -278,6 +285,32 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
         }
     }
     update({QStringLiteral("cart-update"), QStringLiteral("cart-button"), QStringLiteral("bottom-sheet-update")});
+}
+
+DioStop* SalesController::startSaveWait() {
+    endSaveWait();
+    auto* stop = new DioStop(this);
+    saveStop_ = stop;
+    QTimer::singleShot(saveWaitBound, stop, [this, stop] {
+        if (saveStop_ != stop) return;
+        saveWaitLong_ = true;
+        update({QStringLiteral("cart-update"), QStringLiteral("cart-button")});
+    });
+    return stop;
+}
+
+void SalesController::endSaveWait() {
+    const bool wasLong = saveWaitLong_;
+    saveWaitLong_ = false;
+    if (saveStop_) saveStop_->deleteLater();
+    saveStop_ = nullptr;
+    if (wasLong) update({QStringLiteral("cart-update"), QStringLiteral("cart-button")});
+}
+
+void SalesController::stopWaitingForSave() {
+    if (!saveWaitIsLong()) return;
+    qInfo("Sales: the cashier stopped waiting for the save's answer");
+    saveStop_->stop();
 }
 
 void SalesController::resetSavedAmounts() {

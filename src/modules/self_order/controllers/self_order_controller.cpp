@@ -152,7 +152,13 @@ void SelfOrderController::reportFailure(const DioResult& reply, const char* what
 QCoro::Task<> SelfOrderController::getSelfOrdersList() {
     QPointer<SelfOrderController> self(this);
     const quint64 load = ++listLoads_;
-    beginCall();
+    // The list loads as one call: a refresh takes over the wait of a load
+    // still running, so the inbox's wait ends with the refresh's answer and
+    // not with a request the backend may never answer.
+    if (!listRunning_) {
+        listRunning_ = true;
+        beginCall();
+    }
     announce();
     FetchDataRequestModel request;
     if (AuthController* session = auth()) {
@@ -176,9 +182,10 @@ QCoro::Task<> SelfOrderController::getSelfOrdersList() {
                 reportFailure(reply, "self order list", true);
             }
         }
+        listRunning_ = false;
+        endCall();
+        announce();
     }
-    endCall();
-    announce();
 }
 
 void SelfOrderController::searchSelfOrders(const QString& text) {

@@ -105,5 +105,7 @@ private:
 
     int runningCalls_ = 0;
     quint64 listLoads_ = 0;
+    // A list load is running (the latest one ends its call).
+    bool listRunning_ = false;
     quint64 detailsLoads_ = 0;
 };

@@ -94,6 +94,22 @@ QWidget* SaveOrderButton::build() {
         auto* loading = new SecondaryLoadingButton({.height = kButtonHeight, .width = 110, .color = AppColors::mainBlue()},
                                                    box);
         loading->setObjectName(QStringLiteral("saveOrderLoading"));
+        // A backend that took the request and never answers would hold the
+        // cashier for the whole receive time-out; past a bound the wait can
+        // be stopped, and the save then counts as one whose reply never came.
+        if (sales_->saveWaitIsLong()) {
+            QPointer<SalesController> sales(sales_);
+            auto* stop = new SecondaryColoredButton({.height = kButtonHeight,
+                                                     .text = trKey(QStringLiteral("stop_waiting_label")),
+                                                     .padding = Spacing::h(16),
+                                                     .color = AppColors::dangerRed(),
+                                                     .onClick = [sales] {
+                                                         if (sales) sales->stopWaitingForSave();
+                                                     }},
+                                                    box);
+            stop->setObjectName(QStringLiteral("stopWaitingButton"));
+            row->addWidget(stop);
+        }
         row->addWidget(loading);
         return box;
     }
