@@ -20,6 +20,7 @@
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "utils/number_text.h"
 #include "utils/wire_json.h"
 
 #include <algorithm>
