@@ -2,12 +2,12 @@
 
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
+#include "common/components/tap_on_release.h"
 #include "common/components/common_loading.h"
 #include "common/components/texts.h"
 #include "utils/theme_settings/app_theme.h"
 
 #include <QBoxLayout>
-#include <QMouseEvent>
 
 namespace {
 // A label of a button: no spacing, one line, cut with an ellipsis.
@@ -40,26 +40,12 @@ QWidget* iconOrPicture(bool isIcon, const QString& icon, std::optional<int> icon
 }
 
 // A glyph that takes its own taps, inside a button that takes the others.
-class TapTarget : public IconView {
+class TapTarget : public TapOnRelease<IconView> {
 public:
     TapTarget(const QString& name, int size, const QColor& color, Callback onTap, QWidget* parent)
-        : IconView(name, size, color, parent), onTap_(std::move(onTap)) {
+        : TapOnRelease<IconView>(std::move(onTap), name, size, color, parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        setCursor(Qt::PointingHandCursor);
     }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (onTap_ && rect().contains(e->position().toPoint())) {
-            auto action = onTap_;
-            action();
-        }
-    }
-
-private:
-    Callback onTap_;
 };
 
 QBoxLayout* centredRow(BoxView* box) {

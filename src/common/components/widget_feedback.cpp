@@ -2,6 +2,7 @@
 
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
+#include "common/components/tap_on_release.h"
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
 #include "common/components/texts.h"
@@ -12,7 +13,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QApplication>
@@ -54,25 +54,12 @@ TextView* plainText(const QString& text, int size, int weight, const QColor& col
 }
 
 // A picture that runs an action when tapped.
-class TapPicture : public QLabel {
+class TapPicture : public TapOnRelease<QLabel> {
 public:
-    TapPicture(const QPixmap& pm, std::function<void()> onTap, QWidget* parent) : QLabel(parent), onTap_(std::move(onTap)) {
+    TapPicture(const QPixmap& pm, std::function<void()> onTap, QWidget* parent)
+        : TapOnRelease<QLabel>(std::move(onTap), parent) {
         setPixmap(pm);
-        setCursor(Qt::PointingHandCursor);
     }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (onTap_ && rect().contains(e->position().toPoint())) {
-            auto action = onTap_;
-            action();
-        }
-    }
-
-private:
-    std::function<void()> onTap_;
 };
 
 // The coloured toast: icon, title and text, with a close icon in the top

@@ -2,6 +2,7 @@
 
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
+#include "common/components/tap_on_release.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -22,26 +22,12 @@ static void initSettingsDialogResources() { Q_INIT_RESOURCE(settings_dialogs); }
 namespace {
 
 // A picture that runs an action when tapped and keeps the tap for itself.
-class ClosePicture : public QLabel {
+class ClosePicture : public TapOnRelease<QLabel> {
 public:
-    ClosePicture(std::function<void()> onTap, QWidget* parent) : QLabel(parent), onTap_(std::move(onTap)) {
+    ClosePicture(std::function<void()> onTap, QWidget* parent) : TapOnRelease<QLabel>(std::move(onTap), parent) {
         setPixmap(AppIcons::asset(AppIcons::kCloseAsset, QSize(36, 36), AppColors::muted()));
         setFixedSize(36, 36);
-        setCursor(Qt::PointingHandCursor);
     }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (onTap_ && rect().contains(e->position().toPoint())) {
-            auto action = onTap_;
-            action();
-        }
-    }
-
-private:
-    std::function<void()> onTap_;
 };
 
 } // namespace
@@ -147,37 +133,9 @@ void closeDialog(const QPointer<QWidget>& page) {
     if (f && f->dialogHost() && page) f->dialogHost()->close(page);
 }
 
-} // namespace settings_dialogs
-
-namespace {
-
-// A row that runs an action when tapped anywhere outside its checkbox.
-class CheckTapRow : public QWidget {
-public:
-    CheckTapRow(std::function<void()> onTap, QWidget* parent = nullptr) : QWidget(parent), onTap_(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (onTap_ && rect().contains(e->position().toPoint())) {
-            auto action = onTap_;
-            action();
-        }
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
-} // namespace
-
-namespace settings_dialogs {
-
 QWidget* checkRow(const QString& label, bool checked, const QString& name, std::function<void()> onFlip) {
-    auto* row = new CheckTapRow(onFlip);
+    // The row runs the action when tapped anywhere outside its checkbox.
+    auto* row = new TapOnRelease<QWidget>(onFlip);
     row->setObjectName(name + QStringLiteral("Row"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(4, 2, 4, 2);
