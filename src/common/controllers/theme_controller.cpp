@@ -39,7 +39,10 @@ QCoro::Task<> ThemeController::updateThemeStatus() {
     const bool light = !isLightTheme();
     AppTheme::instance().setMode(light ? ThemeMode::Light : ThemeMode::Dark);
     isLightTheme.set(light);
-    co_await storeToSharedPreferrence(kThemeKey, light ? QStringLiteral("true") : QStringLiteral("false"));
+    // Named before the await: GCC 12 destroys a conditional's temporary
+    // twice when it is an awaited call's argument.
+    const QString stored = light ? QStringLiteral("true") : QStringLiteral("false");
+    co_await storeToSharedPreferrence(kThemeKey, stored);
     if (!self) co_return;
     update({QStringLiteral("theme")});
 }

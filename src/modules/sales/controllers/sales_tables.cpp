@@ -568,6 +568,9 @@ QCoro::Task<> SalesController::getValidateSuperVisor() {
         }
         co_return;
     }
-    const QString message = sales_reply::message(reply);
-    co_await showToast(message.isEmpty() ? trKey(QStringLiteral("failed_label")) : message);
+    // Named before the await: GCC 12 destroys a conditional's temporary
+    // twice when it is an awaited call's argument.
+    const QString replied = sales_reply::message(reply);
+    const QString message = replied.isEmpty() ? trKey(QStringLiteral("failed_label")) : replied;
+    co_await showToast(message);
 }
