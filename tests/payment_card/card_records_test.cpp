@@ -1,6 +1,7 @@
 #include "card_fixture.h"
 
 #include "common/components/common_image_container.h"
+#include "common/services/dio_services.h"
 #include "modules/payment/screens/sub_screens/payment_tiles.h"
 
 namespace {
@@ -136,6 +137,9 @@ TEST_F(CardLinkTest, AFailedBrandListIsShownAndKeepsTheListItHad) {
     // that the server could not be reached.
     feedback.clear();
     backend.reset();
+    // The till's idle connection, closed under it, is found closed first: a
+    // request sent on it could not tell whether the backend took it.
+    EXPECT_FALSE(runTask(DioServices::probeBackend()));
     runTask(payment->fetchBankData());
     ASSERT_EQ(feedback.calls().size(), 2);
     EXPECT_EQ(feedback.calls()[0].title, trKey(QStringLiteral("you_are_offline_label")));

@@ -297,7 +297,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
                             : attempt.failure == Failure::ConnectTimeout ? QStringLiteral("no connection in time")
                             : (attempt.failure == Failure::Refused || attempt.failure == Failure::TooLarge)
                                 ? QStringLiteral("refused: ") + refusal
-                                : reply->errorString();
+                                : reply->errorString() + QStringLiteral(" (network error %1)").arg(int(reply->error()));
         qWarning("REST client: %s %s failed in transport: %s", method.constData(), qPrintable(normalisedPath(path)),
                  qPrintable(why));
     }
