@@ -2,6 +2,7 @@
 #include "credit_notes/credit_note_fixture.h"
 #include "modules/printer/receipt/receipt_template1.h"
 #include "modules/printer/return/credit_note_rows.h"
+#include "modules/printer/return/return_receipt_t2.h"
 #include "utils/number_text.h"
 
 #include <gtest/gtest.h>
@@ -238,3 +239,68 @@ TEST(CreditNoteLines, AnOfflineReturnNamesItsLinesByTheOfflineLineId) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether a row of the strip reads as the label and amount, in either order of cells.
+bool hasTotal(const QStringList& texts, const QString& label, const QString& amount) {
+    for (const QString& t : texts)
+        if (t.contains(label) && t.contains(amount)) return true;
+    return false;
+}
+
+} // namespace
+
+// One of two lines of an order with a service charge comes back: every layout
+// lists that line and its share of the charge, and its rows add up to the
+// refund (lines and charge = sub total; sub total + VAT = grand total).
+TEST(CreditNoteTotals, APartialReturnsRowsAddUpToTheRefund) {
+    using namespace receipt_fixture;
+    OrderInitResponseModel o = order();
+    OrderItems kebab = line(QStringLiteral("Kebab"), QStringLiteral("12"), QStringLiteral("1"), 12);
+    kebab.orderItemId = QStringLiteral("K1");
+    kebab.itemTotal = 12.0;
+    OrderItems rice = line(QStringLiteral("Rice"), QStringLiteral("20"), QStringLiteral("1"), 20);
+    rice.orderItemId = QStringLiteral("R1");
+    rice.itemTotal = 20.0;
+    o.orderItemList = QList<OrderItems>{kebab, rice};
+    OrderSundries service;
+    service.billSundryName = QStringLiteral("Service charge");
+    service.billSundryNameAr = QString::fromUtf8("رسوم الخدمة");
+    service.amount = 3.20; // 10 % of the whole order
+    o.orderSundries = QList<OrderSundries>{service};
+
+    CreditNoteData d = data(QStringLiteral("EN"), {{"K1", "1"}}, 15.18, 1.98);
+    d.order = o;
+    AllowancesList share; // 10 % of the returned 12.00
+    share.billSundryName = QStringLiteral("Service charge");
+    share.amount = 1.20;
+    d.request.chargesList = QList<AllowancesList>{share};
+    d.request.allowancesList = QList<AllowancesList>{};
+
+    const QStringList en = returnReceiptPrintPreviewEnRows(d, 370).texts();
+    EXPECT_TRUE(hasTotal(en, QStringLiteral("Kebab"), QStringLiteral("12.00")));
+    EXPECT_FALSE(hasTotal(en, QStringLiteral("Rice"), QStringLiteral("20.00")));
+    EXPECT_TRUE(en.contains(QStringLiteral("Service charge | 1.20")));
+    EXPECT_TRUE(en.contains(QStringLiteral("Sub Total | 13.20")));
+    EXPECT_TRUE(en.contains(QStringLiteral("Tax | 1.98")));
+    EXPECT_TRUE(en.contains(QStringLiteral("Grand Total | 15.18")));
+
+    for (const QString& lang : {QStringLiteral("EN"), QStringLiteral("AR"), QStringLiteral("BT")}) {
+        SCOPED_TRACE(lang.toStdString());
+        ReceiptData t2;
+        t2.merchant = merchant(lang, 2);
+        t2.order = o;
+        const QStringList rows =
+            returnReceiptT2Rows(t2, d.saved, *d.request.items, 370, creditNoteSundries(d)).texts();
+        const bool english = lang != QLatin1String("AR");
+        const QString name = english ? QStringLiteral("Service charge") : QString::fromUtf8("رسوم الخدمة");
+        EXPECT_TRUE(hasTotal(rows, name, QStringLiteral("1.20"))) << rows.join('\n').toStdString();
+        EXPECT_TRUE(hasTotal(rows, english ? QStringLiteral("Sub Total") : QString::fromUtf8("الإجمالي"),
+                             QStringLiteral("13.20")))
+            << rows.join('\n').toStdString();
+        EXPECT_TRUE(hasTotal(rows, english ? QStringLiteral("Grand Total") : QString::fromUtf8("الإجمالي الكلي"),
+                             QStringLiteral("15.18")));
+        EXPECT_FALSE(hasTotal(rows, QStringLiteral("Rice"), QStringLiteral("20.00")));
+    }
+}

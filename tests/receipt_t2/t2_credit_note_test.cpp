@@ -123,7 +123,7 @@ TEST(ReturnReceiptT2Rows, HeaderNumbersLinesAndTotalsByLanguage) {
           QString::fromUtf8("Invoice No | / | رقم الفاتورة"), "CN-0009"},
          QString::fromUtf8("10.00 | 10.00 | شاي-كوب\nTea-Piece x1"),
          QString::fromUtf8("0.00 | 0.00 | (-)بدون سكر\n(-)No sugar"),
-         {QString::fromUtf8("Sub Total | 41.50 | الإجمالي"), QString::fromUtf8("Tax | 6.00 | الضريبة"),
+         {QString::fromUtf8("Sub Total | 35.50 | الإجمالي"), QString::fromUtf8("Tax | 6.00 | الضريبة"),
           QString::fromUtf8("Grand Total | 41.50 | الإجمالي الكلي")}},
         // An Arabic interface keeps the English labels at the left.
         {"AR",
@@ -132,14 +132,14 @@ TEST(ReturnReceiptT2Rows, HeaderNumbersLinesAndTotalsByLanguage) {
           QString::fromUtf8(" |  | رقم الفاتورة"), "CN-0009"},
          QString::fromUtf8("10.00 | 10.00 | X1شاي-كوب"),
          QString::fromUtf8("0.00 | 0.00 | (-)بدون سكر"),
-         {QString::fromUtf8(" | 41.50 | الإجمالي"), QString::fromUtf8(" | 6.00 | الضريبة"),
+         {QString::fromUtf8(" | 35.50 | الإجمالي"), QString::fromUtf8(" | 6.00 | الضريبة"),
           QString::fromUtf8(" | 41.50 | الإجمالي الكلي")}},
         {"EN",
          false,
          {"Credit Note", "Sales Invoice No |  | ", "INV-0042", "Invoice No |  | ", "CN-0009"},
          "1xTea-Piece  | 10.00 | 10.00",
          "(-)No sugar | 0.00 | 0.00",
-         {"Sub Total | 41.50 | ", "Tax | 6.00 | ", "Grand Total | 41.50 | "}},
+         {"Sub Total | 35.50 | ", "Tax | 6.00 | ", "Grand Total | 41.50 | "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang.toStdString());

@@ -61,7 +61,8 @@ CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const Q
 }
 
 ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnResponseModel& saved,
-                                 const QList<Items>& items, double width) {
+                                 const QList<Items>& items, double width,
+                                 const QList<CreditNoteSundry>& sundries) {
     ReceiptStrip s;
     s.view = QStringLiteral("ReturnReceiptT2");
     s.direction = t2::interfaceDirection(data);
@@ -125,9 +126,14 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
                         kLtr, s.direction);
     };
     s.rows << ReceiptRow::gap(5);
-    s.rows << totalRow(QStringLiteral("Sub Total"), returned.total, QString::fromUtf8("الإجمالي"), body,
+    // The returned share of each charge and allowance, then what the return
+    // comes to before its tax: with the tax, the grand total.
+    for (const CreditNoteSundry& sundry : sundries)
+        s.rows << totalRow(sundry.name, sundry.amount, sundry.nameAr, body, t2::amountShares(lang, false));
+    const double tax = saved.taxAmount.value_or(0);
+    s.rows << totalRow(QStringLiteral("Sub Total"), round2(returned.total - tax), QString::fromUtf8("الإجمالي"), body,
                        t2::amountShares(lang, false));
-    s.rows << totalRow(QStringLiteral("Tax"), saved.taxAmount.value_or(0), QString::fromUtf8("الضريبة"), body,
+    s.rows << totalRow(QStringLiteral("Tax"), tax, QString::fromUtf8("الضريبة"), body,
                        t2::amountShares(lang, false));
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes();
     s.rows << totalRow(QStringLiteral("Grand Total"), returned.total, QString::fromUtf8("الإجمالي الكلي"),
@@ -149,5 +155,6 @@ void ReturnReceiptT2::rebuild(double width) {
         if (sales->returnResponse.data) saved = *sales->returnResponse.data;
         items = sales->returnRequest.items.value_or(QList<Items>());
     }
-    setStrip(returnReceiptT2Rows(ReceiptData::read(false, false), saved, items, width));
+    setStrip(returnReceiptT2Rows(ReceiptData::read(false, false), saved, items, width,
+                                 creditNoteSundries(CreditNoteData::read())));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modules/printer/return/credit_note_data.h"
+
 #include "modules/printer/receipt/receipt_data.h"
 #include "modules/printer/receipt/receipt_rows.h"
 #include "modules/sales/models/return_request_model.h"
@@ -25,8 +27,11 @@ struct CreditNoteT2Lines {
 CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const QList<Items>& items,
                                     const SaveReturnResponseModel& saved);
 
+// The return's charges and allowances are printed above the totals; the sub
+// total is the credit-note total before its tax.
 ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnResponseModel& saved,
-                                 const QList<Items>& items, double width);
+                                 const QList<Items>& items, double width,
+                                 const QList<CreditNoteSundry>& sundries = {});
 
 // The credit note of the sales controller's saved return (returnResponse),
 // its request (returnRequest) and the returned order (orderResponse), laid
