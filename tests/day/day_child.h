@@ -29,6 +29,11 @@ namespace day {
 // What a step reported besides its name.
 using StepValues = QMap<QString, QString>;
 
+// A child's step is a chain of its own waits, each bounded by the suite's
+// bound, and a failing one is reported to the parent at once: the parent
+// waits for a whole step, so for several of those bounds.
+inline constexpr int kChildStepBoundMs = 10 * kWaitBoundMs;
+
 class ChildRun;
 using ChildScript = std::function<void(ChildRun&)>;
 
@@ -51,7 +56,7 @@ public:
     static void report(const QString& step, const StepValues& values = {});
     // Waits until the parent says "go <name>"; false when the parent closed
     // the pipe or the time passed first.
-    bool awaitGo(const QString& name, int timeoutMs = kWaitBoundMs);
+    bool awaitGo(const QString& name, int timeoutMs = kChildStepBoundMs);
     // The picture of the window, into the gallery under that name.
     void shot(const QString& name) const { till.shot(name); }
 
@@ -74,7 +79,7 @@ public:
                const QHash<QString, QString>& extra = {});
     // Waits for the child to report the step; its values, or nullopt when the
     // child ended, failed or the time passed first (a failure says which).
-    std::optional<StepValues> awaitStep(const QString& step, int timeoutMs = kWaitBoundMs);
+    std::optional<StepValues> awaitStep(const QString& step, int timeoutMs = kChildStepBoundMs);
     // Lets the child go on past its awaitGo(name).
     void go(const QString& name);
     // Kills the child by its process id (SIGKILL where there are signals)
@@ -82,7 +87,7 @@ public:
     bool kill();
     // Tells the child to end ("go end", then end of input) and waits: true
     // when it ended by itself with success.
-    bool finish(int timeoutMs = kWaitBoundMs);
+    bool finish(int timeoutMs = kChildStepBoundMs);
 
     qint64 pid() const { return process_.processId(); }
     bool running() const { return process_.state() != QProcess::NotRunning; }

@@ -5,6 +5,8 @@
 
 #include "common/components/app_icons.h"
 #include "common/controllers/common_controller.h"
+#include "common/services/notification_socket.h"
+#include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 
@@ -194,6 +196,11 @@ void offlineDayAfterKill(day::ChildRun& run) {
         << joinedTexts(till).toStdString();
     EXPECT_TRUE(textsIn(till, QStringLiteral("pendingRow")).contains(ids[1]));
     shots.take();
+    // The results come over the notification socket, which was refused while
+    // the network was down and reconnects after its back-off (up to 30 s):
+    // the step checks that road, so it syncs once the socket is open again.
+    AuthController* auth = till.find<AuthController>();
+    ASSERT_TRUE(waitUntil([&] { return auth->notificationSocket() && auth->notificationSocket()->isOpen(); }));
     ASSERT_TRUE(till.tapNamed("syncButton"));
     // The results come over the socket: the records are marked synced and
     // the next rebuild finds none waiting.
