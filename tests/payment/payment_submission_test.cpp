@@ -7,6 +7,7 @@
 
 #include "common/controllers/language_controller.h"
 #include "common/crenn/sales_boxes.h"
+#include "common/services/dio_services.h"
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
 #include "modules/sales/controllers/sale_steps.h"
@@ -411,6 +412,9 @@ TEST_F(PaymentTest, APaymentThatCannotReachTheBackendIsKnownUnpaidAndIsTakenOffl
     driveConnectivity();
     openOrder();
     backend->refuseHttp(true);
+    // The till's idle connection, closed under it, is found closed first: a
+    // payment sent on it could not tell whether the backend took it.
+    EXPECT_FALSE(runTask(DioServices::probeBackend()));
     runTask(payment->payInit());
     EXPECT_FALSE(common->isOnline);
     ASSERT_FALSE(failed(feedback).isEmpty());
