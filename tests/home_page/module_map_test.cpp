@@ -150,6 +150,9 @@ TEST_F(HomeTest, TheConnectionChipFollowsABackendThatStopsAndStartsAgain) {
         EXPECT_EQ(chipTexts(), QStringList{tr("online_label")}) << locale;
 
         backend->refuseHttp(true);
+        // The till's idle connection, closed under it, is found closed first: a
+        // request sent on it could not tell whether the backend took it.
+        EXPECT_FALSE(runTask(DioServices::probeBackend()));
         const DioResult r = runTask(DioServices().post(Json::object(), "api/auth/erp/counter/order/init"));
         EXPECT_TRUE(r.isUnreachable()) << locale;
         EXPECT_EQ(chipTexts(), QStringList{tr("offline_label")}) << locale;
