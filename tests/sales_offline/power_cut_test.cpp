@@ -36,24 +36,6 @@ struct PowerCutRun {
     }
 };
 
-OrderItems powerCutLine(const char* itemId, const char* price) {
-    OrderItems l;
-    l.itemId = QString::fromLatin1(itemId);
-    l.unitId = QStringLiteral("U1");
-    l.itemName = QStringLiteral("Item %1").arg(QString::fromLatin1(itemId));
-    l.itemNamewithtAR = QStringLiteral("صنف");
-    l.unit = QStringLiteral("Piece");
-    l.itemNameUnittAR = QStringLiteral("حبة");
-    l.groupId = QStringLiteral("G4");
-    l.itemPrice = QString::fromLatin1(price);
-    l.purchaseCount = QStringLiteral("2");
-    l.taxDetails = QList<TaxCategories>();
-    l.taxAmount = 0.0;
-    l.totalAmount = l.itemPrice->toDouble() * 2;
-    l.itemNotes = QList<AdditionalNotes>();
-    return l;
-}
-
 // One round of the day as the screens call the controllers: an offline
 // order, its cash payment and the return of one of its lines, each reported
 // once its call says it is done; then the two busiest sales boxes compact,
@@ -66,7 +48,7 @@ QCoro::Task<> powerCutSaleRound(SalesController* sales, PaymentController* payme
     request.posShiftId = QStringLiteral("SH1");
     request.cashierId = QStringLiteral("CASH34");
     request.posTerminalId = QStringLiteral("TERM12");
-    request.orderItems = QList<OrderItems>{powerCutLine("1001", "10"), powerCutLine("1002", "4")};
+    request.orderItems = QList<OrderItems>{whole_sales::plainLine("1001", "10"), whole_sales::plainLine("1002", "4")};
     request.amount = 28.0;
     sales->orderRequest = request;
     const OrderInitResponseModel order = co_await sales->generateOrdrInitResponse(false);

@@ -43,24 +43,6 @@ void fillDiskAfter(BoxBaseImpl& box, int pass) {
     box.backend().sync().gate = [left](bool readWrite) { return refuseWriteTurn(!readWrite && (*left)-- <= 0); };
 }
 
-OrderItems faultLine(const char* itemId, const char* price) {
-    OrderItems l;
-    l.itemId = QString::fromLatin1(itemId);
-    l.unitId = QStringLiteral("U1");
-    l.itemName = QStringLiteral("Item %1").arg(QString::fromLatin1(itemId));
-    l.itemNamewithtAR = QStringLiteral("صنف");
-    l.unit = QStringLiteral("Piece");
-    l.itemNameUnittAR = QStringLiteral("حبة");
-    l.groupId = QStringLiteral("G4");
-    l.itemPrice = QString::fromLatin1(price);
-    l.purchaseCount = QStringLiteral("2");
-    l.taxDetails = QList<TaxCategories>();
-    l.taxAmount = 0.0;
-    l.totalAmount = l.itemPrice->toDouble() * 2;
-    l.itemNotes = QList<AdditionalNotes>();
-    return l;
-}
-
 // The frames of a box file: where each starts and how long it is.
 QList<QPair<qint64, qint64>> framesOf(const QByteArray& file) {
     QList<QPair<qint64, qint64>> frames;
@@ -135,7 +117,7 @@ protected:
         request.posShiftId = QStringLiteral("SH1");
         request.cashierId = QStringLiteral("CASH34");
         request.posTerminalId = QStringLiteral("TERM12");
-        request.orderItems = QList<OrderItems>{faultLine("1001", "10"), faultLine("1002", "4")};
+        request.orderItems = QList<OrderItems>{whole_sales::plainLine("1001", "10"), whole_sales::plainLine("1002", "4")};
         request.amount = 28.0;
         sales->orderRequest = request;
         const OrderInitResponseModel made = runTask(sales->generateOrdrInitResponse(false));

@@ -33,6 +33,26 @@ template <typename T> QList<T> boxValues(const QString& name) {
     return all;
 }
 
+// A plain line of two units at the price, without taxes or notes: the
+// sales the store tests make.
+inline OrderItems plainLine(const char* itemId, const char* price) {
+    OrderItems l;
+    l.itemId = QString::fromLatin1(itemId);
+    l.unitId = QStringLiteral("U1");
+    l.itemName = QStringLiteral("Item %1").arg(QString::fromLatin1(itemId));
+    l.itemNamewithtAR = QStringLiteral("صنف");
+    l.unit = QStringLiteral("Piece");
+    l.itemNameUnittAR = QStringLiteral("حبة");
+    l.groupId = QStringLiteral("G4");
+    l.itemPrice = QString::fromLatin1(price);
+    l.purchaseCount = QStringLiteral("2");
+    l.taxDetails = QList<TaxCategories>();
+    l.taxAmount = 0.0;
+    l.totalAmount = l.itemPrice->toDouble() * 2;
+    l.itemNotes = QList<AdditionalNotes>();
+    return l;
+}
+
 inline double quantityOf(const Json& v) {
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
