@@ -137,7 +137,7 @@ public:
         Connectivity::setInstance(&connectivity);
         Translator::instance().setTables(Languages::keys());
         Translator::instance().setFallbackLocale(QStringLiteral("ar_SA"));
-        AuthController::setComputerNameSource([] { return std::optional<QString>(QStringLiteral("PC-DAY")); });
+        AuthController::setComputerNameSource([name = computerName] { return std::optional<QString>(name); });
         auto& installation = InstallationSettings::instance();
         installation.baseUrl = services.baseUrl;
         installation.socketUrl = services.socketUrl;
@@ -393,6 +393,10 @@ public:
     // The till starts with the printers of an earlier day written into its
     // settings; without, the day sets them up itself (setUpPrinters).
     bool printersByHand = true;
+    // The PC's name, the device id its socket messages carry: a second till
+    // of another process needs its own, or this till takes its messages for
+    // its own.
+    QString computerName = QStringLiteral("PC-DAY");
 
 private:
     static QLineEdit* fieldOf(QWidget* w) {
