@@ -11,6 +11,8 @@
 #include "platform/registry.h"
 #include "platform/toast_host.h"
 
+#include <functional>
+
 namespace {
 
 // The camera scanner dialogs on a desktop window with its own hosts.
@@ -111,6 +113,61 @@ TEST_F(ScannerDialogTest, TheCouponQrOpensTheScannerOnlineAndTheMobileScannerSta
     tapOutside();
     QCoreApplication::processEvents();
     EXPECT_TRUE(scannerDialogs->topContent());
+}
+
+// The back button stands in a band of its own below the clear square: it
+// never covers the square's corner marks, nor leaves the card, on a desktop
+// or a phone window, in either reading direction, with or without a notice.
+TEST_F(ScannerDialogTest, TheBackButtonStandsBelowTheFrameCorners) {
+    struct Case {
+        const char* name;
+        QSize window;
+        std::function<QWidget*()> open;
+    };
+    const QList<Case> cases{
+        {"sales desktop", QSize(1366, 768), [] { return qrAlertView({}); }},
+        {"sales phone", QSize(400, 800), [] { return qrAlertView({}); }},
+        {"store phone", QSize(400, 800), [] { return storeScannerDialog(); }},
+        {"framed desktop", QSize(1366, 768), [] { return framedScannerDialog(); }},
+        {"framed phone", QSize(400, 800), [] { return framedScannerDialog(); }},
+    };
+    for (const char* locale : {"ar_SA", "en_EN"}) {
+        useLanguage(QString::fromLatin1(locale));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(locale) + " " + c.name);
+            scannerWindow.resize(c.window);
+            QCoreApplication::processEvents();
+            c.open();
+            QWidget* content = openDialog();
+            ASSERT_TRUE(content);
+            QCoreApplication::processEvents();
+            auto* view = content->findChild<CameraScannerView*>();
+            auto* back = content->findChild<SecondaryButton*>(QStringLiteral("scannerBack"));
+            ASSERT_TRUE(view);
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(back->isVisibleTo(&scannerWindow));
+            EXPECT_EQ(back->label()->text(), trKey("back_label"));
+            // The corner marks are 5 thick, drawn on the square's edges.
+            // In the card's own coordinates: the camera view fills it.
+            const QRect square = view->clearSquare();
+            const QRect marks = square.adjusted(-3, -3, 3, 3);
+            const QRect button = back->boxRect().translated(view->mapFromGlobal(back->mapToGlobal(QPoint())));
+            EXPECT_EQ(view->size(), QSize(350, 200));
+            EXPECT_GE(square.width(), 100);
+            EXPECT_EQ(square.width(), square.height());
+            EXPECT_FALSE(marks.intersects(button)) << "square " << square.y() << "+" << square.height()
+                                                   << ", button " << button.y() << "+" << button.height();
+            EXPECT_TRUE(view->rect().contains(marks));
+            EXPECT_TRUE(view->rect().contains(button));
+            // The button stays at the bottom centre of the card.
+            EXPECT_NEAR(button.center().x(), view->width() / 2, 2);
+            EXPECT_LE(view->height() - button.bottom(), 12);
+            scannerWindow.grab().save(galleryDir() + QStringLiteral("/scanner_back_%1_%2.png")
+                                                         .arg(QString::fromLatin1(locale).left(2), QString::fromLatin1(c.name).replace(' ', '_')));
+            QTest::mouseClick(back, Qt::LeftButton);
+            QTRY_VERIFY(!scannerDialogs->topContent());
+        }
+    }
 }
 
 } // namespace

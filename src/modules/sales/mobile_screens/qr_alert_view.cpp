@@ -59,6 +59,18 @@ void CameraScannerView::stop() {
     if (camera_) camera_->stop();
 }
 
+void CameraScannerView::setReservedBottom(int height) {
+    reservedBottom_ = std::max(0, height);
+    if (auto* box = layout()) box->setContentsMargins(0, 0, 0, reservedBottom_);
+    update();
+}
+
+QRect CameraScannerView::clearSquare() const {
+    const int above = height() - reservedBottom_;
+    const int side = std::max(0, std::min({250, width() - 20, above - 20}));
+    return QRect((width() - side) / 2, (above - side) / 2, side, side);
+}
+
 void CameraScannerView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -67,9 +79,7 @@ void CameraScannerView::paintEvent(QPaintEvent*) {
         const QImage scaled = frame_.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         p.drawImage(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
     }
-    // The clear square, at most 250 and never wider than the view.
-    const int side = std::min({250, width() - 20, height() - 20});
-    const QRectF square((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    const QRectF square(clearSquare());
     QPainterPath outside;
     outside.addRect(rect());
     QPainterPath hole;
@@ -78,7 +88,7 @@ void CameraScannerView::paintEvent(QPaintEvent*) {
     QPen pen(Qt::white, 5);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
-    const qreal mark = std::min<qreal>(40, side / 3.0);
+    const qreal mark = std::min<qreal>(40, square.width() / 3.0);
     const QPointF corners[4] = {square.topLeft(), square.topRight(), square.bottomRight(), square.bottomLeft()};
     const QPointF dirs[4][2] = {{{1, 0}, {0, 1}}, {{-1, 0}, {0, 1}}, {{-1, 0}, {0, -1}}, {{1, 0}, {0, -1}}};
     for (int i = 0; i < 4; ++i) {
@@ -100,10 +110,14 @@ QWidget* openScanner(const ScannerDialogKind& kind, std::function<void()> onBack
     SalesController* sales = registered<SalesController>();
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("QrAlertView"));
+    // The camera fills the card; the back button has a band of its own at
+    // the bottom, below the clear square and its corner marks.
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
     auto* view = new CameraScannerView(content, kind.shade);
-    grid->addWidget(view, 0, 0);
+    grid->addWidget(view, 0, 0, 2, 1);
+    grid->setRowStretch(0, 1);
     if (withNotice) {
         QPointer<SalesController> guard(sales);
         auto* notice = new RebuildRegion(sales, {QStringLiteral("name")}, [guard]() -> QWidget* {
@@ -134,7 +148,11 @@ QWidget* openScanner(const ScannerDialogKind& kind, std::function<void()> onBack
                                           }},
                                      content);
     back->setObjectName(QStringLiteral("scannerBack"));
-    grid->addWidget(back, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    grid->addWidget(back, 1, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    // The button (40), the room under it (10) and a gap above it (10).
+    constexpr int kBackBand = 60;
+    grid->setRowMinimumHeight(1, kBackBand);
+    view->setReservedBottom(kBackBand);
     *page = alert(content, {.alignment = Qt::AlignTop | Qt::AlignRight,
                             .tapOutsideCloses = kind.tapOutsideCloses,
                             .color = QColor(Qt::black),

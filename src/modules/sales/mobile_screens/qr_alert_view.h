@@ -22,6 +22,12 @@ public:
     bool isRunning() const;
     // Releases the camera.
     void stop();
+    // Keeps a band of that height at the bottom clear of the overlay's
+    // square: a control laid over it there never covers the corner marks.
+    void setReservedBottom(int height);
+    // The clear square, in the view's coordinates: at most 250, centred in
+    // the view above its reserved band, 10 clear of every edge.
+    QRect clearSquare() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +38,7 @@ private:
     QVideoSink* sink_ = nullptr;
     QImage frame_;
     QColor shade_;
+    int reservedBottom_ = 0;
 };
 
 // Opens the camera scanner dialog (350 by 200 at the top right; a tap
