@@ -1,5 +1,6 @@
 #include "home_fixture.h"
 
+#include "common/components/app_icons.h"
 #include "common/components/box_view.h"
 #include "common/components/common_button.h"
 #include "common/components/common_image_container.h"
@@ -650,6 +651,26 @@ TEST_F(MenuTest, TheUserCardFallsBackToTheDefaultLogoAndBearsAnEmptyName) {
     EXPECT_EQ(logo->size(), QSize(45, 45));
     dialogs->closeTop();
     flush();
+
+    // The default logo's address itself answers 404 (the merchant has no
+    // logo, or a broken one): the till's own logo, never an empty square.
+    InstallationSettings::instance().defaultLogoUrl = backend->baseUrl() + QStringLiteral("logo/gone.png");
+    const QImage tillLogo(AppIcons::assetPath(AppIcons::kLogoBlueAsset));
+    ASSERT_FALSE(tillLogo.isNull());
+    for (const QString& url : {InstallationSettings::instance().defaultLogoUrl, backend->baseUrl() + QStringLiteral("logo/none.png")}) {
+        SCOPED_TRACE(url.toStdString());
+        auth->merchantLogoUrl = url;
+        QWidget* broken = openMenu();
+        ASSERT_TRUE(broken);
+        auto* box = broken->findChild<ImageContainer*>(QStringLiteral("merchantLogo"));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(waitUntil([&] { return box->isSettled(); }));
+        EXPECT_EQ(box->image(), tillLogo);
+        EXPECT_EQ(box->size(), QSize(45, 45));
+        dialogs->closeTop();
+        flush();
+    }
+    EXPECT_FALSE(backend->requestsTo(QStringLiteral("logo/gone.png")).isEmpty()) << "the address was asked for";
 }
 
 // Choosing English in the menu of the home page builds the page again in

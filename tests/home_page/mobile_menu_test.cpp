@@ -1,5 +1,6 @@
 #include "home_fixture.h"
 
+#include "common/components/app_icons.h"
 #include "common/components/box_view.h"
 #include "common/components/common_app_bar.h"
 #include "common/components/common_image_container.h"
@@ -195,6 +196,22 @@ TEST_F(MobileMenuTest, UserCardShowsTheTerminalLineOnlyWithACounterName) {
     terminal->update({QStringLiteral("terminal")});
     flush();
     EXPECT_FALSE(shown(m, QStringLiteral("menuTerminalLine")));
+}
+
+// A logo address that answers 404, with a default picture that cannot be
+// loaded either: the card shows the till's own logo, never a white square.
+TEST_F(MobileMenuTest, UserCardShowsTheTillsLogoWhenTheMerchantsLogoCannotBeLoaded) {
+    const QString defaultPicture = InstallationSettings::instance().defaultPictureUrl;
+    InstallationSettings::instance().defaultPictureUrl = backend->baseUrl() + QStringLiteral("logo/gone.png");
+    auth->merchantLogoUrl = backend->baseUrl() + QStringLiteral("logo/none.png");
+    QWidget* m = openMenu();
+    ASSERT_TRUE(m);
+    auto* logo = qobject_cast<ImageContainer*>(shown(m, QStringLiteral("menuMerchantLogo")));
+    ASSERT_TRUE(logo);
+    ASSERT_TRUE(waitUntil([&] { return logo->isSettled(); }));
+    EXPECT_EQ(logo->image(), QImage(AppIcons::assetPath(AppIcons::kLogoBlueAsset)));
+    EXPECT_EQ(logo->size(), QSize(45, 45));
+    InstallationSettings::instance().defaultPictureUrl = defaultPicture;
 }
 
 // Each entry by online flag, open day and permissions: the route opened, the

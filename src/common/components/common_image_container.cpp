@@ -50,6 +50,7 @@ QString ImageContainer::defaultPictureUrl() { return InstallationSettings::insta
 ImageContainer::ImageContainer(const Params& p, QWidget* parent) : PictureFrame(parent) {
     setObjectName(QStringLiteral("ImageContainer"));
     setFrame(p.width, p.height, p.radius, p.margin);
+    appLogoWhenNone_ = p.appLogoWhenNone;
     start(p);
 }
 
@@ -86,6 +87,8 @@ void ImageContainer::showPicture(const QImage& image, ImageFit fit) {
     if (!image.isNull()) {
         placeholder_ = false;
         setImage(image, fit);
+    } else if (this->image().isNull() && appLogoWhenNone_) {
+        setImage(QImage(AppIcons::assetPath(AppIcons::kLogoBlueAsset)), ImageFit::Contain);
     }
     settled_ = true;
     emit settled();

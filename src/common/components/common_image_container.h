@@ -44,6 +44,10 @@ public:
         ImageFit fit = ImageFit::Cover;
         // Shown while loading and on failure; empty: the default picture.
         QString placeholderUrl{};
+        // When neither the picture nor the placeholder can be loaded, the
+        // application's logo rather than an empty white frame (a merchant's
+        // logo box).
+        bool appLogoWhenNone = false;
     };
     explicit ImageContainer(const Params& params, QWidget* parent = nullptr);
     // The placeholder's address: the installation's default picture.
@@ -62,6 +66,7 @@ private:
     void start(Params params);
     bool settled_ = false;
     bool placeholder_ = true;
+    bool appLogoWhenNone_ = false;
 };
 
 // The application's logo, whole, in a white frame with corner radius 25.

@@ -540,6 +540,7 @@ void CustomerScreenPage::drawHeader() {
     params.radius = 10;
     params.url = url;
     params.fit = url == defaultLogo ? ImageFit::Contain : ImageFit::Cover;
+    params.appLogoWhenNone = true;
     logo_ = new ImageContainer(params);
     logo_->setObjectName(QStringLiteral("customerCompanyLogo"));
     logoSlot_->layout()->addWidget(logo_);

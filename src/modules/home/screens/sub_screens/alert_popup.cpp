@@ -193,6 +193,7 @@ QWidget* mobileUserCard() {
         params.width = 45;
         params.height = 45;
         params.url = logoUrl;
+        params.appLogoWhenNone = true;
         logo = new ImageContainer(params, card->body());
     }
     logo->setObjectName(QStringLiteral("menuMerchantLogo"));

@@ -95,7 +95,8 @@ QWidget* userCard() {
                                       .width = 45,
                                       .url = logo.isEmpty() ? defaultLogo : logo,
                                       .fit = ImageFit::Contain,
-                                      .placeholderUrl = defaultLogo},
+                                      .placeholderUrl = defaultLogo,
+                                      .appLogoWhenNone = true},
                                      card->body());
     }
     picture->setObjectName(QStringLiteral("merchantLogo"));
