@@ -3,8 +3,11 @@
 #include "common/components/view_metrics.h"
 #include "utils/theme_settings/app_theme.h"
 
+#include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTextCharFormat>
 
 MonthCalendarView::MonthCalendarView(const Params& params, QWidget* parent)
@@ -13,10 +16,19 @@ MonthCalendarView::MonthCalendarView(const Params& params, QWidget* parent)
     setObjectName(QStringLiteral("MonthCalendarView"));
     const ThemeData& theme = AppTheme::instance().current();
     textColor_ = params.textColor.value_or(theme.primaryDark);
-    // Month names in the language of the screens; day numbers stay Latin.
+    // Month and weekday names in the language of the screens; every number
+    // (the days, the year) in the Latin digits of the rest of the till. The
+    // year is the year field's text: the field keeps a locale of its own.
+    if (auto* year = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) year->setLocale(QLocale::c());
     setLocale(layoutIsRightToLeft() ? QLocale(QLocale::Arabic, QLocale::SaudiArabia)
                                     : QLocale(QLocale::English, QLocale::UnitedStates));
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The seven columns share the width the screen gives, however narrow:
+    // none is pushed out of sight at the far end of the reading direction.
+    if (auto* grid = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        grid->horizontalHeader()->setMinimumSectionSize(0);
+        grid->verticalHeader()->setMinimumSectionSize(0);
+    }
     setGridVisible(false);
     QTextCharFormat weekday;
     weekday.setForeground(textColor_);
@@ -39,6 +51,25 @@ bool MonthCalendarView::pick(const QDate& day) {
         action(day);
     }
     return true;
+}
+
+void MonthCalendarView::resizeEvent(QResizeEvent* event) {
+    QCalendarWidget::resizeEvent(event);
+    fitWeekdayNames();
+}
+
+void MonthCalendarView::fitWeekdayNames() {
+    auto* grid = findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    if (!grid) return;
+    // The grid's width once laid out; before that, the calendar's own.
+    const int width = grid->viewport()->width() > 0 && grid->isVisible() ? grid->viewport()->width() : this->width();
+    const int column = width / 7;
+    const QFontMetrics metrics(grid->font());
+    int widest = 0;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        widest = std::max(widest, metrics.horizontalAdvance(locale().dayName(day, QLocale::ShortFormat)));
+    const HorizontalHeaderFormat wanted = widest + 4 <= column ? ShortDayNames : SingleLetterDayNames;
+    if (horizontalHeaderFormat() != wanted) setHorizontalHeaderFormat(wanted);
 }
 
 void MonthCalendarView::paintCell(QPainter* painter, const QRect& rect, QDate date) const {

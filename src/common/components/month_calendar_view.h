@@ -28,8 +28,13 @@ public:
 
 protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Weekday names short enough for their columns: the short names where
+    // they fit, else the one-letter ones.
+    void fitWeekdayNames();
+
     std::optional<QDate> picked_;
     QColor pickedColor_;
     QColor textColor_;
