@@ -12,6 +12,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/installation_settings.h"
 #include "common/services/isolate_functions.h"
+#include "common/services/notification_socket.h"
 #include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -325,10 +326,15 @@ TEST_F(OfflineUploadTest, APressWithOnlyRecordsProcessingPastTheirWaitReadsTheHi
     EXPECT_TRUE(sync_double::storedIds(*backend, "ORDER").isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !common->isSyncing; }));
 
-    // Pressed again within the wait: nothing goes, and the cashier is told why.
+    // Pressed again within the wait: the press reads the history for their
+    // result, finds none, sends nothing and tells the cashier why.
     feedback.clear();
+    uploader().historyReads.clear();
+    const qsizetype uploadsBefore = uploads().size();
     sync();
-    EXPECT_EQ(proxy.requestsSeen(), 1);
+    EXPECT_EQ(uploader().historyReads, QStringList{QStringLiteral("0 10")});
+    EXPECT_EQ(uploads().size(), uploadsBefore);
+    EXPECT_EQ(proxy.requestsSeen(), 2); // the upload and the read
     QStringList toasts;
     for (const auto& c : feedback.calls()) toasts << c.title + " / " + c.text;
     EXPECT_EQ(toasts, (QStringList{"Sync / Sync processing.."}));
@@ -487,6 +493,11 @@ TEST_F(OfflineUploadTest, AThousandOfflineOrdersDrainThroughNetworkAndServerFaul
 }
 
 TEST_F(OfflineUploadTest, AResultBeforeTheWaitEndsSkipsTheFallbackRead) {
+    // The result can come only while the notification socket is open.
+    InstallationSettings::instance().socketUrl = backend->socketBaseUrl();
+    auth->merchantIdEncStr = QStringLiteral("TTEwMQ");
+    runTask(auth->connectSocket());
+    ASSERT_TRUE(waitUntil([&] { return auth->notificationSocket()->isOpen(); }));
     offlineUploadSettings(*common).fallbackDelay = std::chrono::milliseconds(300);
     store({}, {storedPayment("P1", 0)}, {});
     runTask(common->generateJsonforTble());
@@ -555,7 +566,14 @@ TEST_F(OfflineUploadTest, AFailedUploadOffersItsFilesAndCountsOnlyAnUnknownOutco
              });
          },
          false, false},
-        {"backend down", [](TestBackend& b) { b.refuseHttp(true); }, false, false},
+        // The till's idle connection, closed under it, is found closed first:
+        // an upload sent on it could not tell whether the backend took it.
+        {"backend down",
+         [](TestBackend& b) {
+             b.refuseHttp(true);
+             EXPECT_FALSE(runTask(DioServices::probeBackend()));
+         },
+         false, false},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -7,11 +7,13 @@
 #include "offline_sync/sync_history_fixture.h"
 
 #include "common/crenn/offline_upload.h"
+#include "common/services/notification_socket.h"
 #include "common/services/notification_sound.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 
 #include <QSet>
+#include <functional>
 #include <random>
 
 namespace {
@@ -40,11 +42,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !backend->socketPaths().isEmpty(); }));
     }
 
-    // A Sync press as the sync screens make it, run until the upload ends.
-    void pressSync() {
+    // A Sync press as the sync screens make it, run until the upload ends;
+    // answered runs once an accepted upload's records are marked.
+    void pressSync(std::function<void()> answered = {}) {
         runTask(common->generateJsonforTble());
         common->orderSyncResultSeen = common->paymentSyncResultSeen = common->returnSyncResultSeen = false;
-        runTask(generateSyncJson(*common));
+        runTask(generateSyncJson(*common, std::move(answered)));
     }
 
     // The records left in the three boxes.
@@ -120,6 +123,115 @@ TEST_F(SyncRoundTripTest, AnErrorResultOfAKindNotUploadedShowsItsToastAndOffersN
     EXPECT_EQ(feedback.calls().first().title, trKey(QStringLiteral("returns_label")));
     EXPECT_TRUE(common->backupReturnsPath.isEmpty());
     EXPECT_TRUE(common->backupOrdersPath.isEmpty());
+}
+
+TEST_F(SyncRoundTripTest, ALostResultIsLearntFromTheHistoryByTheNextPress) {
+    // The batch is stored, but its result messages are lost and the read
+    // after the wait fails: the records stay processing.
+    const QStringList orders = storeNew(QStringLiteral("ORDER"), 2);
+    const QStringList payments = storeNew(QStringLiteral("PAYMENT"), 1);
+    sync_double::setDropResultMessages(*backend, true);
+    sync_double::setHistoryFault(*backend, sync_double::HistoryFault::ServerError);
+    pressSync();
+    ASSERT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+    ASSERT_EQ(sync_double::storedIds(*backend, QStringLiteral("ORDER")), orders);
+    ASSERT_EQ(recordsLeft(), 3);
+
+    // Pressed again a minute later, well within the wait of a lost reply:
+    // the press reads the history, learns that the batch was stored, sends
+    // nothing again and says the sync is complete.
+    sync_double::setHistoryFault(*backend, sync_double::HistoryFault::None);
+    tillNow = tillNow.addSecs(60);
+    feedback.clear();
+    pressSync();
+    EXPECT_EQ(recordsLeft(), 0);
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("ORDER")), orders);
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("PAYMENT")), payments);
+    EXPECT_EQ(sync_double::refusals(*backend), 0);
+    EXPECT_EQ(sync_double::batches(*backend).size(), 1u);
+    QStringList toasts;
+    for (const auto& call : feedback.calls()) toasts << call.title + QLatin1Char('/') + call.text;
+    EXPECT_EQ(toasts, QStringList{trKey(QStringLiteral("sync_label")) + QStringLiteral("/Sync Complete")});
+}
+
+TEST_F(SyncRoundTripTest, AResultSentWhileTheSocketReconnectsIsReadFromTheHistoryWithoutTheWholeWait) {
+    // A wait far past the suite's bound: a press that sat it out fails here.
+    offlineUploadSettings(*common).fallbackDelay = std::chrono::minutes(10);
+    const QStringList orders = storeNew(QStringLiteral("ORDER"), 2);
+    const QStringList returns = storeNew(QStringLiteral("RETURN"), 1);
+    runTask(common->generateJsonforTble());
+    // The socket drops as soon as the upload is answered and cannot come
+    // back before the results are sent: they reach no till.
+    bool done = false;
+    auto press = [](CommonController* controller, TestBackend* server, bool* finished) -> QCoro::Task<> {
+        co_await generateSyncJson(*controller, [server] {
+            server->refuseSockets(true);
+            server->closeSockets();
+        });
+        *finished = true;
+    };
+    auto running = press(common, backend.get(), &done);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+    EXPECT_FALSE(common->syncResultReceived);
+    EXPECT_EQ(recordsLeft(), 0);
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("ORDER")), orders);
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("RETURN")), returns);
+    backend->refuseSockets(false);
+}
+
+TEST_F(SyncRoundTripTest, LateRepeatedAndUnheardResultsLeaveEveryRecordStoredOnceAndNothingPending) {
+    OfflineUploadSettings& upload = offlineUploadSettings(*common);
+    upload.fallbackDelay = std::chrono::milliseconds(40);
+    auth->notificationSocket()->setBackoff(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
+    enum class Heard { Clean, Late, Twice, Reconnecting };
+    // Each press's result messages: after the next press has begun, twice,
+    // or sent while the till's socket is down, in turns.
+    const Heard turns[] = {Heard::Late, Heard::Twice, Heard::Reconnecting, Heard::Late,
+                           Heard::Reconnecting, Heard::Twice, Heard::Clean, Heard::Late};
+    QStringList orders, payments, returns;
+    int presses = 0;
+    for (; presses < 40; ++presses) {
+        if (presses < 6) {
+            orders << storeNew(QStringLiteral("ORDER"), 10, presses * 10);
+            payments << storeNew(QStringLiteral("PAYMENT"), 10, presses * 10);
+            returns << storeNew(QStringLiteral("RETURN"), 5, presses * 5);
+        } else if (recordsLeft() == 0) {
+            break;
+        }
+        const Heard heard = presses < 8 ? turns[presses] : Heard::Clean;
+        SCOPED_TRACE(presses);
+        sync_double::setResultMessageDelay(*backend, heard == Heard::Late ? 400 : 20);
+        sync_double::setRepeatResultMessages(*backend, heard == Heard::Twice);
+        std::function<void()> answered;
+        if (heard == Heard::Reconnecting)
+            answered = [this] {
+                backend->refuseSockets(true);
+                backend->closeSockets();
+            };
+        pressSync(answered);
+        ASSERT_TRUE(waitUntil([&] { return !common->isSyncing && DioServices::transfersInFlight() == 0; }));
+        if (heard == Heard::Reconnecting) {
+            // Back once the results went to nobody.
+            ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+            backend->refuseSockets(false);
+            ASSERT_TRUE(waitUntil([&] { return auth->notificationSocket()->isOpen(); }));
+        }
+        // A late result is not waited for: it comes during the next press.
+        flushRoundTrip();
+        tillNow = tillNow.addSecs(120);
+    }
+    ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+    EXPECT_EQ(recordsLeft(), 0) << "after " << presses << " presses";
+    for (const auto& [kind, ids] : {std::pair{QStringLiteral("ORDER"), orders}, std::pair{QStringLiteral("PAYMENT"), payments},
+                                    std::pair{QStringLiteral("RETURN"), returns}}) {
+        const QStringList stored = sync_double::storedIds(*backend, kind);
+        EXPECT_EQ(roundTripSet(stored), roundTripSet(ids)) << qPrintable(kind);
+        EXPECT_EQ(stored.size(), ids.size()) << qPrintable(kind);
+    }
+    // Nothing stored was told to the cashier as failed.
+    for (const auto& call : feedback.calls())
+        EXPECT_NE(call.type, ToastType::FAILED) << qPrintable(call.title + QLatin1Char('/') + call.text);
 }
 
 TEST_F(SyncRoundTripTest, AThousandRecordsReachTheBackendOnceThroughEveryFault) {

@@ -235,7 +235,12 @@ TEST_F(DioServicesTest, ARenewalThatCannotReachTheBackendKeepsTheSession) {
     setBackendUnreachableHandler([&reports] { ++reports; });
     backend->route("*", "test/then-down", [this](const Request&) {
         QTimer::singleShot(0, backend.get(), [this] { backend->refuseHttp(true); });
-        return Reply::json(object({{"message", "Unauthorized"}}), 401);
+        // The connection ends with this reply, so the renewal opens one of
+        // its own: a renewal sent on a connection closed under it could not
+        // tell whether the backend took it.
+        Reply r = Reply::json(object({{"message", "Unauthorized"}}), 401);
+        r.framing = Reply::Framing::Close;
+        return r;
     });
     session.access = "stale";
     const DioResult r = post("test/then-down");

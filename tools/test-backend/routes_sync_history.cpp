@@ -117,6 +117,8 @@ void setHoldHistoryReplies(TestBackend& backend, bool hold) { historyFaults(back
 
 void setDropResultMessages(TestBackend& backend, bool drop) { historyFaults(backend)["dropAll"] = drop; }
 
+void setRepeatResultMessages(TestBackend& backend, bool repeat) { historyFaults(backend)["repeat"] = repeat; }
+
 void setRandomHistoryFaults(TestBackend& backend, std::uint64_t seed, double historyFailRate, double dropRate) {
     Json& f = historyFaults(backend);
     f["seed"] = seed;
@@ -159,7 +161,10 @@ int announceBatchResults(TestBackend& backend, const Json& batch) {
         const Json message = Json{{"msgFor", kind.msgFor},
                                   {"message", completed ? "Status : COMPLETED" : "Status : FAILED, see the sync log"}};
         const QString text = QString::fromStdString(message.dump());
-        for (const QString& path : paths) backend.push(text, path);
+        const Json& repeat = historyFaults(backend)["repeat"];
+        const int copies = repeat.is_boolean() && repeat.get<bool>() ? 2 : 1;
+        for (int copy = 0; copy < copies; ++copy)
+            for (const QString& path : paths) backend.push(text, path);
         countHistoryEvent(backend, "sent");
         ++sent;
     }

@@ -18,6 +18,9 @@ void setHistoryFault(TestBackend& backend, HistoryFault fault);
 void setHoldHistoryReplies(TestBackend& backend, bool hold);
 // While set, the result messages of stored batches are not sent.
 void setDropResultMessages(TestBackend& backend, bool drop);
+// While set, every result message is sent twice, as a backend that retries
+// its notifications does.
+void setRepeatResultMessages(TestBackend& backend, bool repeat);
 // Faults at random from a fixed seed: each history request fails (a 500 or
 // no answer, half and half) with historyFailRate, and each result message is
 // lost with dropRate. Rates of 0 end it.

@@ -18,6 +18,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "common/services/isolate_functions.h"
+#include "common/services/notification_socket.h"
 #include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -33,6 +34,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
+#include <qcorosignal.h>
 #include <qcorotimer.h>
 
 namespace {
@@ -225,11 +227,14 @@ bool isSyncDue(CommonController& common, char kind, const CrennKey& key, const O
     return common.clock() >= dueAt && common.syncHistoryReadAt && *common.syncHistoryReadAt >= dueAt;
 }
 
-// A record still processing past its wait that no history read since has
-// left unnamed: a read now would make it due again.
+// A record still processing that no history read has covered since its
+// upload (its result message or the read after it was lost, or it was left
+// processing by an earlier run), or one past its wait that no read since has
+// left unnamed: a read now learns its result, or makes it due again.
 bool awaitsHistoryRead(CommonController& common) {
     OfflineUploadState& state = uploadState(common);
     const QDateTime now = common.clock();
+    const std::optional<QDateTime>& readAt = common.syncHistoryReadAt;
     bool waiting = false;
     auto scan = [&](char kind, const auto& list) {
         for (const auto& p : list) {
@@ -237,7 +242,9 @@ bool awaitsHistoryRead(CommonController& common) {
             const auto it = state.uploadedAt.find(uploadTimeKey(kind, p.key));
             if (it == state.uploadedAt.end()) continue;
             const QDateTime dueAt = it->second.addMSecs(state.settings.processingRetryAfter.count());
-            if (now >= dueAt && !(common.syncHistoryReadAt && *common.syncHistoryReadAt >= dueAt)) waiting = true;
+            const bool resultUnread = !(readAt && *readAt >= it->second);
+            const bool pastWait = now >= dueAt && !(readAt && *readAt >= dueAt);
+            if (resultUnread || pastWait) waiting = true;
         }
     };
     scan('O', common.pendingSyncOrders);
@@ -494,9 +501,10 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
     common.update({QStringLiteral("sync-data")});
 
     if (awaitsHistoryRead(common)) {
-        // Records left processing past their wait go again only once the
-        // history is known not to name them: read it now, or the press
-        // would send nothing until the cashier opened the history.
+        // A processing record's result is learnt from the history, and one
+        // left processing past its wait goes again only once the history is
+        // known not to name it: read it now, or the press would send nothing
+        // until the cashier opened the history.
         co_await common.fetchSyncedList(0);
         if (!self) co_return;
         co_await common.generateJsonforTble();
@@ -536,7 +544,14 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
         if (!self) co_return;
         state.uploading = false;
         if (uploadAnswered) uploadAnswered();
-        co_await QCoro::sleepFor(settings.fallbackDelay);
+        // The results come over the notification socket. A message the
+        // backend sends while the socket is closed or reconnecting is lost:
+        // with no socket open, or once it ends during the wait, the history
+        // is read at once instead of after the whole wait.
+        AuthController* auth = uploadAuth();
+        QPointer<NotificationSocket> socket = auth ? auth->notificationSocket() : nullptr;
+        if (socket && socket->isOpen() && !common.syncResultReceived)
+            co_await qCoro(socket.data(), &NotificationSocket::ended, settings.fallbackDelay);
         if (!self || common.syncResultReceived) co_return;
         co_await common.fetchSyncedList(0, 1);
         if (!self) co_return;

@@ -56,6 +56,8 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
 
     AuthController* auth = registered<AuthController>();
     const QString user = auth ? auth->userId : QString();
+    // A read covers only the uploads made before it was sent.
+    const QDateTime sentAt = clock();
     const FetchDataRequestModel request{.companyCode = auth ? auth->companyCode : QString(),
                                         .branchCode = auth ? auth->branchCode : QString()};
     enum class Outcome { Matched, NothingMatched, OtherSuccess, Failed };
@@ -83,7 +85,8 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
                 // Only the newest page tells that no log names a record; the
                 // read of the newest batch alone says nothing of the batches
                 // before it.
-                if (page == 0 && size > 1) syncHistoryReadAt = clock();
+                if (page == 0 && size > 1 && !(syncHistoryReadAt && *syncHistoryReadAt > sentAt))
+                    syncHistoryReadAt = sentAt;
             }
         } else if (status >= 201 && status <= 299) {
             outcome = Outcome::OtherSuccess;
