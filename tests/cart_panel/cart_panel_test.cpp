@@ -485,3 +485,46 @@ TEST_F(CartPanelTest, AnOrderOpenedFromThePendingListIsCapturedWithItsStrips) {
 }
 
 } // namespace
+
+namespace {
+
+// The receipt capture a save starts ends on a worker's reply, at any turn of
+// the event loop, and rebuilds the bar (the print button comes alive). The
+// make-payment button the cashier taps next is shown in that same turn: no
+// frame is drawn, and no tap lands, while the bar is missing.
+TEST_F(CartPanelTest, TheBarStaysShownInTheTurnTheSavedOrdersCaptureEnds) {
+    for (const char* locale : {"ar_SA", "en_EN"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        savedOrder("SAVEORDER");
+        sales->receiptCapturePending = true;
+        showPanel();
+        ASSERT_EQ(barButtons(), QStringList({"panelPrintInactive", "panelCancel", "panelMakePayment"}));
+
+        // The capture's end, with no event handled after it.
+        sales->receiptCapturePending = false;
+        sales->update({QStringLiteral("cart-update")});
+        auto shownNamed = [&](const char* name) -> QWidget* {
+            for (QWidget* w : panel->findChildren<QWidget*>(name))
+                if (w->isVisibleTo(panel)) return w;
+            return nullptr;
+        };
+        EXPECT_FALSE(shownNamed("panelPrintInactive"));
+        EXPECT_TRUE(shownNamed("panelPrint"));
+        QWidget* cancel = shownNamed("panelCancel");
+        auto* pay = qobject_cast<SecondaryColoredButton*>(shownNamed("panelMakePayment"));
+        ASSERT_TRUE(cancel && pay);
+        EXPECT_TRUE(pay->isEnabled());
+        EXPECT_EQ(pay->label()->text(), t("make_payment_label"));
+        // Laid out where the cashier finds it: after cancel in the reading
+        // direction (to its left in Arabic).
+        ASSERT_FALSE(pay->geometry().isEmpty());
+        const int payX = pay->mapTo(panel, QPoint(0, 0)).x(), cancelX = cancel->mapTo(panel, QPoint(0, 0)).x();
+        if (QString(locale).startsWith("ar"))
+            EXPECT_LT(payX, cancelX);
+        else
+            EXPECT_GT(payX, cancelX);
+    }
+}
+
+} // namespace

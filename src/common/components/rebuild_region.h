@@ -28,7 +28,12 @@ public:
             content_->deleteLater();
         }
         content_ = build_ ? build_() : nullptr;
-        if (content_) layout()->addWidget(content_);
+        if (!content_) return;
+        layout()->addWidget(content_);
+        // Shown now, not on the layout's queued show a turn later: the old
+        // content is hidden already, and a frame drawn or a tap landing in
+        // between would find the region empty. A content built hidden stays so.
+        if (!(content_->isHidden() && content_->testAttribute(Qt::WA_WState_ExplicitShowHide))) content_->show();
     }
     QWidget* content() const { return content_; }
 
