@@ -381,7 +381,9 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
     state.counters["cpu_min_ms"] = *std::min_element(cpus.begin(), cpus.end());
     state.counters["cpu_median_ms"] = median(cpus);
     state.counters["cpu_max_ms"] = *std::max_element(cpus.begin(), cpus.end());
+    state.counters["resident_min_MB"] = *std::min_element(resident.begin(), resident.end());
     state.counters["resident_MB"] = median(resident);
+    state.counters["resident_max_MB"] = *std::max_element(resident.begin(), resident.end());
     state.counters["resident_file_MB"] = median(residentFile);
     state.counters["heap_MB"] = median(heap);
     state.counters["items"] = double(state.range(0));

@@ -21,6 +21,7 @@
 #include "utils/languages/languages.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -194,6 +195,19 @@ TEST_F(SalesCatalogueTest, GroupedMerchantsLoadTheGroupedCatalogueWithTheExactRe
     ASSERT_TRUE(kofta && kofta->selectedUnits);
     ASSERT_EQ(kofta->selectedUnits->size(), 1);
     EXPECT_TRUE(grills[2].selectedUnits->isSharedWith(*kofta->selectedUnits));
+    // Each tile's unit is the very record the flat list's entry for that item
+    // and unit holds, not a copy of it.
+    for (const auto& page : sales->categoryPages)
+        for (const StoreItemsModel& tile : page) {
+            SCOPED_TRACE((tile.itemId.value_or("?") + "/" + tile.selectedUnit->barcode.value_or("-")).toStdString());
+            const auto flat = std::find_if(sales->restaurantItems.cbegin(), sales->restaurantItems.cend(),
+                                           [&tile](const StoreItemsModel& e) {
+                                               return e.itemId == tile.itemId &&
+                                                      e.selectedUnit->barcode == tile.selectedUnit->barcode;
+                                           });
+            ASSERT_NE(flat, sales->restaurantItems.cend());
+            EXPECT_TRUE(flat->selectedUnit.sharesWith(tile.selectedUnit));
+        }
     // Each page holds its tiles and no spare room for more.
     for (const auto& page : sales->categoryPages) EXPECT_EQ(page.capacity(), page.size());
     // The tab controller spans the groups.

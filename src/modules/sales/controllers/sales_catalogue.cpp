@@ -153,6 +153,7 @@ struct EntrySlot {
     qsizetype group;
     qsizetype item;
     qsizetype unit;
+    qsizetype order = 0; // the place in catalogue order, before sorting
 };
 EntrySlot entrySlot(const StoreItemsModel& item, const SelectedUnits& unit, qsizetype g, qsizetype i, qsizetype u) {
     EntrySlot slot{QString(), displayTexts(item, unit), g, i, u};
@@ -350,7 +351,11 @@ QCoro::Task<> SalesController::offlineCatalogueWritten() {
 }
 
 void SalesController::processProductList() {
-    filterRestuarantItems();
+    // Each unit's record is made once: the flat list's entry and the tile
+    // hold the same one (a price list that changes one gives it its own).
+    std::vector<Shared<SelectedUnits>> unitsInOrder;
+    buildRestaurantItems(&unitsInOrder);
+    size_t nextUnit = 0;
     categoryPages.clear();
     categoryTabs.clear();
     const QList<ProductResponseModel> groups = productListResponse.data.value_or(QList<ProductResponseModel>());
@@ -391,7 +396,9 @@ void SalesController::processProductList() {
                         entry.selectedUnits = item.selectedUnits;
                     else
                         entry.selectedUnits = QList<SelectedUnits>{unit};
-                    entry.selectedUnit = unit;
+                    if (nextUnit < unitsInOrder.size()) entry.selectedUnit = unitsInOrder[nextUnit];
+                    else entry.selectedUnit = unit;
+                    ++nextUnit;
                     entry.itemgroupId = group.itemgroupId;
                     page.append(std::move(entry));
                     heap.noticeGrowth();
@@ -407,8 +414,11 @@ void SalesController::processProductList() {
     productsLoading = false;
 }
 
-void SalesController::filterRestuarantItems() {
+void SalesController::filterRestuarantItems() { buildRestaurantItems(nullptr); }
+
+void SalesController::buildRestaurantItems(std::vector<Shared<SelectedUnits>>* unitsInOrder) {
     restaurantItems.clear();
+    if (unitsInOrder) unitsInOrder->clear();
     if (!productListResponse.data) return;
     const QList<ProductResponseModel>& groups = *productListResponse.data;
     // The order is found first, so each entry is copied once, in place.
@@ -424,12 +434,16 @@ void SalesController::filterRestuarantItems() {
             heap.noticeGrowth();
         }
     }
+    // Catalogue order, which the pages are built in.
+    if (unitsInOrder) unitsInOrder->resize(places.size());
+    for (size_t k = 0; k < places.size(); ++k) places[k].order = qsizetype(k);
     sortSlots(places);
     restaurantItems.reserve(qsizetype(places.size()));
     for (EntrySlot& slot : places) {
         const StoreItemsModel& item = (*groups[slot.group].itemList)[slot.item];
         StoreItemsModel& entry = restaurantItems.emplace_back(item);
         entry.selectedUnit = (*item.selectedUnits)[slot.unit];
+        if (unitsInOrder) (*unitsInOrder)[size_t(slot.order)] = entry.selectedUnit;
         entry.searchName = std::move(slot.texts.en);
         entry.searchNameAr = std::move(slot.texts.ar);
         heap.noticeGrowth();

@@ -614,6 +614,9 @@ public:
 
 private:
     void leaveReservationMode();
+    // Rebuilds restaurantItems; unitsInOrder, when given, gets each entry's
+    // unit record in catalogue order (group, item, unit).
+    void buildRestaurantItems(std::vector<Shared<SelectedUnits>>* unitsInOrder);
     // The first page of the pending list, the lists emptied first.
     void startPendingList();
     // The lower-cased names the item search compares, made once per catalogue.
