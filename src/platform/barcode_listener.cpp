@@ -59,6 +59,9 @@ bool BarcodeKeyboardListener::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // The Enter that ends a scanned code is the scanner's: it must not also
+    // press the button that happens to hold the focus.
+    const bool endsCode = enter && !buffer_.isEmpty() && clock_() - lastKeyAt_ <= bufferMs_;
     if (enter || (!key->text().isEmpty() && key->text().at(0).isPrint())) feed(key->text(), enter);
-    return false;
+    return endsCode;
 }

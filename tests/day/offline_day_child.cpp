@@ -9,6 +9,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
 
 namespace offline_day {
 
@@ -227,6 +228,26 @@ void offlineDayAfterKill(day::ChildRun& run) {
     synced.insert(QStringLiteral("kinds"), kinds.join(QLatin1Char(',')));
     synced.insert(QStringLiteral("batch"), textsIn(till, QStringLiteral("batchRow")).join(QLatin1Char(',')));
     day::ChildRun::report(QStringLiteral("synced"), synced);
+
+    // 5. The day closes from the menu: its report counts the day's sales the
+    // sync uploaded, and the drawer's cash with them.
+    ASSERT_TRUE(run.awaitGo(QStringLiteral("close")));
+    ASSERT_TRUE(till.tapNamed("syncClose"));
+    ASSERT_TRUE(waitUntil([&] { return till.named("offlineSyncAlert") == nullptr; }));
+    ASSERT_TRUE(till.tapNamed("HomeActionButton")) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(till.tapNamed("menuCloseTerminal")) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return till.named("CloseTerminalScreen") != nullptr; })) << joinedTexts(till).toStdString();
+    const TerminalController* terminal = till.find<TerminalController>();
+    ASSERT_TRUE(waitUntil([&] { return !terminal->isCloseLoading && !terminal->isReportImagePending; }));
+    ASSERT_TRUE(terminal->closeTerminalReport.data && terminal->closeTerminalReport.data->data);
+    StepValues closing;
+    for (const SaleDetails& row : terminal->closeTerminalReport.data->data->saleDetails.value_or(QList<SaleDetails>()))
+        closing.insert(QStringLiteral("sales ") + row.paymentMode,
+                       money(qRound64(row.saleValue.value_or(0.0) * 100)));
+    closing.insert(QStringLiteral("closing"), terminal->closingBalanceText);
+    closing.insert(QStringLiteral("shown"), till.withText(terminal->closingBalanceText) ? QStringLiteral("yes") : QString());
+    shots.take();
+    day::ChildRun::report(QStringLiteral("closing"), closing);
 }
 const day::ChildScriptRegistration offlineDayAfterKillRegistration("offline-day-after-kill", &offlineDayAfterKill);
 

@@ -157,6 +157,15 @@ TEST_P(OfflineDay, OfflineSalesAKilledTillAndTheSync) {
     EXPECT_EQ(synced->value(QStringLiteral("payments")), QString());
     EXPECT_EQ(synced->value(QStringLiteral("kinds")).split(QLatin1Char(',')),
               (QStringList{"orders:check_mark", "payments:check_mark", "returns:block"}));
+    // 5. The day's close counts the two offline sales the sync uploaded, in
+    // cash, and the drawer holds the opening 150.00 and their cash.
+    second.go(QStringLiteral("close"));
+    const auto closing = second.awaitStep(QStringLiteral("closing"));
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->value(QStringLiteral("sales CSH")), money(due1.total + due2.total));
+    EXPECT_EQ(closing->value(QStringLiteral("sales TOT")), money(due1.total + due2.total));
+    EXPECT_EQ(closing->value(QStringLiteral("closing")), money(15000 + due1.total + due2.total));
+    EXPECT_EQ(closing->value(QStringLiteral("shown")), QStringLiteral("yes"));
     EXPECT_TRUE(second.finish());
 
     // Uploaded once, in one batch, at the amounts the cashier took.

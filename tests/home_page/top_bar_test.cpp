@@ -228,13 +228,32 @@ TEST_F(TopBarTest, TheSavedUsersAreAStripOverThirteenFiftyAndADialogUpToIt) {
         EXPECT_EQ(names, (QStringList{"cashier1", "cashier2"})) << locale; // in the order they were saved
     }
 
-    // An empty saved-user list shows no tiles.
+    // With nobody saved, neither the strip nor its button shows (no empty
+    // box in the bar), in either language or width; they come back once a
+    // user is saved.
     const QList<LoginRequestModal> saved = auth->savedUsers;
-    auth->savedUsers.clear();
-    auth->update({QStringLiteral("switch-user")});
-    flush();
-    EXPECT_TRUE(shown<QWidget>(bar, "savedUserStrip")->findChildren<QWidget*>("savedUserTile").isEmpty());
-    auth->savedUsers = saved;
+    for (const char* locale : {"ar_SA", "en_EN"}) {
+        useLanguage(QString::fromLatin1(locale));
+        for (const int width : {1366, 1350}) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(width));
+            auth->savedUsers = saved;
+            setWindow(QSize(width, 768));
+            showBar();
+            const char* name = width > 1350 ? "savedUserStrip" : "switchUsersButton";
+            QWidget* strip = bar->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_TRUE(strip);
+            auth->savedUsers.clear();
+            auth->update({QStringLiteral("switch-user")});
+            flush();
+            EXPECT_FALSE(strip->isVisibleTo(bar));
+            showBar();
+            EXPECT_FALSE(shown<QWidget>(bar, name));
+            auth->savedUsers = saved;
+            auth->update({QStringLiteral("switch-user")});
+            flush();
+            EXPECT_TRUE(shown<QWidget>(bar, name));
+        }
+    }
 
     useLanguage("en_EN");
     setWindow(QSize(1350, 768));

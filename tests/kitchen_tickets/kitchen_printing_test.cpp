@@ -455,3 +455,145 @@ TEST(KitchenTicketPage, SystemPrinterPageFitsTheImageLeavingTenPointsOnItsRight)
 }
 
 } // namespace
+
+namespace {
+
+// The console lines written while it lives: how a test waits for the end of
+// a print job nobody awaits.
+class ConsoleLines {
+public:
+    ConsoleLines() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&ConsoleLines::handle);
+    }
+    ~ConsoleLines() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    qsizetype count(const QString& part) const {
+        return std::count_if(lines_.begin(), lines_.end(), [&](const QString& l) { return l.contains(part); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!current_) return;
+        current_->lines_ << message;
+        if (current_->previous_) current_->previous_(type, context, message);
+    }
+    static inline ConsoleLines* current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    QStringList lines_;
+};
+
+// The backend's order of that id, or nullptr.
+TestBackend::Json* backendOrder(TestBackend& backend, const std::string& orderId) {
+    for (TestBackend::Json& o : backend.state()["orders"])
+        if (o["orderId"] == orderId) return &o;
+    return nullptr;
+}
+
+} // namespace
+
+// Reopening a saved order prints on each kitchen printer only the lines that
+// printer has not printed: everything the first time, nothing when nothing was
+// added, then only the added line. A ticket that did not reach its printer
+// leaves its lines unsent: they print on the next load.
+TEST_F(KitchenPrinting, ReopeningPrintsOnlyWhatTheKitchenPrinterHasNotPrinted) {
+    EscPosPrinterDouble grill;
+    ASSERT_TRUE(grill.start());
+    storePrinters(Json::array({printer(grill.host(), "NP", QString::number(grill.port()), "370", {"1"})}));
+    setCounts(1, 0);
+    TestBackend::Json* order = backendOrder(*backend, "ORD-5001");
+    ASSERT_TRUE(order);
+    const auto ticketNames = [&] {
+        QStringList out;
+        for (const CategoryPrintModel& ticket : sales->categoryPrintList) out << names(ticket.items);
+        return out;
+    };
+    const auto printed = [&](qsizetype jobs) {
+        return waitUntil([&] {
+            return grill.connections().size() == jobs && grill.connections().last().isClosed();
+        });
+    };
+
+    // The first load: the grill line (the other line has no kitchen group).
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
+    EXPECT_EQ(ticketNames(), QStringList{"Chicken Kebab"});
+    ASSERT_TRUE(printed(1));
+    ASSERT_TRUE(waitUntil([] {
+        return SettingsStore::instance().string(QStringLiteral("KITCHEN_SENT_LINES")).value_or(QString()).contains("OI-1");
+    }));
+
+    // Again: the kitchen has it all.
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
+    EXPECT_TRUE(ticketNames().isEmpty());
+
+    // A line added since, while the printer is unplugged: its ticket does not
+    // reach the kitchen, so the next load prints it, and only it.
+    TestBackend::Json added = (*order)["orderItemList"][0];
+    added["orderItemId"] = "OI-9";
+    added["itemDetails"]["itemName"] = "Lamb Chops";
+    (*order)["orderItemList"].push_back(added);
+    ASSERT_TRUE(grill.setMode(EscPosPrinterDouble::Mode::Refuse));
+    {
+        ConsoleLines console;
+        runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
+        EXPECT_EQ(ticketNames(), QStringList{"Lamb Chops"});
+        ASSERT_TRUE(waitUntil([&] { return console.count(QStringLiteral("not printed")) == 1; }));
+    }
+    ASSERT_TRUE(grill.setMode(EscPosPrinterDouble::Mode::Accept));
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
+    EXPECT_EQ(ticketNames(), QStringList{"Lamb Chops"});
+    ASSERT_TRUE(printed(2));
+    expectPicture(checkedCopy(copiesOf(grill.connections()[1].bytes).value(0)),
+                  ticketCapture({sales->orderResponse.data->orderItemList->value(2)}, sales->paperWidth));
+    ASSERT_TRUE(waitUntil([] {
+        return SettingsStore::instance().string(QStringLiteral("KITCHEN_SENT_LINES")).value_or(QString()).contains("OI-9");
+    }));
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
+    EXPECT_TRUE(ticketNames().isEmpty());
+
+    // A second kitchen printer for the same group has printed nothing yet:
+    // it gets every line once; the grill nothing more.
+    EscPosPrinterDouble pass;
+    ASSERT_TRUE(pass.start());
+    storePrinters(Json::array({printer(grill.host(), "NP", QString::number(grill.port()), "370", {"1"}),
+                               printer(QStringLiteral("localhost"), "NP", QString::number(pass.port()), "370", {"1"})}));
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
+    ASSERT_EQ(sales->categoryPrintList.size(), 1);
+    EXPECT_EQ(sales->categoryPrintList[0].printerPort, QString::number(pass.port()));
+    EXPECT_EQ(ticketNames(), (QStringList{"Chicken Kebab", "Lamb Chops"}));
+}
+
+// An order taken offline prints at its save. Once synced, the backend holds
+// it with line ids of its own and the offline id on each line: reopening it
+// prints nothing again.
+TEST_F(KitchenPrinting, AnOfflineOrderSyncedAndReopenedDoesNotPrintAgain) {
+    EscPosPrinterDouble grill;
+    ASSERT_TRUE(grill.start());
+    storePrinters(Json::array({printer(grill.host(), "NP", QString::number(grill.port()), "370", {"1"})}));
+    setCounts(1, 0);
+    const QString offlineId = QStringLiteral("2026121612000001011");
+    OrderItems offlineLine = line(QStringLiteral("Chicken Kebab"), QStringLiteral("1"));
+    offlineLine.offlineOrderItemId = QStringLiteral("OID") + offlineId.left(18) + QStringLiteral("7");
+    useOrder(offlineId, {offlineLine});
+    runTask(sales->categoriseItems({offlineLine}));
+    runTask(sales->generatecategory());
+    ASSERT_TRUE(waitUntil([&] { return grill.connections().size() == 1 && grill.connections()[0].isClosed(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return SettingsStore::instance().string(QStringLiteral("KITCHEN_SENT_LINES")).value_or(QString()).contains(
+            *offlineLine.offlineOrderItemId);
+    }));
+
+    // The synced order as the backend gives it back.
+    TestBackend::Json synced = *backendOrder(*backend, "ORD-5001");
+    synced["orderId"] = "ORD-7001";
+    synced["displayOrderId"] = offlineId.toStdString();
+    synced["orderItemList"] = TestBackend::Json::array({synced["orderItemList"][0]});
+    synced["orderItemList"][0]["orderItemId"] = "OI-71";
+    synced["orderItemList"][0]["offlineOrderItemId"] = offlineLine.offlineOrderItemId->toStdString();
+    backend->state()["orders"].push_back(synced);
+    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-7001")));
+    ASSERT_TRUE(sales->hasOrderDetails);
+    EXPECT_TRUE(sales->categoryPrintList.isEmpty());
+}

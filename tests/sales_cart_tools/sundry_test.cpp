@@ -264,4 +264,44 @@ TEST_F(SundryTest, TheDialogReadsInBothLanguagesAndMirrorsInArabic) {
     }
 }
 
+
+// The search field opens focused with its hint whole, clear of the cursor at
+// its start, in both languages, on a desktop and on a phone-wide window.
+TEST_F(SundryTest, TheSearchHintShowsWholeBesideTheCursorOfTheFocusedField) {
+    for (const QSize size : {QSize(1366, 768), QSize(400, 800)})
+        for (const QString& locale : {QString("ar_SA"), QString("en_EN")}) {
+            SCOPED_TRACE((locale + QStringLiteral(" %1").arg(size.width())).toStdString());
+            setWindow(size);
+            useLanguage(locale);
+            openDialog();
+            QLineEdit* edit = dialog()->searchField()->lineEdit();
+            ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+            EXPECT_EQ(edit->placeholderText(), t("search_label"));
+            const bool arabic = locale == "ar_SA";
+            // The cursor stands at the reading start of the empty field.
+            const int cursorX = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            EXPECT_EQ(cursorX > edit->width() / 2, arabic);
+            // The hint's ink: the pixels off the field's ground, the cursor's
+            // own black (whether it blinks on or off) left out.
+            const QImage shot = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int ground = qGray(shot.pixel(arabic ? 0 : shot.width() - 1, 0));
+            int first = shot.width(), last = -1;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 0; y < shot.height(); ++y) {
+                    const int grey = qGray(shot.pixel(x, y));
+                    if (std::abs(grey - ground) > 40 && !(std::abs(x - cursorX) <= 1 && grey < 60)) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+                }
+            ASSERT_GE(last, first) << "no hint drawn";
+            // Whole: as wide as the hint is, and clear of the cursor.
+            const int advance = edit->fontMetrics().horizontalAdvance(edit->placeholderText());
+            EXPECT_GE(last - first + 1, advance * 8 / 10);
+            EXPECT_GE(arabic ? cursorX - last : first - cursorX, 3);
+            saveGallery("cart_tools_sundry_search_" + locale.left(2) + QStringLiteral("_%1").arg(size.width()));
+            tap("sundryClose");
+        }
+}
+
 } // namespace

@@ -580,34 +580,6 @@ TEST_F(SalesListsTest, FullDetailsBecomeTheOpenOrderWithItsTickets) {
     EXPECT_FALSE(sales->orderDetailsLoading);
 }
 
-// Reopening a saved order sends the kitchen only the lines it has not had:
-// all of them the first time this till opens it, none when it is opened
-// again, and then only a line that reached the order since.
-TEST_F(SalesListsTest, ReopeningAnOrderRoutesOnlyLinesTheKitchenHasNotHad) {
-    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
-    ASSERT_TRUE(sales->orderResponse.data);
-    const int lines = int(sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>()).size());
-    ASSERT_GT(lines, 0);
-    EXPECT_EQ(sales->ticketLines, QList<int>{lines});
-
-    sales->ticketLines.clear();
-    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
-    EXPECT_EQ(sales->ticketLines, QList<int>{0});
-
-    BJson* order = nullptr;
-    for (BJson& o : backend->state()["orders"])
-        if (o["orderId"] == "ORD-5001") order = &o;
-    ASSERT_TRUE(order);
-    BJson added = (*order)["orderItemList"][0];
-    added["orderItemId"] = "OI-9";
-    (*order)["orderItemList"].push_back(added);
-    sales->ticketLines.clear();
-    runTask(sales->fetchOrderDetails(QStringLiteral("ORD-5001")));
-    EXPECT_EQ(sales->ticketLines, QList<int>{1});
-    // What the kitchen had is kept in the settings store, not in the engine.
-    EXPECT_TRUE(SettingsStore::instance().string(QStringLiteral("KITCHEN_SENT_LINES"))->contains(QStringLiteral("OI-9")));
-}
-
 // A pending card shows two rows whatever the number of lines: the name by the
 // layout language at the start, the price with two decimals at the end.
 TEST_F(SalesListsTest, PendingCardRowsInBothLanguages) {

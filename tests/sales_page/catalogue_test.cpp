@@ -1,6 +1,7 @@
 #include "page_fixture.h"
 
 #include "common/components/app_icons.h"
+#include "common/components/box_view.h"
 #include "common/components/common_button.h"
 #include "common/components/common_loading.h"
 #include "common/screens/no_internet_screen.h"
@@ -402,6 +403,32 @@ TEST_F(SalesPageTest, TheScannerTakesFastKeysEndedByEnterAndPassesOverTypingAndF
     EXPECT_EQ(field->text(), "6281003");
     EXPECT_EQ(scanner->buffer(), "");
     EXPECT_EQ(sales->cartItems.size(), 2);
+
+    // A button that holds the focus (a top-bar module button can) is not
+    // pressed by the Enter that ends a scan; Enter pressed alone presses it.
+    delete field;
+    int taps = 0;
+    auto* button = new BoxView(window.get());
+    button->setOnTap([&taps] { ++taps; });
+    button->show();
+    button->setFocus();
+    flush();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    const OptText kofta = sales->cartItems[0].purchaseCount;
+    now += 1000;
+    for (QChar k : QStringLiteral("6281003")) {
+        now += 20;
+        typeOnWindow(window->windowHandle(), QString(k));
+    }
+    now += 20;
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    // The scanned plate is counted once more on its line.
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems[0].purchaseCount != kofta; }));
+    EXPECT_EQ(sales->cartItems.size(), 2);
+    EXPECT_EQ(taps, 0);
+    now += 1000;
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(taps, 1);
 }
 
 // A catalogue that is gone takes its pages with it at once: hidden pages

@@ -21,6 +21,7 @@ Json& syncState(TestBackend& backend) {
         s["outcomes"] = Json::object();
         s["refusals"] = 0;
         s["uploadFault"] = 0;
+        s["orderShifts"] = Json::object();
     }
     return s;
 }
@@ -131,6 +132,38 @@ std::string uploadKindOf(const QString& fileName) {
 
 QString uploadStamp() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
 
+// What the backend keeps of a record it took from an upload, as it keeps
+// what a till sends online: an order's shift (its payment is reckoned in
+// that day), and a payment's invoice, which the counter's day-close report
+// counts with the day's online sales.
+void keepSyncedRecord(TestBackend& backend, const std::string& kind, const TestBackend::Json& record) {
+    using backend_json::member;
+    using backend_json::textOf;
+    const std::string id = textOf(member(record, "displayOrderId"));
+    sync_double::Json& shifts = sync_double::syncState(backend)["orderShifts"];
+    if (kind == "ORDER") {
+        shifts[id] = textOf(member(record, "posShiftId"));
+        return;
+    }
+    if (kind != "PAYMENT") return;
+    const std::string terminal = textOf(member(record, "posTerminalId"));
+    std::string shift = textOf(member(shifts, id.c_str()));
+    if (shift.empty()) shift = backend_json::openShiftId(backend, terminal);
+    sync_double::Json& kept = backend.state()["paidInvoices"];
+    if (!kept.is_array()) kept = sync_double::Json::array();
+    kept.push_back(sync_double::Json{{"paymentId", nullptr},
+                                     {"orderId", id},
+                                     {"displayOrderId", id},
+                                     {"posTerminalId", terminal},
+                                     {"posShiftId", shift},
+                                     {"paymentType", member(record, "paymentType")},
+                                     {"paymentMode", member(record, "paymentMode")},
+                                     {"pgChargeId", member(record, "pgChargeId")},
+                                     {"orderPaymentSplit", member(record, "orderPaymentSplit")},
+                                     {"total", backend_json::real(member(record, "taxInclusiveAmount"))},
+                                     {"vat", backend_json::real(member(record, "totalTax"))}});
+}
+
 // The log of one uploaded record: a record stored before is refused (not
 // stored again, logged as synced with "Already synced") and counted. A
 // record is known by its displayOrderId, a return by its own "returnId" when
@@ -161,6 +194,9 @@ TestBackend::Json uploadLog(TestBackend& backend, const std::string& kind, const
         const sync_double::Json outcome = member(member(state["outcomes"], kind.c_str()), id.c_str());
         log["status"] = textOf(member(outcome, "status"), "SUCCESS");
         log["transactionResponse"] = textOf(member(outcome, "transactionResponse"), "Synced successfully");
+        // The last use of state here: keeping the record may add to the
+        // backend's state and move what state refers to.
+        if (log["status"] == "SUCCESS") keepSyncedRecord(backend, kind, record);
     }
     log["companyCode"] = member(data, "companyCode");
     log["branchCode"] = member(data, "branchCode");

@@ -10,7 +10,10 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace InputFormatters {
@@ -75,22 +78,73 @@ void styleEditor(QWidget* editor, const ThemeTextStyle& text, const ThemeTextSty
 // of the layout's reading direction, whatever the script of the text. (Left to
 // itself a line edit aligns each text by its own direction, so Latin typed in
 // an Arabic field would sit at the far end from the Arabic hint.)
+//
+// It draws its hint itself, a few pixels in from the start: the line edit's
+// own hint starts right under the cursor of an empty focused field, which in
+// Arabic hides the first letter ("بحث" read as "حث"). The hint's colour is
+// the palette's placeholder colour, whoever sets it; the line edit's own
+// drawing of it is made transparent.
 class FieldLineEdit : public QLineEdit {
 public:
-    explicit FieldLineEdit(QWidget* parent) : QLineEdit(parent) { alignToStart(); }
+    explicit FieldLineEdit(QWidget* parent) : QLineEdit(parent) {
+        alignToStart();
+        takeHintColour();
+    }
 
 protected:
     void changeEvent(QEvent* e) override {
         QLineEdit::changeEvent(e);
         // Only a start alignment follows the direction; a caller's own stays.
         if (e->type() == QEvent::LayoutDirectionChange && (alignment() & Qt::AlignAbsolute)) alignToStart();
+        if (e->type() == QEvent::PaletteChange && !clearingHint_) takeHintColour();
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        QLineEdit::paintEvent(e);
+        const QString hint = placeholderText();
+        if (hint.isEmpty() || !text().isEmpty() || hintColour_.alpha() == 0) return;
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+        box.adjust(kLineMargin, 0, -kLineMargin, 0);
+        const bool rightToLeft = hint.isRightToLeft();
+        const Qt::Alignment shown = QStyle::visualAlignment(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight,
+                                                            alignment());
+        // Clear of the cursor, which sits at the start edge of an empty field.
+        if (shown & Qt::AlignRight) box.adjust(0, 0, -kCursorGap, 0);
+        else if (shown & Qt::AlignLeft) box.adjust(kCursorGap, 0, 0, 0);
+        QPainter painter(this);
+        painter.setPen(hintColour_);
+        painter.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        painter.drawText(box, int((shown & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
+                         fontMetrics().elidedText(hint, Qt::ElideRight, box.width()));
     }
 
 private:
+    static constexpr int kLineMargin = 2; // the line edit's own inset of its text
+    static constexpr int kCursorGap = 4;
+
     void alignToStart() {
         const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         setAlignment(Qt::AlignAbsolute | start | Qt::AlignVCenter);
     }
+    // Keeps the palette's placeholder colour for the hint and makes the line
+    // edit's own hint transparent.
+    void takeHintColour() {
+        QPalette pal = palette();
+        const QColor colour = pal.color(QPalette::Active, QPalette::PlaceholderText);
+        if (colour.alpha() == 0) return;
+        hintColour_ = colour;
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            pal.setColor(group, QPalette::PlaceholderText, Qt::transparent);
+        clearingHint_ = true;
+        setPalette(pal);
+        clearingHint_ = false;
+        update();
+    }
+
+    QColor hintColour_;
+    bool clearingHint_ = false;
 };
 
 // Enter in a several-line editor performs the field's action.

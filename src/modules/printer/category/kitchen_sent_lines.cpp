@@ -4,32 +4,68 @@
 #include "utils/wire_json.h"
 
 #include <QDebug>
+#include <QHash>
+#include <algorithm>
 
 namespace {
 
-// The stored keys in the order they were remembered; a text that does not
-// read is no keys.
-QStringList storedKeys(const std::optional<QString>& stored) {
-    QStringList keys;
-    if (!stored || stored->isEmpty()) return keys;
+// One stored entry: {"printer": ..., "line": ...}; a plain text is a line
+// kept before printers were told apart.
+QString sentEntry(const QString& printer, const QString& line) { return printer + QChar(0x1f) + line; }
+
+struct StoredEntry {
+    QString printer; // empty: every printer
+    QString line;
+};
+
+// The stored entries in the order they were remembered; a text that does
+// not read is no entries.
+QList<StoredEntry> storedEntries(const std::optional<QString>& stored) {
+    QList<StoredEntry> entries;
+    if (!stored || stored->isEmpty()) return entries;
     try {
         const Json list = wire::parse(*stored);
-        if (!list.is_array()) return keys;
-        for (const Json& key : list)
-            if (key.is_string()) keys << wire::toQString(key.get<std::string>());
+        if (!list.is_array()) return entries;
+        for (const Json& entry : list) {
+            if (entry.is_string()) {
+                entries << StoredEntry{QString(), wire::toQString(entry.get<std::string>())};
+                continue;
+            }
+            if (!entry.is_object()) continue;
+            const auto printer = entry.find("printer");
+            const auto line = entry.find("line");
+            if (printer == entry.end() || line == entry.end() || !printer->is_string() || !line->is_string())
+                continue;
+            entries << StoredEntry{wire::toQString(printer->get<std::string>()),
+                                   wire::toQString(line->get<std::string>())};
+        }
     } catch (const std::exception& e) {
         qWarning().noquote() << "The kitchen's sent lines do not read; none counts as sent:" << e.what();
     }
-    return keys;
+    return entries;
 }
 
-QCoro::Task<std::optional<QString>> withSentKeys(QStringList added, std::optional<QString> stored) {
-    QStringList keys = storedKeys(stored);
-    for (const QString& key : added)
-        if (!keys.contains(key)) keys << key;
-    if (keys.size() > kitchen_sent_lines::kKept) keys = keys.mid(keys.size() - kitchen_sent_lines::kKept);
+QCoro::Task<std::optional<QString>> withSentEntries(QStringList lines, QString printer,
+                                                    std::optional<QString> stored) {
+    QList<StoredEntry> entries = storedEntries(stored);
+    for (const QString& line : lines) {
+        const bool known = std::any_of(entries.begin(), entries.end(), [&](const StoredEntry& e) {
+            return e.line == line && e.printer == printer;
+        });
+        if (!known) entries << StoredEntry{printer, line};
+    }
+    if (entries.size() > kitchen_sent_lines::kKept) entries = entries.mid(entries.size() - kitchen_sent_lines::kKept);
     Json list = Json::array();
-    for (const QString& key : keys) list.push_back(wire::toStd(key));
+    for (const StoredEntry& e : entries) {
+        if (e.printer.isEmpty()) {
+            list.push_back(wire::toStd(e.line));
+            continue;
+        }
+        Json entry = Json::object();
+        entry["printer"] = wire::toStd(e.printer);
+        entry["line"] = wire::toStd(e.line);
+        list.push_back(std::move(entry));
+    }
     co_return wire::dump(list);
 }
 
@@ -37,12 +73,39 @@ QCoro::Task<std::optional<QString>> withSentKeys(QStringList added, std::optiona
 
 namespace kitchen_sent_lines {
 
-std::optional<QString> keyOf(const OrderItems& line) {
-    if (!line.orderItemId || line.orderItemId->isEmpty()) return std::nullopt;
-    return *line.orderItemId;
+QStringList keysOf(const OrderItems& line) {
+    QStringList keys;
+    if (line.orderItemId && !line.orderItemId->isEmpty()) keys << *line.orderItemId;
+    if (line.offlineOrderItemId && !line.offlineOrderItemId->isEmpty() && !keys.contains(*line.offlineOrderItemId))
+        keys << *line.offlineOrderItemId;
+    return keys;
 }
 
-QCoro::Task<QSet<QString>> load() {
+void takeOfflineIds(QList<OrderItems>& lines, const Json& order) {
+    if (!order.is_object()) return;
+    const auto list = order.find("orderItemList");
+    if (list == order.end() || !list->is_array()) return;
+    QHash<QString, QString> offlineIds;
+    for (const Json& line : *list) {
+        if (!line.is_object()) continue;
+        const auto id = line.find("orderItemId");
+        const auto offlineId = line.find("offlineOrderItemId");
+        if (id == line.end() || offlineId == line.end() || !offlineId->is_string()) continue;
+        QString lineId;
+        if (id->is_string()) lineId = wire::toQString(id->get<std::string>());
+        else if (id->is_number_integer()) lineId = QString::number(id->get<qint64>());
+        if (!lineId.isEmpty()) offlineIds.insert(lineId, wire::toQString(offlineId->get<std::string>()));
+    }
+    for (OrderItems& line : lines)
+        if (line.orderItemId && offlineIds.contains(*line.orderItemId))
+            line.offlineOrderItemId = offlineIds.value(*line.orderItemId);
+}
+
+QString printerOf(const CategoryPrintModel& ticket) {
+    return ticket.printerIp.value_or(QString()) + QLatin1Char(':') + ticket.printerPort;
+}
+
+QCoro::Task<Sent> load() {
     // Named before the awaits: temporaries in an await inside a try block
     // are not safe with this compiler.
     const QString key = QString::fromLatin1(kSettingsKey);
@@ -52,17 +115,28 @@ QCoro::Task<QSet<QString>> load() {
     } catch (const std::exception& e) {
         qWarning().noquote() << "The kitchen's sent lines could not be read:" << e.what();
     }
-    const QStringList keys = storedKeys(stored);
-    co_return QSet<QString>(keys.begin(), keys.end());
+    Sent sent;
+    for (const StoredEntry& e : storedEntries(stored)) sent.entries << sentEntry(e.printer, e.line);
+    co_return sent;
 }
 
-QCoro::Task<> remember(QList<OrderItems> lines) {
+bool wasSent(const Sent& sent, const OrderItems& line, const QString& printer) {
+    for (const QString& key : keysOf(line))
+        if (sent.entries.contains(sentEntry(printer, key)) || sent.entries.contains(sentEntry(QString(), key)))
+            return true;
+    return false;
+}
+
+QCoro::Task<> remember(QList<OrderItems> lines, QString printer) {
     QStringList added;
     for (const OrderItems& line : lines)
-        if (const auto key = keyOf(line)) added << *key;
-    if (added.isEmpty()) co_return;
+        for (const QString& key : keysOf(line))
+            if (!added.contains(key)) added << key;
+    if (added.isEmpty() || printer.isEmpty()) co_return;
     const QString key = QString::fromLatin1(kSettingsKey);
-    SettingsChange change = [added](std::optional<QString> stored) { return withSentKeys(added, std::move(stored)); };
+    SettingsChange change = [added, printer](std::optional<QString> stored) {
+        return withSentEntries(added, printer, std::move(stored));
+    };
     try {
         co_await updateSharedPreferrence(key, std::move(change));
     } catch (const std::exception& e) {
@@ -70,13 +144,12 @@ QCoro::Task<> remember(QList<OrderItems> lines) {
     }
 }
 
-QList<OrderItems> notYetSent(const QList<OrderItems>& lines, const QSet<QString>& sent) {
-    QList<OrderItems> out;
-    for (const OrderItems& line : lines) {
-        const auto key = keyOf(line);
-        if (!key || !sent.contains(*key)) out << line;
+void dropSent(QList<CategoryPrintModel>& tickets, const Sent& sent) {
+    for (CategoryPrintModel& ticket : tickets) {
+        const QString printer = printerOf(ticket);
+        ticket.items.removeIf([&](const OrderItems& line) { return wasSent(sent, line, printer); });
     }
-    return out;
+    tickets.removeIf([](const CategoryPrintModel& ticket) { return ticket.items.isEmpty(); });
 }
 
 } // namespace kitchen_sent_lines

@@ -3,6 +3,7 @@
 #include "modules/home/models/paper_width_model.h"
 #include "modules/printer/capture/captured_image.h"
 #include "modules/printer/category/category_print_model.h"
+#include "modules/printer/category/kitchen_sent_lines.h"
 #include "platform/device_channels/native_helper_channel.h"
 #include "platform/device_channels/sunmi_printer_service.h"
 
@@ -133,6 +134,13 @@ QCoro::Task<PrintResult> printCategoryTicket(QImage image, CategoryPrintModel ti
 
 QCoro::Task<> printCategoryTicketLogged(QImage image, CategoryPrintModel ticket, KitchenTicketPrint how) {
     const QString printer = ticket.printerIp.value_or(QString());
+    const QString sentTo = kitchen_sent_lines::printerOf(ticket);
+    const QList<OrderItems> lines = ticket.items;
     const PrintResult result = co_await printCategoryTicket(std::move(image), std::move(ticket), how);
-    if (!result.ok) qWarning().noquote() << "Kitchen ticket for" << printer << "not printed:" << result.error;
+    if (!result.ok) {
+        // Not counted as sent: the lines print again when the order is next loaded.
+        qWarning().noquote() << "Kitchen ticket for" << printer << "not printed:" << result.error;
+        co_return;
+    }
+    if (how.copies > 0) co_await kitchen_sent_lines::remember(lines, sentTo);
 }

@@ -32,7 +32,8 @@ struct KitchenTicketPrint {
 // outcome names the reason of a failure for the console.
 QCoro::Task<PrintResult> printCategoryTicket(QImage image, CategoryPrintModel ticket, KitchenTicketPrint how);
 // The same, with a failure written on the console: what the ticket jobs run
-// without anyone waiting for them.
+// without anyone waiting for them. The lines of a ticket that printed count
+// as sent to its printer (kitchen_sent_lines); those of one that failed do not.
 QCoro::Task<> printCategoryTicketLogged(QImage image, CategoryPrintModel ticket, KitchenTicketPrint how);
 
 // The ESC/POS bytes of one copy: the image in column mode, ESC d 1, five line

@@ -469,15 +469,15 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
         hasOrderDetails = true;
         orderResponse.data = *order;
         if (full) {
-            // Only lines the kitchen has not had get a ticket: those of a
-            // saved order went to it when they were saved.
-            const QList<OrderItems> lines = order->orderItemList.value_or(QList<OrderItems>());
-            const QSet<QString> sent = co_await kitchen_sent_lines::load();
+            // Only lines a kitchen printer has not printed get a ticket: those
+            // of a saved order went to it when they were saved.
+            QList<OrderItems> lines = order->orderItemList.value_or(QList<OrderItems>());
+            if (const Json* data = sales_reply::data(reply)) kitchen_sent_lines::takeOfflineIds(lines, *data);
+            const kitchen_sent_lines::Sent sent = co_await kitchen_sent_lines::load();
             if (!self) co_return;
-            co_await categoriseItems(kitchen_sent_lines::notYetSent(lines, sent));
+            co_await categoriseItems(lines);
             if (!self) co_return;
-            co_await kitchen_sent_lines::remember(lines);
-            if (!self) co_return;
+            kitchen_sent_lines::dropSent(categoryPrintList, sent);
         }
         co_await orderDetailsSettings(isReturn, false, isCompletd);
         if (!self) co_return;

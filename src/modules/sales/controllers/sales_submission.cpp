@@ -11,7 +11,6 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/live_order/models/order_init_socket_model.h"
-#include "modules/printer/category/kitchen_sent_lines.h"
 #include "modules/reservation/controllers/reservation_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -211,10 +210,6 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
                 const QList<OrderItems> lines = orderResponse.data->orderItemList.value_or(QList<OrderItems>());
                 co_await categoriseItems(lines);
                 if (!self) co_return;
-                // The kitchen gets these lines now: reopening the order later
-                // must not send them again.
-                co_await kitchen_sent_lines::remember(lines);
-                if (!self) co_return;
                 co_await orderDetailsSettings(false, true);
                 if (!self) co_return;
             }
@@ -412,9 +407,6 @@ QCoro::Task<> SalesController::addMoreOrder() {
                 showPrsentaion();
                 cartItems.append(addMoreItems);
                 co_await categoriseItems(addMoreItems);
-                if (!self) co_return;
-                // The order's lines now all have been given to the kitchen.
-                co_await kitchen_sent_lines::remember(order->orderItemList.value_or(QList<OrderItems>()));
                 if (!self) co_return;
                 // The added lines are in cartItems and still in addMoreItems:
                 // the message counts and lists them once.

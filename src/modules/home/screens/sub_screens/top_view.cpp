@@ -131,6 +131,13 @@ QString TopView::cashierTerminalText() {
 
 QWidget* TopView::savedUsers(QWidget* parent) {
     AuthController* auth = registered<AuthController>();
+    // With nobody saved there is no one to switch to: the strip (or its
+    // button) takes no room in the bar until a user is saved.
+    const auto hideWhenNobodySaved = [auth](QWidget* widget) {
+        const auto follow = [auth, widget] { widget->setVisible(auth && !auth->savedUsers.isEmpty()); };
+        follow();
+        if (auth) onUpdate(auth, {QStringLiteral("switch-user")}, widget, follow);
+    };
     if (ViewMetrics::windowWidth() >= kSavedUserStripMinWidth) {
         auto* card = new BoxView(parent);
         card->setObjectName(QStringLiteral("savedUserStrip"));
@@ -159,6 +166,7 @@ QWidget* TopView::savedUsers(QWidget* parent) {
             },
             card->body());
         card->bodyLayout()->addWidget(region);
+        hideWhenNobodySaved(card);
         return card;
     }
     auto* button = new BoxView(parent);
@@ -204,6 +212,7 @@ QWidget* TopView::savedUsers(QWidget* parent) {
         frame.margin = Spacing::all(20);
         *page = alert(content, frame);
     });
+    hideWhenNobodySaved(button);
     return button;
 }
 
