@@ -5,7 +5,8 @@
 //
 // A line may be returned while what is returned now plus what was returned
 // before stays within what was bought. The refund is the returned part of the
-// lines with its tax, and each bill sundry in proportion to the returned
+// lines and of the add-ons bought with them, with its tax, and each bill
+// sundry in proportion to the returned
 // taxable value: a fixed sundry is shared out over the invoice, never refunded
 // whole on every partial return.
 
@@ -31,6 +32,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -100,6 +102,45 @@ std::optional<TaxCategories> lineCategory(const OrderItems& line) {
 TaxShare lineShare(const OrderItems& line, double amount) {
     if (const std::optional<TaxCategories> category = lineCategory(line)) return taxShareOf(*category, amount);
     return TaxShare{0.0, amount};
+}
+
+// The part of a line's notes and add-ons that goes back with q of its bought
+// quantity: their totals in proportion, split into the taxable part and the
+// VAT. An add-on that carries its tax category is split by it (on top or
+// inside); one read from the backend's order details carries the VAT it was
+// charged; a line read whole carries its add-on total as charged, and what
+// that holds above the add-ons' own totals is their VAT on top. Without any
+// of these the add-ons bore no VAT of their own.
+TaxShare addOnsShare(const OrderItems& line, double q, double bought) {
+    TaxShare out;
+    if (!line.itemNotes || bought <= 0) return out;
+    const double share = std::clamp(q / bought, 0.0, 1.0);
+    double untaxed = 0.0; // the totals of add-ons that tell nothing of their VAT
+    bool told = false;
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        const double total = note.itemTotal.value_or(0.0);
+        if (!std::isfinite(total) || total == 0.0) continue;
+        const TaxDetails* tax = note.taxDetails && !note.taxDetails->isEmpty() ? &note.taxDetails->first() : nullptr;
+        if (tax && tax->taxCategory) {
+            const TaxShare part = addonTaxShareOf(*tax->taxCategory, total * share);
+            out.tax += part.tax;
+            out.taxable += part.taxable;
+            told = true;
+        } else if (tax && tax->totalTaxAmount && std::isfinite(*tax->totalTaxAmount)) {
+            out.tax += *tax->totalTaxAmount * share;
+            out.taxable += total * share;
+            told = true;
+        } else {
+            untaxed += total;
+        }
+    }
+    if (untaxed != 0.0) {
+        const double charged = line.addOntotal.value_or(0.0);
+        const bool vatOnTop = !told && std::isfinite(charged) && charged > untaxed + 0.005;
+        out.taxable += untaxed * share;
+        out.tax += vatOnTop ? (charged - untaxed) * share : 0.0;
+    }
+    return out;
 }
 
 QList<ItemNotesList> notesOf(const OrderItems& line, double quantity) {
@@ -264,7 +305,7 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     for (const OrderItems& line : lines) {
         const double unitPrice = numberOf(line.itemPrice).value_or(0.0);
         const double bought = numberOf(line.purchaseCount).value_or(0.0);
-        invoiceTaxable += lineShare(line, unitPrice * bought).taxable;
+        invoiceTaxable += lineShare(line, unitPrice * bought).taxable + addOnsShare(line, bought, bought).taxable;
         if (!ticked(line)) continue;
         const double q = numberOf(line.returnQuantity).value_or(0.0);
         const QList<ItemNotesList> notes = notesOf(line, q);
@@ -298,8 +339,11 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         tax.taxAmt = entry.taxAmt;
         entry.taxDetails = QList<TaxDetailsReq>{tax};
         returnLines.append(entry);
-        returnedTaxable += share.taxable;
-        returnedTax += share.tax;
+        // The add-ons bought with the line go back with it: the request
+        // lists them under the line, and the refund holds their share.
+        const TaxShare addOns = addOnsShare(line, q, bought);
+        returnedTaxable += share.taxable + addOns.taxable;
+        returnedTax += share.tax + addOns.tax;
     }
     r.items = items;
     r.returnItems = returnLines;
