@@ -73,4 +73,61 @@ inline void expectCreditNoteAddsUp(const ReceiptStrip& strip, const CreditNoteLa
     EXPECT_EQ(*grand, refund);
 }
 
+// A receipt's amounts section in the language it prints them: the rows above
+// the sub total (the order amount before VAT, the adjustments and allowances
+// taken off, the charges added) make the sub total; with the taxes under it,
+// the net amount, which is what was charged.
+struct ReceiptLabels {
+    QString subTotal, net;
+    QStringList takenOff;
+    static ReceiptLabels english() {
+        return {QStringLiteral("Sub Total"), QStringLiteral("Net Amount"),
+                {QStringLiteral("Discount"), QStringLiteral("Points Redeem"), QStringLiteral("Promo"),
+                 QStringLiteral("Coupon applied")}};
+    }
+    static ReceiptLabels arabic() {
+        return {QString::fromUtf8("الإجمالي"), QString::fromUtf8("المبلغ المستحق"),
+                {QString::fromUtf8("مبلغ الخصم"), QString::fromUtf8("نقاط المكافات"), QString::fromUtf8("الرمز الترويجي"),
+                 QString::fromUtf8("تم تنفيذ القسيمة الشرائية")}};
+    }
+};
+
+inline void expectReceiptAddsUp(const ReceiptStrip& strip, const ReceiptLabels& labels, const QStringList& allowances,
+                                const QString& charged) {
+    SCOPED_TRACE(strip.texts().join(QLatin1Char('\n')).toStdString());
+    static const QRegularExpression amount(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+    qint64 sum = 0;
+    bool pastSubTotal = false, netSeen = false, subSeen = false;
+    for (const ReceiptRow& row : strip.rows) {
+        if (row.kind != ReceiptRow::Kind::Cells) continue;
+        QStringList texts;
+        std::optional<QString> value;
+        for (const ReceiptCell& cell : row.cells)
+            for (const ReceiptText& line : cell.lines) {
+                const QString text = line.text.trimmed();
+                if (!value && amount.match(text).hasMatch()) value = text;
+                else if (!text.isEmpty()) texts << text;
+            }
+        if (!value) continue;
+        const qint64 h = halalasOf(value);
+        if (texts.contains(labels.net)) {
+            EXPECT_TRUE(subSeen);
+            EXPECT_EQ(sum, h) << "sub total and taxes against the net amount";
+            EXPECT_EQ(*value, charged);
+            netSeen = true;
+            break;
+        }
+        if (texts.contains(labels.subTotal)) {
+            EXPECT_EQ(sum, h) << "order amount, adjustments and sundries against the sub total";
+            sum = h;
+            pastSubTotal = subSeen = true;
+            continue;
+        }
+        bool off = false;
+        for (const QString& t : texts) off = off || labels.takenOff.contains(t) || allowances.contains(t);
+        sum += (off && !pastSubTotal) ? -h : h;
+    }
+    EXPECT_TRUE(netSeen);
+}
+
 } // namespace printed
