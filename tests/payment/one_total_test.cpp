@@ -284,8 +284,10 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         {"delivery on credit with a promo", "delivery_label", false, 0, 0, "SUMMER", "", "credit_label",
          "35.00"},
         {"split cash and card", "take_out_label", true, 0, 0, "", "", "multiple_label", "44.00"},
-        // The cheese: 3.50 and its 0.53 of VAT on top.
-        {"add-on", "take_out_label", false, 0, 0, "", "", "cash_label", "44.03", Cart::CheeseOnThePlate},
+        // The cheese: 3.50 and its 0.53 of VAT on top; the plate returned
+        // takes its cheese back with it.
+        {"add-on, and the plate returned with it", "take_out_label", false, 0, 0, "", "", "cash_label", "44.03",
+         Cart::CheeseOnThePlate, "32.03"},
         // City Drop's list: the plate at 23.80 and the juice at 10.20.
         {"delivery to a company at its price list", "delivery_label", false, 0, 0, "", "", "credit_label", "34.00",
          Cart::CompanyPriceList},
