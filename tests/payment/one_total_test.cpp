@@ -224,6 +224,18 @@ protected:
                 charges << s.billSundryName.value_or(QString());
                 chargesAr << s.billSundryNameAr.value_or(s.billSundryName.value_or(QString()));
             }
+        // What was taken off the order goes back in the plate's share, as an
+        // allowance row of the credit note.
+        QStringList allowances, allowancesAr;
+        for (const OrderSundries& s : sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>()))
+            if (s.billSundry && s.billSundry->sundryType == QLatin1String("S")) {
+                allowances << s.billSundryName.value_or(QString());
+                allowancesAr << s.billSundryNameAr.value_or(s.billSundryName.value_or(QString()));
+            }
+        if (c.staffPercent > 0 || c.panelDiscount > 0 || *c.promo || *c.coupon) {
+            allowances << QStringLiteral("Discount");
+            allowancesAr << QString::fromUtf8("مبلغ الخصم");
+        }
         for (const PrintLayout& l : kLayouts) {
             SCOPED_TRACE(std::string("credit note ") + std::to_string(l.printTemplate) + " " + l.language);
             setLayout(l);
@@ -239,8 +251,25 @@ protected:
                 note = returnReceiptPrintPreviewArRows(data, 370);
             printed::expectCreditNoteAddsUp(
                 note, arabicOnly ? printed::CreditNoteLabels::arabic() : printed::CreditNoteLabels::english(),
-                arabicOnly ? chargesAr : charges, {}, refund);
+                arabicOnly ? chargesAr : charges, arabicOnly ? allowancesAr : allowances, refund);
         }
+
+        // The rest of the order comes back too: the two refunds together are
+        // exactly what was charged, to the halala.
+        runTask(sales->fetchOrderDetailsLite(orderId, true));
+        ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
+        const QList<OrderItems>& rest = *sales->orderResponse.data->orderItemList;
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            if (rest[i].itemId != QLatin1String("1001")) {
+                sales->toggleReturnLine(int(i));
+                sales->setReturnQuantity(int(i), rest[i].purchaseCount.value_or(QStringLiteral("1")));
+            }
+        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+        const auto all = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
+        ASSERT_EQ(all.size(), posts.size() + 1) << refusals(feedback).join("; ").toStdString();
+        const Json rest_ = Json::parse(all.last().body.toStdString());
+        EXPECT_EQ(qRound64(rest_["taxInclusiveAmount"].get<double>() * 100) + qRound64(booked["taxInclusiveAmount"].get<double>() * 100),
+                  qRound64(QString::fromLatin1(c.due).toDouble() * 100));
     }
 
     void adjust(const TotalCase& c) {
@@ -278,9 +307,9 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         {"eat-in with the service charge", "eat_in_label", true, 0, 0, "", "", "cash_label", "44.00"},
         {"staff discount by percentage", "take_out_label", false, 10, 0, "", "", "bank_label", "36.00"},
         {"staff discount and an amount off in the payment panel", "eat_in_label", true, 10, 5, "", "",
-         "bank_label", "35.00"},
-        {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00"},
-        {"promo", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label", "35.00"},
+         "bank_label", "35.00", Cart::Menu, "24.50"},
+        {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00", Cart::Menu, "27.99"},
+        {"promo", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label", "35.00", Cart::Menu, "24.50"},
         {"delivery on credit with a promo", "delivery_label", false, 0, 0, "SUMMER", "", "credit_label",
          "35.00"},
         {"split cash and card", "take_out_label", true, 0, 0, "", "", "multiple_label", "44.00"},

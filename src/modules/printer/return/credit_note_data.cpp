@@ -106,6 +106,8 @@ QList<CreditNoteSundry> creditNoteSundries(const CreditNoteData& data) {
     const auto arabicOf = [&](const QString& name) {
         for (const OrderSundries& s : sundries)
             if (s.billSundryName == name) return s.billSundryNameAr.value_or(name);
+        if (name == QLatin1String(ReturnRequestModel::kDiscountAllowanceName))
+            return QString::fromUtf8(ReturnRequestModel::kDiscountAllowanceNameAr);
         return name;
     };
     for (const auto* list : {&data.request.chargesList, &data.request.allowancesList})
