@@ -60,13 +60,14 @@ TEST(CreditNoteLines, ReturnedQuantitiesAmountsAndTotalsInEveryLayout) {
         const CreditNoteFigures first = prepareCreditNote(d);
         const CreditNoteFigures again = prepareCreditNote(d);
         EXPECT_DOUBLE_EQ(first.noteTotal, c.noteTotal);
-        EXPECT_DOUBLE_EQ(first.total, 46 + c.noteTotal);
+        // The saved refund holds the returned add-ons: the note prints it.
+        EXPECT_DOUBLE_EQ(first.total, 46);
         EXPECT_DOUBLE_EQ(again.total, first.total);
         EXPECT_EQ(d.order.toJson(), before.toJson());
 
-        const QString total = fmt2(46 + c.noteTotal);
+        const QString total = fmt2(46);
         // The sub-total is the refund before its tax: with the tax, the grand total.
-        const QString beforeTax = fmt2(46 + c.noteTotal - 6);
+        const QString beforeTax = fmt2(46 - 6);
         const ReceiptStrip en = returnReceiptPrintPreviewEnRows(d, 370);
         EXPECT_EQ(itemRows(en, QStringLiteral("Amt")), c.rows);
         EXPECT_TRUE(en.texts().contains("Sub Total | " + beforeTax));
@@ -87,10 +88,20 @@ TEST(CreditNoteLines, ReturnedQuantitiesAmountsAndTotalsInEveryLayout) {
                 const QString id = row.startsWith(QStringLiteral("Burger")) ? "L1"
                                    : row.startsWith(QStringLiteral("Tea"))  ? "L2"
                                                                             : "L3";
-                for (const OrderItems& line : *ar.order.orderItemList)
-                    if (line.orderItemId == id)
-                        for (const ReceiptRow& note : getaddonList(line, lang, 370))
-                            expected << note.text();
+                // Its notes print the part that goes back with the quantity returned.
+                double qty = 0;
+                for (const auto& [item, typed] : c.returned)
+                    if (item == id) qty += typed.toDouble();
+                for (OrderItems line : *ar.order.orderItemList)
+                    if (line.orderItemId == id) {
+                        const double share = qty / line.purchaseCount->toDouble();
+                        if (line.itemNotes)
+                            for (AdditionalNotes& n : *line.itemNotes) {
+                                if (n.itemTotal) *n.itemTotal *= share;
+                                if (n.quantity) *n.quantity *= share;
+                            }
+                        for (const ReceiptRow& note : getaddonList(line, lang, 370)) expected << note.text();
+                    }
             }
             EXPECT_EQ(itemRows(s, both ? QStringLiteral("Amt") : QString::fromUtf8("القيمة")), expected);
             const QString sub =
@@ -116,10 +127,10 @@ TEST(CreditNoteLines, ValuesThatAreNotNumbersPrintZero) {
     EXPECT_TRUE(en.contains(QStringLiteral("Sub Total | 0.00")));
     EXPECT_TRUE(en.contains(QStringLiteral("Tax | 0.00")));
     EXPECT_TRUE(en.contains(QStringLiteral("Grand Total | 0.00")));
-    // Without a saved total the add-ons of the returned lines make no grand total.
+    // Without a saved total nothing is printed as refunded, add-ons or not.
     d.request.items = items({{"L1", "2"}});
     const QStringList ar = returnReceiptPrintPreviewArRows(d, 370).texts();
-    EXPECT_TRUE(ar.contains(QString::fromUtf8("الإجمالي | 2.00")));
+    EXPECT_TRUE(ar.contains(QString::fromUtf8("الإجمالي | 0.00")));
     EXPECT_TRUE(ar.contains(QString::fromUtf8("الإجمالي الكلي | 0.00")));
 }
 
@@ -292,7 +303,7 @@ TEST(CreditNoteTotals, APartialReturnsRowsAddUpToTheRefund) {
         t2.merchant = merchant(lang, 2);
         t2.order = o;
         const QStringList rows =
-            returnReceiptT2Rows(t2, d.saved, *d.request.items, 370, creditNoteSundries(d)).texts();
+            returnReceiptT2Rows(t2, d.saved, *d.request.items, 370, creditNoteAmounts(d)).texts();
         const bool english = lang != QLatin1String("AR");
         const QString name = english ? QStringLiteral("Service charge") : QString::fromUtf8("رسوم الخدمة");
         EXPECT_TRUE(hasTotal(rows, name, QStringLiteral("1.20"))) << rows.join('\n').toStdString();

@@ -2,9 +2,23 @@
 // online against the backend double. What the till charges is the order's
 // amount due; the VAT it charges is 15 % of the taxable amount it charges (to
 // the halala), and the e-invoice QR of the backend's reply, the backend's own
-// invoice and its invoice list all name that same total and VAT.
+// invoice and its invoice list all name that same total and VAT. Every
+// receipt layout's amounts add up to its net amount, which is what was
+// charged; a returned line's credit note adds up to the refund the backend
+// booked.
 
 #include "payment/payment_fixture.h"
+#include "support/printed_amounts.h"
+
+#include "common/models/account_setup_model.h"
+#include "modules/printer/receipt/T2/receipt_template2.h"
+#include "modules/printer/receipt/receipt_data.h"
+#include "modules/printer/receipt/receipt_template1.h"
+#include "modules/printer/return/credit_note_rows.h"
+#include "modules/printer/return/return_receipt_t2.h"
+#include "modules/sales/models/add_notes.h"
+#include "modules/sales/models/delivery_model.h"
+#include "modules/sales/screens/sub_screens/delivery_list_view.h"
 
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -33,6 +47,19 @@ QStringList refusals(const RecordingFeedback& feedback) {
     return out;
 }
 
+// What the cart holds: the plate and the juice at their menu prices, the same
+// with the demo's cheese add-on (3.50, its VAT on top) on the plate, or the
+// plate and the juice picked from the catalogue at a delivery company's price
+// list.
+enum class Cart { Menu, CheeseOnThePlate, CompanyPriceList };
+
+// The merchant's print layouts: template and print language.
+struct PrintLayout {
+    qint64 printTemplate;
+    const char* language;
+};
+const PrintLayout kLayouts[] = {{1, "EN"}, {1, "AR"}, {1, "BT"}, {2, "EN"}, {2, "AR"}, {2, "BT"}};
+
 struct TotalCase {
     const char* what;
     const char* orderType;
@@ -43,6 +70,8 @@ struct TotalCase {
     const char* coupon;   // "" none
     const char* paidAs;   // the payment kind
     const char* due;      // what is charged
+    Cart cart = Cart::Menu;
+    const char* refund = nullptr; // one plate returned: what is refunded
 };
 
 class OneTotalTest : public PaymentTest {
@@ -53,14 +82,29 @@ protected:
         runTask(sales->fetchBillSundryList());
         sales->selectedOrderType = QString::fromLatin1(c.orderType);
         if (sales->selectedOrderType == QLatin1String("eat_in_label")) sales->orderRequest.tableId = "3";
-        sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "1")
-                         << pricedWithVat("2001", "Juice", "12", "1");
+        if (c.cart == Cart::CompanyPriceList) {
+            ASSERT_NO_FATAL_FAILURE(pickFromCompanyPriceList());
+        } else {
+            sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "1")
+                             << pricedWithVat("2001", "Juice", "12", "1");
+        }
+        if (c.cart == Cart::CheeseOnThePlate) {
+            sales->cartItems[0].itemNotes = QList<AdditionalNotes>{};
+            const Json& cheese =
+                backend->state()["sales_masters"]["groups"][0]["itemList"][0]["notes"]["itemAddons"][0];
+            ItemAddons picked = ItemAddons::fromJson(cheese);
+            picked.qty = 1; // one portion, as the dialog's tap picks it
+            ASSERT_TRUE(sales->setAddonData(picked, 0));
+        }
         if (c.staffPercent > 0) {
             const BillSundryListResponseModel master =
                 BillSundryListResponseModel::fromJson(serviceChargeMasters[1]);
             CounterOrderSundries s;
             s.billSundryId = QStringLiteral("13");
             s.billSundryName = master.sundryName;
+            // Its Arabic name as the charges list picks it: the global sundry's.
+            if (master.globalBillsSundry && !master.globalBillsSundry->isEmpty())
+                s.billSundryNameAr = master.globalBillsSundry->first().sundryName;
             s.sundryType = QStringLiteral("S");
             s.sundryCalcType = QStringLiteral("PE");
             s.sundryCalcValue = c.staffPercent;
@@ -92,6 +136,140 @@ protected:
             r.creditCustomerLimit = "1000";
             r.amountReceived = *r.amountToBeCollected;
         }
+    }
+
+    // The delivery company "City Drop" is picked, which sells at its own
+    // price list ("W"), and the plate and the juice are tapped in the catalogue.
+    void pickFromCompanyPriceList() {
+        const Json& company = backend->state()["sales_masters"]["deliveryCompanies"][1];
+        ASSERT_EQ(company["priceSelType"], "W");
+        ProductRequestModal request;
+        request.companyCode = auth->companyCode;
+        request.branchCode = auth->branchCode;
+        request.languageId = QStringLiteral("3");
+        request.useItems = QStringLiteral("C");
+        request.selType = QStringLiteral("NRM");
+        runTask(sales->fetchProducts(request));
+        DeliveryListView::chooseCompany(sales, DeliveryListResponseModel::fromJson(company));
+        for (const auto& [item, unit] : {std::pair{"1001", "U1"}, std::pair{"2001", "U4"}}) {
+            std::optional<StoreItemsModel> entry;
+            for (const StoreItemsModel& e : sales->restaurantItems)
+                if (e.itemId == QLatin1String(item) && e.selectedUnit &&
+                    e.selectedUnit->selectedUnitDetails->unitId == QLatin1String(unit))
+                    entry = e;
+            ASSERT_TRUE(entry) << item;
+            entry->notes.reset();
+            runTask(sales->addItemsTocart(*entry));
+        }
+        ASSERT_EQ(sales->cartItems.size(), 2);
+    }
+
+    // Every receipt layout's amounts add up to its net amount, the charge.
+    void checkReceipts(const QString& charged) {
+        QStringList allowances;
+        for (const OrderSundries& s : sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>()))
+            if (s.billSundry && s.billSundry->sundryType == QLatin1String("S"))
+                allowances << s.billSundryName.value_or(QString()) << s.billSundryNameAr.value_or(QString());
+        for (const PrintLayout& l : kLayouts) {
+            SCOPED_TRACE(std::to_string(l.printTemplate) + " " + l.language);
+            setLayout(l);
+            const ReceiptData data = ReceiptData::read(false, false);
+            const QLatin1String language(l.language);
+            const ReceiptStrip strip = l.printTemplate == 2       ? receiptTemplate2AmountSectionRows(data, 370)
+                                       : language == QLatin1String("EN") ? amountSectionWindowsEnRows(data, 370)
+                                                                         : amountSectionReceiptWindowsRows(data, 370);
+            printed::expectReceiptAddsUp(strip,
+                                         language == QLatin1String("AR") ? printed::ReceiptLabels::arabic()
+                                                                         : printed::ReceiptLabels::english(),
+                                         allowances, charged);
+        }
+    }
+
+    void setLayout(const PrintLayout& l) {
+        if (!auth->merchantDetailsModel.setting) auth->merchantDetailsModel.setting = Setting();
+        auth->merchantDetailsModel.setting->posPrintTemplate = l.printTemplate;
+        auth->merchantDetailsModel.setting->printLanguage = QString::fromLatin1(l.language);
+    }
+
+    // The paid order is loaded for return and one plate comes back in cash:
+    // the backend books the refund, and every credit note layout adds up to it.
+    void returnOnePlate(const TotalCase& c, const QString& orderId) {
+        AccountSetupModel accounts;
+        BankAccount cash;
+        cash.accountCode = QStringLiteral("ACC-CASH");
+        cash.accountName = QStringLiteral("Cash refunds");
+        accounts.posSalesReturnCashAccount = cash;
+        sales->accountSetupResponse.data = accounts;
+        sales->returnCaptureDelayMs = 0;
+        runTask(sales->fetchOrderDetailsLite(orderId, true));
+        ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
+        const QList<OrderItems>& lines = *sales->orderResponse.data->orderItemList;
+        qsizetype plate = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].itemId == QLatin1String("1001")) plate = i;
+        ASSERT_GE(plate, 0);
+        sales->toggleReturnLine(int(plate));
+        sales->setReturnQuantity(int(plate), QStringLiteral("1"));
+        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+        const auto posts = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
+        ASSERT_FALSE(posts.isEmpty()) << refusals(feedback).join("; ").toStdString();
+        const Json booked = Json::parse(posts.last().body.toStdString());
+        const QString refund = fmt2(booked["taxInclusiveAmount"].get<double>());
+        EXPECT_EQ(refund, QString::fromLatin1(c.refund));
+        ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount);
+        EXPECT_EQ(fmt2(*sales->returnResponse.data->totalAmount), refund);
+        QStringList charges, chargesAr;
+        for (const OrderSundries& s : sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>()))
+            if (s.billSundry && s.billSundry->sundryType == QLatin1String("A")) {
+                charges << s.billSundryName.value_or(QString());
+                chargesAr << s.billSundryNameAr.value_or(s.billSundryName.value_or(QString()));
+            }
+        // What was taken off the order goes back in the plate's share, as an
+        // allowance row of the credit note.
+        QStringList allowances, allowancesAr;
+        for (const OrderSundries& s : sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>()))
+            if (s.billSundry && s.billSundry->sundryType == QLatin1String("S")) {
+                allowances << s.billSundryName.value_or(QString());
+                allowancesAr << s.billSundryNameAr.value_or(s.billSundryName.value_or(QString()));
+            }
+        if (c.staffPercent > 0 || c.panelDiscount > 0 || *c.promo || *c.coupon) {
+            allowances << QStringLiteral("Discount");
+            allowancesAr << QString::fromUtf8("مبلغ الخصم");
+        }
+        for (const PrintLayout& l : kLayouts) {
+            SCOPED_TRACE(std::string("credit note ") + std::to_string(l.printTemplate) + " " + l.language);
+            setLayout(l);
+            const CreditNoteData data = CreditNoteData::read();
+            const bool arabicOnly = QLatin1String(l.language) == QLatin1String("AR");
+            ReceiptStrip note;
+            if (l.printTemplate == 2)
+                note = returnReceiptT2Rows(ReceiptData::read(false, false), data.saved,
+                                           data.request.items.value_or(QList<Items>()), 370, creditNoteAmounts(data));
+            else if (QLatin1String(l.language) == QLatin1String("EN"))
+                note = returnReceiptPrintPreviewEnRows(data, 370);
+            else
+                note = returnReceiptPrintPreviewArRows(data, 370);
+            printed::expectCreditNoteAddsUp(
+                note, arabicOnly ? printed::CreditNoteLabels::arabic() : printed::CreditNoteLabels::english(),
+                arabicOnly ? chargesAr : charges, arabicOnly ? allowancesAr : allowances, refund);
+        }
+
+        // The rest of the order comes back too: the two refunds together are
+        // exactly what was charged, to the halala.
+        runTask(sales->fetchOrderDetailsLite(orderId, true));
+        ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
+        const QList<OrderItems>& rest = *sales->orderResponse.data->orderItemList;
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            if (rest[i].itemId != QLatin1String("1001")) {
+                sales->toggleReturnLine(int(i));
+                sales->setReturnQuantity(int(i), rest[i].purchaseCount.value_or(QStringLiteral("1")));
+            }
+        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+        const auto all = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
+        ASSERT_EQ(all.size(), posts.size() + 1) << refusals(feedback).join("; ").toStdString();
+        const Json rest_ = Json::parse(all.last().body.toStdString());
+        EXPECT_EQ(qRound64(rest_["taxInclusiveAmount"].get<double>() * 100) + qRound64(booked["taxInclusiveAmount"].get<double>() * 100),
+                  qRound64(QString::fromLatin1(c.due).toDouble() * 100));
     }
 
     void adjust(const TotalCase& c) {
@@ -129,12 +307,23 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         {"eat-in with the service charge", "eat_in_label", true, 0, 0, "", "", "cash_label", "44.00"},
         {"staff discount by percentage", "take_out_label", false, 10, 0, "", "", "bank_label", "36.00"},
         {"staff discount and an amount off in the payment panel", "eat_in_label", true, 10, 5, "", "",
-         "bank_label", "35.00"},
-        {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00"},
-        {"promo", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label", "35.00"},
+         "bank_label", "35.00", Cart::Menu, "24.50"},
+        {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00", Cart::Menu, "27.99"},
+        {"promo", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label", "35.00", Cart::Menu, "24.50"},
         {"delivery on credit with a promo", "delivery_label", false, 0, 0, "SUMMER", "", "credit_label",
          "35.00"},
         {"split cash and card", "take_out_label", true, 0, 0, "", "", "multiple_label", "44.00"},
+        // The cheese: 3.50 and its 0.53 of VAT on top; the plate returned
+        // takes its cheese back with it.
+        {"add-on, and the plate returned with it", "take_out_label", false, 0, 0, "", "", "cash_label", "44.03",
+         Cart::CheeseOnThePlate, "32.03"},
+        // City Drop's list: the plate at 23.80 and the juice at 10.20.
+        {"delivery to a company at its price list", "delivery_label", false, 0, 0, "", "", "credit_label", "34.00",
+         Cart::CompanyPriceList},
+        // The plate's 28.00 (24.35 + 3.65) and its share of the service
+        // charge, 2.43 and its 0.36 of VAT.
+        {"return of one line of an order with a service charge", "eat_in_label", true, 0, 0, "", "", "cash_label",
+         "44.00", Cart::Menu, "30.79"},
     };
     for (const TotalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +376,8 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
                 EXPECT_EQ(fmt2(row["payableAmount"].get<double>()), fmt2(due));
             }
         EXPECT_TRUE(listed);
+        ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due)));
+        if (c.refund) ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, *order.orderId));
         Registry::instance().remove<PaymentController>();
         payment = nullptr;
     }

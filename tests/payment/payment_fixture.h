@@ -22,6 +22,8 @@ public:
     void changePresentation(QString orderStatus) override {
         if (log) *log << QStringLiteral("display:") + orderStatus;
     }
+    // A credit note's rows are read from its layout; its picture is not taken.
+    QCoro::Task<QImage> captureCreditNote(CreditNoteLayout) override { co_return QImage(); }
 };
 
 class RecordingPayment : public PaymentController {

@@ -183,9 +183,10 @@ TEST_F(T2Till, CreditNoteReadsTheSavedReturnAndRebuildsToTheSameTotals) {
         const QStringList texts = note.strip().texts();
         EXPECT_TRUE(texts.contains("CN-0009"));
         EXPECT_TRUE(texts.contains("INV-0042"));
-        // The cheese add-on of 2.00 on a line of 2, one returned: 1.00 joins the total.
+        // The cheese add-on of 2.00 on a line of 2, one returned: its 1.00 is
+        // part of the saved refund, which the note prints as it is.
         const QString grand = texts[texts.size() - 1];
-        EXPECT_TRUE(grand.contains("26.00")) << grand.toStdString();
+        EXPECT_TRUE(grand.contains("25.00")) << grand.toStdString();
         sales->update();
         EXPECT_EQ(note.strip().texts(), texts);
         EXPECT_EQ(QByteArray::fromStdString(lines.first().toJson().dump()), before);

@@ -99,7 +99,8 @@ TEST(CreditNoteT2Lines, MatchesReturnedItemsOnCopiesAndScalesTheirAddOns) {
                              .arg(*l.itemName, *l.returnQuantity, QString::number(*l.itemTotal, 'f', 2));
             EXPECT_EQ(lines, c.lines) << c.name;
             EXPECT_DOUBLE_EQ(out.addOnTotal, c.addOns) << c.name;
-            EXPECT_DOUBLE_EQ(out.total, 40 + c.addOns) << c.name;
+            // The add-ons are part of the refund: the note prints the refund.
+            EXPECT_DOUBLE_EQ(out.total, 40) << c.name;
         }
     }
     // The order's own lines keep their quantities, totals and add-ons.
@@ -123,8 +124,8 @@ TEST(ReturnReceiptT2Rows, HeaderNumbersLinesAndTotalsByLanguage) {
           QString::fromUtf8("Invoice No | / | رقم الفاتورة"), "CN-0009"},
          QString::fromUtf8("10.00 | 10.00 | شاي-كوب\nTea-Piece x1"),
          QString::fromUtf8("0.00 | 0.00 | (-)بدون سكر\n(-)No sugar"),
-         {QString::fromUtf8("Sub Total | 35.50 | الإجمالي"), QString::fromUtf8("Tax | 6.00 | الضريبة"),
-          QString::fromUtf8("Grand Total | 41.50 | الإجمالي الكلي")}},
+         {QString::fromUtf8("Sub Total | 34.00 | الإجمالي"), QString::fromUtf8("Tax | 6.00 | الضريبة"),
+          QString::fromUtf8("Grand Total | 40.00 | الإجمالي الكلي")}},
         // An Arabic interface keeps the English labels at the left.
         {"AR",
          false,
@@ -132,14 +133,14 @@ TEST(ReturnReceiptT2Rows, HeaderNumbersLinesAndTotalsByLanguage) {
           QString::fromUtf8(" |  | رقم الفاتورة"), "CN-0009"},
          QString::fromUtf8("10.00 | 10.00 | X1شاي-كوب"),
          QString::fromUtf8("0.00 | 0.00 | (-)بدون سكر"),
-         {QString::fromUtf8(" | 35.50 | الإجمالي"), QString::fromUtf8(" | 6.00 | الضريبة"),
-          QString::fromUtf8(" | 41.50 | الإجمالي الكلي")}},
+         {QString::fromUtf8(" | 34.00 | الإجمالي"), QString::fromUtf8(" | 6.00 | الضريبة"),
+          QString::fromUtf8(" | 40.00 | الإجمالي الكلي")}},
         {"EN",
          false,
          {"Credit Note", "Sales Invoice No |  | ", "INV-0042", "Invoice No |  | ", "CN-0009"},
          "1xTea-Piece  | 10.00 | 10.00",
          "(-)No sugar | 0.00 | 0.00",
-         {"Sub Total | 35.50 | ", "Tax | 6.00 | ", "Grand Total | 41.50 | "}},
+         {"Sub Total | 34.00 | ", "Tax | 6.00 | ", "Grand Total | 40.00 | "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang.toStdString());

@@ -4,6 +4,12 @@
 
 #include "sales_returns/returns_fixture.h"
 #include "support/file_faults.h"
+#include "support/printed_amounts.h"
+
+#include "modules/printer/receipt/receipt_data.h"
+#include "modules/printer/return/credit_note_rows.h"
+#include "modules/printer/return/return_receipt_t2.h"
+#include "utils/number_text.h"
 
 namespace {
 
@@ -17,23 +23,24 @@ TEST_F(SalesReturnsTest, OnlinePartialReturnPostsTheExactBodyFetchesTheCreditNot
 
     const auto posts = backend->requestsTo(kReturnPath);
     ASSERT_EQ(posts.size(), 1) << failedToasts().join(QStringLiteral("; ")).toStdString();
-    // One of the two kebabs (28.00 with 15% inside) and its share of the
-    // 5.00 service charge: 24.35 of the invoice's 60.70 taxable value.
+    // One of the two kebabs (28.00 with 15% inside), half of their 2.00 of
+    // sauce and their share of the 5.00 service charge: 25.35 of the
+    // invoice's 62.70 taxable value.
     EXPECT_EQ(QString::fromUtf8(posts.first().body), QStringLiteral(
         R"({"orderId":"ORD-5001","reason":"Damaged","posShiftId":"SH-0015","terminalId":"T-07","paymentMode":"CSH",)"
         R"("creditAccount":"ACC-CASH","accountName":"Cash refunds","isOrderOffline":false,"companyCode":"C101",)"
         R"("branchCode":"B01","languageId":"1","returnDate":"2024-05-12T12:00:00","displayOrderId":"1001","status":"#",)"
-        R"("syncCount":0,"statusCode":0,"zatcaApiMode":"SIMULATION","allowanceTotal":0.0,"chargeTotal":2.01,)"
+        R"("syncCount":0,"statusCode":0,"zatcaApiMode":"SIMULATION","allowanceTotal":0.0,"chargeTotal":2.02,)"
         R"("merchantName":"Demo Grill","merchantCrNo":null,"merchantTinNo":"300000000000003",)"
         R"("actutalDeliveryDate":"2024-05-12T12:00:00","latestDeliveryDate":"2024-05-12T12:00:00","merchantAddress":{"merchantId":"M1","street":"King Fahd Rd",)"
         R"("buildingNumber":null,"plotIdentificationNumber":null,"city":"Riyadh","citySubDivision":null,"region":null,)"
         R"("postalCode":"12211","country":"SA","merchantAddressGlobalDetails":{"street":"King Fahd Rd",)"
         R"("buildingNumber":null,"plotIdentificationNumber":null,"city":"Riyadh","citySubDivision":null,"region":null,)"
         R"("country":null,"postalCode":"12211"}},)"
-        R"("lineExtensionAmount":24.35,"taxExclusiveAmount":26.36,"taxInclusiveAmount":30.01,"totalTaxAmt":3.65,)"
-        R"("totalTaxableAmt":24.35,"totalPayableAmt":30.01,"totalTax":3.65,"netCollectedAmt":0,)"
-        R"("allowancesList":[],"chargesList":[{"billSundryName":"Service charge","taxableAmount":0.0,"amount":2.01}],)"
-        R"("taxDetails":[{"taxableAmount":24.35,"taxAmount":3.65,"taxCategoryId":"","taxName":"","taxNameAr":"",)"
+        R"("lineExtensionAmount":25.35,"taxExclusiveAmount":27.37,"taxInclusiveAmount":31.02,"totalTaxAmt":3.65,)"
+        R"("totalTaxableAmt":25.35,"totalPayableAmt":31.02,"totalTax":3.65,"netCollectedAmt":0,)"
+        R"("allowancesList":[],"chargesList":[{"billSundryName":"Service charge","taxableAmount":0.0,"amount":2.02}],)"
+        R"("taxDetails":[{"taxableAmount":25.35,"taxAmount":3.65,"taxCategoryId":"","taxName":"","taxNameAr":"",)"
         R"("taxPerc":0.0,"taxType":"","taxCategoryCode":""}],)"
         R"("returnInvoices":[{"invoiceNumber":"1001","issueDate":"2024-05-12T12:00:00"}],)"
         R"("items":[{"orderItemId":"OI-1","itemName":"Chicken Kebab","itemQty":"2","returnQty":"1","itemId":null,)"
@@ -400,15 +407,81 @@ TEST_F(SalesReturnsTest, AReturnRefundsTheServiceChargesShareWithItsVat) {
     const auto posts = backend->requestsTo(kReturnPath);
     ASSERT_EQ(posts.size(), 1) << failedToasts().join(QStringLiteral("; ")).toStdString();
     const BJson body = BJson::parse(posts.first().body.toStdString());
-    // 24.35 of the kebab and its 3.65 of VAT; 2.01 of the service charge and its 0.30.
-    EXPECT_EQ(body["chargesList"][0]["amount"], 2.01);
-    EXPECT_EQ(body["chargesList"][0]["taxableAmount"], 2.01);
-    EXPECT_EQ(body["taxExclusiveAmount"], 26.36);
+    // 24.35 of the kebab and its 3.65 of VAT, 1.00 of its sauce; 2.02 of the
+    // service charge and its 0.30.
+    EXPECT_EQ(body["chargesList"][0]["amount"], 2.02);
+    EXPECT_EQ(body["chargesList"][0]["taxableAmount"], 2.02);
+    EXPECT_EQ(body["taxExclusiveAmount"], 27.37);
     EXPECT_EQ(body["totalTax"], 3.95);
-    EXPECT_EQ(body["taxInclusiveAmount"], 30.31);
-    EXPECT_EQ(body["totalPayableAmt"], 30.31);
-    EXPECT_EQ(body["taxDetails"][0]["taxableAmount"], 26.36);
+    EXPECT_EQ(body["taxInclusiveAmount"], 31.32);
+    EXPECT_EQ(body["totalPayableAmt"], 31.32);
+    EXPECT_EQ(body["taxDetails"][0]["taxableAmount"], 27.37);
     EXPECT_EQ(body["taxDetails"][0]["taxAmount"], 3.95);
+}
+
+} // namespace
+
+namespace {
+
+// A returned line takes back the add-ons bought with it, with their VAT: the
+// request the backend books counts them, and every credit note, in each
+// template and language, prints rows that add up to that refund (the lines
+// before VAT and the charges make the sub total; with the tax, the grand
+// total), though the lines keep the VAT-inclusive prices the customer paid.
+TEST_F(SalesReturnsTest, AReturnedLinesAddOnsAreRefundedAndEveryCreditNoteAddsUpToTheRefund) {
+    // The service charge (a fixed 5.00) bears 15 % VAT on top; the kebabs'
+    // garlic sauce (2.00) was charged with its 0.30 of VAT.
+    BJson& master = backend->state()["sales_masters"]["billSundries"][0];
+    master["billsSundryId"] = 3;
+    master["billsSundryPosAffectDetails"]["taxCategories"] =
+        BJson{{"taxId", 1}, {"taxName", "VAT 15%"}, {"taxType", "E"}, {"taxPercentage", 15.0}};
+    for (BJson& order : backend->state()["orders"])
+        if (order["orderId"] == "ORD-5001") order["orderItemList"][0]["itemNotes"][1]["totalTax"] = 0.30;
+    runTask(sales->fetchBillSundryList());
+    loadOnlineInvoice();
+    tick(0, QStringLiteral("1"));
+    runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+    const auto posts = backend->requestsTo(kReturnPath);
+    ASSERT_EQ(posts.size(), 1) << failedToasts().join(QStringLiteral("; ")).toStdString();
+    const BJson body = BJson::parse(posts.first().body.toStdString());
+    // One kebab: 28.00 (24.35 + 3.65 VAT); half the sauce: 1.00 + 0.15; the
+    // share of the service charge, 5.00 x 25.35 / 62.70: 2.02 + 0.30.
+    EXPECT_EQ(body["lineExtensionAmount"], 25.35);
+    EXPECT_EQ(body["chargesList"][0]["amount"], 2.02);
+    EXPECT_EQ(body["taxExclusiveAmount"], 27.37);
+    EXPECT_EQ(body["totalTax"], 4.10);
+    EXPECT_EQ(body["taxInclusiveAmount"], 31.47);
+    // The line's own amounts stay the line's; its add-ons ride under it.
+    EXPECT_EQ(body["returnItems"][0]["itemTotal"], 28.0);
+    EXPECT_EQ(body["returnItems"][0]["taxableAmt"], 24.35);
+    ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount);
+    const QString refund = fmt2(*sales->returnResponse.data->totalAmount);
+    EXPECT_EQ(refund, QStringLiteral("31.47"));
+
+    struct Layout {
+        qint64 printTemplate;
+        const char* language;
+    };
+    for (const Layout& l : {Layout{1, "EN"}, Layout{1, "AR"}, Layout{1, "BT"}, Layout{2, "EN"}, Layout{2, "AR"},
+                            Layout{2, "BT"}}) {
+        SCOPED_TRACE(std::to_string(l.printTemplate) + " " + l.language);
+        auth->merchantDetailsModel.setting->posPrintTemplate = l.printTemplate;
+        auth->merchantDetailsModel.setting->printLanguage = QString::fromLatin1(l.language);
+        const CreditNoteData data = CreditNoteData::read();
+        const bool arabicOnly = QLatin1String(l.language) == QLatin1String("AR");
+        ReceiptStrip note;
+        if (l.printTemplate == 2)
+            note = returnReceiptT2Rows(ReceiptData::read(false, false), data.saved, *data.request.items, 370,
+                                       creditNoteAmounts(data));
+        else if (QLatin1String(l.language) == QLatin1String("EN"))
+            note = returnReceiptPrintPreviewEnRows(data, 370);
+        else
+            note = returnReceiptPrintPreviewArRows(data, 370);
+        const QString service = arabicOnly ? QString::fromUtf8("رسوم الخدمة") : QStringLiteral("Service charge");
+        printed::expectCreditNoteAddsUp(
+            note, arabicOnly ? printed::CreditNoteLabels::arabic() : printed::CreditNoteLabels::english(), {service},
+            {}, refund);
+    }
 }
 
 } // namespace

@@ -132,7 +132,7 @@ void recompute(Json& order, const Json& masters) {
     double gross = 0.0;    // the lines and add-ons at their prices
     double addOns = 0.0;
     if (order["orderItemList"].is_array())
-        for (const Json& line : order["orderItemList"]) {
+        for (Json& line : order["orderItemList"]) {
             // A line is kept as its amount before tax and its VAT, which go
             // to its (first) tax category.
             const double lineTax = real(member(line, "totalTax"));
@@ -143,7 +143,7 @@ void recompute(Json& order, const Json& masters) {
             if (categories.is_array() && !categories.empty())
                 addShare(buckets, categories[0], lineAmount - lineTax, lineTax);
             if (!member(line, "itemNotes").is_array()) continue;
-            for (const Json& note : line["itemNotes"]) {
+            for (Json& note : line["itemNotes"]) {
                 if (member(note, "noteType") != "ADDON") continue;
                 const double base = real(member(note, "price")) * real(member(note, "quantity"));
                 gross += base;
@@ -151,6 +151,8 @@ void recompute(Json& order, const Json& masters) {
                 const std::string type = textOf(member(master, "addOnTaxType"));
                 const double rate = real(member(master, "addOnTaxPerc"));
                 double withTax = toHalalas(base);
+                // The add-on's VAT is kept with it, as the order details list it.
+                note["totalTax"] = 0.0;
                 if (type == "E" || type == "I") {
                     const Json category = {{"taxId", member(master, "addOnTaxId")},
                                            {"taxName", member(master, "addOnTaxName")},
@@ -161,6 +163,7 @@ void recompute(Json& order, const Json& masters) {
                     const double r = rate / 100.0;
                     const double tax = type == "E" ? base * r : base * r / (1.0 + r);
                     addShare(buckets, category, type == "E" ? base : base - tax, tax);
+                    note["totalTax"] = toHalalas(tax);
                     if (type == "E") withTax += toHalalas(tax);
                 }
                 addOns += withTax;

@@ -72,22 +72,31 @@ CreditNoteFigures prepareCreditNote(const CreditNoteData& data) {
         if (!named[i]) continue;
         const OrderItems& line = lines[i];
         CreditNoteLine row{line, returned[i], returned[i] * noteDataTextNumber(line.itemPrice)};
-        if (line.itemNotes && !line.itemNotes->isEmpty()) {
-            double notes = 0;
-            for (const AdditionalNotes& note : *line.itemNotes)
-                notes += finite(note.itemTotal);
+        if (row.line.itemNotes && !row.line.itemNotes->isEmpty()) {
             // The notes were bought with the whole line: a part returned
-            // takes back its part of them.
+            // takes back its part of them, and its rows print that part.
             const double bought = noteDataTextNumber(line.purchaseCount);
-            if (bought > 0) notes *= qBound(0.0, row.quantity / bought, 1.0);
-            out.noteTotal += notes;
+            const double share = bought > 0 ? qBound(0.0, row.quantity / bought, 1.0) : 1.0;
+            for (AdditionalNotes& note : *row.line.itemNotes) {
+                if (note.itemTotal) note.itemTotal = finite(note.itemTotal) * share;
+                if (note.quantity) note.quantity = finite(note.quantity) * share;
+                out.noteTotal += finite(note.itemTotal);
+            }
         }
         out.lines << row;
     }
+    // The refund already holds the returned add-ons (the request counts
+    // them): the note prints what is paid back, never more.
     out.hasTotal = data.saved.totalAmount && std::isfinite(*data.saved.totalAmount);
-    out.total = finite(data.saved.totalAmount) + out.noteTotal;
+    out.total = finite(data.saved.totalAmount);
     out.tax = finite(data.saved.taxAmount);
     return out;
+}
+
+std::optional<double> creditNoteLinesAmount(const CreditNoteData& data) {
+    const std::optional<double>& amount = data.request.lineExtensionAmount;
+    if (!amount || !std::isfinite(*amount)) return std::nullopt;
+    return *amount;
 }
 
 QList<CreditNoteSundry> creditNoteSundries(const CreditNoteData& data) {
@@ -97,6 +106,8 @@ QList<CreditNoteSundry> creditNoteSundries(const CreditNoteData& data) {
     const auto arabicOf = [&](const QString& name) {
         for (const OrderSundries& s : sundries)
             if (s.billSundryName == name) return s.billSundryNameAr.value_or(name);
+        if (name == QLatin1String(ReturnRequestModel::kDiscountAllowanceName))
+            return QString::fromUtf8(ReturnRequestModel::kDiscountAllowanceNameAr);
         return name;
     };
     for (const auto* list : {&data.request.chargesList, &data.request.allowancesList})
@@ -107,6 +118,10 @@ QList<CreditNoteSundry> creditNoteSundries(const CreditNoteData& data) {
             out << CreditNoteSundry{name, arabicOf(name), amount};
         }
     return out;
+}
+
+CreditNoteAmounts creditNoteAmounts(const CreditNoteData& data) {
+    return CreditNoteAmounts{creditNoteLinesAmount(data), creditNoteSundries(data)};
 }
 
 QString creditNoteDate(const QDateTime& moment) {

@@ -45,12 +45,27 @@ struct CreditNoteSundry {
 // The charges, then the allowances, of the return request.
 QList<CreditNoteSundry> creditNoteSundries(const CreditNoteData& data);
 
+// What the returned lines and their add-ons come to before VAT, as the
+// return request reckoned it (the refund's taxable lines); none when the
+// request holds no such figure.
+std::optional<double> creditNoteLinesAmount(const CreditNoteData& data);
+
+// The rows above a credit note's sub total: the returned lines before VAT
+// ("Order Amount"), then the refunded share of each charge and allowance.
+// With them the sub total adds up: lines + charges - allowances.
+struct CreditNoteAmounts {
+    std::optional<double> lines;
+    QList<CreditNoteSundry> sundries;
+};
+CreditNoteAmounts creditNoteAmounts(const CreditNoteData& data);
+
 struct CreditNoteFigures {
-    // The returned lines, in the order's line order, each once.
+    // The returned lines, in the order's line order, each once; a line's
+    // notes and add-ons carry the returned share of their totals.
     QList<CreditNoteLine> lines;
-    // What the returned lines' notes and add-ons add to the return's total.
+    // The returned share of the lines' notes and add-ons (part of the refund).
     double noteTotal = 0;
-    // The return's total with the note totals; its tax.
+    // The refund as saved, and its tax.
     double total = 0;
     double tax = 0;
     bool hasTotal = false;
@@ -59,9 +74,9 @@ struct CreditNoteFigures {
 // Finds each returned item's order line (by "orderItemId", or by the offline
 // line id when the item has no "orderItemId"). A line named by several items
 // is listed once with their quantities added; an item naming no line adds
-// nothing. A line's notes add their totals in proportion to the quantity
-// returned out of the quantity bought. Quantities, prices and totals that are
-// not numbers count 0.
+// nothing. A line's notes go back in proportion to the quantity returned out
+// of the quantity bought. Quantities, prices and totals that are not numbers
+// count 0.
 CreditNoteFigures prepareCreditNote(const CreditNoteData& data);
 
 // The note's date as printed ("yyyy-MM-dd – kk:mm").

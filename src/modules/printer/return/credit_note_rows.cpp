@@ -94,9 +94,12 @@ ReceiptStrip returnReceiptPrintPreviewEnRows(const CreditNoteData& data, double 
     auto total = [&](const QString& label, const QString& value) {
         return ReceiptRow::of({rc::cell({rc::txt(label, body)}, 1, kLeft), rc::cell({rc::txt(value, body)}, 1, kRight)});
     };
-    // The refunded share of each charge and allowance, then what the refund
-    // comes to before its tax: with the tax, the grand total.
-    for (const CreditNoteSundry& sundry : creditNoteSundries(data))
+    // The returned lines before VAT, the refunded share of each charge and
+    // allowance, then what the refund comes to before its tax: with the tax,
+    // the grand total. The line rows keep the prices the customer paid.
+    const CreditNoteAmounts amounts = creditNoteAmounts(data);
+    if (amounts.lines) s.rows << total(QStringLiteral("Order Amount"), fmt2(*amounts.lines));
+    for (const CreditNoteSundry& sundry : amounts.sundries)
         s.rows << total(sundry.name, fmt2(sundry.amount));
     s.rows << total(QStringLiteral("Sub Total"), fmt2(figures.total - figures.tax))
            << total(QStringLiteral("Tax"), fmt2(figures.tax));
@@ -216,7 +219,11 @@ ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double 
     auto totalRow = [&](ReceiptCell label, const QString& value, ReceiptStyle style) {
         return ReceiptRow::of({std::move(label), rc::cell({rc::txt(value, style, Qt::LeftToRight)}, 1, kLeft)});
     };
-    for (const CreditNoteSundry& sundry : creditNoteSundries(data))
+    const CreditNoteAmounts amounts = creditNoteAmounts(data);
+    if (amounts.lines)
+        s.rows << totalRow(labelled(QString::fromUtf8("مبلغ الطلب"), ar13, QStringLiteral("Order Amount"), en13),
+                           fmt2(*amounts.lines), en14);
+    for (const CreditNoteSundry& sundry : amounts.sundries)
         s.rows << totalRow(labelled(sundry.nameAr, ar13, sundry.name, en13), fmt2(sundry.amount), en14);
     s.rows << totalRow(labelled(QString::fromUtf8("الإجمالي"), ar13, QStringLiteral("Sub Total"), en13),
                        fmt2(figures.total - figures.tax), en14)

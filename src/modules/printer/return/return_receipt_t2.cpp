@@ -20,12 +20,6 @@ constexpr Qt::Alignment kReturnT2Centre = Qt::AlignHCenter;
 constexpr Qt::LayoutDirection kLtr = Qt::LeftToRight;
 constexpr Qt::LayoutDirection kRtl = Qt::RightToLeft;
 
-double textNumber(const std::optional<QString>& text) {
-    bool ok = false;
-    const double v = text ? text->trimmed().toDouble(&ok) : 0.0;
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
 QString when(bool printed, const QString& text) {
     return printed ? text : QString();
 }
@@ -46,23 +40,18 @@ CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const Q
         OrderItems copy = returned.line;
         copy.returnQuantity = QString::number(returned.quantity, 'g', 15);
         copy.itemTotal = round2(returned.amount);
-        const double purchased = textNumber(copy.purchaseCount);
-        const double share = purchased > 0 ? qBound(0.0, returned.quantity / purchased, 1.0) : 1.0;
         if (copy.itemNotes)
-            for (AdditionalNotes& note : *copy.itemNotes) {
-                if (note.itemTotal) note.itemTotal = round2(*note.itemTotal * share);
-                if (note.quantity) note.quantity = *note.quantity * share;
-            }
+            for (AdditionalNotes& note : *copy.itemNotes)
+                if (note.itemTotal) note.itemTotal = round2(*note.itemTotal);
         out.lines << copy;
     }
     out.addOnTotal = round2(figures.noteTotal);
-    out.total = round2(saved.totalAmount.value_or(0) + out.addOnTotal);
+    out.total = round2(figures.total);
     return out;
 }
 
 ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnResponseModel& saved,
-                                 const QList<Items>& items, double width,
-                                 const QList<CreditNoteSundry>& sundries) {
+                                 const QList<Items>& items, double width, const CreditNoteAmounts& amounts) {
     ReceiptStrip s;
     s.view = QStringLiteral("ReturnReceiptT2");
     s.direction = t2::interfaceDirection(data);
@@ -126,9 +115,13 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
                         kLtr, s.direction);
     };
     s.rows << ReceiptRow::gap(5);
-    // The returned share of each charge and allowance, then what the return
-    // comes to before its tax: with the tax, the grand total.
-    for (const CreditNoteSundry& sundry : sundries)
+    // The returned lines before VAT, the returned share of each charge and
+    // allowance, then what the return comes to before its tax: with the tax,
+    // the grand total.
+    if (amounts.lines)
+        s.rows << totalRow(QStringLiteral("Order Amount"), round2(*amounts.lines), QString::fromUtf8("مبلغ الطلب"),
+                           body, t2::amountShares(lang, false));
+    for (const CreditNoteSundry& sundry : amounts.sundries)
         s.rows << totalRow(sundry.name, sundry.amount, sundry.nameAr, body, t2::amountShares(lang, false));
     const double tax = saved.taxAmount.value_or(0);
     s.rows << totalRow(QStringLiteral("Sub Total"), round2(returned.total - tax), QString::fromUtf8("الإجمالي"), body,
@@ -156,5 +149,5 @@ void ReturnReceiptT2::rebuild(double width) {
         items = sales->returnRequest.items.value_or(QList<Items>());
     }
     setStrip(returnReceiptT2Rows(ReceiptData::read(false, false), saved, items, width,
-                                 creditNoteSundries(CreditNoteData::read())));
+                                 creditNoteAmounts(CreditNoteData::read())));
 }

@@ -15,8 +15,9 @@
 // returned share of the line.
 struct CreditNoteT2Lines {
     QList<OrderItems> lines;
+    // The returned share of the add-ons (part of the refund).
     double addOnTotal = 0;
-    // The saved return's total with the returned add-ons.
+    // The refund as saved.
     double total = 0;
 };
 
@@ -27,11 +28,11 @@ struct CreditNoteT2Lines {
 CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const QList<Items>& items,
                                     const SaveReturnResponseModel& saved);
 
-// The return's charges and allowances are printed above the totals; the sub
-// total is the credit-note total before its tax.
+// The returned lines before VAT and the return's charges and allowances are
+// printed above the totals; the sub total is the credit-note total before
+// its tax.
 ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnResponseModel& saved,
-                                 const QList<Items>& items, double width,
-                                 const QList<CreditNoteSundry>& sundries = {});
+                                 const QList<Items>& items, double width, const CreditNoteAmounts& amounts = {});
 
 // The credit note of the sales controller's saved return (returnResponse),
 // its request (returnRequest) and the returned order (orderResponse), laid

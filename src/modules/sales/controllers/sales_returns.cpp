@@ -5,9 +5,13 @@
 //
 // A line may be returned while what is returned now plus what was returned
 // before stays within what was bought. The refund is the returned part of the
-// lines with its tax, and each bill sundry in proportion to the returned
+// lines and of the add-ons bought with them, with its tax, and each bill
+// sundry in proportion to the returned
 // taxable value: a fixed sundry is shared out over the invoice, never refunded
-// whole on every partial return.
+// whole on every partial return. What was taken off the whole order (discount,
+// promo, coupon, points) is taken off the refund in the same share, so the
+// customer gets back what was paid for the returned part; returning every
+// line, at once or in several returns, refunds exactly what was paid.
 
 #include "common/controllers/common_controller.h"
 #include "common/crenn/sales_boxes.h"
@@ -31,6 +35,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -100,6 +105,45 @@ std::optional<TaxCategories> lineCategory(const OrderItems& line) {
 TaxShare lineShare(const OrderItems& line, double amount) {
     if (const std::optional<TaxCategories> category = lineCategory(line)) return taxShareOf(*category, amount);
     return TaxShare{0.0, amount};
+}
+
+// The part of a line's notes and add-ons that goes back with q of its bought
+// quantity: their totals in proportion, split into the taxable part and the
+// VAT. An add-on that carries its tax category is split by it (on top or
+// inside); one read from the backend's order details carries the VAT it was
+// charged; a line read whole carries its add-on total as charged, and what
+// that holds above the add-ons' own totals is their VAT on top. Without any
+// of these the add-ons bore no VAT of their own.
+TaxShare addOnsShare(const OrderItems& line, double q, double bought) {
+    TaxShare out;
+    if (!line.itemNotes || bought <= 0) return out;
+    const double share = std::clamp(q / bought, 0.0, 1.0);
+    double untaxed = 0.0; // the totals of add-ons that tell nothing of their VAT
+    bool told = false;
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        const double total = note.itemTotal.value_or(0.0);
+        if (!std::isfinite(total) || total == 0.0) continue;
+        const TaxDetails* tax = note.taxDetails && !note.taxDetails->isEmpty() ? &note.taxDetails->first() : nullptr;
+        if (tax && tax->taxCategory) {
+            const TaxShare part = addonTaxShareOf(*tax->taxCategory, total * share);
+            out.tax += part.tax;
+            out.taxable += part.taxable;
+            told = true;
+        } else if (tax && tax->totalTaxAmount && std::isfinite(*tax->totalTaxAmount)) {
+            out.tax += *tax->totalTaxAmount * share;
+            out.taxable += total * share;
+            told = true;
+        } else {
+            untaxed += total;
+        }
+    }
+    if (untaxed != 0.0) {
+        const double charged = line.addOntotal.value_or(0.0);
+        const bool vatOnTop = !told && std::isfinite(charged) && charged > untaxed + 0.005;
+        out.taxable += untaxed * share;
+        out.tax += vatOnTop ? (charged - untaxed) * share : 0.0;
+    }
+    return out;
 }
 
 QList<ItemNotesList> notesOf(const OrderItems& line, double quantity) {
@@ -175,6 +219,28 @@ std::optional<QDateTime> invoiceTime(const QString& text) {
         if (t.isValid()) return t;
     }
     return std::nullopt;
+}
+
+// What was taken off the whole paid order after its sundries, VAT included,
+// in halalas: the adjustments it records (cashier discount, promo, coupon,
+// points, with their tax shares), or what its payable amount holds above what
+// was collected for it, whichever is more. Both can only fall short of what
+// was taken off (a collected amount may hold change given back, a record may
+// lack a tax share), never exceed it; capped at the payable amount.
+order_money::Halalas orderAdjustmentsOf(const OrderInitResponseModel& order) {
+    const auto finite = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+    const double recorded = finite(order.totalDiscountAmt) + finite(order.discountTax) + finite(order.promoAmount) +
+                            finite(order.promoTax) + finite(order.couponAmount.value_or(0.0)) +
+                            finite(order.couponTax.value_or(0.0)) + finite(order.totalCustomerPointAmt) +
+                            finite(order.customerPointTax);
+    const order_money::Halalas payable = order_money::toHalalas(finite(order.totalPayableAmt.value_or(0.0)));
+    order_money::Halalas off = order_money::toHalalas(recorded);
+    const Json& collected = order.netCollectedAmt;
+    if (collected.is_number()) {
+        const double paid = collected.get<double>();
+        if (std::isfinite(paid) && paid > 0) off = std::max(off, payable - order_money::toHalalas(paid));
+    }
+    return std::clamp<order_money::Halalas>(off, 0, payable);
 }
 
 } // namespace
@@ -260,11 +326,22 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     double returnedTaxable = 0.0; // E
     double returnedTax = 0.0;     // T
     double invoiceTaxable = 0.0;  // the taxable value of everything bought
+    double beforeTaxable = 0.0; // what earlier returns took back of it
+    double uptoTaxable = 0.0;   // and with this return
     const QList<OrderItems> lines = invoice.orderItemList.value_or(QList<OrderItems>());
     for (const OrderItems& line : lines) {
         const double unitPrice = numberOf(line.itemPrice).value_or(0.0);
         const double bought = numberOf(line.purchaseCount).value_or(0.0);
-        invoiceTaxable += lineShare(line, unitPrice * bought).taxable;
+        const TaxShare whole = lineShare(line, unitPrice * bought);
+        const TaxShare wholeAddOns = addOnsShare(line, bought, bought);
+        invoiceTaxable += whole.taxable + wholeAddOns.taxable;
+        const auto taxableOf = [&](double q) {
+            return lineShare(line, unitPrice * q).taxable + addOnsShare(line, q, bought).taxable;
+        };
+        const double before = std::clamp(returnedBefore(line), 0.0, std::max(bought, 0.0));
+        const double now = ticked(line) ? std::max(numberOf(line.returnQuantity).value_or(0.0), 0.0) : 0.0;
+        beforeTaxable += taxableOf(before);
+        uptoTaxable += taxableOf(std::min(before + now, std::max(bought, 0.0)));
         if (!ticked(line)) continue;
         const double q = numberOf(line.returnQuantity).value_or(0.0);
         const QList<ItemNotesList> notes = notesOf(line, q);
@@ -298,8 +375,11 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         tax.taxAmt = entry.taxAmt;
         entry.taxDetails = QList<TaxDetailsReq>{tax};
         returnLines.append(entry);
-        returnedTaxable += share.taxable;
-        returnedTax += share.tax;
+        // The add-ons bought with the line go back with it: the request
+        // lists them under the line, and the refund holds their share.
+        const TaxShare addOns = addOnsShare(line, q, bought);
+        returnedTaxable += share.taxable + addOns.taxable;
+        returnedTax += share.tax + addOns.tax;
     }
     r.items = items;
     r.returnItems = returnLines;
@@ -319,7 +399,15 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     // percentage is a share of the returned taxable amount with its VAT on
     // top; a fixed amount is the returned share of it, holding its VAT under
     // an inclusive category, else with its VAT on top.
-    const double share = invoiceTaxable > 0 ? std::min(1.0, returnedTaxable / invoiceTaxable) : 0.0;
+    // The part of the invoice's taxable value a returned taxable amount is;
+    // everything returned is the whole of it.
+    const auto shareOfInvoice = [invoiceTaxable](double part) {
+        if (invoiceTaxable <= 0) return 0.0;
+        return part >= invoiceTaxable ? 1.0 : std::max(0.0, part / invoiceTaxable);
+    };
+    // Each share is reckoned on everything returned of the invoice so far
+    // less what earlier returns took, so that partial returns add up to the
+    // whole sundry to the halala.
     QList<AllowancesList> allowances;
     QList<AllowancesList> charges;
     order_money::Halalas allowanceTotal = 0, chargeTotal = 0, sundryTax = 0;
@@ -332,31 +420,43 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         if (bill && bill->billsSundryPosAffectDetails && bill->billsSundryPosAffectDetails->sundryCalcType)
             calcType = *bill->billsSundryPosAffectDetails->sundryCalcType;
         const bool fixed = calcType == QLatin1String("AM");
-        const double amount =
-            fixed ? numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0)) * share
-                  : returnedTaxable * sundry.percentage.value_or(0.0) / 100.0;
+        const double fixedValue = numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0));
         AllowancesList entry;
         entry.billSundryName = sundry.billSundryName;
-        order_money::TaxSplit figures{order_money::toHalalas(amount), 0};
         entry.taxableAmount = 0.0;
+        const BillSundryListResponseModel* taxedBy = nullptr;
         const QString id = bill && bill->billsSundryId ? QString::number(*bill->billsSundryId) : QString();
-        for (const BillSundryListResponseModel& master : masters) {
-            if (master.billsSundryId.value_or(QString()) != id) continue;
-            const auto& pos = master.billsSundryPosAffectDetails;
-            if (pos && pos->taxCategories) {
-                const double rate = pos->taxCategories->taxPercentageValue();
-                if (fixed && pos->taxCategories->taxType == QLatin1String("I"))
-                    figures = order_money::splitInclusive(figures.taxable, rate);
-                else
-                    figures.vat = order_money::vatOf(figures.taxable, rate);
-                TaxCategory category;
-                category.taxPercentage = rate;
-                category.taxCategoryCode = pos->taxCategories->taxCategoryCode;
-                entry.taxCategory = category;
-                entry.taxableAmount = order_money::toAmount(figures.taxable);
-                taxedSundries += type == QLatin1String("A") ? figures.taxable : -figures.taxable;
+        for (const BillSundryListResponseModel& master : masters)
+            if (master.billsSundryId.value_or(QString()) == id) {
+                const auto& pos = master.billsSundryPosAffectDetails;
+                if (pos && pos->taxCategories) taxedBy = &master;
+                break;
             }
-            break;
+        // The sundry's figures for a returned taxable amount: a percentage of
+        // it with its VAT on top; a fixed amount's share of it, holding its VAT
+        // under an inclusive category, else with its VAT on top.
+        const auto figuresFor = [&](double returnedPart) {
+            const double amount = fixed ? fixedValue * shareOfInvoice(returnedPart)
+                                        : returnedPart * sundry.percentage.value_or(0.0) / 100.0;
+            order_money::TaxSplit f{order_money::toHalalas(amount), 0};
+            if (taxedBy) {
+                const auto& category = *taxedBy->billsSundryPosAffectDetails->taxCategories;
+                const double rate = category.taxPercentageValue();
+                if (fixed && category.taxType == QLatin1String("I")) f = order_money::splitInclusive(f.taxable, rate);
+                else f.vat = order_money::vatOf(f.taxable, rate);
+            }
+            return f;
+        };
+        const order_money::TaxSplit upto = figuresFor(uptoTaxable), before = figuresFor(beforeTaxable);
+        const order_money::TaxSplit figures{upto.taxable - before.taxable, upto.vat - before.vat};
+        if (taxedBy) {
+            const auto& pos = taxedBy->billsSundryPosAffectDetails;
+            TaxCategory category;
+            category.taxPercentage = pos->taxCategories->taxPercentageValue();
+            category.taxCategoryCode = pos->taxCategories->taxCategoryCode;
+            entry.taxCategory = category;
+            entry.taxableAmount = order_money::toAmount(figures.taxable);
+            taxedSundries += type == QLatin1String("A") ? figures.taxable : -figures.taxable;
         }
         entry.amount = order_money::toAmount(figures.taxable);
         if (type == QLatin1String("A")) {
@@ -366,6 +466,37 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         } else {
             allowanceTotal += figures.taxable;
             sundryTax -= figures.vat;
+            allowances.append(entry);
+        }
+    }
+    // What was taken off the whole order (the cashier's discount, a promo, a
+    // coupon, redeemed points) goes back in the same share as the lines: the
+    // customer is refunded what was paid for the returned part, never more.
+    // The share is reckoned on everything returned so far less what earlier
+    // returns took, so that returning every line, in one go or in several,
+    // gives back exactly what was taken off.
+    if (const order_money::Halalas off = orderAdjustmentsOf(invoice); off > 0) {
+        const auto shareOf = [&](double part) {
+            return order_money::toHalalas(order_money::toAmount(off) * shareOfInvoice(part));
+        };
+        const order_money::Halalas back = shareOf(uptoTaxable) - shareOf(beforeTaxable);
+        if (back > 0) {
+            // Its VAT is the returned part's own rate: the adjustment lowered
+            // the taxable amount and its VAT alike.
+            const double gross = returnedTaxable + returnedTax;
+            const double rate = returnedTaxable > 0 ? 100.0 * returnedTax / returnedTaxable : 0.0;
+            const order_money::TaxSplit figures =
+                gross > 0 ? order_money::splitInclusive(back, rate) : order_money::TaxSplit{back, 0};
+            AllowancesList entry;
+            entry.billSundryName = QString::fromUtf8(ReturnRequestModel::kDiscountAllowanceName);
+            entry.amount = order_money::toAmount(figures.taxable);
+            entry.taxableAmount = order_money::toAmount(figures.taxable);
+            TaxCategory category;
+            category.taxPercentage = std::round(rate * 100.0) / 100.0;
+            entry.taxCategory = category;
+            allowanceTotal += figures.taxable;
+            sundryTax -= figures.vat;
+            taxedSundries -= figures.taxable;
             allowances.append(entry);
         }
     }

@@ -87,6 +87,12 @@ struct Items {
 };
 
 struct ReturnRequestModel {
+    // The allowance that carries the returned share of what was taken off the
+    // whole order (cashier discount, promo, coupon, points), named as the
+    // receipts name the discount row in each language.
+    static constexpr const char* kDiscountAllowanceName = "Discount";
+    static constexpr const char* kDiscountAllowanceNameAr = "مبلغ الخصم";
+
     OptText orderId;        // 0
     OptText reason;         // 1
     OptText posShiftId;     // 2
