@@ -369,6 +369,31 @@ TEST_F(OfflineUploadTest, EveryReturnOfOneInvoiceReachesTheBackendBeforeItIsDele
     EXPECT_EQ(sync_double::refusals(*backend), 0);
 }
 
+TEST_F(OfflineUploadTest, ABackendWhoseBatchesAreNumberedBelowTheOnesSeenStillMarksItsRecordsSynced) {
+    // The till once read batch 35 of another backend (or of this one before
+    // its batches were numbered again); this backend's newest batch is lower.
+    SettingsStore::instance().setString(QStringLiteral("offline_sync_newest_batch"), QStringLiteral("35"));
+    uploader().readsHistory = true;
+    store({storedOrder("A1", 0), storedOrder("A2", 0)}, {storedPayment("P1", 0)}, {});
+    sync();
+    ASSERT_EQ(uploads().size(), 1);
+    runTask(common->generateJsonforTble());
+    EXPECT_TRUE(common->pendingSyncOrders.isEmpty());
+    EXPECT_TRUE(common->pendingSyncPayments.isEmpty());
+    EXPECT_LT(SettingsStore::instance().string(QStringLiteral("offline_sync_newest_batch")).value_or(QString()).toLongLong(),
+              35);
+
+    // Counted from this backend's batches, the next upload is marked as well.
+    store({storedOrder("A3", 0)}, {}, {});
+    common->isSyncing = false;
+    sync();
+    runTask(common->generateJsonforTble());
+    EXPECT_TRUE(common->pendingSyncOrders.isEmpty());
+    EXPECT_EQ(sync_double::storedIds(*backend, "ORDER"), (QStringList{"A1", "A2", "A3"}));
+    EXPECT_EQ(sync_double::refusals(*backend), 0);
+    EXPECT_TRUE(failedToasts().isEmpty());
+}
+
 TEST_F(OfflineUploadTest, ARecordWithoutADisplayIdIsMarkedAsSent) {
     PaymentRequestModel bare = storedPayment("P0", 0);
     bare.displayOrderId.reset();

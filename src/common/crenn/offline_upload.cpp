@@ -362,12 +362,24 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
 
 OfflineUploadSettings& offlineUploadSettings(CommonController& common) { return uploadState(common).settings; }
 
-void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page) {
+void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page, bool newestPage) {
     OfflineUploadState& state = uploadState(common);
     const qint64 before = newestBatchSeen(state);
-    qint64 newest = before;
+    qint64 onPage = -1;
     for (const sync_history_model::Content& batch : page.content.value_or(QList<sync_history_model::Content>()))
-        newest = std::max(newest, batch.syncId.value_or(-1));
+        onPage = std::max(onPage, batch.syncId.value_or(-1));
+    qint64 newest = std::max(before, onPage);
+    // The newest page always shows the backend's newest batch. Older than the
+    // one remembered, it is not the history that number came from (the till
+    // now speaks to another backend, or its batches were numbered again):
+    // kept, it would hide every log of this backend from the records uploaded
+    // to it, and they would never be marked synced.
+    if (newestPage && onPage >= 0 && onPage < before) {
+        qWarning("Offline sync: the backend's newest batch %lld is older than the %lld seen before; counting from it",
+                 static_cast<long long>(onPage), static_cast<long long>(before));
+        newest = onPage;
+        std::erase_if(state.uploadedAfterBatch, [onPage](const auto& entry) { return entry.second >= onPage; });
+    }
     if (newest == before) return;
     state.newestBatchSeen = newest;
     try {

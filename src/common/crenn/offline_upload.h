@@ -51,7 +51,8 @@ OfflineUploadSettings& offlineUploadSettings(CommonController& common);
 // The sync history a page showed: the newest batch id seen so far is kept
 // (across runs too), and every record uploaded from then on counts its logs
 // only from batches after it.
-void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page);
+void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page,
+                         bool newestPage);
 // Whether a log of the batch syncId may be about the record's last upload:
 // not when that batch had been read before the record was uploaded (a
 // sibling's older log of the same display id).

@@ -78,9 +78,12 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
                 qWarning("Sync history: the reply holds no page");
             } else {
                 received = sync_history_model::SyncDataListModel::fromJson(*data);
+                // Noted before the logs are applied: a backend whose batches
+                // are numbered below the ones remembered resets the filter
+                // the logs go through.
+                noteSyncHistoryPage(*this, *received, page == 0);
                 const int matched = co_await sync_log_apply::applyPage(*received, user, syncLogFilter(*this));
                 if (!self) co_return;
-                noteSyncHistoryPage(*this, *received);
                 outcome = matched > 0 ? Outcome::Matched : Outcome::NothingMatched;
                 // Only the newest page tells that no log names a record; the
                 // read of the newest batch alone says nothing of the batches
