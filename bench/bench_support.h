@@ -11,6 +11,10 @@
 
 // Runs the event loop until the task ends. A task that throws ends too: its
 // exception is thrown here, instead of leaving the loop to spin for ever.
+// Each turn sleeps until an event comes (a reply, a timer, a worker's
+// result): a turn bounded by a few milliseconds does not wait and would spin,
+// and the processor time a bench reports beside its wall time would count
+// the spinning.
 template <typename T> T await(QCoro::Task<T>&& task) {
     std::optional<T> result;
     std::exception_ptr error;
@@ -24,7 +28,7 @@ template <typename T> T await(QCoro::Task<T>&& task) {
         done = true;
     };
     auto driver = drive();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (error) std::rethrow_exception(error);
     return std::move(*result);
 }
@@ -41,7 +45,7 @@ inline void await(QCoro::Task<>&& task) {
         done = true;
     };
     auto driver = drive();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (error) std::rethrow_exception(error);
 }
 

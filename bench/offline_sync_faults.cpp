@@ -17,6 +17,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/installation_settings.h"
 #include "common/services/session.h"
+#include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/models/payment_request_model.h"
@@ -96,6 +97,10 @@ struct Drain {
 
 Drain drainOnce() {
     QTemporaryDir dir;
+    // The settings of this drain alone: the newest batch seen, kept by an
+    // earlier run against another backend, would make every log of this
+    // backend's fresh batches look old, and nothing would ever be marked synced.
+    SettingsStore::useFile(dir.filePath(QStringLiteral("settings.ini")));
     auto backend = std::make_unique<TestBackend>();
     backend->loadDemoData();
     registerAllRoutes(*backend);
@@ -180,7 +185,7 @@ Drain drainOnce() {
         common->isSyncing = false;
         await(generateSyncJson(*common));
         while (DioServices::transfersInFlight() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     drain.wallMs = double(wall.nsecsElapsed()) / 1e6 - storingWallMs;
     drain.cpuMs = threadCpuMs() - cpuBefore - storingCpuMs;

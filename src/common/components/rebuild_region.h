@@ -30,14 +30,18 @@ public:
         content_ = build_ ? build_() : nullptr;
         if (!content_) return;
         layout()->addWidget(content_);
-        // Shown now, not on the layout's queued show a turn later: the old
-        // content is hidden already, and a frame drawn or a tap landing in
-        // between would find the region empty. A content built hidden stays so.
-        if (!(content_->isHidden() && content_->testAttribute(Qt::WA_WState_ExplicitShowHide))) content_->show();
+        // The layout shows a new content a turn later; the old one is hidden
+        // already, so a frame drawn or a tap landing in between finds the
+        // region empty. A region the cashier acts on next shows it at once
+        // (a content built hidden stays so).
+        if (showAtOnce_ && !(content_->isHidden() && content_->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            content_->show();
     }
     QWidget* content() const { return content_; }
+    void setShowAtOnce(bool atOnce) { showAtOnce_ = atOnce; }
 
 private:
+    bool showAtOnce_ = false;
     std::function<QWidget*()> build_;
     QPointer<QWidget> content_;
 };

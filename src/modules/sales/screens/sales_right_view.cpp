@@ -136,6 +136,9 @@ SalesRightView::SalesRightView(QWidget* parent) : QWidget(parent), sales_(regist
     linesColumn->addWidget(portrait_);
     summary_ = new RebuildRegion(nullptr, {}, [this] { return buildSummary(false); }, body_);
     bar_ = new RebuildRegion(nullptr, {}, [this] { return buildBar(); }, body_);
+    // The bar is rebuilt when a receipt capture ends, at any turn after the
+    // save: the make-payment button the cashier taps next is never missing.
+    bar_->setShowAtOnce(true);
     bodyColumn->addWidget(header_);
     bodyColumn->addWidget(total_);
     bodyColumn->addWidget(linesArea_);
