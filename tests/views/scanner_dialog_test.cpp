@@ -79,13 +79,13 @@ TEST_F(ScannerDialogTest, TheFramedScannerSitsTopRightSaysThereIsNoCameraAndClos
         scannerWindow.grab().save(galleryDir() + QStringLiteral("/coupon_scanner_%1.png").arg(QString::fromLatin1(locale).left(2)));
 
         tapOutside();
-        QTRY_VERIFY(!scannerDialogs->topContent());
+        ASSERT_TRUE(waitUntil([&] { return !scannerDialogs->topContent(); }));
 
         framedScannerDialog();
         content = openDialog();
         ASSERT_TRUE(content);
         QTest::mouseClick(content->findChild<SecondaryButton*>(QStringLiteral("scannerBack")), Qt::LeftButton);
-        QTRY_VERIFY(!scannerDialogs->topContent());
+        ASSERT_TRUE(waitUntil([&] { return !scannerDialogs->topContent(); }));
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(ScannerDialogTest, TheCouponQrOpensTheScannerOnlineAndTheMobileScannerSta
     ASSERT_TRUE(content);
     EXPECT_TRUE(content->findChild<CameraScannerView*>());
     tapOutside();
-    QTRY_VERIFY(!scannerDialogs->topContent());
+    ASSERT_TRUE(waitUntil([&] { return !scannerDialogs->topContent(); }));
 
     // The sales page's scanner closes by its back button only.
     qrAlertView({});
