@@ -5,6 +5,7 @@
 
 #include "common/components/common_button.h"
 #include "common/components/text_view.h"
+#include "common/services/dio_services.h"
 #include "modules/authentication/models/user_data.h"
 #include "modules/sales/screens/sub_screens/save_order_button.h"
 #include "support/fault_proxy.h"
@@ -170,6 +171,10 @@ TEST_F(SaveButtonTest, ATapWhileTheBackendIsStoppedGoesOfflineAndTheNextTapSaves
     freshOrder();
     ASSERT_TRUE(common->isOnline);
     backend->refuseHttp(true);
+    // The till's idle connection, closed under it, is found closed first: a
+    // save sent on it could not tell whether the backend took it.
+    EXPECT_FALSE(runTask(DioServices::probeBackend()));
+    EXPECT_TRUE(common->isOnline);
 
     tapSave();
     ASSERT_TRUE(settled());
