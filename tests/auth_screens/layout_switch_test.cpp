@@ -308,7 +308,10 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
         useLanguage(locale);
         showsTheSale({400, 768}, "MobileSales", lines[locale]);
         EXPECT_EQ(shownText("panelOrderNumber"), number);
-        EXPECT_EQ(shownText("panelOrderType"), tr("drive_thru_label"));
+        // The order type's line is built again on each cart update, which the
+        // sales page may still announce after the switch; the new line shows
+        // on the next turn of the event loop.
+        ASSERT_EVENTUALLY_EQ(shownText("panelOrderType"), tr("drive_thru_label"));
         // Each order type's name shows whole on its tab, within the tab.
         const QList<std::pair<const char*, const char*>> tabs{{"mobileTabTakeOut", "take_out_label"},
                                                              {"mobileTabDriveThru", "drive_thru_label"},
@@ -336,7 +339,7 @@ TEST_F(LayoutSwitchTest, TheSalesPageFollowsTheWindowAndKeepsTheOrder) {
         QWidget* driveThru = find("orderTabDriveThru");
         ASSERT_TRUE(driveThru);
         EXPECT_TRUE(driveThru->property("selected").toBool());
-        EXPECT_EQ(shownText("panelHeaderType"), tr("drive_thru_label"));
+        ASSERT_EVENTUALLY_EQ(shownText("panelHeaderType"), tr("drive_thru_label"));
         QWidget* id = find("panelDisplayId");
         QWidget* total = find("panelGrandTotal");
         ASSERT_TRUE(id && total);

@@ -196,19 +196,21 @@ TEST_F(BarcodeTill, ScreenSearchesChoosesAndPrintsOnTheNetworkPrinter) {
     auto* search = screen.findChild<QWidget*>(QStringLiteral("barcodeSearch"))->findChild<QLineEdit*>();
     ASSERT_NE(search, nullptr);
     QTest::keyClicks(search, QStringLiteral("ch"));
-    QTRY_COMPARE(names(sales->storeSearchItems), (QStringList{"Cheese", "Chicken"}));
+    ASSERT_EVENTUALLY_EQ(names(sales->storeSearchItems), (QStringList{"Cheese", "Chicken"}));
     auto* grid = screen.findChild<Category*>(QStringLiteral("barcodeGrid"));
     ASSERT_NE(grid, nullptr);
-    QTRY_COMPARE(screen.findChild<Category*>(QStringLiteral("barcodeGrid"))->items().size(), 2);
+    ASSERT_EVENTUALLY_EQ(screen.findChild<Category*>(QStringLiteral("barcodeGrid"))->items().size(), 2);
     grid = screen.findChild<Category*>(QStringLiteral("barcodeGrid"));
 
     // Nothing chosen: the capture frame is empty and Print prints nothing.
     EXPECT_EQ(screen.findChild<BarcodePrintPreview*>(), nullptr);
     grid->tapEntry(1);
-    QTRY_VERIFY(screen.findChild<BarcodePrintPreview*>() != nullptr);
+    ASSERT_TRUE(waitUntil([&] { return screen.findChild<BarcodePrintPreview*>() != nullptr; }));
     EXPECT_EQ(names(sales->barcodeItems), QStringList{"Chicken"});
     QLabel* name = nullptr;
-    QTRY_VERIFY((name = screen.findChild<QLabel*>(QStringLiteral("barcodeEntryName"))) && name->isVisible());
+    ASSERT_TRUE(waitUntil([&] {
+        return (name = screen.findChild<QLabel*>(QStringLiteral("barcodeEntryName"))) && name->isVisible();
+    }));
     EXPECT_EQ(name->text(), QStringLiteral("Chicken"));
     EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("barcodeEntryPrice"))->text(), QStringLiteral("20.00"));
     EXPECT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("scaleWeight"))->text(), QStringLiteral("0.75"));
@@ -217,7 +219,7 @@ TEST_F(BarcodeTill, ScreenSearchesChoosesAndPrintsOnTheNetworkPrinter) {
     auto* print = screen.findChild<QWidget*>(QStringLiteral("print_label"));
     ASSERT_NE(print, nullptr);
     QTest::mouseClick(print, Qt::LeftButton);
-    QTRY_VERIFY(!printer.connections().isEmpty() && printer.connections().first().isClosed());
+    ASSERT_TRUE(waitUntil([&] { return !printer.connections().isEmpty() && printer.connections().first().isClosed(); }));
     EXPECT_FALSE(sales->barcodeBytes.isEmpty());
     const QList<EscPosCommand> commands = EscPosReader::read(printer.connections().first().bytes);
     const QStringList sent = EscPosReader::names(commands);
@@ -275,12 +277,14 @@ TEST_F(BarcodeTill, ArabicScreenAndLabels) {
     screen.show();
     auto* search = screen.findChild<QWidget*>(QStringLiteral("barcodeSearch"))->findChild<QLineEdit*>();
     typeText(search, QString::fromUtf8("د"));
-    QTRY_COMPARE(names(sales->storeSearchItems), QStringList{"Chicken"});
-    QTRY_COMPARE(screen.findChild<Category*>(QStringLiteral("barcodeGrid"))->items().size(), 1);
+    ASSERT_EVENTUALLY_EQ(names(sales->storeSearchItems), QStringList{"Chicken"});
+    ASSERT_EVENTUALLY_EQ(screen.findChild<Category*>(QStringLiteral("barcodeGrid"))->items().size(), 1);
     screen.findChild<Category*>(QStringLiteral("barcodeGrid"))->tapEntry(0);
-    QTRY_VERIFY(screen.findChild<BarcodePrintPreview*>() != nullptr);
+    ASSERT_TRUE(waitUntil([&] { return screen.findChild<BarcodePrintPreview*>() != nullptr; }));
     QLabel* name = nullptr;
-    QTRY_VERIFY((name = screen.findChild<QLabel*>(QStringLiteral("barcodeEntryName"))) && name->isVisible());
+    ASSERT_TRUE(waitUntil([&] {
+        return (name = screen.findChild<QLabel*>(QStringLiteral("barcodeEntryName"))) && name->isVisible();
+    }));
     EXPECT_EQ(screen.layoutDirection(), Qt::RightToLeft);
     // The panel stands at the end side: left in Arabic.
     EXPECT_LT(name->mapTo(&screen, QPoint(0, 0)).x(), screen.width() / 2);

@@ -177,8 +177,8 @@ TEST_F(HomeTest, EscapeOnThePageStartsTheBackStep) {
     common->closeApplication = [&] { ++closes; };
     common->lastBackPressTime.reset();
     QTest::keyClick(page, Qt::Key_Escape);
-    QTRY_VERIFY(common->lastBackPressTime.has_value());
+    ASSERT_TRUE(waitUntil([&] { return common->lastBackPressTime.has_value(); }));
     EXPECT_EQ(closes, 0);
     QTest::keyClick(page, Qt::Key_Escape);
-    QTRY_COMPARE(closes, 1);
+    ASSERT_EVENTUALLY_EQ(closes, 1);
 }

@@ -111,7 +111,9 @@ TEST_P(PaymentScreenTest, AnOnScreenKeyboardOpensTheSpacerAndLiftsTheList) {
     emit QGuiApplication::inputMethod()->keyboardRectangleChanged();
     EXPECT_TRUE(common->keyboardInset());
     EXPECT_EQ(spacer->maximumHeight(), 150);
-    QTRY_COMPARE(common->scrollController(), ViewMetrics::windowHeight() * 0.10);
+    const double lift = ViewMetrics::windowHeight() * 0.10;
+    EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(common->scrollController(), lift); }))
+        << "the list stands at " << common->scrollController() << ", not lifted by " << lift;
 
     // A physical keyboard covers nothing: the spacer goes.
     covered = QRectF();

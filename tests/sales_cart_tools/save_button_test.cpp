@@ -174,6 +174,7 @@ TEST_F(SaveButtonTest, ATapWhileTheBackendIsStoppedGoesOfflineAndTheNextTapSaves
     // The till's idle connection, closed under it, is found closed first: a
     // save sent on it could not tell whether the backend took it.
     EXPECT_FALSE(runTask(DioServices::probeBackend()));
+    EXPECT_TRUE(common->isOnline);
 
     tapSave();
     ASSERT_TRUE(settled());

@@ -254,6 +254,30 @@ TEST_F(DioServicesTest, ARenewalThatCannotReachTheBackendKeepsTheSession) {
     EXPECT_TRUE(backend->requestsTo("user/v1/refresh-token").isEmpty());
 }
 
+TEST_F(DioServicesTest, ARenewalWhoseConnectionGoesBeforeItsAnswerKeepsTheSession) {
+    // The renewal is sent and its connection goes before any answer (as an
+    // idle connection the backend closed does): the backend never said the
+    // session ended, so it stays, and the call comes back as one the backend
+    // did not act on.
+    FaultProxy proxy(backend->httpPort());
+    ASSERT_TRUE(proxy.start());
+    InstallationSettings::instance().baseUrl = proxy.baseUrl();
+    proxy.setFilter([](const QString& path) { return path == QLatin1String("user/v1/refresh-token"); });
+    using Fault = FaultProxy::Fault;
+    for (const auto& [name, fault] : {std::pair{"dropped before the reply", Fault::DropBeforeReply},
+                                      std::pair{"reset once read", Fault::ResetBeforeReply}}) {
+        proxy.setDefault(fault);
+        session.access = "stale";
+        session.refresh = "refresh-0";
+        session.logouts = 0;
+        const DioResult r = post("test/protected");
+        EXPECT_TRUE(r.isUnreachable()) << name;
+        EXPECT_EQ(session.logouts, 0) << name;
+        EXPECT_EQ(session.refresh, "refresh-0") << name;
+        EXPECT_TRUE(feedback.calls().isEmpty()) << name;
+    }
+}
+
 TEST_F(DioServicesTest, A401AfterTheRenewalEndsTheSession) {
     backend->route("*", "test/always-401", [](const Request&) { return Reply::json(object({{"message", "no"}}), 401); });
     const DioResult r = post("test/always-401");

@@ -159,10 +159,10 @@ TEST(BackPress, BackAndEscapeKeysStartTheBackStep) {
     EXPECT_FALSE(CommonController::backKeyPressed(&enter));
     EXPECT_FALSE(common->lastBackPressTime.has_value());
     EXPECT_TRUE(CommonController::backKeyPressed(&escape));
-    QTRY_VERIFY(common->lastBackPressTime.has_value());
+    ASSERT_TRUE(waitUntil([&] { return common->lastBackPressTime.has_value(); }));
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(CommonController::backKeyPressed(&back));
-    QTRY_COMPARE(closes, 1);
+    ASSERT_EVENTUALLY_EQ(closes, 1);
     Registry::instance().remove<CommonController>();
     // With no controller the key is still taken, and nothing happens.
     EXPECT_TRUE(CommonController::backKeyPressed(&escape));

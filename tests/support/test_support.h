@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <functional>
+#include <gtest/gtest.h>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -83,6 +84,15 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = kWaitBo
     }
     return true;
 }
+
+// Waits, with the suite's bound, until actual == expected, then checks it as
+// ASSERT_EQ does: a wait that times out fails the test and prints the value
+// seen last. Both expressions are read again on each turn of the event loop.
+#define ASSERT_EVENTUALLY_EQ(actual, expected)                                                                \
+    do {                                                                                                     \
+        waitUntil([&] { return (actual) == (expected); });                                                   \
+        ASSERT_EQ(actual, expected);                                                                         \
+    } while (false)
 
 // A backend double on free loopback ports with the demo data loaded.
 inline std::unique_ptr<TestBackend> startBackend() {

@@ -81,13 +81,13 @@ TEST_F(ScannerDialogTest, TheFramedScannerSitsTopRightSaysThereIsNoCameraAndClos
         scannerWindow.grab().save(galleryDir() + QStringLiteral("/coupon_scanner_%1.png").arg(QString::fromLatin1(locale).left(2)));
 
         tapOutside();
-        QTRY_VERIFY(!scannerDialogs->topContent());
+        ASSERT_TRUE(waitUntil([&] { return !scannerDialogs->topContent(); }));
 
         framedScannerDialog();
         content = openDialog();
         ASSERT_TRUE(content);
         QTest::mouseClick(content->findChild<SecondaryButton*>(QStringLiteral("scannerBack")), Qt::LeftButton);
-        QTRY_VERIFY(!scannerDialogs->topContent());
+        ASSERT_TRUE(waitUntil([&] { return !scannerDialogs->topContent(); }));
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(ScannerDialogTest, TheCouponQrOpensTheScannerOnlineAndTheMobileScannerSta
     ASSERT_TRUE(content);
     EXPECT_TRUE(content->findChild<CameraScannerView*>());
     tapOutside();
-    QTRY_VERIFY(!scannerDialogs->topContent());
+    ASSERT_TRUE(waitUntil([&] { return !scannerDialogs->topContent(); }));
 
     // The sales page's scanner closes by its back button only.
     qrAlertView({});
@@ -165,7 +165,7 @@ TEST_F(ScannerDialogTest, TheBackButtonStandsBelowTheFrameCorners) {
             scannerWindow.grab().save(galleryDir() + QStringLiteral("/scanner_back_%1_%2.png")
                                                          .arg(QString::fromLatin1(locale).left(2), QString::fromLatin1(c.name).replace(' ', '_')));
             QTest::mouseClick(back, Qt::LeftButton);
-            QTRY_VERIFY(!scannerDialogs->topContent());
+            ASSERT_TRUE(waitUntil([&] { return !scannerDialogs->topContent(); }));
         }
     }
 }

@@ -341,7 +341,7 @@ QPointer<RenewalFlight>& currentFlight() {
 struct Renewal {
     int status = 500;
     bool ok = false;
-    // The renewal could not reach the backend: the backend has not ended the
+    // No answer to the renewal came from the backend: it has not ended the
     // session, so it is kept; the till has gone offline meanwhile.
     bool unreachable = false;
 };
@@ -358,7 +358,10 @@ QCoro::Task<Renewal> renewOnce() {
         body["refresh_token"] = refresh.toStdString();
         const DioResult reply = co_await DioServices().postWithoutToken(std::move(body), kRefreshPath);
         result.status = reply.statusCode();
-        result.unreachable = reply.isUnreachable();
+        // No answer came: nothing was sent, or the connection went before the
+        // reply (an idle one the backend closed, a drop). The backend has not
+        // ended the session, so it is kept.
+        result.unreachable = reply.isError();
         if (result.status >= 200 && result.status <= 299) {
             const Json& data = reply.data();
             const Json* pair = data.is_object() ? wire::member(data, "data") : nullptr;

@@ -42,6 +42,8 @@
 #include <QScrollBar>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -643,9 +645,26 @@ void payment_screens::followScroll(QScrollArea* scroll) {
     if (!common || !scroll) return;
     QScrollBar* bar = scroll->verticalScrollBar();
     QPointer<CommonController> c(common);
-    QObject::connect(&common->scrollController, &ObservableBase::changed, scroll, [c, bar] {
-        if (c && bar->value() != int(c->scrollController())) bar->setValue(int(c->scrollController()));
+    // A jump may go past the room laid out so far: the keyboard's spacer grows
+    // in the same step as the jump above it, and the list makes room for it
+    // only when laid out again. The bar would stop at its old end and keep
+    // that, so the jump is held until the range reaches it, or until the
+    // cashier scrolls.
+    auto held = std::make_shared<std::optional<int>>();
+    QObject::connect(&common->scrollController, &ObservableBase::changed, scroll, [c, bar, held] {
+        if (!c) return;
+        const int offset = int(c->scrollController());
+        if (bar->value() == offset) return;
+        *held = offset > bar->maximum() ? std::optional<int>(offset) : std::nullopt;
+        bar->setValue(offset);
     });
+    QObject::connect(bar, &QScrollBar::rangeChanged, scroll, [bar, held](int, int maximum) {
+        if (!*held || **held > maximum) return;
+        const int offset = **held;
+        held->reset();
+        bar->setValue(offset);
+    });
+    QObject::connect(bar, &QScrollBar::actionTriggered, scroll, [held](int) { held->reset(); });
     QObject::connect(bar, &QScrollBar::valueChanged, scroll, [c](int value) {
         if (c) c->scrollController.set(double(value));
     });
