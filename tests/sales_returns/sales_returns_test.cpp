@@ -392,14 +392,20 @@ TEST_F(SalesReturnsTest, TheQuantityFieldKeepsALeadingRunOfDigitsWithOnePoint) {
 
 namespace {
 
+// The demo invoice's service charge (sundry 3, a fixed 5.00) made to bear
+// 15 % VAT on top.
+void serviceChargeBearsVat(BJson& state) {
+    BJson& master = state["sales_masters"]["billSundries"][0];
+    master["billsSundryId"] = 3;
+    master["billsSundryPosAffectDetails"]["taxCategories"] =
+        BJson{{"taxId", 1}, {"taxName", "VAT 15%"}, {"taxType", "E"}, {"taxPercentage", 15.0}};
+}
+
 // A return refunds the returned share of the service charge with that
 // share's own VAT: the refund's parts add up to what is paid back.
 TEST_F(SalesReturnsTest, AReturnRefundsTheServiceChargesShareWithItsVat) {
     // The invoice's service charge (sundry 3, a fixed 5.00) bears 15 % VAT on top.
-    BJson& master = backend->state()["sales_masters"]["billSundries"][0];
-    master["billsSundryId"] = 3;
-    master["billsSundryPosAffectDetails"]["taxCategories"] =
-        BJson{{"taxId", 1}, {"taxName", "VAT 15%"}, {"taxType", "E"}, {"taxPercentage", 15.0}};
+    serviceChargeBearsVat(backend->state());
     runTask(sales->fetchBillSundryList());
     loadOnlineInvoice();
     tick(0, QStringLiteral("1"));
@@ -431,10 +437,7 @@ namespace {
 TEST_F(SalesReturnsTest, AReturnedLinesAddOnsAreRefundedAndEveryCreditNoteAddsUpToTheRefund) {
     // The service charge (a fixed 5.00) bears 15 % VAT on top; the kebabs'
     // garlic sauce (2.00) was charged with its 0.30 of VAT.
-    BJson& master = backend->state()["sales_masters"]["billSundries"][0];
-    master["billsSundryId"] = 3;
-    master["billsSundryPosAffectDetails"]["taxCategories"] =
-        BJson{{"taxId", 1}, {"taxName", "VAT 15%"}, {"taxType", "E"}, {"taxPercentage", 15.0}};
+    serviceChargeBearsVat(backend->state());
     for (BJson& order : backend->state()["orders"])
         if (order["orderId"] == "ORD-5001") order["orderItemList"][0]["itemNotes"][1]["totalTax"] = 0.30;
     runTask(sales->fetchBillSundryList());
