@@ -8,6 +8,7 @@
 //   sales_offline_child <store folder> <report file> <seed>
 
 #include "support/test_support.h"
+#include "sales_offline/whole_sales.h"
 
 #include "common/crenn/crenn_adapters.h"
 #include "crenn/crenn.h"
@@ -40,24 +41,6 @@ int reportFd = -1;
 void report(const QString& line) {
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     if (::write(reportFd, bytes.constData(), size_t(bytes.size())) != bytes.size()) _exit(3);
-}
-
-OrderItems childLine(const char* itemId, const char* price) {
-    OrderItems l;
-    l.itemId = QString::fromLatin1(itemId);
-    l.unitId = QStringLiteral("U1");
-    l.itemName = QStringLiteral("Item %1").arg(QString::fromLatin1(itemId));
-    l.itemNamewithtAR = QStringLiteral("صنف");
-    l.unit = QStringLiteral("Piece");
-    l.itemNameUnittAR = QStringLiteral("حبة");
-    l.groupId = QStringLiteral("G4");
-    l.itemPrice = QString::fromLatin1(price);
-    l.purchaseCount = QStringLiteral("2");
-    l.taxDetails = QList<TaxCategories>();
-    l.taxAmount = 0.0;
-    l.totalAmount = l.itemPrice->toDouble() * 2;
-    l.itemNotes = QList<AdditionalNotes>();
-    return l;
 }
 
 } // namespace
@@ -105,7 +88,7 @@ int main(int argc, char** argv) {
     request.posShiftId = QStringLiteral("SH1");
     request.cashierId = QStringLiteral("CASH34");
     request.posTerminalId = QStringLiteral("TERM12");
-    request.orderItems = QList<OrderItems>{childLine("1001", "10"), childLine("1002", "4")};
+    request.orderItems = QList<OrderItems>{whole_sales::plainLine("1001", "10"), whole_sales::plainLine("1002", "4")};
     request.amount = 28.0;
     sales->orderRequest = request;
     const OrderInitResponseModel order = runTask(sales->generateOrdrInitResponse(false));
