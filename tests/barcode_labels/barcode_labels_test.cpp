@@ -11,6 +11,7 @@
 #include "modules/printer/barcode/print_barcode_screen.h"
 #include "modules/printer/capture/screenshot_controller.h"
 #include "modules/printer/model/printer_model.h"
+#include "modules/sales/models/catalogue_entries.h"
 #include "modules/sales/models/store_items_model.h"
 #include "modules/sales/screens/category.h"
 #include "common/components/app_fonts.h"
@@ -74,7 +75,7 @@ TEST(BarcodeLabelRules, SearchByPrefixInEachLanguage) {
         {"", false, names(store)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(names(barcodeSearch(QString::fromUtf8(c.text), c.english, store, catalogue)), c.found) << c.text;
+        EXPECT_EQ(names(barcodeSearch(QString::fromUtf8(c.text), c.english, store, CatalogueEntries::whole(catalogue))), c.found) << c.text;
 }
 
 TEST(BarcodeLabelRules, LabelTextsAndHelperLinesByLanguage) {
@@ -145,7 +146,7 @@ protected:
         sales->storeUnitItems = {entry("Cheese", QString::fromUtf8("جبن"), "kg", QString::fromUtf8("كغ"), 40),
                                  entry("Chicken", QString::fromUtf8("دجاج"), "kg", QString::fromUtf8("كغ"), 20),
                                  entry("Dates", QString::fromUtf8("تمر"), "kg", QString::fromUtf8("كغ"), 12)};
-        sales->restaurantItems = sales->storeUnitItems;
+        sales->restaurantItems = CatalogueEntries::whole(sales->storeUnitItems);
         sales->storeSearchItems = sales->storeUnitItems;
         sales->barcodeCaptureDelayMs = 0;
         NativeHelperChannel::setInstance(&helper);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
+#include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -80,7 +81,9 @@ protected:
     // The catalogue entry a tile or the search hands to the cart.
     StoreItemsModel entry(const char* itemId, const char* unitId) const {
         const bool store = auth->merchantType == QLatin1String("STORE");
-        for (const StoreItemsModel& e : store ? sales->storeUnitItems : sales->restaurantItems)
+        const CatalogueEntries entries =
+            store ? CatalogueEntries::whole(sales->storeUnitItems) : sales->restaurantItems;
+        for (const StoreItemsModel& e : entries)
             if (e.itemId == QString::fromLatin1(itemId) && e.selectedUnit &&
                 e.selectedUnit->selectedUnitDetails->unitId == QString::fromLatin1(unitId))
                 return e;
@@ -396,7 +399,7 @@ TEST_F(SalesCartTest, EachChangeAnnouncesItsTags) {
 
 TEST_F(SalesCartTest, TheAmountIsTheSumOfTheLinesAfterRandomChanges) {
     load("RESTAURANT");
-    const QList<StoreItemsModel> entries = sales->restaurantItems;
+    const CatalogueEntries entries = sales->restaurantItems;
     std::mt19937 random(20240522);
     const QStringList quantities = {"1", "2", "3", "0.5", "1.25", "7", "12.75", "0.333"};
     const auto pick = [&random](qsizetype n) { return int(std::uniform_int_distribution<qsizetype>(0, n - 1)(random)); };
@@ -579,30 +582,31 @@ TEST_F(SalesCartTest, AResetAfterASaleCopiesNothingOfTheCatalogue) {
     for (const char* merchant : {"STORE", "RESTAURANT"}) {
         SCOPED_TRACE(merchant);
         load(merchant);
+        // What each list holds: the store's lists their entries, the tiles
+        // and the flat list the catalogue they point into.
         const auto held = [&] {
-            QList<QList<StoreItemsModel>> lists{sales->storeItems, sales->storeUnitItems, sales->storeSearchItems,
-                                                sales->restaurantItems};
-            lists += sales->categoryPages;
+            std::vector<const void*> lists{sales->storeItems.constData(), sales->storeUnitItems.constData(),
+                                           sales->storeSearchItems.constData(),
+                                           sales->restaurantItems.groups().constData()};
+            for (const CatalogueEntries& page : std::as_const(sales->categoryPages))
+                lists.push_back(page.groups().constData());
             return lists;
         };
-        const auto sameAsHeld = [&](const QList<QList<StoreItemsModel>>& before) {
-            const QList<QList<StoreItemsModel>> now = held();
-            if (now.size() != before.size()) return false;
-            for (qsizetype i = 0; i < now.size(); ++i)
-                if (now[i].constData() != before[i].constData()) return false;
-            return true;
+        const auto sameAsHeld = [&](const std::vector<const void*>& before) { return held() == before; };
+        const bool store = QString(merchant) == "STORE";
+        // The unit record the first entry reads.
+        const auto firstUnit = [&]() -> const SelectedUnits* {
+            return store ? &*std::as_const(sales->storeUnitItems)[0].selectedUnit : &sales->restaurantItems.unit(0);
         };
-        const QList<QList<StoreItemsModel>> before = held();
+        const std::vector<const void*> before = held();
         const QList<ProductResponseModel> groups = sales->productListResponse.data.value_or(QList<ProductResponseModel>());
-        const StoreItemsModel first =
-            std::as_const(QString(merchant) == "STORE" ? sales->storeUnitItems : sales->restaurantItems)[0];
+        const StoreItemsModel first = store ? std::as_const(sales->storeUnitItems)[0] : sales->restaurantItems[0];
+        const SelectedUnits* firstUnitBefore = firstUnit();
         sales->resetPrice();
         EXPECT_TRUE(sameAsHeld(before));
         EXPECT_EQ(groups.constData(),
                   sales->productListResponse.data.value_or(QList<ProductResponseModel>()).constData());
-        const StoreItemsModel& now =
-            std::as_const(QString(merchant) == "STORE" ? sales->storeUnitItems : sales->restaurantItems)[0];
-        EXPECT_TRUE(first.selectedUnit.sharesWith(now.selectedUnit));
+        EXPECT_EQ(firstUnit(), firstUnitBefore);
 
         const QString itemId = first.itemId.value_or(QString());
         const QString unitId = first.selectedUnit->selectedUnitDetails->unitId.value_or(QString());
@@ -610,7 +614,7 @@ TEST_F(SalesCartTest, AResetAfterASaleCopiesNothingOfTheCatalogue) {
         sales->setPrice(QStringLiteral("W"));
         sales->resetPrice();
         EXPECT_EQ(sales->collectItems(entry(qPrintable(itemId), qPrintable(unitId)))->itemPrice, loaded);
-        const QList<QList<StoreItemsModel>> afterList = held();
+        const std::vector<const void*> afterList = held();
         sales->resetPrice();
         EXPECT_TRUE(sameAsHeld(afterList));
     }

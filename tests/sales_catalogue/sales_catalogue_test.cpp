@@ -22,6 +22,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <set>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -112,7 +113,7 @@ protected:
     }
 
     static QString tr(const char* key) { return trKey(QString::fromLatin1(key)); }
-    static QStringList names(const QList<StoreItemsModel>& entries, bool arabic = false) {
+    template <typename Entries> static QStringList names(const Entries& entries, bool arabic = false) {
         QStringList out;
         for (const auto& e : entries) out << (arabic ? e.searchNameAr : e.searchName).value_or("<none>");
         return out;
@@ -195,21 +196,19 @@ TEST_F(SalesCatalogueTest, GroupedMerchantsLoadTheGroupedCatalogueWithTheExactRe
     ASSERT_TRUE(kofta && kofta->selectedUnits);
     ASSERT_EQ(kofta->selectedUnits->size(), 1);
     EXPECT_TRUE(grills[2].selectedUnits->isSharedWith(*kofta->selectedUnits));
-    // Each tile's unit is the very record the flat list's entry for that item
-    // and unit holds, not a copy of it.
-    for (const auto& page : sales->categoryPages)
-        for (const StoreItemsModel& tile : page) {
-            SCOPED_TRACE((tile.itemId.value_or("?") + "/" + tile.selectedUnit->barcode.value_or("-")).toStdString());
-            const auto flat = std::find_if(sales->restaurantItems.cbegin(), sales->restaurantItems.cend(),
-                                           [&tile](const StoreItemsModel& e) {
-                                               return e.itemId == tile.itemId &&
-                                                      e.selectedUnit->barcode == tile.selectedUnit->barcode;
-                                           });
-            ASSERT_NE(flat, sales->restaurantItems.cend());
-            EXPECT_TRUE(flat->selectedUnit.sharesWith(tile.selectedUnit));
-        }
-    // Each page holds its tiles and no spare room for more.
-    for (const auto& page : sales->categoryPages) EXPECT_EQ(page.capacity(), page.size());
+    // Tiles and flat entries copy nothing of the catalogue: each reads its
+    // unit in the loaded catalogue itself, and each unit of the catalogue
+    // has one tile and one flat entry.
+    std::multiset<const SelectedUnits*> catalogueUnits, tileUnits, flatUnits;
+    for (const ProductResponseModel& group : std::as_const(*sales->productListResponse.data))
+        for (const StoreItemsModel& item : std::as_const(*group.itemList))
+            for (const SelectedUnits& unit : std::as_const(*item.selectedUnits)) catalogueUnits.insert(&unit);
+    for (const CatalogueEntries& page : std::as_const(sales->categoryPages))
+        for (qsizetype i = 0; i < page.size(); ++i) tileUnits.insert(&page.unit(i));
+    for (qsizetype i = 0; i < sales->restaurantItems.size(); ++i) flatUnits.insert(&sales->restaurantItems.unit(i));
+    EXPECT_EQ(catalogueUnits.size(), 5u);
+    EXPECT_EQ(tileUnits, catalogueUnits);
+    EXPECT_EQ(flatUnits, catalogueUnits);
     // The tab controller spans the groups.
     ASSERT_TRUE(sales->salesCategoryController);
     EXPECT_EQ(sales->salesCategoryController->length(), 2);

@@ -129,6 +129,57 @@ TEST_F(SalesPageTest, TilesShowNameUnitAndPriceInBothLanguagesAndTheGroupsSwitch
     }
 }
 
+// A price list moves the prices of the catalogue the tiles read: the drawn
+// page shows each tile's own item, unit and new price in both languages, a
+// tap sells at that price, and the reset puts the loaded prices back, all on
+// the page already made.
+TEST_F(SalesPageTest, TilesFollowAPriceListAndItsResetOnTheirOwnItemsAndUnits) {
+    loadCatalogue();
+    const QStringList wholesale = {"CHICKEN KEBAB | Plate | 23.80", "CHICKEN KEBAB | Half | 13.17",
+                                   "LAMB KOFTA | Plate | 30.18"};
+    const QStringList loaded = {"CHICKEN KEBAB | Plate | 28.00", "CHICKEN KEBAB | Half | 15.50",
+                                "LAMB KOFTA | Plate | 35.50"};
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        sales->selectedCategoryIndex = 0;
+        sales->changeTabview(0);
+        auto* view = show<SalesProductView>();
+        Category* page = view->currentPage();
+        ASSERT_TRUE(page);
+        // "name | price" of each tile in the layout's language, in the same order.
+        const auto shownAs = [&](const QStringList& english) {
+            const QStringList arabicNames = {QString::fromUtf8("كباب دجاج"), QString::fromUtf8("كباب دجاج"),
+                                             QString::fromUtf8("كفتة لحم")};
+            QStringList out;
+            for (qsizetype i = 0; i < english.size(); ++i)
+                out << (locale == "en_EN" ? english[i].section(" | ", 0, 0) : arabicNames[i]) + " | " +
+                           english[i].section(" | ", 2);
+            return out;
+        };
+        const auto namesAndPrices = [&] {
+            QStringList out;
+            for (const QString& tile : tileTexts(page)) out << tile.section(" | ", 0, 0) + " | " + tile.section(" | ", 2);
+            return out;
+        };
+        EXPECT_EQ(namesAndPrices(), shownAs(loaded));
+        sales->setPrice(QStringLiteral("W"));
+        flush();
+        EXPECT_EQ(view->currentPage(), page);
+        EXPECT_EQ(namesAndPrices(), shownAs(wholesale));
+        if (locale == "en_EN") EXPECT_EQ(tileTexts(page), wholesale); // units too
+        tapTile(page, 1);
+        ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+        EXPECT_EQ(sales->cartItems[0].itemPrice.value_or(""), "13.17");
+        sales->resetPrice();
+        flush();
+        EXPECT_EQ(view->currentPage(), page);
+        EXPECT_EQ(namesAndPrices(), shownAs(loaded));
+        sales->clearItemsFromCart();
+        clearWindow();
+    }
+}
+
 // The demo catalogue as it ships: each tile shows its own item's picture,
 // fetched from the backend, not an empty box or the default picture.
 TEST_F(SalesPageTest, TheDemoItemsTilesShowTheirPicturesFromTheBackend) {
@@ -306,8 +357,17 @@ TEST_F(SalesPageTest, ATapAddsTheEntryOrOpensTheFuelDialogWithEmptyFields) {
     flush();
 
     // A fuel entry without a price cannot be measured: refused, nothing opens.
-    sales->categoryPages[0][1].selectedUnit.edit().salesPrice.reset();
-    sales->categoryPages[0][2].selectedUnit.edit().salesPrice = 0.0;
+    // The catalogue's units behind the second and third tiles lose their
+    // prices, as a price list changes them: the page reads the new values.
+    QList<ProductResponseModel> groups = *sales->productListResponse.data;
+    const auto unitOfTile = [&](qsizetype i) -> SelectedUnits& {
+        const CatalogueEntries::Place p = sales->categoryPages[0].place(i);
+        return (*(*groups[p.group].itemList)[p.item].selectedUnits)[p.unit];
+    };
+    unitOfTile(1).salesPrice.reset();
+    unitOfTile(2).salesPrice = 0.0;
+    sales->productListResponse.data = groups;
+    sales->categoryPages[0].setGroups(groups);
     sales->update({"product-list"});
     flush();
     tapTile(view->currentPage(), 1);

@@ -252,13 +252,13 @@ TEST_F(MoreMenuTest, ALongCatalogueIsListedAPageAtATimeAsItIsScrolled) {
         e.searchName = e.itemName;
         many << e;
     }
-    sales->restaurantItems = many;
+    sales->restaurantItems = CatalogueEntries::whole(many);
     SalesMoreMenu* menu = openMenu();
     ASSERT_TRUE(menu);
     tap(menu, "menuSearchItem");
     SearchAlertTile* tile = searchDialog();
     ASSERT_TRUE(tile);
-    EXPECT_EQ(sales->searchResults.entries.constData(), sales->restaurantItems.constData());
+    EXPECT_TRUE(sales->searchResults.entries.isSharedWith(sales->restaurantItems));
     EXPECT_EQ(sales->searchResults.size(), 250);
     EXPECT_EQ(tile->rowCount(), SearchAlertTile::kPageRows);
     EXPECT_EQ(tile->rowText(99), "Item 099");
@@ -275,7 +275,7 @@ TEST_F(MoreMenuTest, ALongCatalogueIsListedAPageAtATimeAsItIsScrolled) {
 
     typeText(tile->field(), "item 2");
     flush();
-    EXPECT_EQ(sales->searchResults.entries.constData(), sales->restaurantItems.constData());
+    EXPECT_TRUE(sales->searchResults.entries.isSharedWith(sales->restaurantItems));
     EXPECT_EQ(rows(tile), expected.mid(200));
     EXPECT_EQ(tile->list()->verticalScrollBar()->value(), 0);
 }
@@ -292,7 +292,7 @@ TEST_F(MoreMenuTest, TheSearchComparesEachNameAloneWhereverItEnds) {
         e.searchName = e.itemName;
         entries << e;
     }
-    sales->restaurantItems = entries;
+    sales->restaurantItems = CatalogueEntries::whole(entries);
     const auto found = [this](const QString& text) {
         sales->searchItems(text);
         std::vector<qsizetype> rows;

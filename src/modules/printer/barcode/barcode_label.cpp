@@ -1,5 +1,6 @@
 #include "modules/printer/barcode/barcode_label.h"
 
+#include "modules/sales/models/catalogue_entries.h"
 #include "modules/sales/models/store_items_model.h"
 #include "utils/number_text.h"
 
@@ -16,7 +17,7 @@ QString text(const OptText& value) {
 } // namespace
 
 QList<StoreItemsModel> barcodeSearch(const QString& text, bool english, const QList<StoreItemsModel>& storeEntries,
-                                     const QList<StoreItemsModel>& catalogueEntries) {
+                                     const CatalogueEntries& catalogueEntries) {
     const QString wanted = text.toLower();
     if (text.trimmed().isEmpty()) return storeEntries;
     QList<StoreItemsModel> found;
@@ -25,9 +26,11 @@ QList<StoreItemsModel> barcodeSearch(const QString& text, bool english, const QL
             if (entry.itemName.value_or(QString()).toLower().startsWith(wanted)) found.append(entry);
         return found;
     }
-    for (const StoreItemsModel& entry : catalogueEntries) {
-        const OptText master = entry.globalInventoryItemMaster ? entry.globalInventoryItemMaster->itemName : OptText();
-        if (master && master->toLower().startsWith(wanted)) found.append(entry);
+    // Only the matches are made whole.
+    for (qsizetype i = 0; i < catalogueEntries.size(); ++i) {
+        const StoreItemsModel& item = catalogueEntries.item(i);
+        const OptText master = item.globalInventoryItemMaster ? item.globalInventoryItemMaster->itemName : OptText();
+        if (master && master->toLower().startsWith(wanted)) found.append(catalogueEntries.at(i));
     }
     return found;
 }

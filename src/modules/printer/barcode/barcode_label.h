@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class CatalogueEntries;
 struct StoreItemsModel;
 
 // The rules of the item label for goods sold by weight, apart from the
@@ -16,7 +17,7 @@ struct StoreItemsModel;
 // the text, in Arabic the catalogue entries whose master name does (an entry
 // without one never matches). Case is ignored.
 QList<StoreItemsModel> barcodeSearch(const QString& text, bool english, const QList<StoreItemsModel>& storeEntries,
-                                     const QList<StoreItemsModel>& catalogueEntries);
+                                     const CatalogueEntries& catalogueEntries);
 
 // What a label prints: the entry's names, its unit's names and price, and the
 // date and time it was laid out.

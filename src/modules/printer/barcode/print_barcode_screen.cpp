@@ -11,6 +11,7 @@
 #include "modules/printer/capture/screenshot_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/models/catalogue_entries.h"
 #include "modules/sales/models/store_items_model.h"
 #include "modules/sales/screens/category.h"
 #include "platform/device_channels/native_helper_channel.h"
@@ -115,7 +116,7 @@ PrintBarcodeScreen::PrintBarcodeScreen(QWidget* parent) : QWidget(parent) {
     });
     startColumn->addWidget(search, 0, Qt::AlignLeading);
     startColumn->addWidget(new RebuildRegion(sales, {QStringLiteral("search-body")}, [sales]() -> QWidget* {
-        auto* grid = new Category(sales->storeSearchItems);
+        auto* grid = new Category(CatalogueEntries::whole(sales->storeSearchItems));
         grid->setObjectName(QStringLiteral("barcodeGrid"));
         QPointer<SalesController> controller(sales);
         grid->setTapHandler([controller](const StoreItemsModel& entry) {

@@ -427,22 +427,29 @@ int SalesController::forEachCatalogueUnit(const std::function<bool(const Selecte
             }
         }
     };
-    // The entries that the tiles, the search and the scanner hand to the
-    // cart are copies made when the catalogue loaded: they change with it.
+    // The store's entries are copies made when the list loaded: they change
+    // with it.
     if (authController && authController->merchantType == QLatin1String("STORE")) {
         units(storeItems);
         units(storeUnitItems);
         units(storeSearchItems);
         return touched;
     }
-    if (productListResponse.data)
+    // The tiles and the flat list are places in the loaded catalogue: the
+    // catalogue's units change, and the lists read the changed catalogue.
+    if (productListResponse.data) {
         for (qsizetype g = 0; g < productListResponse.data->size(); ++g) {
             const ProductResponseModel& group = std::as_const(*productListResponse.data)[g];
             if (group.itemList && anyWanted(*group.itemList)) units(*(*productListResponse.data)[g].itemList);
         }
-    units(restaurantItems);
-    for (qsizetype p = 0; p < categoryPages.size(); ++p)
-        if (anyWanted(std::as_const(categoryPages)[p])) units(categoryPages[p]);
+        if (touched > 0) {
+            const QList<ProductResponseModel>& groups = *productListResponse.data;
+            restaurantItems.setGroups(groups);
+            for (CatalogueEntries& page : categoryPages) page.setGroups(groups);
+            for (CatalogueEntries* held : {&searchKeysSource_, &searchResults.entries})
+                if (held->isSharedWith(restaurantItems)) held->setGroups(groups);
+        }
+    }
     return touched;
 }
 

@@ -11,7 +11,6 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
-#include "platform/process_memory.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
@@ -117,46 +116,17 @@ void keepCataloguePrices(StoreItemsModel& item) {
     for (SelectedUnits& unit : *item.selectedUnits) unit.baseSalesPrice = unit.salesPrice;
 }
 
-QString unitName(const SelectedUnits& unit) {
-    return unit.selectedUnitDetails ? text(unit.selectedUnitDetails->unitName) : QString();
-}
-
-// "<item> <unit>", and the Arabic "<item> -<unit>" when the item has an
-// Arabic name holder. A unit whose global unit has no name shows its English
-// name there.
-struct DisplayTexts {
-    QString en;
-    QString ar;
-};
-DisplayTexts displayTexts(const StoreItemsModel& item, const SelectedUnits& unit) {
-    DisplayTexts t;
-    const QString english = unitName(unit);
-    t.en = text(item.itemName) + QLatin1Char(' ') + english;
-    if (item.globalInventoryItemMaster) {
-        std::optional<QString> arabicUnit;
-        if (unit.selectedUnitDetails && unit.selectedUnitDetails->globalinventoryUnits)
-            arabicUnit = unit.selectedUnitDetails->globalinventoryUnits->unitName;
-        const QString arabicItem = item.globalInventoryItemMaster->itemName.value_or(text(item.itemName));
-        t.ar = arabicItem + QStringLiteral(" -") + arabicUnit.value_or(english);
-    } else {
-        t.ar = t.en;
-    }
-    return t;
-}
-
-// The places of a catalogue's entries (group, item, unit) with their display
-// texts, to be put in the order of the upper-cased English text; equal texts
-// keep catalogue order.
+// The places of the store list's entries with their display texts, to be put
+// in the order of the upper-cased English text; equal texts keep list order.
 struct EntrySlot {
     QString key;
-    DisplayTexts texts;
+    CatalogueDisplayTexts texts;
     qsizetype group;
     qsizetype item;
     qsizetype unit;
-    qsizetype order = 0; // the place in catalogue order, before sorting
 };
 EntrySlot entrySlot(const StoreItemsModel& item, const SelectedUnits& unit, qsizetype g, qsizetype i, qsizetype u) {
-    EntrySlot slot{QString(), displayTexts(item, unit), g, i, u};
+    EntrySlot slot{QString(), catalogueDisplayTexts(item, unit), g, i, u};
     slot.key = slot.texts.en.toUpper();
     return slot;
 }
@@ -351,60 +321,21 @@ QCoro::Task<> SalesController::offlineCatalogueWritten() {
 }
 
 void SalesController::processProductList() {
-    // Each unit's record is made once: the flat list's entry and the tile
-    // hold the same one (a price list that changes one gives it its own).
-    std::vector<Shared<SelectedUnits>> unitsInOrder;
-    buildRestaurantItems(&unitsInOrder);
-    size_t nextUnit = 0;
+    // The tiles and the flat list are places in the loaded catalogue: each
+    // item, unit and name is held once, by the catalogue itself.
+    filterRestuarantItems();
     categoryPages.clear();
     categoryTabs.clear();
     const QList<ProductResponseModel> groups = productListResponse.data.value_or(QList<ProductResponseModel>());
     if (groups.isEmpty()) return;
-    BulkHeapGrowth heap; // an entry per unit of the whole catalogue
-    for (const ProductResponseModel& group : groups) {
+    categoryPages.reserve(groups.size());
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const ProductResponseModel& group = groups[g];
         CategoryTab tab;
         tab.groupName = text(group.groupName);
         if (group.globalInventoryItemGroups) tab.groupNameAr = text(group.globalInventoryItemGroups->groupName);
         categoryTabs.append(tab);
-
-        QList<StoreItemsModel> page;
-        // Sized once: a page grown by appends holds up to half again its
-        // entries in spare room.
-        qsizetype units = 0;
-        if (group.itemList)
-            for (const StoreItemsModel& item : *group.itemList)
-                if (item.selectedUnits) units += item.selectedUnits->size();
-        page.reserve(units);
-        if (group.itemList)
-            for (const StoreItemsModel& item : *group.itemList) {
-                if (!item.selectedUnits) continue;
-                for (const SelectedUnits& unit : *item.selectedUnits) {
-                    StoreItemsModel entry;
-                    entry.stockDetails = item.stockDetails;
-                    entry.itemId = item.itemId;
-                    entry.itemName = item.itemName;
-                    entry.itemImages = item.itemImages;
-                    entry.stockAffect = item.stockAffect;
-                    entry.isCombo = item.isCombo;
-                    entry.globalInventoryItemMaster = item.globalInventoryItemMaster;
-                    entry.taxCategories = item.taxCategories;
-                    entry.barcode = item.barcode;
-                    entry.notes = item.notes;
-                    // An item of one unit shares its unit list with the
-                    // entry: the same list, held once.
-                    if (item.selectedUnits->size() == 1)
-                        entry.selectedUnits = item.selectedUnits;
-                    else
-                        entry.selectedUnits = QList<SelectedUnits>{unit};
-                    if (nextUnit < unitsInOrder.size()) entry.selectedUnit = unitsInOrder[nextUnit];
-                    else entry.selectedUnit = unit;
-                    ++nextUnit;
-                    entry.itemgroupId = group.itemgroupId;
-                    page.append(std::move(entry));
-                    heap.noticeGrowth();
-                }
-            }
-        categoryPages.append(std::move(page));
+        categoryPages.append(CatalogueEntries::page(groups, g));
     }
     if (salesCategoryController) salesCategoryController->deleteLater();
     salesCategoryController = new TabController(int(groups.size()), this);
@@ -414,40 +345,10 @@ void SalesController::processProductList() {
     productsLoading = false;
 }
 
-void SalesController::filterRestuarantItems() { buildRestaurantItems(nullptr); }
-
-void SalesController::buildRestaurantItems(std::vector<Shared<SelectedUnits>>* unitsInOrder) {
+void SalesController::filterRestuarantItems() {
     restaurantItems.clear();
-    if (unitsInOrder) unitsInOrder->clear();
     if (!productListResponse.data) return;
-    const QList<ProductResponseModel>& groups = *productListResponse.data;
-    // The order is found first, so each entry is copied once, in place.
-    BulkHeapGrowth heap; // an entry per unit of the whole catalogue
-    std::vector<EntrySlot> places;
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        if (!groups[g].itemList) continue;
-        const QList<StoreItemsModel>& items = *groups[g].itemList;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (!items[i].selectedUnits) continue;
-            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
-                places.push_back(entrySlot(items[i], (*items[i].selectedUnits)[u], g, i, u));
-            heap.noticeGrowth();
-        }
-    }
-    // Catalogue order, which the pages are built in.
-    if (unitsInOrder) unitsInOrder->resize(places.size());
-    for (size_t k = 0; k < places.size(); ++k) places[k].order = qsizetype(k);
-    sortSlots(places);
-    restaurantItems.reserve(qsizetype(places.size()));
-    for (EntrySlot& slot : places) {
-        const StoreItemsModel& item = (*groups[slot.group].itemList)[slot.item];
-        StoreItemsModel& entry = restaurantItems.emplace_back(item);
-        entry.selectedUnit = (*item.selectedUnits)[slot.unit];
-        if (unitsInOrder) (*unitsInOrder)[size_t(slot.order)] = entry.selectedUnit;
-        entry.searchName = std::move(slot.texts.en);
-        entry.searchNameAr = std::move(slot.texts.ar);
-        heap.noticeGrowth();
-    }
+    restaurantItems = CatalogueEntries::flat(*productListResponse.data);
 }
 
 // A scroll target kept within the strip's extents.

@@ -10,6 +10,7 @@
 #include "modules/sales/controllers/scroll_state.h"
 #include "modules/sales/models/add_notes.h"
 #include "modules/sales/models/bill_sundry_list_model.h"
+#include "modules/sales/models/catalogue_entries.h"
 #include "modules/sales/models/delivery_model.h"
 #include "modules/sales/models/invoice_list_model.h"
 #include "modules/sales/models/item_search_keys.h"
@@ -542,15 +543,17 @@ public:
     bool productsLoading = false;
     // A grouped catalogue fetch is waiting for its reply.
     bool productsFetchRunning = false;
-    // One page of entries (one per item and unit) and one tab per group, in group order.
-    QList<QList<StoreItemsModel>> categoryPages;
+    // One page of entries (one per item and unit) and one tab per group, in
+    // group order; the entries are places in productListResponse's data.
+    QList<CatalogueEntries> categoryPages;
     QList<CategoryTab> categoryTabs;
     // Made when the tabs are built; null until then.
     QPointer<TabController> salesCategoryController;
     int selectedCategoryIndex = 0;
     ScrollState categoryStripScroll;
-    // The grouped catalogue as one flat list, sorted by English display text.
-    QList<StoreItemsModel> restaurantItems;
+    // The grouped catalogue as one flat list, sorted by English display
+    // text; places in productListResponse's data, as the pages are.
+    CatalogueEntries restaurantItems;
     APIResponse<QList<StoreItemsModel>> storeItemsResponse{QList<StoreItemsModel>()};
     QList<StoreItemsModel> storeItems;
     // Store items, one entry per sale unit; and the same entries sorted for the search.
@@ -614,14 +617,11 @@ public:
 
 private:
     void leaveReservationMode();
-    // Rebuilds restaurantItems; unitsInOrder, when given, gets each entry's
-    // unit record in catalogue order (group, item, unit).
-    void buildRestaurantItems(std::vector<Shared<SelectedUnits>>* unitsInOrder);
     // The first page of the pending list, the lists emptied first.
     void startPendingList();
     // The lower-cased names the item search compares, made once per catalogue.
     void prepareSearchKeys();
-    QList<StoreItemsModel> searchKeysSource_;
+    CatalogueEntries searchKeysSource_;
     ItemSearchKeys searchKeysEn_;
     ItemSearchKeys searchKeysAr_;
 
@@ -1041,8 +1041,10 @@ private:
     QCoro::Task<> addLine(OrderItems line, CartMerge merge);
     // Recomputes a line's add-on total from its entries.
     static void refreshAddonTotal(OrderItems& line);
-    // Applies fn to every sale unit of the catalogue and of the entries made
-    // from it that wants picks, copying nothing else; how many it changed.
+    // Applies fn to every sale unit of the catalogue (and, for a store, of
+    // the entries made from it) that wants picks, copying nothing else; the
+    // tiles and the flat list then read the changed catalogue. How many it
+    // changed.
     int forEachCatalogueUnit(const std::function<bool(const SelectedUnits&)>& wants,
                              const std::function<void(SelectedUnits&)>& fn);
     // No price list has moved a catalogue price since the last reset.

@@ -206,18 +206,21 @@ void SalesController::openSelfOrders() {
 }
 
 void SalesController::prepareSearchKeys() {
-    // The names are lower-cased once per catalogue, not at every keystroke.
-    if (searchKeysSource_.isSharedWith(restaurantItems) &&
-        searchKeysEn_.size() == size_t(restaurantItems.size()))
-        return;
+    // The names are lower-cased once per catalogue, not at every keystroke;
+    // the entries are taken again all the same, as a price list may have
+    // changed the catalogue they read.
+    const bool ready = searchKeysSource_.isSharedWith(restaurantItems) &&
+                       searchKeysEn_.size() == size_t(restaurantItems.size());
     searchKeysSource_ = restaurantItems;
+    if (ready) return;
     searchKeysEn_.clear();
     searchKeysAr_.clear();
     searchKeysEn_.reserve(size_t(restaurantItems.size()));
     searchKeysAr_.reserve(size_t(restaurantItems.size()));
-    for (const StoreItemsModel& e : std::as_const(restaurantItems)) {
-        searchKeysEn_.append(englishKey(e));
-        searchKeysAr_.append(arabicKey(e));
+    for (qsizetype i = 0; i < restaurantItems.size(); ++i) {
+        const StoreItemsModel& item = restaurantItems.item(i);
+        searchKeysEn_.append(englishKey(item));
+        searchKeysAr_.append(arabicKey(item));
     }
 }
 

@@ -88,7 +88,7 @@ public:
                 if (row < items_.size()) emit dataChanged(index(row), index(row), {Category::PictureRole});
         });
     }
-    void set(const QList<StoreItemsModel>& items) {
+    void set(const CatalogueEntries& items) {
         beginResetModel();
         items_ = items;
         waiting_.clear();
@@ -99,7 +99,8 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= items_.size()) return {};
-        const StoreItemsModel& e = items_[index.row()];
+        // Made whole once for the role asked.
+        const StoreItemsModel e = items_.at(index.row());
         switch (role) {
         case Qt::DisplayRole:
             return Category::nameText(e);
@@ -128,7 +129,7 @@ public:
     }
 
 private:
-    QList<StoreItemsModel> items_;
+    CatalogueEntries items_;
     mutable QHash<QString, QList<int>> waiting_;
 };
 
@@ -233,7 +234,7 @@ private:
 
 } // namespace
 
-Category::Category(QList<StoreItemsModel> items, int pageIndex, QWidget* parent)
+Category::Category(CatalogueEntries items, int pageIndex, QWidget* parent)
     : QWidget(parent), items_(std::move(items)) {
     setObjectName(QStringLiteral("Category"));
     const QSize window = ViewMetrics::windowSize();

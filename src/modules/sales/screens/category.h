@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/sales/models/catalogue_entries.h"
 #include "modules/sales/models/store_items_model.h"
 
 #include <QAbstractListModel>
@@ -25,7 +26,7 @@ public:
 
     // pageIndex: the page of SalesController::categoryPages the entries came
     // from, which "product-list" reads again; -1 for none.
-    explicit Category(QList<StoreItemsModel> items, int pageIndex = -1, QWidget* parent = nullptr);
+    explicit Category(CatalogueEntries items, int pageIndex = -1, QWidget* parent = nullptr);
 
     // The largest tile width on a window of that width: 250 above 1221.6
     // pixels, else 300. The grid fits as many columns as that allows.
@@ -40,7 +41,7 @@ public:
     static QString unitText(const StoreItemsModel& entry);
     static QString priceText(const StoreItemsModel& entry);
 
-    const QList<StoreItemsModel>& items() const { return items_; }
+    const CatalogueEntries& items() const { return items_; }
     QListView* grid() const { return grid_; }
     QAbstractItemModel* model() const;
     // The size of one tile as the grid lays it out.
@@ -58,7 +59,7 @@ private:
     void updateGrid();
     // The width the grid's rows are laid out in.
     int layoutWidth() const;
-    QList<StoreItemsModel> items_;
+    CatalogueEntries items_;
     std::function<void(const StoreItemsModel&)> tapHandler_;
     QListView* grid_;
     CategoryTilesModel* model_;

@@ -228,11 +228,11 @@ QWidget* SalesProductView::buildBar() {
 
 void SalesProductView::syncPages() {
     SalesController* sales = registered<SalesController>();
-    const QList<QList<StoreItemsModel>>& source = sales->categoryPages;
+    const QList<CatalogueEntries>& source = sales->categoryPages;
     if (pageSources_.size() != source.size()) {
         for (const QPointer<Category>& page : pageWidgets_)
             delete page.data();
-        pageSources_ = QList<QList<StoreItemsModel>>(source.size());
+        pageSources_ = QList<CatalogueEntries>(source.size());
         pageWidgets_ = QList<QPointer<Category>>(source.size());
     }
     for (qsizetype i = 0; i < source.size(); ++i) {

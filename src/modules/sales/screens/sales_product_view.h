@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/sales/models/store_items_model.h"
+#include "modules/sales/models/catalogue_entries.h"
 
 #include <QList>
 #include <QPointer>
@@ -49,7 +49,7 @@ private:
     int viewWidth_;
     RebuildRegion* region_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    QList<QList<StoreItemsModel>> pageSources_;
+    QList<CatalogueEntries> pageSources_;
     QList<QPointer<Category>> pageWidgets_;
     BarcodeKeyboardListener* scanner_ = nullptr;
 };

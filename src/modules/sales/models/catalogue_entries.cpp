@@ -1,0 +1,169 @@
+#include "modules/sales/models/catalogue_entries.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QString entryText(const OptText& v) { return v.value_or(QStringLiteral("")); }
+
+QString entryUnitName(const SelectedUnits& unit) {
+    return unit.selectedUnitDetails ? entryText(unit.selectedUnitDetails->unitName) : QString();
+}
+
+const StoreItemsModel& noItem() {
+    static const StoreItemsModel none;
+    return none;
+}
+const SelectedUnits& noUnit() {
+    static const SelectedUnits none;
+    return none;
+}
+
+} // namespace
+
+CatalogueDisplayTexts catalogueDisplayTexts(const StoreItemsModel& item, const SelectedUnits& unit) {
+    // A unit whose global unit has no name shows its English name in the
+    // Arabic text.
+    CatalogueDisplayTexts t;
+    const QString english = entryUnitName(unit);
+    t.en = entryText(item.itemName) + QLatin1Char(' ') + english;
+    if (item.globalInventoryItemMaster) {
+        std::optional<QString> arabicUnit;
+        if (unit.selectedUnitDetails && unit.selectedUnitDetails->globalinventoryUnits)
+            arabicUnit = unit.selectedUnitDetails->globalinventoryUnits->unitName;
+        const QString arabicItem = item.globalInventoryItemMaster->itemName.value_or(entryText(item.itemName));
+        t.ar = arabicItem + QStringLiteral(" -") + arabicUnit.value_or(english);
+    } else {
+        t.ar = t.en;
+    }
+    return t;
+}
+
+CatalogueEntries::CatalogueEntries(QList<ProductResponseModel> groups, std::vector<Place> places, Kind kind)
+    : groups_(std::move(groups)), places_(std::make_shared<const std::vector<Place>>(std::move(places))),
+      kind_(kind) {}
+
+CatalogueEntries CatalogueEntries::page(const QList<ProductResponseModel>& groups, qsizetype group) {
+    std::vector<Place> places;
+    if (group >= 0 && group < groups.size() && groups[group].itemList) {
+        const QList<StoreItemsModel>& items = *groups[group].itemList;
+        size_t units = 0;
+        for (const StoreItemsModel& item : items) units += item.selectedUnits ? size_t(item.selectedUnits->size()) : 0;
+        places.reserve(units);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!items[i].selectedUnits) continue;
+            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
+                places.push_back({std::int32_t(group), std::int32_t(i), std::int32_t(u)});
+        }
+    }
+    return CatalogueEntries(groups, std::move(places), Kind::Tile);
+}
+
+CatalogueEntries CatalogueEntries::flat(const QList<ProductResponseModel>& groups) {
+    // The sort keys live only while the order is found.
+    struct Keyed {
+        QString key;
+        Place place;
+    };
+    std::vector<Keyed> keyed;
+    size_t units = 0;
+    for (const ProductResponseModel& group : groups)
+        if (group.itemList)
+            for (const StoreItemsModel& item : *group.itemList)
+                units += item.selectedUnits ? size_t(item.selectedUnits->size()) : 0;
+    keyed.reserve(units);
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (!groups[g].itemList) continue;
+        const QList<StoreItemsModel>& items = *groups[g].itemList;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!items[i].selectedUnits) continue;
+            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
+                keyed.push_back({catalogueDisplayTexts(items[i], (*items[i].selectedUnits)[u]).en.toUpper(),
+                                 {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::vector<Place> places;
+    places.reserve(keyed.size());
+    for (const Keyed& k : keyed) places.push_back(k.place);
+    return CatalogueEntries(groups, std::move(places), Kind::Flat);
+}
+
+CatalogueEntries CatalogueEntries::whole(const QList<StoreItemsModel>& entries) {
+    ProductResponseModel holder;
+    holder.itemList = entries;
+    std::vector<Place> places(size_t(entries.size()));
+    for (size_t i = 0; i < places.size(); ++i) places[i].item = std::int32_t(i);
+    return CatalogueEntries(QList<ProductResponseModel>{std::move(holder)}, std::move(places), Kind::Whole);
+}
+
+const StoreItemsModel* CatalogueEntries::itemAt(qsizetype i) const {
+    if (i < 0 || i >= size()) return nullptr;
+    const Place& p = place(i);
+    if (p.group >= groups_.size()) return nullptr;
+    const OptList<StoreItemsModel>& items = groups_[p.group].itemList;
+    if (!items || p.item >= items->size()) return nullptr;
+    return &(*items)[p.item];
+}
+
+const SelectedUnits* CatalogueEntries::unitAt(qsizetype i) const {
+    const StoreItemsModel* item = itemAt(i);
+    if (item && kind_ == Kind::Whole) return item->selectedUnit ? &*item->selectedUnit : nullptr;
+    if (!item || !item->selectedUnits || place(i).unit >= item->selectedUnits->size()) return nullptr;
+    return &(*item->selectedUnits)[place(i).unit];
+}
+
+const StoreItemsModel& CatalogueEntries::item(qsizetype i) const {
+    const StoreItemsModel* found = itemAt(i);
+    return found ? *found : noItem();
+}
+
+const SelectedUnits& CatalogueEntries::unit(qsizetype i) const {
+    const SelectedUnits* found = unitAt(i);
+    return found ? *found : noUnit();
+}
+
+CatalogueEntries::DisplayTexts CatalogueEntries::displayTexts(qsizetype i) const {
+    if (kind_ == Kind::Whole) {
+        const StoreItemsModel& entry = item(i);
+        return {entry.searchName.value_or(QString()), entry.searchNameAr.value_or(QString())};
+    }
+    return catalogueDisplayTexts(item(i), unit(i));
+}
+
+StoreItemsModel CatalogueEntries::at(qsizetype i) const {
+    if (kind_ == Kind::Whole) {
+        const StoreItemsModel* entry = itemAt(i);
+        return entry ? *entry : StoreItemsModel();
+    }
+    const SelectedUnits* unit = unitAt(i);
+    if (!unit) return {};
+    const StoreItemsModel& item = *itemAt(i);
+    if (kind_ == Kind::Flat) {
+        StoreItemsModel entry = item;
+        entry.selectedUnit = *unit;
+        CatalogueDisplayTexts texts = catalogueDisplayTexts(item, *unit);
+        entry.searchName = std::move(texts.en);
+        entry.searchNameAr = std::move(texts.ar);
+        return entry;
+    }
+    StoreItemsModel entry;
+    entry.stockDetails = item.stockDetails;
+    entry.itemId = item.itemId;
+    entry.itemName = item.itemName;
+    entry.itemImages = item.itemImages;
+    entry.stockAffect = item.stockAffect;
+    entry.isCombo = item.isCombo;
+    entry.globalInventoryItemMaster = item.globalInventoryItemMaster;
+    entry.taxCategories = item.taxCategories;
+    entry.barcode = item.barcode;
+    entry.notes = item.notes;
+    // An item of one unit hands its own unit list; another gets a list of
+    // only the entry's unit.
+    if (item.selectedUnits->size() == 1) entry.selectedUnits = item.selectedUnits;
+    else entry.selectedUnits = QList<SelectedUnits>{*unit};
+    entry.selectedUnit = *unit;
+    entry.itemgroupId = groups_[place(i).group].itemgroupId;
+    return entry;
+}
