@@ -421,6 +421,11 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
             calcType = *bill->billsSundryPosAffectDetails->sundryCalcType;
         const bool fixed = calcType == QLatin1String("AM");
         const double fixedValue = numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0));
+        // A percentage sundry's rate: its percentage, or, on an order made
+        // offline (whose sundries keep their percentage in their value and
+        // 0 as their percentage), its value.
+        double percent = sundry.percentage.value_or(0.0);
+        if (!(std::isfinite(percent) && percent > 0.0)) percent = numberOf(sundry.sundryCalcValue).value_or(0.0);
         AllowancesList entry;
         entry.billSundryName = sundry.billSundryName;
         entry.taxableAmount = 0.0;
@@ -437,7 +442,7 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         // under an inclusive category, else with its VAT on top.
         const auto figuresFor = [&](double returnedPart) {
             const double amount = fixed ? fixedValue * shareOfInvoice(returnedPart)
-                                        : returnedPart * sundry.percentage.value_or(0.0) / 100.0;
+                                        : returnedPart * percent / 100.0;
             order_money::TaxSplit f{order_money::toHalalas(amount), 0};
             if (taxedBy) {
                 const auto& category = *taxedBy->billsSundryPosAffectDetails->taxCategories;
@@ -892,6 +897,20 @@ QCoro::Task<bool> SalesController::findReturnInvoiceOffline(QString displayOrder
                 std::optional<OrderInitResponseModel> record = orders->get(key);
                 if (record && record->displayOrderId == wanted) {
                     found = std::move(record);
+                    break;
+                }
+            }
+            // An order paid offline before its stored copy kept what it was
+            // charged: its payment's record, while it waits for the upload,
+            // tells it.
+            if (found && found->paymentStatus == QLatin1String("P") && found->orderId &&
+                !(found->netCollectedAmt.is_number() && found->netCollectedAmt.get<double>() > 0.0)) {
+                auto payments = co_await SalesBoxes::open<PaymentRequestModel>(SalesBoxes::paymentRequests(user));
+                for (const CrennKey& key : payments->keys()) {
+                    const std::optional<PaymentRequestModel> paid = payments->get(key);
+                    if (!paid || paid->txnRefNo != found->orderId) continue;
+                    if (const double charged = paid->amountToBeCollected.value_or(0.0); charged > 0.0)
+                        found->netCollectedAmt = round2(charged);
                     break;
                 }
             }
