@@ -323,8 +323,9 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
 
     QList<Items> items;
     QList<ReturnItemsReq> returnLines;
-    double returnedTaxable = 0.0; // E
-    double returnedTax = 0.0;     // T
+    double returnedTaxable = 0.0; // E, in whole halalas
+    double returnedTax = 0.0;     // T, in whole halalas
+    double rateTaxable = 0.0, rateTax = 0.0; // the same unrounded: their VAT rate
     double invoiceTaxable = 0.0;  // the taxable value of everything bought
     double beforeTaxable = 0.0; // what earlier returns took back of it
     double uptoTaxable = 0.0;   // and with this return
@@ -358,7 +359,23 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         }
         items.append(item);
 
-        const TaxShare share = lineShare(line, unitPrice * q);
+        // The line and its add-ons are reckoned on everything returned of
+        // the line so far less what earlier returns took, so a line returned
+        // in several steps refunds, to the halala, what it would whole.
+        const double upto = std::min(before + now, std::max(bought, 0.0));
+        const auto halalasOf = [](const TaxShare& t) {
+            return order_money::TaxSplit{order_money::toHalalas(t.taxable), order_money::toHalalas(t.tax)};
+        };
+        const auto stepOf = [](const order_money::TaxSplit& to, const order_money::TaxSplit& from) {
+            return order_money::TaxSplit{to.taxable - from.taxable, to.vat - from.vat};
+        };
+        const order_money::TaxSplit lineStep =
+            stepOf(halalasOf(lineShare(line, unitPrice * upto)), halalasOf(lineShare(line, unitPrice * before)));
+        const auto withAddOns = [&](double qq) {
+            const TaxShare l = lineShare(line, unitPrice * qq), a = addOnsShare(line, qq, bought);
+            return halalasOf(TaxShare{l.tax + a.tax, l.taxable + a.taxable});
+        };
+        const order_money::TaxSplit step = stepOf(withAddOns(upto), withAddOns(before));
         ReturnItemsReq entry;
         entry.itemId = line.itemId;
         entry.itemName = line.itemName;
@@ -367,8 +384,8 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         entry.itemNotes = notes;
         entry.unitPrice = unitPrice;
         entry.itemTotal = round2(unitPrice * q);
-        entry.taxableAmt = round2(share.taxable);
-        entry.taxAmt = round2(share.tax);
+        entry.taxableAmt = order_money::toAmount(lineStep.taxable);
+        entry.taxAmt = order_money::toAmount(lineStep.vat);
         TaxDetailsReq tax;
         tax.itemTotal = line.itemTotal;
         tax.taxableAmt = entry.taxableAmt;
@@ -377,9 +394,11 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         returnLines.append(entry);
         // The add-ons bought with the line go back with it: the request
         // lists them under the line, and the refund holds their share.
-        const TaxShare addOns = addOnsShare(line, q, bought);
-        returnedTaxable += share.taxable + addOns.taxable;
-        returnedTax += share.tax + addOns.tax;
+        const TaxShare share = lineShare(line, unitPrice * q), addOns = addOnsShare(line, q, bought);
+        rateTaxable += share.taxable + addOns.taxable;
+        rateTax += share.tax + addOns.tax;
+        returnedTaxable += order_money::toAmount(step.taxable);
+        returnedTax += order_money::toAmount(step.vat);
     }
     r.items = items;
     r.returnItems = returnLines;
@@ -488,8 +507,8 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         if (back > 0) {
             // Its VAT is the returned part's own rate: the adjustment lowered
             // the taxable amount and its VAT alike.
-            const double gross = returnedTaxable + returnedTax;
-            const double rate = returnedTaxable > 0 ? 100.0 * returnedTax / returnedTaxable : 0.0;
+            const double gross = rateTaxable + rateTax;
+            const double rate = rateTaxable > 0 ? 100.0 * rateTax / rateTaxable : 0.0;
             const order_money::TaxSplit figures =
                 gross > 0 ? order_money::splitInclusive(back, rate) : order_money::TaxSplit{back, 0};
             AllowancesList entry;
