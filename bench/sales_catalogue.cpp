@@ -85,6 +85,8 @@ void BM_GroupedPagesAndEntries(benchmark::State& state) {
     sales.productListResponse.data = groups();
     for (auto _ : state) {
         sales.processProductList();
+        // A large catalogue's entries are otherwise made after the page.
+        sales.restaurantItemsReady();
         benchmark::DoNotOptimize(sales.categoryPages);
     }
     state.counters["units"] = double(sales.restaurantItems.size());

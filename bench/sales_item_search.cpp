@@ -78,6 +78,7 @@ SalesController& loaded() {
         auto* s = new SalesController();
         s->productListResponse.data = catalogue();
         s->processProductList();
+        s->restaurantItemsReady();
         return s;
     }();
     return *sales;
@@ -179,6 +180,7 @@ void BM_DialogPaintedPerKey(benchmark::State& state) {
         auto* s = new SalesController();
         s->productListResponse.data = catalogue(kPaintedEntries);
         s->processProductList();
+        s->restaurantItemsReady();
         return s;
     }();
     big->openItemSearch();

@@ -185,7 +185,9 @@ TEST_F(CatalogueReplyTest, AHundredThousandItemCatalogueLoadsOnline) {
     EXPECT_EQ(last.itemCode, QStringLiteral("IT199999"));
     ASSERT_TRUE(last.selectedUnits && !last.selectedUnits->isEmpty());
     EXPECT_EQ(last.selectedUnits->first().barcode, QStringLiteral("6291999990"));
-    // Every unit is an entry of the page and of the search, and each group a tab.
+    // Every unit is an entry of the page and of the search (its list is made
+    // after the page, and whole once asked for), and each group a tab.
+    sales->restaurantItemsReady();
     EXPECT_EQ(sales->restaurantItems.size(), units);
     EXPECT_EQ(sales->categoryTabs.size(), kGroups);
     EXPECT_FALSE(sales->productsLoading);

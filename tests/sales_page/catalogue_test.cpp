@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
@@ -503,4 +504,95 @@ TEST_F(SalesPageTest, AScanWhileADialogCoversTheCatalogueIsNotAddedBeneathIt) {
     flush();
     scanOnWindow(QStringLiteral("6281003"));
     ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+}
+
+// A catalogue too large to make its flat list before its page is drawn makes
+// it on a worker afterwards; nothing the cashier does right after the sign-in
+// sees it half made: the first search finds every entry by its English and
+// its Arabic name, a tap adds the tapped item, and the list that comes from
+// the worker holds the tiles' own unit records. A list made for a catalogue
+// replaced meanwhile is dropped.
+TEST_F(SalesPageTest, ALargeCatalogueIsSearchedAndTappedRightAfterItsPageIsDrawn) {
+    // Every grown item has two units: the page holds more entries than are
+    // made at once. The last one has names of its own.
+    const int items = int(SalesController::kFlatListAtOnceUpTo / 2 + 100);
+    growCatalogueFirstGroup(*backend, items);
+    TestBackend::Json& last = backend->state()["sales_masters"]["groups"][0]["itemList"].back();
+    last["itemName"] = "Zaatar Manakish";
+    last["globalInventoryItemMaster"]["itemName"] = "مناقيش زعتر";
+    const auto found = [this](const QString& text) {
+        sales->searchItems(text);
+        QStringList names;
+        for (qsizetype i = 0; i < sales->searchResults.size(); ++i)
+            names << sales->searchResults.at(i).searchName.value_or("?");
+        return names;
+    };
+    const QStringList zaatar = {"Zaatar Manakish Half", "Zaatar Manakish Plate"};
+
+    loadCatalogue();
+    ASSERT_TRUE(sales->restaurantItems.isEmpty()) << "the flat list is made after the page";
+    EXPECT_EQ(found("zaatar"), zaatar);
+    useLanguage("ar_SA");
+    EXPECT_EQ(found(QString::fromUtf8("مناقيش")), zaatar);
+    useLanguage("en_EN");
+    const qsizetype entries = sales->restaurantItems.size();
+    EXPECT_GT(entries, SalesController::kFlatListAtOnceUpTo);
+
+    // Loaded again, the page is tapped at once: the tapped tile's item and
+    // unit are added while the list is still being made.
+    sales->clearCatalogue();
+    loadCatalogue();
+    ASSERT_TRUE(sales->restaurantItems.isEmpty());
+    auto* view = show<SalesProductView>();
+    ASSERT_TRUE(view->currentPage());
+    EXPECT_EQ(tileTexts(view->currentPage()).value(4), "GROWN 2 | Half | 15.50");
+    tapTile(view->currentPage(), 4);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+    EXPECT_EQ(sales->cartItems[0].itemName.value_or(""), "Grown 2");
+    EXPECT_EQ(sales->cartItems[0].itemPrice.value_or(""), "15.5");
+    // The worker's list comes by itself, whole, and each tile's unit is the
+    // very record its flat entry holds.
+    ASSERT_TRUE(waitUntil([&] { return !sales->restaurantItems.isEmpty(); }));
+    EXPECT_EQ(sales->restaurantItems.size(), entries);
+    for (const StoreItemsModel& tile : std::as_const(sales->categoryPages)[0]) {
+        const auto flat = std::find_if(sales->restaurantItems.cbegin(), sales->restaurantItems.cend(),
+                                       [&tile](const StoreItemsModel& e) {
+                                           return e.itemId == tile.itemId &&
+                                                  e.selectedUnit->barcode == tile.selectedUnit->barcode;
+                                       });
+        ASSERT_NE(flat, sales->restaurantItems.cend()) << tile.itemId.value_or("?").toStdString();
+        EXPECT_TRUE(flat->selectedUnit.sharesWith(tile.selectedUnit));
+    }
+
+    // A price list chosen at once moves the prices of the list being made
+    // as it moves the tiles'.
+    sales->clearCatalogue();
+    loadCatalogue();
+    ASSERT_TRUE(sales->restaurantItems.isEmpty());
+    sales->setPrice("W");
+    const StoreItemsModel& halfTile = std::as_const(sales->categoryPages)[0][4];
+    EXPECT_EQ(halfTile.selectedUnit->salesPrice, 13.17);
+    const auto half = std::find_if(sales->restaurantItems.cbegin(), sales->restaurantItems.cend(),
+                                   [&halfTile](const StoreItemsModel& e) {
+                                       return e.itemId == halfTile.itemId &&
+                                              e.selectedUnit->barcode == halfTile.selectedUnit->barcode;
+                                   });
+    ASSERT_NE(half, sales->restaurantItems.cend());
+    EXPECT_EQ(half->selectedUnit->salesPrice, 13.17);
+
+    // A catalogue emptied while its list is being made stays empty, whatever
+    // the worker brings after; the next one's list is its own.
+    sales->clearCatalogue();
+    loadCatalogue();
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents(); // the worker starts
+    sales->clearCatalogue();
+    QThreadPool::globalInstance()->waitForDone();
+    flush();
+    EXPECT_TRUE(sales->restaurantItems.isEmpty());
+    TestBackend::Json& grown = backend->state()["sales_masters"]["groups"][0]["itemList"];
+    grown.erase(grown.begin() + 3, grown.end());
+    grown[2]["itemName"] = "Zaatar Pie";
+    loadCatalogue();
+    EXPECT_EQ(sales->restaurantItems.size(), 7);
+    EXPECT_EQ(found("zaatar"), (QStringList{"Zaatar Pie Half", "Zaatar Pie Plate"}));
 }

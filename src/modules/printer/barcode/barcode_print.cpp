@@ -33,6 +33,7 @@ QString labelPrintLanguage() {
 }
 
 void SalesController::searchBarcodeItems(const QString& text) {
+    restaurantItemsReady();
     storeSearchItems = barcodeSearch(text, !layoutIsRightToLeft(), storeUnitItems, restaurantItems);
     update({QStringLiteral("search-body")});
 }

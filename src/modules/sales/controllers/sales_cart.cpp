@@ -399,6 +399,8 @@ void SalesController::clearItemsFromCart(QString orderType, QString tableId, QSt
 
 int SalesController::forEachCatalogueUnit(const std::function<bool(const SelectedUnits&)>& wants,
                                           const std::function<void(SelectedUnits&)>& fn) {
+    // Every list is changed: the flat list too, when it is still being made.
+    restaurantItemsReady();
     int touched = 0;
     const auto wanted = [&wants](const StoreItemsModel& entry) {
         if (entry.selectedUnit && wants(*entry.selectedUnit)) return true;

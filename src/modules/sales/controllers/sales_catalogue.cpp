@@ -17,6 +17,10 @@
 #include "utils/detached_task.h"
 
 #include <QDebug>
+#include <QFuture>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 #include <qcorotimer.h>
 
 #include <algorithm>
@@ -162,6 +166,43 @@ EntrySlot entrySlot(const StoreItemsModel& item, const SelectedUnits& unit, qsiz
 }
 void sortSlots(std::vector<EntrySlot>& places) {
     std::stable_sort(places.begin(), places.end(), [](const EntrySlot& a, const EntrySlot& b) { return a.key < b.key; });
+}
+
+// The flat list of a grouped catalogue: one entry per item and unit, a copy
+// of its item with its unit and display texts, in the order of the
+// upper-cased English text (equal texts keep catalogue order). units, when
+// given, holds each entry's unit record in catalogue order (group, item,
+// unit): the entries hold those very records. heap, when given, is noticed
+// as the entries grow. It reads nothing but its arguments, so a worker
+// thread can make it.
+QList<StoreItemsModel> flatList(const QList<ProductResponseModel>& groups,
+                                const std::vector<Shared<SelectedUnits>>* units, BulkHeapGrowth* heap) {
+    // The order is found first, so each entry is copied once, in place.
+    std::vector<EntrySlot> places;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (!groups[g].itemList) continue;
+        const QList<StoreItemsModel>& items = *groups[g].itemList;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!items[i].selectedUnits) continue;
+            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
+                places.push_back(entrySlot(items[i], (*items[i].selectedUnits)[u], g, i, u));
+            if (heap) heap->noticeGrowth();
+        }
+    }
+    for (size_t k = 0; k < places.size(); ++k) places[k].order = qsizetype(k);
+    sortSlots(places);
+    QList<StoreItemsModel> out;
+    out.reserve(qsizetype(places.size()));
+    for (EntrySlot& slot : places) {
+        const StoreItemsModel& item = (*groups[slot.group].itemList)[slot.item];
+        StoreItemsModel& entry = out.emplace_back(item);
+        if (units && size_t(slot.order) < units->size()) entry.selectedUnit = (*units)[size_t(slot.order)];
+        else entry.selectedUnit = (*item.selectedUnits)[slot.unit];
+        entry.searchName = std::move(slot.texts.en);
+        entry.searchNameAr = std::move(slot.texts.ar);
+        if (heap) heap->noticeGrowth();
+    }
+    return out;
 }
 
 // Each searched text of an entry behind a separator that typed text does not
@@ -350,16 +391,22 @@ QCoro::Task<> SalesController::offlineCatalogueWritten() {
     if (written) co_await CrennSignal::wait(written);
 }
 
+struct SalesController::FlatListWork {
+    QList<ProductResponseModel> groups;
+    std::vector<Shared<SelectedUnits>> units;
+    std::optional<QFuture<QList<StoreItemsModel>>> made; // once its worker started
+};
+
 void SalesController::processProductList() {
-    // Each unit's record is made once: the flat list's entry and the tile
-    // hold the same one (a price list that changes one gives it its own).
-    std::vector<Shared<SelectedUnits>> unitsInOrder;
-    buildRestaurantItems(&unitsInOrder);
-    size_t nextUnit = 0;
+    flatListWork_.reset();
+    restaurantItems.clear();
     categoryPages.clear();
     categoryTabs.clear();
     const QList<ProductResponseModel> groups = productListResponse.data.value_or(QList<ProductResponseModel>());
     if (groups.isEmpty()) return;
+    // Each unit's record is made once: the tile and the flat list's entry
+    // hold the same one (a price list that changes one gives it its own).
+    std::vector<Shared<SelectedUnits>> unitsInOrder;
     BulkHeapGrowth heap; // an entry per unit of the whole catalogue
     for (const ProductResponseModel& group : groups) {
         CategoryTab tab;
@@ -375,6 +422,7 @@ void SalesController::processProductList() {
             for (const StoreItemsModel& item : *group.itemList)
                 if (item.selectedUnits) units += item.selectedUnits->size();
         page.reserve(units);
+        unitsInOrder.reserve(unitsInOrder.size() + size_t(units));
         if (group.itemList)
             for (const StoreItemsModel& item : *group.itemList) {
                 if (!item.selectedUnits) continue;
@@ -396,9 +444,8 @@ void SalesController::processProductList() {
                         entry.selectedUnits = item.selectedUnits;
                     else
                         entry.selectedUnits = QList<SelectedUnits>{unit};
-                    if (nextUnit < unitsInOrder.size()) entry.selectedUnit = unitsInOrder[nextUnit];
-                    else entry.selectedUnit = unit;
-                    ++nextUnit;
+                    entry.selectedUnit = unit;
+                    unitsInOrder.push_back(entry.selectedUnit);
                     entry.itemgroupId = group.itemgroupId;
                     page.append(std::move(entry));
                     heap.noticeGrowth();
@@ -412,42 +459,78 @@ void SalesController::processProductList() {
     selectedCategoryIndex = 0;
     tabController();
     productsLoading = false;
+
+    // The flat list (the item search's, the price lists' and the label
+    // search's) of a small catalogue is made at once. A large one's is made
+    // on a worker once the page is drawn, so the cashier sees the items and
+    // taps them first; whatever reads it before then waits for it.
+    if (qsizetype(unitsInOrder.size()) <= kFlatListAtOnceUpTo) {
+        restaurantItems = flatList(groups, &unitsInOrder, &heap);
+        return;
+    }
+    auto work = std::make_shared<FlatListWork>(FlatListWork{groups, std::move(unitsInOrder), std::nullopt});
+    flatListWork_ = work;
+    // Two turns, as the offline copy waits: the page's grid lays its tiles
+    // out on a zero timer it starts when it is built, and paints after that.
+    std::weak_ptr<FlatListWork> pending = work;
+    QTimer::singleShot(0, this, [this, pending] {
+        QTimer::singleShot(0, this, [this, pending] {
+            if (std::shared_ptr<FlatListWork> work = pending.lock()) makeFlatListOnWorker(std::move(work));
+        });
+    });
 }
 
-void SalesController::filterRestuarantItems() { buildRestaurantItems(nullptr); }
+void SalesController::makeFlatListOnWorker(std::shared_ptr<FlatListWork> work) {
+    if (work != flatListWork_ || work->made) return;
+    // The worker holds its own references to the records; the catalogue may
+    // be replaced meanwhile, and then its list is dropped.
+    work->made = QtConcurrent::run(
+        [groups = work->groups, units = work->units] { return flatList(groups, &units, nullptr); });
+    auto install = [](QPointer<SalesController> self, std::weak_ptr<FlatListWork> pending,
+                      QFuture<QList<StoreItemsModel>> made) -> QCoro::Task<> {
+        QString failure;
+        try {
+            co_await made;
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        const std::shared_ptr<FlatListWork> work = pending.lock();
+        if (!self || !work || work != self->flatListWork_) co_return;
+        if (!failure.isNull()) {
+            // Whatever reads the list first makes it.
+            qWarning("The catalogue's flat list was not made on its worker: %s", qPrintable(failure));
+            work->made.reset();
+            co_return;
+        }
+        self->flatListWork_.reset();
+        self->restaurantItems = made.result();
+    };
+    runDetached(install(this, work, *work->made), QStringLiteral("The catalogue's flat list"));
+}
 
-void SalesController::buildRestaurantItems(std::vector<Shared<SelectedUnits>>* unitsInOrder) {
-    restaurantItems.clear();
-    if (unitsInOrder) unitsInOrder->clear();
-    if (!productListResponse.data) return;
-    const QList<ProductResponseModel>& groups = *productListResponse.data;
-    // The order is found first, so each entry is copied once, in place.
-    BulkHeapGrowth heap; // an entry per unit of the whole catalogue
-    std::vector<EntrySlot> places;
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        if (!groups[g].itemList) continue;
-        const QList<StoreItemsModel>& items = *groups[g].itemList;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (!items[i].selectedUnits) continue;
-            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
-                places.push_back(entrySlot(items[i], (*items[i].selectedUnits)[u], g, i, u));
-            heap.noticeGrowth();
+void SalesController::restaurantItemsReady() {
+    const std::shared_ptr<FlatListWork> work = std::exchange(flatListWork_, nullptr);
+    if (!work) return;
+    if (work->made) {
+        try {
+            restaurantItems = work->made->result();
+            return;
+        } catch (const std::exception& e) {
+            qWarning("The catalogue's flat list was not made on its worker: %s", e.what());
         }
     }
-    // Catalogue order, which the pages are built in.
-    if (unitsInOrder) unitsInOrder->resize(places.size());
-    for (size_t k = 0; k < places.size(); ++k) places[k].order = qsizetype(k);
-    sortSlots(places);
-    restaurantItems.reserve(qsizetype(places.size()));
-    for (EntrySlot& slot : places) {
-        const StoreItemsModel& item = (*groups[slot.group].itemList)[slot.item];
-        StoreItemsModel& entry = restaurantItems.emplace_back(item);
-        entry.selectedUnit = (*item.selectedUnits)[slot.unit];
-        if (unitsInOrder) (*unitsInOrder)[size_t(slot.order)] = entry.selectedUnit;
-        entry.searchName = std::move(slot.texts.en);
-        entry.searchNameAr = std::move(slot.texts.ar);
-        heap.noticeGrowth();
-    }
+    BulkHeapGrowth heap; // an entry per unit of the whole catalogue
+    restaurantItems = flatList(work->groups, &work->units, &heap);
+}
+
+void SalesController::filterRestuarantItems() { buildRestaurantItems(); }
+
+void SalesController::buildRestaurantItems() {
+    flatListWork_.reset();
+    restaurantItems.clear();
+    if (!productListResponse.data) return;
+    BulkHeapGrowth heap; // an entry per unit of the whole catalogue
+    restaurantItems = flatList(*productListResponse.data, nullptr, &heap);
 }
 
 // A scroll target kept within the strip's extents.
@@ -490,6 +573,7 @@ void SalesController::scrollList(bool forward) {
 }
 
 void SalesController::clearCatalogue() {
+    flatListWork_.reset();
     productListResponse.data = QList<ProductResponseModel>();
     productListResponse.isError = false;
     productListResponse.message = QString();

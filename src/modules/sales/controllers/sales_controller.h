@@ -496,8 +496,8 @@ public:
     // catalogue is loaded or a fetch is running.
     using CatalogueDone = std::function<void(bool success, QString message)>;
     QCoro::Task<> fetchProducts(ProductRequestModal request, CatalogueDone completion = {});
-    // Rebuilds restaurantItems, the tabs, the pages and the tab controller
-    // from productListResponse.
+    // Rebuilds the tabs, the pages, the tab controller and restaurantItems
+    // (a large catalogue's after its page is drawn) from productListResponse.
     void processProductList();
     void filterRestuarantItems();
     // Attaches the tab listener to salesCategoryController.
@@ -550,7 +550,14 @@ public:
     int selectedCategoryIndex = 0;
     ScrollState categoryStripScroll;
     // The grouped catalogue as one flat list, sorted by English display text.
+    // A large catalogue's list is made on a worker once its page is drawn:
+    // read it after restaurantItemsReady().
     QList<StoreItemsModel> restaurantItems;
+    // Completes restaurantItems for the loaded catalogue: a list still being
+    // made is waited for (or made here when its worker has not started).
+    void restaurantItemsReady();
+    // A catalogue of up to this many entries makes its flat list at once.
+    static constexpr qsizetype kFlatListAtOnceUpTo = 5000;
     APIResponse<QList<StoreItemsModel>> storeItemsResponse{QList<StoreItemsModel>()};
     QList<StoreItemsModel> storeItems;
     // Store items, one entry per sale unit; and the same entries sorted for the search.
@@ -573,6 +580,10 @@ private:
     // the sales page.
     void keepCatalogueOffline(QList<ProductResponseModel> groups, QString companyCode, QString branchCode);
     std::shared_ptr<CrennSignal> offlineCatalogueWrite_;
+    // The flat list of the loaded catalogue while it is being made.
+    struct FlatListWork;
+    std::shared_ptr<FlatListWork> flatListWork_;
+    void makeFlatListOnWorker(std::shared_ptr<FlatListWork> work);
     // The case-folded searched texts of each entry of storeSearchItems, in
     // its order; filterItems makes them with the list.
     std::vector<QString> storeSearchKeys_;
@@ -614,9 +625,8 @@ public:
 
 private:
     void leaveReservationMode();
-    // Rebuilds restaurantItems; unitsInOrder, when given, gets each entry's
-    // unit record in catalogue order (group, item, unit).
-    void buildRestaurantItems(std::vector<Shared<SelectedUnits>>* unitsInOrder);
+    // Rebuilds restaurantItems from the loaded catalogue at once.
+    void buildRestaurantItems();
     // The first page of the pending list, the lists emptied first.
     void startPendingList();
     // The lower-cased names the item search compares, made once per catalogue.

@@ -206,6 +206,9 @@ void SalesController::openSelfOrders() {
 }
 
 void SalesController::prepareSearchKeys() {
+    // A large catalogue's list may still be in the making: the first search
+    // after the sign-in finds every entry all the same.
+    restaurantItemsReady();
     // The names are lower-cased once per catalogue, not at every keystroke.
     if (searchKeysSource_.isSharedWith(restaurantItems) &&
         searchKeysEn_.size() == size_t(restaurantItems.size()))
