@@ -11,7 +11,9 @@
 // catalogue comes from the box, opened afresh, from the load's start to the
 // page drawn: 100,000 items within 800 ms, in this process (warm) and as the
 // first thing a fresh process does (BM_SignInOfflineFreshProcess, with the
-// processor time of all its threads beside the wall time). Each case reports
+// processor time of all its threads beside the wall time, and the same to
+// the whole catalogue built, its flat list included;
+// its memory is taken then). Each case reports
 // its first load apart.
 #include "widget_frames.h"
 
@@ -319,20 +321,29 @@ double processCpuMs() {
 // The child of BM_SignInOfflineFreshProcess: a till started offline on the
 // settings and store an earlier till left in home, its catalogue page drawn.
 // Prints the wall and processor milliseconds from the load's start to the
-// page drawn, and the process's resident memory then (MB), of which file
-// pages, and the live heap (MB).
+// page drawn; the same to the whole catalogue built (its flat list
+// included); and then the
+// process's resident memory (MB), of which file pages, and the live heap
+// (MB).
 int freshOfflineChild(const QString& home, int items) {
-    std::optional<double> wallMs, cpuMs;
     {
         SignedInTill till(items, home);
         const double cpuStart = processCpuMs();
         const Clock::time_point start = Clock::now();
         till.load();
-        wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        cpuMs = processCpuMs() - cpuStart;
+        const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double cpuMs = processCpuMs() - cpuStart;
         if (!till.pageShown()) return 3;
-        std::printf("%.3f %.3f %.1f %.1f %.1f\n", *wallMs, *cpuMs, double(residentBytes()) / 1e6,
-                    double(residentFileBytes()) / 1e6, double(heapInUseBytes()) / 1e6);
+        const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
+        while (till.sales->restaurantItems.isEmpty()) {
+            if (Clock::now() > deadline) return 4;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        }
+        const double builtWallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double builtCpuMs = processCpuMs() - cpuStart;
+        std::printf("%.3f %.3f %.3f %.3f %.1f %.1f %.1f\n", wallMs, cpuMs, builtWallMs, builtCpuMs,
+                    double(residentBytes()) / 1e6, double(residentFileBytes()) / 1e6,
+                    double(heapInUseBytes()) / 1e6);
         std::fflush(stdout);
     }
     return 0;
@@ -341,7 +352,7 @@ int freshOfflineChild(const QString& home, int items) {
 // Offline in a fresh process: an online sign-in leaves the catalogue in the
 // box, then each iteration is a new process that starts from it.
 void BM_SignInOfflineFreshProcess(benchmark::State& state) {
-    std::vector<double> walls, cpus, resident, residentFile, heap;
+    std::vector<double> walls, cpus, builtWalls, builtCpus, resident, residentFile, heap;
     {
         auto till = std::make_unique<SignedInTill>(int(state.range(0)));
         till->load();
@@ -353,16 +364,18 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--fresh-offline"), home, QString::number(state.range(0))});
-            double wall = 0, cpu = 0, mb = 0, fileMb = 0, heapMb = 0;
+            double wall = 0, cpu = 0, builtWall = 0, builtCpu = 0, mb = 0, fileMb = 0, heapMb = 0;
             if (!child.waitForFinished(300000) || child.exitCode() != 0 ||
-                std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf", &wall, &cpu, &mb,
-                            &fileMb, &heapMb) != 5) {
+                std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf", &wall, &cpu,
+                            &builtWall, &builtCpu, &mb, &fileMb, &heapMb) != 7) {
                 state.SkipWithError("the fresh process did not draw the page");
                 break;
             }
             state.SetIterationTime(wall / 1000);
             walls.push_back(wall);
             cpus.push_back(cpu);
+            builtWalls.push_back(builtWall);
+            builtCpus.push_back(builtCpu);
             resident.push_back(mb);
             residentFile.push_back(fileMb);
             heap.push_back(heapMb);
@@ -381,6 +394,11 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
     state.counters["cpu_min_ms"] = *std::min_element(cpus.begin(), cpus.end());
     state.counters["cpu_median_ms"] = median(cpus);
     state.counters["cpu_max_ms"] = *std::max_element(cpus.begin(), cpus.end());
+    // To the whole catalogue built, the work after the page drawn included.
+    state.counters["built_median_ms"] = median(builtWalls);
+    state.counters["built_cpu_min_ms"] = *std::min_element(builtCpus.begin(), builtCpus.end());
+    state.counters["built_cpu_median_ms"] = median(builtCpus);
+    state.counters["built_cpu_max_ms"] = *std::max_element(builtCpus.begin(), builtCpus.end());
     state.counters["resident_min_MB"] = *std::min_element(resident.begin(), resident.end());
     state.counters["resident_MB"] = median(resident);
     state.counters["resident_max_MB"] = *std::max_element(resident.begin(), resident.end());

@@ -1,5 +1,6 @@
 #include "crenn/crenn.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QRegularExpression>
@@ -21,7 +22,17 @@ void CrennImpl::setFileLayer(std::shared_ptr<FileLayer> layer) {
 
 void CrennImpl::makeDurable(BoxBaseImpl& box) {
     if (box.backend().isDurable()) return;
-    if (!flushWorker_) flushWorker_ = std::make_unique<FlushWorker>();
+    if (!flushWorker_) {
+        flushWorker_ = std::make_unique<FlushWorker>();
+        // The store lives on until the process ends, after the application:
+        // its thread ends with the application, so it never runs on while
+        // the process takes down what it uses.
+        static const bool endsWithApplication = [] {
+            qAddPostRoutine([] { Crenn().stopFlushWorker(); });
+            return true;
+        }();
+        Q_UNUSED(endsWithApplication);
+    }
     box.backend().makeDurable(flushWorker_.get());
 }
 

@@ -97,6 +97,11 @@ public:
     // of its name waits for the signal (completed when it has closed).
     std::shared_ptr<CrennSignal> beginClosing(const QString& name);
     void endClosing(const QString& name, const std::shared_ptr<CrennSignal>& closing);
+    // Ends the flush worker's thread (see FlushWorker::stop); the boxes'
+    // flushes asked for later never end.
+    void stopFlushWorker() {
+        if (flushWorker_) flushWorker_->stop();
+    }
     // Closes every open box (end of the process, tests).
     QCoro::Task<> closeAll();
     // Told, after the box has opened, each time an opening kept damaged bytes

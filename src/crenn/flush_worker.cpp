@@ -16,15 +16,10 @@ FlushWorker::FlushWorker(std::chrono::milliseconds exitWait)
 }
 
 FlushWorker::~FlushWorker() {
-    thread_->quit();
-    if (!thread_->wait(QDeadlineTimer(exitWait_))) {
-        // The job may end any time later: its answer is dropped, and the
-        // thread and the objects it posts through are left unfreed, as it
-        // still uses them and nothing else will.
-        abandoned_->store(true);
-        qWarning(
-            "Box store: a flush to the device did not end in %lld ms; it is left to end with the process",
-            static_cast<long long>(exitWait_.count()));
+    stop();
+    if (abandoned_->load()) {
+        // The job still uses the thread and the objects it posts through,
+        // and nothing else will: they are left unfreed.
         (void)thread_.release();
         (void)onWorker_.release();
         (void)onCaller_.release();
@@ -33,6 +28,18 @@ FlushWorker::~FlushWorker() {
     onWorker_.reset();
     // Answers still queued for the caller go with it.
     onCaller_.reset();
+}
+
+void FlushWorker::stop() {
+    if (std::exchange(stopped_, true)) return;
+    thread_->quit();
+    if (!thread_->wait(QDeadlineTimer(exitWait_))) {
+        // The job may end any time later: its answer is dropped.
+        abandoned_->store(true);
+        qWarning(
+            "Box store: a flush to the device did not end in %lld ms; it is left to end with the process",
+            static_cast<long long>(exitWait_.count()));
+    }
 }
 
 void FlushWorker::run(Job job, Done done) {

@@ -32,6 +32,11 @@ public:
     FlushWorker& operator=(const FlushWorker&) = delete;
 
     void run(Job job, Done done);
+    // Ends the thread as the destructor does (the running job waited for up
+    // to exitWait, queued ones dropped) and keeps the worker: jobs given
+    // later never run. The end of the application calls it, so that no
+    // thread of the store runs on while the process ends.
+    void stop();
 
     static constexpr std::chrono::milliseconds kExitWait{3000};
 
@@ -43,4 +48,5 @@ private:
     // Set when the worker ends without its running job: that job's answer
     // is never handed back.
     std::shared_ptr<std::atomic<bool>> abandoned_;
+    bool stopped_ = false;
 };

@@ -139,14 +139,15 @@ void BulkHeapGrowth::backGrowth() {
         return;
     }
     // The heap grew (by a step at least): its new pages are backed now, in one
-    // call. Pages the records already use are skipped by the system. Large
-    // pages are asked for first; where the system has none the advice
-    // changes nothing.
+    // call. Pages the records already use are skipped by the system. Small
+    // pages: a large one must be found whole and zeroed whole, which on a
+    // busy machine took several times as long as the small pages it stands
+    // for (a 100,000-item catalogue read in two to four seconds of processor
+    // time instead of one).
     const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
     const quintptr from = (backed + page - 1) & ~(page - 1);
     if (end > from) {
         void* at = reinterpret_cast<void*>(from);
-        madvise(at, end - from, MADV_HUGEPAGE);
         if (madvise(at, end - from, MADV_POPULATE_WRITE) != 0) {
             gBackedEnd = 0;
             return;

@@ -33,10 +33,9 @@ void releaseFreedMemory();
 // allocator's heap grows by kStepBytes at a time, and each growth is backed
 // by the system in one call when noticed (noticeGrowth, called between
 // records) instead of one page fault per page as the records are built. The
-// growth is given large pages where the system has them: on a virtual
-// machine the first write to each small page of fresh memory costs tens of
-// microseconds even once the system has backed it, a large page that once
-// for 512 of them. What is not used is given back after it, as before.
+// pages are the system's small ones: large pages, each found and zeroed
+// whole, made a bulk read several times slower on a busy machine. What is
+// not used is given back after it, as before.
 // Reads may overlap (nested, or on several threads): each one's notices back
 // whatever the heap grew by since the last. Where the platform has no such
 // calls it does nothing.

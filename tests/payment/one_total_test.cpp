@@ -10,6 +10,7 @@
 #include "payment/payment_fixture.h"
 #include "support/printed_amounts.h"
 
+#include "common/crenn/offline_upload.h"
 #include "common/models/account_setup_model.h"
 #include "modules/printer/receipt/T2/receipt_template2.h"
 #include "modules/printer/receipt/receipt_data.h"
@@ -26,6 +27,11 @@
 #include "modules/sales/models/order_init_request_model.h"
 #include "utils/number_text.h"
 
+#include "routes_sync.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
 namespace {
 
 // A line whose price holds its 15 % VAT, as the demo's menu prices do.
@@ -38,6 +44,23 @@ OrderItems pricedWithVat(const char* itemId, const char* name, const char* price
     l.totalAmount = total;
     l.taxAmount = total - total / 1.15;
     return l;
+}
+
+// The number a strip prints in the row that holds the label; -1 without one.
+double printedNumber(const ReceiptStrip& strip, const QString& label) {
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    for (const ReceiptRow& row : strip.rows) {
+        bool labelled = false;
+        std::optional<double> value;
+        for (const ReceiptCell& cell : row.cells)
+            for (const ReceiptText& line : cell.lines) {
+                const QString text = line.text.trimmed();
+                if (text == label) labelled = true;
+                else if (!value && number.match(text).hasMatch()) value = text.toDouble();
+            }
+        if (labelled && value) return *value;
+    }
+    return -1;
 }
 
 QStringList refusals(const RecordingFeedback& feedback) {
@@ -165,7 +188,8 @@ protected:
     }
 
     // Every receipt layout's amounts add up to its net amount, the charge.
-    void checkReceipts(const QString& charged) {
+    // invoiceList: the receipt reprinted from the invoice list.
+    void checkReceipts(const QString& charged, bool invoiceList = false) {
         QStringList allowances;
         for (const OrderSundries& s : sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>()))
             if (s.billSundry && s.billSundry->sundryType == QLatin1String("S"))
@@ -173,7 +197,7 @@ protected:
         for (const PrintLayout& l : kLayouts) {
             SCOPED_TRACE(std::to_string(l.printTemplate) + " " + l.language);
             setLayout(l);
-            const ReceiptData data = ReceiptData::read(false, false);
+            const ReceiptData data = ReceiptData::read(false, invoiceList);
             const QLatin1String language(l.language);
             const ReceiptStrip strip = l.printTemplate == 2       ? receiptTemplate2AmountSectionRows(data, 370)
                                        : language == QLatin1String("EN") ? amountSectionWindowsEnRows(data, 370)
@@ -185,6 +209,17 @@ protected:
         }
     }
 
+    // Refunds are paid from the merchant's cash refund account.
+    void refundInCash() {
+        AccountSetupModel accounts;
+        BankAccount cash;
+        cash.accountCode = QStringLiteral("ACC-CASH");
+        cash.accountName = QStringLiteral("Cash refunds");
+        accounts.posSalesReturnCashAccount = cash;
+        sales->accountSetupResponse.data = accounts;
+        sales->returnCaptureDelayMs = 0;
+    }
+
     void setLayout(const PrintLayout& l) {
         if (!auth->merchantDetailsModel.setting) auth->merchantDetailsModel.setting = Setting();
         auth->merchantDetailsModel.setting->posPrintTemplate = l.printTemplate;
@@ -194,13 +229,7 @@ protected:
     // The paid order is loaded for return and one plate comes back in cash:
     // the backend books the refund, and every credit note layout adds up to it.
     void returnOnePlate(const TotalCase& c, const QString& orderId) {
-        AccountSetupModel accounts;
-        BankAccount cash;
-        cash.accountCode = QStringLiteral("ACC-CASH");
-        cash.accountName = QStringLiteral("Cash refunds");
-        accounts.posSalesReturnCashAccount = cash;
-        sales->accountSetupResponse.data = accounts;
-        sales->returnCaptureDelayMs = 0;
+        refundInCash();
         runTask(sales->fetchOrderDetailsLite(orderId, true));
         ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
         const QList<OrderItems>& lines = *sales->orderResponse.data->orderItemList;
@@ -218,6 +247,31 @@ protected:
         EXPECT_EQ(refund, QString::fromLatin1(c.refund));
         ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount);
         EXPECT_EQ(fmt2(*sales->returnResponse.data->totalAmount), refund);
+        ASSERT_NO_FATAL_FAILURE(
+            checkCreditNotes(refund, c.staffPercent > 0 || c.panelDiscount > 0 || *c.promo || *c.coupon));
+
+        // The rest of the order comes back too: the two refunds together are
+        // exactly what was charged, to the halala.
+        runTask(sales->fetchOrderDetailsLite(orderId, true));
+        ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
+        const QList<OrderItems>& rest = *sales->orderResponse.data->orderItemList;
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            if (rest[i].itemId != QLatin1String("1001")) {
+                sales->toggleReturnLine(int(i));
+                sales->setReturnQuantity(int(i), rest[i].purchaseCount.value_or(QStringLiteral("1")));
+            }
+        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+        const auto all = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
+        ASSERT_EQ(all.size(), posts.size() + 1) << refusals(feedback).join("; ").toStdString();
+        const Json rest_ = Json::parse(all.last().body.toStdString());
+        EXPECT_EQ(qRound64(rest_["taxInclusiveAmount"].get<double>() * 100) + qRound64(booked["taxInclusiveAmount"].get<double>() * 100),
+                  qRound64(QString::fromLatin1(c.due).toDouble() * 100));
+    }
+
+    // Every credit note layout of the return just saved adds up to the
+    // refund; adjusted: something was taken off the order, which goes back
+    // as a Discount allowance.
+    void checkCreditNotes(const QString& refund, bool adjusted) {
         QStringList charges, chargesAr;
         for (const OrderSundries& s : sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>()))
             if (s.billSundry && s.billSundry->sundryType == QLatin1String("A")) {
@@ -232,7 +286,7 @@ protected:
                 allowances << s.billSundryName.value_or(QString());
                 allowancesAr << s.billSundryNameAr.value_or(s.billSundryName.value_or(QString()));
             }
-        if (c.staffPercent > 0 || c.panelDiscount > 0 || *c.promo || *c.coupon) {
+        if (adjusted) {
             allowances << QStringLiteral("Discount");
             allowancesAr << QString::fromUtf8("مبلغ الخصم");
         }
@@ -253,23 +307,6 @@ protected:
                 note, arabicOnly ? printed::CreditNoteLabels::arabic() : printed::CreditNoteLabels::english(),
                 arabicOnly ? chargesAr : charges, arabicOnly ? allowancesAr : allowances, refund);
         }
-
-        // The rest of the order comes back too: the two refunds together are
-        // exactly what was charged, to the halala.
-        runTask(sales->fetchOrderDetailsLite(orderId, true));
-        ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
-        const QList<OrderItems>& rest = *sales->orderResponse.data->orderItemList;
-        for (qsizetype i = 0; i < rest.size(); ++i)
-            if (rest[i].itemId != QLatin1String("1001")) {
-                sales->toggleReturnLine(int(i));
-                sales->setReturnQuantity(int(i), rest[i].purchaseCount.value_or(QStringLiteral("1")));
-            }
-        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
-        const auto all = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
-        ASSERT_EQ(all.size(), posts.size() + 1) << refusals(feedback).join("; ").toStdString();
-        const Json rest_ = Json::parse(all.last().body.toStdString());
-        EXPECT_EQ(qRound64(rest_["taxInclusiveAmount"].get<double>() * 100) + qRound64(booked["taxInclusiveAmount"].get<double>() * 100),
-                  qRound64(QString::fromLatin1(c.due).toDouble() * 100));
     }
 
     void adjust(const TotalCase& c) {
@@ -377,10 +414,161 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
             }
         EXPECT_TRUE(listed);
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due)));
-        if (c.refund) ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, *order.orderId));
+        // Reprinted from the invoice list, the receipt adds up to what was
+        // charged as well.
+        const QString orderId = *order.orderId;
+        runTask(sales->pendingItemClick(orderId, true));
+        ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId == orderId);
+        ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due), true));
+        if (c.refund) ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId));
         Registry::instance().remove<PaymentController>();
         payment = nullptr;
     }
+}
+
+// An order taken offline and paid with an amount off in the payment panel:
+// what the till charged is what its own QR names, what a reprint from the
+// invoice list prints and received, what the invoice list lists, what its
+// returns refund in all (one plate first, then the rest, each credit note
+// adding up to its refund) and what the upload tells the backend it was paid.
+TEST_F(OneTotalTest, AnOfflineOrderPaidWithADiscountIsReprintedRefundedAndUploadedAsCharged) {
+    billServiceCharge();
+    runTask(sales->fetchBillSundryList());
+    ASSERT_FALSE(sales->billSundries.isEmpty());
+    common->isOnline = false;
+    common->clock = [] { return QDateTime::currentDateTime(); };
+    sales->selectedOrderType = QStringLiteral("take_out_label");
+    // Two plates, so that one comes back first and the other with the juice.
+    sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "2") << pricedWithVat("2001", "Juice", "12", "1");
+    sales->calculateTotalnew();
+    runTask(sales->intOrder(
+        [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
+    ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId);
+    ASSERT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));
+    const QString invoice = *sales->orderResponse.data->displayOrderId;
+    const double payable = sales->orderResponse.data->totalPayableAmt.value_or(0);
+    sales->orderRequest.orderStatus = "PAYORDER";
+    payment = new RecordingPayment();
+    ASSERT_EQ(Registry::instance().put<PaymentController>(payment), payment);
+    runTask(payment->paymentinitialisation());
+    QCoreApplication::processEvents();
+    payment->selectedPaymentType = QStringLiteral("cash_label");
+    PaymentRequestModel& r = payment->paymentRequest;
+    r.amountToBeCollected = sales->orderResponse.data->totalDisplayAmt;
+    sales->calculateDiscount(QStringLiteral("AM"), 5);
+    const QString due = fmt2(r.amountToBeCollected.value_or(-1));
+    const QString vat = fmt2(vatDue(*sales->orderResponse.data));
+    ASSERT_LT(due.toDouble(), payable);
+    r.amountReceived = 100.0;
+    runTask(payment->payInit());
+    ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
+    const auto qr = qrFields(*payment->paymentResponse.data->zakQrStr);
+    EXPECT_EQ(qr.value(4), due);
+    EXPECT_EQ(qr.value(5), vat);
+    ASSERT_NO_FATAL_FAILURE(checkReceipts(due));
+
+    // The invoice list lists the order at what was charged, and its reprint
+    // prints that amount as its net amount, as paid and as received, with
+    // no balance left.
+    runTask(sales->generateInvoiceListOffline());
+    bool listed = false;
+    for (const InvoiceListModel& row : sales->invoices)
+        if (row.orderNo == invoice) {
+            listed = true;
+            EXPECT_EQ(fmt2(row.payableAmount.value_or(-1)), due);
+        }
+    EXPECT_TRUE(listed);
+    runTask(sales->pendingItemClick(invoice, true));
+    ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
+    ASSERT_NO_FATAL_FAILURE(checkReceipts(due, true));
+    for (const PrintLayout& l : kLayouts) {
+        SCOPED_TRACE(std::string("reprint payment ") + std::to_string(l.printTemplate) + " " + l.language);
+        setLayout(l);
+        const ReceiptData data = ReceiptData::read(false, true);
+        const bool arabic = QLatin1String(l.language) == QLatin1String("AR");
+        const ReceiptStrip strip = l.printTemplate == 2
+                                       ? receiptTemplate2PaymentSectionRows(data, 370)
+                                       : (QLatin1String(l.language) == QLatin1String("EN")
+                                              ? paymentSectionReceiptRows(data, 370)
+                                              : paymentSectionArabicRows(data, 370));
+        SCOPED_TRACE(strip.texts().join(QLatin1Char('\n')).toStdString());
+        // The English template-1 strip prints plain numbers after labels with a colon.
+        const bool plainEnglish = l.printTemplate == 1 && QLatin1String(l.language) == QLatin1String("EN");
+        const QString received = plainEnglish ? QStringLiteral("Received Total:")
+                                 : arabic     ? QString::fromUtf8("إجمالي المدفوع")
+                                              : QStringLiteral("Received Total");
+        const QString balance = plainEnglish ? QStringLiteral("Balance:")
+                                : arabic     ? QString::fromUtf8("الرصيد")
+                                             : QStringLiteral("Balance");
+        EXPECT_EQ(fmt2(printedNumber(strip, received)), due);
+        EXPECT_EQ(fmt2(printedNumber(strip, balance)), "0.00");
+    }
+
+    // One plate comes back; the till goes online and uploads what it holds;
+    // offline again, the other plate comes back with the juice. Each credit
+    // note adds up to its refund, and the two refunds are what was charged.
+    refundInCash();
+    QTemporaryDir folders;
+    OfflineUploadSettings& upload = offlineUploadSettings(*common);
+    upload.supportFolder = [&] { return folders.filePath(QStringLiteral("support")); };
+    upload.documentsFolder = [&] { return folders.path(); };
+    upload.fallbackDelay = std::chrono::milliseconds(10);
+    const auto sync = [&] {
+        common->isOnline = true;
+        // Two returns of one invoice go in two uploads, one after the other.
+        for (int press = 0; press < 3; ++press) {
+            common->isSyncing = false;
+            runTask(common->generateJsonforTble());
+            runTask(generateSyncJson(*common));
+        }
+        common->isOnline = false;
+    };
+    qint64 refunded = 0;
+    for (const bool rest : {false, true}) {
+        SCOPED_TRACE(rest ? "the rest, after the upload" : "one plate");
+        ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(invoice, false)));
+        const QList<OrderItems>& lines = *sales->orderResponse.data->orderItemList;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const bool plate = lines[i].itemName == QLatin1String("Grill plate");
+            if (!rest && !plate) continue;
+            sales->toggleReturnLine(int(i));
+            sales->setReturnQuantity(int(i), QStringLiteral("1"));
+        }
+        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+        ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount)
+            << refusals(feedback).join("; ").toStdString();
+        const QString refund = fmt2(*sales->returnResponse.data->totalAmount);
+        ASSERT_NO_FATAL_FAILURE(checkCreditNotes(refund, true));
+        refunded += qRound64(refund.toDouble() * 100);
+        sync();
+        // The synced payment's own record is gone: the stored order tells
+        // what it was charged.
+        if (!rest) EXPECT_TRUE(stored<PaymentRequestModel>("pay-init-box" + auth->userId).isEmpty());
+    }
+    EXPECT_EQ(refunded, qRound64(due.toDouble() * 100));
+
+    // The upload told the backend the order was paid what was charged, with
+    // the VAT of its QR, and refunded no more.
+    const auto uploads = backend->requestsTo(QStringLiteral("sync/v1/offline/init"));
+    ASSERT_FALSE(uploads.isEmpty());
+    const Json& invoices = backend->state()["paidInvoices"];
+    bool booked = false;
+    for (const Json& paid : invoices)
+        if (paid["displayOrderId"] == invoice.toStdString()) {
+            booked = true;
+            EXPECT_EQ(fmt2(paid["total"].get<double>()), due);
+            EXPECT_EQ(fmt2(paid["vat"].get<double>()), vat);
+        }
+    EXPECT_TRUE(booked);
+    qint64 uploadedRefunds = 0;
+    for (const auto& upload : uploads)
+        for (const auto& part : sync_double::parseForm(upload))
+            if (part.fileName == QLatin1String("returns.json"))
+                for (const Json& ret : Json::parse(part.content.toStdString()))
+                    uploadedRefunds += qRound64(ret["taxInclusiveAmount"].get<double>() * 100);
+    EXPECT_EQ(uploadedRefunds, refunded);
+    Registry::instance().remove<PaymentController>();
+    payment = nullptr;
 }
 
 } // namespace

@@ -176,6 +176,9 @@ TEST_F(PaymentTest, TheRequestCarriesTheLinesSundriesAndTaxSummariesOfTheOrder) 
     order.orderSundries = QList<OrderSundries>{sundry("Discount", "S", 11.5, TaxCategory{15.0, QString("I")}),
                                                sundry("Service", "A", 5.0, std::nullopt),
                                                sundry("Other", "X", 7.0, std::nullopt)};
+    // The e-invoice's totals are what is charged: 460 holding the
+    // summaries' 60 of VAT.
+    payment->paymentRequest.amountToBeCollected = 460.0;
     runTask(payment->payInit());
 
     const Json body = lastBody(kPayPath);

@@ -122,9 +122,11 @@ protected:
     }
 
     // Stores an order record in the user's order box, as the offline builder does.
-    void storeOrder(const QString& displayId, bool paid, const QString& type = QStringLiteral("PFS")) {
+    void storeOrder(const QString& displayId, bool paid, const QString& type = QStringLiteral("PFS"),
+                    std::optional<double> collected = std::nullopt) {
         OrderInitResponseModel o = order(displayId, type);
         o.paymentComplete = paid;
+        if (collected) o.netCollectedAmt = *collected;
         auto box = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + kUser));
         runTask(box->add(o));
     }
@@ -419,6 +421,8 @@ TEST_F(SalesListsTest, OpeningAStoredOrderOffline) {
     storeOrder(QStringLiteral("OFF-1"), false, QStringLiteral("EFR"));
     storeOrder(QStringLiteral("OFF-2"), false, QStringLiteral("HDL"));
     storeOrder(QStringLiteral("OFF-3"), true, QStringLiteral("PFS"));
+    // Paid with 19.50 collected: the promo and the discount came off.
+    storeOrder(QStringLiteral("OFF-4"), true, QStringLiteral("PFS"), 19.5);
     common->isOnline = false;
 
     struct Case {
@@ -433,6 +437,7 @@ TEST_F(SalesListsTest, OpeningAStoredOrderOffline) {
         {"OFF-2", false, std::nullopt, "delivery_label", "Fast Wheels", "عجلات", true},
         // A completed order takes its own type's label, whatever the row says.
         {"OFF-3", true, QStringLiteral("EFR"), "take_out_label", "", "", false},
+        {"OFF-4", true, std::nullopt, "take_out_label", "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
@@ -442,9 +447,11 @@ TEST_F(SalesListsTest, OpeningAStoredOrderOffline) {
         ASSERT_TRUE(sales->orderResponse.data);
         const OrderInitResponseModel& open = *sales->orderResponse.data;
         EXPECT_EQ(open.displayOrderId, c.id);
-        EXPECT_EQ(open.promoAmount, 0.0);
-        EXPECT_EQ(open.totalDiscountAmt, 0.0);
-        EXPECT_EQ(open.subTotal, 20.0);
+        // An open order is opened without the promo and the discount, to
+        // be taken off again when it is paid; a paid order keeps them.
+        EXPECT_EQ(open.promoAmount, c.completed ? 2.0 : 0.0);
+        EXPECT_EQ(open.totalDiscountAmt, c.completed ? 1.0 : 0.0);
+        EXPECT_EQ(open.subTotal, c.completed ? 17.0 : 20.0);
         EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
         EXPECT_EQ(sales->selectedOrderType, "pending_label");
         EXPECT_EQ(sales->pendingTabLabel, c.tab);
@@ -452,7 +459,9 @@ TEST_F(SalesListsTest, OpeningAStoredOrderOffline) {
         EXPECT_TRUE(sales->orderSaved);
         EXPECT_EQ(sales->isCompletedOrder, c.completed);
         EXPECT_EQ(notesFlags(sales->cartItems), "NYY");
-        EXPECT_EQ(sales->orderRequest.amount, 23.0);
+        // A paid order's amount is what was collected for it, when its
+        // record tells.
+        EXPECT_EQ(sales->orderRequest.amount, c.id == "OFF-4" ? 19.5 : 23.0);
         EXPECT_EQ(sales->orderRequest.tableName.value_or("-"), c.tableName);
         EXPECT_EQ(sales->orderRequest.tableNameArabic.value_or(""), c.tableNameAr);
         EXPECT_EQ(sales->receiptCapturePending, c.capture);
@@ -462,7 +471,7 @@ TEST_F(SalesListsTest, OpeningAStoredOrderOffline) {
     EXPECT_TRUE(sales->liteAsked.isEmpty());
     EXPECT_TRUE(backend->requests().isEmpty());
     // Each opened order's receipt is captured once, for a reprint.
-    EXPECT_EQ(sales->hooks, QStringList({"print", "print", "print"}));
+    EXPECT_EQ(sales->hooks, QStringList({"print", "print", "print", "print"}));
 }
 
 TEST_F(SalesListsTest, OfflineOpenLooksInThePendingBoxThenGivesUp) {

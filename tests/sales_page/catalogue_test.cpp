@@ -564,3 +564,51 @@ TEST_F(SalesPageTest, AScanWhileADialogCoversTheCatalogueIsNotAddedBeneathIt) {
     scanOnWindow(QStringLiteral("6281003"));
     ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
 }
+
+// A large catalogue right after its sign-in: the first search finds an entry
+// by its English and its Arabic name, a tap on the drawn page adds the tapped
+// item and unit, and a catalogue loaded after it is searched on its own.
+TEST_F(SalesPageTest, ALargeCatalogueIsSearchedAndTappedRightAfterItsPageIsDrawn) {
+    // Every grown item has two units. The last one has names of its own.
+    const int items = 2600;
+    growCatalogueFirstGroup(*backend, items);
+    TestBackend::Json& last = backend->state()["sales_masters"]["groups"][0]["itemList"].back();
+    last["itemName"] = "Zaatar Manakish";
+    last["globalInventoryItemMaster"]["itemName"] = "مناقيش زعتر";
+    const auto found = [this](const QString& text) {
+        sales->searchItems(text);
+        QStringList names;
+        for (qsizetype i = 0; i < sales->searchResults.size(); ++i)
+            names << sales->searchResults.at(i).searchName.value_or("?");
+        return names;
+    };
+    const QStringList zaatar = {"Zaatar Manakish Half", "Zaatar Manakish Plate"};
+
+    loadCatalogue();
+    EXPECT_EQ(found("zaatar"), zaatar);
+    useLanguage("ar_SA");
+    EXPECT_EQ(found(QString::fromUtf8("مناقيش")), zaatar);
+    useLanguage("en_EN");
+    EXPECT_GT(sales->restaurantItems.size(), 2 * items);
+
+    // Loaded again, the page is tapped at once.
+    sales->clearCatalogue();
+    loadCatalogue();
+    auto* view = show<SalesProductView>();
+    ASSERT_TRUE(view->currentPage());
+    EXPECT_EQ(tileTexts(view->currentPage()).value(4), "GROWN 2 | Half | 15.50");
+    tapTile(view->currentPage(), 4);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+    EXPECT_EQ(sales->cartItems[0].itemName.value_or(""), "Grown 2");
+    EXPECT_EQ(sales->cartItems[0].itemPrice.value_or(""), "15.5");
+
+    // The next catalogue's list and search are its own.
+    sales->clearCatalogue();
+    EXPECT_TRUE(sales->restaurantItems.isEmpty());
+    TestBackend::Json& grown = backend->state()["sales_masters"]["groups"][0]["itemList"];
+    grown.erase(grown.begin() + 3, grown.end());
+    grown[2]["itemName"] = "Zaatar Pie";
+    loadCatalogue();
+    EXPECT_EQ(sales->restaurantItems.size(), 7);
+    EXPECT_EQ(found("zaatar"), (QStringList{"Zaatar Pie Half", "Zaatar Pie Plate"}));
+}

@@ -487,4 +487,102 @@ TEST_F(SalesReturnsTest, AReturnedLinesAddOnsAreRefundedAndEveryCreditNoteAddsUp
     }
 }
 
+// A line of several units returned a unit at a time refunds, VAT and all,
+// what returning it whole refunds: each return is reckoned on everything
+// returned of the line so far, never rounded unit by unit.
+TEST_F(SalesReturnsTest, ALineReturnedAUnitAtATimeRefundsWhatItWouldWhole) {
+    common->isOnline = false;
+    struct Case {
+        const char* what;
+        const char* price;
+        int count;
+        const char* taxType;
+    } cases[] = {
+        // 0.255 of VAT a unit: 0.26 each, 0.51 on the line.
+        {"VAT on top", "1.70", 2, "E"},
+        // 8.70 and 1.30 a unit, 26.09 and 3.91 on the line.
+        {"VAT inside", "10", 3, "I"},
+        {"VAT inside, seven units", "3.33", 7, "I"},
+    };
+    int invoiceNumber = 0;
+    // A paid invoice of the line alone, made offline; its display id.
+    const auto storeInvoice = [&](const Case& c) {
+        const QString id = kOfflineInvoice.left(18) + QString::number(100 + ++invoiceNumber);
+        OrderItems line = storedLine(QString::number(invoiceNumber), QString::fromLatin1(c.price),
+                                     QString::number(c.count));
+        line.taxDetails->first().taxType = QString::fromLatin1(c.taxType);
+        OrderInitResponseModel o;
+        o.orderId = id;
+        o.displayOrderId = id;
+        o.isOnlineOrder = false;
+        o.paymentStatus = QStringLiteral("P");
+        o.addDate = QStringLiteral("2024-05-12 12:00:00");
+        o.orderItemList = QList<OrderItems>{line};
+        auto box = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + kUser));
+        runTask(box->add(o));
+        return id;
+    };
+    // The taxable amount, the VAT and the refund, in halalas, of a return.
+    struct Refund {
+        qint64 taxable = 0, vat = 0, total = 0;
+        bool operator==(const Refund&) const = default;
+    };
+    const auto returnUnits = [&](const QString& id, int units) {
+        EXPECT_TRUE(runTask(sales->findReturnInvoiceOffline(id)));
+        tick(0, QString::number(units));
+        runTask(sales->saveRefund(false, QStringLiteral("Spilled")));
+        EXPECT_TRUE(failedToasts().isEmpty()) << failedToasts().join(';').toStdString();
+        const ReturnRequestModel& r = sales->returnRequest;
+        return Refund{qRound64(r.totalTaxableAmt.value_or(0) * 100), qRound64(r.totalTax.value_or(0) * 100),
+                      qRound64(r.totalPayableAmt.value_or(0) * 100)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Refund whole = returnUnits(storeInvoice(c), c.count);
+        const QString id = storeInvoice(c);
+        Refund steps;
+        for (int unit = 0; unit < c.count; ++unit) {
+            const Refund one = returnUnits(id, 1);
+            steps.taxable += one.taxable;
+            steps.vat += one.vat;
+            steps.total += one.total;
+        }
+        EXPECT_EQ(steps.taxable, whole.taxable);
+        EXPECT_EQ(steps.vat, whole.vat);
+        EXPECT_EQ(steps.total, whole.total);
+        EXPECT_EQ(whole.taxable + whole.vat, whole.total);
+    }
+}
+
+// An order paid offline before its stored copy kept what it was charged:
+// while its payment's record waits for the upload, that record tells, and
+// returning the whole order refunds what was charged, not its price.
+TEST_F(SalesReturnsTest, OfflineAnOlderPaidInvoiceIsRefundedWhatItsPaymentRecordCharged) {
+    storeOfflineInvoice();
+    {
+        auto box = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + kUser));
+        OrderInitResponseModel o = box->values().front();
+        o.totalPayableAmt = 57.5; // 3 x 11.50 and 23.00, VAT inside
+        o.netCollectedAmt = 0.0;  // as an offline order was stored before
+        runTask(box->put(box->keys().front(), o));
+    }
+    PaymentRequestModel paid;
+    paid.txnRefNo = kOfflineInvoice;
+    paid.displayOrderId = kOfflineInvoice;
+    paid.amountToBeCollected = 50.0; // 7.50 was taken off in the payment panel
+    paid.totalDiscountAmt = QStringLiteral("7.5");
+    auto payments = runTask(Crenn().openBox<PaymentRequestModel>(QStringLiteral("pay-init-box") + kUser));
+    runTask(payments->add(paid));
+    common->isOnline = false;
+
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+    tick(0, QStringLiteral("3"));
+    tick(1, QStringLiteral("1"));
+    runTask(sales->saveRefund(false, QStringLiteral("Spilled")));
+    ASSERT_TRUE(failedToasts().isEmpty()) << failedToasts().join(';').toStdString();
+    EXPECT_EQ(sales->returnRequest.totalPayableAmt, 50.0);
+    // The stored order itself is left as it was.
+    EXPECT_EQ(storedInvoice().netCollectedAmt, BJson(0.0));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "common/components/common_loading.h"
 #include "common/components/common_time_component.h"
 #include "common/components/network_image_cache.h"
+#include "common/components/rebuild_region.h"
 #include "common/components/text_view.h"
 #include "common/components/yes_no_alert.h"
 #include "common/screens/empty_screen.h"
@@ -46,6 +47,32 @@ TEST_F(ViewsTest, NoInternetRetriesWhatFailedOncePerTap) {
     EXPECT_EQ(retries, 2);
     NoInternetScreen failed([] {}, QString("No Data Found"));
     EXPECT_EQ(failed.message()->text(), "No Data Found");
+}
+
+// A screen region rebuilt inside another: one update rebuilds the outer one
+// first, and the inner region of the content it threw away must not build
+// again, or what the inner build hands out (a receipt strip's capture) points
+// into a tree deleted a turn later while the live tree's copy is forgotten.
+TEST_F(ViewsTest, ARegionInsideThrownAwayContentLeavesTheLiveTreeWhatItBuilt) {
+    Controller controller;
+    QPointer<QWidget> handedOut;
+    const QStringList tags{QStringLiteral("cart-update")};
+    RebuildRegion outer(&controller, tags, [&]() -> QWidget* {
+        auto* box = new QWidget();
+        auto* column = new QVBoxLayout(box);
+        column->addWidget(new RebuildRegion(&controller, tags, [&]() -> QWidget* {
+            auto* strip = new QWidget();
+            handedOut = strip;
+            return strip;
+        }));
+        return box;
+    });
+    for (int update = 0; update < 2; ++update) {
+        controller.update(tags);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(handedOut.isNull()) << "update " << update;
+        EXPECT_TRUE(outer.content()->isAncestorOf(handedOut)) << "update " << update;
+    }
 }
 
 TEST_F(ViewsTest, KeysOnceWithoutArabicHaveIt) {

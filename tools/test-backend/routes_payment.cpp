@@ -45,6 +45,8 @@ QByteArray tlvField(int tag, const std::string& value) {
 struct Adjustments {
     double amount = 0.0;
     double percent = 0.0;
+    double promo = 0.0;  // the promo code's part of amount
+    double coupon = 0.0; // the coupon's part of amount
 };
 
 void adjust(Adjustments& a, const Json& calcType, double value, double maximum, double orderAmount) {
@@ -79,13 +81,19 @@ Adjustments adjustmentsOf(TestBackend& backend, const Json& order, const Json& b
     if (const double discount = real(member(body, "totalDiscountAmt")); discount > 0.0)
         adjust(a, Json("AM"), discount, 0.0, orderAmount);
     const Json promo = loyaltyMaster(backend, "promos", "promoId", member(body, "promoId"));
-    if (promo.is_object())
+    if (promo.is_object()) {
+        const double before = a.amount;
         adjust(a, member(promo, "promoCalcType"), real(member(promo, "promoValue")), real(member(promo, "maxOfferAmount")),
                orderAmount);
+        a.promo = a.amount - before;
+    }
     const Json coupon = loyaltyMaster(backend, "coupons", "couponId", member(body, "couponId"));
-    if (coupon.is_object())
+    if (coupon.is_object()) {
+        const double before = a.amount;
         adjust(a, member(coupon, "couponCalcType"), real(member(coupon, "couponValue")),
                real(member(coupon, "maxCouponAmount")), orderAmount);
+        a.coupon = a.amount - before;
+    }
     return a;
 }
 
@@ -210,7 +218,8 @@ QByteArray invoicePage(const Json& invoice) {
 }
 
 // The order is paid; with its invoice, what was charged for it (the invoice
-// list shows it) and the cashier's discount.
+// list shows it), the cashier's discount and the promo code's and coupon's
+// amounts (its details show them).
 void markPaid(TestBackend& backend, const Json& orderId, const Json& invoice = Json(),
               const Json& body = Json()) {
     Json& orders = backend.state()["orders"];
@@ -222,6 +231,9 @@ void markPaid(TestBackend& backend, const Json& orderId, const Json& invoice = J
         order["netCollectedAmt"] = real(member(invoice, "total"));
         if (const double discount = real(member(body, "totalDiscountAmt")); discount > 0.0)
             order["totalDiscountAmt"] = discount;
+        const Adjustments off = adjustmentsOf(backend, order, body);
+        if (off.promo > 0.0) order["promoAmount"] = off.promo;
+        if (off.coupon > 0.0) order["couponAmount"] = off.coupon;
     }
 }
 

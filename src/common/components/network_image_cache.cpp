@@ -1,6 +1,7 @@
 #include "common/components/network_image_cache.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -9,11 +10,14 @@
 #include <qcoronetworkreply.h>
 
 NetworkImageCache& NetworkImageCache::instance() {
-    static NetworkImageCache* cache = new NetworkImageCache();
+    // Owned by the application: the network thread of its manager ends with
+    // the application instead of running on while the process ends.
+    static QPointer<NetworkImageCache> cache;
+    if (!cache) cache = new NetworkImageCache(QCoreApplication::instance());
     return *cache;
 }
 
-NetworkImageCache::NetworkImageCache() {
+NetworkImageCache::NetworkImageCache(QObject* parent) : QObject(parent) {
     manager_ = new QNetworkAccessManager(this);
     disk_ = new QNetworkDiskCache(this);
     disk_->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images"));

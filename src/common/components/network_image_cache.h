@@ -36,7 +36,7 @@ public:
     int networkFetches() const { return fetches_; }
 
 private:
-    NetworkImageCache();
+    explicit NetworkImageCache(QObject* parent);
     QCoro::Task<QImage> fetch(QUrl url, bool useCache, bool upright = false);
 
     QNetworkAccessManager* manager_;

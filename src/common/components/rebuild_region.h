@@ -20,10 +20,16 @@ public:
         rebuild();
     }
     void rebuild() {
+        // A region inside a content thrown away in this turn still hears
+        // its tags until that content is deleted: built again there, it
+        // would take over what the live screen holds (a receipt strip's
+        // capture) and lose it with the old content a turn later.
+        if (insideThrownAway()) return;
         if (content_) {
             // Hidden at once; deleted later, as the tap that asked for the
             // rebuild may still be running inside it.
             content_->hide();
+            content_->setProperty(kThrownAway, true);
             layout()->removeWidget(content_);
             content_->deleteLater();
         }
@@ -41,6 +47,12 @@ public:
     void setShowAtOnce(bool atOnce) { showAtOnce_ = atOnce; }
 
 private:
+    static constexpr const char* kThrownAway = "rebuildRegionThrownAway";
+    bool insideThrownAway() const {
+        for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (w->property(kThrownAway).toBool()) return true;
+        return false;
+    }
     bool showAtOnce_ = false;
     std::function<QWidget*()> build_;
     QPointer<QWidget> content_;

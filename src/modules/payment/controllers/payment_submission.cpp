@@ -8,6 +8,7 @@
 #include "common/controllers/language_controller.h"
 #include "common/crenn/sales_boxes.h"
 #include "common/crenn/store_feedback.h"
+#include "common/models/order_money.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
@@ -131,16 +132,19 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     r.orderItemList = lines;
 
     r.lineExtensionAmount = order.totalTaxableAmt;
-    double taxable = 0.0, tax = 0.0;
-    for (const TaxDetails& t : taxes) {
-        taxable += t.totalTaxableAmount.value_or(0.0);
-        tax += t.displayTaxAmount;
-    }
-    r.taxExclusiveAmount = taxable;
-    r.totalTaxableAmount = taxable;
-    r.totalTaxAmount = tax;
-    r.totalTax = tax;
-    r.taxInclusiveAmount = taxable + tax;
+    // The e-invoice's totals are what is charged: the amount due holds the
+    // VAT of the tax summaries, and the rest is its taxable amount, the
+    // sundries' part included (the summaries' taxable amounts hold the
+    // lines' alone).
+    double tax = 0.0;
+    for (const TaxDetails& t : taxes) tax += t.displayTaxAmount;
+    const order_money::Halalas vatHeld = order_money::toHalalas(tax);
+    const order_money::Halalas charged = order_money::toHalalas(r.amountToBeCollected.value_or(0.0));
+    r.taxExclusiveAmount = order_money::toAmount(charged - vatHeld);
+    r.totalTaxableAmount = r.taxExclusiveAmount;
+    r.totalTaxAmount = order_money::toAmount(vatHeld);
+    r.totalTax = r.totalTaxAmount;
+    r.taxInclusiveAmount = order_money::toAmount(charged);
 
     QList<AllowancesList> allowances, charges;
     double allowanceTotal = 0.0, chargeTotal = 0.0;
@@ -208,10 +212,43 @@ std::optional<std::pair<CrennKey, OrderInitResponseModel>> storedOrderOf(const B
     return std::nullopt;
 }
 
-// The stored order as a payment leaves it.
-OrderInitResponseModel paidImage(OrderInitResponseModel order) {
+// The stored order as a payment leaves it: paid and, when the payment of it
+// is at hand, with what it was charged and how: the amount collected, the
+// payment's mode and type, and what was taken off while paying with the
+// sundries and amount due it left, as the backend records them with a
+// payment. A return and a reprint read them from the stored copy, also once
+// the payment's own record has left with the upload.
+OrderInitResponseModel paidImage(OrderInitResponseModel order, const PaymentRequestModel* payment = nullptr,
+                                 const std::optional<OrderInitResponseModel>& open = std::nullopt) {
     order.paymentComplete = true;
     order.paymentStatus = QStringLiteral("P");
+    if (!payment || !order.orderId || payment->txnRefNo != order.orderId) return order;
+    const double charged = round2(payment->amountToBeCollected.value_or(0.0));
+    if (!std::isfinite(charged) || charged <= 0.0) return order;
+    order.netCollectedAmt = charged;
+    order.totalDisplayAmt = charged;
+    if (payment->paymentMode) order.paymentMode = payment->paymentMode;
+    if (payment->paymentType) order.paymentType = payment->paymentType;
+    if (open && open->orderId == order.orderId) {
+        order.discountCalcType = open->discountCalcType;
+        order.discountPerc = open->discountPerc;
+        order.totalDiscountAmt = open->totalDiscountAmt;
+        order.discountTax = open->discountTax;
+        order.totalCustomerPointAmt = open->totalCustomerPointAmt;
+        order.customerPointPerc = open->customerPointPerc;
+        order.customerPointTax = open->customerPointTax;
+        order.promoAmount = open->promoAmount;
+        order.promoPerc = open->promoPerc;
+        order.promoTax = open->promoTax;
+        order.promoCode = open->promoCode;
+        order.couponAmount = open->couponAmount;
+        order.couponPerc = open->couponPerc;
+        order.couponTax = open->couponTax;
+        order.couponCode = open->couponCode;
+        order.subTotal = open->subTotal;
+        // A discount lowered the percentage sundries: the ones charged.
+        if (open->orderSundries) order.orderSundries = open->orderSundries;
+    }
     return order;
 }
 
@@ -505,8 +542,10 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
     try {
         QList<SaleStep::ChangedOrder> marked;
         auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(orderBox);
+        const std::optional<OrderInitResponseModel> open = sales ? sales->orderResponse.data : std::nullopt;
         if (const auto found = storedOrderOf(*orders, orderId))
-            marked.append(SaleStep::ChangedOrder{orderBox, found->first, found->second, paidImage(found->second)});
+            marked.append(SaleStep::ChangedOrder{orderBox, found->first, found->second,
+                                                 paidImage(found->second, &paymentRequest, open)});
         QList<SaleStep::Added> added;
         added.append(SaleStep::Added{SaleStep::Family::PaymentResult, SalesBoxes::paymentResults(), orderId});
         added.append(SaleStep::Added{SaleStep::Family::PaymentRequest, requestBox, orderId});
@@ -546,11 +585,15 @@ void PaymentController::refuseSecondPayment(const QString& orderId) {
 QCoro::Task<> PaymentController::updatePaymentStatus(QString txnRefNo) {
     const AuthController* auth = authController ? authController.data() : registered<AuthController>();
     const QString user = auth ? auth->userId : QString();
+    // The payment just taken, read before the box is awaited.
+    const PaymentRequestModel payment = paymentRequest;
+    const std::optional<OrderInitResponseModel> open =
+        salesController ? salesController->orderResponse.data : std::nullopt;
     auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(SalesBoxes::orders(user));
     for (const CrennKey& key : orders->keys()) {
         std::optional<OrderInitResponseModel> order = orders->get(key);
         if (!order || order->orderId != txnRefNo) continue;
-        co_await orders->put(key, paidImage(*order));
+        co_await orders->put(key, paidImage(*order, &payment, open));
         co_return;
     }
 }

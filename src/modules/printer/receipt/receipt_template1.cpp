@@ -495,8 +495,10 @@ PaymentFigures paymentFigures(const ReceiptData& data) {
     return f;
 }
 
+// What the printed order was charged: a discount taken off while paying is
+// not owed as a balance.
 double orderPayable(const ReceiptData& data) {
-    return data.order.totalPayableAmt.value_or(0);
+    return amountCharged(data.order);
 }
 
 double orderCollected(const ReceiptData& data) {

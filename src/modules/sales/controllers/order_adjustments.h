@@ -89,6 +89,12 @@ double finishAdjustments(OrderInitResponseModel& order);
 void applyDisplayTaxes(OrderInitResponseModel& order);
 // The VAT the amount due holds: the sum of the display taxes.
 double vatDue(const OrderInitResponseModel& order);
+// What a paid order was charged: the amount collected for it after every
+// adjustment (its netCollectedAmt, a number or a number text), which the
+// backend records with a payment and the till lays on its stored copy when it
+// takes one; never above the payable amount. The payable amount for an order
+// that is not paid or records no collected amount above 0.
+double amountCharged(const OrderInitResponseModel& order);
 // The taxable amount a cashier is shown beside the amount due: the order's
 // own while nothing is adjusted; after an adjustment, what the amount due
 // leaves beside the shown sundries (allowances taken off) and the shown

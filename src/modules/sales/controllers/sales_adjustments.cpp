@@ -332,6 +332,18 @@ OrderMoneyRows orderMoneyRows(const OrderInitResponseModel& o, double due) {
     return rows;
 }
 
+double amountCharged(const OrderInitResponseModel& o) {
+    const double payable = o.totalPayableAmt.value_or(0.0);
+    const bool paid = o.paymentStatus == QLatin1String("P") || o.paymentComplete.value_or(false);
+    if (!paid) return payable;
+    const Json& c = o.netCollectedAmt;
+    double collected = 0.0;
+    if (c.is_number()) collected = c.get<double>();
+    else if (c.is_string()) collected = QString::fromStdString(c.get<std::string>()).trimmed().toDouble();
+    if (!std::isfinite(collected) || collected <= 0.0) return payable;
+    return std::min(round2(collected), payable);
+}
+
 double adjustedTaxable(const OrderInitResponseModel& o, double due) {
     if (adjustmentsTotal(o) == 0.0) return o.totalTaxableAmt.value_or(0.0);
     double rest = due;

@@ -8,6 +8,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/printer/category/kitchen_sent_lines.h"
+#include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
@@ -34,7 +35,8 @@ template <typename Row> Row rowOf(const OrderInitResponseModel& order) {
     row.orderNo = order.displayOrderId;
     row.deliveryType = order.deliveryType;
     row.addDate = order.addDate;
-    row.payableAmount = order.totalPayableAmt;
+    // A paid order lists what it was charged.
+    row.payableAmount = amountCharged(order);
     row.isSelected = order.isSelected.value_or(false);
     row.tagColor = order.tagColor;
     return row;
@@ -291,6 +293,19 @@ void markNotes(QList<OrderItems>& lines) {
                               (line.additionalNotes && !line.additionalNotes->isEmpty());
 }
 
+bool isPaidOrder(const OrderInitResponseModel& order) {
+    return order.paymentStatus == QLatin1String("P") || order.paymentComplete.value_or(false);
+}
+
+// A paid order as it was charged: when something was taken off while paying,
+// its amount due is what it was charged and its VAT rows the VAT that amount
+// holds, so a reprint's rows add up to the amount charged.
+void showAsCharged(OrderInitResponseModel& order) {
+    if (adjustmentsTotal(order) == 0.0) return;
+    order.totalDisplayAmt = amountCharged(order);
+    applyDisplayTaxes(order);
+}
+
 // The first record of the box whose display order id is orderId.
 QCoro::Task<std::optional<OrderInitResponseModel>> storedOrder(QString boxName, QString orderId) {
     auto box = co_await SalesBoxes::open<OrderInitResponseModel>(boxName);
@@ -303,7 +318,8 @@ QCoro::Task<std::optional<OrderInitResponseModel>> storedOrder(QString boxName, 
 
 void SalesController::copyOrderNamesToRequest() {
     const OrderInitResponseModel order = orderResponse.data.value_or(OrderInitResponseModel());
-    orderRequest.amount = order.totalPayableAmt.value_or(0.0);
+    // A paid order's amount is what it was charged.
+    orderRequest.amount = amountCharged(order);
     if (pendingTabLabel == QLatin1String("eat_in_label")) {
         orderRequest.tableName = order.tableDetails ? order.tableDetails->tableName.value_or(QString()) : QString();
     } else if (pendingTabLabel == QLatin1String("delivery_label") && order.deliveryCompanyDetails) {
@@ -374,9 +390,15 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
             co_return;
         }
         OrderInitResponseModel order = *found;
-        order.promoAmount = 0.0;
-        order.totalDiscountAmt = 0.0;
+        // A paid order keeps what was taken off it: it is shown and
+        // reprinted as it was charged.
+        const bool paid = isPaidOrder(order);
+        if (!paid) {
+            order.promoAmount = 0.0;
+            order.totalDiscountAmt = 0.0;
+        }
         order.subTotal = order.totalOrderAmt.value_or(0.0) - order.promoAmount - order.totalDiscountAmt;
+        if (paid) showAsCharged(order);
         if (order.orderItemList) markNotes(*order.orderItemList);
         orderResponse.data = order;
         orderSaved = true;
@@ -400,6 +422,7 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
     // Online, the lines of the fetched order get their notes flags here.
     OrderInitResponseModel& order = *orderResponse.data;
     if (order.orderItemList) markNotes(*order.orderItemList);
+    if (isPaidOrder(order)) showAsCharged(order);
 
     // The tab label is settled before the names are copied: with the label of
     // an order opened earlier, a take-out order would carry its names.

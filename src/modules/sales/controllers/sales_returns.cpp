@@ -323,8 +323,9 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
 
     QList<Items> items;
     QList<ReturnItemsReq> returnLines;
-    double returnedTaxable = 0.0; // E
-    double returnedTax = 0.0;     // T
+    double returnedTaxable = 0.0; // E, in whole halalas
+    double returnedTax = 0.0;     // T, in whole halalas
+    double rateTaxable = 0.0, rateTax = 0.0; // the same unrounded: their VAT rate
     double invoiceTaxable = 0.0;  // the taxable value of everything bought
     double beforeTaxable = 0.0; // what earlier returns took back of it
     double uptoTaxable = 0.0;   // and with this return
@@ -358,7 +359,23 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         }
         items.append(item);
 
-        const TaxShare share = lineShare(line, unitPrice * q);
+        // The line and its add-ons are reckoned on everything returned of
+        // the line so far less what earlier returns took, so a line returned
+        // in several steps refunds, to the halala, what it would whole.
+        const double upto = std::min(before + now, std::max(bought, 0.0));
+        const auto halalasOf = [](const TaxShare& t) {
+            return order_money::TaxSplit{order_money::toHalalas(t.taxable), order_money::toHalalas(t.tax)};
+        };
+        const auto stepOf = [](const order_money::TaxSplit& to, const order_money::TaxSplit& from) {
+            return order_money::TaxSplit{to.taxable - from.taxable, to.vat - from.vat};
+        };
+        const order_money::TaxSplit lineStep =
+            stepOf(halalasOf(lineShare(line, unitPrice * upto)), halalasOf(lineShare(line, unitPrice * before)));
+        const auto withAddOns = [&](double qq) {
+            const TaxShare l = lineShare(line, unitPrice * qq), a = addOnsShare(line, qq, bought);
+            return halalasOf(TaxShare{l.tax + a.tax, l.taxable + a.taxable});
+        };
+        const order_money::TaxSplit step = stepOf(withAddOns(upto), withAddOns(before));
         ReturnItemsReq entry;
         entry.itemId = line.itemId;
         entry.itemName = line.itemName;
@@ -367,8 +384,8 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         entry.itemNotes = notes;
         entry.unitPrice = unitPrice;
         entry.itemTotal = round2(unitPrice * q);
-        entry.taxableAmt = round2(share.taxable);
-        entry.taxAmt = round2(share.tax);
+        entry.taxableAmt = order_money::toAmount(lineStep.taxable);
+        entry.taxAmt = order_money::toAmount(lineStep.vat);
         TaxDetailsReq tax;
         tax.itemTotal = line.itemTotal;
         tax.taxableAmt = entry.taxableAmt;
@@ -377,9 +394,11 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         returnLines.append(entry);
         // The add-ons bought with the line go back with it: the request
         // lists them under the line, and the refund holds their share.
-        const TaxShare addOns = addOnsShare(line, q, bought);
-        returnedTaxable += share.taxable + addOns.taxable;
-        returnedTax += share.tax + addOns.tax;
+        const TaxShare share = lineShare(line, unitPrice * q), addOns = addOnsShare(line, q, bought);
+        rateTaxable += share.taxable + addOns.taxable;
+        rateTax += share.tax + addOns.tax;
+        returnedTaxable += order_money::toAmount(step.taxable);
+        returnedTax += order_money::toAmount(step.vat);
     }
     r.items = items;
     r.returnItems = returnLines;
@@ -421,6 +440,11 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
             calcType = *bill->billsSundryPosAffectDetails->sundryCalcType;
         const bool fixed = calcType == QLatin1String("AM");
         const double fixedValue = numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0));
+        // A percentage sundry's rate: its percentage, or, on an order made
+        // offline (whose sundries keep their percentage in their value and
+        // 0 as their percentage), its value.
+        double percent = sundry.percentage.value_or(0.0);
+        if (!(std::isfinite(percent) && percent > 0.0)) percent = numberOf(sundry.sundryCalcValue).value_or(0.0);
         AllowancesList entry;
         entry.billSundryName = sundry.billSundryName;
         entry.taxableAmount = 0.0;
@@ -437,7 +461,7 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         // under an inclusive category, else with its VAT on top.
         const auto figuresFor = [&](double returnedPart) {
             const double amount = fixed ? fixedValue * shareOfInvoice(returnedPart)
-                                        : returnedPart * sundry.percentage.value_or(0.0) / 100.0;
+                                        : returnedPart * percent / 100.0;
             order_money::TaxSplit f{order_money::toHalalas(amount), 0};
             if (taxedBy) {
                 const auto& category = *taxedBy->billsSundryPosAffectDetails->taxCategories;
@@ -483,8 +507,8 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         if (back > 0) {
             // Its VAT is the returned part's own rate: the adjustment lowered
             // the taxable amount and its VAT alike.
-            const double gross = returnedTaxable + returnedTax;
-            const double rate = returnedTaxable > 0 ? 100.0 * returnedTax / returnedTaxable : 0.0;
+            const double gross = rateTaxable + rateTax;
+            const double rate = rateTaxable > 0 ? 100.0 * rateTax / rateTaxable : 0.0;
             const order_money::TaxSplit figures =
                 gross > 0 ? order_money::splitInclusive(back, rate) : order_money::TaxSplit{back, 0};
             AllowancesList entry;
@@ -892,6 +916,20 @@ QCoro::Task<bool> SalesController::findReturnInvoiceOffline(QString displayOrder
                 std::optional<OrderInitResponseModel> record = orders->get(key);
                 if (record && record->displayOrderId == wanted) {
                     found = std::move(record);
+                    break;
+                }
+            }
+            // An order paid offline before its stored copy kept what it was
+            // charged: its payment's record, while it waits for the upload,
+            // tells it.
+            if (found && found->paymentStatus == QLatin1String("P") && found->orderId &&
+                !(found->netCollectedAmt.is_number() && found->netCollectedAmt.get<double>() > 0.0)) {
+                auto payments = co_await SalesBoxes::open<PaymentRequestModel>(SalesBoxes::paymentRequests(user));
+                for (const CrennKey& key : payments->keys()) {
+                    const std::optional<PaymentRequestModel> paid = payments->get(key);
+                    if (!paid || paid->txnRefNo != found->orderId) continue;
+                    if (const double charged = paid->amountToBeCollected.value_or(0.0); charged > 0.0)
+                        found->netCollectedAmt = round2(charged);
                     break;
                 }
             }

@@ -368,14 +368,16 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
         } else {
             total = {modeEn(orderMode), modeAr(orderMode), 0};
         }
-        total.value = o.totalPayableAmt.value_or(0);
+        // What the order was charged: a discount taken off while paying is
+        // not owed as a balance.
+        total.value = amountCharged(o);
     }
 
     double received = 0;
     double balance = 0;
     if (!fresh) {
         received = receiptNumber(o.netCollectedAmt);
-        balance = o.totalPayableAmt.value_or(0) - received;
+        balance = total.value - received;
     } else if (bank) {
         received = data.payment.amountToBeCollected.value_or(0);
     } else {
