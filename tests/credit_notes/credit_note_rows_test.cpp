@@ -216,7 +216,8 @@ TEST(CreditNoteLayout, PaperWidthChoosesTheStyles) {
     GlobalinventoryUnits unit;
     unit.unitName = QString::fromUtf8("كوب");
     tea.unitDetails->globalinventoryUnits = unit;
-    const ReceiptText* name = returnReceiptPrintPreviewArRows(d, 370).find(QString::fromUtf8("شاي-كوب"));
+    const ReceiptStrip strip = returnReceiptPrintPreviewArRows(d, 370);
+    const ReceiptText* name = strip.find(QString::fromUtf8("شاي-كوب"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->style, (ReceiptStyle{14, 700, true}));
 }

@@ -440,14 +440,14 @@ bool waitForLine(QProcess& child, const QByteArray& prefix, QByteArray* seen) {
             seen->append(line);
             if (line.startsWith(prefix)) return true;
         }
-        if (!child.waitForReadyRead(10000)) return false;
+        if (!child.waitForReadyRead(kWaitBoundMs)) return false;
     }
 }
 
 TEST(CrennReliability, AnotherProcessCannotOpenALockedBox) {
     QTemporaryDir dir;
     std::unique_ptr<QProcess> child(startChild("hold", dir.path()));
-    ASSERT_TRUE(child->waitForStarted(5000));
+    ASSERT_TRUE(child->waitForStarted(kWaitBoundMs));
     QByteArray output;
     ASSERT_TRUE(waitForLine(*child, "ready", &output)) << output.toStdString();
 
@@ -459,7 +459,7 @@ TEST(CrennReliability, AnotherProcessCannotOpenALockedBox) {
 
     child->write("\n");
     child->closeWriteChannel();
-    ASSERT_TRUE(child->waitForFinished(10000));
+    ASSERT_TRUE(child->waitForFinished(kWaitBoundMs));
     auto box = runTask(store.openBox("shared"));
     EXPECT_TRUE(box->isOpen());
     runTask(box->close());
@@ -474,7 +474,7 @@ TEST(CrennReliability, ProcessesTakingTurnsOnOneBoxLoseNoUpdate) {
     std::vector<std::unique_ptr<QProcess>> children;
     for (int p = 0; p < kProcesses; ++p) {
         children.emplace_back(startChild("cycle", dir.path(), p));
-        ASSERT_TRUE(children.back()->waitForStarted(5000));
+        ASSERT_TRUE(children.back()->waitForStarted(kWaitBoundMs));
     }
     std::vector<int> acked(kProcesses, 0);
     for (int p = 0; p < kProcesses; ++p) {
@@ -510,12 +510,12 @@ TEST(CrennReliability, BatchesReportedCompleteSurviveSigkill) {
     std::map<qint64, QString> expected;
     for (int round = 0; round < 20; ++round) {
         std::unique_ptr<QProcess> child(startChild("write", dir.path(), round));
-        ASSERT_TRUE(child->waitForStarted(5000));
+        ASSERT_TRUE(child->waitForStarted(kWaitBoundMs));
         QByteArray output;
         ASSERT_TRUE(waitForLine(*child, "done ", &output)) << output.toStdString();
         QThread::msleep(rng.bounded(25));
         child->kill(); // SIGKILL
-        ASSERT_TRUE(child->waitForFinished(5000));
+        ASSERT_TRUE(child->waitForFinished(kWaitBoundMs));
         output += child->readAllStandardOutput();
         qint64 lastDone = -1;
         for (const QByteArray& line : output.split('\n'))

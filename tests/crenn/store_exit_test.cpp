@@ -107,7 +107,7 @@ TEST(StoreExit, AProgramEndsWhileAFlushIsUnderway) {
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=StoreExitChild.DISABLED_EndsWithAFlushUnderway"),
                      QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(kWaitBoundMs));
         const QString output =
             QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();

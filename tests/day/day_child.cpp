@@ -170,7 +170,7 @@ bool DayChild::start(const QString& script, const QString& home, const DayServic
     QObject::disconnect(&process_, nullptr, nullptr, nullptr);
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { readOutput(); });
     process_.start(QCoreApplication::applicationFilePath(), argv);
-    return process_.waitForStarted(30000);
+    return process_.waitForStarted(kWaitBoundMs);
 }
 
 std::optional<StepValues> DayChild::awaitStep(const QString& step, int timeoutMs) {
@@ -192,13 +192,13 @@ std::optional<StepValues> DayChild::awaitStep(const QString& step, int timeoutMs
 
 void DayChild::go(const QString& name) {
     process_.write(("go " + name + "\n").toUtf8());
-    process_.waitForBytesWritten(5000);
+    process_.waitForBytesWritten(kWaitBoundMs);
 }
 
 bool DayChild::kill() {
     if (!running()) return false;
     process_.kill();
-    const bool gone = process_.waitForFinished(30000);
+    const bool gone = process_.waitForFinished(kWaitBoundMs);
     readOutput();
     return gone;
 }

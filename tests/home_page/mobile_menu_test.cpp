@@ -274,6 +274,8 @@ TEST_F(MobileMenuTest, EachEntryFollowsTheOnlineFlagTheDayAndThePermission) {
                                    : c.toast == Permission ? QStringList{tr("permission_required_label") + " / " +
                                                                          tr("contact_admin_label")}
                                                            : QStringList{};
+        // The sign-out's refusal comes from a task the tap starts: waited for.
+        waitUntil([&] { return widgets->failed == toasts; });
         EXPECT_EQ(widgets->failed, toasts);
         EXPECT_EQ(menu() != nullptr, c.menuOpen);
         EXPECT_EQ(counterLoads() > loadsBefore, c.countersReloaded);

@@ -41,6 +41,7 @@ protected:
     }
     void pressLogin(SwitchUserAlert* alert, const QString& typed = QString()) {
         if (!typed.isEmpty()) QTest::keyClicks(alert->passwordField(), typed);
+        switchClock.start();
         tapWidget(alert->findChild<QWidget*>("switchUserLogin"));
     }
     // Runs the switch until the home page opens; answers the sign-in's prompts.
@@ -49,8 +50,6 @@ protected:
         ASSERT_TRUE(answerPromptsUntil([&] { return navigation.calls.contains("to " + Routes::home); }))
             << widgets->failed.join(", ").toStdString() << " alerts "
             << widgets->alerts.join(", ").toStdString() << navigation.calls.join(", ").toStdString();
-        QElapsedTimer clock;
-        clock.start();
         HomeController* home = registered<HomeController>();
         ASSERT_TRUE(home);
         // Not yet: the module follows a second after the page opens. (The
@@ -59,12 +58,16 @@ protected:
         EXPECT_NE(home->moduleCode(), "SALE");
         home->moduleCode.set(QStringLiteral("-"));
         ASSERT_TRUE(waitUntil([&] { return home->moduleCode() == module; }));
-        EXPECT_GE(clock.elapsed(), 800);
+        // Timed from the tap that started the switch, before the page
+        // opened: a loaded machine that notices the page late cannot make
+        // the module look early.
+        EXPECT_GE(switchClock.elapsed(), 800);
         EXPECT_EQ(navigation.calls, (QStringList{"to " + Routes::switchLoadingScreen, "to " + Routes::home}));
         EXPECT_TRUE(waitUntil([] { return !user_switch::isRunning(); }));
     }
 
     Home* page = nullptr;
+    QElapsedTimer switchClock; // started by the tap that starts a switch
 };
 
 
@@ -205,6 +208,7 @@ TEST_F(SwitchTest, AFingerprintTileRunsTheSwitch) {
     for (QWidget* tile : page->findChildren<QWidget*>("savedUserTile"))
         if (tile->isVisibleTo(page) && texts(tile) == QStringList{"cashier2"}) fingerprintTile = tile;
     ASSERT_TRUE(fingerprintTile);
+    switchClock.start();
     tapWidget(fingerprintTile);
     EXPECT_FALSE(page->window()->findChild<SwitchUserAlert*>());
     ASSERT_NO_FATAL_FAILURE(expectLanding(QStringLiteral("SALE")));

@@ -1,5 +1,7 @@
 #include "platform/process_signals.h"
 
+#include "support/test_support.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -46,7 +48,7 @@ TEST(ProcessSignals, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
         env.insert("SIGNAL_CHILD_FILE", dir.filePath(QString::fromLatin1(mode)));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FileSizeSignalChild.Run"});
-        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_TRUE(child.waitForFinished(kWaitBoundMs));
         const QByteArray output = child.readAllStandardOutput();
         if (QByteArray(mode) == "default") {
             EXPECT_EQ(child.exitStatus(), QProcess::CrashExit); // ended by SIGXFSZ

@@ -267,7 +267,7 @@ TEST_F(DispatchTest, SystemPrinterGetsThePdfWithItsQrPage) {
             << daemon->log().toStdString();
         QProcess info;
         info.start("pdfinfo", {"-f", "1", "-l", "99", out});
-        ASSERT_TRUE(info.waitForFinished(10000));
+        ASSERT_TRUE(info.waitForFinished(kWaitBoundMs));
         const QString text = QString::fromUtf8(info.readAllStandardOutput());
         // Each page's size in points; the PDF writer keeps whole points.
         QList<QSizeF> sizes;

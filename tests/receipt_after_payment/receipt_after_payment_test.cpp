@@ -250,7 +250,7 @@ TEST_F(ReceiptAfterPaymentTest, SystemPrinterGetsOneDocJobPerCopy) {
         EXPECT_TRUE(waitUntil([&] { return daemon->jobControl(job).contains(QByteArray("job-name\x00\x03" "doc", 13)); }));
         QProcess info;
         info.start("pdfinfo", {"-f", "1", "-l", "99", out});
-        ASSERT_TRUE(info.waitForFinished(10000));
+        ASSERT_TRUE(info.waitForFinished(kWaitBoundMs));
         const QString text = QString::fromUtf8(info.readAllStandardOutput());
         QList<QSizeF> sizes;
         const QRegularExpression line("^Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts", QRegularExpression::MultilineOption);

@@ -290,8 +290,10 @@ TEST_F(PadsTest, TheFuelSaveRefusesMissingOrZeroValuesAndSavesTheOrderOnlyWithPe
             EXPECT_EQ(sales->cartItems[0].purchaseCount, QString("20") == c.litres ? "20" : "20.0");
             EXPECT_NEAR(sales->cartItems[0].totalAmount.value_or(0), 46.6, 1e-9);
         }
-        for (const auto& r : backend->requestsTo(kInit))
-            for (const auto& line : r.json()["orderItems"]) EXPECT_GT(std::stod(line["purchaseCount"].get<std::string>()), 0);
+        for (const auto& r : backend->requestsTo(kInit)) {
+            const auto body = r.json(); // the lines read below live in it
+            for (const auto& line : body["orderItems"]) EXPECT_GT(std::stod(line["purchaseCount"].get<std::string>()), 0);
+        }
         if (c.open) tap("gradientClose");
     }
     backend->state()["orderInitFailure"] = "";
@@ -406,9 +408,11 @@ TEST_F(PadsTest, FuelSoldByAmountChargesTheAmountAskedToTheHalala) {
         EXPECT_EQ(order.totalPayableAmt.value_or(0), stored["totalPayableAmt"].get<double>());
         EXPECT_EQ(order.totalTaxableAmt.value_or(0), stored["totalTaxableAmt"].get<double>());
         EXPECT_NEAR(order.totalOrderAmt.value_or(0), asked, 0.005);
-        for (const auto& r : backend->requestsTo(kInit))
-            for (const auto& sent : r.json()["orderItems"])
+        for (const auto& r : backend->requestsTo(kInit)) {
+            const auto body = r.json(); // the lines read below live in it
+            for (const auto& sent : body["orderItems"])
                 EXPECT_EQ(round2(std::stod(sent["purchaseCount"].get<std::string>()) * c.price), asked);
+        }
     }
     // Sold by the litre, the litres are the ones typed.
     sales->clearItemsFromCart();

@@ -54,7 +54,7 @@ TEST_P(SalesKillTest, EveryReportedStepIsWholeAndNoHalfStepIsLeftAfterAKill) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(SALES_OFFLINE_CHILD), {store, reportPath, QString::number(round)});
-        ASSERT_TRUE(child.waitForFinished(60000)) << "round " << round;
+        ASSERT_TRUE(child.waitForFinished(kWaitBoundMs)) << "round " << round;
         if (child.exitStatus() == QProcess::CrashExit) ++killed;
         else ASSERT_EQ(child.exitCode(), 0) << "round " << round;
 

@@ -5,23 +5,27 @@
 #include "common/services/installation_settings.h"
 
 #include <QKeyEvent>
-#include <QTest>
 
 namespace {
 
-constexpr int kDebounceMs = 40;
-
-// A core controller watching the test's connectivity with a short debounce.
+// A core controller watching the test's connectivity. Its debounce time
+// never runs out within a test: settle() ends it, so what a test reads does
+// not hang on how fast a loaded machine runs the test's steps. One test
+// below lets a short debounce time run out by itself.
 class ConnectivityWatch : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
         setAppLocale("en_US");
         common.connectivity = &connectivity;
-        common.connectivityDebounceMs = kDebounceMs;
+        common.connectivityDebounceMs = 10 * kWaitBoundMs;
         onUpdate(&common, {"offline-switch"}, &common, [this] { ++switches; });
     }
-    void settle() { QTest::qWait(kDebounceMs * 3); }
+    // The debounce time of the newest reading runs out now.
+    void settle() {
+        common.settleConnectivity();
+        QCoreApplication::processEvents();
+    }
     QStringList toasts() const {
         QStringList out;
         for (const auto& c : feedback.calls())
@@ -53,13 +57,21 @@ TEST_F(ConnectivityWatch, NoneThenWifiShowTheOfflineThenTheOnlineToast) {
     EXPECT_EQ(switches, 3);
 }
 
+TEST_F(ConnectivityWatch, AReadingIsHandledOnceTheConnectivityIsQuietForTheDebounceTime) {
+    common.connectivityDebounceMs = 40;
+    common.checkconnectivityStatus();
+    ASSERT_TRUE(waitUntil([&] { return switches == 1; }));
+    connectivity.set({ConnectivityKind::None});
+    ASSERT_TRUE(waitUntil([&] { return !common.isOnline; }));
+    EXPECT_EQ(toasts(), QStringList{"failed: You are Offline / Switching to offline mode"});
+}
+
 TEST_F(ConnectivityWatch, ABurstDeliversOnlyItsLastEvent) {
     common.checkconnectivityStatus();
     settle();
     // Drops and comes back within the debounce time: the last event equals
     // the one handled before, so nothing happens.
     connectivity.set({ConnectivityKind::None});
-    QTest::qWait(kDebounceMs / 4);
     connectivity.set({ConnectivityKind::Wifi});
     settle();
     EXPECT_TRUE(common.isOnline);

@@ -74,6 +74,14 @@ protected:
         common->settleConnectivity();
         common->isOnline = true;
         beforeSales();
+        // A controller beforeSales made (the terminal's) may have registered
+        // the till's own maker of the sales controller, which would refuse the
+        // test's: the test's takes its place, unless one was made already.
+        if (!registry.isCreated<SalesController>()) registry.remove<SalesController>();
+        // Checked before the put: a refused put deletes the test's controller
+        // and hands back the registered one, which the allocator may well
+        // place at the address the test's had.
+        ASSERT_FALSE(registry.isRegistered<SalesController>()) << "a sales controller was made before the test's own";
         sales = new S();
         ASSERT_EQ(registry.putPermanent<SalesController>(sales), sales);
     }
