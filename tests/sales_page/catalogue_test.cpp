@@ -85,10 +85,7 @@ TEST_F(SalesPageTest, TilesShowNameUnitAndPriceInBothLanguagesAndTheGroupsSwitch
     loadCatalogue();
     for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
         SCOPED_TRACE(locale.toStdString());
-        useLanguage(locale);
-        sales->selectedCategoryIndex = 0;
-        sales->changeTabview(0);
-        auto* view = show<SalesProductView>();
+        auto* view = showFirstGroupIn<SalesProductView>(locale);
         Category* page = view->currentPage();
         ASSERT_TRUE(page);
         if (locale == "en_EN") {
@@ -141,10 +138,7 @@ TEST_F(SalesPageTest, TilesFollowAPriceListAndItsResetOnTheirOwnItemsAndUnits) {
                                 "LAMB KOFTA | Plate | 35.50"};
     for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
         SCOPED_TRACE(locale.toStdString());
-        useLanguage(locale);
-        sales->selectedCategoryIndex = 0;
-        sales->changeTabview(0);
-        auto* view = show<SalesProductView>();
+        auto* view = showFirstGroupIn<SalesProductView>(locale);
         Category* page = view->currentPage();
         ASSERT_TRUE(page);
         // "name | price" of each tile in the layout's language, in the same order.

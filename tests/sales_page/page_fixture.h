@@ -112,6 +112,14 @@ protected:
                                                                                  : Qt::LeftToRight);
     }
 
+    // The catalogue view on its first group, made in locale's language (a
+    // template, so that only the tests that show it need its header).
+    template <typename CatalogueView> CatalogueView* showFirstGroupIn(const QString& locale) {
+        useLanguage(locale);
+        sales->selectedCategoryIndex = 0;
+        sales->changeTabview(0);
+        return show<CatalogueView>();
+    }
     // Shows a view made now in a window of size (views read the window's size when made).
     template <typename W> W* show(QSize size = QSize(1366, 768)) {
         ViewMetrics::setWindowSizeOverride(size);
