@@ -244,10 +244,13 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         seen.removeAll("tag:sales-products"); // the catalogue's own, before the loads
         EXPECT_EQ(seen.mid(0, expected.size()), expected);
 
-        // Every load reached the backend with the session's codes.
+        // Every load reached the backend with the session's codes. A step is
+        // noted before its request leaves: the requests the backend got are
+        // waited for as well.
         ASSERT_TRUE(waitUntil([&] {
             // The fuel station bills no sundries: its list stays empty.
             return sales->steps.count("sundries") == (fuel ? 2 : 1) && sales->billSundries.isEmpty() == fuel &&
+                   requestsTo(kTablePath) == (fuel ? 2 : 1) && requestsTo(kSundryPath) == (fuel ? 2 : 1) &&
                    sales->accountSetupResponse.data && sales->zatcaAddress.city &&
                    sales->zatcaApiMode == "DEVELOPMENT" && DioServices::transfersInFlight() == 0;
         }));
