@@ -141,6 +141,19 @@ protected:
 
     QList<OrderItems>& lines() { return *sales->orderResponse.data->orderItemList; }
 
+    // Returns one of invoice 1001's two kebabs online, as damaged, with the
+    // bill sundries read again first (a test may have changed them): the body
+    // of the return request the backend got, null unless exactly one came.
+    BJson returnOneKebabOnline() {
+        runTask(sales->fetchBillSundryList());
+        loadOnlineInvoice();
+        tick(0, QStringLiteral("1"));
+        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+        const auto posts = backend->requestsTo(kReturnPath);
+        EXPECT_EQ(posts.size(), 1) << failedToasts().join(QStringLiteral("; ")).toStdString();
+        return posts.size() == 1 ? BJson::parse(posts.first().body.toStdString()) : BJson();
+    }
+
     // An invoice made offline, paid, in the user's order box.
     void storeOfflineInvoice() {
         OrderInitResponseModel o;

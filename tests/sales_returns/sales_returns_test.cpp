@@ -406,13 +406,8 @@ void serviceChargeBearsVat(BJson& state) {
 TEST_F(SalesReturnsTest, AReturnRefundsTheServiceChargesShareWithItsVat) {
     // The invoice's service charge (sundry 3, a fixed 5.00) bears 15 % VAT on top.
     serviceChargeBearsVat(backend->state());
-    runTask(sales->fetchBillSundryList());
-    loadOnlineInvoice();
-    tick(0, QStringLiteral("1"));
-    runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
-    const auto posts = backend->requestsTo(kReturnPath);
-    ASSERT_EQ(posts.size(), 1) << failedToasts().join(QStringLiteral("; ")).toStdString();
-    const BJson body = BJson::parse(posts.first().body.toStdString());
+    const BJson body = returnOneKebabOnline();
+    ASSERT_FALSE(body.is_null());
     // 24.35 of the kebab and its 3.65 of VAT, 1.00 of its sauce; 2.02 of the
     // service charge and its 0.30.
     EXPECT_EQ(body["chargesList"][0]["amount"], 2.02);
@@ -440,13 +435,8 @@ TEST_F(SalesReturnsTest, AReturnedLinesAddOnsAreRefundedAndEveryCreditNoteAddsUp
     serviceChargeBearsVat(backend->state());
     for (BJson& order : backend->state()["orders"])
         if (order["orderId"] == "ORD-5001") order["orderItemList"][0]["itemNotes"][1]["totalTax"] = 0.30;
-    runTask(sales->fetchBillSundryList());
-    loadOnlineInvoice();
-    tick(0, QStringLiteral("1"));
-    runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
-    const auto posts = backend->requestsTo(kReturnPath);
-    ASSERT_EQ(posts.size(), 1) << failedToasts().join(QStringLiteral("; ")).toStdString();
-    const BJson body = BJson::parse(posts.first().body.toStdString());
+    const BJson body = returnOneKebabOnline();
+    ASSERT_FALSE(body.is_null());
     // One kebab: 28.00 (24.35 + 3.65 VAT); half the sauce: 1.00 + 0.15; the
     // share of the service charge, 5.00 x 25.35 / 62.70: 2.02 + 0.30.
     EXPECT_EQ(body["lineExtensionAmount"], 25.35);
