@@ -56,6 +56,7 @@ QorvelPos::QorvelPos(const QSize& windowSize, QWidget* parent) : QWidget(parent)
     navigator_ = new Navigator(this);
     navigator_->setRoutes(AppPages::routes());
     navigator_->attach(pages_);
+    AppPages::followTheme(navigator_);
     navigator_->setBackInterceptor([this] { return dialogHost_->back(); });
     Navigation::setInstance(navigator_);
     // The customer pages are built from the same route table on the second display.

@@ -60,6 +60,9 @@ QWidget* Navigator::buildScreen(const Page& page, Entry& entry) {
     entry.mobilePage = mobileLayout();
     const auto& builder = !entry.mobilePage && page.desktopScreen ? page.desktopScreen : page.screen;
     QWidget* screen = builder ? builder(entry.arguments) : nullptr;
+    // Read once the page is built: a page may hold a look of its own (the
+    // sign-in page stays light), and it was built in that one.
+    entry.look = currentLook();
     // A page never holds the window at the size it was built for: the window
     // may be made smaller than the page, and the layout follows the window.
     if (screen) screen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -68,11 +71,22 @@ QWidget* Navigator::buildScreen(const Page& page, Entry& entry) {
 
 void Navigator::followLayout(Entry& entry) {
     auto it = routes_.find(entry.name);
-    if (!host_ || it == routes_.end() || !it->second.desktopScreen) return;
-    if (entry.mobilePage == mobileLayout()) return;
+    if (!host_ || it == routes_.end()) return;
+    const bool layoutHolds = !it->second.desktopScreen || entry.mobilePage == mobileLayout();
+    if (layoutHolds && entry.look == currentLook()) return;
     // The old page goes before the new one is built: a page may mark its
-    // controller while it is shown and clear the mark when it goes.
-    if (QWidget* old = entry.screen.data()) {
+    // controller while it is shown and clear the mark when it goes. While
+    // neither is there a blank page stands in: the stack would otherwise show
+    // the page beneath for that moment (the sign-in page, which takes its
+    // own light theme as it shows, and the new page would be built in it).
+    QWidget* old = entry.screen.data();
+    QWidget* standIn = nullptr;
+    if (old && host_->currentWidget() == old) {
+        standIn = new QWidget();
+        host_->addWidget(standIn);
+        host_->setCurrentWidget(standIn);
+    }
+    if (old) {
         host_->removeWidget(old);
         delete old;
     }
@@ -81,6 +95,11 @@ void Navigator::followLayout(Entry& entry) {
     QWidget* screen = buildScreen(it->second, entry);
     entry.screen = screen;
     if (screen) host_->addWidget(screen);
+    if (standIn) {
+        if (screen) host_->setCurrentWidget(screen);
+        host_->removeWidget(standIn);
+        delete standIn;
+    }
 }
 
 void Navigator::relayout() {

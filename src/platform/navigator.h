@@ -43,9 +43,12 @@ public:
     // Where the form factor is read; without one every route shows its
     // mobile page.
     void setMobileLayoutQuery(std::function<bool()> isMobile) { isMobile_ = std::move(isMobile); }
-    // The form factor has changed: the current route, when it has a page for
-    // each layout, is shown again in the page of the layout now in force. A
-    // route beneath it follows when it comes back on top.
+    // Where the look in force (the theme) is read. A page keeps the colours
+    // it was built with, so one built in another look is built again.
+    void setLookQuery(std::function<int()> look) { look_ = std::move(look); }
+    // The form factor or the look has changed: the current route is shown
+    // again in a page built for the layout and look now in force. A route
+    // beneath it follows when it comes back on top.
     void relayout();
 
     bool to(const QString& name, const QVariant& arguments = {}) override;
@@ -72,8 +75,9 @@ private:
         QString name;
         QVariant arguments;
         QPointer<QWidget> screen;
-        // The layout its screen was built for.
+        // The layout and the look its screen was built for.
         bool mobilePage = true;
+        int look = 0;
     };
 
     void addRoutes(const QList<RouteDef>& routes, const QString& prefix);
@@ -82,13 +86,16 @@ private:
     void showTop();
     bool mobileLayout() const { return !isMobile_ || isMobile_(); }
     QWidget* buildScreen(const Page& page, Entry& entry);
-    // Builds the entry's screen again when it was built for the other layout.
+    // Builds the entry's screen again when it was built for the other layout
+    // or in another look.
     void followLayout(Entry& entry);
+    int currentLook() const { return look_ ? look_() : 0; }
 
     std::map<QString, Page> routes_;
     QList<Entry> stack_;
     QPointer<QStackedWidget> host_;
     std::function<bool()> backInterceptor_;
     std::function<bool()> isMobile_;
+    std::function<int()> look_;
     int nextId_ = 1;
 };

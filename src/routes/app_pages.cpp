@@ -25,6 +25,7 @@
 #include "platform/registry.h"
 #include "routes/app_routes.h"
 #include "routes/state_binding.h"
+#include "utils/theme_settings/app_theme.h"
 
 #include <QPointer>
 
@@ -155,4 +156,14 @@ void AppPages::followFormFactor(Navigator* navigator, CommonController* common, 
     navigator->setMobileLayoutQuery([c] { return c ? c->isMobile : true; });
     common->followWindow(window);
     onUpdate(common, {QStringLiteral("layout-switch")}, navigator, [navigator] { navigator->relayout(); });
+}
+
+void AppPages::followTheme(Navigator* navigator) {
+    if (!navigator) return;
+    navigator->setLookQuery([] { return AppTheme::instance().isDark() ? 1 : 0; });
+    // A turn later: the change may come from a tap on the page itself (the
+    // menu's theme tile) or from a page letting its own look go as it is
+    // deleted, and the page is replaced whole.
+    QObject::connect(&AppTheme::instance(), &AppTheme::changed, navigator, [navigator] { navigator->relayout(); },
+                     Qt::QueuedConnection);
 }

@@ -15,4 +15,8 @@ public:
     // The form factor follows the window's size, and the navigator shows
     // each route in the page of the layout in force.
     static void followFormFactor(Navigator* navigator, CommonController* common, QObject* window);
+    // The navigator builds the page on show again when the theme in force
+    // changes (the cashier's choice, or the sign-in page's light giving way),
+    // so that no page keeps colours taken from the other theme.
+    static void followTheme(Navigator* navigator);
 };

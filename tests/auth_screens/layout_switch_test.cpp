@@ -2,6 +2,7 @@
 
 #include "common/components/common_button.h"
 #include "common/components/widget_feedback.h"
+#include "common/controllers/theme_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/home.h"
 #include "modules/live_order/screens/live_order_home.h"
@@ -17,6 +18,7 @@
 #include "modules/terminal/screens/terminal_views.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
+#include "utils/theme_settings/app_theme.h"
 
 #include <QListView>
 
@@ -32,6 +34,7 @@ protected:
         ViewMetrics::setWindowSizeOverride(QSize());
         ViewMetrics::setWindow(&stack);
         AppPages::followFormFactor(&navigator, common, &stack);
+        AppPages::followTheme(&navigator);
     }
     void TearDown() override {
         ViewMetrics::setWindow(nullptr);
@@ -398,5 +401,38 @@ TEST_F(LayoutSwitchTest, TheBoardAndThePlannerFollowTheWindowBothWays) {
         EXPECT_EQ(screenName(), c.phonePage);
         navigator.back();
         resizeTo({1366, 768});
+    }
+}
+
+// The theme the cashier chooses reaches every text of the page on show, wide
+// and narrow, both ways: the planner's day takes the theme's colour as it is
+// built, and stayed dark on the dark theme's page until it was left.
+TEST_F(LayoutSwitchTest, ThePageOnShowIsBuiltAgainInTheThemeChosen) {
+    startTill();
+    signIn("cashier2");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }));
+    auto* home = Registry::instance().find<HomeController>();
+    auto* theme = Registry::instance().find<ThemeController>();
+    ASSERT_TRUE(home && theme);
+    home->moduleCode.set(QStringLiteral("RESERV"));
+    QCoreApplication::processEvents();
+    const auto dayColour = [&]() -> QColor {
+        QWidget* day = screen() ? screen()->findChild<QWidget*>(QStringLiteral("plannerDay")) : nullptr;
+        TextView* text = day ? day->findChild<TextView*>() : nullptr;
+        return text ? text->color() : QColor();
+    };
+    for (const QSize size : {QSize(1366, 768), QSize(400, 768)}) {
+        resizeTo(size);
+        for (int flip = 0; flip < 2; ++flip) {
+            SCOPED_TRACE(testing::Message() << size.width() << " px, flip " << flip);
+            ASSERT_TRUE(waitUntil([&] { return dayColour().isValid(); })) << screenName().toStdString();
+            ASSERT_EQ(dayColour(), AppTheme::instance().current().primaryDark);
+            const bool wasLight = theme->isLightTheme();
+            runTask(theme->updateThemeStatus());
+            ASSERT_EQ(theme->isLightTheme(), !wasLight);
+            const QColor expected = (wasLight ? darkTheme() : lightTheme()).primaryDark;
+            EXPECT_TRUE(waitUntil([&] { return dayColour() == expected; })) << dayColour().name().toStdString();
+            EXPECT_EQ(navigator.currentRoute(), Routes::home);
+        }
     }
 }
