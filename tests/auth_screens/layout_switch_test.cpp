@@ -1,5 +1,6 @@
 #include "screens_fixture.h"
 
+#include "common/components/app_icons.h"
 #include "common/components/common_button.h"
 #include "common/components/widget_feedback.h"
 #include "common/controllers/theme_controller.h"
@@ -433,6 +434,14 @@ TEST_F(LayoutSwitchTest, ThePageOnShowIsBuiltAgainInTheThemeChosen) {
             const QColor expected = (wasLight ? darkTheme() : lightTheme()).primaryDark;
             EXPECT_TRUE(waitUntil([&] { return dayColour() == expected; })) << dayColour().name().toStdString();
             EXPECT_EQ(navigator.currentRoute(), Routes::home);
+            // The phone planner's plus stays seen on its filled circle.
+            if (QWidget* plus = screen()->findChild<QWidget*>(QStringLiteral("phonePlannerPlus"))) {
+                auto* glyph = plus->findChild<IconView*>();
+                ASSERT_TRUE(glyph);
+                EXPECT_NE(glyph->iconColor(), expected);
+            } else {
+                EXPECT_EQ(size.width(), 1366) << "the phone planner has its plus";
+            }
         }
     }
 }

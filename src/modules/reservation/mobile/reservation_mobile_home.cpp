@@ -159,14 +159,15 @@ QWidget* ReservationMobileHome::buildHeader() {
     line->addWidget(day);
     line->addStretch(1);
 
-    // A filled circle with a plus: an empty form.
+    // A filled circle with a plus cut out of it (the card shows through):
+    // an empty form.
     auto* plus = new BoxView(header);
     plus->setObjectName(QStringLiteral("phonePlannerPlus"));
     plus->setFill(theme.primaryDark);
     plus->setShadows({});
     plus->setRadius(15);
     plus->setBoxSize(30, 30);
-    plus->bodyLayout()->addWidget(new IconView(QStringLiteral("plus"), 22, Qt::white, plus->body()), 0,
+    plus->bodyLayout()->addWidget(new IconView(QStringLiteral("plus"), 22, theme.card, plus->body()), 0,
                                   Qt::AlignCenter);
     QPointer<ReservationMobileHome> self(this);
     plus->setOnTap([self] {
