@@ -145,6 +145,38 @@ TEST_P(ReturnScreensTest, DesktopScreenListsTheInvoiceTicksALineAndSavesTheRetur
     EXPECT_TRUE(field->text().isEmpty());
 }
 
+// A ticked line stands out in the theme's own shade, and its texts stay
+// readable on it in both themes (a fixed pale blue held white texts on the
+// dark theme).
+TEST_P(ReturnScreensTest, ATickedLineIsReadableInBothThemes) {
+    common->isMobile = false;
+    const ThemeMode before = AppTheme::instance().mode();
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        SCOPED_TRACE(mode == ThemeMode::Dark ? "dark" : "light");
+        AppTheme::instance().setMode(mode);
+        SalesReturnScreen screen;
+        screen.resize(1366, 768);
+        screen.show();
+        loadOnlineInvoice();
+        sales->update({"return-load"});
+        sales->toggleReturnLine(0);
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QWidget*> rows = shown(&screen, "returnLine");
+            return !rows.isEmpty() && rows.first()->property("selected").toBool();
+        }));
+        QWidget* row = shown(&screen, "returnLine").first();
+        auto* name = qobject_cast<QLabel*>(row->findChild<QLabel*>("returnLineName"));
+        ASSERT_TRUE(name);
+        QCoreApplication::processEvents();
+        // The shade beside the cells, against the colour the texts are drawn in.
+        const QColor shade = row->grab().toImage().pixelColor(2, row->height() / 2);
+        const QColor text = name->palette().color(QPalette::WindowText);
+        EXPECT_GE(std::abs(shade.lightness() - text.lightness()), 100)
+            << shade.name().toStdString() << " under " << text.name().toStdString();
+    }
+    AppTheme::instance().setMode(before);
+}
+
 TEST_P(ReturnScreensTest, DesktopCancelOnEitherTabEmptiesTheListAndAScanLoadsTheInvoice) {
     common->isMobile = false;
     SalesReturnScreen screen;

@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
+#include "utils/theme_settings/app_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -218,7 +219,11 @@ ReturnItemsListView::ReturnItemsListView(QWidget* parent) : QWidget(parent) {
             row->setObjectName(QStringLiteral("returnLine"));
             row->setProperty("selected", selected);
             row->setFixedHeight(60);
-            row->setStyleSheet(selected ? QStringLiteral("QFrame#returnLine { background: #DCEBFA; border-radius: 6px; }")
+            // A ticked line takes the theme's hover shade, under which the
+            // theme's own text colour stays readable.
+            const QColor shade = AppTheme::instance().current().hover;
+            row->setStyleSheet(selected ? QStringLiteral("QFrame#returnLine { background: %1; border-radius: 6px; }")
+                                              .arg(shade.name(QColor::HexArgb))
                                         : QStringLiteral("QFrame#returnLine { background: transparent; }"));
             auto* cells = new QHBoxLayout(row);
             cells->addWidget(cell(lineName(line), "returnLineName", row), kColumns[0]);
