@@ -6,8 +6,11 @@
 #include "common/components/common_cardview_transparent.h"
 #include "common/components/app_icons.h"
 #include "common/components/text_view.h"
+#include "common/components/theme_check_box.h"
 
 #include <QHBoxLayout>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -159,3 +162,59 @@ TEST_F(ViewsTest, SecondaryColoredButtonShowsAtMostMaxLineLines) {
 }
 
 } // namespace
+
+// A checkbox shows where to tick on either theme's page: the empty box's
+// outline stands out from the page around it (the toolkit's own box was
+// dark on the dark page), and a ticked box is the theme's blue with a white
+// tick, in both reading directions.
+TEST_F(ViewsTest, ACheckboxIsSeenEmptyAndTickedOnBothThemes) {
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        for (const char* locale : {"ar_SA", "en_EN"}) {
+            SCOPED_TRACE(std::string(mode == ThemeMode::Dark ? "dark " : "light ") + locale);
+            AppTheme::instance().setMode(mode);
+            useLanguage(QString::fromLatin1(locale));
+            const ThemeData& theme = AppTheme::instance().current();
+            QWidget page;
+            page.setAutoFillBackground(true);
+            QPalette palette = page.palette();
+            palette.setColor(QPalette::Window, theme.scaffoldBackground);
+            page.setPalette(palette);
+            auto* row = new QHBoxLayout(&page);
+            auto* empty = new ThemeCheckBox(&page);
+            auto* ticked = new ThemeCheckBox(QStringLiteral("Grills"), &page);
+            ticked->setChecked(true);
+            row->addWidget(empty);
+            row->addWidget(ticked);
+            page.resize(300, 60);
+            settle(&page);
+            const QImage shot = page.grab().toImage();
+            const auto boxOf = [&](ThemeCheckBox* box) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+                return r.translated(box->mapTo(&page, QPoint()));
+            };
+            // The darkest or lightest pixel of the empty box against the page.
+            const QRect emptyBox = boxOf(empty);
+            int contrast = 0;
+            for (int x = emptyBox.left(); x <= emptyBox.right(); ++x)
+                for (int y = emptyBox.top(); y <= emptyBox.bottom(); ++y)
+                    contrast = std::max(contrast, std::abs(shot.pixelColor(x, y).lightness() -
+                                                           theme.scaffoldBackground.lightness()));
+            EXPECT_GE(contrast, 120);
+            const QRect tickedBox = boxOf(ticked);
+            bool blue = false;
+            bool white = false;
+            for (int x = tickedBox.left(); x <= tickedBox.right(); ++x)
+                for (int y = tickedBox.top(); y <= tickedBox.bottom(); ++y) {
+                    const QColor c = shot.pixelColor(x, y);
+                    blue = blue || c == theme.textSelection;
+                    white = white || (c.red() > 230 && c.green() > 230 && c.blue() > 230);
+                }
+            EXPECT_TRUE(blue && white) << "blue " << blue << ", tick " << white;
+            // The label stands on the reading side of the box.
+            EXPECT_EQ(tickedBox.center().x() > ticked->mapTo(&page, ticked->rect().center()).x(),
+                      std::string(locale) == "ar_SA");
+        }
+    }
+}

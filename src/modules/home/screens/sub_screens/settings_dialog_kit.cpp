@@ -4,6 +4,7 @@
 #include "common/components/app_icons.h"
 #include "common/components/tap_on_release.h"
 #include "common/components/text_view.h"
+#include "common/components/theme_check_box.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
 #include "common/services/app_flags.h"
@@ -143,7 +144,7 @@ QWidget* checkRow(const QString& label, bool checked, const QString& name, std::
     title->setObjectName(name + QStringLiteral("Name"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(title, 1);
-    auto* box = new QCheckBox(row);
+    auto* box = new ThemeCheckBox(row);
     box->setObjectName(name + QStringLiteral("Check"));
     box->setChecked(checked);
     QObject::connect(box, &QCheckBox::clicked, row, [box, checked, onFlip] {

@@ -6,6 +6,7 @@
 #include "common/components/common_loading.h"
 #include "common/components/rebuild_region.h"
 #include "common/components/texts.h"
+#include "common/components/theme_check_box.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -84,7 +85,7 @@ QWidget* searchForm(PaymentController* p) {
         v->addWidget(new CardView({.padding = Spacing::all(8), .height = 56, .child = card}));
         const auto& points = p->customerDetails.rewardPoints;
         if (points && points->posFlag.value_or(QString()) == QLatin1String("Y")) {
-            auto* box = new QCheckBox(alertText("use_customer_point_label"));
+            auto* box = new ThemeCheckBox(alertText("use_customer_point_label"));
             box->setObjectName(QStringLiteral("usePoints"));
             box->setChecked(p->customerDetails.usePoints);
             QObject::connect(box, &QCheckBox::clicked, box, [guard] {
