@@ -150,7 +150,11 @@ TEST_P(ReturnScreensTest, DesktopScreenListsTheInvoiceTicksALineAndSavesTheRetur
 // dark theme).
 TEST_P(ReturnScreensTest, ATickedLineIsReadableInBothThemes) {
     common->isMobile = false;
-    const ThemeMode before = AppTheme::instance().mode();
+    // The theme goes back as it was, however the test ends.
+    struct KeepMode {
+        ThemeMode mode = AppTheme::instance().mode();
+        ~KeepMode() { AppTheme::instance().setMode(mode); }
+    } keep;
     for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
         SCOPED_TRACE(mode == ThemeMode::Dark ? "dark" : "light");
         AppTheme::instance().setMode(mode);
@@ -174,7 +178,6 @@ TEST_P(ReturnScreensTest, ATickedLineIsReadableInBothThemes) {
         EXPECT_GE(std::abs(shade.lightness() - text.lightness()), 100)
             << shade.name().toStdString() << " under " << text.name().toStdString();
     }
-    AppTheme::instance().setMode(before);
 }
 
 TEST_P(ReturnScreensTest, DesktopCancelOnEitherTabEmptiesTheListAndAScanLoadsTheInvoice) {

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 
 ThemeCheckBox::ThemeCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
     connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
