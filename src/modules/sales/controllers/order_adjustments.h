@@ -89,6 +89,8 @@ double finishAdjustments(OrderInitResponseModel& order);
 void applyDisplayTaxes(OrderInitResponseModel& order);
 // The VAT the amount due holds: the sum of the display taxes.
 double vatDue(const OrderInitResponseModel& order);
+// The order is paid: its payment status is "P" or its payment is complete.
+bool isPaidOrder(const OrderInitResponseModel& order);
 // What a paid order was charged: the amount collected for it after every
 // adjustment (its netCollectedAmt, a number or a number text), which the
 // backend records with a payment and the till lays on its stored copy when it

@@ -332,10 +332,13 @@ OrderMoneyRows orderMoneyRows(const OrderInitResponseModel& o, double due) {
     return rows;
 }
 
+bool isPaidOrder(const OrderInitResponseModel& order) {
+    return order.paymentStatus == QLatin1String("P") || order.paymentComplete.value_or(false);
+}
+
 double amountCharged(const OrderInitResponseModel& o) {
     const double payable = o.totalPayableAmt.value_or(0.0);
-    const bool paid = o.paymentStatus == QLatin1String("P") || o.paymentComplete.value_or(false);
-    if (!paid) return payable;
+    if (!isPaidOrder(o)) return payable;
     const Json& c = o.netCollectedAmt;
     double collected = 0.0;
     if (c.is_number()) collected = c.get<double>();

@@ -293,10 +293,6 @@ void markNotes(QList<OrderItems>& lines) {
                               (line.additionalNotes && !line.additionalNotes->isEmpty());
 }
 
-bool isPaidOrder(const OrderInitResponseModel& order) {
-    return order.paymentStatus == QLatin1String("P") || order.paymentComplete.value_or(false);
-}
-
 // A paid order as it was charged: when something was taken off while paying,
 // its amount due is what it was charged and its VAT rows the VAT that amount
 // holds, so a reprint's rows add up to the amount charged.
