@@ -1,9 +1,9 @@
 #include "common/components/theme_check_box.h"
 
+#include "common/components/app_icons.h"
 #include "utils/theme_settings/app_theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -34,13 +34,10 @@ void ThemeCheckBox::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(box, 2, 2);
-        QPainterPath tick;
-        tick.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
-        tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.72);
-        tick.lineTo(box.left() + box.width() * 0.78, box.top() + box.height() * 0.30);
-        painter.setPen(QPen(Qt::white, std::max(1.5, box.width() / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(tick);
+        // The till's own tick glyph, white.
+        const int side = std::max(1, int(box.width()));
+        const QPixmap tick = AppIcons::icon(QStringLiteral("tick"), side, Qt::white);
+        painter.drawPixmap(QRectF(box.center() - QPointF(side, side) / 2.0, QSizeF(side, side)).toRect(), tick);
     } else {
         QColor outline = theme.unselectedControl;
         if (!enabled) outline.setAlphaF(0.4);
