@@ -175,14 +175,25 @@ public:
     // The newest batch id any history read had shown when each record was
     // last uploaded, by kind and key: an older batch's log is not its own.
     std::map<QString, qint64> uploadedAfterBatch;
+    // The records of the upload whose answer is awaited or being marked, by
+    // kind and key, with the newest batch id seen when it was sent: a record
+    // not yet marked may take a log of that upload's batch.
+    std::map<QString, qint64> sending;
     // The newest batch id a history read has shown; read from the settings
     // at first use (-1: not yet).
     qint64 newestBatchSeen = -1;
     bool newestBatchLoaded = false;
+    // The newest batch id seen before this run: a record found processing
+    // with no upload of this run was uploaded in an earlier one, after every
+    // batch seen then.
+    qint64 newestBeforeRun = -1;
     // An upload is between its choice of records and their marking. The
     // syncing flag alone does not hold it: a history read clears that flag
     // on a timer of its own.
     bool uploading = false;
+    // Counts the uploads begun: an upload that ends after the next one began
+    // (it sat out its wait for results) leaves the next one's marks alone.
+    quint64 uploadRun = 0;
 };
 
 OfflineUploadState& uploadState(CommonController& common) {
@@ -200,7 +211,10 @@ qint64 newestBatchSeen(OfflineUploadState& state) {
         try {
             bool ok = false;
             const qint64 stored = SettingsStore::instance().string(kNewestBatchSetting).value_or(QString()).toLongLong(&ok);
-            if (ok) state.newestBatchSeen = std::max(state.newestBatchSeen, stored);
+            if (ok) {
+                state.newestBatchSeen = std::max(state.newestBatchSeen, stored);
+                state.newestBeforeRun = stored;
+            }
         } catch (const std::exception& e) {
             qWarning("Offline sync: the newest batch seen could not be read: %s", e.what());
         }
@@ -333,17 +347,17 @@ void syncUploadFailed(CommonController& common) {
 }
 
 // Marks the records the upload sent, by key, one write per box; then
-// rebuilds the lists.
-QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime sentAt) {
+// rebuilds the lists. seenBefore: the newest batch id seen when they were
+// sent; no log of that batch or an older one is theirs.
+QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime sentAt, qint64 seenBefore) {
     QPointer<CommonController> self(&common);
     const QString user = uploadUserId();
     const QString processing = trKey(QStringLiteral("sync_processing_label"));
     OfflineUploadState& state = uploadState(common);
-    const qint64 newest = newestBatchSeen(state);
     auto note = [&](char kind, const QList<SyncSentRecord>& sent) {
         for (const SyncSentRecord& s : sent) {
             state.uploadedAt[uploadTimeKey(kind, s.key)] = sentAt;
-            if (newest >= 0) state.uploadedAfterBatch[uploadTimeKey(kind, s.key)] = newest;
+            state.uploadedAfterBatch[uploadTimeKey(kind, s.key)] = seenBefore;
         }
     };
     note('O', batch.orders);
@@ -378,7 +392,10 @@ void noteSyncHistoryPage(CommonController& common, const sync_history_model::Syn
         qWarning("Offline sync: the backend's newest batch %lld is older than the %lld seen before; counting from it",
                  static_cast<long long>(onPage), static_cast<long long>(before));
         newest = onPage;
-        std::erase_if(state.uploadedAfterBatch, [onPage](const auto& entry) { return entry.second >= onPage; });
+        for (std::map<QString, qint64>* marks : {&state.uploadedAfterBatch, &state.sending})
+            for (auto& [key, seen] : *marks)
+                if (seen >= onPage) seen = -1;
+        if (state.newestBeforeRun >= onPage) state.newestBeforeRun = -1;
     }
     if (newest == before) return;
     state.newestBatchSeen = newest;
@@ -391,10 +408,21 @@ void noteSyncHistoryPage(CommonController& common, const sync_history_model::Syn
 
 sync_log_apply::MayTake syncLogFilter(CommonController& common) {
     QPointer<OfflineUploadState> state(&uploadState(common));
-    return [state](char kind, const CrennKey& key, qint64 syncId) {
-        if (!state || syncId <= 0) return true;
-        const auto it = state->uploadedAfterBatch.find(uploadTimeKey(kind, key));
-        return it == state->uploadedAfterBatch.end() || syncId > it->second;
+    return [state](char kind, const CrennKey& key, qint64 statusCode, qint64 syncId) {
+        if (!state) return statusCode != 0;
+        const QString name = uploadTimeKey(kind, key);
+        qint64 seenBefore = -1;
+        if (statusCode == 0) {
+            // Never uploaded: no log is its own, unless it is in the upload
+            // just answered and not marked yet.
+            const auto sending = state->sending.find(name);
+            if (sending == state->sending.end()) return false;
+            seenBefore = sending->second;
+        } else {
+            const auto it = state->uploadedAfterBatch.find(name);
+            seenBefore = it != state->uploadedAfterBatch.end() ? it->second : state->newestBeforeRun;
+        }
+        return syncId <= 0 || syncId > seenBefore;
     };
 }
 
@@ -502,10 +530,13 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
     state.uploading = true;
     struct Uploading {
         QPointer<OfflineUploadState> state;
+        quint64 run;
         ~Uploading() {
-            if (state) state->uploading = false;
+            if (!state || state->uploadRun != run) return;
+            state->uploading = false;
+            state->sending.clear();
         }
-    } uploading{&state};
+    } uploading{&state, ++state.uploadRun};
     common.syncResultReceived = false;
     const OfflineUploadSettings settings = state.settings;
     const QString folder = settings.supportFolder ? settings.supportFolder() : QString();
@@ -546,15 +577,23 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
                   wire::dumpBytes(data.toJsonCompanyCode())});
 
     const QDateTime sentAt = common.clock();
+    const qint64 seenBefore = newestBatchSeen(state);
+    auto sending = [&](char kind, const QList<SyncSentRecord>& sent) {
+        for (const SyncSentRecord& s : sent) state.sending[uploadTimeKey(kind, s.key)] = seenBefore;
+    };
+    sending('O', batch.orders);
+    sending('P', batch.payments);
+    sending('R', batch.returns);
     const DioResult reply = co_await DioServices().postMultipart(std::move(parts), kOfflineUploadPath);
     if (!self) co_return;
     const Json* code =
         reply.isResponse() && reply.data().is_object() ? wire::member(reply.data(), "responseCode") : nullptr;
     const bool accepted = reply.statusCode() == 200 && code && code->is_number_integer() && code->get<qint64>() == 1;
     if (accepted) {
-        co_await markSyncSent(common, batch, sentAt);
+        co_await markSyncSent(common, batch, sentAt, seenBefore);
         if (!self) co_return;
         state.uploading = false;
+        state.sending.clear();
         if (uploadAnswered) uploadAnswered();
         // The results come over the notification socket. A message the
         // backend sends while the socket is closed or reconnecting is lost:
@@ -583,15 +622,18 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
         qWarning("Offline sync: the upload was refused: %s", wire::dumpBytes(reply.data()).left(500).constData());
     else
         qWarning("Offline sync: the upload got HTTP %d", reply.statusCode());
+    state.sending.clear();
     if (unknown) {
-        co_await markSyncSent(common, batch, sentAt);
+        // Marked by what was seen when it went: a batch stored meanwhile
+        // may be its own.
+        co_await markSyncSent(common, batch, sentAt, seenBefore);
         if (!self) co_return;
     }
     syncUploadFailed(common);
 }
 
 QCoro::Task<> updateSyncCount(CommonController& common) {
-    co_await markSyncSent(common, pendingSyncBatch(common), common.clock());
+    co_await markSyncSent(common, pendingSyncBatch(common), common.clock(), newestBatchSeen(uploadState(common)));
 }
 
 QCoro::Task<std::optional<QString>> downloadFile(CommonController& common) {

@@ -54,8 +54,11 @@ OfflineUploadSettings& offlineUploadSettings(CommonController& common);
 void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page,
                          bool newestPage);
 // Whether a log of the batch syncId may be about the record's last upload:
-// not when that batch had been read before the record was uploaded (a
-// sibling's older log of the same display id).
+// never for a record not uploaded (status code 0) unless it is in the upload
+// just answered and not marked yet; and not when that batch had been read
+// before the record was uploaded (a sibling's older log of the same display
+// id). A record found processing that this run did not upload counts from
+// the newest batch seen before the run.
 sync_log_apply::MayTake syncLogFilter(CommonController& common);
 
 // Writes the due records of the pending lists as batch files and uploads

@@ -32,21 +32,24 @@ struct LogEffect {
 };
 
 // The one record of those sharing a display id (in key order) that a log
-// is about. A log names a display id and a kind only, so it is never taken
-// for several records. One record: that one. Several (two returns of one
-// invoice): an upload sends only the first of them not synced, so the log is
-// that one's once it was sent; a record never sent (status 0) takes no log,
-// and when every record was synced already the first takes it again.
+// is about: the log names a display id and a kind only, so it is never taken
+// for several records. Only a record that went up in a batch the log can be
+// from takes it (mayTake): one waiting for its result first (an upload sends
+// one record of a display id at a time), else one synced already, which
+// reads its own log again. A record never uploaded takes no log, whatever
+// its siblings did: the log is a sibling's.
 template <typename R>
-std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::vector<std::pair<CrennKey, R>>& records) {
-    if (sharing.size() == 1) return sharing.front();
+std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::vector<std::pair<CrennKey, R>>& records,
+                                char kind, qint64 syncId, const MayTake& mayTake) {
+    std::optional<size_t> synced;
     for (size_t i : sharing) {
         const qint64 code = records[i].second.statusCode.value_or(0);
-        if (code == 3) continue;
-        if (code == 0) return std::nullopt;
-        return i;
+        const bool may = mayTake ? mayTake(kind, records[i].first, code, syncId) : code != 0;
+        if (!may) continue;
+        if (code != 3) return i;
+        if (!synced) synced = i;
     }
-    return sharing.empty() ? std::nullopt : std::optional<size_t>(sharing.front());
+    return synced;
 }
 
 template <typename R>
@@ -82,9 +85,8 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
     for (const LogEffect& e : effects) {
         const auto found = byId.constFind(e.displayOrderId);
         if (found == byId.constEnd()) continue;
-        const std::optional<size_t> target = ownRecord(*found, touched);
+        const std::optional<size_t> target = ownRecord(*found, touched, kind, e.syncId, mayTake);
         if (!target) continue;
-        if (mayTake && !mayTake(kind, touched[*target].first, e.syncId)) continue;
         R& record = touched[*target].second;
         if (e.statusCode) record.statusCode = *e.statusCode;
         record.status = e.response;

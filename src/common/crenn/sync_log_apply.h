@@ -22,21 +22,22 @@ namespace sync_log_apply {
 std::optional<qint64> statusCodeFor(const OptText& batchStatus, const OptText& logStatus);
 
 // Applies every log of the page to the stored record of its kind whose
-// displayOrderId it names; where several share that id, to the first of
-// them not synced, once it was sent (never to several): the status code by statusCodeFor
-// and the status text by the log's "transactionResponse". The page's batches
-// are applied oldest first, so that where two batches name one record, the
-// newer result stands. One write per box. A log of an unknown kind and a
-// stored record that cannot be read are passed over with a console line.
-// Gives the number of stored records a log named; throws when a box cannot
-// be opened or written.
+// displayOrderId it names, and that went up in a batch the log can be from:
+// where several share that id, to one of them only (the one waiting for its
+// result, else one synced already); a record never uploaded (status code 0)
+// takes no log. The status code by statusCodeFor and the status text by the
+// log's "transactionResponse". The page's batches are applied oldest first,
+// so that where two batches name one record, the newer result stands. One
+// write per box. A log of an unknown kind and a stored record that cannot be
+// read are passed over with a console line. Gives the number of stored
+// records a log named; throws when a box cannot be opened or written.
 //
-// mayTake, when given, is asked before a log is applied to the record it
-// picked (the kind 'O', 'P' or 'R', the record's key and the log's batch
-// syncId, 0 when the batch has none): false when that batch was read before
-// the record was last uploaded, so the log cannot be about that upload and
-// is passed over.
-using MayTake = std::function<bool(char kind, const CrennKey& key, qint64 syncId)>;
+// mayTake, when given, decides whether a record may take a log (the kind
+// 'O', 'P' or 'R', the record's key, its status code and the log's batch
+// syncId, 0 when the batch has none): false when the record did not go up in
+// a batch that log can be from. Without it, every record but one never
+// uploaded may.
+using MayTake = std::function<bool(char kind, const CrennKey& key, qint64 statusCode, qint64 syncId)>;
 QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId, MayTake mayTake = {});
 
 } // namespace sync_log_apply
