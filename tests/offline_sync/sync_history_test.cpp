@@ -208,6 +208,33 @@ TEST_F(SyncHistoryTest, ALogIsTakenByOneRecordOnlyTheOneOfItsIdThatWasSent) {
     EXPECT_EQ(stored(QStringLiteral("ORDER"), fourth).first, 1);
 }
 
+TEST_F(SyncHistoryTest, ARecordTakesOnlyALogOfABatchItCanHaveGoneUpIn) {
+    // The first return of an invoice went in batch 1, was synced and is gone;
+    // the second, alone with that id now, was never uploaded: batch 1's log,
+    // read again, is not its own.
+    addBatch({{"returnStatus", "SUCCESS"}},
+             HistoryJson::array({log(QStringLiteral("RETURN"), QStringLiteral("INV-1"), "SUCCESS", "Saved")}));
+    const qint64 second = storeRecord(QStringLiteral("RETURN"), QStringLiteral("INV-1"), 0);
+    runTask(common->fetchSyncedList(0));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), second).first, 0);
+
+    // A return uploaded by the till's run before this one, once batch 1 had
+    // been read (the till keeps the newest batch it read): batch 1's log is
+    // a sibling's still, the next batch's its own.
+    const qint64 earlier = storeRecord(QStringLiteral("RETURN"), QStringLiteral("INV-2"), 1);
+    addBatch({{"returnStatus", "SUCCESS"}},
+             HistoryJson::array({log(QStringLiteral("RETURN"), QStringLiteral("INV-2"), "FAILED", "Sibling's")}));
+    SettingsStore::instance().setString(QStringLiteral("offline_sync_newest_batch"), QStringLiteral("2"));
+    auto restarted = std::make_unique<HistoryCommonController>();
+    runTask(restarted->fetchSyncedList(0));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), earlier), std::make_pair(qint64(1), QStringLiteral("Sync processing..")));
+    addBatch({{"returnStatus", "SUCCESS"}},
+             HistoryJson::array({log(QStringLiteral("RETURN"), QStringLiteral("INV-2"), "SUCCESS", "Saved")}));
+    runTask(restarted->fetchSyncedList(0));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), earlier), std::make_pair(qint64(3), QStringLiteral("Saved")));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), second).first, 0);
+}
+
 TEST_F(SyncHistoryTest, TheNewerBatchDecidesARecordThatTwoBatchesOfAPageName) {
     const qint64 order = storeRecord(QStringLiteral("ORDER"), QStringLiteral("AGAIN"));
     addBatch({{"orderStatus", "ERROR"}}, HistoryJson::array({log(QStringLiteral("ORDER"), QStringLiteral("AGAIN"), "FAILED", "Stock missing")}));
