@@ -217,7 +217,8 @@ TEST_F(AuthTest, AnOpenDayIsAdoptedAndStoredInTheOpenDayKeys) {
     EXPECT_EQ(fresh->userId, "502");
     EXPECT_EQ(fresh->terminalNameEnglish, "Counter 2");
     EXPECT_TRUE(fresh->discountPermission);
-    EXPECT_EQ(fresh->maxDiscountAmount, 0.0);
+    // The demo cashier's own limit, under which the pay panel's discounts fit.
+    EXPECT_EQ(fresh->maxDiscountAmount, 50.0);
     ASSERT_TRUE(fresh->currentShift);
     EXPECT_EQ(fresh->currentShift->openingUser, QString("502"));
     EXPECT_FALSE(fresh->currentShift->posTerrminalId);
