@@ -181,7 +181,8 @@ bool TestBackend::saveState() {
 void TestBackend::scheduleSave() {
     if (stateFolder_.isEmpty() || savePending_) return;
     savePending_ = true;
-    QTimer::singleShot(0, this, [this] {
+    // A burst of requests is written once, shortly after it.
+    QTimer::singleShot(100, this, [this] {
         if (savePending_) saveState();
     });
 }

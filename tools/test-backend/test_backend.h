@@ -120,8 +120,9 @@ public:
     // Keeps the whole state in folder (its "state.json"), read back when the
     // file is there: a backend started again on the same folder goes on where
     // the last one stopped. An empty folder gives a fresh temporary one, removed
-    // with the backend. Each change is written whole (a new file renamed over
-    // the old one) once the request that made it is answered.
+    // with the backend. Changes are written whole (a new file renamed over
+    // the old one) a tenth of a second after the requests that made them, and
+    // when the backend is destroyed.
     bool keepStateIn(const QString& folder);
     QString stateFolder() const;
     // Writes the state now; false when it cannot be written.
