@@ -90,7 +90,7 @@ TEST_F(AuthTest, AFirstSignInSendsOutOffersSavingBindsAndWritesTheSession) {
         {"POSTSHIFTMANAGEMENTID", ""}, {"CASHIERID", ""},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(setting(key), value) << key.toStdString();
-    EXPECT_EQ(SettingsStore::instance().stringList("PERMISSIONCODES"), (QStringList{"368", "369", "459", "692", "728", "729", "730", "731", "734", "735", "736", "-1111111"}));
+    EXPECT_EQ(SettingsStore::instance().stringList("PERMISSIONCODES"), (QStringList{"368", "369", "459", "692", "728", "729", "730", "731", "734", "735", "736", "590", "-1111111"}));
     EXPECT_EQ(wire::parse(*setting("MERCHANTDETAILS")), userInfo("cashier1")["merchantDetails"]);
     EXPECT_EQ(credentials->value("ACCESSTOKEN"), QString("access-login-1"));
     EXPECT_EQ(credentials->value("REFRESHTOKEN"), QString("refresh-login-1"));
@@ -98,12 +98,13 @@ TEST_F(AuthTest, AFirstSignInSendsOutOffersSavingBindsAndWritesTheSession) {
     EXPECT_FALSE(SettingsStore::instance().contains("REFRESHTOKEN"));
 
     // The holder: a whole number where a real is due reads (D1).
-    EXPECT_EQ(auth->permissionCodes, (QList<qint64>{368, 369, 459, 692, 728, 729, 730, 731, 734, 735, 736, -1111111}));
+    EXPECT_EQ(auth->permissionCodes, (QList<qint64>{368, 369, 459, 692, 728, 729, 730, 731, 734, 735, 736, 590, -1111111}));
     ASSERT_EQ(auth->currencyList.size(), 13); // eight notes and five coins
     EXPECT_EQ(auth->currencyList[0].noteValue, 500.0);
     EXPECT_EQ(auth->currencyList[3].noteValue, 50.0);
     EXPECT_EQ(auth->currencyList[8].currencyColor, QString("#C0C0C0"));
-    EXPECT_EQ(auth->merchantDetailsModel.setting->posCancelSuperPermission, QString("N"));
+    // The demo merchant lets cashiers cancel (with the right, or a supervisor's approval).
+    EXPECT_EQ(auth->merchantDetailsModel.setting->posCancelSuperPermission, QString("Y"));
     EXPECT_EQ(auth->socketCustId, "CUST-101");
 
     // Saved without its password in the settings.
@@ -199,7 +200,7 @@ TEST_F(AuthTest, AnOpenDayIsAdoptedAndStoredInTheOpenDayKeys) {
     const QList<QPair<QString, QString>> keys = {
         {"CASHIERNAME", "cashier2"}, {"TERMINAL_NAME_ARABIC", "الكاشير 2"}, {"TERMINAL_NAME_ENGLISH", "Counter 2"},
         {"CASHIERID", "CSH-2"}, {"TERMINALUSERID", "502"}, {"POSTERMINALID", "2"},
-        {"POSTSHIFTMANAGEMENTID", "SH-9001"}, {"DISCOUNTPERMISSION", "Y"}, {"MAX_DISCOUNT_AMOUNT", "0.0"},
+        {"POSTSHIFTMANAGEMENTID", "SH-9001"}, {"DISCOUNTPERMISSION", "Y"}, {"MAX_DISCOUNT_AMOUNT", "50.0"},
     };
     for (const auto& [key, value] : keys) EXPECT_EQ(setting(key), value) << key.toStdString();
     const J stored = wire::parse(*setting("CURRENTSHIFTDETAILS"));
@@ -217,7 +218,8 @@ TEST_F(AuthTest, AnOpenDayIsAdoptedAndStoredInTheOpenDayKeys) {
     EXPECT_EQ(fresh->userId, "502");
     EXPECT_EQ(fresh->terminalNameEnglish, "Counter 2");
     EXPECT_TRUE(fresh->discountPermission);
-    EXPECT_EQ(fresh->maxDiscountAmount, 0.0);
+    // The demo cashier's own limit, under which the pay panel's discounts fit.
+    EXPECT_EQ(fresh->maxDiscountAmount, 50.0);
     ASSERT_TRUE(fresh->currentShift);
     EXPECT_EQ(fresh->currentShift->openingUser, QString("502"));
     EXPECT_FALSE(fresh->currentShift->posTerrminalId);

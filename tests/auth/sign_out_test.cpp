@@ -42,7 +42,7 @@ TEST_F(AuthTest, SignOutBlanksExactlyTheSessionKeysAndClosesTheBoxes) {
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(settings.string(it.key()).value_or("(absent)"), it.value()) << it.key().toStdString();
     EXPECT_EQ(before["USERNAME"], "cashier2");
-    EXPECT_EQ(before["MAX_DISCOUNT_AMOUNT"], "0.0");
+    EXPECT_EQ(before["MAX_DISCOUNT_AMOUNT"], "50.0");
     // The home controller outlives a sign-out; the next user hears of every self order anew.
     if (Registry::instance().isCreated<HomeController>())
         EXPECT_TRUE(Registry::instance().find<HomeController>()->seenSelfOrderRefs.isEmpty());

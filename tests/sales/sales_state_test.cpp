@@ -254,11 +254,14 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
                    sales->accountSetupResponse.data && sales->zatcaAddress.city &&
                    sales->zatcaApiMode == "DEVELOPMENT" && DioServices::transfersInFlight() == 0;
         }));
-        EXPECT_EQ(lastBody(kAccountPath), Json::parse(R"({"companyCode":"C101","operFlag":"POSRET","languageId":"3"})"));
-        EXPECT_EQ(lastBody(kTablePath), Json::parse(R"({"companyCode":"C101","branchCode":"B01"})"));
-        EXPECT_EQ(lastBody(kSundryPath), Json::parse(R"({"companyCode":"C101","branchCode":"B01","languageId":"3"})"));
-        EXPECT_EQ(lastBody(kAddressPath), Json::parse(R"({"merchantId":"C101","languageId":"3"})"));
-        EXPECT_EQ(lastBody(kDevicesPath), Json::parse(R"({"companyCode":"C101","branchCode":"B01","languageId":"3"})"));
+        // The fuel station is a merchant of its own, with its own codes.
+        const std::string company = fuel ? "C103" : "C101";
+        const std::string branch = fuel ? "B03" : "B01";
+        EXPECT_EQ(lastBody(kAccountPath), (Json{{"companyCode", company}, {"operFlag", "POSRET"}, {"languageId", "3"}}));
+        EXPECT_EQ(lastBody(kTablePath), (Json{{"companyCode", company}, {"branchCode", branch}}));
+        EXPECT_EQ(lastBody(kSundryPath), (Json{{"companyCode", company}, {"branchCode", branch}, {"languageId", "3"}}));
+        EXPECT_EQ(lastBody(kAddressPath), (Json{{"merchantId", company}, {"languageId", "3"}}));
+        EXPECT_EQ(lastBody(kDevicesPath), (Json{{"companyCode", company}, {"branchCode", branch}, {"languageId", "3"}}));
         // FUEL asks for the tables (its four pumps) twice; its second sundry
         // call asks again, as the first found no sundries.
         EXPECT_EQ(requestsTo(kTablePath), fuel ? 2 : 1);

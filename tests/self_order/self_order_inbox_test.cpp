@@ -142,7 +142,7 @@ TEST_F(SelfOrderInboxTest, TheListReplacesTheInboxWholeNewestFirst) {
     EXPECT_FALSE(inbox->isLoading);
     const SelfOrderList& first = inbox->selfOrderList[1];
     EXPECT_EQ(first.orderItemCount, "3");
-    EXPECT_EQ(first.totalPayableAmt, 94.3);
+    EXPECT_EQ(first.totalPayableAmt, 85.5);
     EXPECT_EQ(inbox->selfOrderList[2].tableName.value_or("-"), "-") << "an empty table name is none";
     EXPECT_EQ(inbox->selfOrderList[2].tableId, QString("2"));
     EXPECT_TRUE(failedToasts().isEmpty());
@@ -228,7 +228,7 @@ TEST_F(SelfOrderInboxTest, PickingAnOrderLoadsItsLinesOntoTheCard) {
                                                  R"("orderRefId":"SO-1001","languageId":"3"})"});
     EXPECT_TRUE(inbox->isOrderShown);
     EXPECT_EQ(inbox->selectedOrderRefId, "SO-1001");
-    EXPECT_EQ(inbox->selectedOrderAmount, "94.3");
+    EXPECT_EQ(inbox->selectedOrderAmount, "85.5");
     ASSERT_EQ(inbox->selectedOrderItems.size(), 3);
     const OrderItems& kebab = inbox->selectedOrderItems[0];
     EXPECT_EQ(kebab.itemName, QString("Chicken Kebab"));
@@ -338,7 +338,7 @@ TEST_F(SelfOrderInboxTest, AFailedDecisionSendsNothingAndLeavesTheOrderPicked) {
     EXPECT_EQ(refs(), (QStringList{"SO-1002", "SO-1001", "SO-1003"}));
     EXPECT_EQ(inbox->selectedOrderRefId, "SO-1002");
     EXPECT_EQ(inbox->selectedOrderItems.size(), 2);
-    EXPECT_EQ(inbox->selectedOrderAmount, "45.43");
+    EXPECT_EQ(inbox->selectedOrderAmount, "39.5");
     EXPECT_FALSE(inbox->isStatusUpdating);
     EXPECT_FALSE(inbox->isLoading);
 

@@ -217,7 +217,7 @@ TEST_F(SelfOrderScreensTest, APickedOrderFillsTheCardLastLineFirstWithNotesButto
     QWidget* c = card(screen);
     ASSERT_TRUE(c);
     EXPECT_EQ(textOf(c, "selfOrderItemsHeader"), tr("items_label") + " : 3");
-    EXPECT_EQ(textOf(c, "selfOrderGrandTotal"), tr("grand_total_label") + " : 94.30");
+    EXPECT_EQ(textOf(c, "selfOrderGrandTotal"), tr("grand_total_label") + " : 85.50");
     QStringList names;
     for (auto* line : c->findChildren<QWidget*>("selfOrderLine")) names << textOf(line, "selfOrderLineName");
     EXPECT_EQ(names, (QStringList{"Water", "Fresh Lemon Mint", "Chicken Kebab"}));

@@ -94,9 +94,10 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = kWaitBo
         ASSERT_EQ(actual, expected);                                                                         \
     } while (false)
 
-// A backend double on free loopback ports with the demo data loaded.
+// A backend double on free loopback ports with the demo data loaded, keeping
+// its state in a fresh temporary folder of its own: no test sees another's.
 inline std::unique_ptr<TestBackend> startBackend() {
     auto backend = std::make_unique<TestBackend>();
-    if (!backend->loadDemoData() || !backend->start()) return nullptr;
+    if (!backend->loadDemoData() || !backend->keepStateIn(QString()) || !backend->start()) return nullptr;
     return backend;
 }

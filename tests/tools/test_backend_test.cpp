@@ -127,8 +127,8 @@ TEST(TestBackendTest, TheDemoMerchantHasRiyalsAReturnsCashierAndPicturesItServes
         EXPECT_EQ(info["merchantDetails"]["setting"]["posReturnSuperPermission"], "Y");
         bool returns = false;
         for (const auto& menu : info["menuList"]) returns = returns || menu.value("menuCode", 0) == 590;
-        // The store's and the fuel station's cashiers take returns too.
-        EXPECT_EQ(returns, std::string(user) == "cashier2" || std::string(user) == "store1" || std::string(user) == "fuel1");
+        // The restaurant's, the store's and the fuel station's cashiers take returns.
+        EXPECT_EQ(returns, std::string(user) != "service1");
         // cashier2, whose day is open, may try every action of the live
         // orders board: open it, move its orders on and cancel them.
         QList<int> board;
@@ -182,7 +182,6 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
     ASSERT_TRUE(backend);
     QNetworkAccessManager nam;
     const QString base = backend->baseUrl();
-    const QByteArray branch = R"({"companyCode":"C101","branchCode":"B01","status":"A","languageId":"3"})";
     struct Case {
         const char* user;
         const char* merchant;
@@ -220,6 +219,13 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
         for (const auto& menu : info["menuList"])
             if (const int code = menu.value("menuCode", 0); code && code != 368 && code != 369 && code != 692) codes << code;
         if (std::string(c.user) != "cashier1") EXPECT_EQ(codes, c.codes);
+        // The business's own company and branch, as the till sends them.
+        const QByteArray branch = QByteArray::fromStdString(
+            TestBackend::Json{{"companyCode", info["merchantDetails"]["head"]["merchantId"]},
+                              {"branchCode", info["merchantDetails"]["merchantId"]},
+                              {"status", "A"},
+                              {"languageId", "3"}}
+                .dump());
 
         QStringList goods;
         for (const auto& item : dataOf(call(nam, base + "api/auth/erp/inventory/sale/item-list-lite", branch, access)))

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     parser.addOption({{"p", "port"}, "HTTP port (0 picks a free one).", "port", "0"});
     parser.addOption({"ws-port", "WebSocket port (0 picks a free one).", "port", "0"});
     parser.addOption({{"d", "data"}, "Folder of demo data files.", "dir", QStringLiteral(TEST_BACKEND_DATA_DIR)});
+    parser.addOption({"state",
+                      "Folder the backend keeps its state in, read back when it starts again (none: the state "
+                      "lives as long as the process).",
+                      "dir"});
     parser.addOption({"catalogue-items",
                       "Serve the demo branch a catalogue of this many items (made from the demo's items, about "
                       "2.4 KB each) instead of the demo's few.",
@@ -22,6 +26,10 @@ int main(int argc, char** argv) {
     TestBackend backend;
     if (!backend.loadData(parser.value("data"))) {
         std::fprintf(stderr, "test-backend: cannot load data from %s\n", qPrintable(parser.value("data")));
+        return 1;
+    }
+    if (parser.isSet("state") && !backend.keepStateIn(parser.value("state"))) {
+        std::fprintf(stderr, "test-backend: cannot keep the state in %s\n", qPrintable(parser.value("state")));
         return 1;
     }
     if (!backend.start(quint16(parser.value("port").toUInt()), quint16(parser.value("ws-port").toUInt()))) {

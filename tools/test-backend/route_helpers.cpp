@@ -65,7 +65,7 @@ bool anyTillSignedIn(TestBackend& backend, const TestBackend::Request& request) 
     const std::string bearer = request.bearer().toStdString();
     const std::string prefix = "access-login-";
     if (bearer.rfind(prefix, 0) != 0) return false;
-    const Json& session = backend.state()["session"];
+    const Json& session = backend.sharedState()["session"];
     const int issued = session.is_object() ? session.value("signIns", 0) : 0;
     try {
         const int n = std::stoi(bearer.substr(prefix.size()));

@@ -1,3 +1,4 @@
+#include "businesses.h"
 #include "test_backend.h"
 
 // Each endpoint family adds its routes here as the till grows.
@@ -30,6 +31,7 @@ void registerSyncHistoryRoutes(TestBackend& backend);
 }
 
 void registerAllRoutes(TestBackend& backend) {
+    businesses::registerBusinesses(backend);
     registerCommonRoutes(backend);
     registerAuthTokenRoutes(backend);
     registerAuthRoutes(backend);

@@ -1,50 +1,30 @@
+#include "businesses.h"
 #include "route_helpers.h"
 
 #include <optional>
 
-// Password sign-in of the demo users (state()["merchant"]["users"]): the token
+// Password sign-in of the demo users (sharedState()["merchant"]["users"]): the token
 // pair, the user information, the device id and the device binding.
-// state()["deviceBindings"] holds {userName: deviceId} of the bound devices;
-// state()["deviceIds"] counts the device ids handed out.
+// sharedState()["deviceBindings"] holds {userName: deviceId} of the bound devices;
+// sharedState()["deviceIds"] counts the device ids handed out.
 
 namespace {
 using Json = TestBackend::Json;
 using backend_json::bodyText;
 
 TestBackend::Json& tokenSession(TestBackend& backend) {
-    auto& s = backend.state()["session"];
+    auto& s = backend.sharedState()["session"];
     if (!s.is_object()) s = Json{{"accessToken", "access-0"}, {"refreshToken", "refresh-0"}, {"renewals", 0}};
     return s;
 }
 
 // A copy: the state is an ordered map, so adding a key elsewhere moves its values.
 std::optional<Json> findUser(TestBackend& backend, const std::string& name) {
-    const Json& users = backend.state()["merchant"]["users"];
+    const Json& users = backend.sharedState()["merchant"]["users"];
     if (!users.is_array()) return std::nullopt;
     for (const Json& user : users)
         if (user.value("userName", std::string()) == name) return user;
     return std::nullopt;
-}
-
-// The demo's store, fuel station and service business each sell their own
-// goods with their own charges: a user whose record names a data set under
-// "salesMasters" (data/sales_masters_store.json, ...) makes it the masters
-// the catalogue, tables and sundries are served from once signed in; a user
-// without one brings back the restaurant's. One demo till at a time.
-void useMastersOf(TestBackend& backend, const Json& user) {
-    Json& state = backend.state();
-    const std::string own = user.value("salesMasters", std::string());
-    const bool swapped = state.contains("restaurantMasters");
-    if (own.empty()) {
-        if (swapped) {
-            state["sales_masters"] = state["restaurantMasters"];
-            state.erase("restaurantMasters");
-        }
-        return;
-    }
-    if (!state.contains(own) || !state[own].is_object()) return;
-    if (!swapped) state["restaurantMasters"] = state["sales_masters"];
-    state["sales_masters"] = state[own];
 }
 
 } // namespace
@@ -57,8 +37,6 @@ void registerAuthRoutes(TestBackend& backend) {
         const std::optional<Json> user = findUser(backend, bodyText(body, "username"));
         if (!user || user->value("password", std::string()) != bodyText(body, "password"))
             return TestBackend::Reply::badRequest(QStringLiteral("Bad credentials"));
-        // Before any reference into the state is taken: this may add a key.
-        useMastersOf(backend, *user);
         auto& s = tokenSession(backend);
         // Each user's latest sign-in stays valid, as on the real service: a
         // till signed in as one cashier keeps its session when a second till
@@ -73,6 +51,8 @@ void registerAuthRoutes(TestBackend& backend) {
         s["signIns"] = n;
         s["accessToken"] = "access-login-" + std::to_string(n);
         s["refreshToken"] = "refresh-login-" + std::to_string(n);
+        // Each till's calls are answered with its own business's data.
+        businesses::tokenIssued(backend, s["accessToken"].get<std::string>(), name);
         const Json& info = (*user)["userInformation"];
         Json data = Json::object();
         data["access_token"] = s["accessToken"];
@@ -91,14 +71,18 @@ void registerAuthRoutes(TestBackend& backend) {
         const std::optional<Json> user = findUser(backend, name);
         if (!user) return TestBackend::Reply::badRequest(QStringLiteral("User not found"));
         Json info = (*user)["userInformation"];
-        const Json& bindings = backend.state()["deviceBindings"];
+        // A cashier who opened a day that is still open signs in to it.
+        if (const Json day = backend_json::openDayOf(backend, bodyText(info, "userId"));
+            day.is_object() && info["cashierDetails"].is_object())
+            info["cashierDetails"]["currentShift"] = day;
+        const Json& bindings = backend.sharedState()["deviceBindings"];
         if (bindings.is_object() && bindings.contains(name))
             info["merchantUserDeviceDetails"] = Json{{"deviceId", bindings[name]}};
         return TestBackend::Reply::ok(info);
     });
 
     backend.route("GET", QStringLiteral("api/master/create/uniquedeviceid"), [&backend](const TestBackend::Request&) {
-        auto& count = backend.state()["deviceIds"];
+        auto& count = backend.sharedState()["deviceIds"];
         const int n = (count.is_number_integer() ? count.get<int>() : 0) + 1;
         count = n;
         return TestBackend::Reply::ok("DEVICE-" + std::to_string(n));
@@ -108,11 +92,11 @@ void registerAuthRoutes(TestBackend& backend) {
         if (!bearerAccepted(backend, request)) return unauthorizedReply();
         const Json body = request.json();
         const std::string userId = bodyText(body, "merchantUserId");
-        const Json& users = backend.state()["merchant"]["users"];
+        const Json& users = backend.sharedState()["merchant"]["users"];
         for (const Json& user : users) {
             const Json& info = user["userInformation"];
             if (info.is_object() && bodyText(info, "userId") == userId) {
-                backend.state()["deviceBindings"][user["userName"].get<std::string>()] = body.value("deviceId", Json());
+                backend.sharedState()["deviceBindings"][user["userName"].get<std::string>()] = body.value("deviceId", Json());
                 return TestBackend::Reply::ok(nullptr);
             }
         }

@@ -1,12 +1,14 @@
 #include "routes_auth_tokens.h"
 
+#include "businesses.h"
+
 // The token pair: renewal, and a bearer check that protected routes share.
-// state()["session"] holds the pair the backend accepts now:
+// sharedState()["session"] holds the pair the backend accepts now:
 //   {"accessToken": "...", "refreshToken": "...", "renewals": n, "refreshDelayMs": ms}
 
 namespace {
 TestBackend::Json& session(TestBackend& backend) {
-    auto& s = backend.state()["session"];
+    auto& s = backend.sharedState()["session"];
     if (!s.is_object()) s = TestBackend::Json{{"accessToken", "access-0"}, {"refreshToken", "refresh-0"}, {"renewals", 0}};
     return s;
 }
@@ -43,6 +45,7 @@ void registerAuthTokenRoutes(TestBackend& backend) {
         s["renewals"] = n;
         s["accessToken"] = "access-" + std::to_string(n);
         s["refreshToken"] = "refresh-" + std::to_string(n);
+        businesses::tokenIssued(backend, s["accessToken"].get<std::string>(), s.value("userName", std::string()));
         TestBackend::Json data = TestBackend::Json::object();
         data["access_token"] = s["accessToken"];
         data["token_type"] = "bearer";

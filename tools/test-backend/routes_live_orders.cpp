@@ -9,8 +9,9 @@
 #include <vector>
 
 // The live orders board's lists: the day's counter orders of the demo
-// restaurant and its reservations of a day, from data/live_orders.json, with
-// the reservations that the save route kept (routes_tables.cpp). The demo
+// restaurant (data/live_orders.json) with those the tills saved that day, and
+// its reservations of a day, with the reservations that the save route kept
+// (routes_tables.cpp). The demo
 // data writes its dates as "DAY" (or "DAY+1", the day after): they take the
 // backend's day, so the demo board and planner always have today's orders.
 
@@ -189,6 +190,42 @@ QDateTime stepMoment(TestBackend& backend) {
     return QDateTime(liveOrdersDay(backend), QTime(time.hour(), time.minute(), time.second()));
 }
 
+// A till's order as a row of the board: its status, and the time it was
+// placed in the backend's date-time form.
+Json boardRowOf(TestBackend& backend, const Json& order) {
+    Json row = order;
+    row["companyCode"] = member(masters(backend), "companyCode");
+    row["branchCode"] = member(masters(backend), "branchCode");
+    if (!member(row, "deliveryStatus").is_number_integer()) row["deliveryStatus"] = 1;
+    row["orderStatus"] = backend_json::cancelled(backend, order) ? "C" : textOf(member(order, "orderStatus"), "A");
+    if (!member(row, "orderTimeStr").is_string()) {
+        std::string placed = textOf(member(order, "addDate"));
+        std::replace(placed.begin(), placed.end(), 'T', ' ');
+        row["orderTimeStr"] = placed.substr(0, 19);
+    }
+    for (const char* key : {"orderAcceptTimeStr", "orderReadyTimeStr", "orderDeliveryTimeStr"})
+        if (!row.contains(key)) row[key] = nullptr;
+    return row;
+}
+
+// The day's counter orders: the board's demo orders, then every order the
+// tills saved that day (online, accepted from a self order or synced), in
+// the order they came.
+Json daysCounterOrders(TestBackend& backend) {
+    const QDate day = liveOrdersDay(backend);
+    Json rows = member(liveOrdersData(backend), "counterOrders");
+    if (!rows.is_array()) rows = Json::array();
+    stampDemoDays(rows, day);
+    const std::string date = day.toString(Qt::ISODate).toStdString();
+    for (const Json& order : backend_json::orders(backend)) {
+        if (textOf(member(order, "addDate")).rfind(date, 0) != 0) continue;
+        bool listed = false;
+        for (const Json& row : rows) listed = listed || member(row, "orderId") == member(order, "orderId");
+        if (!listed) rows.push_back(boardRowOf(backend, order));
+    }
+    return rows;
+}
+
 } // namespace
 
 namespace backend_json {
@@ -243,10 +280,7 @@ void registerLiveOrderRoutes(TestBackend& backend) {
     // The day's counter orders of the branch, every status.
     postSignedIn(backend, "api/auth/erp/counter/list-pending-orders", [&backend](const Json& body) {
         if (!sameBranch(backend, body)) return TestBackend::Reply::ok(Json::array());
-        Json rows = member(liveOrdersData(backend), "counterOrders");
-        if (!rows.is_array()) rows = Json::array();
-        stampDemoDays(rows, liveOrdersDay(backend));
-        TestBackend::Reply reply = TestBackend::Reply::ok(rows);
+        TestBackend::Reply reply = TestBackend::Reply::ok(daysCounterOrders(backend));
         // A test may hold one reply back until it releases it (releaseHeld).
         Json& data = liveOrdersData(backend);
         if (member(data, "holdNext") == true) {

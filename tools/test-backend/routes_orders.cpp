@@ -223,3 +223,7 @@ void registerOrderRoutes(TestBackend& backend) {
                       return TestBackend::Reply::ok(Json(), QStringLiteral("Order cancelled"));
                   });
 }
+
+TestBackend::Json backend_json::counterOrderLine(const Json& sent, const Json& order, int index) {
+    return orderLine(sent, order, index);
+}

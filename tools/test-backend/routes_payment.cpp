@@ -101,7 +101,7 @@ Adjustments adjustmentsOf(TestBackend& backend, const Json& order, const Json& b
 // merchant (the one the till prints offline), else the merchant's name.
 std::string sellerOf(TestBackend& backend, const TestBackend::Request& request) {
     const Json& merchant = backend.state()["merchant"];
-    const Json session = member(backend.state(), "session");
+    const Json session = member(backend.sharedState(), "session");
     std::string user = textOf(member(session, "userName"));
     const std::string bearer = request.bearer().toStdString();
     if (const Json others = member(session, "otherTills"); others.is_object())
@@ -136,11 +136,11 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
     // The demo's store, fuel station and service business (users with their
     // own masters) each sell under their own VAT number; their seller name is
     // their own display name already.
-    const Json& session = backend.state()["session"];
+    const Json& session = backend.sharedState()["session"];
     const std::string userName = session.is_object() ? session.value("userName", std::string()) : std::string();
     if (const Json& users = member(merchant, "users"); users.is_array() && !userName.empty())
         for (const Json& user : users) {
-            if (member(user, "userName") != userName || textOf(member(user, "salesMasters")).empty()) continue;
+            if (member(user, "userName") != userName || textOf(member(user, "business")).empty()) continue;
             const Json details = member(member(user, "userInformation"), "merchantDetails");
             if (!textOf(member(details, "tinNo")).empty()) invoice["vatNumber"] = member(details, "tinNo");
         }

@@ -1,3 +1,4 @@
+#include "order_totals.h"
 #include "route_helpers.h"
 
 #include <QByteArray>
@@ -42,8 +43,10 @@ double selfOrderCents(double v) { return std::round(v * 100.0) / 100.0; }
 
 // One line of a new demo order, in the form the lists give.
 Json demoSelfOrderLine(const std::string& ref, int n, int kind) {
+    // The demo restaurant's menu, at its catalogue prices.
     struct Dish {
         const char* id;
+        const char* unitId;
         const char* name;
         const char* nameAr;
         const char* unit;
@@ -51,24 +54,25 @@ Json demoSelfOrderLine(const std::string& ref, int n, int kind) {
         double price;
     };
     static const Dish dishes[] = {
-        {"1001", "Chicken Kebab", "كباب دجاج", "Plate", "طبق", 28.0},
-        {"2001", "Fresh Lemon Mint", "ليمون بالنعناع", "Glass", "كوب", 12.0},
-        {"1002", "Lamb Kofta", "كفتة لحم", "Plate", "طبق", 35.5},
-        {"2002", "Water", "ماء", "Bottle", "قارورة", 2.0},
+        {"1001", "U1", "Chicken Kebab", "كباب دجاج", "Plate", "صحن", 28.0},
+        {"2001", "U4", "Fresh Lemon Mint", "ليمون بالنعناع", "Cup", "كوب", 12.0},
+        {"1002", "U3", "Lamb Kofta", "كفتة لحم", "Plate", "صحن", 35.5},
+        {"2002", "U5", "Family Meal", "وجبة عائلية", "Box", "علبة", 70.0},
     };
     const Dish& d = dishes[kind % 4];
     const double count = double(1 + kind % 2);
     Json line = Json::object();
     line["orderItemId"] = ref + "-" + std::to_string(n);
     line["itemId"] = d.id;
-    line["unitId"] = std::string("U") + d.id;
+    line["unitId"] = d.unitId;
     line["itemName"] = d.name;
     line["itemNameAr"] = d.nameAr;
     line["unitName"] = d.unit;
     line["unitNameAr"] = d.unitAr;
     line["itemUnitPrice"] = d.price;
     line["purchaseCount"] = count;
-    line["totalTax"] = selfOrderCents(d.price * count * 0.15);
+    // Menu prices hold their VAT, as at the counter.
+    line["totalTax"] = selfOrderCents(d.price * count * 15.0 / 115.0);
     line["itemTotal"] = selfOrderCents(d.price * count);
     line["orderStatus"] = "P";
     line["paymentStatus"] = "P";
@@ -124,18 +128,98 @@ int pushToMerchantTills(TestBackend& backend, const QString& text) {
     return reached;
 }
 
+// The catalogue item of a self order's line, with its group and the unit
+// the line names (by id, else by name, else the item's first); nulls when
+// the catalogue does not sell it.
+struct CatalogueLine {
+    Json item;
+    Json group;
+    Json unit;
+};
+CatalogueLine catalogueLineOf(TestBackend& backend, const Json& line) {
+    const Json groups = member(backend_json::masters(backend), "groups");
+    if (!groups.is_array()) return {};
+    const std::string itemId = backend_json::idText(member(line, "itemId"));
+    for (const Json& group : groups)
+        for (const Json& item : member(group, "itemList").is_array() ? group["itemList"] : Json::array()) {
+            if (backend_json::idText(member(item, "itemId")) != itemId) continue;
+            const Json units = member(item, "selectedUnits");
+            Json chosen;
+            if (units.is_array()) {
+                for (const Json& u : units)
+                    if (member(u["selectedUnitDetails"], "unitId") == member(line, "unitId")) chosen = u;
+                for (const Json& u : units)
+                    if (chosen.is_null() && member(u["selectedUnitDetails"], "unitName") == member(line, "unitName"))
+                        chosen = u;
+                if (chosen.is_null() && !units.empty()) chosen = units[0];
+            }
+            return {item, group, chosen};
+        }
+    return {};
+}
+
+// A self order's line as a till would send it for the same dish: the
+// catalogue's price (VAT inside), its item with its group and Arabic name,
+// its unit, its tax category; the guest's count and notes.
+Json sentLineOf(TestBackend& backend, const Json& line) {
+    const CatalogueLine found = catalogueLineOf(backend, line);
+    const Json unit = member(found.unit, "selectedUnitDetails");
+    const double count = backend_json::real(member(line, "purchaseCount"));
+    const double price = found.unit.is_object() ? backend_json::real(member(found.unit, "salesPrice"))
+                                                : backend_json::real(member(line, "itemUnitPrice"));
+    Json sent = Json::object();
+    sent["itemId"] = textOf(member(line, "itemId"));
+    sent["unitId"] = unit.is_object() ? member(unit, "unitId") : member(line, "unitId");
+    sent["itemNamecc"] = found.item.is_object() ? member(found.item, "itemName") : member(line, "itemName");
+    sent["itemNamewithtARcc"] = found.item.is_object()
+                                    ? member(member(found.item, "globalInventoryItemMaster"), "itemName")
+                                    : member(line, "itemNameAr");
+    sent["unitcc"] = unit.is_object() ? member(unit, "unitName") : member(line, "unitName");
+    sent["itemNameUnittARcc"] = unit.is_object() ? member(member(unit, "globalinventoryUnits"), "unitName")
+                                                 : member(line, "unitNameAr");
+    sent["itemPricecc"] = textOf(Json(price));
+    sent["purchaseCount"] = textOf(member(line, "purchaseCount"), "1");
+    sent["totalAmountcc"] = selfOrderCents(price * count);
+    sent["itemTotalcc"] = nullptr;
+    sent["totalTaxcc"] = nullptr;
+    sent["stockEffect"] = found.item.is_object() ? member(found.item, "stockAffect") : Json();
+    if (found.item.is_object()) {
+        Json details = Json::object();
+        details["itemId"] = member(found.item, "itemId");
+        details["id"] = std::atoll(backend_json::idText(member(found.item, "itemId")).c_str());
+        details["itemName"] = member(found.item, "itemName");
+        details["companyCode"] = member(backend_json::masters(backend), "companyCode");
+        details["branchCode"] = member(backend_json::masters(backend), "branchCode");
+        details["stockAffect"] = member(found.item, "stockAffect");
+        details["barcode"] = member(found.item, "barcode");
+        details["status"] = "A";
+        details["globalInventoryItemMaster"] = member(found.item, "globalInventoryItemMaster");
+        Json group = Json::object();
+        group["itemgroupId"] = member(found.group, "itemgroupId");
+        group["groupName"] = member(found.group, "groupName");
+        group["status"] = "A";
+        details["selectedGroup"] = group;
+        sent["itemDetailscc"] = details;
+        const Json tax = member(found.item, "taxCategories");
+        sent["taxDetails"] = tax.is_object() ? Json::array({tax}) : member(found.item, "taxCategories");
+    }
+    if (unit.is_object()) sent["unitDetailscc"] = unit;
+    sent["itemNotes"] = member(line, "itemNotes").is_array() ? line["itemNotes"] : Json::array();
+    return sent;
+}
+
 // The branch order an accepted self order becomes: an open eat-in order at
-// its table, with its lines, that the pending list and the live board show
-// like any counter order. Its id.
+// its table, made as the counter makes one of the same dishes (the
+// catalogue's prices, the counter's lines and figures), that the pending
+// list and the live board show like any counter order. Its id.
 std::string branchOrderOf(TestBackend& backend, const Json& selfOrder, const std::string& display, const Json& decision) {
     const std::string orderId = "ORD-" + display;
-    const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
     Json order = Json::object();
     order["orderId"] = orderId;
     order["customerId"] = member(selfOrder, "customerId");
     order["companyCode"] = member(selfOrder, "companyCode");
     order["branchCode"] = member(selfOrder, "branchCode");
-    order["totalOrderAmt"] = member(selfOrder, "totalTaxableAmt");
     order["orderType"] = "NRM";
     order["totalDiscountAmt"] = 0.0;
     order["orderStatus"] = "A";
@@ -143,32 +227,26 @@ std::string branchOrderOf(TestBackend& backend, const Json& selfOrder, const std
     order["deliveryStatus"] = 1;
     order["tokenNo"] = display.substr(display.size() > 2 ? display.size() - 2 : 0);
     order["deliveryType"] = "EFR";
-    order["totalTaxableAmt"] = member(selfOrder, "totalTaxableAmt");
-    order["totalTaxAmt"] = member(selfOrder, "totalTaxAmt");
-    order["totalPayableAmt"] = member(selfOrder, "totalPayableAmt");
     order["posShiftId"] = member(decision, "posShiftId");
+    order["posTerminalId"] = member(decision, "posTerminalId");
     order["cashierId"] = member(decision, "cashierId");
     order["addDate"] = now;
     order["modDate"] = now;
     order["txnChannel"] = member(selfOrder, "txnChannel");
     order["displayOrderId"] = display;
     order["tableDetails"] = Json{{"tableId", member(selfOrder, "tableId")}, {"tableName", member(selfOrder, "tableName")}};
-    Json lines = Json::array();
+    const Json tables = member(backend_json::masters(backend), "tables");
+    if (tables.is_array())
+        for (const Json& table : tables)
+            if (backend_json::idText(member(table, "tableId")) == backend_json::idText(member(selfOrder, "tableId")))
+                order["tableDetails"] = table;
+    order["orderItemList"] = Json::array();
+    int index = 1;
     if (member(selfOrder, "onlineOrderItems").is_array())
-        for (Json line : selfOrder["onlineOrderItems"]) {
-            line["orderStatus"] = "A";
-            line["paymentStatus"] = "A";
-            lines.push_back(line);
-        }
-    order["orderItemList"] = lines;
-    order["orderTimeStr"] = now;
-    order["orderAcceptTimeStr"] = nullptr;
-    order["orderReadyTimeStr"] = nullptr;
-    order["orderDeliveryTimeStr"] = nullptr;
+        for (const Json& line : selfOrder["onlineOrderItems"])
+            order["orderItemList"].push_back(backend_json::counterOrderLine(sentLineOf(backend, line), order, index++));
+    order_totals::recompute(order, backend_json::masters(backend));
     backend_json::orders(backend).push_back(order);
-    Json& board = backend.state()["live_orders"]["counterOrders"];
-    if (!board.is_array()) board = Json::array();
-    board.push_back(order);
     return orderId;
 }
 
@@ -232,15 +310,15 @@ void registerSelfOrderRoutes(TestBackend& backend) {
         double taxable = 0.0, tax = 0.0;
         for (int i = 0; i < lines; ++i) {
             Json line = demoSelfOrderLine(ref, i + 1, n + i);
-            taxable += line["itemTotal"].get<double>();
+            taxable += line["itemTotal"].get<double>() - line["totalTax"].get<double>();
             tax += line["totalTax"].get<double>();
             items.push_back(std::move(line));
         }
         Json order = Json::object();
         order["orderRefId"] = ref;
         order["customerId"] = "CUST-" + std::to_string(n);
-        order["companyCode"] = "C101";
-        order["branchCode"] = "B01";
+        order["companyCode"] = member(backend_json::masters(backend), "companyCode");
+        order["branchCode"] = member(backend_json::masters(backend), "branchCode");
         order["orderStatus"] = "P";
         order["totalTaxableAmt"] = selfOrderCents(taxable);
         order["totalTaxAmt"] = selfOrderCents(tax);

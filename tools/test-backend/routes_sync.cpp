@@ -1,5 +1,6 @@
 #include "routes_sync.h"
 
+#include "order_totals.h"
 #include "route_helpers.h"
 #include "routes_sync_history.h"
 
@@ -132,23 +133,120 @@ std::string uploadKindOf(const QString& fileName) {
 
 QString uploadStamp() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
 
+// The order an offline order record becomes in the backend, made as the
+// order-init route makes one: its lines, its table, its figures reckoned
+// again; its id is the number the till gave it. Nothing when it is there.
+void keepSyncedOrder(TestBackend& backend, const TestBackend::Json& record) {
+    using backend_json::member;
+    using backend_json::textOf;
+    using Json = TestBackend::Json;
+    const std::string id = textOf(member(record, "displayOrderId"));
+    if (id.empty() || backend_json::findOrder(backend, Json(id))) return;
+    const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+    Json order = Json::object();
+    order["orderId"] = id;
+    order["displayOrderId"] = id;
+    order["offlineDisplayId"] = id;
+    order["tokenNo"] = id.size() > 2 ? id.substr(id.size() - 2) : id;
+    order["orderType"] = textOf(member(record, "orderType"), "NRM");
+    order["deliveryType"] = textOf(member(record, "deliveryType"), "PFS");
+    order["deliveryStatus"] = 1;
+    order["paymentStatus"] = "A";
+    order["isOrderOffline"] = true;
+    order["posShiftId"] = member(record, "posShiftId");
+    order["posTerminalId"] = member(record, "posTerminalId");
+    order["cashierId"] = member(record, "cashierId");
+    order["addDate"] = now;
+    order["modDate"] = now;
+    order["description"] = member(record, "description");
+    const std::string tableId = backend_json::idText(member(record, "tableId"));
+    if (order["deliveryType"] == "EFR" && !tableId.empty()) {
+        const Json tables = member(backend_json::masters(backend), "tables");
+        if (tables.is_array())
+            for (const Json& table : tables)
+                if (backend_json::idText(member(table, "tableId")) == tableId) order["tableDetails"] = table;
+    }
+    if (member(record, "orderSundries").is_array()) order["counterOrderSundries"] = record["orderSundries"];
+    order["orderItemList"] = Json::array();
+    int index = 1;
+    if (member(record, "orderItems").is_array())
+        for (const Json& sent : record["orderItems"])
+            if (sent.is_object()) order["orderItemList"].push_back(backend_json::counterOrderLine(sent, order, index++));
+    order_totals::recompute(order, backend_json::masters(backend));
+    backend_json::orders(backend).push_back(std::move(order));
+}
+
+// A synced payment settles its order: it leaves the pending list for the
+// invoice list, with what was charged for it.
+void settleSyncedOrder(TestBackend& backend, const TestBackend::Json& record) {
+    using backend_json::member;
+    TestBackend::Json* order = backend_json::findOrder(backend, member(record, "displayOrderId"));
+    if (!order) order = backend_json::findOrder(backend, member(record, "txnRefNo"));
+    if (!order) return;
+    (*order)["paymentStatus"] = "P";
+    (*order)["paymentMode"] = member(record, "paymentMode");
+    (*order)["netCollectedAmt"] = backend_json::real(member(record, "taxInclusiveAmount"));
+    if (const double discount = backend_json::real(member(record, "totalDiscountAmt")); discount > 0.0)
+        (*order)["totalDiscountAmt"] = discount;
+    (*order)["modDate"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+}
+
+// A synced return is a credit note of its day, as one saved online: the
+// counter's day-close report counts it.
+void keepSyncedReturn(TestBackend& backend, const TestBackend::Json& record) {
+    using backend_json::member;
+    using backend_json::real;
+    using Json = TestBackend::Json;
+    Json& lists = backend.state()["order_lists"];
+    if (!lists.is_object()) lists = Json::object();
+    Json& saved = lists["returns"];
+    if (!saved.is_array()) saved = Json::array();
+    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+    Json ret = Json::object();
+    ret["returnId"] = backend_json::textOf(member(record, "returnId"), "RET-" + std::to_string(7001 + saved.size()));
+    ret["orderId"] = member(record, "orderId");
+    ret["displayOrderId"] = member(record, "displayOrderId");
+    ret["itemAmount"] = real(member(record, "totalTaxableAmt"));
+    ret["taxAmount"] = real(member(record, "totalTax"));
+    ret["totalAmount"] = real(member(record, "taxInclusiveAmount"));
+    ret["totalDiscountAmt"] = 0.0;
+    ret["status"] = "A";
+    ret["reason"] = member(record, "reason");
+    ret["paymentMode"] = member(record, "paymentMode");
+    ret["creditAccount"] = member(record, "creditAccount");
+    ret["voucherNo"] = "CN-" + std::to_string(7001 + saved.size());
+    ret["posShiftId"] = member(record, "posShiftId");
+    ret["isOrderOffline"] = true;
+    ret["addDate"] = stamp;
+    ret["modDate"] = stamp;
+    ret["returnItems"] = member(record, "returnItems").is_array() ? record["returnItems"] : Json::array();
+    saved.push_back(std::move(ret));
+}
+
 // What the backend keeps of a record it took from an upload, as it keeps
-// what a till sends online: an order's shift (its payment is reckoned in
-// that day), and a payment's invoice, which the counter's day-close report
-// counts with the day's online sales.
+// what a till sends online: an order (its shift too: its payment is
+// reckoned in that day), a payment's invoice, which the counter's day-close
+// report counts with the day's online sales, and which settles its order,
+// and a return's credit note.
 void keepSyncedRecord(TestBackend& backend, const std::string& kind, const TestBackend::Json& record) {
     using backend_json::member;
     using backend_json::textOf;
     const std::string id = textOf(member(record, "displayOrderId"));
-    sync_double::Json& shifts = sync_double::syncState(backend)["orderShifts"];
+    if (kind == "RETURN") {
+        keepSyncedReturn(backend, record);
+        return;
+    }
     if (kind == "ORDER") {
-        shifts[id] = textOf(member(record, "posShiftId"));
+        sync_double::syncState(backend)["orderShifts"][id] = textOf(member(record, "posShiftId"));
+        keepSyncedOrder(backend, record);
         return;
     }
     if (kind != "PAYMENT") return;
+    sync_double::Json& shifts = sync_double::syncState(backend)["orderShifts"];
     const std::string terminal = textOf(member(record, "posTerminalId"));
     std::string shift = textOf(member(shifts, id.c_str()));
     if (shift.empty()) shift = backend_json::openShiftId(backend, terminal);
+    settleSyncedOrder(backend, record);
     sync_double::Json& kept = backend.state()["paidInvoices"];
     if (!kept.is_array()) kept = sync_double::Json::array();
     kept.push_back(sync_double::Json{{"paymentId", nullptr},

@@ -175,7 +175,9 @@ void announceBatchResultsLater(TestBackend& backend, const Json& batch) {
     const Json& d = historyFaults(backend)["resultDelayMs"];
     const int delay = d.is_number_integer() ? d.get<int>() : 100;
     historyFaults(backend)["pending"] = resultMessagesPending(backend) + 1;
-    QTimer::singleShot(delay, &backend, [&backend, batch] {
+    // Told later, from the state of the business that uploaded it.
+    QTimer::singleShot(delay, &backend, [&backend, batch, scope = backend.currentScope()] {
+        const TestBackend::ScopeGuard served(backend, scope);
         historyFaults(backend)["pending"] = resultMessagesPending(backend) - 1;
         announceBatchResults(backend, batch);
     });

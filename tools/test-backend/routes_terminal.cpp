@@ -1,3 +1,4 @@
+#include "businesses.h"
 #include "route_helpers.h"
 
 #include <QDateTime>
@@ -25,7 +26,7 @@ using backend_json::bodyText;
 
 // A copy of the demo user whose user id is userId, when there is one.
 std::optional<Json> userById(TestBackend& backend, const std::string& userId) {
-    for (const Json& user : backend.state()["merchant"]["users"]) {
+    for (const Json& user : backend.sharedState()["merchant"]["users"]) {
         const Json& info = user["userInformation"];
         if (info.is_object() && bodyText(info, "userId") == userId) return info;
     }
@@ -37,10 +38,15 @@ Json& days(TestBackend& backend) {
     if (d.is_object()) return d;
     Json fresh = Json::object();
     for (const Json& t : backend.state()["merchant"]["terminals"]) fresh[std::to_string(t.value("terminalId", 0))] = nullptr;
-    for (const Json& user : backend.state()["merchant"]["users"]) {
+    // The days the business's demo users have open; opened as the backend
+    // first meets them, so the day's time is when it was opened.
+    const std::string opened = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    for (const Json& user : backend.sharedState()["merchant"]["users"]) {
+        if (businesses::ofUser(backend, user.value("userName", std::string())) != backend.currentScope()) continue;
         const Json& cashier = user["userInformation"]["cashierDetails"];
         if (!cashier.is_object() || !cashier["currentShift"].is_object()) continue;
         Json shift = cashier["currentShift"];
+        shift["openingDate"] = opened;
         fresh[std::to_string(shift.value("posTerrminalId", 0))] = shift;
     }
     backend.state()["terminalDays"] = fresh;
@@ -247,6 +253,14 @@ Json reportFromRecords(TestBackend& backend, const std::string& terminalId, cons
     return report;
 }
 } // namespace
+
+TestBackend::Json backend_json::openDayOf(TestBackend& backend, const std::string& userId) {
+    const Json& open = backend.state()["terminalDays"];
+    if (!open.is_object() || userId.empty()) return Json();
+    for (const auto& [id, shift] : open.items())
+        if (shift.is_object() && bodyText(shift, "openingUser") == userId) return shift;
+    return Json();
+}
 
 std::string backend_json::openShiftId(TestBackend& backend, const std::string& terminalId) {
     const Json& open = days(backend);

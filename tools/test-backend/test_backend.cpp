@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -75,7 +77,115 @@ TestBackend::TestBackend(QObject* parent) : QObject(parent) {
     registerAllRoutes(*this);
 }
 
-TestBackend::~TestBackend() { closeSockets(1001); }
+TestBackend::~TestBackend() {
+    if (savePending_) saveState();
+    closeSockets(1001);
+}
+
+void TestBackend::setScopes(ScopeOf scopeOf, MakeScope makeScope) {
+    scopeOf_ = std::move(scopeOf);
+    makeScope_ = std::move(makeScope);
+}
+
+TestBackend::Json& TestBackend::scopeState(const std::string& scope) {
+    if (scope.empty()) return state_;
+    auto it = scopes_.find(scope);
+    if (it != scopes_.end()) return it->second;
+    Json made = makeScope_ ? makeScope_(*this, scope) : Json::object();
+    if (!made.is_object()) made = Json::object();
+    // As the shared state: room for every key a family adds.
+    made.get_ref<Json::object_t&>().reserve(512);
+    return scopes_.emplace(scope, std::move(made)).first->second;
+}
+
+TestBackend::ScopeGuard::ScopeGuard(TestBackend& backend, const std::string& scope)
+    : backend_(backend), previous_(backend.current_), previousScope_(backend.currentScope_) {
+    backend.current_ = &backend.scopeState(scope);
+    backend.currentScope_ = scope;
+}
+
+TestBackend::ScopeGuard::~ScopeGuard() {
+    backend_.current_ = previous_;
+    backend_.currentScope_ = previousScope_;
+}
+
+namespace {
+const char* const kStateFileName = "state.json";
+}
+
+bool TestBackend::keepStateIn(const QString& folder) {
+    QString dir = folder;
+    if (dir.isEmpty()) {
+        ownFolder_ = std::make_unique<QTemporaryDir>();
+        if (!ownFolder_->isValid()) return false;
+        dir = ownFolder_->path();
+    }
+    if (!QDir().mkpath(dir)) return false;
+    stateFolder_ = dir;
+    QFile file(QDir(dir).filePath(QString::fromLatin1(kStateFileName)));
+    if (!file.exists()) return saveState();
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    Json saved = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (!saved.is_object() || !saved["shared"].is_object()) {
+        qWarning("test-backend: %s is not a saved state; starting afresh", qPrintable(file.fileName()));
+        return saveState();
+    }
+    state_ = std::move(saved["shared"]);
+    state_.get_ref<Json::object_t&>().reserve(512);
+    scopes_.clear();
+    if (saved["scopes"].is_object())
+        for (auto& [name, value] : saved["scopes"].items()) {
+            if (!value.is_object()) continue;
+            Json& kept = scopes_[name];
+            kept = std::move(value);
+            kept.get_ref<Json::object_t&>().reserve(512);
+        }
+    current_ = &state_;
+    currentScope_.clear();
+    return true;
+}
+
+QString TestBackend::stateFolder() const { return stateFolder_; }
+
+bool TestBackend::saveState() {
+    savePending_ = false;
+    if (stateFolder_.isEmpty()) return false;
+    Json all = Json::object();
+    all["shared"] = state_;
+    Json scopes = Json::object();
+    for (const auto& [name, value] : scopes_) scopes[name] = value;
+    all["scopes"] = std::move(scopes);
+    const QByteArray bytes = QByteArray::fromStdString(all.dump(-1, ' ', false, Json::error_handler_t::replace));
+    // Whole or not at all: a new file beside the old, renamed over it.
+    const QString target = QDir(stateFolder_).filePath(QString::fromLatin1(kStateFileName));
+    const QString temporary = target + QStringLiteral(".new");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.close();
+        file.remove();
+        return false;
+    }
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdWString()),
+                            std::filesystem::path(target.toStdWString()), error);
+    if (error) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+void TestBackend::scheduleSave() {
+    if (stateFolder_.isEmpty() || savePending_) return;
+    savePending_ = true;
+    // A burst of requests is written once, shortly after it.
+    QTimer::singleShot(100, this, [this] {
+        if (savePending_) saveState();
+    });
+}
 
 bool TestBackend::loadData(const QString& dir) {
     QDir d(dir);
@@ -244,7 +354,11 @@ TestBackend::Reply TestBackend::dispatch(const Request& request) {
         Reply r = Reply::json(Json{{"message", "No route " + request.path.toStdString()}}, 404);
         return r;
     }
-    return it->second(request);
+    // The route answers from the state of the business the request is for.
+    const ScopeGuard scope(*this, scopeOf_ ? scopeOf_(*this, request) : std::string());
+    Reply reply = it->second(request);
+    if (request.method != "GET") scheduleSave();
+    return reply;
 }
 
 void TestBackend::send(QTcpSocket* socket, const Reply& reply) {

@@ -9,10 +9,12 @@
 #include <QUrlQuery>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <nlohmann/json.hpp>
 
 class QTcpServer;
+class QTemporaryDir;
 class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
@@ -84,7 +86,47 @@ public:
     // A later route for the same method and path replaces the earlier one.
     void route(const QByteArray& method, const QString& path, Handler handler);
 
-    Json& state() { return state_; }
+    // The state the request being answered is served from: the state of its
+    // business (see setScopes) while a route runs, the shared state otherwise.
+    Json& state() { return *current_; }
+    // What every business shares: the sign-in sessions, the users, the device
+    // bindings. The state of the default business as well.
+    Json& sharedState() { return state_; }
+
+    // How requests are told apart: scopeOf names the business a request is
+    // for ("" the default one, whose state is the shared state); makeScope
+    // makes a business's state the first time it is needed.
+    using ScopeOf = std::function<std::string(TestBackend&, const Request&)>;
+    using MakeScope = std::function<Json(TestBackend&, const std::string&)>;
+    void setScopes(ScopeOf scopeOf, MakeScope makeScope);
+    // The state of a business ("" the shared state), made when first asked for.
+    Json& scopeState(const std::string& scope);
+    std::string currentScope() const { return currentScope_; }
+    // Serves state() from a business's state while it lives: for work done
+    // outside a request (timers) on behalf of one.
+    class ScopeGuard {
+    public:
+        ScopeGuard(TestBackend& backend, const std::string& scope);
+        ~ScopeGuard();
+        ScopeGuard(const ScopeGuard&) = delete;
+        ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+    private:
+        TestBackend& backend_;
+        Json* previous_;
+        std::string previousScope_;
+    };
+
+    // Keeps the whole state in folder (its "state.json"), read back when the
+    // file is there: a backend started again on the same folder goes on where
+    // the last one stopped. An empty folder gives a fresh temporary one, removed
+    // with the backend. Changes are written whole (a new file renamed over
+    // the old one) a tenth of a second after the requests that made them, and
+    // when the backend is destroyed.
+    bool keepStateIn(const QString& folder);
+    QString stateFolder() const;
+    // Writes the state now; false when it cannot be written.
+    bool saveState();
 
     const QList<Request>& requests() const { return log_; }
     QList<Request> requestsTo(const QString& path) const;
@@ -143,6 +185,15 @@ private:
     quint16 httpRefusedPort_ = 0;
     QList<Request> log_;
     Json state_ = Json::object();
+    Json* current_ = &state_;
+    std::string currentScope_;
+    std::map<std::string, Json> scopes_; // a node per business: references stay put
+    ScopeOf scopeOf_;
+    MakeScope makeScope_;
+    QString stateFolder_;
+    std::unique_ptr<QTemporaryDir> ownFolder_;
+    bool savePending_ = false;
+    void scheduleSave();
 };
 
 // Registers every endpoint family of the double.

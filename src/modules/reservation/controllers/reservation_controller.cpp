@@ -202,6 +202,11 @@ QCoro::Task<> ReservationController::selectedValueLanguage(int index) {
     if (SalesController* sales = reservationSales()) {
         sales->orderRequest.deliveryType = deliveryType;
         sales->selectedOrderType = label.isEmpty() ? QStringLiteral("take_out_label") : label;
+        // A service business books external services, not take-outs.
+        AuthController* auth = reservationAuth();
+        if (auth && auth->merchantType == QLatin1String("SERVICE") &&
+            sales->selectedOrderType == QLatin1String("take_out_label"))
+            sales->selectedOrderType = QStringLiteral("external_service_label");
     }
     update({QStringLiteral("delivery-type"), QStringLiteral("reserv-home")});
 }

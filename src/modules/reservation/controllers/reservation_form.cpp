@@ -101,7 +101,9 @@ QCoro::Task<ReservationController::NextOutcome> ReservationController::reservati
     // What is booked is the order type the form shows.
     const bool eatInShown = deliveryTypeSelection.size() > 1 && deliveryTypeSelection.at(1);
     if (!eatInShown) {
-        sales->selectedOrderType = QStringLiteral("take_out_label");
+        // A service business books external services, not take-outs.
+        const bool service = formAuth() && formAuth()->merchantType == QLatin1String("SERVICE");
+        sales->selectedOrderType = service ? QStringLiteral("external_service_label") : QStringLiteral("take_out_label");
         co_await sales->salesInitialization();
         if (!self) co_return NextOutcome::Failed;
         goToSales();
