@@ -499,11 +499,14 @@ TEST_F(CustomerPagesTest, APaidOrderShowsTheQrCardAndThePaymentBlock) {
     EXPECT_EQ(englishTotals.mid(englishTotals.size() - 2),
               (QStringList{trKey("Received Total") + " = sixty", trKey("Balance") + " = "}));
 
-    // A paid message whose QR text is missing keeps the card built last.
+    // A paid message whose QR text is missing (a payment taken offline)
+    // shows no QR: never the card of the sale paid before, another
+    // customer's invoice.
     Json noQr = pageMessage("PAYORDER");
     send(english.get(), pageText(noQr));
-    EXPECT_EQ(pictureShown(english.get()), "customerQrSlot");
-    EXPECT_EQ(decodedQr(english->qrView()->grab().toImage()), shortQr);
+    EXPECT_EQ(pictureShown(english.get()), "customerNoQr");
+    EXPECT_FALSE(english->qrView());
+    EXPECT_FALSE(english->qrCode());
 
     // The next order hides the card; it comes back only with a payment.
     sendBoth(pageMessage("INITORDER"));

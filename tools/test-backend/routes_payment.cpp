@@ -237,6 +237,81 @@ void markPaid(TestBackend& backend, const Json& orderId, const Json& invoice = J
     }
 }
 
+// The card brand's charge terms of that id, as the brand list holds them;
+// null for none.
+Json cardBrandOf(TestBackend& backend, const Json& id) {
+    const std::string wanted = textOf(id);
+    const Json brands = member(member(backend.state(), "card_brands"), "brands");
+    if (wanted.empty() || !brands.is_array()) return Json();
+    for (const Json& brand : brands)
+        if (textOf(member(brand, "merchPgChargeId")) == wanted) return brand;
+    return Json();
+}
+
+// The paid order keeps its payment as the backend's order replies carry it
+// (its mode and type, and "paymentDetails" with the split, the card brand
+// and the e-invoice QR texts), so that its details, and a reprint made from
+// them, show how it was paid.
+void keepPayment(TestBackend& backend, const Json& paid, const Json& body) {
+    Json& orders = backend.state()["orders"];
+    if (!orders.is_array()) return;
+    for (Json& order : orders) {
+        if (!order.is_object() || order.value("orderId", Json()) != member(body, "txnRefNo")) continue;
+        order["paymentMode"] = member(paid, "paymentMode");
+        order["paymentType"] = member(paid, "paymentType");
+        // The codes taken while paying, as the order names them.
+        if (const Json promo = loyaltyMaster(backend, "promos", "promoId", member(body, "promoId")); promo.is_object())
+            order["promoCode"] = member(promo, "promoCode");
+        if (const Json coupon = loyaltyMaster(backend, "coupons", "couponId", member(body, "couponId"));
+            coupon.is_object())
+            order["couponCode"] = member(coupon, "couponCode");
+        Json details = Json::object();
+        for (const char* key : {"paymentId", "customerId", "debitCredit", "txnRefNo", "walletTxnNo", "txnType",
+                                "paymentType", "paymentMode"})
+            details[key] = member(paid, key);
+        details["paymentAmount"] = real(member(paid, "paymentAmount"));
+        details["charges"] = real(member(paid, "charges"));
+        const Json pgChargeId = member(body, "pgChargeId");
+        details["pgChargeId"] = textOf(pgChargeId).empty() ? Json()
+                                                           : Json(QString::fromStdString(textOf(pgChargeId)).toLongLong());
+        details["txnChannel"] = textOf(member(body, "txnChannel"), "WIN");
+        details["txnChannelType"] = textOf(member(body, "txnChannelType"), "ON");
+        for (const char* key : {"status", "pgRefNo", "pgResponseCode", "pgResponseMsg", "pgResponseStatus", "bankRefNo",
+                                "addDate", "modDate"})
+            details[key] = member(paid, key);
+        Json splits = Json::array();
+        if (member(body, "orderPaymentSplit").is_array()) {
+            int n = 0;
+            for (const Json& part : body["orderPaymentSplit"]) {
+                Json split = Json::object();
+                split["paySplitId"] = textOf(member(paid, "paymentId")) + "-" + std::to_string(++n);
+                split["debitCredit"] = "D";
+                split["txnType"] = member(paid, "txnType");
+                split["paymentMode"] = member(part, "paymentMode");
+                split["paymentAmount"] = QString::fromStdString(textOf(member(part, "paymentAmount"))).toDouble();
+                const Json partCharge = member(part, "pgChargeId");
+                split["pgChargeId"] = textOf(partCharge).empty()
+                                          ? Json(0)
+                                          : Json(QString::fromStdString(textOf(partCharge)).toLongLong());
+                split["charges"] = 0.0;
+                split["taxableAmount"] = 0.0;
+                split["taxAmount"] = 0.0;
+                split["status"] = "P";
+                if (const Json brand = cardBrandOf(backend, partCharge); brand.is_object())
+                    split["merchantPgChargeDetails"] = brand;
+                splits.push_back(split);
+            }
+        }
+        details["orderPaymentSplit"] = splits;
+        if (const Json brand = cardBrandOf(backend, pgChargeId); brand.is_object())
+            details["merchantPgChargeDetails"] = brand;
+        details["zakQrStr"] = member(paid, "zakQrStr");
+        details["reportsQrStr"] = member(paid, "reportsQrStr");
+        details["bid"] = member(paid, "bid");
+        order["paymentDetails"] = details;
+    }
+}
+
 Json result(TestBackend& backend, const TestBackend::Request& request, const Json& body) {
     const int number =
         9001 + int(backend.requestsTo(QStringLiteral("api/auth/erp/counter/payment/init")).size());
@@ -285,6 +360,7 @@ Json result(TestBackend& backend, const TestBackend::Request& request, const Jso
     out["zakQrStr"] = eInvoiceQr(invoice).toStdString();
     out["reportsQrStr"] = (backend.baseUrl() + pagePath).toStdString();
     out["bid"] = nullptr;
+    keepPayment(backend, out, body);
     return out;
 }
 

@@ -500,15 +500,20 @@ void CustomerScreenPage::receive(const QString& text) {
         CustomerOrderModel next = CustomerOrderModel::fromJson(wire::parse(text));
         model_ = std::move(next);
         if (customerStatus(model_) == kCustomerPayStatus) {
-            // Grows past the least version to what the text needs, so a long
-            // invoice text is drawn whole.
-            std::optional<QrMatrix> code = encodeQr(model_.qr.value_or(QString()).toUtf8(), 6);
-            if (!code) throw WireError("no QR code can hold the invoice text");
-            qrCode_ = std::move(code);
+            // This payment's QR or none: the card of an earlier sale (another
+            // customer's invoice) never stays under a new payment.
+            qrCode_.reset();
             delete qrView_.data();
-            qrView_ = new CustomerQrView(*qrCode_);
-            qrSlot_->layout()->addWidget(qrView_);
-            qrSlot_->layout()->setAlignment(qrView_, Qt::AlignCenter);
+            // Grows past the least version to what the text needs, so a long
+            // invoice text is drawn whole. An offline payment has no invoice
+            // text: the region then says there is no QR.
+            std::optional<QrMatrix> code = encodeQr(model_.qr.value_or(QString()).toUtf8(), 6);
+            if (code) {
+                qrCode_ = std::move(code);
+                qrView_ = new CustomerQrView(*qrCode_);
+                qrSlot_->layout()->addWidget(qrView_);
+                qrSlot_->layout()->setAlignment(qrView_, Qt::AlignCenter);
+            }
         }
     } catch (const std::exception& e) {
         qWarning("The customer page kept what it showed: %s", e.what());

@@ -97,8 +97,16 @@ QString receiptOrderDate(const ReceiptData& data) {
     const QString paid = data.order.paymentStatus.value_or(QString());
     if (paid == QLatin1String("A") || !data.order.addDate || data.order.addDate->isEmpty())
         return formatIcuDate(data.now, pattern);
-    const std::optional<QDateTime> added =
-        parseIcuDate(*data.order.addDate, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The order details give the time as ISO text ("2026-12-16T19:09:57",
+    // perhaps with a fraction or a zone), an order record with a space: both
+    // are printed in the merchant's form, in local time.
+    const QString text = data.order.addDate->trimmed();
+    std::optional<QDateTime> added;
+    if (text.size() > 10 && text.at(10) == QLatin1Char('T')) {
+        const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (iso.isValid()) added = iso.toLocalTime();
+    }
+    if (!added) added = parseIcuDate(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // A date the backend wrote in another form is printed as it came.
     if (!added) return *data.order.addDate;
     return formatIcuDate(*added, pattern);

@@ -412,6 +412,9 @@ void SalesController::finishAdjustment() {
         payment->update({QStringLiteral("payment-amount")});
     }
     update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+    // The customer display shows the new amount due at once, not the one
+    // before the adjustment until the next save or payment.
+    showPrsentaion();
 }
 
 void SalesController::calculateDiscount(QString calcType, double value) {
@@ -498,6 +501,7 @@ void SalesController::calculateDiscountPromoTax() {
     if (!orderResponse.data) return;
     applyDisplayTaxes(*orderResponse.data);
     update({QStringLiteral("cart-update"), QStringLiteral("cart-update-customer")});
+    showPrsentaion();
 }
 
 void SalesController::revokeCouponcode() {

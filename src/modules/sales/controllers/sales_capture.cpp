@@ -66,11 +66,14 @@ QCoro::Task<> SalesController::callPrintFn() {
     QPointer<SalesController> self(this);
     co_await getpaperWidth();
     if (!self) co_return;
-    // Retail stores on the desktop capture their receipt at the pay button.
-    const bool store = authController && authController->merchantType == QLatin1String("STORE");
-    if (store && !appIsMobile()) co_return;
+    // Retail stores on the desktop capture their receipt at the pay button;
+    // a paid order opened from the invoice list has none, and is captured
+    // here for its reprint.
+    const bool store = authController && authController->merchantType == QLatin1String("STORE") && !appIsMobile();
+    if (store && !invoiceListMode) co_return;
     startCapture(generateTitleSectionImage(), "the title strip");
     startCapture(gernerateImageFromReceipt(false), "the receipt strips");
+    if (store) co_return;
     // The kitchen tickets wait and print on their own: the receipt, which
     // waits for the strips above, must not wait for the kitchen.
     runDetached(generatecategory(), QStringLiteral("Kitchen tickets"));

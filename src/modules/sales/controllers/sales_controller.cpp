@@ -10,6 +10,7 @@
 #include "common/models/payment_mode/payment_mode.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "utils/number_text.h"
+#include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/store_items_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -20,6 +21,23 @@ namespace {
 
 const QString kService = QStringLiteral("SERVICE");
 const QString kFuel = QStringLiteral("FUEL");
+
+// The order as the customer display's totals show it: the figures its
+// receipt prints for the amount due (the lines before VAT as the order
+// amount, what the discount and the promo take off the taxable amount, and
+// the taxable amount charged, service charge inside, as the sub-total), so
+// that its sub-total and VAT add up to the amount due it shows.
+std::optional<OrderInitResponseModel> customerDisplayOrder(const std::optional<OrderInitResponseModel>& order,
+                                                           double due) {
+    if (!order || !order->orderId || !order->totalTaxableAmt) return order;
+    OrderInitResponseModel shown = *order;
+    const OrderMoneyRows rows = orderMoneyRows(shown, due);
+    shown.totalOrderAmt = rows.lines;
+    shown.totalDiscountAmt = rows.discount;
+    shown.promoAmount = rows.promo;
+    shown.subTotal = rows.taxable;
+    return shown;
+}
 
 } // namespace
 
@@ -195,14 +213,19 @@ void SalesController::feedCustomerDisplay(const QString& orderStatus) {
         OrderInitCustomerRequestModel header;
         header.orderStatus = orderStatus;
         // The amount due the till asks: a saved order's (its service charge
-        // and VAT, less what was taken off it), else the cart's total.
+        // and VAT, less what was taken off it), else the cart's total with
+        // the charges picked for it, as the cart panel shows it.
         const QString status = orderRequest.orderStatus.value_or(QString());
         const bool saved = orderResponse.data && orderResponse.data->orderId &&
                            (status == QLatin1String(OrderInitRequestModel::kSaveOrder) ||
                             status == QLatin1String("PAYORDER"));
-        header.amount = saved ? OptReal(orderResponse.data->totalDisplayAmt) : orderRequest.amount;
+        const bool cart = orderStatus != QLatin1String("PAYORDER") && !(orderResponse.data && orderResponse.data->orderId);
+        if (saved) header.amount = orderResponse.data->totalDisplayAmt;
+        else if (cart && pickedSundriesOrder()) header.amount = shownOrderAmount();
+        else header.amount = orderRequest.amount;
         header.tableName = orderRequest.tableName;
         header.tableNameArabic = orderRequest.tableNameArabic;
+        const double due = header.amount.value_or(0.0);
 
         model.orderedItems = std::move(lines);
         model.addMoreItems = std::move(added);
@@ -222,7 +245,7 @@ void SalesController::feedCustomerDisplay(const QString& orderStatus) {
                 model.customerPhoneNumbercc = QStringLiteral("");
             }
         }
-        model.orderInitResponseModel = orderResponse.data;
+        model.orderInitResponseModel = customerDisplayOrder(orderResponse.data, due);
     } catch (const std::exception& e) {
         qWarning("The customer display could not be fed: %s", e.what());
         return;

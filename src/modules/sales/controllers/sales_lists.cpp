@@ -7,6 +7,7 @@
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/payment/models/payment_response_model.h"
 #include "modules/printer/category/kitchen_sent_lines.h"
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -302,6 +303,29 @@ void showAsCharged(OrderInitResponseModel& order) {
     applyDisplayTaxes(order);
 }
 
+// A paid order read from the backend's order details names what was taken
+// off it as amounts only. The cashier's discount is laid on again as it was
+// when the order was paid (it lowers the percentage charges and the taxable
+// amounts with it), so that a reprint prints the rows its receipt printed.
+void layDiscountOnAgain(OrderInitResponseModel& order) {
+    const double discount = order.totalDiscountAmt;
+    if (!(discount > 0.0)) return;
+    order.totalDiscountAmt = 0.0;
+    applyDiscount(order, QStringLiteral("AM"), discount);
+}
+
+// The e-invoice QR text of an order paid offline, from its payment result
+// while the till still holds it; none once that has left with the upload.
+QCoro::Task<OptText> offlineInvoiceQr(QString orderId) {
+    auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
+    OptText qr;
+    for (const CrennKey& key : results->keys()) {
+        const std::optional<PaymentResponseModel> paid = results->get(key);
+        if (paid && paid->txnRefNo == orderId && paid->zakQrStr && !paid->zakQrStr->isEmpty()) qr = paid->zakQrStr;
+    }
+    co_return qr;
+}
+
 // The first record of the box whose display order id is orderId.
 QCoro::Task<std::optional<OrderInitResponseModel>> storedOrder(QString boxName, QString orderId) {
     auto box = co_await SalesBoxes::open<OrderInitResponseModel>(boxName);
@@ -395,6 +419,23 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         }
         order.subTotal = order.totalOrderAmt.value_or(0.0) - order.promoAmount - order.totalDiscountAmt;
         if (paid) showAsCharged(order);
+        if (paid && order.orderId) {
+            // The QR its receipt printed, as the payment details of an order
+            // from the backend carry it.
+            OptText qr;
+            try {
+                qr = co_await offlineInvoiceQr(*order.orderId);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the stored payment could not be read: %s", e.what());
+            }
+            if (!self) co_return;
+            if (qr) {
+                PaymentDetails details = order.paymentDetails.value_or(PaymentDetails());
+                details.zakQrStr = qr;
+                if (!details.paymentMode) details.paymentMode = order.paymentMode;
+                order.paymentDetails = details;
+            }
+        }
         if (order.orderItemList) markNotes(*order.orderItemList);
         orderResponse.data = order;
         orderSaved = true;
@@ -483,6 +524,12 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
         orderDetailsLite = *lite;
         order = convertToOrderInitResponse(orderDetailsLite);
         orderRequest.amount = orderDetailsLite.totalPayableAmt.value_or(0.0);
+        // A paid order opened from the invoice list is shown, captured and
+        // reprinted as it was charged, before its receipt strips are laid out.
+        if (isCompletd && !isReturn && isPaidOrder(*order)) {
+            layDiscountOnAgain(*order);
+            showAsCharged(*order);
+        }
     }
     if (order) {
         hasOrderDetails = true;

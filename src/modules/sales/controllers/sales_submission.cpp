@@ -592,6 +592,8 @@ OrderInitResponseModel SalesController::convertToOrderInitResponse(const OrderDe
     order.totalPayableAmt = lite.totalPayableAmt.value_or(0.0);
     order.promoAmount = lite.promoAmount.value_or(0.0);
     order.couponAmount = lite.couponAmount.value_or(0.0);
+    if (lite.promoCode) order.promoCode = lite.promoCode;
+    if (lite.couponCode) order.couponCode = lite.couponCode;
     order.netCollectedAmt = lite.netCollectedAmt ? Json(*lite.netCollectedAmt) : Json();
     order.totalDisplayAmt = lite.totalPayableAmt.value_or(0.0);
     order.totalCustomerPointAmt = lite.pointRedeemedAmount.value_or(0.0);
@@ -606,6 +608,11 @@ OrderInitResponseModel SalesController::convertToOrderInitResponse(const OrderDe
     payment.txnType = litePayment.txnType.isEmpty() ? QStringLiteral("0") : litePayment.txnType;
     payment.paymentAmount = litePayment.paymentAmount;
     payment.charges = litePayment.charges;
+    // What a reprint prints of the payment: its mode and its e-invoice QR.
+    if (!litePayment.paymentMode.isEmpty()) payment.paymentMode = litePayment.paymentMode;
+    payment.zakQrStr = litePayment.zakQrStr;
+    if ((!order.paymentMode || order.paymentMode->isEmpty()) && !litePayment.paymentMode.isEmpty())
+        order.paymentMode = litePayment.paymentMode;
     if (litePayment.paymentSplits) {
         QList<OrderPaymentSplitDetails> splits;
         for (const auto& split : *litePayment.paymentSplits) splits.append(OrderPaymentSplitDetails::fromSplit(split));
@@ -625,7 +632,20 @@ OrderInitResponseModel SalesController::convertToOrderInitResponse(const OrderDe
 
     if (lite.taxDetails) {
         QList<TaxDetails> taxes;
-        for (const auto& tax : *lite.taxDetails) taxes.append(TaxDetails::fromTaxDetail(tax));
+        for (const auto& tax : *lite.taxDetails) {
+            TaxDetails summary = TaxDetails::fromTaxDetail(tax);
+            // The summary names its tax only; its rate and kind come with
+            // the lines' taxes of the same name. Without them the VAT of an
+            // order paid with a discount could not be told again.
+            if (lite.orderItemList && summary.taxCategory)
+                for (const auto& line : *lite.orderItemList)
+                    for (const auto& lineTax : line.orderItemTaxes)
+                        if (lineTax.taxName == tax.taxName && summary.taxCategory->taxPercentage.is_null()) {
+                            summary.taxCategory->taxPercentage = lineTax.taxCalcVal;
+                            if (!lineTax.taxType.isEmpty()) summary.taxCategory->taxType = lineTax.taxType;
+                        }
+            taxes.append(summary);
+        }
         order.taxDetails = taxes;
     }
     if (lite.orderSundries) {

@@ -313,6 +313,7 @@ const rt::Table<PaymentDetails>& PaymentDetails::fields() {
         F::plainText("status", &M::status, P),
         F::checkText("pgRefNo", P),
         F::list<&M::paymentSplits>("paymentSplits", -1, rt::Objects),
+        F::text("zakQrStr", -1, &M::zakQrStr, rt::ReadOnly),
     };
     static const rt::Table<M> table(rt::notObject("paymentDetails: "), rows);
     return table;
@@ -400,6 +401,8 @@ const rt::Table<OrderDetailsLiteModel>& OrderDetailsLiteModel::fields() {
         F::text("displayOrderId", -1, &M::displayOrderId),
         F::text("orderType", -1, &M::orderType),
         F::text("description", -1, &M::description),
+        F::text("promoCode", -1, &M::promoCode, rt::ReadOnly),
+        F::text("couponCode", -1, &M::couponCode, rt::ReadOnly),
         F::text("terminalName", -1, &M::terminalName),
         F::text("terminalGlobalName", -1, &M::terminalGlobalName),
         F::text("openClose", -1, &M::openClose),

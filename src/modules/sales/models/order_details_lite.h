@@ -171,6 +171,9 @@ struct PaymentDetails {
     double charges = 0.0;
     QString status;
     OptList<PaymentSplit> paymentSplits;
+    // The payment's e-invoice QR text, which a reprint prints as the receipt
+    // did; none when the backend sends none.
+    OptText zakQrStr;
 
     static const rt::Table<PaymentDetails>& fields();
     static PaymentDetails fromJson(const Json& json);
@@ -207,6 +210,10 @@ struct OrderDetailsLiteModel {
     OptText displayOrderId;
     OptText orderType;
     OptText description;
+    // The promo code and the coupon taken, when the reply names them: a
+    // reprint prints them under their rows as the receipt did.
+    OptText promoCode;
+    OptText couponCode;
     OptText terminalName;
     OptText terminalGlobalName;
     OptText openClose;

@@ -402,7 +402,10 @@ void SalesPending::openInvoice(SalesController* sales, int shownIndex) {
     const InvoiceListModel row = sales->invoicesShown.at(shownIndex);
     tickAlone(sales->invoices, sales->invoicesShown, row);
     sales->update({kPendingUpdate});
-    openRow(sales, row.orderId.value_or(QString()), true);
+    // A row of the till's own store has no backend id: the order is found
+    // by its number, as it is listed.
+    const QString id = row.orderId.value_or(QString());
+    openRow(sales, id.isEmpty() ? row.orderNo.value_or(QString()) : id, true);
 }
 
 void SalesPending::openPending(SalesController* sales, int shownIndex) {

@@ -38,15 +38,16 @@ static void initCartPanelResources() { Q_INIT_RESOURCE(cart_panel); }
 
 namespace {
 
-// The receipt as the capture left it: the saved order's title while it is
-// open for payment or more lines, the final title for a completed invoice.
+// The receipt as the capture left it, with the title captured for the order
+// shown: the saved-order slot. A completed invoice is open as saved, and its
+// title strip holds the final title; the final slot holds the title of
+// whatever sale was paid last (none on a store's desktop), never this one's.
 PrintImageJob capturedReceipt(const SalesController& s) {
-    const bool final = s.invoiceListMode;
     PrintImageJob job;
     job.image = s.orderDetailsImage;
     job.image2forSunmi = s.orderDetailsBytes;
-    job.image1 = final ? s.finalTitleImage : s.draftTitleImage;
-    job.image1forSunmi = final ? s.finalTitleBytes : s.draftTitleBytes;
+    job.image1 = s.draftTitleImage;
+    job.image1forSunmi = s.draftTitleBytes;
     job.amountSectionWindows = s.amountImage;
     job.amountSunmi = s.amountBytes;
     job.paymentSection = s.paymentImage;

@@ -316,6 +316,8 @@ void SundryListView::confirm() {
         // panel shows what it makes of the order at once.
         sales->orderRequest.counterOrderSundries = QList<CounterOrderSundries>{draft};
         sales->update({QStringLiteral("cart-update")});
+        // The customer display's amount due takes the charge in as well.
+        sales->showPrsentaion();
         return;
     }
     showOKtoast(trKey(QStringLiteral("amount_should_not_be_exceed_label")), {.toastType = ToastType::FAILED});

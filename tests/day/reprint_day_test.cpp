@@ -1,0 +1,176 @@
+// A receipt and its reprint from the invoice list print the same: orders
+// paid with an amount taken off in the payment panel (a discount, a coupon),
+// online and offline, are reprinted from the menu's Invoice List with the
+// cart panel's print button, and the reprint read back from the receipt
+// printer carries the receipt's title (merchant, VAT number, title), item
+// pages and amounts section as the receipt printed them, and its e-invoice QR.
+#include "counter_day.h"
+
+#include "common/controllers/common_controller.h"
+
+namespace counter_day {
+
+namespace {
+
+// The pictures a job printed, in order: a tall picture goes as several bands
+// in a row.
+QList<QImage> printedPictures(const QList<EscPosCommand>& commands) {
+    QList<QImage> out;
+    QList<EscPosCommand> bands;
+    auto close = [&] {
+        if (!bands.isEmpty()) out << EscPosReader::rasterImage(bands).convertToFormat(QImage::Format_RGB32);
+        bands.clear();
+    };
+    for (const EscPosCommand& c : commands) {
+        if (c.name == QLatin1String("GS v 0")) bands << c;
+        else close();
+    }
+    close();
+    return out;
+}
+
+// What a receipt job printed: its pictures (title first, payment last) and
+// its e-invoice QR.
+struct PrintedReceipt {
+    QList<QImage> pictures;
+    QList<QByteArray> qrs;
+};
+
+} // namespace
+
+class ReprintDay : public CounterDay {
+public:
+    ReprintDay() {
+        setsUpPrinters = false;
+        galleryName = QStringLiteral("reprint");
+    }
+
+protected:
+    PrintedReceipt job(int i) const {
+        const QList<EscPosCommand> commands = EscPosReader::read(till.receiptPrinter.connections()[i].bytes);
+        return {printedPictures(commands), day::qrCommandsIn(commands)};
+    }
+
+    void signInToCounter() {
+        ASSERT_TRUE(till.signIn(QStringLiteral("cashier1"), english));
+        const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
+        ASSERT_TRUE(till.waitForText(counter)) << till.shownTexts().join(" | ").toStdString();
+        ASSERT_TRUE(till.tapText(counter));
+        ASSERT_TRUE(till.tapText(QStringLiteral("100")));
+        ASSERT_TRUE(till.tapText(tr("open_terminal_label")));
+        ASSERT_TRUE(till.tapText(tr("yes_label")));
+        ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; })) << till.shownTexts().join(" | ").toStdString();
+    }
+
+    // A take-out order of two lines (with the 10 % service charge) saved and
+    // paid in cash, with something taken off in the payment panel first;
+    // returns the display id of the order, whose receipt is the last job.
+    QString sellWith(const char* adjustment, bool online) {
+        const int receiptsBefore = receipts();
+        EXPECT_TRUE(till.tapNamed("orderTabTakeOut")) << till.shownTexts().join(" | ").toStdString();
+        EXPECT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
+        till.scan(QStringLiteral("6282002"));
+        EXPECT_TRUE(till.waitForCartRows(1));
+        till.scan(QStringLiteral("6282001"));
+        EXPECT_TRUE(till.waitForCartRows(2));
+        const Due order = dueOf(6000 + 1200);
+        saveAndOpenPayment(order.total);
+        if (HasFatalFailure()) return {};
+        const auto shown = [this](const char* name) {
+            const TextView* view = till.named<TextView>(QString::fromLatin1(name));
+            return view ? view->text() : QString();
+        };
+        if (QLatin1String(adjustment) == QLatin1String("coupon")) {
+            EXPECT_TRUE(online);
+            EXPECT_TRUE(till.typeInto("couponField", "CPN10"));
+            EXPECT_TRUE(till.tapNamed("applyCoupon"));
+        } else {
+            EXPECT_TRUE(till.typeInto("discountField", "10"));
+            EXPECT_TRUE(till.tapNamed("addDiscount"));
+        }
+        EXPECT_TRUE(waitUntil([&] { return shown("amountToCollect") != money(order.total) && !shown("amountToCollect").isEmpty(); }))
+            << shown("amountToCollect").toStdString();
+        EXPECT_TRUE(till.tapText(QStringLiteral("100")));
+        shot();
+        EXPECT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
+        EXPECT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }));
+        QWidget* id = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (id = till.named("displayOrderId")) != nullptr; }));
+        const QString orderId = id ? day::shownText(id) : QString();
+        shot();
+        EXPECT_TRUE(till.tapText(tr("new_order_label")));
+        return orderId;
+    }
+
+    // The order opened from the menu's Invoice List and printed with the
+    // cart panel's button; the reprint is the last job.
+    void reprint(const QString& orderId) {
+        const int receiptsBefore = receipts();
+        ASSERT_TRUE(till.tapNamed("HomeActionButton")) << till.shownTexts().join(" | ").toStdString();
+        ASSERT_TRUE(till.tapNamed("menuInvoiceList")) << till.shownTexts().join(" | ").toStdString();
+        QWidget* card = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* w : till.shownViews())
+                if (w->objectName() == QLatin1String("cardOrderNo") && day::shownText(w) == orderId) card = w;
+            return card != nullptr;
+        })) << till.shownTexts().join(" | ").toStdString();
+        ASSERT_TRUE(day::DayTill::tap(card));
+        ASSERT_TRUE(till.tapNamed("panelPrint", 20000)) << till.shownTexts().join(" | ").toStdString();
+        ASSERT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }));
+        shot();
+    }
+
+    // The reprint (the last job) against the receipt (job original): the
+    // same title, item pages and amounts, and the same e-invoice QR.
+    void expectSameAsReceipt(int original, const char* what) {
+        SCOPED_TRACE(what);
+        const PrintedReceipt receipt = job(original);
+        const PrintedReceipt again = job(receipts() - 1);
+        const auto save = [&](const PrintedReceipt& r, const char* kind) {
+            EscPosReader::rasterImage(EscPosReader::read(
+                                          till.receiptPrinter.connections()[&r == &receipt ? original : receipts() - 1].bytes))
+                .save(galleryDir() + QStringLiteral("/reprint_%1_%2_%3.png")
+                                         .arg(QString::fromLatin1(GetParam()), QString::fromLatin1(what), QString::fromLatin1(kind)));
+        };
+        save(receipt, "receipt");
+        save(again, "reprint");
+        ASSERT_EQ(receipt.qrs.size(), 1);
+        ASSERT_EQ(again.qrs.size(), 1) << "the reprint has no e-invoice QR";
+        EXPECT_EQ(again.qrs[0], receipt.qrs[0]);
+        const QMap<int, QString> fields = day::eInvoiceFields(again.qrs[0]);
+        EXPECT_EQ(fields.keys(), QList<int>({1, 2, 3, 4, 5}));
+        // Title, order details, item pages, amounts and payment, each a picture.
+        ASSERT_GE(receipt.pictures.size(), 5);
+        ASSERT_EQ(again.pictures.size(), receipt.pictures.size()) << "the reprint lacks a section";
+        const qsizetype n = receipt.pictures.size();
+        EXPECT_EQ(again.pictures[0], receipt.pictures[0]) << "the title differs";
+        for (qsizetype i = 2; i < n - 2; ++i) EXPECT_EQ(again.pictures[i], receipt.pictures[i]) << "item page " << i - 1;
+        EXPECT_EQ(again.pictures[n - 2], receipt.pictures[n - 2]) << "the amounts differ";
+    }
+};
+
+TEST_P(ReprintDay, AReceiptAndItsReprintFromTheInvoiceListPrintTheSame) {
+    ASSERT_NO_FATAL_FAILURE(signInToCounter());
+    for (const char* adjustment : {"discount", "coupon"}) {
+        const QString orderId = sellWith(adjustment, true);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(orderId.isEmpty());
+        const int original = receipts() - 1;
+        ASSERT_NO_FATAL_FAILURE(reprint(orderId));
+        expectSameAsReceipt(original, adjustment);
+    }
+    // Offline: the order, its payment and the reprint all from the till's own store.
+    till.connectivity.set({});
+    CommonController* common = till.find<CommonController>();
+    ASSERT_TRUE(waitUntil([&] { return !common->isOnline; }));
+    const QString orderId = sellWith("discount", false);
+    ASSERT_FALSE(orderId.isEmpty());
+    const int original = receipts() - 1;
+    ASSERT_NO_FATAL_FAILURE(reprint(orderId));
+    expectSameAsReceipt(original, "offline");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReprintDay, ::testing::Values("ar", "en"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace counter_day
