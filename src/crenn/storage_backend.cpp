@@ -381,7 +381,11 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
                              << "could not be kept aside:" << sideError;
         for (const FramePtr& frame : later) keystore.insert(frame, false);
         holdsDamage_ = true;
-        return std::nullopt;
+        // Told all the same, now: the damage is met now (a full disk is the
+        // usual reason), though kept aside only by a later opening.
+        damage.keptAside.clear();
+        damage.keptBytes = 0;
+        return damage;
     }
 
     // The intact frames move up to where the damage began. Should this stop

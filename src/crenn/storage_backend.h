@@ -86,7 +86,7 @@ private:
 // damage, if any, were read back and moved up to where it began.
 struct CrennDamage {
     QString boxPath;
-    QString keptAside; // the side file
+    QString keptAside; // the side file; empty when it could not be written (the damage stays in the box file)
     qint64 damagedAt = 0;
     qint64 keptBytes = 0;
     qint64 recoveredFrames = 0;

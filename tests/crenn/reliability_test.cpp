@@ -182,8 +182,9 @@ TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytes
 
 #ifdef Q_OS_UNIX
 // Damage that cannot be kept aside (the side file cannot be written) is left
-// in the box file: the frames behind it count, the box is not compacted
-// (which would drop it), and a later opening keeps it aside and tells.
+// in the box file and told: the frames behind it count, the box is not
+// compacted (which would drop it), and a later opening keeps it aside and
+// tells again.
 TEST(CrennReliability, DamageThatCannotBeKeptAsideStaysInTheBoxUntilItCanBe) {
     QTemporaryDir dir;
     const std::vector<Span> spans =
@@ -202,7 +203,9 @@ TEST(CrennReliability, DamageThatCannotBeKeptAsideStaysInTheBoxUntilItCanBe) {
             FileSizeLimit limit(spans[1].length); // the side file would be larger
             box = runTask(store.openBox("box"));
         }
-        EXPECT_TRUE(told.empty());
+        // Told when met, though not yet kept aside.
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].keptAside.isEmpty());
         EXPECT_TRUE(sideFiles(dir.path()).isEmpty());
         EXPECT_EQ(readAll(path), damaged);
         EXPECT_EQ(box->get(1)->as<QString>(), QString(100, 'c'));
@@ -214,9 +217,9 @@ TEST(CrennReliability, DamageThatCannotBeKeptAsideStaysInTheBoxUntilItCanBe) {
     }
     const QByteArray before = readAll(path);
     auto box = runTask(store.openBox("box"));
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(readAll(told[0].keptAside), before.mid(spans[1].offset));
-    EXPECT_EQ(told[0].recoveredFrames, 2);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(readAll(told[1].keptAside), before.mid(spans[1].offset));
+    EXPECT_EQ(told[1].recoveredFrames, 2);
     EXPECT_EQ(box->get(1)->as<QString>(), QString(100, 'c'));
     EXPECT_EQ(box->get(3)->as<QString>(), "later");
     EXPECT_EQ(box->length(), 2);

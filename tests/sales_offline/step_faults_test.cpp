@@ -265,11 +265,10 @@ TEST_F(SaleStepFaultTest, AChangedBitInTheIntentsBoxNeverTakesBackAReportedStep)
             restart(copy);
             EXPECT_EQ(tookBack, 0);
             EXPECT_EQ(told, 1);
-            // A changed removal brings its intent back. The order's and the
-            // return's steps are found whole and their intents go; the
-            // payment's order was changed since by the return, so its intent
-            // is held, and taken back by no start.
-            const int held = f == 3 ? 1 : 0;
+            // A changed removal brings its intent back: each of these steps
+            // has all its records (the payment's order changed since by the
+            // return), so it is kept and its intent goes.
+            const int held = 0;
             EXPECT_EQ(runTask(SalesBoxes::open(SalesBoxes::saleSteps()))->length(), held);
             QStringList problems = whole_sales::halfSteps(kFaultUser, reported);
             problems.removeAll(QStringLiteral("an intent is left"));
@@ -286,6 +285,57 @@ TEST_F(SaleStepFaultTest, AChangedBitInTheIntentsBoxNeverTakesBackAReportedStep)
             EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
         }
     }
+}
+
+// A payment half stored on a full disk whose take-back failed too, and then
+// damage in the intents box: that opening holds the payment's intent (the
+// damage might have brought back an intent a reported step had cleared). The
+// order says why it cannot be paid, never "already paid"; the next start,
+// which meets no damage, takes the half payment back, and the order is paid.
+TEST_F(SaleStepFaultTest, AHalfPaymentHeldAfterDamageIsDecidedAtTheNextCleanStart) {
+    const std::optional<OrderInitResponseModel> o = order();
+    ASSERT_TRUE(o);
+    auto steps = runTask(SalesBoxes::open(SalesBoxes::saleSteps()));
+    auto results = runTask(SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults()));
+    auto requests = runTask(SalesBoxes::open<PaymentRequestModel>(SalesBoxes::paymentRequests(kFaultUser)));
+    fillDiskAfter(*steps, 1);    // the intent, then nothing
+    fillDiskAfter(*results, 1);  // the result, then nothing
+    fillDiskAfter(*requests, 0); // no request
+    EXPECT_FALSE(pay(*o));
+    for (BoxBaseImpl* box : {static_cast<BoxBaseImpl*>(steps.get()), static_cast<BoxBaseImpl*>(results.get()),
+                             static_cast<BoxBaseImpl*>(requests.get())})
+        box->backend().sync().gate = {};
+    EXPECT_EQ(steps->length(), 1); // the order's intent was removed; the payment's waits
+
+    // A changed bit in the first frame (the order's intent) of a copy.
+    runTask(Crenn().closeAll());
+    const QString copy = dir.filePath(QStringLiteral("held"));
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const QString& name : QDir(home).entryList({QStringLiteral("*.crenn")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(home).filePath(name), QDir(copy).filePath(name)));
+    QByteArray intents = fileBytes(QDir(copy).filePath(SalesBoxes::saleSteps() + ".crenn"));
+    const QList<QPair<qint64, qint64>> frames = framesOf(intents);
+    ASSERT_EQ(frames.size(), 3);
+    intents[frames[0].first + frames[0].second / 2] ^= 0x10;
+    writeFileBytes(QDir(copy).filePath(SalesBoxes::saleSteps() + ".crenn"), intents);
+
+    restart(copy);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(tookBack, 0);
+    EXPECT_EQ(runTask(SalesBoxes::open(SalesBoxes::saleSteps()))->length(), 1);
+    feedback.clear();
+    EXPECT_FALSE(pay(*o));
+    EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Error / ") + trKey(QStringLiteral("sale_step_held_label"))});
+
+    restart(copy);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(tookBack, 1);
+    EXPECT_EQ(runTask(SalesBoxes::open(SalesBoxes::saleSteps()))->length(), 0);
+    feedback.clear();
+    ASSERT_TRUE(pay(*o));
+    EXPECT_TRUE(failedToasts().isEmpty());
+    const QStringList problems = whole_sales::halfSteps(kFaultUser, reported);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
 }
 
 // A changed checksum byte in the last frame of any sales box, its length

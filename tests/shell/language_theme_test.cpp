@@ -172,7 +172,10 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     // data found damaged and kept aside.
     keys << "disk_full_label"
          << "file_too_large_label"
-         << "stored_data_damaged_label";
+         << "stored_data_damaged_label"
+         << "stored_data_damaged_not_kept_label"
+         // A sale whose earlier step is held after damage until a restart.
+         << "sale_step_held_label";
     // The support chat page that could not be opened.
     keys << "chat_not_opened_label";
     // The customer display settings: the picture limit, a refused file, the

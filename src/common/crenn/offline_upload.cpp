@@ -22,6 +22,7 @@
 #include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/sale_steps.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
@@ -430,15 +431,29 @@ QCoro::Task<> CommonController::generateJsonforTble() {
     QPointer<CommonController> self(this);
     includeSyncFields = true;
     const QString user = uploadUserId();
+    // A sale step the cashier was told failed is taken back first; the
+    // records of one that still waits (or is held) are no sale to send.
+    QStringList unsettled;
+    try {
+        co_await SaleStep::settle(QStringList());
+        unsettled = co_await SaleStep::unsettledOrders();
+    } catch (const std::exception& e) {
+        qWarning("Sync: the sale steps that failed could not be read: %s", e.what());
+    }
+    if (!self) co_return;
+    auto settled = [unsettled](const OptText& id) { return !id || !unsettled.contains(*id); };
     // Every offline order that is not synced is sent, whatever its shift: an
     // order of a day already closed would otherwise never reach the backend.
     auto orders = co_await rebuildPendingKind<OrderInitRequestModel>(
-        ordersBoxOf(user), "orders",
-        [](const OrderInitRequestModel& r) { return r.txnChannelType == QStringLiteral("OFF"); });
-    auto payments = co_await rebuildPendingKind<PaymentRequestModel>(paymentsBoxOf(user), "payments",
-                                                                     [](const PaymentRequestModel&) { return true; });
-    auto returns = co_await rebuildPendingKind<ReturnRequestModel>(returnsBoxOf(user), "returns",
-                                                                   [](const ReturnRequestModel&) { return true; });
+        ordersBoxOf(user), "orders", [settled](const OrderInitRequestModel& r) {
+            return r.txnChannelType == QStringLiteral("OFF") && settled(r.displayOrderId);
+        });
+    auto payments = co_await rebuildPendingKind<PaymentRequestModel>(
+        paymentsBoxOf(user), "payments",
+        [settled](const PaymentRequestModel& r) { return settled(r.txnRefNo) && settled(r.displayOrderId); });
+    auto returns = co_await rebuildPendingKind<ReturnRequestModel>(
+        returnsBoxOf(user), "returns",
+        [settled](const ReturnRequestModel& r) { return settled(r.displayOrderId) && settled(r.returnId); });
     if (!self) co_return;
     // A kind whose box could not be read keeps the list it had.
     if (orders) pendingSyncOrders = std::move(*orders);

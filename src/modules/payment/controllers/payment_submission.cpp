@@ -258,11 +258,15 @@ bool markedPaid(const OrderInitResponseModel& order) {
 
 // Whether an order has a payment already: the open order says so (an online
 // "P"), its stored record is marked paid, or an offline result is stored.
+// The stored record of an order made offline is all that counts of it: the
+// open copy may have been read while a payment told failed still sat there.
 QCoro::Task<bool> hasPayment(QString user, QString orderId, std::optional<OrderInitResponseModel> open) {
     if (orderId.isEmpty()) co_return false;
-    if (open && open->orderId == orderId && markedPaid(*open)) co_return true;
     auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(SalesBoxes::orders(user));
-    if (const auto found = storedOrderOf(*orders, orderId); found && markedPaid(found->second)) co_return true;
+    const auto found = storedOrderOf(*orders, orderId);
+    const bool madeOffline = found && !found->second.isOnlineOrder.value_or(false);
+    if (!madeOffline && open && open->orderId == orderId && markedPaid(*open)) co_return true;
+    if (found && markedPaid(found->second)) co_return true;
     auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
     for (const CrennKey& key : results->keys()) {
         const std::optional<PaymentResponseModel> paid = results->get(key);
@@ -302,6 +306,25 @@ QCoro::Task<> PaymentController::payInit() {
             endPayment();
             co_return;
         }
+    }
+
+    // A step of this order told failed (a payment half stored, an add-more)
+    // is taken back before its records say whether the order is paid; while
+    // it cannot be, the payment is refused with the reason.
+    const QString displayOrderId = sales->orderResponse.data->displayOrderId.value_or(QString());
+    std::optional<QString> settleFailure;
+    try {
+        const QStringList sale{orderId, displayOrderId};
+        co_await SaleStep::settle(sale);
+    } catch (const std::exception& e) {
+        qWarning("Payment: an earlier step of order %s could not be taken back: %s", qPrintable(orderId), e.what());
+        settleFailure = storeFailureKey(e);
+    }
+    if (!self) co_return;
+    if (settleFailure || !sales || !sales->orderResponse.data) {
+        if (settleFailure) submissionFailedToast(trKey(*settleFailure));
+        endPayment();
+        co_return;
     }
 
     bool paidBefore = false;
@@ -522,11 +545,13 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
     const QString orderId = r.txnRefNo.value_or(QString());
     bool paidBefore = false;
     try {
+        const QStringList sale{orderId, r.displayOrderId.value_or(QString())};
+        co_await SaleStep::settle(sale);
         const std::optional<OrderInitResponseModel> open = sales ? sales->orderResponse.data : std::nullopt;
         paidBefore = co_await hasPayment(user, orderId, open);
     } catch (const std::exception& e) {
         qWarning("Payment: the order's earlier payments could not be read: %s", e.what());
-        if (self) submissionFailedToast(trKey(QStringLiteral("failed_label")));
+        if (self) submissionFailedToast(trKey(storeFailureKey(e)));
         co_return std::nullopt;
     }
     if (!self) co_return std::nullopt;

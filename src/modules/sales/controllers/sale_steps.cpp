@@ -1,6 +1,7 @@
 #include "modules/sales/controllers/sale_steps.h"
 
 #include "common/crenn/sales_boxes.h"
+#include "common/crenn/store_feedback.h"
 #include "crenn/binary_writer.h"
 #include "crenn/crenn.h"
 #include "modules/payment/models/payment_request_model.h"
@@ -189,17 +190,19 @@ template <typename T> QCoro::Task<int> putBackChanged(CrennMap change) {
     co_return 1;
 }
 
-// Whether the record a step changed holds the image after the step.
-template <typename T> QCoro::Task<bool> holdsAfterImage(CrennMap change) {
-    const CrennValue* after = stepField(change, "after");
-    if (!after) co_return false;
+// Whether the record a step changed still holds its image before the step.
+template <typename T> QCoro::Task<bool> holdsBeforeImage(CrennMap change) {
+    const CrennValue* before = stepField(change, "before");
+    if (!before) co_return false;
     auto box = co_await SalesBoxes::open<T>(stepText(change, "box"));
-    co_return holdsImage(*box, stepKey(change), *after);
+    co_return holdsImage(*box, stepKey(change), *before);
 }
 
-// Whether every record the step adds is there and every record it changes
-// is as the step leaves it: the step is whole, reported or not.
-QCoro::Task<bool> stepIsWhole(CrennValue intent) {
+// Whether every record the step adds is there and no record it changes is
+// still as it was before it (as the step left it, or changed since by a
+// later step). Only for an intent that damage may have brought back: a
+// reported step has all its records, whatever later steps did to them.
+QCoro::Task<bool> recordsAllThere(CrennValue intent) {
     const CrennMap* map = intent.map();
     if (!map) co_return false;
     if (const CrennList* added = stepList(*map, "added"))
@@ -213,14 +216,46 @@ QCoro::Task<bool> stepIsWhole(CrennValue intent) {
     if (const CrennList* orders = stepList(*map, "orders"))
         for (const CrennValue& entry : *orders) {
             const CrennMap* c = entry.map();
-            if (!c || !co_await holdsAfterImage<OrderInitResponseModel>(*c)) co_return false;
+            if (!c || co_await holdsBeforeImage<OrderInitResponseModel>(*c)) co_return false;
         }
     if (const CrennList* requests = stepList(*map, "requests"))
         for (const CrennValue& entry : *requests) {
             const CrennMap* c = entry.map();
-            if (!c || !co_await holdsAfterImage<OrderInitRequestModel>(*c)) co_return false;
+            if (!c || co_await holdsBeforeImage<OrderInitRequestModel>(*c)) co_return false;
         }
     co_return true;
+}
+
+// The orders a step concerns: its own id, and the ids of the order and
+// request records it changes (a return's id is its own, its invoice is not).
+QStringList concernedOrders(const CrennMap& intent) {
+    QStringList ids{stepText(intent, "id")};
+    if (const CrennList* orders = stepList(intent, "orders"))
+        for (const CrennValue& entry : *orders) {
+            const CrennMap* c = entry.map();
+            const CrennValue* before = c ? stepField(*c, "before") : nullptr;
+            if (const std::optional<OrderInitResponseModel> o = before ? before->as<OrderInitResponseModel>()
+                                                                       : std::nullopt) {
+                ids << o->orderId.value_or(QString()) << o->displayOrderId.value_or(QString());
+            }
+        }
+    if (const CrennList* requests = stepList(intent, "requests"))
+        for (const CrennValue& entry : *requests) {
+            const CrennMap* c = entry.map();
+            const CrennValue* before = c ? stepField(*c, "before") : nullptr;
+            if (const std::optional<OrderInitRequestModel> r = before ? before->as<OrderInitRequestModel>()
+                                                                      : std::nullopt)
+                ids << r->displayOrderId.value_or(QString());
+        }
+    ids.removeAll(QString());
+    return ids;
+}
+
+bool concernsAny(const CrennMap& intent, const QStringList& orderIds) {
+    const QStringList mine = concernedOrders(intent);
+    for (const QString& id : orderIds)
+        if (!id.isEmpty() && mine.contains(id)) return true;
+    return false;
 }
 
 // Takes back one step from its intent record: added records deleted, changed
@@ -257,6 +292,24 @@ QSet<QString>& waitingIntents() {
     return waiting;
 }
 
+// The intents kept back on this run because damage met in the intents box
+// may have brought them back (by box file and key): decided at the first
+// start that meets no damage, and until then no step of their sale runs.
+QSet<QString>& heldIntents() {
+    static QSet<QString> held;
+    return held;
+}
+
+// A start-up pass decides every intent of its box anew.
+void forgetIntentsOf(const QString& stepsPath) {
+    const QString head = stepsPath + QLatin1Char('#');
+    for (QSet<QString>* set : {&waitingIntents(), &heldIntents()})
+        for (auto it = set->begin(); it != set->end();) {
+            if (it->startsWith(head)) it = set->erase(it);
+            else ++it;
+        }
+}
+
 QString intentRef(const BoxBaseImpl& steps, const CrennKey& key) {
     return steps.path() + QLatin1Char('#') + (key.isInt() ? QString::number(key.toInt()) : key.toText());
 }
@@ -285,9 +338,17 @@ bool sharesWithStep(const CrennMap& intent, const QString& id, const QList<SaleS
 // refuses the step with its reason.
 QCoro::Task<> finishWaitingTakeBacks(std::shared_ptr<BoxImpl<CrennValue>> steps, QString id,
                                      QList<SaleStep::ChangedOrder> orders, QList<SaleStep::ChangedRequest> requests) {
-    if (waitingIntents().isEmpty()) co_return;
+    if (waitingIntents().isEmpty() && heldIntents().isEmpty()) co_return;
     for (const CrennKey& key : steps->keys()) {
         const QString ref = intentRef(*steps, key);
+        if (heldIntents().contains(ref)) {
+            const std::optional<CrennValue> intent = steps->get(key);
+            const CrennMap* map = intent ? intent->map() : nullptr;
+            if (map && sharesWithStep(*map, id, orders, requests))
+                throw StoreRefusal(QStringLiteral("sale_step_held_label"),
+                                   "an earlier step of the same sale is held after damage in the intents box");
+            continue;
+        }
         if (!waitingIntents().contains(ref)) continue;
         const std::optional<CrennValue> intent = steps->get(key);
         const CrennMap* map = intent ? intent->map() : nullptr;
@@ -394,6 +455,58 @@ QCoro::Task<SaleStep> SaleStep::begin(QString kind, QString id, QList<Added> add
     co_return step;
 }
 
+QCoro::Task<> SaleStep::settle(QStringList orderIds) {
+    if (waitingIntents().isEmpty() && heldIntents().isEmpty()) co_return;
+    auto steps = co_await SalesBoxes::open(kStepBox);
+    std::exception_ptr refusal;
+    for (const CrennKey& key : steps->keys()) {
+        const QString ref = intentRef(*steps, key);
+        const bool held = heldIntents().contains(ref);
+        if (!held && !waitingIntents().contains(ref)) continue;
+        const std::optional<CrennValue> intent = steps->get(key);
+        const CrennMap* map = intent ? intent->map() : nullptr;
+        const bool concerns = map && concernsAny(*map, orderIds);
+        const QString kind = map ? stepText(*map, "kind") : QString();
+        const QString stepId = map ? stepText(*map, "id") : QString();
+        if (held) {
+            if (concerns && !refusal) {
+                qWarning("Sales: the %s step of %s is held after damage in the intents box; its sale waits for the "
+                         "next start",
+                         qPrintable(kind), qPrintable(stepId));
+                refusal = std::make_exception_ptr(
+                    StoreRefusal(QStringLiteral("sale_step_held_label"),
+                                 "an earlier step of the same sale is held after damage in the intents box"));
+            }
+            continue;
+        }
+        try {
+            if (intent) co_await takeBackIntent(*intent);
+            co_await steps->deleteKey(key);
+            waitingIntents().remove(ref);
+            qInfo("Sales: the %s step of %s that failed earlier is taken back now", qPrintable(kind),
+                  qPrintable(stepId));
+        } catch (const std::exception& e) {
+            qWarning("Sales: the %s step of %s that failed earlier is still not taken back: %s", qPrintable(kind),
+                     qPrintable(stepId), e.what());
+            if (concerns && !refusal) refusal = std::current_exception();
+        }
+    }
+    if (refusal) std::rethrow_exception(refusal);
+}
+
+QCoro::Task<QStringList> SaleStep::unsettledOrders() {
+    QStringList ids;
+    if (waitingIntents().isEmpty() && heldIntents().isEmpty()) co_return ids;
+    auto steps = co_await SalesBoxes::open(kStepBox);
+    for (const CrennKey& key : steps->keys()) {
+        const QString ref = intentRef(*steps, key);
+        if (!heldIntents().contains(ref) && !waitingIntents().contains(ref)) continue;
+        const std::optional<CrennValue> intent = steps->get(key);
+        if (const CrennMap* map = intent ? intent->map() : nullptr) ids << concernedOrders(*map);
+    }
+    co_return ids;
+}
+
 QCoro::Task<> SaleStep::end() {
     saleStepReached("before-end");
     auto steps = co_await SalesBoxes::open(kStepBox);
@@ -429,9 +542,17 @@ QCoro::Task<int> recoverSaleSteps() {
         !files.exists(QDir(home).filePath(kStepBox + ".crennc")))
         co_return 0;
     auto steps = co_await SalesBoxes::open(kStepBox);
+    forgetIntentsOf(steps->path());
+    // An intent still there belongs to a step the cashier was never told was
+    // stored: its intent goes only after its last write, before the cashier
+    // is told. So it is taken back, as the take-back at a step's start does,
+    // whether its records happen to be whole or not.
+    //
     // Damage in the intents box can bring back an intent that a reported
-    // step had cleared: none is taken back on this opening. The damaged bytes
-    // are kept aside and the cashier is told by the store.
+    // step had cleared: on such an opening a step with all its records is
+    // kept, and any other is held (not taken back) until the first start
+    // that meets no damage, which takes back a held step that lacks a
+    // record. The damaged bytes are kept aside and the cashier is told by the store.
     const bool damaged = steps->backend().damageMet();
     int takenBack = 0;
     for (const CrennKey& key : steps->keys()) {
@@ -439,42 +560,50 @@ QCoro::Task<int> recoverSaleSteps() {
         const CrennMap* map = intent ? intent->map() : nullptr;
         const QString kind = map ? stepText(*map, "kind") : QString();
         const QString id = map ? stepText(*map, "id") : QString();
-        // Held after damage: never taken back by any start.
-        if (map && stepField(*map, "held")) continue;
+        const bool wasHeld = map && stepField(*map, "held");
         const QString ref = intentRef(*steps, key);
         try {
-            if (intent && co_await stepIsWhole(*intent)) {
-                co_await steps->deleteKey(key);
-                waitingIntents().remove(ref);
-                qInfo("Sales: the %s step of %s was found whole; it is kept", qPrintable(kind), qPrintable(id));
-                continue;
-            }
             if (damaged) {
                 if (!map) {
                     qWarning("Sales: the intents box was damaged; a record in it that is no intent is left as it is");
                     continue;
                 }
-                CrennMap held = *map;
-                held.emplace_back(QStringLiteral("held"), true);
-                co_await steps->put(key, CrennValue(std::move(held)));
+                if (co_await recordsAllThere(*intent)) {
+                    co_await steps->deleteKey(key);
+                    qInfo("Sales: the intents box was damaged; the %s step of %s has all its records and is kept",
+                          qPrintable(kind), qPrintable(id));
+                    continue;
+                }
+                // Held for this run even when the mark cannot be written.
+                heldIntents().insert(ref);
+                if (!wasHeld) {
+                    CrennMap held = *map;
+                    held.emplace_back(QStringLiteral("held"), true);
+                    co_await steps->put(key, CrennValue(std::move(held)));
+                }
                 qWarning("Sales: the intents box was damaged; the %s step of %s is not taken back and its intent is "
-                         "held",
+                         "held until a start that meets no damage",
                          qPrintable(kind), qPrintable(id));
+                continue;
+            }
+            if (wasHeld && co_await recordsAllThere(*intent)) {
+                co_await steps->deleteKey(key);
+                qInfo("Sales: the %s step of %s held after damage has all its records; it is kept",
+                      qPrintable(kind), qPrintable(id));
                 continue;
             }
             int touched = 0;
             if (intent) touched = co_await takeBackIntent(*intent);
             co_await steps->deleteKey(key);
-            waitingIntents().remove(ref);
             ++takenBack;
-            qInfo("Sales: the %s step of %s left half by the last run was taken back (%d records)",
-                  qPrintable(kind), qPrintable(id), touched);
+            qInfo("Sales: the %s step of %s that was never told stored is taken back (%d records)", qPrintable(kind),
+                  qPrintable(id), touched);
         } catch (const std::exception& e) {
-            // Kept for the next start, and finished first by a step that
-            // shares its id or records; the rest are still taken back.
-            if (!damaged) waitingIntents().insert(ref);
-            qWarning("Sales: the %s step of %s left half could not be taken back: %s", qPrintable(kind),
-                     qPrintable(id), e.what());
+            // Kept for the next start, and finished first by the next step
+            // (a step of its sale is refused while it cannot be).
+            if (damaged) heldIntents().insert(ref);
+            else waitingIntents().insert(ref);
+            qWarning("Sales: the %s step of %s could not be decided: %s", qPrintable(kind), qPrintable(id), e.what());
         }
     }
     co_return takenBack;

@@ -9,21 +9,22 @@
 // "salesteps" box, naming the records it will add (box, the highest key
 // before the step, and the id the records carry) and the images of the
 // records it will change as they were. The intent is cleared after the last
-// write and before the cashier is told. A step whose intent is still there
-// was never reported, so it is taken back: the records it added are deleted
-// and the records it changed are put back, each only while it still holds
-// the step's own change (the intent keeps the image after the step too).
-// recoverSaleSteps() does that for every intent at start-up, before any
-// sale; it is idempotent and logs what it did. A step found whole (every
-// record it adds there, every record it changes as the step left it) is
-// kept and only its intent goes. While the intents box met damage on this
-// opening nothing is taken back: an intent read there may be one that a
-// reported step had already cleared.
+// write and before the cashier is told: a step is told stored only when its
+// intent is gone, so an intent still there is a step the cashier was told
+// failed (or was told nothing of), and it is taken back: the records it added
+// are deleted and the records it changed are put back, each only while it
+// still holds the step's own change (the intent keeps the image after the
+// step too). The take-back runs at once when a step fails; when even that
+// fails its intent waits, and settle() finishes it before the next step
+// reads any record (a step of the same sale is refused with the reason
+// while it still cannot be). recoverSaleSteps() decides the same at
+// start-up, before any sale; it is idempotent and logs what it did.
 //
-// A step that fails in the middle takes itself back at once the same way;
-// when even that fails its intent waits. No later step starts while such an
-// intent shares its id or a record it changes: the take-back is finished
-// first, and when it still cannot be, the step is refused with its reason.
+// Damage in the intents box can bring back an intent that a reported step
+// had cleared: on an opening that met it, a step with all its records is
+// kept, any other is held (its sale refused, "sale_step_held_label") until
+// the first start that meets no damage, which keeps a held step that has
+// all its records and takes back one that lacks any.
 
 #include "crenn/crenn_value.h"
 #include "modules/sales/models/order_init_request_model.h"
@@ -31,6 +32,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <qcorotask.h>
@@ -65,6 +67,15 @@ public:
     static QCoro::Task<SaleStep> begin(QString kind, QString id, QList<Added> added,
                                        QList<ChangedOrder> orders = QList<ChangedOrder>(),
                                        QList<ChangedRequest> requests = QList<ChangedRequest>());
+    // Finishes the take-backs that wait, before a step reads the records it
+    // builds on. Throws the reason (the take-back's store error, or a
+    // StoreRefusal) when one of a step of the given orders (order or display
+    // ids) still cannot be finished, or such a step is held; the others are
+    // only logged.
+    static QCoro::Task<> settle(QStringList orderIds);
+    // The orders (order and display ids) of the steps that still wait to be
+    // taken back or are held: none of their records is a sale yet.
+    static QCoro::Task<QStringList> unsettledOrders();
     // Clears the intent: the step is whole.
     QCoro::Task<> end();
     // Takes back whatever of the step was written and clears the intent;

@@ -10,6 +10,7 @@
 #include "modules/payment/models/payment_response_model.h"
 #include "modules/printer/category/kitchen_sent_lines.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
@@ -43,9 +44,21 @@ template <typename Row> Row rowOf(const OrderInitResponseModel& order) {
     return row;
 }
 
+// A sale step the cashier was told failed is taken back before its records
+// are listed; one that still cannot be is left to the steps it would
+// refuse.
+QCoro::Task<> settleFailedSteps() {
+    try {
+        co_await SaleStep::settle(QStringList());
+    } catch (const std::exception& e) {
+        qWarning("Sales: the sale steps that failed could not be read: %s", e.what());
+    }
+}
+
 // The user's stored orders in key order, those whose payment is complete or
 // not as asked.
 QCoro::Task<QList<OrderInitResponseModel>> storedOrders(QString user, bool paid) {
+    co_await settleFailedSteps();
     auto box = co_await SalesBoxes::open<OrderInitResponseModel>(SalesBoxes::orders(user));
     QList<OrderInitResponseModel> out;
     for (const OrderInitResponseModel& order : box->values())
@@ -328,6 +341,7 @@ QCoro::Task<OptText> offlineInvoiceQr(QString orderId) {
 
 // The first record of the box whose display order id is orderId.
 QCoro::Task<std::optional<OrderInitResponseModel>> storedOrder(QString boxName, QString orderId) {
+    co_await settleFailedSteps();
     auto box = co_await SalesBoxes::open<OrderInitResponseModel>(boxName);
     for (const OrderInitResponseModel& order : box->values())
         if (order.displayOrderId && *order.displayOrderId == orderId) co_return order;

@@ -335,6 +335,8 @@ QCoro::Task<OrderInitResponseModel> SalesController::buildNewOrder(OrderInitRequ
                                                                    QDateTime now) {
     QPointer<SalesController> self(this);
     const QString user = authController ? authController->userId : QString();
+    // A step told failed is taken back before its records number this one.
+    co_await SaleStep::settle(QStringList());
     auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(orderBoxName(user));
     auto requests = co_await SalesBoxes::open<OrderInitRequestModel>(requestBoxName(user));
     const QList<BillSundryListResponseModel> masters = co_await storedSundries(user);
@@ -441,6 +443,12 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(
     QPointer<SalesController> self(this);
     const QString displayOrderId = added.first().displayOrderId.value_or(QString());
     const QString user = authController ? authController->userId : QString();
+    // A step of this order told failed is taken back before its records are
+    // read (the merge writes what it read); while it cannot be, the lines
+    // are refused with the reason.
+    const QStringList sale{displayOrderId, added.first().orderId.value_or(QString())};
+    co_await SaleStep::settle(sale);
+    if (!self) throw OrderTaxError("the sales controller is gone");
     auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(orderBoxName(user));
     auto requests = co_await SalesBoxes::open<OrderInitRequestModel>(requestBoxName(user));
     const QList<BillSundryListResponseModel> masters = co_await storedSundries(user);

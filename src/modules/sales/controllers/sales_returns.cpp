@@ -758,13 +758,19 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
     const QString stampA = now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     const QString stampB = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString user = authController ? authController->userId : QString();
+    ReturnRequestModel request = returnRequest;
+    const QString displayOrderId = request.displayOrderId.value_or(QString());
 
+    // A step of the invoice told failed (its payment, an earlier return) is
+    // taken back before the invoice is read; while it cannot be, the return
+    // is refused with the reason.
+    const QStringList invoice{displayOrderId, request.orderId.value_or(QString())};
+    co_await SaleStep::settle(invoice);
+    if (!self) co_return std::nullopt;
     auto returns = co_await SalesBoxes::open<ReturnRequestModel>(returnBoxName(user));
     auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(returnsOrderBoxName(user));
     if (!self) co_return std::nullopt;
 
-    ReturnRequestModel request = returnRequest;
-    const QString displayOrderId = request.displayOrderId.value_or(QString());
     std::optional<CrennKey> orderKey;
     std::optional<OrderInitResponseModel> stored;
     if (!displayOrderId.isEmpty())
@@ -778,6 +784,12 @@ QCoro::Task<std::optional<SaveReturnResponseModel>> SalesController::generateRet
         }
     if (!orderKey) {
         failedToast(QStringLiteral("no_data_found_label"));
+        co_return std::nullopt;
+    }
+    // The invoice on screen was read before: what is stored decides whether
+    // it is paid (a payment told failed is no longer there).
+    if (stored->paymentStatus != QLatin1String("P")) {
+        failedToast(QStringLiteral("order_not_completed_label"));
         co_return std::nullopt;
     }
 
@@ -911,6 +923,10 @@ QCoro::Task<bool> SalesController::findReturnInvoiceOffline(QString displayOrder
     const QString user = authController ? authController->userId : QString();
     if (!wanted.isEmpty()) {
         try {
+            // A step of the invoice told failed is taken back before it is
+            // listed; while it cannot be, the invoice is not shown.
+            const QStringList invoice{wanted};
+            co_await SaleStep::settle(invoice);
             auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(returnsOrderBoxName(user));
             for (const CrennKey& key : orders->keys()) {
                 std::optional<OrderInitResponseModel> record = orders->get(key);
@@ -935,6 +951,8 @@ QCoro::Task<bool> SalesController::findReturnInvoiceOffline(QString displayOrder
             }
         } catch (const std::exception& e) {
             qWarning("Sales: the stored orders could not be read: %s", e.what());
+            found.reset();
+            if (self) failedToast(storeFailureKey(e));
         }
     }
     if (!self) co_return false;
