@@ -193,8 +193,7 @@ protected:
                 printed[r.cells[0].lines.value(0).text] = r.cells[1].lines.value(0).text;
         EXPECT_EQ(printed.value("Net Amount"), total);
         for (const auto& [label, value] : rows) {
-            if (label != trKey("taxable_amount_label") && label != trKey("sub_total_label") &&
-                label != trKey("discount_label")) {
+            if (label != trKey("taxable_amount_label") && label != trKey("sub_total_label")) {
                 EXPECT_EQ(printed.value(label), value) << label.toStdString();
             }
         }
@@ -292,11 +291,13 @@ TEST_F(MoneyFiguresTest, SavedOrdersAddUpOnlineAndOffline) {
         EXPECT_EQ(grandTotal(), fmt2(taxable + round2(taxable * 0.15)));
 
         // A further 5.00 off in the payment panel: 5.00 less to pay, and the
-        // rows still add up.
+        // rows still add up. The menu's prices hold their VAT, and so does
+        // the 5.00: the panel shows, as the receipt prints, what it takes off
+        // the taxable amount.
         const double before = grandTotal().toDouble();
         ASSERT_NO_FATAL_FAILURE(discountInPaymentPanel("5"));
         rows = checkPanelAddsUp("discount by amount");
-        EXPECT_DOUBLE_EQ(rows.value(trKey("discount_label")), 5.0);
+        EXPECT_NEAR(rows.value(trKey("discount_label")), 5.0 / 1.15, 0.011);
         EXPECT_EQ(grandTotal(), fmt2(before - 5));
     }
 }

@@ -20,11 +20,14 @@
 #include "modules/sales/models/add_notes.h"
 #include "modules/sales/models/delivery_model.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
+#include "modules/sales/screens/sub_screens/right_card_view/cart_summary.h"
+#include "platform/translator.h"
 
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/models/store_items_model.h"
 #include "utils/number_text.h"
 
 #include "routes_sync.h"
@@ -74,7 +77,65 @@ QStringList refusals(const RecordingFeedback& feedback) {
 // with the demo's cheese add-on (3.50, its VAT on top) on the plate, or the
 // plate and the juice picked from the catalogue at a delivery company's price
 // list.
-enum class Cart { Menu, CheeseOnThePlate, CompanyPriceList };
+// Goods priced with their VAT on top: three bolts of 1.02 each tapped in as
+// lines of their own, or two boxes of 10.00 on one line; a service sale of
+// 165.00 with its VAT inside.
+// Fuel: 4.5 L at 2.33 charged 10.48 as typed, and 16.1 L at 2.18 charged
+// 35.09, each price holding its VAT.
+enum class Cart { Menu, CheeseOnThePlate, CompanyPriceList, ThreeBoltsOnTop, TwoBoxesOnTop, ServiceSale, Fuel };
+
+// A catalogue entry of one unit at that price, its 15 % VAT on top ("E") or
+// inside ("I"), as a tile adds it.
+StoreItemsModel catalogueEntry(const char* itemId, const char* name, double price, const char* taxType) {
+    StoreItemsModel e;
+    e.itemId = QString::fromLatin1(itemId);
+    e.itemName = QString::fromUtf8(name);
+    e.isCombo = QStringLiteral("N");
+    SelectedUnitDetails details;
+    details.unitId = QStringLiteral("U1");
+    details.unitName = QStringLiteral("Piece");
+    SelectedUnits unit;
+    unit.selectedUnitDetails = details;
+    unit.salesPrice = price;
+    e.selectedUnit = unit;
+    TaxCategories vat = vat15();
+    vat.taxType = QString::fromLatin1(taxType);
+    e.taxCategories = vat;
+    return e;
+}
+
+// Every amount of a request body has at most two decimals: numbers and
+// amount texts alike, whatever their depth. Rates, quantities and unit
+// prices are not amounts.
+void expectWholeHalalas(const Json& value, const std::string& path, const std::string& key, QStringList& faults) {
+    if (value.is_object()) {
+        for (const auto& [k, v] : value.items()) expectWholeHalalas(v, path + "." + k, k, faults);
+        return;
+    }
+    if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i) expectWholeHalalas(value[i], path + "[" + std::to_string(i) + "]", key, faults);
+        return;
+    }
+    const QString name = QString::fromStdString(key).toLower();
+    for (const char* notAmount : {"perc", "percentage", "count", "qty", "quantity", "price", "rate", "id", "latitude",
+                                  "longitude", "code", "no", "number", "version", "page"})
+        if (name.contains(QLatin1String(notAmount)) && !name.contains(QLatin1String("amount"))) return;
+    double amount = 0.0;
+    if (value.is_number_float()) {
+        amount = value.get<double>();
+    } else if (value.is_string()) {
+        const bool amountKey = name.contains(QLatin1String("amount")) || name.contains(QLatin1String("amt")) ||
+                               name.contains(QLatin1String("total"));
+        bool ok = false;
+        amount = QString::fromStdString(value.get<std::string>()).toDouble(&ok);
+        if (!amountKey || !ok) return;
+    } else {
+        return;
+    }
+    const double cents = amount * 100.0;
+    if (std::fabs(cents - std::round(cents)) > 1e-6)
+        faults << QString::fromStdString(path + " = " + value.dump());
+}
 
 // The merchant's print layouts: template and print language.
 struct PrintLayout {
@@ -95,6 +156,7 @@ struct TotalCase {
     const char* due;      // what is charged
     Cart cart = Cart::Menu;
     const char* refund = nullptr; // one plate returned: what is refunded
+    double points = 0.0;          // the loyalty customer's points redeemed
 };
 
 class OneTotalTest : public PaymentTest {
@@ -107,6 +169,26 @@ protected:
         if (sales->selectedOrderType == QLatin1String("eat_in_label")) sales->orderRequest.tableId = "3";
         if (c.cart == Cart::CompanyPriceList) {
             ASSERT_NO_FATAL_FAILURE(pickFromCompanyPriceList());
+        } else if (c.cart == Cart::ThreeBoltsOnTop) {
+            for (const char* id : {"3001", "3002", "3003"})
+                runTask(sales->addItemsTocart(catalogueEntry(id, "Bolt", 1.02, "E")));
+            ASSERT_EQ(sales->cartItems.size(), 3);
+        } else if (c.cart == Cart::TwoBoxesOnTop) {
+            const StoreItemsModel box = catalogueEntry("3010", "Box", 10.0, "E");
+            runTask(sales->addItemsTocart(box));
+            runTask(sales->addItemsTocart(box));
+            ASSERT_EQ(sales->cartItems.size(), 1);
+        } else if (c.cart == Cart::Fuel) {
+            // The first grade under the plate's id: it is the line returned first.
+            sales->fuelQuantity = QStringLiteral("4.5");
+            sales->fuelAmount = QStringLiteral("10.48");
+            runTask(sales->addItemsTocart(catalogueEntry("1001", "Fuel 91", 2.33, "I"), true));
+            sales->fuelQuantity = QStringLiteral("16.1");
+            sales->fuelAmount = QStringLiteral("35.09");
+            runTask(sales->addItemsTocart(catalogueEntry("1002", "Fuel 95", 2.18, "I"), true));
+            ASSERT_EQ(sales->cartItems.size(), 2);
+        } else if (c.cart == Cart::ServiceSale) {
+            runTask(sales->addItemsTocart(catalogueEntry("5001", "Full service", 165.0, "I")));
         } else {
             sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "1")
                              << pricedWithVat("2001", "Juice", "12", "1");
@@ -206,6 +288,37 @@ protected:
                                          language == QLatin1String("AR") ? printed::ReceiptLabels::arabic()
                                                                          : printed::ReceiptLabels::english(),
                                          allowances, charged);
+            if (invoiceList || language == QLatin1String("AR")) continue;
+            // Each adjustment prints what the cart panel shows for it, and
+            // each sundry the amount the order's amount due holds.
+            const OrderInitResponseModel& o = data.order;
+            const QList<SummaryRow>& shown = shownWhilePaying;
+            const auto shownAs = [&](const char* key) {
+                for (const SummaryRow& row : shown)
+                    if (row.label == trKey(QString::fromLatin1(key))) return row.value;
+                return QString();
+            };
+            const std::pair<bool, std::pair<const char*, const char*>> rows[] = {
+                {o.totalDiscountAmt != 0, {"discount_label", "Discount"}},
+                {o.totalCustomerPointAmt != 0, {"points_redeem_label", "Points Redeem"}},
+                {o.promoAmount != 0, {"promo_applied_label", "Promo"}},
+                {o.couponAmount.value_or(0) != 0, {"coupon_applied_label", "Coupon applied"}},
+            };
+            for (const auto& [applies, labels] : rows) {
+                if (!applies) continue;
+                EXPECT_EQ(printed::amountOf(strip, QString::fromLatin1(labels.second)).value_or(QStringLiteral("none")),
+                          shownAs(labels.first))
+                    << labels.second << " shown: " << [&] {
+                           QStringList l;
+                           for (const SummaryRow& row : shown) l << row.label + "=" + row.value;
+                           return l.join(", ").toStdString();
+                       }();
+            }
+            for (const OrderSundries& sundry : o.orderSundries.value_or(QList<OrderSundries>()))
+                if (sundry.billSundry && sundry.billSundry->sundryType == QLatin1String("A"))
+                    EXPECT_EQ(printed::amountOf(strip, sundry.billSundryName.value_or(QString())).value_or("none"),
+                              fmt2(sundry.amount.value_or(0)))
+                        << "the charge the amount due holds";
         }
     }
 
@@ -219,6 +332,9 @@ protected:
         sales->accountSetupResponse.data = accounts;
         sales->returnCaptureDelayMs = 0;
     }
+
+    // The cart panel's rows once the adjustments were made, before paying.
+    QList<SummaryRow> shownWhilePaying;
 
     void setLayout(const PrintLayout& l) {
         if (!auth->merchantDetailsModel.setting) auth->merchantDetailsModel.setting = Setting();
@@ -238,7 +354,9 @@ protected:
             if (lines[i].itemId == QLatin1String("1001")) plate = i;
         ASSERT_GE(plate, 0);
         sales->toggleReturnLine(int(plate));
-        sales->setReturnQuantity(int(plate), QStringLiteral("1"));
+        // A fuel line goes back whole.
+        sales->setReturnQuantity(int(plate), c.cart == Cart::Fuel ? lines[plate].purchaseCount.value_or(QString())
+                                                                  : QStringLiteral("1"));
         runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
         const auto posts = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
         ASSERT_FALSE(posts.isEmpty()) << refusals(feedback).join("; ").toStdString();
@@ -319,7 +437,17 @@ protected:
             payment->couponCodeController = QString::fromLatin1(c.coupon);
             runTask(payment->checkCoupon());
         }
+        if (c.points > 0) {
+            // Sara, whose points are worth 25.00, redeems them.
+            payment->paymentRequest.counterCustId = QStringLiteral("501");
+            payment->paymentRequest.pointsRedeem = true;
+            sales->calculateCustomerPoint(c.points);
+        }
     }
+
+    // An order taken offline and paid with that discount (an amount "AM" or
+    // a percentage "PE" taken off in the payment panel).
+    void offlineOrderPaidWithADiscount(const QString& calcType, double value);
 
     void pay(const TotalCase& c) {
         PaymentRequestModel& r = payment->paymentRequest;
@@ -361,6 +489,26 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // charge, 2.43 and its 0.36 of VAT.
         {"return of one line of an order with a service charge", "eat_in_label", true, 0, 0, "", "", "cash_label",
          "44.00", Cart::Menu, "30.79"},
+        // Three bolts of 1.02 with 15 % on top: 3.06 and its 0.46 of VAT.
+        {"goods with their VAT on top", "take_out_label", false, 0, 0, "", "", "cash_label", "3.52",
+         Cart::ThreeBoltsOnTop},
+        // 20.00 and its 3.00; the promo takes 5.00 of the 20.00 and a
+        // quarter of the VAT with it.
+        {"a promo on goods with their VAT on top, on credit to a company", "delivery_label", false, 0, 0, "SUMMER",
+         "", "credit_label", "17.25", Cart::TwoBoxesOnTop},
+        // 20.00 + service 2.00, VAT 3.30: the coupon takes 10 % of the 20.00
+        // and 10 % of the VAT.
+        {"a coupon on goods with their VAT on top, eat-in with the service charge", "eat_in_label", true, 0, 0, "",
+         "CPN10", "cash_label", "22.97", Cart::TwoBoxesOnTop},
+        {"a staff discount on goods with their VAT on top, split cash and card", "take_out_label", false, 10, 0, "",
+         "", "multiple_label", "20.70", Cart::TwoBoxesOnTop},
+        // A fuel line returned whole refunds what it was charged, never its
+        // litres times its price.
+        {"fuel, one line returned whole", "take_out_label", false, 0, 0, "", "", "cash_label", "45.57", Cart::Fuel,
+         "10.48"},
+        // 165.00 with its VAT inside; 25.00 of points leave 140.00 (18.26 VAT).
+        {"loyalty points on a service sale", "take_out_label", false, 0, 0, "", "", "cash_label", "140.00",
+         Cart::ServiceSale, nullptr, 25.0},
     };
     for (const TotalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -369,6 +517,7 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         sales->billSundries.clear();
         ASSERT_NO_FATAL_FAILURE(openCase(c));
         adjust(c);
+        shownWhilePaying = summaryRows(*sales, false);
         const OrderInitResponseModel& order = *sales->orderResponse.data;
         const double due = payment->paymentRequest.amountToBeCollected.value_or(-1);
         const double vat = vatDue(order);
@@ -387,9 +536,45 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
             EXPECT_EQ(fmt2(payment->paymentRequest.amountReceived), fmt2(due));
             EXPECT_EQ(fmt2(payment->paymentRequest.amountBalance.value_or(-1)), "0.00");
         }
+        const qsizetype requestsBefore = backend->requests().size();
         ASSERT_NO_FATAL_FAILURE(pay(c));
         ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
         EXPECT_EQ(fmt2(due), QString::fromLatin1(c.due));
+        if (c.points > 0) {
+            EXPECT_EQ(fmt2(payment->paymentResponse.data->pointRedeemedAmount.value_or(-1)), fmt2(c.points));
+        }
+        // Every amount the till sent is in whole halalas, and the payment's
+        // e-invoice totals add up to what is charged.
+        QStringList faults;
+        for (const auto& request : backend->requests())
+            if (!request.body.isEmpty() && (request.body.startsWith('{') || request.body.startsWith('[')))
+                expectWholeHalalas(Json::parse(request.body.toStdString(), nullptr, false),
+                                   request.path.toStdString(), "", faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        const auto paid = backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"));
+        ASSERT_FALSE(paid.isEmpty());
+        ASSERT_GT(backend->requests().size(), requestsBefore);
+        const Json body = Json::parse(paid.last().body.toStdString());
+        const auto h = [](const Json& v) {
+            return v.is_string() ? qRound64(QString::fromStdString(v.get<std::string>()).toDouble() * 100)
+                                 : qRound64(v.get<double>() * 100);
+        };
+        qint64 sentVat = 0, sentTaxable = 0;
+        for (const Json& t : body["taxDetails"]) {
+            sentVat += h(t["totalTaxAmount"]);
+            sentTaxable += h(t["totalTaxableAmount"]);
+        }
+        EXPECT_EQ(sentVat, qRound64(vat * 100)) << "the VAT of each category, as charged";
+        if (body.contains("taxExclusiveAmount")) {
+            EXPECT_EQ(h(body["lineExtensionAmount"]) - h(body["allowanceTotal"]) + h(body["chargeTotal"]),
+                      h(body["taxExclusiveAmount"]))
+                << body.dump();
+            EXPECT_EQ(h(body["taxExclusiveAmount"]) + h(body["totalTax"]), h(body["taxInclusiveAmount"]));
+            EXPECT_EQ(h(body["taxInclusiveAmount"]), qRound64(due * 100));
+        }
+        if (vatDue(order) != 0.0 && order.orderSundries.value_or(QList<OrderSundries>()).isEmpty()) {
+            EXPECT_EQ(sentTaxable + sentVat, qRound64(due * 100)) << "the taxable amount charged with its VAT";
+        }
 
         // The backend's e-invoice QR names the total charged and its VAT, and
         // the seller by the display name the till prints offline.
@@ -432,6 +617,16 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
 // returns refund in all (one plate first, then the rest, each credit note
 // adding up to its refund) and what the upload tells the backend it was paid.
 TEST_F(OneTotalTest, AnOfflineOrderPaidWithADiscountIsReprintedRefundedAndUploadedAsCharged) {
+    offlineOrderPaidWithADiscount(QStringLiteral("AM"), 5);
+}
+
+// The same with the cashier's 10 % off the order with its service charge:
+// the service charge goes back with its VAT, as online.
+TEST_F(OneTotalTest, AnOfflineOrderWithAServiceChargeAndAStaffDiscountIsRefundedAsCharged) {
+    offlineOrderPaidWithADiscount(QStringLiteral("PE"), 10);
+}
+
+void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double value) {
     billServiceCharge();
     runTask(sales->fetchBillSundryList());
     ASSERT_FALSE(sales->billSundries.isEmpty());
@@ -455,7 +650,8 @@ TEST_F(OneTotalTest, AnOfflineOrderPaidWithADiscountIsReprintedRefundedAndUpload
     payment->selectedPaymentType = QStringLiteral("cash_label");
     PaymentRequestModel& r = payment->paymentRequest;
     r.amountToBeCollected = sales->orderResponse.data->totalDisplayAmt;
-    sales->calculateDiscount(QStringLiteral("AM"), 5);
+    sales->calculateDiscount(calcType, value);
+    shownWhilePaying = summaryRows(*sales, false);
     const QString due = fmt2(r.amountToBeCollected.value_or(-1));
     const QString vat = fmt2(vatDue(*sales->orderResponse.data));
     ASSERT_LT(due.toDouble(), payable);

@@ -316,7 +316,7 @@ TEST_F(AdjustmentsTest, DiscountIsCappedByWhatTheOthersLeaveAndTheFieldShowsTheL
     }
 }
 
-TEST_F(AdjustmentsTest, DiscountRecomputesTaxableAmountsAndPercentageSundriesFromTheirUndiscountedAmounts) {
+TEST_F(AdjustmentsTest, DiscountRecomputesTaxableAmountsFromTheirUndiscountedAmountsAndKeepsTheSundriesWhole) {
     // 10 % then 20 %: the second is taken from the amounts before any
     // discount (100 -> 80, not 90 -> 72).
     sales->calculateDiscount("PE", 10);
@@ -324,12 +324,14 @@ TEST_F(AdjustmentsTest, DiscountRecomputesTaxableAmountsAndPercentageSundriesFro
     const OrderInitResponseModel& o = order();
     EXPECT_NEAR(*o.taxDetails->at(0).totalTaxableAmount, 100 * 0.8, kEps);
     EXPECT_NEAR(*o.taxDetails->at(1).totalTaxableAmount, 80 * 0.8, kEps);
-    EXPECT_NEAR(*o.orderSundries->at(0).amount, 18 * 0.8, kEps);
-    EXPECT_NEAR(*o.orderSundries->at(1).amount, 5, kEps); // a fixed amount stays
-    EXPECT_NEAR(*o.orderSundries->at(2).amount, 9 * 0.8, kEps);
-    // Points leave the sundries and taxable amounts as the discount made them.
+    // The amount due keeps every sundry whole, and so does its row: the
+    // percentage sundries are not lowered by the discount.
+    EXPECT_NEAR(*o.orderSundries->at(0).amount, 18, kEps);
+    EXPECT_NEAR(*o.orderSundries->at(1).amount, 5, kEps);
+    EXPECT_NEAR(*o.orderSundries->at(2).amount, 9, kEps);
+    // Points leave the sundries and taxable amounts as they were.
     sales->calculateCustomerPoint(20);
-    EXPECT_NEAR(*o.orderSundries->at(0).amount, 18 * 0.8, kEps);
+    EXPECT_NEAR(*o.orderSundries->at(0).amount, 18, kEps);
     EXPECT_NEAR(*o.taxDetails->at(1).totalTaxableAmount, 80 * 0.8, kEps);
 }
 

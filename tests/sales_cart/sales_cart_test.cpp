@@ -1,3 +1,4 @@
+#include "common/models/order_money.h"
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
@@ -116,12 +117,13 @@ protected:
 };
 
 // The order amount worked out from the lines' texts, as a checker would: each
-// line and each add-on (and its tax on top) in halalas.
+// line's quantity times its price with its tax, not rounded, each add-on
+// (and its tax on top) in halalas, and the sum rounded once.
 double expectedAmount(const SalesController& sales) {
     double sum = 0;
     const auto lines = [&sum](const QList<OrderItems>& list) {
         for (const OrderItems& line : list) {
-            sum += round2(line.purchaseCount->toDouble() * (line.itemPrice->toDouble() + line.taxAmount.value_or(0)));
+            sum += (line.taxAmount.value_or(0) + line.itemPrice->toDouble()) * line.purchaseCount->toDouble();
             if (line.itemNotes)
                 for (const AdditionalNotes& e : *line.itemNotes) {
                     if (e.noteType != QStringLiteral("ADDON")) continue;
@@ -135,7 +137,7 @@ double expectedAmount(const SalesController& sales) {
     const QString status = sales.orderRequest.orderStatus.value_or("");
     if (status == "ADDMORE" || status == "SAVEORDER") lines(sales.addMoreItems);
     lines(sales.cartItems);
-    return round2(sum);
+    return order_money::inHalalas(sum);
 }
 
 ItemAddons cheese(double qty, const char* taxType) {
@@ -489,8 +491,9 @@ TEST_F(SalesCartTest, AMergeAddsOneToADecimalQuantityAndKeepsAWholeOneWhole) {
         tap("2001", "U4");
         ASSERT_EQ(sales->cartItems.size(), 1);
         EXPECT_EQ(sales->cartItems[0].purchaseCount, c.merged);
-        // In halalas: 1.25 x 11.5 = 14.375 is 14.38.
-        EXPECT_NEAR(*sales->cartItems[0].totalAmount, round2(c.merged.toDouble() * 11.5), 1e-9);
+        // The line keeps its exact amount; the order's is in halalas:
+        // 1.25 x 11.5 = 14.375 is 14.38.
+        EXPECT_NEAR(*sales->cartItems[0].totalAmount, c.merged.toDouble() * 11.5, 1e-9);
         EXPECT_NEAR(amount(), round2(c.merged.toDouble() * 11.5), 1e-9);
     }
 }

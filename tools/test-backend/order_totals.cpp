@@ -28,6 +28,7 @@ struct TaxBucket {
     Json category;
     double taxable = 0.0;
     double tax = 0.0;
+    double sundries = 0.0; // the sundries' part of taxable, in halalas
 };
 
 TaxBucket* bucketOf(std::vector<TaxBucket>& buckets, const std::string& id) {
@@ -138,8 +139,12 @@ void recompute(Json& order, const Json& masters) {
             const double lineTax = real(member(line, "totalTax"));
             const double lineAmount = real(member(line, "itemTotal")) + lineTax;
             amount += lineAmount;
-            gross += lineAmount;
             const Json categories = member(line, "taxDetails");
+            // The order amount holds the lines at their prices, as the till
+            // counts them: a price holds its VAT under "I", and has it on
+            // top under any other type.
+            const bool onTop = categories.is_array() && !categories.empty() && !holdsItsTax(categories[0]);
+            gross += onTop ? lineAmount - lineTax : lineAmount;
             if (categories.is_array() && !categories.empty())
                 addShare(buckets, categories[0], lineAmount - lineTax, lineTax);
             if (!member(line, "itemNotes").is_array()) continue;
@@ -218,10 +223,11 @@ void recompute(Json& order, const Json& masters) {
                 if (s.allowance) tax = std::min(tax, b->tax);
                 b->tax = toHalalas(s.allowance ? b->tax - tax : b->tax + tax);
                 b->taxable += s.allowance ? -net : net;
+                b->sundries += s.allowance ? -net : net;
             } else if (s.allowance) {
                 tax = 0.0; // no tax of its kind in the order to take off
             } else {
-                buckets.push_back(TaxBucket{id, s.category, net, tax});
+                buckets.push_back(TaxBucket{id, s.category, net, tax, net});
             }
         }
         (s.allowance ? allowances : charges) += net;
@@ -239,13 +245,28 @@ void recompute(Json& order, const Json& masters) {
         sundries.push_back(row);
     }
 
+    // Each category's taxable amount in halalas: the order's taxable amount
+    // shared out over the categories by their lines' exact taxable parts
+    // (order_money.h, rule 4), then its sundries; so the summaries add up to
+    // the order's figures to the halala.
+    std::vector<order_money::DuePart> lineParts;
+    for (const TaxBucket& b : buckets)
+        lineParts.push_back({0.0, order_money::toHalalas(std::max(0.0, b.taxable - b.sundries))});
+    // What lines without a tax category hold stays out of every category.
+    order_money::Halalas inBuckets = 0;
+    for (const order_money::DuePart& p : lineParts) inBuckets += p.worth;
+    lineParts.push_back({0.0, std::max<order_money::Halalas>(0, order_money::toHalalas(taxable) - inBuckets)});
+    const std::vector<order_money::TaxSplit> lineShares =
+        order_money::splitDue(order_money::toHalalas(taxable), lineParts);
     Json taxDetails = Json::array();
     double taxes = 0.0;
-    for (const TaxBucket& b : buckets) {
+    for (size_t i = 0; i < buckets.size(); ++i) {
+        const TaxBucket& b = buckets[i];
         taxes += b.tax;
+        const double bucketTaxable = order_money::toAmount(lineShares[i].taxable) + toHalalas(b.sundries);
         taxDetails.push_back(Json{{"taxCategory", b.category},
-                                  {"totalSaleValue", toHalalas(b.taxable + b.tax)},
-                                  {"totalTaxableAmount", toHalalas(b.taxable)},
+                                  {"totalSaleValue", toHalalas(bucketTaxable + b.tax)},
+                                  {"totalTaxableAmount", toHalalas(bucketTaxable)},
                                   {"totalTaxAmount", b.tax}});
     }
     const double payable = std::max(0.0, toHalalas(amount + charges - allowances + sundryTax));

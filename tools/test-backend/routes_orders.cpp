@@ -1,4 +1,8 @@
 #include "order_totals.h"
+
+#include "common/models/order_money.h"
+
+#include <cmath>
 #include "route_helpers.h"
 
 #include <QDateTime>
@@ -43,10 +47,21 @@ Json orderLine(const Json& sent, const Json& order, int index) {
     if (field(sent, "itemTotalcc").is_null() && field(sent, "totalTaxcc").is_null()) {
         // A line sent with its amount alone (tax included): the backend
         // splits it into the amount before tax and the line's VAT.
-        const double amount = number(sent, "totalAmountcc");
+        double amount = number(sent, "totalAmountcc");
         double rate = 0.0;
+        bool onTop = false;
         if (const Json taxes = field(sent, "taxDetails"); taxes.is_array())
-            for (const Json& tax : taxes) rate += number(tax, "taxPercentage");
+            for (const Json& tax : taxes) {
+                rate += number(tax, "taxPercentage");
+                onTop = onTop || field(tax, "taxType") != "I";
+            }
+        // The till sends a line's amount in halalas. A line with its VAT on
+        // top is reckoned from its price: its exact amount is its price times
+        // its quantity with the VAT, which the order adds up before it
+        // rounds, as the till does. A line whose price holds its VAT is
+        // charged the amount sent (a fuel line the amount typed).
+        const double exact = number(sent, "itemPricecc") * number(sent, "purchaseCount") * (1.0 + rate / 100.0);
+        if (onTop && std::isfinite(exact) && std::fabs(exact - amount) < 0.01) amount = exact;
         const double vat = amount * rate / (100.0 + rate);
         line["itemTotal"] = amount - vat;
         line["totalTax"] = vat;

@@ -39,30 +39,24 @@ QByteArray tlvField(int tag, const std::string& value) {
 }
 
 // What the cashier took off the order while paying it: the discount the body
-// names, the promo code and the coupon by their ids in the loyalty masters.
-// Each counts its amount and its percentage of the order's amount, as the
-// till reckons them (a fixed amount, or a percentage capped at its maximum).
+// names, the promo code and the coupon by their ids in the loyalty masters,
+// and the customer's points when the body redeems them. Each is an amount
+// of the order's amount and its percentage of it, by the till's own money
+// rule (order_money.h, rule 5).
 struct Adjustments {
+    std::vector<order_money::Adjustment> taken;
     double amount = 0.0;
-    double percent = 0.0;
     double promo = 0.0;  // the promo code's part of amount
     double coupon = 0.0; // the coupon's part of amount
+    double points = 0.0; // the points' part of amount
 };
 
-void adjust(Adjustments& a, const Json& calcType, double value, double maximum, double orderAmount) {
-    double amount = value;
-    double percent = orderAmount > 0.0 ? 100.0 * value / orderAmount : 0.0;
-    if (calcType != "AM") {
-        percent = value;
-        amount = orderAmount * value / 100.0;
-    }
-    // A capped amount counts its own share of the order, as the till takes it.
-    if (maximum > 0.0 && amount > maximum) {
-        amount = maximum;
-        percent = orderAmount > 0.0 ? 100.0 * amount / orderAmount : 0.0;
-    }
-    a.amount += amount;
-    a.percent += percent;
+double adjust(Adjustments& a, bool fixed, double value, double maximum, double orderAmount) {
+    const order_money::Adjustment taken =
+        order_money::adjustmentOf(fixed, value, orderAmount, maximum, orderAmount - a.amount);
+    a.taken.push_back(taken);
+    a.amount += taken.amount;
+    return taken.amount;
 }
 
 // The master of that id in a loyalty family ("promos", "coupons"), or null.
@@ -75,25 +69,32 @@ Json loyaltyMaster(TestBackend& backend, const char* family, const char* idKey, 
     return Json();
 }
 
+// What the paying customer's points are worth, when the body redeems them.
+double pointsOf(TestBackend& backend, const Json& body) {
+    if (member(body, "pointsRedeem") != true) return 0.0;
+    const std::string id = textOf(member(body, "counterCustId"));
+    const Json customers = member(member(backend.state(), "loyalty"), "customers");
+    if (id.empty() || id == "0" || !customers.is_array()) return 0.0;
+    for (const Json& c : customers)
+        if (backend_json::idText(member(c, "customerId")) == id)
+            return std::max(0.0, real(member(member(c, "rewardPoints"), "balanceAmount")));
+    return 0.0;
+}
+
 Adjustments adjustmentsOf(TestBackend& backend, const Json& order, const Json& body) {
     const double orderAmount = real(member(order, "totalOrderAmt"));
     Adjustments a;
     if (const double discount = real(member(body, "totalDiscountAmt")); discount > 0.0)
-        adjust(a, Json("AM"), discount, 0.0, orderAmount);
+        adjust(a, true, discount, 0.0, orderAmount);
     const Json promo = loyaltyMaster(backend, "promos", "promoId", member(body, "promoId"));
-    if (promo.is_object()) {
-        const double before = a.amount;
-        adjust(a, member(promo, "promoCalcType"), real(member(promo, "promoValue")), real(member(promo, "maxOfferAmount")),
-               orderAmount);
-        a.promo = a.amount - before;
-    }
+    if (promo.is_object())
+        a.promo = adjust(a, member(promo, "promoCalcType") == "AM", real(member(promo, "promoValue")),
+                         real(member(promo, "maxOfferAmount")), orderAmount);
     const Json coupon = loyaltyMaster(backend, "coupons", "couponId", member(body, "couponId"));
-    if (coupon.is_object()) {
-        const double before = a.amount;
-        adjust(a, member(coupon, "couponCalcType"), real(member(coupon, "couponValue")),
-               real(member(coupon, "maxCouponAmount")), orderAmount);
-        a.coupon = a.amount - before;
-    }
+    if (coupon.is_object())
+        a.coupon = adjust(a, member(coupon, "couponCalcType") == "AM", real(member(coupon, "couponValue")),
+                          real(member(coupon, "maxCouponAmount")), orderAmount);
+    if (const double points = pointsOf(backend, body); points > 0.0) a.points = adjust(a, true, points, 0.0, orderAmount);
     return a;
 }
 
@@ -156,27 +157,20 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
         const Adjustments off = adjustmentsOf(backend, *order, body);
         double onTop = 0.0;
         std::vector<order_money::DuePart> parts;
-        order_money::Halalas taxed = 0;
         if (member(*order, "taxDetails").is_array())
             for (const Json& t : (*order)["taxDetails"]) {
                 const Json category = member(t, "taxCategory");
                 if (member(category, "taxType") != "I") onTop += real(member(t, "totalTaxAmount"));
-                // What the category's tax was reckoned on, with that tax.
-                const double rate = real(member(category, "taxPercentage"));
-                const double tax = real(member(t, "totalTaxAmount"));
-                const order_money::Halalas worth =
-                    rate > 0.0 ? order_money::toHalalas(tax * (100.0 + rate) / rate)
-                               : order_money::toHalalas(real(member(t, "totalTaxableAmount")));
-                taxed += worth;
-                parts.push_back({rate, worth});
+                parts.push_back(order_money::partOf(real(member(category, "taxPercentage")),
+                                                    real(member(t, "totalTaxAmount")),
+                                                    real(member(t, "totalTaxableAmount"))));
             }
         if (off.amount > 0.0) {
             const order_money::Halalas payable = order_money::toHalalas(total);
-            total = std::max(0.0, order_money::inHalalas(total - off.amount - onTop * off.percent / 100.0));
-            parts.push_back({0.0, std::max<order_money::Halalas>(0, payable - taxed)});
+            const order_money::Halalas due = order_money::dueAfter(total, onTop, off.taken);
+            total = order_money::toAmount(due);
             order_money::Halalas held = 0;
-            for (const order_money::TaxSplit& s : order_money::splitDue(order_money::toHalalas(total), parts))
-                held += s.vat;
+            for (const order_money::Halalas v : order_money::vatOfDue(due, payable, parts)) held += v;
             vat = order_money::toAmount(held);
         }
     }
@@ -232,8 +226,9 @@ void markPaid(TestBackend& backend, const Json& orderId, const Json& invoice = J
         if (const double discount = real(member(body, "totalDiscountAmt")); discount > 0.0)
             order["totalDiscountAmt"] = discount;
         const Adjustments off = adjustmentsOf(backend, order, body);
-        if (off.promo > 0.0) order["promoAmount"] = off.promo;
-        if (off.coupon > 0.0) order["couponAmount"] = off.coupon;
+        if (off.promo > 0.0) order["promoAmount"] = order_money::inHalalas(off.promo);
+        if (off.coupon > 0.0) order["couponAmount"] = order_money::inHalalas(off.coupon);
+        if (off.points > 0.0) order["pointRedeemedAmount"] = order_money::inHalalas(off.points);
     }
 }
 
@@ -328,7 +323,7 @@ Json result(TestBackend& backend, const TestBackend::Request& request, const Jso
     out["charges"] = 0.0;
     out["status"] = "P";
     out["pgRefNo"] = "#";
-    out["pointRedeemedAmount"] = 0;
+    out["pointRedeemedAmount"] = 0.0;
     out["pgResponseCode"] = "00";
     out["pgResponseMsg"] = "Success";
     out["pgResponseStatus"] = "S";
@@ -336,6 +331,8 @@ Json result(TestBackend& backend, const TestBackend::Request& request, const Jso
     out["addDate"] = QDate::currentDate().toString(Qt::ISODate).toStdString(); // the day it was taken
     out["modDate"] = nullptr;
     const Json invoice = invoiceOf(backend, request, body, out["paymentId"].get<std::string>());
+    if (const Json* order = backend_json::findOrder(backend, member(body, "txnRefNo")))
+        out["pointRedeemedAmount"] = order_money::inHalalas(adjustmentsOf(backend, *order, body).points);
     markPaid(backend, body["txnRefNo"], invoice, body);
     const QString pagePath = QStringLiteral("invoice/") + QString::fromStdString(out["paymentId"].get<std::string>());
     backend.route("GET", pagePath, [page = invoicePage(invoice)](const TestBackend::Request&) {

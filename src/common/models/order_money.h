@@ -19,6 +19,14 @@
 //    in proportion to what each category was worth before the adjustment, by
 //    largest remainder, so the shares add up to the amount; each share is
 //    then split by rule 3.
+// 5. An adjustment taken off an order while it is paid (the cashier's
+//    discount, redeemed points, a promo code, a coupon) is an amount of the
+//    order amount (its lines at their prices, before any VAT on top) and the
+//    percentage of it that amount stands for; it takes that percentage of the
+//    VAT on top of the prices with it. Each is reckoned from the order amount
+//    alone and never past what the others leave of it. The amount due is
+//    the payable amount less the adjustments and their VAT shares, rounded
+//    once, never below 0; its VAT is its share-out by rule 4.
 // Plain C++ on purpose: no Qt, no JSON, so both programs include it.
 
 #include <algorithm>
@@ -118,5 +126,88 @@ inline std::vector<TaxSplit> splitDue(Halalas due, const std::vector<DuePart>& p
         out[i] = splitInclusive(share[i], parts[i].ratePercent);
     return out;
 }
+
+// Rule 5: one adjustment, its amount and its percentage of the order amount.
+struct Adjustment {
+    double amount = 0.0;
+    double percent = 0.0;
+};
+
+// An adjustment asked as a fixed amount (fixed) or a percentage (value), of
+// an order amount, lowered to a maximum when that is above 0 and to the room
+// the other adjustments leave (room < 0: no limit); a lowered amount takes
+// its own percentage.
+inline Adjustment adjustmentOf(bool fixed, double value, double orderAmount, double maximum = 0.0,
+                               double room = -1.0) {
+    const double total = std::isfinite(orderAmount) && orderAmount > 0.0 ? orderAmount : 0.0;
+    const auto percentOf = [total](double amount) { return total > 0.0 ? 100.0 * amount / total : 0.0; };
+    Adjustment a;
+    if (fixed) {
+        a.amount = value;
+        a.percent = percentOf(value);
+    } else {
+        a.amount = total * value / 100.0;
+        a.percent = total > 0.0 ? value : 0.0;
+    }
+    double limit = room < 0.0 ? a.amount : std::min(a.amount, std::max(0.0, room));
+    if (maximum > 0.0) limit = std::min(limit, maximum);
+    if (a.amount > limit) {
+        a.amount = limit;
+        a.percent = percentOf(limit);
+    }
+    return a;
+}
+
+// The VAT on top of the prices an adjustment takes with it.
+inline double vatShareOf(const Adjustment& a, double vatOnTop) { return vatOnTop * a.percent / 100.0; }
+
+// Rule 5: the amount due after the adjustments.
+inline Halalas dueAfter(double payable, double vatOnTop, const std::vector<Adjustment>& adjustments) {
+    double due = payable;
+    for (const Adjustment& a : adjustments)
+        due -= a.amount + vatShareOf(a, vatOnTop);
+    return std::max<Halalas>(0, toHalalas(due));
+}
+
+// What a tax category was worth before the adjustments, for rule 4: what its
+// VAT was reckoned on, with that VAT (a category without a rate: its taxable
+// amount).
+inline DuePart partOf(double ratePercent, double vat, double taxable) {
+    const Halalas worth =
+        ratePercent > 0.0 ? toHalalas(vat * (100.0 + ratePercent) / ratePercent) : toHalalas(taxable);
+    return {ratePercent, worth};
+}
+
+// The VAT an amount due holds, by rule 4, over the categories and what the
+// payable amount holds beside them (without tax). Returns each category's VAT.
+// The categories and, beside them, what the payable amount holds without
+// tax: nothing when that is within a halala per category of what the
+// categories are worth (the worth read back from a rounded VAT), so that
+// rounding never leaves the taxed categories short of the amount due.
+inline std::vector<DuePart> dueParts(Halalas payable, std::vector<DuePart> categories) {
+    Halalas taxed = 0;
+    for (const DuePart& p : categories) taxed += p.worth;
+    const Halalas rest = payable - taxed;
+    categories.push_back({0.0, rest > Halalas(categories.size()) ? rest : 0});
+    return categories;
+}
+
+// The amount due shared out by rule 4 over the categories (dueParts): each
+// category's taxable part and VAT.
+inline std::vector<TaxSplit> splitOfDue(Halalas due, Halalas payable, const std::vector<DuePart>& categories) {
+    std::vector<TaxSplit> split = splitDue(due, dueParts(payable, categories));
+    split.resize(categories.size());
+    return split;
+}
+
+inline std::vector<Halalas> vatOfDue(Halalas due, Halalas payable, const std::vector<DuePart>& categories) {
+    std::vector<Halalas> out;
+    for (const TaxSplit& s : splitOfDue(due, payable, categories)) out.push_back(s.vat);
+    return out;
+}
+
+// An amount as sent on the wire: rounded to the halala, so no binary
+// remainder (19.999999999999996) ever leaves the till.
+inline double wire(double amount) { return inHalalas(amount); }
 
 } // namespace order_money

@@ -3,6 +3,8 @@
 
 #include "modules/payment/controllers/payment_controller.h"
 
+#include "common/models/order_money.h"
+
 #include "common/components/amount_input.h"
 #include "common/services/feedback_routines.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -49,7 +51,7 @@ bool PaymentController::addReceived(double x, const QString& kind, const QString
             if (x > 0) {
                 OrderPaymentSplit line;
                 line.paymentMode = kBankCode;
-                line.paymentAmount = plainNum(x);
+                line.paymentAmount = plainNum(order_money::wire(x));
                 line.pgChargeId = pgChargeId;
                 r.orderPaymentSplit->append(line);
             }

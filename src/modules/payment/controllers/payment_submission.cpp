@@ -19,6 +19,7 @@
 #include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/models/return_request_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
@@ -110,7 +111,51 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     for (TaxDetails& tax : taxes)
         tax.totalTaxAmount = round2(tax.totalTaxAmount.value_or(0.0));
     if (order.taxDetails) order.taxDetails = taxes;
-    r.taxDetails = taxes;
+    // Sent in whole halalas, and once something was taken off while paying,
+    // as charged: each category's share of the amount due, split into its
+    // taxable part and the VAT it holds (order_money.h, rules 4 and 5).
+    QList<TaxDetails> sentTaxes = taxes;
+    const bool adjusted = adjustmentsTotal(order) != 0.0;
+    if (adjusted) {
+        std::vector<order_money::DuePart> parts;
+        for (const TaxDetails& t : sentTaxes)
+            parts.push_back(order_money::partOf(t.taxCategory ? t.taxCategory->taxPercentageValue() : 0.0,
+                                                t.totalTaxAmount.value_or(0.0), t.totalTaxableAmount.value_or(0.0)));
+        const std::vector<order_money::TaxSplit> split =
+            order_money::splitOfDue(order_money::toHalalas(r.amountToBeCollected.value_or(0.0)),
+                                    order_money::toHalalas(order.totalPayableAmt.value_or(0.0)), parts);
+        for (qsizetype i = 0; i < sentTaxes.size(); ++i) {
+            sentTaxes[i].totalTaxableAmount = order_money::toAmount(split[size_t(i)].taxable);
+            sentTaxes[i].totalTaxAmount = order_money::toAmount(split[size_t(i)].vat);
+            sentTaxes[i].totalSaleValue = order_money::toAmount(split[size_t(i)].taxable + split[size_t(i)].vat);
+        }
+    }
+    else {
+        // Nothing taken off: the categories' taxable amounts, each rounded,
+        // are shared so that with their VAT they make the amount due, unless
+        // the due holds more than rounding beside them (untaxed lines).
+        order_money::Halalas vat = 0, worth = 0;
+        std::vector<order_money::DuePart> parts;
+        for (const TaxDetails& t : sentTaxes) {
+            vat += order_money::toHalalas(t.totalTaxAmount.value_or(0.0));
+            parts.push_back({0.0, order_money::toHalalas(t.totalTaxableAmount.value_or(0.0))});
+            worth += parts.back().worth;
+        }
+        const order_money::Halalas target = order_money::toHalalas(r.amountToBeCollected.value_or(0.0)) - vat;
+        if (!parts.empty() && target > 0 && std::abs(target - worth) <= order_money::Halalas(parts.size())) {
+            const std::vector<order_money::TaxSplit> split = order_money::splitDue(target, parts);
+            for (qsizetype i = 0; i < sentTaxes.size(); ++i)
+                sentTaxes[i].totalTaxableAmount = order_money::toAmount(split[size_t(i)].taxable);
+        }
+    }
+    for (TaxDetails& t : sentTaxes) {
+        if (t.totalTaxableAmount) t.totalTaxableAmount = order_money::wire(*t.totalTaxableAmount);
+        if (t.baseTaxableAmount) t.baseTaxableAmount = order_money::wire(*t.baseTaxableAmount);
+        if (t.totalSaleValue) t.totalSaleValue = order_money::wire(*t.totalSaleValue);
+        if (t.totalTaxAmount) t.totalTaxAmount = order_money::wire(*t.totalTaxAmount);
+        t.displayTaxAmount = order_money::wire(t.displayTaxAmount);
+    }
+    r.taxDetails = sentTaxes;
 
     QList<OrderItemList> lines;
     if (order.orderItemList) {
@@ -131,7 +176,7 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     }
     r.orderItemList = lines;
 
-    r.lineExtensionAmount = order.totalTaxableAmt;
+    r.lineExtensionAmount = order_money::wire(order.totalTaxableAmt.value_or(0.0));
     // The e-invoice's totals are what is charged: the amount due holds the
     // VAT of the tax summaries, and the rest is its taxable amount, the
     // sundries' part included (the summaries' taxable amounts hold the
@@ -164,6 +209,23 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
             allowanceTotal += *entry.amount;
         }
     }
+    // What the cashier took off while paying (discount, promo, coupon,
+    // points) is an allowance too, of what it took off the taxable amount:
+    // the lines less the allowances plus the charges make the amount charged
+    // before its VAT, and with it the amount charged.
+    if (adjusted) {
+        const order_money::Halalas off = order_money::toHalalas(*r.lineExtensionAmount) +
+                                         order_money::toHalalas(chargeTotal) - order_money::toHalalas(allowanceTotal) -
+                                         order_money::toHalalas(*r.taxExclusiveAmount);
+        if (off > 0) {
+            AllowancesList entry;
+            entry.billSundryName = QString::fromUtf8(ReturnRequestModel::kDiscountAllowanceName);
+            entry.amount = order_money::toAmount(off);
+            entry.taxableAmount = entry.amount;
+            allowances.append(entry);
+            allowanceTotal = order_money::toAmount(order_money::toHalalas(allowanceTotal) + off);
+        }
+    }
     r.allowancesList = allowances;
     r.chargesList = charges;
     r.chargeTotal = fmt2(chargeTotal);
@@ -183,7 +245,7 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
                 parts += lineNumber(part.paymentAmount);
             OrderPaymentSplit cash;
             cash.paymentMode = cashCode;
-            cash.paymentAmount = plainNum(r.amountReceived - parts);
+            cash.paymentAmount = plainNum(order_money::wire(r.amountReceived - parts));
             r.orderPaymentSplit->append(cash);
         }
     } else {

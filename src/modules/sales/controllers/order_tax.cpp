@@ -182,7 +182,7 @@ double linesTaxable(const OptList<OrderItems>& lines) {
     double taxable = 0.0;
     if (!lines) return taxable;
     for (const OrderItems& line : *lines) {
-        const double gross = lineGrossAmount(line);
+        const double gross = lineChargedAmount(line);
         double held = 0.0;
         if (line.taxDetails)
             for (const TaxCategories& t : *line.taxDetails)
@@ -227,6 +227,14 @@ double lineGrossAmount(const OrderItems& line) {
     return decimalText(line.itemPrice, "itemPrice") * decimalText(line.purchaseCount, "purchaseCount");
 }
 
+double lineChargedAmount(const OrderItems& line) {
+    const double gross = lineGrossAmount(line);
+    const bool holdsVat = line.taxDetails && !line.taxDetails->isEmpty() && isInclusive(line.taxDetails->first());
+    const double total = line.totalAmount.value_or(0.0);
+    if (!holdsVat || !std::isfinite(total) || total <= 0.0) return gross;
+    return std::min(gross, total);
+}
+
 double calculateItemTaxableAmount(const OrderItems& line) {
     return calculateItemTaxableAmount(line.taxDetails, lineGrossAmount(line));
 }
@@ -262,7 +270,7 @@ double calculateSundryTax(const std::optional<TaxCategories>& category, double a
 // ------------------------------------------------------------ new summaries
 
 TaxDetails addTaxCategoryToOrderDetails(const TaxCategories& tax, const OrderItems& line) {
-    const TaxShare share = taxShareOf(tax, lineGrossAmount(line));
+    const TaxShare share = taxShareOf(tax, lineChargedAmount(line));
     TaxDetails s;
     s.taxCategory = fullCopy(tax);
     s.totalTaxableAmount = share.taxable;
@@ -309,7 +317,7 @@ double calculateTaxableAmount(const OptList<TaxDetails>& summaries, double gross
 // ------------------------------------------------------------ order building
 
 void addLineTaxesToOrderDetails(QList<TaxDetails>& summaries, const OrderItems& line, const MerchantCodes& merchant) {
-    const double gross = lineGrossAmount(line);
+    const double gross = lineChargedAmount(line);
     if (line.taxDetails) {
         for (const TaxCategories& t : *line.taxDetails) {
             if (TaxDetails* s = matchingSummary(summaries, t)) addShare(*s, taxShareOf(t, gross));

@@ -62,6 +62,11 @@ double calculateItemTaxableAmount3(const OrderItems& line);
 
 // itemPrice x purchaseCount of a line; an absent text counts as 0.
 double lineGrossAmount(const OrderItems& line);
+// What the line is charged before its add-ons: its gross, or, when its price
+// holds its VAT, its total when that is less (a fuel line charged the amount
+// typed, a halala below its litres times its price). The taxes of a new
+// order are reckoned on it.
+double lineChargedAmount(const OrderItems& line);
 
 // ------------------------------------------------------------- tax of amounts
 // The tax and taxable part of an amount under a category (inclusive or

@@ -39,12 +39,6 @@ double adjustableAmount(const OrderInitResponseModel& o) {
     return std::isfinite(total) && total > 0.0 ? total : 0.0;
 }
 
-// The percentage of the order amount an adjustment amount stands for.
-double percentOfOrder(const OrderInitResponseModel& o, double amount) {
-    const double total = adjustableAmount(o);
-    return total > 0.0 ? 100.0 * amount / total : 0.0;
-}
-
 // What is left of the order amount beside the other adjustments.
 double roomBeside(const OrderInitResponseModel& o, double others) {
     return std::max(0.0, adjustableAmount(o) - others);
@@ -79,24 +73,13 @@ AdjustmentRefusal codeShare(const OrderInitResponseModel& o, const CodeTerms& t,
     if (o.totalPayableAmt.value_or(0.0) < t.eligibleAmount) return AdjustmentRefusal::NotEligible;
     if (!insideValidity(t.startDate, t.endDate, now)) return AdjustmentRefusal::Expired;
 
-    const double total = adjustableAmount(o);
-    CodeShare share;
-    if (t.calcType == kFixedAmountType) {
-        share.amount = t.value;
-        share.percent = percentOfOrder(o, t.value);
-    } else {
-        share.amount = total * t.value / 100.0;
-        share.percent = total > 0.0 ? t.value : 0.0;
-    }
     double limit = roomBeside(o, others);
-    if (t.maximum > 0.0) limit = std::min(limit, t.maximum);
-    // A lowered amount takes its own percentage, so that its tax share and the
-    // display taxes follow what is actually taken off.
-    if (share.amount > limit) {
-        share.amount = limit;
-        share.percent = percentOfOrder(o, limit);
-    }
-    share.tax = exclusiveTax(o) * share.percent / 100.0;
+    const order_money::Adjustment a =
+        order_money::adjustmentOf(t.calcType == kFixedAmountType, t.value, adjustableAmount(o), t.maximum, limit);
+    CodeShare share;
+    share.amount = a.amount;
+    share.percent = a.percent;
+    share.tax = order_money::vatShareOf(a, exclusiveTax(o));
     out = share;
     return AdjustmentRefusal::None;
 }
@@ -139,43 +122,32 @@ bool applyDiscount(OrderInitResponseModel& o, const QString& calcType, double va
 
     const double total = adjustableAmount(o);
     const double room = roomBeside(o, o.promoAmount + o.couponAmount.value_or(0.0) + o.totalCustomerPointAmt);
-    double amount = 0.0;
-    double percent = 0.0;
-    if (calcType == kFixedAmountType) {
-        if (exceeds(value, room) && lowered) *lowered = room;
-        amount = std::min(value, room);
-        percent = percentOfOrder(o, amount);
-    } else {
-        if (value > 100.0) {
-            value = 100.0;
-            if (lowered) *lowered = value;
-        }
-        amount = total * value / 100.0;
-        percent = total > 0.0 ? value : 0.0;
-        if (exceeds(amount, room)) {
-            amount = room;
-            percent = percentOfOrder(o, room);
-            if (lowered) *lowered = percent;
-        }
-        amount = std::min(amount, room);
+    const bool fixed = calcType == kFixedAmountType;
+    if (!fixed && value > 100.0) {
+        value = 100.0;
+        if (lowered) *lowered = value;
     }
+    const order_money::Adjustment a = order_money::adjustmentOf(fixed, value, total, 0.0, room);
+    if (lowered && exceeds(fixed ? value : total * value / 100.0, room)) *lowered = fixed ? a.amount : a.percent;
+    const double amount = a.amount;
+    const double percent = a.percent;
     o.totalDiscountAmt = amount;
     o.discountPerc = percent;
 
     const double kept = 1.0 - percent / 100.0;
+    // The amount due keeps the whole of every sundry (rule 5 of
+    // order_money.h), so the sundry's row shows that whole charge: an amount
+    // lowered by an earlier build of this order is given back.
     if (o.orderSundries)
-        for (OrderSundries& s : *o.orderSundries) {
-            if (!isPercentageSundry(s)) continue;
-            if (!s.baseAmount) s.baseAmount = s.amount.value_or(0.0);
-            s.amount = *s.baseAmount * kept;
-        }
+        for (OrderSundries& s : *o.orderSundries)
+            if (isPercentageSundry(s) && s.baseAmount) s.amount = *s.baseAmount;
     if (o.taxDetails)
         for (TaxDetails& s : *o.taxDetails) {
             if (!s.baseTaxableAmount && !s.totalTaxableAmount) continue;
             if (!s.baseTaxableAmount) s.baseTaxableAmount = s.totalTaxableAmount;
             s.totalTaxableAmount = *s.baseTaxableAmount * kept;
         }
-    o.discountTax = exclusiveTax(o) * percent / 100.0;
+    o.discountTax = order_money::vatShareOf(a, exclusiveTax(o));
     settleSubTotal(o);
     return true;
 }
@@ -208,12 +180,14 @@ AdjustmentRefusal applyCoupon(OrderInitResponseModel& o, const CodeTerms& terms,
 
 bool applyCustomerPoints(OrderInitResponseModel& o, double value) {
     if (!usableValue(value)) return false;
-    const double amount =
-        std::min(value, roomBeside(o, o.promoAmount + o.totalDiscountAmt + o.couponAmount.value_or(0.0)));
-    const double percent = percentOfOrder(o, amount);
+    const order_money::Adjustment a = order_money::adjustmentOf(
+        true, value, adjustableAmount(o), 0.0,
+        roomBeside(o, o.promoAmount + o.totalDiscountAmt + o.couponAmount.value_or(0.0)));
+    const double amount = a.amount;
+    const double percent = a.percent;
     o.totalCustomerPointAmt = amount;
     o.customerPointPerc = percent;
-    o.customerPointTax = exclusiveTax(o) * percent / 100.0;
+    o.customerPointTax = order_money::vatShareOf(a, exclusiveTax(o));
     settleSubTotal(o);
     return true;
 }
@@ -233,11 +207,14 @@ void revokeCoupon(OrderInitResponseModel& o) {
 }
 
 double finishAdjustments(OrderInitResponseModel& o) {
-    const double taxShares = o.promoTax + o.couponTax.value_or(0.0) + o.discountTax + o.customerPointTax;
-    const double due = o.totalPayableAmt.value_or(0.0) - adjustmentsTotal(o) - taxShares;
     // Allowances can leave the payable amount below the order amount: what is
     // due never turns into money owed to the customer.
-    o.totalDisplayAmt = std::max(0.0, round2(due));
+    o.totalDisplayAmt = order_money::toAmount(order_money::dueAfter(
+        o.totalPayableAmt.value_or(0.0), exclusiveTax(o),
+        {{o.totalDiscountAmt, o.discountPerc.value_or(0.0)},
+         {o.totalCustomerPointAmt, o.customerPointPerc.value_or(0.0)},
+         {o.promoAmount, o.promoPerc},
+         {o.couponAmount.value_or(0.0), o.couponPerc.value_or(0.0)}}));
     applyDisplayTaxes(o);
     return o.totalDisplayAmt;
 }
@@ -263,23 +240,16 @@ void applyDisplayTaxes(OrderInitResponseModel& o) {
     // the taxable amount actually charged.
     QList<TaxDetails>& summaries = *o.taxDetails;
     std::vector<order_money::DuePart> parts;
-    order_money::Halalas taxed = 0;
-    for (const TaxDetails& s : summaries) {
+    for (const TaxDetails& s : summaries)
         // A summary's worth is what its tax was reckoned on, with that tax:
         // its taxable fields may already be lowered by a discount.
-        const double rate = s.taxCategory ? s.taxCategory->taxPercentageValue() : 0.0;
-        const double tax = s.totalTaxAmount.value_or(0.0);
-        const order_money::Halalas worth = rate > 0.0 ? order_money::toHalalas(tax * (100.0 + rate) / rate)
-                                                      : order_money::toHalalas(s.totalTaxableAmount.value_or(0.0));
-        taxed += worth;
-        parts.push_back({rate, worth});
-    }
-    parts.push_back({0.0, std::max<order_money::Halalas>(
-                              0, order_money::toHalalas(o.totalPayableAmt.value_or(0.0)) - taxed)});
-    const std::vector<order_money::TaxSplit> split =
-        order_money::splitDue(order_money::toHalalas(o.totalDisplayAmt), parts);
+        parts.push_back(order_money::partOf(s.taxCategory ? s.taxCategory->taxPercentageValue() : 0.0,
+                                            s.totalTaxAmount.value_or(0.0), s.totalTaxableAmount.value_or(0.0)));
+    const std::vector<order_money::Halalas> vat =
+        order_money::vatOfDue(order_money::toHalalas(o.totalDisplayAmt),
+                              order_money::toHalalas(o.totalPayableAmt.value_or(0.0)), parts);
     for (qsizetype i = 0; i < summaries.size(); ++i)
-        summaries[i].displayTaxAmount = order_money::toAmount(split[size_t(i)].vat);
+        summaries[i].displayTaxAmount = order_money::toAmount(vat[size_t(i)]);
 }
 
 double vatDue(const OrderInitResponseModel& o) {

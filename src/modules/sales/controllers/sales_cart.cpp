@@ -8,6 +8,8 @@
 // from an amount of 0.
 #include "modules/sales/controllers/sales_controller.h"
 
+#include "common/models/order_money.h"
+
 #include "common/components/amount_input.h"
 #include "common/controllers/common_controller.h"
 #include "common/services/dio_services.h"
@@ -96,10 +98,11 @@ double priceOf(const OrderItems& line) {
     return ok && std::isfinite(price) ? price : 0.0;
 }
 
-// A line's total as quantity x (unit price + tax of one unit), in halalas:
-// the figure the line shows is the one the order adds up.
+// A line's total as quantity x (unit price + tax of one unit), not rounded:
+// the order rounds the sum of its lines once (order_money.h), so three lines
+// of 1.02 with 15 % on top come to 3.52, the VAT reckoned once on 3.06.
 double unitTotal(const OrderItems& line, double quantity) {
-    return round2((line.taxAmount.value_or(0.0) + priceOf(line)) * quantity);
+    return (line.taxAmount.value_or(0.0) + priceOf(line)) * quantity;
 }
 
 // An add-on's amount and the tax on top of it, each in halalas.
@@ -204,7 +207,7 @@ std::optional<OrderItems> SalesController::collectItems(const StoreItemsModel& i
         line.totalAmount = round2(unitTax * *fuelLitres + *fuelMoney);
     } else {
         line.purchaseCount = QStringLiteral("1");
-        line.totalAmount = round2(unitTax + *price);
+        line.totalAmount = unitTax + *price;
         line.groupId = item.itemgroupId;
         line.pluBarcode = QStringLiteral("");
     }
@@ -312,7 +315,7 @@ void SalesController::calculateTotalnew() {
     const QString status = cartText(orderRequest.orderStatus);
     if (status == kAddMore || status == kSaveOrder) add(addMoreItems);
     add(cartItems);
-    orderRequest.amount = round2(sum);
+    orderRequest.amount = order_money::inHalalas(sum);
     showPrsentaion();
 }
 

@@ -107,6 +107,20 @@ TaxShare lineShare(const OrderItems& line, double amount) {
     return TaxShare{0.0, amount};
 }
 
+// What q of a line was charged, before any add-on: its unit price times q,
+// never above its share of the line's own total when the price holds its VAT
+// (a fuel line is charged the amount typed, which may be a halala below its
+// litres times the price), so a return never refunds more than was charged.
+double chargedFor(const OrderItems& line, double unitPrice, double bought, double q) {
+    const double priced = unitPrice * q;
+    const std::optional<TaxCategories> category = lineCategory(line);
+    const bool holdsVat = !category || category->taxType == QLatin1String("I");
+    const double total = line.totalAmount.value_or(0.0);
+    if (!holdsVat || !std::isfinite(total) || total <= 0.0 || bought <= 0.0) return priced;
+    const double charged = q >= bought ? total : total * q / bought;
+    return std::min(priced, charged);
+}
+
 // The part of a line's notes and add-ons that goes back with q of its bought
 // quantity: their totals in proportion, split into the taxable part and the
 // VAT. An add-on that carries its tax category is split by it (on top or
@@ -333,11 +347,11 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     for (const OrderItems& line : lines) {
         const double unitPrice = numberOf(line.itemPrice).value_or(0.0);
         const double bought = numberOf(line.purchaseCount).value_or(0.0);
-        const TaxShare whole = lineShare(line, unitPrice * bought);
+        const TaxShare whole = lineShare(line, chargedFor(line, unitPrice, bought, bought));
         const TaxShare wholeAddOns = addOnsShare(line, bought, bought);
         invoiceTaxable += whole.taxable + wholeAddOns.taxable;
         const auto taxableOf = [&](double q) {
-            return lineShare(line, unitPrice * q).taxable + addOnsShare(line, q, bought).taxable;
+            return lineShare(line, chargedFor(line, unitPrice, bought, q)).taxable + addOnsShare(line, q, bought).taxable;
         };
         const double before = std::clamp(returnedBefore(line), 0.0, std::max(bought, 0.0));
         const double now = ticked(line) ? std::max(numberOf(line.returnQuantity).value_or(0.0), 0.0) : 0.0;
@@ -370,9 +384,9 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
             return order_money::TaxSplit{to.taxable - from.taxable, to.vat - from.vat};
         };
         const order_money::TaxSplit lineStep =
-            stepOf(halalasOf(lineShare(line, unitPrice * upto)), halalasOf(lineShare(line, unitPrice * before)));
+            stepOf(halalasOf(lineShare(line, chargedFor(line, unitPrice, bought, upto))), halalasOf(lineShare(line, chargedFor(line, unitPrice, bought, before))));
         const auto withAddOns = [&](double qq) {
-            const TaxShare l = lineShare(line, unitPrice * qq), a = addOnsShare(line, qq, bought);
+            const TaxShare l = lineShare(line, chargedFor(line, unitPrice, bought, qq)), a = addOnsShare(line, qq, bought);
             return halalasOf(TaxShare{l.tax + a.tax, l.taxable + a.taxable});
         };
         const order_money::TaxSplit step = stepOf(withAddOns(upto), withAddOns(before));
@@ -383,7 +397,7 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         entry.returnQty = line.returnQuantity;
         entry.itemNotes = notes;
         entry.unitPrice = unitPrice;
-        entry.itemTotal = round2(unitPrice * q);
+        entry.itemTotal = round2(chargedFor(line, unitPrice, bought, q));
         entry.taxableAmt = order_money::toAmount(lineStep.taxable);
         entry.taxAmt = order_money::toAmount(lineStep.vat);
         TaxDetailsReq tax;
@@ -394,7 +408,7 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         returnLines.append(entry);
         // The add-ons bought with the line go back with it: the request
         // lists them under the line, and the refund holds their share.
-        const TaxShare share = lineShare(line, unitPrice * q), addOns = addOnsShare(line, q, bought);
+        const TaxShare share = lineShare(line, chargedFor(line, unitPrice, bought, q)), addOns = addOnsShare(line, q, bought);
         rateTaxable += share.taxable + addOns.taxable;
         rateTax += share.tax + addOns.tax;
         returnedTaxable += order_money::toAmount(step.taxable);
@@ -459,6 +473,13 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         // The sundry's figures for a returned taxable amount: a percentage of
         // it with its VAT on top; a fixed amount's share of it, holding its VAT
         // under an inclusive category, else with its VAT on top.
+        // Without its master at hand (an order made offline, a master since
+        // removed) the sundry's own tax category tells its rate, VAT on top:
+        // the sundry was charged with its VAT and goes back with it.
+        std::optional<TaxCategory> ownCategory;
+        if (!taxedBy && sundry.taxCategory && sundry.taxCategory->taxPercentage &&
+            std::isfinite(*sundry.taxCategory->taxPercentage) && *sundry.taxCategory->taxPercentage > 0.0)
+            ownCategory = sundry.taxCategory;
         const auto figuresFor = [&](double returnedPart) {
             const double amount = fixed ? fixedValue * shareOfInvoice(returnedPart)
                                         : returnedPart * percent / 100.0;
@@ -468,16 +489,22 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
                 const double rate = category.taxPercentageValue();
                 if (fixed && category.taxType == QLatin1String("I")) f = order_money::splitInclusive(f.taxable, rate);
                 else f.vat = order_money::vatOf(f.taxable, rate);
+            } else if (ownCategory) {
+                f.vat = order_money::vatOf(f.taxable, *ownCategory->taxPercentage);
             }
             return f;
         };
         const order_money::TaxSplit upto = figuresFor(uptoTaxable), before = figuresFor(beforeTaxable);
         const order_money::TaxSplit figures{upto.taxable - before.taxable, upto.vat - before.vat};
-        if (taxedBy) {
-            const auto& pos = taxedBy->billsSundryPosAffectDetails;
+        if (taxedBy || ownCategory) {
             TaxCategory category;
-            category.taxPercentage = pos->taxCategories->taxPercentageValue();
-            category.taxCategoryCode = pos->taxCategories->taxCategoryCode;
+            if (taxedBy) {
+                const auto& pos = taxedBy->billsSundryPosAffectDetails;
+                category.taxPercentage = pos->taxCategories->taxPercentageValue();
+                category.taxCategoryCode = pos->taxCategories->taxCategoryCode;
+            } else {
+                category = *ownCategory;
+            }
             entry.taxCategory = category;
             entry.taxableAmount = order_money::toAmount(figures.taxable);
             taxedSundries += type == QLatin1String("A") ? figures.taxable : -figures.taxable;

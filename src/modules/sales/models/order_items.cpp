@@ -1,5 +1,7 @@
 #include "modules/sales/models/order_items.h"
 
+#include "common/models/order_money.h"
+
 namespace {
 
 QString textOr(const Json& j, const char* key, const char* fallback) {
@@ -118,7 +120,9 @@ Json OrderItems::toJson() const {
     o["unitcc"] = mj::t(unit);
     o["itemPricecc"] = mj::t(itemPrice);
     o["isPluItem"] = isPluItem;
-    o["totalAmountcc"] = mj::r(totalAmount);
+    // Whole halalas on the wire: the line keeps its exact amount, which the
+    // order rounds once with the others.
+    o["totalAmountcc"] = totalAmount ? Json(order_money::wire(*totalAmount)) : Json();
     o["itemNameUnittARcc"] = mj::t(itemNameUnittAR);
     o["itemDetailscc"] = itemDetails ? itemDetails->toJson() : Json();
     o["unitDetailscc"] = unitDetails ? unitDetails->toJson() : Json();

@@ -20,22 +20,25 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
         picked ? picked->totalPayableAmt.value_or(0.0) : sales.orderRequest.amount.value_or(0.0);
     const double taxable = adjustedTaxable(order, due);
     add("taxable_amount_label", taxable);
+    // Each adjustment shows what the receipt prints for it: what it takes off
+    // the taxable amount (the figure given on goods with their VAT on top,
+    // its exact taxable part on goods that hold their VAT).
+    const OrderMoneyRows money = orderMoneyRows(order, due);
     using R = SummaryRow::Revoke;
     if (order.totalDiscountAmt != 0.0)
-        add("discount_label", order.totalDiscountAmt, revocable && !portrait ? R::Discount : R::None);
+        add("discount_label", money.discount, revocable && !portrait ? R::Discount : R::None);
     if (order.promoAmount != 0.0) {
-        add("promo_applied_label", order.promoAmount, revocable && !portrait ? R::Promo : R::None);
+        add("promo_applied_label", money.promo, revocable && !portrait ? R::Promo : R::None);
         rows.last().inertIcon = portrait && revocable;
     }
     const double coupon = order.couponAmount.value_or(0.0);
-    if (coupon != 0.0) add("coupon_applied_label", coupon, revocable && !portrait ? R::Coupon : R::None);
-    if (order.totalCustomerPointAmt != 0.0) add("points_redeem_label", order.totalCustomerPointAmt);
+    if (coupon != 0.0) add("coupon_applied_label", money.coupon, revocable && !portrait ? R::Coupon : R::None);
+    if (order.totalCustomerPointAmt != 0.0) add("points_redeem_label", money.points);
     const bool loading = sales.orderResponse.isLoading && !portrait;
     if (!loading && order.subTotal != order.totalTaxableAmt)
         // The taxable amount charged (sundries and adjustments in it): with
         // the VAT rows it makes the total.
-        rows << SummaryRow{trKey(QStringLiteral("sub_total_label")),
-                           fmt2(orderMoneyRows(order, due).taxable)};
+        rows << SummaryRow{trKey(QStringLiteral("sub_total_label")), fmt2(money.taxable)};
     QList<SummaryRow> sundries;
     for (const OrderSundries& s : order.orderSundries.value_or(QList<OrderSundries>()))
         sundries << SummaryRow{sales_dialogs::byLayout(s.billSundryName, s.billSundryNameAr),
