@@ -47,9 +47,9 @@ void DialogHost::open(QWidget* content, const Options& options) {
     barrier->setGeometry(window_->rect());
     barrier->installEventFilter(this);
     content->setParent(barrier);
-    Page page{barrier, content, options};
-    pages_.append(page);
-    layoutPage(page);
+    const QSize natural = content->size().isEmpty() ? content->sizeHint() : content->size();
+    pages_.append(Page{barrier, content, options, natural});
+    layoutPage(pages_.last());
     barrier->show();
     barrier->raise();
     content->show();
@@ -95,12 +95,17 @@ bool DialogHost::closeAt(int index) {
 
 QWidget* DialogHost::topContent() const { return pages_.isEmpty() ? nullptr : pages_.last().content.data(); }
 
-void DialogHost::layoutPage(const Page& page) {
+void DialogHost::layoutPage(Page& page) {
     if (!page.barrier || !page.content) return;
     page.barrier->setGeometry(window_->rect());
+    if (page.placed.isValid() && page.content->size() != page.placed) page.natural = page.content->size();
+    if (page.options.followWindow) {
+        page.options.followWindow(window_->size());
+        page.natural = page.content->size();
+    }
     const QRect area = page.barrier->rect().adjusted(page.options.margin, page.options.margin,
                                                       -page.options.margin, -page.options.margin);
-    QSize size = page.content->size().boundedTo(area.size());
+    QSize size = page.natural.boundedTo(area.size());
     if (size.isEmpty()) size = page.content->sizeHint().boundedTo(area.size());
     int x = area.x() + (area.width() - size.width()) / 2;
     int y = area.y() + (area.height() - size.height()) / 2;
@@ -109,6 +114,7 @@ void DialogHost::layoutPage(const Page& page) {
     if (page.options.alignment & Qt::AlignLeft) x = area.x();
     if (page.options.alignment & Qt::AlignRight) x = area.x() + area.width() - size.width();
     page.content->setGeometry(QRect(QPoint(x, y), size));
+    page.placed = size;
 }
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
@@ -117,7 +123,7 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == window_ && event->type() == QEvent::Resize) {
-        for (const auto& p : pages_) layoutPage(p);
+        for (Page& p : pages_) layoutPage(p);
     }
     if (!pages_.isEmpty() && watched == pages_.last().barrier && event->type() == QEvent::MouseButtonRelease) {
         if (auto* focus = window_->focusWidget()) focus->clearFocus();

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 // Shows dialogs as pages over a window: a shaded barrier that covers the
 // window and holds the dialog's content. A tap on the page that no control
@@ -19,6 +20,9 @@ public:
         // A dialog that ends only through its own buttons clears both.
         bool backCloses = true;
         int margin = 0;
+        // Sizes the content for the window's new size before it is placed; a
+        // dialog whose size is a share of the window follows it so.
+        std::function<void(QSize window)> followWindow;
     };
 
     explicit DialogHost(QWidget* window);
@@ -48,9 +52,15 @@ private:
         QPointer<QWidget> barrier;
         QPointer<QWidget> content;
         Options options;
+        // The size the content asked for: a window narrower than it squeezes
+        // the content, and a wider one gives it back.
+        QSize natural;
+        // The size it was last given here; another size means its owner
+        // resized it since, and that size is what it asks for now.
+        QSize placed;
     };
     bool isBackKey(QObject* watched, QEvent* event) const;
-    void layoutPage(const Page& page);
+    void layoutPage(Page& page);
     bool closeAt(int index);
 
     QPointer<QWidget> window_;

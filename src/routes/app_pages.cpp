@@ -64,7 +64,8 @@ std::function<QWidget*(const QVariant&)> homeMobilePage() {
     return [](const QVariant&) -> QWidget* {
         HomeController* home = registered<HomeController>();
         const QString module = home ? home->moduleCode() : QString();
-        if (module == QLatin1String("SALE")) return new MobileSales();
+        // The phone's sales page shows the self-order inbox in its body.
+        if (module == QLatin1String("SALE") || module == QLatin1String("SELFORDER")) return new MobileSales();
         if (module == QLatin1String("TERMINAL")) return new MobileTerminal();
         if (module == QLatin1String("CLOSE-TERMINAL")) return new CloseTerminalMobile();
         if (module == QLatin1String("LIVEORDER")) return new LiveOrderHomeMobileView();
@@ -79,7 +80,12 @@ std::function<QWidget*(const QVariant&)> homeMobilePage() {
 // that stands for it.
 std::function<QWidget*(const QVariant&)> homeShowing(const QString& module) {
     return [module](const QVariant&) -> QWidget* {
-        if (HomeController* home = ensureRegistered<HomeController>()) home->moduleCode.set(module);
+        if (HomeController* home = ensureRegistered<HomeController>()) {
+            // The self-order inbox is part of the phone's sales page: the wide
+            // page goes on showing it.
+            const bool inbox = module == QLatin1String("SALE") && home->moduleCode() == QLatin1String("SELFORDER");
+            if (!inbox) home->moduleCode.set(module);
+        }
         return new Home();
     };
 }

@@ -4,6 +4,7 @@
 #include "common/components/common_button.h"
 #include "common/components/widget_feedback.h"
 #include "common/controllers/theme_controller.h"
+#include "common/services/feedback_routines.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/home.h"
 #include "modules/live_order/screens/live_order_home.h"
@@ -14,11 +15,13 @@
 #include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
+#include "modules/self_order/screens/self_order_screen.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 #include "modules/terminal/screens/terminal_views.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
+#include "utils/detached_task.h"
 #include "utils/theme_settings/app_theme.h"
 
 #include <QListView>
@@ -444,4 +447,93 @@ TEST_F(LayoutSwitchTest, ThePageOnShowIsBuiltAgainInTheThemeChosen) {
             }
         }
     }
+}
+
+// The self-order inbox follows the window both ways: the wide home page shows
+// it, the phone's sales page shows it in its body, and back.
+TEST_F(LayoutSwitchTest, TheSelfOrderInboxFollowsTheWindowBothWays) {
+    startTill();
+    signIn("cashier2");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }));
+    auto* sales = Registry::instance().find<SalesController>();
+    auto* home = Registry::instance().find<HomeController>();
+    ASSERT_TRUE(sales && home);
+    const QStringList stackBefore = navigator.stack();
+    sales->openSelfOrders();
+    QCoreApplication::processEvents();
+    const auto wideInbox = [&] { return screenName() == "Home" && screen()->findChild<SelfOrderScreen*>(); };
+    const auto phoneInbox = [&] {
+        return screenName() == "MobileSales" && screen()->findChild<QWidget*>(QStringLiteral("selfOrderMobileBody"));
+    };
+    ASSERT_TRUE(waitUntil(wideInbox));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        resizeTo({400, 768});
+        EXPECT_TRUE(waitUntil(phoneInbox)) << screenName().toStdString();
+        EXPECT_FALSE(screen()->findChild<Home*>()) << "no squeezed wide home page";
+        EXPECT_EQ(navigator.stack(), stackBefore);
+        EXPECT_EQ(home->moduleCode(), QString("SELFORDER"));
+        resizeTo({1366, 768});
+        EXPECT_TRUE(waitUntil(wideInbox)) << screenName().toStdString();
+        EXPECT_EQ(navigator.stack(), stackBefore);
+    }
+}
+
+// A failure toast stays until it is closed, over any page: its close icon is
+// whole inside the window at every width, after every switch, and a tap on it
+// closes the toast.
+TEST_F(LayoutSwitchTest, AFailureToastKeepsItsCloseIconAcrossLayoutSwitches) {
+    startTill();
+    signIn("cashier2");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }));
+    ToastHost toasts(&stack);
+    DialogHost dialogs(&stack);
+    WidgetFeedback widgets(&stack, &toasts, &dialogs);
+    struct UseFeedback {
+        Feedback* before = Feedback::instance();
+        explicit UseFeedback(Feedback* f) { Feedback::setInstance(f); }
+        ~UseFeedback() { Feedback::setInstance(before); }
+    } use(&widgets);
+    runDetached(showAlertToast(tr("order_is_cancelled_label"), {.toastType = ToastType::FAILED}),
+                QStringLiteral("the test's toast"));
+    ASSERT_TRUE(waitUntil([&] { return dialogs.count() == 1; }));
+    const auto closeIcon = [&]() -> QWidget* { return stack.findChild<QWidget*>(QStringLiteral("alertToastClose")); };
+    ASSERT_TRUE(closeIcon());
+    // Wholly seen: inside the window and inside every box that clips it.
+    const auto wholeInWindow = [&](QWidget* w) {
+        const QRect inWindow(w->mapTo(&stack, QPoint(0, 0)), w->size());
+        if (!stack.rect().contains(inWindow)) return false;
+        for (QWidget* p = w->parentWidget(); p && p != &stack; p = p->parentWidget()) {
+            const QRect inParent(w->mapTo(p, QPoint(0, 0)), w->size());
+            if (!p->rect().contains(inParent)) return false;
+        }
+        return w->isVisibleTo(&stack);
+    };
+    for (const QSize size : {QSize(1366, 768), QSize(400, 768), QSize(1366, 768), QSize(400, 800), QSize(1366, 768)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        resizeTo(size);
+        ASSERT_TRUE(closeIcon());
+        EXPECT_TRUE(waitUntil([&] { return wholeInWindow(closeIcon()); }));
+        // The toast spans the window less its margins, as when it was raised.
+        QWidget* page = stack.findChild<QWidget*>(QStringLiteral("AlertPage"));
+        ASSERT_TRUE(page);
+        EXPECT_LE(page->width(), size.width());
+        EXPECT_GE(page->width(), size.width() - 40);
+    }
+    tap(closeIcon());
+    EXPECT_TRUE(waitUntil([&] { return dialogs.count() == 0; }));
+
+    // The coloured failure toast (the no-internet one stays two minutes).
+    showOKtoast(tr("common_no_internet"), {.title = QString(), .toastType = ToastType::FAILED,
+                                           .duration = std::chrono::seconds(120)});
+    ASSERT_TRUE(waitUntil([&] { return toasts.toasts().size() == 1; }));
+    const auto toastClose = [&]() -> QWidget* { return stack.findChild<QWidget*>(QStringLiteral("toastClose")); };
+    for (const QSize size : {QSize(400, 768), QSize(1366, 768), QSize(400, 800)}) {
+        SCOPED_TRACE(testing::Message() << "coloured toast " << size.width() << "x" << size.height());
+        resizeTo(size);
+        ASSERT_TRUE(toastClose());
+        EXPECT_TRUE(waitUntil([&] { return wholeInWindow(toastClose()); }));
+    }
+    tap(toastClose());
+    EXPECT_TRUE(waitUntil([&] { return toasts.toasts().isEmpty(); }));
 }

@@ -597,3 +597,97 @@ TEST_F(KitchenPrinting, AnOfflineOrderSyncedAndReopenedDoesNotPrintAgain) {
     ASSERT_TRUE(sales->hasOrderDetails);
     EXPECT_TRUE(sales->categoryPrintList.isEmpty());
 }
+
+// The pending list and the table card open an order through the short load:
+// it routes the order's lines as the full one does, so the kitchen gets only
+// what it has not printed, whichever way the order is opened and whatever
+// order was routed in between.
+TEST_F(KitchenPrinting, OpeningFromThePendingListOrTheTableCardPrintsOnlyWhatTheKitchenHasNot) {
+    EscPosPrinterDouble grill;
+    ASSERT_TRUE(grill.start());
+    storePrinters(Json::array({printer(grill.host(), "NP", QString::number(grill.port()), "370", {"1"})}));
+    setCounts(1, 0);
+    TestBackend::Json* order = backendOrder(*backend, "ORD-5001");
+    ASSERT_TRUE(order);
+    (*order)["paymentStatus"] = "A";
+    const auto settled = [&](qsizetype jobs) {
+        return waitUntil([&] {
+            return grill.connections().size() == jobs && grill.connections().last().isClosed() &&
+                   !sales->receiptCapturePending;
+        });
+    };
+    const auto ticketOf = [&](qsizetype job) {
+        return checkedCopy(copiesOf(grill.connections()[job].bytes).value(0));
+    };
+    const auto sentHas = [](const char* lineId) {
+        return waitUntil([&] {
+            return SettingsStore::instance().string(QStringLiteral("KITCHEN_SENT_LINES")).value_or(QString()).contains(
+                QLatin1String(lineId));
+        });
+    };
+    // Opened from the pending list (no order type) or from its table's card
+    // (the order's own type).
+    const auto openFromList = [&] { runTask(sales->pendingItemClick(QStringLiteral("ORD-5001"), false)); };
+    const auto openFromTable = [&] {
+        runTask(sales->pendingItemClick(QStringLiteral("ORD-5001"), false, QStringLiteral("EFR")));
+    };
+
+    // The first opening: the grill line, never printed, prints once.
+    openFromList();
+    ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderItemList);
+    ASSERT_TRUE(settled(1));
+    expectPicture(ticketOf(0), ticketCapture({sales->orderResponse.data->orderItemList->value(0)}, sales->paperWidth));
+    ASSERT_TRUE(sentHas("OI-1"));
+
+    // Unchanged, opened again from the list and from the card: nothing.
+    openFromList();
+    openFromTable();
+    EXPECT_TRUE(sales->categoryPrintList.isEmpty());
+    // Another order routed in between leaves no ticket of its own behind for
+    // this one either.
+    useOrder(QStringLiteral("2002"), {line(QStringLiteral("Falafel"), QStringLiteral("1"))});
+    runTask(sales->categoriseItems(sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>())));
+    ASSERT_EQ(sales->categoryPrintList.size(), 1);
+    openFromTable();
+    EXPECT_TRUE(sales->categoryPrintList.isEmpty());
+
+    // Lines added since (as an add-more on another till saves them): only
+    // the new one prints, then nothing more.
+    TestBackend::Json added = (*order)["orderItemList"][0];
+    added["orderItemId"] = "OI-9";
+    added["itemDetails"]["itemName"] = "Lamb Chops";
+    (*order)["orderItemList"].push_back(added);
+    openFromTable();
+    ASSERT_TRUE(settled(2));
+    ASSERT_EQ(sales->orderResponse.data->orderItemList->size(), 3);
+    expectPicture(ticketOf(1), ticketCapture({sales->orderResponse.data->orderItemList->value(2)}, sales->paperWidth));
+    ASSERT_TRUE(sentHas("OI-9"));
+    openFromList();
+    EXPECT_TRUE(sales->categoryPrintList.isEmpty());
+
+    // An add-more on this till: its line prints once, at the add-more; the
+    // order reopened prints nothing more.
+    OrderItems more = line(QStringLiteral("Mixed Grill"));
+    more.itemId = QStringLiteral("1002");
+    more.groupId = QStringLiteral("1");
+    more.itemPrice = QStringLiteral("30");
+    more.totalAmount = 30.0;
+    sales->orderRequest.orderStatus = QStringLiteral("ADDMORE");
+    sales->addMoreItems = {more};
+    runTask(sales->addMoreOrder());
+    ASSERT_TRUE(settled(3));
+    ASSERT_EQ(sales->categoryPrintList.size(), 1);
+    EXPECT_EQ(names(sales->categoryPrintList[0].items), QStringList{"Mixed Grill"});
+    ASSERT_TRUE(waitUntil([&] {
+        // The backend's id of the added line.
+        return SettingsStore::instance().string(QStringLiteral("KITCHEN_SENT_LINES")).value_or(QString()).contains(
+            QStringLiteral("ORD-5001-"));
+    }));
+    openFromTable();
+    EXPECT_TRUE(sales->categoryPrintList.isEmpty())
+        << (sales->categoryPrintList.isEmpty() ? std::string() : names(sales->categoryPrintList[0].items).join(", ").toStdString());
+    openFromList();
+    EXPECT_TRUE(sales->categoryPrintList.isEmpty());
+    runTask(sales->capturesDone());
+    EXPECT_EQ(grill.connections().size(), 3);
+}

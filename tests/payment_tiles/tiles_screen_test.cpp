@@ -107,6 +107,17 @@ TEST_P(TilesTest, TheBrandGridKeepsTheChosenBrandAndGivesWayToTheCardPrompt) {
     payment.update({QStringLiteral("bank-type")});
     QApplication::processEvents();
     EXPECT_EQ(texts(host, "chosenBrand"), QStringList{english ? "mada" : QString::fromUtf8("مدى")});
+    // A tap anywhere on a brand, above its label where its picture stands,
+    // chooses it as its label does.
+    QWidget* visa = nullptr;
+    for (QWidget* cell : host.findChildren<QWidget*>(QStringLiteral("brandCell")))
+        if (auto* b = cell->findChild<SecondaryButton*>(); b && b->label()->text() == first) visa = cell;
+    ASSERT_TRUE(visa);
+    QTest::mouseClick(visa, Qt::LeftButton, {}, QPoint(visa->width() / 2, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(payment.selectedPgChargeId, "11");
+    payment.update({QStringLiteral("bank-type")});
+    QApplication::processEvents();
 
     home->isTerminalReady.set(true);
     QApplication::processEvents();

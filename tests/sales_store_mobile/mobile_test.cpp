@@ -11,6 +11,8 @@
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sub_screens/notes_alert.h"
+#include "modules/sales/screens/sub_screens/numberpad/number_pad.h"
+#include "modules/payment/screens/sub_screens/payment_success.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 
 #include <QScrollBar>
@@ -476,3 +478,57 @@ TEST_F(MobileTest, GalleryOfTheMobilePages) {
 }
 
 } // namespace
+
+// In a phone's window of 400 by 800 the number pad and the payment success
+// dialog fit the window, every control whole: the pad keeps its own size
+// where it fits and takes the window's width where it does not, and a dialog
+// opened on a wide window follows it when it is made narrow.
+TEST_F(MobileTest, TheNumberPadAndTheSuccessDialogFitAPhone) {
+    const QSize phone(400, 800);
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        ASSERT_NO_FATAL_FAILURE(becomeStore());
+        sales->clearItemsFromCart();
+        addEntry(0);
+        // Wide: the pad at its own size.
+        show<QWidget>(QSize(1366, 768));
+        ASSERT_TRUE(numberpad(QStringLiteral("1"), 0, true));
+        flush();
+        QWidget* pad = dialogs->topContent();
+        ASSERT_TRUE(pad);
+        EXPECT_EQ(pad->width(), 450);
+        // Narrow: at the window's width, whole.
+        ViewMetrics::setWindowSizeOverride(phone);
+        window->resize(phone);
+        flush();
+        EXPECT_LE(pad->width(), phone.width());
+        EXPECT_EQ(narrowLayoutFaults(window.get()), QStringList());
+        EXPECT_EQ(unreachableControls(window.get()), QStringList());
+        QWidget* backspace = window->findChild<QWidget*>(QStringLiteral("numberPadBackspace"));
+        ASSERT_TRUE(backspace);
+        EXPECT_TRUE(window->rect().contains(QRect(backspace->mapTo(window.get(), QPoint()), backspace->size())));
+        dialogs->closeTop();
+        clearWindow();
+
+        // The success dialog, opened wide, then the window made narrow.
+        show<QWidget>(QSize(1366, 768));
+        PaymentController* payment = ensureRegistered<PaymentController>();
+        ASSERT_TRUE(payment);
+        payment->isPrintLoading = false;
+        openPaymentSuccessDialog(window.get());
+        flush();
+        ASSERT_TRUE(window->findChild<QWidget*>(QStringLiteral("printButton")));
+        ViewMetrics::setWindowSizeOverride(phone);
+        window->resize(phone);
+        flush();
+        for (const char* name : {"printButton", "newOrderButton"}) {
+            QWidget* button = window->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_TRUE(button) << name;
+            EXPECT_TRUE(window->rect().contains(QRect(button->mapTo(window.get(), QPoint()), button->size()))) << name;
+        }
+        EXPECT_EQ(unreachableControls(window.get()), QStringList());
+        dialogs->closeTop();
+        clearWindow();
+    }
+}

@@ -281,12 +281,25 @@ TEST_F(NetworkPrinterTest, TestPrintReachesThePrinter) {
         EXPECT_TRUE(stored().empty()); // a test print stores nothing
         EXPECT_EQ(dialogs->count(), 1);
 
-        // A refused connection: the failed toast, nothing stored.
+        // A refused connection: the failed toast names the printer and says
+        // it refused; nothing stored.
+        const QString where = printer.host() + " : " + QString::number(printer.port());
         widgets->clear();
         ASSERT_TRUE(printer.setMode(EscPosPrinterDouble::Mode::Refuse));
         tap("testPrintButton");
-        EXPECT_TRUE(waitUntil([&] { return widgets->failedToasts().contains(" / " + tr("failed_label")); }))
-            << widgets->okToasts.join("|").toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            return widgets->failedToasts().contains("Counter (" + where + ") / " + tr("printer_refused_label"));
+        })) << widgets->okToasts.join("|").toStdString();
+        ASSERT_TRUE(printer.setMode(EscPosPrinterDouble::Mode::Accept));
+        // A printer that does not answer within the connect time: it cannot
+        // be reached.
+        widgets->clear();
+        ASSERT_TRUE(printer.setMode(EscPosPrinterDouble::Mode::Silent));
+        tap("testPrintButton");
+        EXPECT_TRUE(waitUntil([&] {
+            return widgets->failedToasts().contains("Counter (" + where + ") / " + tr("printer_not_reachable_label"));
+        })) << widgets->okToasts.join("|").toStdString();
+        EXPECT_TRUE(stored().empty());
         ASSERT_TRUE(printer.setMode(EscPosPrinterDouble::Mode::Accept));
         // A bad port is named before any connection.
         type("printerPortField", QStringLiteral("99999"));

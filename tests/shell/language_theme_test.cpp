@@ -178,6 +178,10 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
          << "sale_step_held_label";
     // The support chat page that could not be opened.
     keys << "chat_not_opened_label";
+    // Why a test print did not reach the printer.
+    keys << "printer_not_reachable_label"
+         << "printer_refused_label"
+         << "printer_took_no_job_label";
     // The customer display settings: the picture limit, a refused file, the
     // picker's title and the picture-size hint.
     keys << "profile_add_product_image"

@@ -71,6 +71,8 @@ public:
     static constexpr int kHeight = 80;
     static constexpr int kTitleLines = 2;
     static constexpr int kTextLines = 4;
+    // Raised this far above the window's bottom edge.
+    static constexpr int kBottomOffset = 30;
 
     OkToastView(const OkToast& toast, int width, std::function<void(QWidget*)> dismiss) {
         setObjectName(QStringLiteral("OkToast"));
@@ -97,21 +99,49 @@ public:
         column->addWidget(text);
         column->addStretch();
         row->addLayout(column, 1);
-        // Padding on both sides, the icon and the gap leave the texts' width.
-        const int textWidth = qMax(1, width - 2 * 15 - 40 - 10);
-        const int needed = 2 * 15 + title->heightForWidth(textWidth) + 5 + text->heightForWidth(textWidth);
-        const int height = qMax(kHeight, needed);
-        setBoxSize(width, height);
-        setFixedSize(width, height);
+        title_ = title;
+        text_ = text;
+        rtl_ = rtl;
         close_ = new TapPicture(AppIcons::icon(AppIcons::kCloseRounded, 18, AppColors::white()),
                                 [this, dismiss] { dismiss(this); }, this);
         close_->setObjectName(QStringLiteral("toastClose"));
         close_->setFixedSize(18, 18);
-        close_->move(rtl ? 4 : width - 22, 4);
+        fitTo(width);
+    }
+
+    // The toast is a share of its window's width: a window made narrower or
+    // wider while it shows gets it at the new share, its close icon whole.
+    void followWindow(QWidget* window) {
+        window_ = window;
+        if (window) window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (window_ && watched == window_ && event->type() == QEvent::Resize) {
+            fitTo(int(window_->width() * 0.7));
+            // Bottom centre, raised as the toast host placed it.
+            move((window_->width() - width()) / 2, window_->height() - height() - kBottomOffset);
+        }
+        return BoxView::eventFilter(watched, event);
     }
 
 private:
+    void fitTo(int width) {
+        // Padding on both sides, the icon and the gap leave the texts' width.
+        const int textWidth = qMax(1, width - 2 * 15 - 40 - 10);
+        const int needed = 2 * 15 + title_->heightForWidth(textWidth) + 5 + text_->heightForWidth(textWidth);
+        const int height = qMax(kHeight, needed);
+        setBoxSize(width, height);
+        setFixedSize(width, height);
+        close_->move(rtl_ ? 4 : width - 22, 4);
+    }
+
     QLabel* close_ = nullptr;
+    QWidget* title_ = nullptr;
+    QWidget* text_ = nullptr;
+    bool rtl_ = false;
+    QPointer<QWidget> window_;
 };
 
 // The blue title bar of topGradientAlert.
@@ -149,12 +179,13 @@ void WidgetFeedback::showOKtoast(const OkToast& toast) {
     });
     ToastHost::Options options;
     options.placement = ToastHost::Placement::BottomCenter;
-    options.offset = 30;
+    options.offset = OkToastView::kBottomOffset;
     options.durationMs = toast.durationMs;
     options.dismissOthers = true;
     options.animationMs = kToastAnimationMs;
     options.easing = fastLinearToSlowEaseIn();
     toasts_->show(view, options);
+    view->followWindow(window_);
 }
 
 QWidget* WidgetFeedback::alert(QWidget* content, const AlertFrame& f) {
@@ -188,6 +219,17 @@ QWidget* WidgetFeedback::alert(QWidget* content, const AlertFrame& f) {
     if (f.barrierColor) options.barrierColor = *f.barrierColor;
     options.tapOutsideCloses = f.tapOutsideCloses;
     options.backCloses = f.backCloses;
+    if (f.sizeFor) {
+        const int height = CardView::heightFor(f.height);
+        options.followWindow = [card = QPointer<CardView>(card), page = QPointer<QScrollArea>(page),
+                                sizeFor = f.sizeFor, height](QSize window) {
+            if (!card || !page) return;
+            const QSize size = sizeFor(window);
+            card->setBoxSize(qMax(0, size.width()), size.height() < 0 ? height : size.height());
+            card->adjustSize();
+            page->resize(card->size());
+        };
+    }
     dialogs_->open(page, options);
     return page;
 }
@@ -278,9 +320,14 @@ QCoro::Task<> WidgetFeedback::showAlertToast(const AlertToast& t) {
     if (!dialogs_ || !window_) co_return;
     const bool failed = t.type == ToastType::FAILED;
     const QColor fill = failed ? withOpacity(AppColors::dangerRed(), 0.3) : AppColors::confirmGreen();
-    int width = t.width;
-    if (width == AlertToast::kFullWidth) width = window_->width() - 30; // the whole width inside the margins
-    else if (width < 0) width = window_->width() - 40;
+    // A width given as a share of the window follows it when it changes size,
+    // so the toast and its close icon stay whole at every width.
+    std::function<QSize(QSize)> sizeFor;
+    if (t.width == AlertToast::kFullWidth) // the whole width inside the margins
+        sizeFor = [](QSize w) { return QSize(w.width() - 30, -1); };
+    else if (t.width < 0)
+        sizeFor = [](QSize w) { return QSize(w.width() - 40, -1); };
+    const int width = sizeFor ? sizeFor(window_->size()).width() : t.width;
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("AlertToast"));
     auto* row = new QHBoxLayout(content);
@@ -315,7 +362,8 @@ QCoro::Task<> WidgetFeedback::showAlertToast(const AlertToast& t) {
                                              .margin = Spacing::all(15),
                                              .padding = {},
                                              .radius = 10,
-                                             .width = width});
+                                             .width = width,
+                                             .sizeFor = sizeFor});
     *pageHolder = page;
     // A failure stays until the back action or its close icon closes it.
     if (failed || !page) co_return;

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSize>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -25,6 +27,10 @@ struct AlertFrame {
     Spacing padding{};
     int radius = 20;
     int width = 250;
+    // A size that is a share of the window (a height of -1 keeps height):
+    // the card takes it again whenever the window changes size (none: the
+    // card keeps width and height).
+    std::function<QSize(QSize window)> sizeFor{};
 };
 
 // Feedback on the root window's toast and dialog hosts: the coloured toast,

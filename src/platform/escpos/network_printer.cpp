@@ -68,9 +68,12 @@ QCoro::Task<PrintResult> NetworkPrinter::connect(QString host, quint16 port,
         const QString why = socket_ == socket && socket->error() != QAbstractSocket::UnknownSocketError
                                 ? socket->errorString()
                                 : QStringLiteral("no connection within %1 ms").arg(timeout.count());
+        // A printer that answers with a refusal is there but takes no
+        // connection on that port; anything else did not answer at all.
+        const bool refused = socket_ == socket && socket->error() == QAbstractSocket::ConnectionRefusedError;
         if (socket_ == socket) dropSocket();
-        co_return PrintResult::failure(
-            QStringLiteral("Printer %1:%2 not reached: %3").arg(host).arg(port).arg(why));
+        co_return PrintResult::failure(QStringLiteral("Printer %1:%2 not reached: %3").arg(host).arg(port).arg(why),
+                                       refused ? PrintResult::Failure::Refused : PrintResult::Failure::Unreachable);
     }
     co_return co_await send(generator_.reset(), timeout);
 }

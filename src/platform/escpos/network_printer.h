@@ -14,11 +14,16 @@ class QTcpSocket;
 
 // The outcome of a step of a network print job: never an exception.
 struct PrintResult {
+    // Why a job failed, as the cashier is told it.
+    enum class Failure { None, Refused, Unreachable, NotTaken };
     bool ok = false;
     QString error; // for the console; empty when ok
+    Failure kind = Failure::None;
 
-    static PrintResult success() { return {true, {}}; }
-    static PrintResult failure(QString why) { return {false, std::move(why)}; }
+    static PrintResult success() { return {true, {}, Failure::None}; }
+    static PrintResult failure(QString why, Failure kind = Failure::NotTaken) {
+        return {false, std::move(why), kind};
+    }
 };
 
 // One print job to an ESC/POS printer on the network: its own TCP

@@ -8,7 +8,6 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/printer/model/printer_model.h"
 #include "platform/registry.h"
-#include "modules/printer/dispatch/print_paths.h"
 #include "modules/printer/dispatch/test_page.h"
 #include "platform/translator.h"
 
@@ -105,9 +104,20 @@ QCoro::Task<bool> HomeController::testNetworkPrinter(NetworkPrinterEntry entry) 
     const QString paperName = PaperWidthModel::getPaperName(entry.paperWidth).value_or(QStringLiteral("80 mm"));
     const QStringList lines = {trKey(QStringLiteral("test_print_label")), entry.name,
                                entry.address + QStringLiteral(" : ") + entry.port, paperName};
-    const bool sent = co_await test_page::printNetwork(entry.address, entry.port, entry.paperWidth, lines);
-    if (!sent) print_paths::failedToast(QString(), QStringLiteral("failed_label"));
-    co_return sent;
+    const PrintResult sent = co_await test_page::printNetwork(entry.address, entry.port, entry.paperWidth, lines);
+    if (!sent.ok) {
+        // Which printer, and why: the cashier checks the cable, the address
+        // or the port by what is said here.
+        QString why = QStringLiteral("printer_took_no_job_label");
+        if (sent.kind == PrintResult::Failure::Refused) why = QStringLiteral("printer_refused_label");
+        else if (sent.kind == PrintResult::Failure::Unreachable) why = QStringLiteral("printer_not_reachable_label");
+        const QString where = entry.address + QStringLiteral(" : ") + entry.port;
+        const QString title = entry.name.trimmed().isEmpty() ? where
+                                                             : entry.name.trimmed() + QStringLiteral(" (") + where +
+                                                                   QStringLiteral(")");
+        showOKtoast(trKey(why), {.title = title, .toastType = ToastType::FAILED});
+    }
+    co_return sent.ok;
 }
 
 QCoro::Task<Json> HomeController::getSavedPrinters() {

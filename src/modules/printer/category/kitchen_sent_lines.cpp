@@ -101,6 +101,46 @@ void takeOfflineIds(QList<OrderItems>& lines, const Json& order) {
             line.offlineOrderItemId = offlineIds.value(*line.orderItemId);
 }
 
+namespace {
+
+QString idText(const Json& value) {
+    if (value.is_string()) return wire::toQString(value.get<std::string>());
+    if (value.is_number_integer()) return QString::number(value.get<qint64>());
+    return QString();
+}
+
+QString memberText(const Json& object, const char* key) {
+    if (!object.is_object()) return QString();
+    const auto it = object.find(key);
+    return it == object.end() ? QString() : idText(*it);
+}
+
+} // namespace
+
+void takeItemGroups(QList<OrderItems>& lines, const Json& order) {
+    if (!order.is_object()) return;
+    const auto list = order.find("orderItemList");
+    if (list == order.end() || !list->is_array()) return;
+    QHash<QString, QString> groups;
+    for (const Json& line : *list) {
+        const QString lineId = memberText(line, "orderItemId");
+        if (lineId.isEmpty()) continue;
+        QString group;
+        if (const auto item = line.find("itemDetails"); item != line.end() && item->is_object())
+            if (const auto chosen = item->find("selectedGroup"); chosen != item->end())
+                group = memberText(*chosen, "itemgroupId");
+        if (group.isEmpty()) group = memberText(line, "groupId");
+        if (!group.isEmpty()) groups.insert(lineId, group);
+    }
+    for (OrderItems& line : lines) {
+        const bool grouped = (line.groupId && !line.groupId->isEmpty()) ||
+                             (line.itemDetails && line.itemDetails->selectedGroup &&
+                              line.itemDetails->selectedGroup->itemgroupId);
+        if (!grouped && line.orderItemId && groups.contains(*line.orderItemId))
+            line.groupId = groups.value(*line.orderItemId);
+    }
+}
+
 QString printerOf(const CategoryPrintModel& ticket) {
     return ticket.printerIp.value_or(QString()) + QLatin1Char(':') + ticket.printerPort;
 }

@@ -32,6 +32,12 @@ QStringList keysOf(const OrderItems& line);
 // object with "orderItemList") carries, matched by the backend's line id. The
 // order records do not keep that id; the kitchen's memory needs it.
 void takeOfflineIds(QList<OrderItems>& lines, const Json& order);
+// Gives each line without an item group the group its line of the backend's
+// order JSON names ("itemDetails" then "selectedGroup" then "itemgroupId", or
+// the line's own "groupId"), matched by the backend's line id; the short form
+// of an order's details keeps no group, and a line without one reaches no
+// kitchen printer.
+void takeItemGroups(QList<OrderItems>& lines, const Json& order);
 // The printer a ticket goes to: its address and its port.
 QString printerOf(const CategoryPrintModel& ticket);
 

@@ -103,23 +103,30 @@ QByteArray networkJob(const PrintParts& parts, const NetworkPrinter& printer) {
 
 QCoro::Task<bool> network(QPointer<NetworkPrinter> printer, PrintParts parts, QString host, QString port,
                           std::chrono::milliseconds closeDelay) {
-    if (!printer) co_return false;
+    const PrintResult result = co_await networkResult(std::move(printer), std::move(parts), std::move(host),
+                                                      std::move(port), closeDelay);
+    co_return result.ok;
+}
+
+QCoro::Task<PrintResult> networkResult(QPointer<NetworkPrinter> printer, PrintParts parts, QString host,
+                                       QString port, std::chrono::milliseconds closeDelay) {
+    const PrintResult ended = PrintResult::failure(QStringLiteral("The print job ended"));
+    if (!printer) co_return ended;
     const PrintResult reached = co_await printer->connect(host, port);
-    if (!printer) co_return false;
+    if (!printer) co_return ended;
     if (!reached.ok) {
         qWarning("Print: the network printer cannot be reached: %s", qPrintable(reached.error));
-        co_return false;
+        co_return reached;
     }
     const QByteArray job = printer->generator().cancelKanji() + networkJob(parts, *printer);
-    bool ok = true;
-    for (int copy = 0; copy < parts.copies && ok; ++copy) {
-        const PrintResult sent = co_await printer->send(job);
-        if (!printer) co_return false;
-        if (!sent.ok) qWarning("Print: the network printer took no job: %s", qPrintable(sent.error));
-        ok = sent.ok;
+    PrintResult result = PrintResult::success();
+    for (int copy = 0; copy < parts.copies && result.ok; ++copy) {
+        result = co_await printer->send(job);
+        if (!printer) co_return ended;
+        if (!result.ok) qWarning("Print: the network printer took no job: %s", qPrintable(result.error));
     }
-    co_await printer->disconnect(ok ? closeDelay : std::chrono::milliseconds(0));
-    co_return ok;
+    co_await printer->disconnect(result.ok ? closeDelay : std::chrono::milliseconds(0));
+    co_return result;
 }
 
 bool system(const PdfReceipt& document, const QString& printerName, const QString& docName, int copies) {

@@ -5,6 +5,7 @@
 // printout holds (which parts, barcode, QR code, copies); a path only sends it.
 
 #include "platform/escpos/escpos_types.h"
+#include "platform/escpos/network_printer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -15,7 +16,6 @@
 #include <optional>
 #include <qcorotask.h>
 
-class NetworkPrinter;
 struct PdfReceipt;
 
 // One printout as the paths send it. A null image or empty bytes is left out.
@@ -59,6 +59,9 @@ QByteArray networkJob(const PrintParts& parts, const NetworkPrinter& printer);
 // printer cannot be reached or took no job. The printer is not deleted here.
 QCoro::Task<bool> network(QPointer<NetworkPrinter> printer, PrintParts parts, QString host, QString port,
                           std::chrono::milliseconds closeDelay);
+// The same, giving why it failed.
+QCoro::Task<PrintResult> networkResult(QPointer<NetworkPrinter> printer, PrintParts parts, QString host,
+                                       QString port, std::chrono::milliseconds closeDelay);
 
 // Prints the document on the system printer of that name, one job named
 // docName per copy. False when no such printer is installed or it refused.

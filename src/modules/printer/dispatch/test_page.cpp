@@ -48,15 +48,16 @@ QImage image(const QStringList& lines, const QString& paperWidth) {
     return page;
 }
 
-QCoro::Task<bool> printNetwork(QString host, QString port, QString paperWidth, QStringList lines) {
+QCoro::Task<PrintResult> printNetwork(QString host, QString port, QString paperWidth, QStringList lines) {
     PrintParts parts;
     parts.body = image(lines, paperWidth);
     // The job has its own connection; the printer object lives as long as it.
     auto* owner = new NetworkPrinter(PaperWidthModel::paperSizeOr80(paperWidth));
     QPointer<NetworkPrinter> printer(owner);
-    const bool ok = co_await print_paths::network(printer, parts, host, port, std::chrono::milliseconds(300));
+    const PrintResult result =
+        co_await print_paths::networkResult(printer, parts, host, port, std::chrono::milliseconds(300));
     if (printer) printer->deleteLater();
-    co_return ok;
+    co_return result;
 }
 
 } // namespace test_page

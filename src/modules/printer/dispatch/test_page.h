@@ -4,6 +4,8 @@
 // saved: a few lines of text in black on white, as a raster picture, so that
 // Arabic shapes as it does on receipts.
 
+#include "platform/escpos/network_printer.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,8 @@ namespace test_page {
 QImage image(const QStringList& lines, const QString& paperWidth);
 
 // Prints the page once on the ESC/POS printer at host and port, then feeds
-// and cuts. False when the printer cannot be reached or took nothing.
-QCoro::Task<bool> printNetwork(QString host, QString port, QString paperWidth, QStringList lines);
+// and cuts. Not ok, and why, when the printer cannot be reached, refused the
+// connection or took nothing.
+QCoro::Task<PrintResult> printNetwork(QString host, QString port, QString paperWidth, QStringList lines);
 
 } // namespace test_page

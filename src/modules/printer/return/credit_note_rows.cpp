@@ -41,8 +41,21 @@ QString priceText(const std::optional<QString>& text) {
     return fmt2(ok ? v : 0.0);
 }
 
+// A line of a loaded invoice names its unit on the line itself.
 QString unitName(const OrderItems& line) {
-    return line.unitDetails ? rc::orEmpty(line.unitDetails->unitName) : QString();
+    if (line.unitDetails && line.unitDetails->unitName) return *line.unitDetails->unitName;
+    return rc::orEmpty(line.unit);
+}
+
+// The line's Arabic name as the invoice loaded for the return keeps it: the
+// item's Arabic name and, when that does not end with it already, the
+// unit's; empty when the line has no Arabic name.
+QString arabicLineName(const OrderItems& line) {
+    const QString item = rc::orEmpty(line.itemNamewithtAR).trimmed();
+    if (item.isEmpty()) return QString();
+    const QString unit = rc::orEmpty(line.itemNameUnittAR).trimmed();
+    if (unit.isEmpty() || item.endsWith(unit)) return item;
+    return item + QStringLiteral("-") + unit;
 }
 
 // The line's English name as the notes print it: item, "-", unit and a blank.
@@ -198,6 +211,8 @@ ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double 
                                            : QString();
             name << rc::txt(rc::orEmpty(master->itemName) + QStringLiteral("-") + globalUnit,
                         wide ? normalTextStyleAR14 : normalTextStyleAR14for2inch);
+        } else if (const QString arabic = arabicLineName(line); !arabic.isEmpty()) {
+            name << rc::txt(arabic, wide ? normalTextStyleAR14 : normalTextStyleAR14for2inch);
         } else {
             name << rc::txt(lineName(line), wide ? normalTextStyle14 : normalTextStyleAR14for2inch);
         }

@@ -18,15 +18,72 @@
 #include "routes/app_routes.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 
 // The terminal's open orders and its completed invoices: a page at a time
 // from the backend, or every stored order of the user's order box offline.
 
 namespace {
+
+// The item group of a line, as the kitchen routing reads it; empty when none.
+bool hasItemGroup(const OrderItems& line) {
+    if (line.itemDetails && line.itemDetails->selectedGroup && line.itemDetails->selectedGroup->itemgroupId &&
+        !line.itemDetails->selectedGroup->itemgroupId->isEmpty())
+        return true;
+    return line.groupId && !line.groupId->isEmpty();
+}
+
+// Gives each line still without an item group the group its item has in the
+// catalogue, so an opened order's lines reach their kitchen printers.
+void takeCatalogueGroups(QList<OrderItems>& lines, const CatalogueEntries& catalogue,
+                         const QList<StoreItemsModel>& storeUnits) {
+    const auto lacksGroup = [](const OrderItems& line) { return !hasItemGroup(line) && line.itemId; };
+    if (std::none_of(lines.begin(), lines.end(), lacksGroup)) return;
+    QHash<QString, QString> groups;
+    for (const ProductResponseModel& group : catalogue.groups())
+        for (const StoreItemsModel& item : group.itemList.value_or(QList<StoreItemsModel>()))
+            if (item.itemId && group.itemgroupId && !groups.contains(*item.itemId))
+                groups.insert(*item.itemId, *group.itemgroupId);
+    // Entries made elsewhere (a store's units) carry their group themselves.
+    for (qsizetype i = 0; i < catalogue.size(); ++i) {
+        const StoreItemsModel& item = catalogue.item(i);
+        if (item.itemId && item.itemgroupId && !groups.contains(*item.itemId))
+            groups.insert(*item.itemId, *item.itemgroupId);
+    }
+    for (const StoreItemsModel& item : storeUnits)
+        if (item.itemId && item.itemgroupId && !groups.contains(*item.itemId))
+            groups.insert(*item.itemId, *item.itemgroupId);
+    for (OrderItems& line : lines)
+        if (lacksGroup(line) && groups.contains(*line.itemId)) line.groupId = groups.value(*line.itemId);
+}
+
+// A loaded order's line keeps its unit's Arabic name only when the sale
+// stored one; a store's lines do not (their Arabic item name carries the
+// unit). The catalogue has each unit's Arabic name by the unit's id, so the
+// return screen and the credit note show the unit in Arabic all the same.
+void takeArabicUnits(QList<OrderItems>& lines, const CatalogueEntries& catalogue,
+                     const QList<StoreItemsModel>& storeUnits) {
+    const auto lacksUnit = [](const OrderItems& line) {
+        return (!line.itemNameUnittAR || line.itemNameUnittAR->isEmpty()) && line.unitId;
+    };
+    if (std::none_of(lines.begin(), lines.end(), lacksUnit)) return;
+    QHash<QString, QString> arabic;
+    const auto note = [&arabic](const Shared<SelectedUnitDetails>& d) {
+        if (!d || !d->unitId || !d->globalinventoryUnits || !d->globalinventoryUnits->unitName) return;
+        if (!d->globalinventoryUnits->unitName->isEmpty() && !arabic.contains(*d->unitId))
+            arabic.insert(*d->unitId, *d->globalinventoryUnits->unitName);
+    };
+    for (qsizetype i = 0; i < catalogue.size(); ++i) note(catalogue.unit(i).selectedUnitDetails);
+    for (const StoreItemsModel& entry : storeUnits)
+        if (entry.selectedUnit) note(entry.selectedUnit->selectedUnitDetails);
+    for (OrderItems& line : lines)
+        if (lacksUnit(line) && arabic.contains(*line.unitId)) line.itemNameUnittAR = arabic.value(*line.unitId);
+}
 
 const QString kPendingPath = QStringLiteral("api/auth/erp/counter/list-pending-orders/by-counter/lite");
 const QString kInvoicePath = QStringLiteral("api/auth/erp/counter/get/last/orders-details");
@@ -537,6 +594,7 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
     if (lite) {
         orderDetailsLite = *lite;
         order = convertToOrderInitResponse(orderDetailsLite);
+        if (order->orderItemList) takeArabicUnits(*order->orderItemList, restaurantItems, storeUnitItems);
         orderRequest.amount = orderDetailsLite.totalPayableAmt.value_or(0.0);
         // A paid order opened from the invoice list is shown, captured and
         // reprinted as it was charged, before its receipt strips are laid out.
@@ -548,11 +606,18 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
     if (order) {
         hasOrderDetails = true;
         orderResponse.data = *order;
-        if (full) {
-            // Only lines a kitchen printer has not printed get a ticket: those
-            // of a saved order went to it when they were saved.
+        // Every load that prints the order's kitchen tickets (an open order,
+        // not a return or a completed one) routes its lines first, the short
+        // one too: the tickets left by an earlier routing are not this
+        // order's as it stands. Only lines a kitchen printer has not printed
+        // get a ticket: those of a saved order went to it when they were saved.
+        if (full || (!isReturn && !isCompletd)) {
             QList<OrderItems> lines = order->orderItemList.value_or(QList<OrderItems>());
-            if (const Json* data = sales_reply::data(reply)) kitchen_sent_lines::takeOfflineIds(lines, *data);
+            if (const Json* data = sales_reply::data(reply)) {
+                kitchen_sent_lines::takeOfflineIds(lines, *data);
+                kitchen_sent_lines::takeItemGroups(lines, *data);
+            }
+            if (!full) takeCatalogueGroups(lines, restaurantItems, storeUnitItems);
             const kitchen_sent_lines::Sent sent = co_await kitchen_sent_lines::load();
             if (!self) co_return;
             co_await categoriseItems(lines);

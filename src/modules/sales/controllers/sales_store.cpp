@@ -194,11 +194,16 @@ QCoro::Task<> SalesController::startStorePayment() {
     if (storePaymentStarting_ || refuseMissingAmountDue()) co_return;
     QPointer<SalesController> self(this);
     storePaymentStarting_ = true;
-    startCapture(generateTitleSectionImage(), "the title strip");
-    startCapture(gernerateImageFromReceipt(), "the receipt strips");
     orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kPayOrder);
     pendingOrderOpen = false;
     QPointer<PaymentController> payment = Registry::instance().put<PaymentController>(new PaymentController());
+    // The store's sale view lays out no receipt: the desktop sales page, whose
+    // cart panel holds the hidden receipt strips, takes the page before the
+    // captures start, and not only once the payment's start-up (a call to the
+    // backend, which may outlast the captures' wait) is done.
+    update({QStringLiteral("cart-update"), QStringLiteral("pending-view")});
+    startCapture(generateTitleSectionImage(), "the title strip");
+    startCapture(gernerateImageFromReceipt(), "the receipt strips");
     if (payment) co_await payment->paymentinitialisation();
     if (!self) co_return;
     storePaymentStarting_ = false;

@@ -21,10 +21,32 @@
 #include "utils/detached_task.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QTimer>
 #include <cmath>
 
 namespace {
+
+// The added lines as the backend saved them: each takes the line id the
+// backend gave it (the order's lines it did not hold before, in the order
+// they were sent), so the kitchen remembers it once printed and a reopening
+// does not print it again. Lines that cannot be matched one for one keep
+// what they had.
+QList<OrderItems> withSavedLineIds(QList<OrderItems> added, const OrderInitResponseModel& before,
+                                   const OrderInitResponseModel& after) {
+    QSet<QString> known;
+    for (const OrderItems& line : before.orderItemList.value_or(QList<OrderItems>()))
+        if (line.orderItemId) known.insert(*line.orderItemId);
+    QList<OrderItems> fresh;
+    for (const OrderItems& line : after.orderItemList.value_or(QList<OrderItems>()))
+        if (line.orderItemId && !line.orderItemId->isEmpty() && !known.contains(*line.orderItemId)) fresh << line;
+    if (fresh.size() != added.size()) return added;
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        if (added[i].itemId && fresh[i].itemId && *added[i].itemId != *fresh[i].itemId) return added;
+        added[i].orderItemId = fresh[i].orderItemId;
+    }
+    return added;
+}
 
 const QString kInitPath = QStringLiteral("api/auth/erp/counter/order/init");
 const QString kAddMorePath = QStringLiteral("api/auth/erp/counter/order/add-more-items");
@@ -406,7 +428,7 @@ QCoro::Task<> SalesController::addMoreOrder() {
                 if (mirrored.orderId) orderResponse.data = mirrored;
                 showPrsentaion();
                 cartItems.append(addMoreItems);
-                co_await categoriseItems(addMoreItems);
+                co_await categoriseItems(withSavedLineIds(addMoreItems, current, *order));
                 if (!self) co_return;
                 // The added lines are in cartItems and still in addMoreItems:
                 // the message counts and lists them once.

@@ -7,6 +7,7 @@
 #include "common/components/texts.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
+#include "common/controllers/common_controller.h"
 #include "common/services/app_flags.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -112,11 +113,31 @@ PaymentSuccess::PaymentSuccess(PaymentController* payment, QSize size, QWidget* 
     setObjectName(QStringLiteral("PaymentSuccess"));
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(size);
+    mobile_ = appIsMobile();
+    windowWidth_ = ViewMetrics::windowWidth();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new RebuildRegion(
         payment, {QStringLiteral("pay-section")}, [this] { return buildContent(); }, this));
+}
+
+void PaymentSuccess::followWindow(QSize window) {
+    const bool mobile = CommonController::isMobileSize(window);
+    const QSize size = paymentSuccessSize(window, mobile, qrSetting(payment_));
+    if (size == size_ && mobile == mobile_ && window.width() == windowWidth_) return;
+    size_ = size;
+    mobile_ = mobile;
+    windowWidth_ = window.width();
+    setFixedSize(size);
+    // The report QR takes the new width as it was laid out for the first.
+    if (auto* card = findChild<QWidget*>(QStringLiteral("reportQr"))) {
+        const int side = qMin(kQrSide, size_.width() - 2 * kQrMargin);
+        card->setFixedSize(side + 2 * kQrMargin, side + 2 * kQrMargin);
+        if (auto* qr = card->findChild<QrCodePainter*>()) qr->setGeometry(kQrMargin, kQrMargin, side, side);
+    }
+    // Only the buttons are built again: the hidden strips may be being captured.
+    if (buttons_) buttons_->rebuild();
 }
 
 void PaymentSuccess::keyPressEvent(QKeyEvent* event) {
@@ -199,16 +220,16 @@ QWidget* PaymentSuccess::buildContent() {
         }
     }
     column->addSpacing(10);
-    column->addWidget(
-        new RebuildRegion(
-            payment, {QStringLiteral("print-wait")}, [this] { return buildButtons(); }, content),
-        0, Qt::AlignHCenter);
+    auto* buttons = new RebuildRegion(
+        payment, {QStringLiteral("print-wait")}, [this] { return buildButtons(); }, content);
+    buttons_ = buttons;
+    column->addWidget(buttons, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return content;
 }
 
 QWidget* PaymentSuccess::buildButtons() {
-    const int rowWidth = appIsMobile() ? size_.width() - 25 : int(0.3 * ViewMetrics::windowWidth());
+    const int rowWidth = mobile_ ? size_.width() - 25 : int(0.3 * windowWidth_);
     const int buttonWidth = (rowWidth - kButtonGap) / 2;
     auto* row = new QWidget();
     row->setObjectName(QStringLiteral("successButtons"));
@@ -295,6 +316,13 @@ void openPaymentSuccessDialog(QWidget* parent) {
     frame.tapOutsideCloses = false;
     frame.backCloses = false;
     frame.barrierColor = QColor(0x9E, 0x9E, 0x9E, 102); // grey at 40 %
+    // A window made narrow or wide while the dialog shows gets the dialog of
+    // that layout, its buttons whole.
+    frame.sizeFor = [guard = QPointer<PaymentSuccess>(dialog)](QSize window) {
+        if (!guard) return QSize(-1, -1);
+        guard->followWindow(window);
+        return guard->size();
+    };
     if (!feedback->alert(dialog, frame)) return;
     openDialog = dialog;
     dialog->setFocus();

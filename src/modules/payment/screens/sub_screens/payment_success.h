@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class PaymentController;
+class RebuildRegion;
 class QKeyEvent;
 
 // The dialog's size for a window: mobile 0.8 W wide and 0.65 H + 70 high;
@@ -29,6 +30,9 @@ class PaymentSuccess : public QWidget {
     Q_OBJECT
 public:
     PaymentSuccess(PaymentController* payment, QSize size, QWidget* parent = nullptr);
+    // The window changed size: the dialog takes the size it has at that
+    // width, its buttons the row of that layout.
+    void followWindow(QSize window);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,6 +44,9 @@ private:
 
     QPointer<PaymentController> payment_;
     QSize size_;
+    bool mobile_ = false;
+    int windowWidth_ = 0;
+    QPointer<RebuildRegion> buttons_;
     bool ending_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "common/components/common_image_container.h"
 #include "common/components/common_loading.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/tap_on_release.h"
 #include "common/components/texts.h"
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
@@ -190,7 +191,11 @@ void PaymentBankView::rebuild() {
     for (int i = 0; i < brands.size(); ++i) {
         const BankTypeModel brand = brands[i];
         const bool chosen = brand.chargeIdText() == payment->selectedPgChargeId;
-        auto* cell = new QWidget();
+        // The whole brand, its picture included, answers a tap.
+        auto* cell = new TapOnRelease<QWidget>([p, brand] {
+            if (p) p->chooseCardBrand(brand);
+        });
+        cell->setObjectName(QStringLiteral("brandCell"));
         auto* cellBox = new QVBoxLayout(cell);
         cellBox->setContentsMargins(4, 4, 4, 4);
         const QString url = brand.imgUrl.value_or(QString());

@@ -4,6 +4,7 @@
 #include "common/components/box_view.h"
 #include "common/components/common_input_field.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
@@ -18,9 +19,13 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QColor kAmber = QColor(0xFF, 0xB3, 0x00);
+constexpr int kNumberPadWidth = 450;
+// What a narrow window keeps free on either side of the pad.
+constexpr int kNumberPadSideGap = 10;
 }
 
 NumberPad::NumberPad(SalesController* sales, std::optional<QString> quantity, int lineIndex, bool showRemoveButton,
@@ -135,7 +140,16 @@ NumberPad* numberpad(std::optional<QString> quantity, int lineIndex, bool showRe
     if (!sales || !WidgetFeedback::current()) return nullptr;
     auto* pad = new NumberPad(sales, std::move(quantity), lineIndex, showRemoveButton);
     QPointer<NumberPad> guard(pad);
-    QWidget* page = alert(pad, {.tapOutsideCloses = false, .height = 550, .radius = 12, .width = 450});
+    // Its own size wherever it fits; a window narrower than that gets the pad
+    // at the window's width, keys and all, never cut at its edge.
+    const auto sizeFor = [](QSize window) {
+        return QSize(std::min(kNumberPadWidth, window.width() - 2 * kNumberPadSideGap), -1);
+    };
+    QWidget* page = alert(pad, {.tapOutsideCloses = false,
+                                .height = 550,
+                                .radius = 12,
+                                .width = sizeFor(ViewMetrics::windowSize()).width(),
+                                .sizeFor = sizeFor});
     if (!guard) return nullptr;
     pad->setPage(page);
     return pad;
