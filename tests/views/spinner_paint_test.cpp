@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -138,6 +140,36 @@ TEST_F(ViewsTest, ShadowImagesAreCachedBySizeCornersColourAndBlur) {
     EXPECT_LE(shadowCacheBytes(), kShadowCacheBytes);
     EXPECT_GT(shadowCacheCount(), 0);
     EXPECT_LT(shadowCacheCount(), 12);
+    clearShadowCache();
+}
+
+// A large box's shadow is put together from a small box's: it must look as
+// the whole box blurred at its size does, at every corner shape and blur.
+TEST_F(ViewsTest, ShadowOfALargeBoxLooksAsBlurredWhole) {
+    struct Case {
+        QSize shape;
+        CornerRadii radii;
+        qreal blur;
+    };
+    const Case cases[] = {
+        {{800, 600}, CornerRadii::all(10), 4},   {{800, 600}, CornerRadii::all(10), 10},
+        {{812, 43}, CornerRadii::all(8), 5},     {{37, 500}, {12, 0, 3, 20}, 10},
+        {{640, 480}, {0, 16, 0, 16}, 0},         {{300, 300}, CornerRadii::all(150), 10},
+        {{1366, 700}, CornerRadii::all(24), 30}, {{61, 59}, CornerRadii::all(4.5), 7},
+    };
+    const QColor colour = QColor::fromRgba(0x33102030);
+    for (const Case& c : cases) {
+        clearShadowCache();
+        const QImage put = boxShadowImage(c.shape, c.radii, colour, c.blur).convertToFormat(QImage::Format_ARGB32);
+        const QImage whole = boxShadowImageWhole(c.shape, c.radii, colour, c.blur).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(put.size(), whole.size()) << c.shape.width() << "x" << c.shape.height();
+        int worst = 0;
+        for (int y = 0; y < put.height(); ++y)
+            for (int x = 0; x < put.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(put.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+        // Within one step of rounding where the corners' edges are smoothed.
+        EXPECT_LE(worst, 1) << c.shape.width() << "x" << c.shape.height() << " blur " << c.blur;
+    }
     clearShadowCache();
 }
 

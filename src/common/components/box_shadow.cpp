@@ -4,7 +4,9 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 const ShadowList& raisedShadow() {
     static const ShadowList shadows{
@@ -35,31 +37,36 @@ QPainterPath roundedBoxPath(const QRectF& r, const CornerRadii& c) {
 
 namespace {
 // Three box blurs approximate a Gaussian; blur radius b spreads over about b/2
-// on each side, like the toolkit shadows the look was designed with.
+// on each side, like the toolkit shadows the look was designed with. Each
+// pass keeps a running sum, so a pixel costs the same whatever the radius.
 void boxBlurAlpha(QImage& img, int radius) {
     if (radius < 1) return;
     const int w = img.width(), h = img.height();
-    QVector<int> line(std::max(w, h));
+    // The alpha plane alone, blurred in place and written back once.
+    std::vector<int> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = qAlpha(row[x]);
+    }
+    std::vector<int> line(size_t(std::max(w, h)));
+    const int span = 2 * radius + 1;
+    // One pass over n values from first, step apart.
+    auto blurLine = [&](int* first, int n, ptrdiff_t step) {
+        for (int i = 0; i < n; ++i) line[size_t(i)] = first[i * step];
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += line[size_t(std::clamp(i, 0, n - 1))];
+        for (int i = 0; i < n; ++i) {
+            first[i * step] = sum / span;
+            sum += line[size_t(std::min(i + radius + 1, n - 1))] - line[size_t(std::max(i - radius, 0))];
+        }
+    };
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < w; ++x) line[x] = qAlpha(row[x]);
-            int sum = 0;
-            for (int x = -radius; x <= radius; ++x) sum += line[std::clamp(x, 0, w - 1)];
-            for (int x = 0; x < w; ++x) {
-                row[x] = qRgba(0, 0, 0, sum / (2 * radius + 1));
-                sum += line[std::min(x + radius + 1, w - 1)] - line[std::max(x - radius, 0)];
-            }
-        }
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y) line[y] = qAlpha(reinterpret_cast<QRgb*>(img.scanLine(y))[x]);
-            int sum = 0;
-            for (int y = -radius; y <= radius; ++y) sum += line[std::clamp(y, 0, h - 1)];
-            for (int y = 0; y < h; ++y) {
-                reinterpret_cast<QRgb*>(img.scanLine(y))[x] = qRgba(0, 0, 0, sum / (2 * radius + 1));
-                sum += line[std::min(y + radius + 1, h - 1)] - line[std::max(y - radius, 0)];
-            }
-        }
+        for (int y = 0; y < h; ++y) blurLine(alpha.data() + size_t(y) * w, w, 1);
+        for (int x = 0; x < w; ++x) blurLine(alpha.data() + x, h, w);
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) row[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
     }
 }
 } // namespace
@@ -91,7 +98,8 @@ ShadowCache& shadowCache() {
 
 int blurPass(qreal blur) { return std::max(0, int(std::lround(blur / 2 / 3))); }
 
-QImage renderShadow(QSize shape, const CornerRadii& radii, const QColor& color, int pass, int pad) {
+// The shadow of the shape drawn and blurred at that very size.
+QImage renderShadowWhole(QSize shape, const CornerRadii& radii, const QColor& color, int pass, int pad) {
     QImage mask(shape + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32);
     mask.fill(Qt::transparent);
     {
@@ -110,6 +118,50 @@ QImage renderShadow(QSize shape, const CornerRadii& radii, const QColor& color, 
         tp.fillRect(tinted.rect(), color);
     }
     return tinted;
+}
+
+// The radii as the outline of a box of that size draws them.
+CornerRadii clampedRadii(QSize shape, const CornerRadii& c) {
+    const qreal maxR = std::min(shape.width(), shape.height()) / 2.0;
+    return {std::clamp(c.topLeft, 0.0, maxR), std::clamp(c.topRight, 0.0, maxR),
+            std::clamp(c.bottomRight, 0.0, maxR), std::clamp(c.bottomLeft, 0.0, maxR)};
+}
+
+// Away from its corners a box's outline runs straight, so past the corners
+// and the blur's reach every column of its shadow is the same, and so is
+// every row: a large box's shadow is a small box's with its middle column
+// and row repeated. The small box keeps the corners and the blur's reach on
+// each side, and its middle column and row are in that straight band; what
+// is blurred is then about the same whatever the box's size.
+QImage renderShadow(QSize shape, const CornerRadii& radii, const QColor& color, int pass, int pad) {
+    const CornerRadii r = clampedRadii(shape, radii);
+    const int corner = int(std::ceil(std::max({r.topLeft, r.topRight, r.bottomRight, r.bottomLeft})));
+    const int core = 2 * corner + 6 * pass + 4;
+    const QSize small(std::min(shape.width(), core), std::min(shape.height(), core));
+    if (small == shape) return renderShadowWhole(shape, r, color, pass, pad);
+    const QImage part = renderShadowWhole(small, r, color, pass, pad);
+    QImage whole(shape + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+    const int extraX = shape.width() - small.width(), extraY = shape.height() - small.height();
+    const int midX = part.width() / 2, midY = part.height() / 2;
+    auto from = [](int at, int mid, int extra) { return at < mid ? at : at <= mid + extra ? mid : at - extra; };
+    const int rightCount = part.width() - midX - 1;
+    int lastSource = -1;
+    const QRgb* lastRow = nullptr;
+    for (int y = 0; y < whole.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(whole.scanLine(y));
+        const int sy = from(y, midY, extraY);
+        if (sy == lastSource) {
+            std::copy_n(lastRow, whole.width(), row);
+            continue;
+        }
+        const auto* src = reinterpret_cast<const QRgb*>(part.constScanLine(sy));
+        std::copy_n(src, midX, row);
+        std::fill_n(row + midX, extraX + 1, src[midX]);
+        std::copy_n(src + midX + 1, rightCount, row + midX + extraX + 1);
+        lastSource = sy;
+        lastRow = row;
+    }
+    return whole;
 }
 } // namespace
 
@@ -130,6 +182,12 @@ QImage boxShadowImage(QSize shape, const CornerRadii& radii, const QColor& color
     // An image larger than the whole cache is drawn but not kept.
     if (kib <= cache.images.maxCost()) cache.images.insert(key, new QImage(image), int(kib));
     return image;
+}
+
+QImage boxShadowImageWhole(QSize shape, const CornerRadii& radii, const QColor& color, qreal blur) {
+    const int pass = blurPass(blur);
+    if (shape.isEmpty()) return {};
+    return renderShadowWhole(shape, clampedRadii(shape, radii), color, pass, pass * 3 + 2);
 }
 
 qint64 shadowCacheBytes() {
