@@ -6,6 +6,7 @@
 #include "common/components/common_loading.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -169,6 +170,29 @@ TEST_F(ViewsTest, ShadowOfALargeBoxLooksAsBlurredWhole) {
                 worst = std::max(worst, std::abs(qAlpha(put.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
         // Within one step of rounding where the corners' edges are smoothed.
         EXPECT_LE(worst, 1) << c.shape.width() << "x" << c.shape.height() << " blur " << c.blur;
+
+        // Painted from its cached part, as a box paints its shadow, it looks
+        // as the whole shadow drawn there.
+        const int pad = int(std::lround(c.blur / 6)) * 3 + 2;
+        const QSize canvas = c.shape + QSize(2 * pad + 20, 2 * pad + 20);
+        QImage painted(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::white);
+        drawn.fill(Qt::white);
+        const QRectF box(pad + 10, pad + 10, c.shape.width(), c.shape.height());
+        {
+            QPainter p(&painted);
+            paintBoxShadows(p, box, c.radii, {{colour, QPointF(0, 0), c.blur, 0}});
+            QPainter q(&drawn);
+            q.drawImage(QPointF(10, 10), boxShadowImageWhole(c.shape, c.radii, colour, c.blur));
+        }
+        int worstPainted = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QRgb a = painted.pixel(x, y), b = drawn.pixel(x, y);
+                worstPainted = std::max({worstPainted, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                         std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worstPainted, 2) << c.shape.width() << "x" << c.shape.height() << " blur " << c.blur;
     }
     clearShadowCache();
 }
