@@ -6,10 +6,21 @@
 //   taken the receipt's last byte (target 300 ms);
 // - the sync of 100 offline orders: a tap on Sync in the menu's sync dialog
 //   until the last of them is marked synced in its box, after the backend's
-//   result messages came over the socket (target 3 s).
+//   result messages came over the socket (target 3 s);
+// - the same for 1,000 offline orders with the dialog open all along, its
+//   rows following the sync: within 3 s, and the window answering within
+//   100 ms throughout (the widest gap of the event loop, reported as
+//   ui_gap_max_ms);
+// - the first payment screen and the first success dialog of a process: a
+//   new till process signed in to its sales page, a take-out order saved,
+//   then the tap on make payment until the payment screen is drawn, and the
+//   tap on pay (cash) until the success dialog is drawn, each within 100 ms
+//   (the medians of three processes).
 // Each iteration times one step on the wall clock; the run reports the
 // minimum and the median.
+#include "bench_budget.h"
 #include "day/day_till.h"
+#include "ui_gap_probe.h"
 
 #include "common/controllers/common_controller.h"
 #include "common/crenn/sales_boxes.h"
@@ -20,9 +31,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -134,7 +148,10 @@ OrderInitRequestModel offlineBenchOrder(const QString& displayId) {
     return r;
 }
 
-void BM_SyncOfHundredOfflineOrders(benchmark::State& state) {
+// count offline orders synced from the menu's sync dialog, open until the
+// last is marked synced; budgetMs over the whole sync and maxGapMs over the
+// event loop's widest gap meanwhile (0: none).
+void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, double maxGapMs) {
     day::DayTill& till = *dayTill;
     auto* common = till.find<CommonController>();
     const QString user = till.find<AuthController>()->userId;
@@ -145,12 +162,12 @@ void BM_SyncOfHundredOfflineOrders(benchmark::State& state) {
     for (auto _ : state) {
         ++round;
         QList<OrderInitRequestModel> orders;
-        for (int n = 0; n < 100; ++n)
-            orders << offlineBenchOrder(QStringLiteral("2026121600000%1%2").arg(round, 2, 10, QLatin1Char('0')).arg(n, 3, 10, QLatin1Char('0')));
+        for (int n = 0; n < count; ++n)
+            orders << offlineBenchOrder(QStringLiteral("202612160000%1%2").arg(round, 2, 10, QLatin1Char('0')).arg(n, 4, 10, QLatin1Char('0')));
         runTask(runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)))
                     ->addAll(std::vector<OrderInitRequestModel>(orders.begin(), orders.end())));
         const bool opened = till.tapNamed("HomeActionButton", 10000) && till.tapNamed("menuSync", 10000) &&
-                            waitUntil([&] { return common->pendingSyncOrders.size() == 100 && !common->isSyncing; }, 20000);
+                            waitUntil([&] { return common->pendingSyncOrders.size() == count && !common->isSyncing; }, 20000);
         if (!opened) {
             state.SkipWithError("the sync dialog did not list the orders");
             return;
@@ -168,18 +185,37 @@ void BM_SyncOfHundredOfflineOrders(benchmark::State& state) {
         // A redraw may replace the button under the tap: the timing starts at
         // the tap that set the upload off.
         QElapsedTimer timer;
+        UiGapProbe gaps;
         bool started = false;
         for (int attempt = 0; attempt < 5 && !started; ++attempt) {
             timer.start();
+            gaps.start();
             till.tapNamed("syncButton");
             started = waitUntil([&] { return common->isSyncing; }, 1000);
         }
-        const bool done = waitUntil([&] { return synced() == 100; }, 30000);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        // The window is probed until the till holds every order synced; the
+        // box, whose reading is the bench's own work, is read after that.
+        const bool marked = waitUntil(
+            [&] {
+                for (const auto& entry : common->pendingSyncOrders)
+                    if (entry.record.statusCode.value_or(0) != 3) return false;
+                return true;
+            },
+            120000);
+        const double gap = gaps.stop();
+        const bool done = marked && waitUntil([&] { return synced() == count; }, 30000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
         if (!done) {
             state.SkipWithError("the orders were not all marked synced");
             return;
         }
+        state.counters["ui_gap_max_ms"] = std::max(state.counters["ui_gap_max_ms"].value, gap);
+        state.counters["sync_max_ms"] = std::max(state.counters["sync_max_ms"].value, ms);
+        if (budgetMs > 0 && ms > budgetMs)
+            overBudget(state, "sync", "a sync of " + std::to_string(count) + " took " + std::to_string(int(ms)) + " ms");
+        if (maxGapMs > 0 && gap > maxGapMs)
+            overBudget(state, "sync", "the window did not answer for " + std::to_string(int(gap)) + " ms");
         // The next round starts from empty boxes and a closed dialog. The till
         // drops a socket text equal to the one before it, and every round's
         // result message reads the same: a text of no kind goes between them.
@@ -188,6 +224,85 @@ void BM_SyncOfHundredOfflineOrders(benchmark::State& state) {
         till.tapNamed("syncClose");
         waitUntil([&] { return till.named("offlineSyncAlert") == nullptr && !common->isSyncing; }, 20000);
     }
+}
+
+void BM_SyncOfHundredOfflineOrders(benchmark::State& state) { syncOfflineOrders(state, 100, 0, 0); }
+void BM_SyncOfThousandOfflineOrdersDialogOpen(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100); }
+
+// The shown view of that name under root, or null: looked for among root's
+// children only, so that the wait costs little beside what it times.
+QWidget* shownUnder(QWidget* root, const char* name) {
+    if (!root) return nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+// The window drawn now, as the next frame would draw it.
+void drawNow(QWidget* root) {
+    QCoreApplication::sendPostedEvents();
+    if (root) root->repaint();
+}
+
+// The child of BM_FirstPaymentScreenOfAProcess: a till of its own in a new
+// process, to its sales page, then its first payment screen and its first
+// success dialog; prints the milliseconds of both.
+int firstSaleChild() {
+    day::DayTill till;
+    if (!reachTheSalesPage(till)) return 2;
+    QWidget* root = till.root.get();
+    if (!till.tapNamed("orderTabTakeOut") || !waitUntil([&] { return till.cartRows().isEmpty(); })) return 3;
+    till.scan(QStringLiteral("6282001"));
+    if (!till.waitForCartRows(1) || !till.tapNamed("saveOrderButton")) return 3;
+    QWidget* bar = nullptr;
+    if (!waitUntil([&] { return (bar = shownUnder(root, "panelMakePayment")) && bar->isEnabled(); }, 10000)) return 4;
+    QElapsedTimer timer;
+    timer.start();
+    day::DayTill::tap(bar);
+    if (!waitUntil([&] { return shownUnder(root, "PaymentHome") != nullptr; }, 10000)) return 5;
+    drawNow(root);
+    const double paymentScreenMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!till.tapText(QStringLiteral("200"))) return 6;
+    QWidget* pay = nullptr;
+    if (!waitUntil([&] { return (pay = shownUnder(root, "makePaymentButton")) && pay->isEnabled(); }, 10000)) return 6;
+    timer.start();
+    day::DayTill::tap(pay);
+    if (!waitUntil([&] { return shownUnder(root, "PaymentSuccess") != nullptr; }, 10000)) return 7;
+    drawNow(root);
+    const double successMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.3f %.3f\n", paymentScreenMs, successMs);
+    std::fflush(stdout);
+    till.stop();
+    return 0;
+}
+
+void BM_FirstPaymentScreenOfAProcess(benchmark::State& state) {
+    std::vector<double> screens, dialogs;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-sale")});
+        double screen = 0, dialog = 0;
+        if (!child.waitForFinished(180000) || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf", &screen, &dialog) != 2) {
+            state.SkipWithError(("the new process did not reach its first payment (exit " +
+                                 std::to_string(child.exitCode()) + ")").c_str());
+            return;
+        }
+        state.SetIterationTime(screen / 1000);
+        screens.push_back(screen);
+        dialogs.push_back(dialog);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["payment_screen_median_ms"] = median(screens);
+    state.counters["payment_screen_max_ms"] = *std::max_element(screens.begin(), screens.end());
+    state.counters["success_dialog_median_ms"] = median(dialogs);
+    state.counters["success_dialog_max_ms"] = *std::max_element(dialogs.begin(), dialogs.end());
+    if (median(screens) > 100) overBudget(state, "first sale", "the first payment screen took longer than 100 ms");
+    if (median(dialogs) > 100) overBudget(state, "first sale", "the first success dialog took longer than 100 ms");
 }
 
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -199,6 +314,9 @@ BENCHMARK(BM_PayToLastReceiptByte)->UseManualTime()->Unit(benchmark::kMillisecon
 
 BENCHMARK(BM_SyncOfHundredOfflineOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_FirstPaymentScreenOfAProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncOfThousandOfflineOrdersDialogOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ComputeStatistics("min", smallest);
 
 } // namespace
 
@@ -207,6 +325,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--first-sale") == 0) return firstSaleChild();
     benchmark::Initialize(&argc, argv);
     dayTill = std::make_unique<day::DayTill>();
     if (!reachTheSalesPage(*dayTill)) {
@@ -217,5 +336,5 @@ int main(int argc, char** argv) {
     dayTill->stop();
     dayTill.reset();
     benchmark::Shutdown();
-    return 0;
+    return budgetExitCode();
 }

@@ -1,4 +1,5 @@
-// The steps of a sale the cashier waits for, offscreen on the real widgets:
+// The steps of a sale the cashier waits for, offscreen on the real sales
+// page (the till's own, whole):
 // the tap on make payment of a saved order up to the payment screen and the
 // cart panel drawn (budget 150 ms, median); the tap on save, the order saved
 // at the test backend on loopback, up to the make-payment bar drawn (budget
@@ -26,9 +27,8 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/payment/screens/payment_home.h"
 #include "modules/sales/controllers/sales_controller.h"
-#include "modules/sales/screens/sales_right_view.h"
+#include "modules/sales/screens/sales.h"
 #include "modules/sales/screens/sub_screens/save_order_button.h"
-#include "common/components/rebuild_region.h"
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
@@ -187,13 +187,17 @@ Till& till() {
 
 SalesController* sales() { return till().sales; }
 
-// The desktop sales page's two sides as the payment screen shows them: the
-// body (the payment screen while the order is in payment, rebuilt on
-// "sales-types" as the page does) and the cart panel.
+// The desktop sales page as the till shows it (its selling side with the
+// order types, the catalogue or the payment screen, and the cart panel),
+// in a window of the till's size.
 struct SalePage {
     QWidget window;
-    RebuildRegion* body = nullptr;
-    bool showsPaymentScreen() const { return body && qobject_cast<PaymentHome*>(body->content()); }
+    Sales* page = nullptr;
+    bool showsPaymentScreen() const {
+        for (PaymentHome* home : window.findChildren<PaymentHome*>())
+            if (home->isVisibleTo(&window)) return true;
+        return false;
+    }
     // Everything queued done, then the window drawn.
     void draw() {
         settleEvents();
@@ -203,13 +207,8 @@ struct SalePage {
         window.resize(kWindow);
         auto* row = new QHBoxLayout(&window);
         row->setContentsMargins(0, 0, 0, 0);
-        body = new RebuildRegion(sales(), {QStringLiteral("sales-types")}, [] {
-            if (sales()->orderRequest.orderStatus == QLatin1String("PAYORDER")) return static_cast<QWidget*>(new PaymentHome());
-            return new QWidget();
-        });
-        body->setFixedWidth(int(kWindow.width() * 0.6));
-        row->addWidget(body);
-        row->addWidget(new SalesRightView(), 1);
+        page = new Sales();
+        row->addWidget(page);
         window.show();
         settleEvents();
     }

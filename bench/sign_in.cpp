@@ -14,7 +14,10 @@
 // processor time of all its threads beside the wall time, and the same to
 // the whole catalogue built, its flat list included;
 // its memory is taken then). Each case reports
-// its first load apart.
+// its first load apart. Online, the widest gap of the event loop from the
+// load's start to the first tap answered stays within 100 ms; and a new
+// process signed in online at 100,000 items holds at most 300 MB after it
+// and 400 MB at its peak (BM_SignInOnlineFreshProcess).
 #include "widget_frames.h"
 
 #include "common/controllers/common_controller.h"
@@ -34,6 +37,7 @@
 #include "platform/recording_navigation.h"
 #include "platform/registry.h"
 #include "test_backend.h"
+#include "ui_gap_probe.h"
 
 #include <QDir>
 #include <QListView>
@@ -48,6 +52,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
@@ -89,18 +94,24 @@ struct SignedInTill {
     QWidget window;
     SalesProductView* view = nullptr;
     std::optional<Clock::time_point> catalogueBytesInHand;
+    // Called when the catalogue reply's last byte is in hand.
+    std::function<void()> onBytesInHand;
 
     // home: the folder of an earlier till whose settings and store this one
     // starts offline from (a fresh process); empty for a till of its own
     // signed in at the backend double.
-    explicit SignedInTill(int items, const QString& home = QString()) {
+    // backendUrl: a backend double of another process to sign in at (its
+    // catalogue then counts in that process's memory, not this one's).
+    explicit SignedInTill(int items, const QString& home = QString(), const QString& backendUrl = QString()) {
         const QString folder = home.isEmpty() ? dir.path() : home;
         SettingsStore::useFile(folder + QStringLiteral("/settings.ini"));
-        if (home.isEmpty()) {
+        if (home.isEmpty() && backendUrl.isEmpty()) {
             backend.loadDemoData();
             backend.start();
             large_catalogue::serve(backend, items);
             InstallationSettings::instance().baseUrl = backend.baseUrl();
+        } else if (home.isEmpty()) {
+            InstallationSettings::instance().baseUrl = backendUrl;
         }
         Feedback::setInstance(&feedback);
         Navigation::setInstance(&navigation);
@@ -137,7 +148,9 @@ struct SignedInTill {
         // before the till reads it.
         for (auto* manager : QCoreApplication::instance()->findChildren<QNetworkAccessManager*>())
             QObject::connect(manager, &QNetworkAccessManager::finished, &window, [this](QNetworkReply* reply) {
-                if (reply->url().path().contains(QLatin1String("item-list-by-grp"))) catalogueBytesInHand = Clock::now();
+                if (!reply->url().path().contains(QLatin1String("item-list-by-grp"))) return;
+                catalogueBytesInHand = Clock::now();
+                if (onBytesInHand) onBytesInHand();
             });
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -256,14 +269,22 @@ void report(benchmark::State& state, const std::vector<double>& runs, double bud
 
 // Online: from the catalogue reply's bytes in hand to the first tap on the
 // drawn page answered.
+// Beside it, the widest gap of the event loop over that time (ui_gap_*):
+// the window answers within 100 ms all along. (The backend double answers
+// from this thread: its sending of the reply is not the till's; the fresh
+// online process below, whose backend is another process's, probes from
+// the load's start.)
 void BM_SignInOnline(benchmark::State& state) {
     SignedInTill till(int(state.range(0)));
-    std::vector<double> runs, taps, drawn;
+    std::vector<double> runs, taps, drawn, gaps;
+    UiGapProbe probe;
+    till.onBytesInHand = [&probe] { probe.start(); };
     for (auto _ : state) {
         till.emptyPage();
         till.sales->cartItems.clear();
         const Clock::time_point shown = till.load();
         const std::optional<Clock::time_point> tapped = till.firstTapAnswered();
+        gaps.push_back(probe.stop());
         if (!till.catalogueBytesInHand || !tapped) {
             state.SkipWithError(till.catalogueBytesInHand ? "the first tap added no line"
                                                           : "the catalogue reply was not seen");
@@ -284,6 +305,9 @@ void BM_SignInOnline(benchmark::State& state) {
         state.counters["drawn_median_ms"] = median(drawn);
         if (*std::max_element(taps.begin(), taps.end()) > 100)
             overBudget(state, "sign-in", "a first tap waited longer than 100 ms");
+        state.counters["ui_gap_median_ms"] = median(gaps);
+        state.counters["ui_gap_max_ms"] = *std::max_element(gaps.begin(), gaps.end());
+        if (median(gaps) > 100) overBudget(state, "sign-in", "the window did not answer for longer than 100 ms");
     }
     report(state, runs, state.range(0) <= 20000 ? 400 : 0);
 }
@@ -348,6 +372,83 @@ int freshOfflineChild(const QString& home, int items) {
     }
     return 0;
 }
+
+// The child of BM_SignInOnlineFreshProcess: a new till process signed in
+// online at the backend double of its parent, its catalogue page drawn and
+// the offline copy written; prints its resident memory then and its peak
+// since it started (MB).
+int freshOnlineChild(const QString& backendUrl, int items) {
+    {
+        SignedInTill till(items, QString(), backendUrl);
+        // The widest gap of the event loop from the load's start to the
+        // first tap answered.
+        UiGapProbe probe;
+        probe.start();
+        till.load();
+        if (!till.firstTapAnswered()) return 4;
+        const double gap = probe.stop();
+        finish(till.sales->offlineCatalogueWritten());
+        // What is left once the till has settled after the sign-in.
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!till.pageShown()) return 3;
+        std::printf("%.1f %.1f %.1f %.1f\n", double(residentBytes()) / 1e6, double(peakResidentBytes()) / 1e6,
+                    double(heapInUseBytes()) / 1e6, gap);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// An online sign-in in a new process, as the cashier's till meets it: the
+// widest gap of its event loop from the load's start to the first tap
+// answered within 100 ms; its resident memory after the sign-in at most
+// 300 MB and its peak at most 400 MB at 100,000 items. The backend double
+// runs in this process.
+void BM_SignInOnlineFreshProcess(benchmark::State& state) {
+    TestBackend backend;
+    backend.loadDemoData();
+    backend.start();
+    large_catalogue::serve(backend, int(state.range(0)));
+    std::vector<double> resident, peak, heap, gaps;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--fresh-online"), backend.baseUrl(), QString::number(state.range(0))});
+        // The backend answers from this thread: the loop turns while the child runs.
+        const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
+        while (child.state() != QProcess::NotRunning && Clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            child.waitForFinished(5);
+        }
+        double mb = 0, peakMb = 0, heapMb = 0, gap = 0;
+        if (child.state() != QProcess::NotRunning || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf", &mb, &peakMb, &heapMb, &gap) != 4) {
+            child.kill();
+            child.waitForFinished();
+            state.SkipWithError("the new process did not sign in");
+            break;
+        }
+        resident.push_back(mb);
+        peak.push_back(peakMb);
+        heap.push_back(heapMb);
+        gaps.push_back(gap);
+    }
+    if (resident.empty()) return;
+    state.counters["ui_gap_median_ms"] = median(gaps);
+    state.counters["ui_gap_max_ms"] = *std::max_element(gaps.begin(), gaps.end());
+    if (median(gaps) > 100) overBudget(state, "online sign-in", "the window did not answer for longer than 100 ms");
+    state.counters["resident_MB"] = median(resident);
+    state.counters["resident_max_MB"] = *std::max_element(resident.begin(), resident.end());
+    state.counters["peak_MB"] = median(peak);
+    state.counters["peak_max_MB"] = *std::max_element(peak.begin(), peak.end());
+    state.counters["heap_MB"] = median(heap);
+    state.counters["items"] = double(state.range(0));
+    if (state.range(0) >= 100000 && median(resident) > 300)
+        overBudget(state, "online sign-in", "resident memory after the sign-in over 300 MB");
+    if (state.range(0) >= 100000 && median(peak) > 400)
+        overBudget(state, "online sign-in", "peak memory over 400 MB");
+}
+BENCHMARK(BM_SignInOnlineFreshProcess)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Offline in a fresh process: an online sign-in leaves the catalogue in the
 // box, then each iteration is a new process that starts from it.
@@ -418,6 +519,16 @@ BENCHMARK(BM_SignInOfflineFreshProcess)
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--fresh-online") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        Translator::instance().setTables(Languages::keys());
+        Translator::instance().setLocale(QStringLiteral("en_EN"));
+        ViewMetrics::setWindowSizeOverride(kWindow);
+        const int code = freshOnlineChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        Registry::instance().reset();
+        return code;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--fresh-offline") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);

@@ -8,6 +8,9 @@
 #include "modules/sales/models/product_list.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,8 +161,26 @@ TEST_F(CatalogueReplyTest, AHundredThousandItemCatalogueLoadsOnline) {
         ASSERT_LT(body.size(), DioServices::maxCatalogueReplyBytes());
         serve(kGroupedPath, body);
     }
+    // The window goes on answering while so large a reply is read: the
+    // event loop turns between the reply's last byte and the catalogue
+    // loaded (it was read on the interface thread, the window frozen).
+    bool arrived = false, loaded = false;
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { turns += arrived && !loaded ? 1 : 0; });
+    turn.start();
+    for (auto* manager : QCoreApplication::instance()->findChildren<QNetworkAccessManager*>())
+        QObject::connect(manager, &QNetworkAccessManager::finished, &turn, [&](QNetworkReply* reply) {
+            if (reply->url().path().contains(QLatin1String("item-list-by-grp"))) arrived = true;
+        });
     std::optional<bool> ok;
-    runTask(sales->fetchProducts(request(), [&](bool success, QString) { ok = success; }));
+    runTask(sales->fetchProducts(request(), [&](bool success, QString) {
+        ok = success;
+        loaded = true;
+    }));
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(turns, 0);
     EXPECT_EQ(ok, true);
     EXPECT_EQ(sales->productListResponse.status, 200);
     ASSERT_TRUE(sales->productListResponse.data);

@@ -5,6 +5,7 @@
 
 #include "common/components/app_icons.h"
 #include "common/controllers/common_controller.h"
+#include "common/crenn/sync_rows.h"
 #include "common/services/notification_socket.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
@@ -132,6 +133,15 @@ QStringList textsIn(const day::DayTill& till, const QString& name) {
     return out;
 }
 
+// The ids of the pending rows shown in the sync dialog's open sections.
+QStringList pendingIdsShown(const day::DayTill& till) {
+    QStringList out;
+    for (QWidget* w : till.shownViews())
+        if (auto* rows = qobject_cast<sync_rows::PendingRowsView*>(w))
+            for (int i = 0; i < rows->rowCount(); ++i) out << rows->rowTexts(i).value(0);
+    return out;
+}
+
 void offlineDayAfterKill(day::ChildRun& run) {
     const bool english = run.arg(QStringLiteral("language")) == QLatin1String("en");
     const QStringList ids = run.arg(QStringLiteral("orders")).split(QLatin1Char(','));
@@ -193,9 +203,9 @@ void offlineDayAfterKill(day::ChildRun& run) {
     ASSERT_TRUE(till.tapNamed("menuSync")) << joinedTexts(till).toStdString();
     ASSERT_TRUE(waitUntil([&] { return till.named("offlineSyncAlert") != nullptr; }));
     // The pending tab lists both orders and, in its payments section, both payments.
-    ASSERT_TRUE(waitUntil([&] { return textsIn(till, QStringLiteral("pendingRow")).contains(ids[0]); }))
+    ASSERT_TRUE(waitUntil([&] { return pendingIdsShown(till).contains(ids[0]); }))
         << joinedTexts(till).toStdString();
-    EXPECT_TRUE(textsIn(till, QStringLiteral("pendingRow")).contains(ids[1]));
+    EXPECT_TRUE(pendingIdsShown(till).contains(ids[1]));
     shots.take();
     // The results come over the notification socket, which was refused while
     // the network was down and reconnects after its back-off (up to 30 s):
@@ -222,7 +232,7 @@ void offlineDayAfterKill(day::ChildRun& run) {
     shots.take();
     // The pending tab is empty.
     ASSERT_TRUE(till.tapNamed("pendingTab"));
-    ASSERT_TRUE(waitUntil([&] { return till.named("pendingRow") == nullptr; })) << joinedTexts(till).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return pendingIdsShown(till).isEmpty(); })) << joinedTexts(till).toStdString();
     shots.take();
     StepValues synced = recordsWaiting(common);
     synced.insert(QStringLiteral("kinds"), kinds.join(QLatin1Char(',')));

@@ -452,15 +452,11 @@ TEST_F(SyncAlertTest, ThePendingTabListsEachKindNewestFirstWithoutSyncedRecords)
 
     auto rowsOf = [&](sync_rows::ExpandableSection* s) {
         QStringList out;
-        for (QWidget* row : s->body()->findChildren<QWidget*>(QStringLiteral("pendingRow"))) {
-            auto* status = row->findChild<TextView*>(QStringLiteral("pendingStatus"));
-            out << QStringLiteral("%1|%2|%3|%4|%5")
-                       .arg(row->findChild<TextView*>(QStringLiteral("pendingId"))->text(),
-                            row->findChild<TextView*>(QStringLiteral("pendingCount"))->text(), status->text(),
-                            status->color() == QColor(0xFFD84040) ? QStringLiteral("red")
-                                                                  : QStringLiteral("plain"),
-                            status->toolTip());
-        }
+        auto* rows = qobject_cast<sync_rows::PendingRowsView*>(s->body());
+        for (int i = 0; rows && i < rows->rowCount(); ++i)
+            out << QStringLiteral("%1|%2|%3")
+                       .arg(rows->rowTexts(i).join(QLatin1Char('|')),
+                            rows->isErrorAt(i) ? QStringLiteral("red") : QStringLiteral("plain"), rows->tooltipAt(i));
         return out;
     };
     EXPECT_EQ(rowsOf(sections[0]), (QStringList{"ORD-4|1|Sync processing..|plain|Sync processing..",
@@ -469,10 +465,22 @@ TEST_F(SyncAlertTest, ThePendingTabListsEachKindNewestFirstWithoutSyncedRecords)
     EXPECT_EQ(rowsOf(sections[1]), QStringList{"PAY-1|1|Error: |red|"});
     EXPECT_EQ(rowsOf(sections[2]), (QStringList{"RET-2|0|Not synced|plain|Not synced", "RET-1|0||plain|"}));
     // Neighbouring rows differ in shade.
-    const QList<BoxView*> rows = sections[0]->body()->findChildren<BoxView*>(QStringLiteral("pendingRow"));
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_NE(rows[0]->fill(), rows[1]->fill());
-    EXPECT_EQ(rows[0]->fill(), rows[2]->fill());
+    auto* orders = qobject_cast<sync_rows::PendingRowsView*>(sections[0]->body());
+    ASSERT_TRUE(orders);
+    ASSERT_EQ(orders->rowCount(), 3);
+    EXPECT_NE(orders->shadeAt(0), orders->shadeAt(1));
+    EXPECT_EQ(orders->shadeAt(0), orders->shadeAt(2));
+    // The rows stand one under the other, the status in red drawn in red.
+    EXPECT_EQ(orders->rowRect(1).top(), orders->rowRect(0).bottom() + 1);
+    const QImage drawn = orders->grab().toImage();
+    const QRect errorRow = orders->rowRect(1);
+    bool red = false;
+    for (int y = errorRow.top(); y <= errorRow.bottom() && !red; ++y)
+        for (int x = 0; x < drawn.width() && !red; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            red = c.red() > 150 && c.green() < 110 && c.blue() < 110;
+        }
+    EXPECT_TRUE(red);
 
     // A section opens and closes on its title; the choice survives a redraw.
     EXPECT_FALSE(sections[1]->body()->isVisibleTo(view));
@@ -489,6 +497,50 @@ TEST_F(SyncAlertTest, ThePendingTabListsEachKindNewestFirstWithoutSyncedRecords)
     // The tab labels at 14 on the desktop.
     for (const char* name : {"pendingTab", "historyTab"})
         EXPECT_EQ(shown<QPushButton>(view, QString::fromLatin1(name))->property("fontSize").toInt(), 14);
+}
+
+// A sync announces its progress hundreds of times with the dialog open: each
+// announcement brings the rows up to date in place. The sections and their
+// views stay, only new or changed rows are measured again, a synced record's
+// row goes and the rows after it move up.
+TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
+    QList<QByteArray> ids;
+    for (int i = 1; i <= 2000; ++i) ids << QByteArray("ORD-") + QByteArray::number(i);
+    for (int i = 0; i < ids.size(); ++i)
+        common->pendingSyncOrders.append(pending<OrderInitRequestModel>(i + 1, ids[i].constData(), 0, 0, "Not synced"));
+    OfflineSyncAlert* view = open();
+    ASSERT_TRUE(view);
+    auto* rows = qobject_cast<sync_rows::PendingRowsView*>(
+        allShown<sync_rows::ExpandableSection>(view, QStringLiteral("pendingSection")).value(0)->body());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rowCount(), 2000);
+    EXPECT_EQ(rows->rowTexts(0), (QStringList{"ORD-2000", "0", "Not synced"}));
+    const QPointer<sync_rows::PendingRowsView> kept(rows);
+    const qint64 measured = rows->rowsMeasured();
+    const int height = rows->height();
+
+    // Ten records synced, one sent again and failed: one announcement.
+    for (int i = 0; i < 10; ++i) common->pendingSyncOrders[i].record.statusCode = 3;
+    common->pendingSyncOrders[1500].record.statusCode = 2;
+    common->pendingSyncOrders[1500].record.syncCount = 1;
+    common->pendingSyncOrders[1500].record.status = QStringLiteral("Item 7 unknown");
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(rows->rowCount(), 1990);
+    EXPECT_LE(rows->rowsMeasured() - measured, 1);
+    EXPECT_EQ(rows->rowTexts(0), (QStringList{"ORD-2000", "0", "Not synced"}));
+    EXPECT_EQ(rows->rowTexts(1989), (QStringList{"ORD-11", "0", "Not synced"}));
+    EXPECT_EQ(rows->rowTexts(499), (QStringList{"ORD-1501", "1", "Error: Item 7 unknown"}));
+    EXPECT_TRUE(rows->isErrorAt(499));
+    EXPECT_LT(rows->height(), height);
+
+    // Everything synced: no rows left.
+    for (auto& entry : common->pendingSyncOrders) entry.record.statusCode = 3;
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(rows->rowCount(), 0);
 }
 
 // The top row in its order on each tab and while syncing; the tab labels are

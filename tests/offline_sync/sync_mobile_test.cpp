@@ -372,12 +372,11 @@ TEST_F(SyncMobileTest, PendingRowsStandInListOrderWithTheSyncErrorText) {
     tap(sections[1]->titleBox());
     auto rowsOf = [](sync_rows::ExpandableSection* s) {
         QStringList out;
-        for (QWidget* row : s->body()->findChildren<QWidget*>(QStringLiteral("pendingRow"))) {
-            auto* status = row->findChild<TextView*>(QStringLiteral("pendingStatus"));
+        auto* rows = qobject_cast<sync_rows::PendingRowsView*>(s->body());
+        for (int i = 0; rows && i < rows->rowCount(); ++i)
             out << QStringLiteral("%1|%2|%3")
-                       .arg(row->findChild<TextView*>(QStringLiteral("pendingId"))->text(), status->text(),
-                            status->color() == QColor(0xFFD84040) ? QStringLiteral("red") : QStringLiteral("plain"));
-        }
+                       .arg(rows->rowTexts(i).value(0), rows->rowTexts(i).value(2),
+                            rows->isErrorAt(i) ? QStringLiteral("red") : QStringLiteral("plain"));
         return out;
     };
     EXPECT_EQ(rowsOf(sections[0]), (QStringList{"ORD-1|Not synced|plain", "ORD-3|Sync Error: Item 7 unknown|red",

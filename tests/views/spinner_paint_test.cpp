@@ -6,7 +6,10 @@
 #include "common/components/common_loading.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -138,6 +141,59 @@ TEST_F(ViewsTest, ShadowImagesAreCachedBySizeCornersColourAndBlur) {
     EXPECT_LE(shadowCacheBytes(), kShadowCacheBytes);
     EXPECT_GT(shadowCacheCount(), 0);
     EXPECT_LT(shadowCacheCount(), 12);
+    clearShadowCache();
+}
+
+// A large box's shadow is put together from a small box's: it must look as
+// the whole box blurred at its size does, at every corner shape and blur.
+TEST_F(ViewsTest, ShadowOfALargeBoxLooksAsBlurredWhole) {
+    struct Case {
+        QSize shape;
+        CornerRadii radii;
+        qreal blur;
+    };
+    const Case cases[] = {
+        {{800, 600}, CornerRadii::all(10), 4},   {{800, 600}, CornerRadii::all(10), 10},
+        {{812, 43}, CornerRadii::all(8), 5},     {{37, 500}, {12, 0, 3, 20}, 10},
+        {{640, 480}, {0, 16, 0, 16}, 0},         {{300, 300}, CornerRadii::all(150), 10},
+        {{1366, 700}, CornerRadii::all(24), 30}, {{61, 59}, CornerRadii::all(4.5), 7},
+    };
+    const QColor colour = QColor::fromRgba(0x33102030);
+    for (const Case& c : cases) {
+        clearShadowCache();
+        const QImage put = boxShadowImage(c.shape, c.radii, colour, c.blur).convertToFormat(QImage::Format_ARGB32);
+        const QImage whole = boxShadowImageWhole(c.shape, c.radii, colour, c.blur).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(put.size(), whole.size()) << c.shape.width() << "x" << c.shape.height();
+        int worst = 0;
+        for (int y = 0; y < put.height(); ++y)
+            for (int x = 0; x < put.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(put.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+        // Within one step of rounding where the corners' edges are smoothed.
+        EXPECT_LE(worst, 1) << c.shape.width() << "x" << c.shape.height() << " blur " << c.blur;
+
+        // Painted from its cached part, as a box paints its shadow, it looks
+        // as the whole shadow drawn there.
+        const int pad = int(std::lround(c.blur / 6)) * 3 + 2;
+        const QSize canvas = c.shape + QSize(2 * pad + 20, 2 * pad + 20);
+        QImage painted(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::white);
+        drawn.fill(Qt::white);
+        const QRectF box(pad + 10, pad + 10, c.shape.width(), c.shape.height());
+        {
+            QPainter p(&painted);
+            paintBoxShadows(p, box, c.radii, {{colour, QPointF(0, 0), c.blur, 0}});
+            QPainter q(&drawn);
+            q.drawImage(QPointF(10, 10), boxShadowImageWhole(c.shape, c.radii, colour, c.blur));
+        }
+        int worstPainted = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QRgb a = painted.pixel(x, y), b = drawn.pixel(x, y);
+                worstPainted = std::max({worstPainted, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                         std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worstPainted, 2) << c.shape.width() << "x" << c.shape.height() << " blur " << c.blur;
+    }
     clearShadowCache();
 }
 

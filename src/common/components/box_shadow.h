@@ -46,6 +46,9 @@ void paintBoxShadows(QPainter& painter, const QRectF& box, const CornerRadii& ra
 // kShadowCacheBytes (the least recently used go first), so a box that
 // repaints draws its shadows without blurring again.
 QImage boxShadowImage(QSize shape, const CornerRadii& radii, const QColor& color, qreal blur, int* pad = nullptr);
+// The same image blurred whole at the shape's size, without the cache: what
+// boxShadowImage's images, put together from a small box's, stand for.
+QImage boxShadowImageWhole(QSize shape, const CornerRadii& radii, const QColor& color, qreal blur);
 inline constexpr qint64 kShadowCacheBytes = 24 * 1024 * 1024;
 // What the cache holds now (tests and benchmarks).
 qint64 shadowCacheBytes();

@@ -173,14 +173,13 @@ QWidget* OfflineSyncAlert::pendingTab() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(sync_rows::pendingHeader(page));
-    column->addWidget(new RebuildRegion(
-                          common_, {QStringLiteral("sync-data")}, [this] { return pendingSections(); }, page),
-                      1);
+    // Built once: its rows follow "sync-data" in place.
+    column->addWidget(pendingSections(), 1);
     return page;
 }
 
 QWidget* OfflineSyncAlert::pendingSections() {
-    QWidget* content = common_ ? sync_rows::pendingSections(*common_, true, QStringLiteral("error_label"), openSections_, this)
+    QWidget* content = common_ ? sync_rows::pendingSections(common_, true, QStringLiteral("error_label"), openSections_, this)
                                : new QWidget();
     auto* scroll = syncAlertScroll(content);
     scroll->setObjectName(QStringLiteral("pendingScroll"));

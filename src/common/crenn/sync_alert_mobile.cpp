@@ -205,14 +205,13 @@ QWidget* OfflineSyncAlertMobile::pendingTab() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(sync_rows::pendingHeader(page));
-    column->addWidget(new RebuildRegion(
-                          common_, {QStringLiteral("sync-data")}, [this] { return pendingSections(); }, page),
-                      1);
+    // Built once: its rows follow "sync-data" in place.
+    column->addWidget(pendingSections(), 1);
     return page;
 }
 
 QWidget* OfflineSyncAlertMobile::pendingSections() {
-    QWidget* content = common_ ? sync_rows::pendingSections(*common_, false, QStringLiteral("sync_error_label"), openSections_, this)
+    QWidget* content = common_ ? sync_rows::pendingSections(common_, false, QStringLiteral("sync_error_label"), openSections_, this)
                                : new QWidget();
     auto* scroll = mobileSyncScroll(content);
     scroll->setObjectName(QStringLiteral("pendingScroll"));

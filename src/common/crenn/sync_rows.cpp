@@ -14,6 +14,13 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QDate>
+#include <QHelpEvent>
+#include <QMultiHash>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
@@ -21,6 +28,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 static void initSyncScreenResources() {
     Q_INIT_RESOURCE(sync_screens);
@@ -256,40 +264,277 @@ QWidget* cellRow(const QList<QPair<QWidget*, int>>& cells, QWidget* parent) {
     return row;
 }
 
-QWidget* pendingRow(const PendingLine& line, int index, const QString& errorKey, QWidget* parent) {
-    auto* box = new BoxView(parent);
-    box->setObjectName(QStringLiteral("pendingRow"));
-    box->setShadows({});
-    box->setFill(index % 2 == 0 ? kPendingShadeA : kPendingShadeB);
-    box->setPadding(Spacing::hv(0, 2));
-    const StatusCell cell = statusCell(line, errorKey);
-    auto* id = text(line.displayOrderId, 13, 500);
-    id->setObjectName(QStringLiteral("pendingId"));
-    auto* count = text(QString::number(line.syncCount), 13, 500);
-    count->setObjectName(QStringLiteral("pendingCount"));
-    auto* status = text(cell.text, 13, 500, cell.isError ? kSyncRed : QColor());
-    status->setObjectName(QStringLiteral("pendingStatus"));
-    status->setToolTip(cell.tooltip);
-    box->bodyLayout()->addWidget(cellRow({{id, 5}, {count, 3}, {status, 10}}, box->body()));
-    return box;
+namespace {
+
+// The room around a pending row's texts: the row's own band and its cells'
+// margins, as the header's cells stand.
+constexpr int kRowBand = 2;
+constexpr int kCellMarginX = 8;
+constexpr int kCellMarginY = 4;
+constexpr int kCellSpacing = 6;
+constexpr int kCellStretch[3] = {5, 3, 10};
+constexpr int kRowMaxLines = 2;
+
+// A cell's text as drawn: wrapped at words (or anywhere) to the width, on at
+// most kRowMaxLines lines, the last one cut with an ellipsis.
+QStringList pendingCellLines(const QString& text, const QFont& font, qreal width, Qt::LayoutDirection direction) {
+    width = std::max<qreal>(width, 1);
+    const QFontMetricsF fm(font);
+    // A text that fits on one line (nearly every one) needs no laying out.
+    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= width) return {text};
+    QStringList out;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction);
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (int pi = 0; pi < paragraphs.size(); ++pi) {
+        const QString& para = paragraphs[pi];
+        QTextLayout layout(para, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<QPair<int, int>> ranges;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width);
+            ranges.append({line.textStart(), line.textLength()});
+        }
+        layout.endLayout();
+        if (ranges.isEmpty()) ranges.append({0, 0});
+        for (int i = 0; i < ranges.size(); ++i) {
+            const bool more = i + 1 < ranges.size() || pi + 1 < paragraphs.size();
+            if (out.size() == kRowMaxLines - 1 && more) {
+                QString rest = para.mid(ranges[i].first);
+                for (int pj = pi + 1; pj < paragraphs.size(); ++pj) rest += QLatin1Char(' ') + paragraphs[pj];
+                out << fm.elidedText(rest, Qt::ElideRight, width);
+                return out;
+            }
+            out << para.mid(ranges[i].first, ranges[i].second);
+            if (out.size() >= kRowMaxLines) return out;
+        }
+    }
+    return out;
 }
 
-QWidget* pendingSections(const CommonController& common, bool reversed, const QString& errorKey,
-                         std::array<bool, 3>& open, QObject* context) {
+} // namespace
+
+PendingRowsView::PendingRowsView(const QString& errorKey, QWidget* parent) : QWidget(parent), errorKey_(errorKey) {
+    setObjectName(QStringLiteral("pendingRows"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    restyle();
+    connect(&AppTheme::instance(), &AppTheme::changed, this, &PendingRowsView::restyle);
+}
+
+void PendingRowsView::restyle() {
+    const ThemeTextStyle style{13, 500, AppTheme::instance().current().bodyMedium.color};
+    font_ = fontForStyle(style);
+    plain_ = style.color;
+    // The line height of the texts with the fallback fonts the Arabic ones
+    // take, which reach lower than the Latin ones.
+    qreal line = QFontMetricsF(font_).lineSpacing();
+    for (const QString& sample : {QStringLiteral("Ag"), QString::fromUtf8("\u0645\u062B\u0627\u0644")}) {
+        QTextLayout layout(sample, font_);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        layout.endLayout();
+        if (first.isValid()) line = std::max(line, first.height());
+    }
+    lineHeight_ = int(std::ceil(line));
+    measuredWidth_ = -1;
+    otherWidth_ = -1;
+    if (place(width())) updateGeometry();
+    update();
+}
+
+void PendingRowsView::setLines(const QList<PendingLine>& lines) {
+    // The shown rows by id, to find a row that moved (records before it were
+    // synced): its measure stays.
+    QMultiHash<QString, int> shownAt;
+    shownAt.reserve(qsizetype(rows_.size()));
+    for (int i = 0; i < int(rows_.size()); ++i) shownAt.insert(rows_[size_t(i)].line.displayOrderId, i);
+    std::vector<Row> next;
+    next.reserve(size_t(lines.size()));
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const PendingLine& line = lines[n];
+        const Row* same = nullptr;
+        if (n < qsizetype(rows_.size()) && rows_[size_t(n)].line == line) same = &rows_[size_t(n)];
+        for (auto it = shownAt.constFind(line.displayOrderId); !same && it != shownAt.constEnd() && it.key() == line.displayOrderId; ++it)
+            if (rows_[size_t(*it)].line == line) same = &rows_[size_t(*it)];
+        if (same) {
+            next.push_back(*same);
+            continue;
+        }
+        Row row;
+        row.line = line;
+        row.status = statusCell(line, errorKey_);
+        row.count = QString::number(line.syncCount);
+        next.push_back(std::move(row));
+    }
+    rows_ = std::move(next);
+    otherWidth_ = -1;
+    if (place(width())) updateGeometry();
+    // Only what is on screen is drawn again.
+    update();
+}
+
+PendingRowsView::Columns PendingRowsView::columns(int width, int top, int height) const {
+    Columns c;
+    const int inner = std::max(0, width - 2 * kCellMarginX - 2 * kCellSpacing);
+    const int total = kCellStretch[0] + kCellStretch[1] + kCellStretch[2];
+    int x = kCellMarginX;
+    const int y = top + kRowBand + kCellMarginY;
+    const int h = std::max(0, height - 2 * (kRowBand + kCellMarginY));
+    for (int i = 0; i < 3; ++i) {
+        const int w = i == 2 ? std::max(0, width - kCellMarginX - x) : inner * kCellStretch[i] / total;
+        QRect cell(x, y, w, h);
+        // Right to left the first cell stands at the right.
+        if (layoutDirection() == Qt::RightToLeft) cell.moveLeft(width - cell.left() - cell.width());
+        c.cells[i] = cell;
+        x += w + kCellSpacing;
+    }
+    return c;
+}
+
+int PendingRowsView::measure(const Row& row, int width) const {
+    const Columns c = columns(width, 0, 0);
+    const QString* texts[3] = {&row.line.displayOrderId, &row.count, &row.status.text};
+    int lines = 1;
+    for (int i = 0; i < 3; ++i)
+        lines = std::max(lines, int(pendingCellLines(*texts[i], font_, c.cells[i].width(), layoutDirection()).size()));
+    return lines * lineHeight_ + 2 * (kRowBand + kCellMarginY);
+}
+
+bool PendingRowsView::place(int width) {
+    const int before = total_;
+    if (width != measuredWidth_) {
+        for (Row& row : rows_) row.height = 0;
+        measuredWidth_ = width;
+    }
+    tops_.resize(rows_.size());
+    int y = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
+        if (row.height == 0) {
+            row.height = measure(row, width);
+            ++measured_;
+        }
+        tops_[i] = y;
+        y += row.height;
+    }
+    total_ = y;
+    return total_ != before;
+}
+
+int PendingRowsView::heightForWidth(int width) const {
+    if (width == measuredWidth_) return total_;
+    if (width == otherWidth_) return otherHeight_;
+    int y = 0;
+    for (const Row& row : rows_) y += measure(row, width);
+    otherWidth_ = width;
+    otherHeight_ = y;
+    return y;
+}
+
+QSize PendingRowsView::sizeHint() const { return {200, heightForWidth(std::max(width(), 200))}; }
+QSize PendingRowsView::minimumSizeHint() const { return {0, 0}; }
+
+void PendingRowsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (place(width())) updateGeometry();
+}
+
+void PendingRowsView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange) {
+        measuredWidth_ = -1;
+        otherWidth_ = -1;
+        if (place(width())) updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+int PendingRowsView::rowAt(int y) const {
+    if (rows_.empty() || tops_.size() != rows_.size() || y < 0 || y >= total_) return -1;
+    const auto it = std::upper_bound(tops_.begin(), tops_.end(), y);
+    return int(it - tops_.begin()) - 1;
+}
+
+QRect PendingRowsView::rowRect(int i) const {
+    if (i < 0 || i >= rowCount() || size_t(i) >= tops_.size()) return {};
+    return {0, tops_[size_t(i)], width(), rows_[size_t(i)].height};
+}
+
+QStringList PendingRowsView::rowTexts(int i) const {
+    if (i < 0 || i >= rowCount()) return {};
+    const Row& row = rows_[size_t(i)];
+    return {row.line.displayOrderId, row.count, row.status.text};
+}
+bool PendingRowsView::isErrorAt(int i) const { return i >= 0 && i < rowCount() && rows_[size_t(i)].status.isError; }
+QString PendingRowsView::tooltipAt(int i) const {
+    return i >= 0 && i < rowCount() ? rows_[size_t(i)].status.tooltip : QString();
+}
+QColor PendingRowsView::shadeAt(int i) const { return i % 2 == 0 ? kPendingShadeA : kPendingShadeB; }
+
+void PendingRowsView::paintEvent(QPaintEvent* event) {
+    if (rows_.empty() || tops_.size() != rows_.size()) return;
+    QPainter p(this);
+    p.setFont(font_);
+    const QRect area = event->rect();
+    const int first = std::max(0, rowAt(area.top()));
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignVCenter);
+    QTextOption option((align & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
+    option.setTextDirection(layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    for (int i = first; i < rowCount() && tops_[size_t(i)] <= area.bottom(); ++i) {
+        const Row& row = rows_[size_t(i)];
+        const QRect band(0, tops_[size_t(i)], width(), row.height);
+        const QColor shade = shadeAt(i);
+        if (shade.alpha() > 0) p.fillRect(band, shade);
+        const Columns c = columns(width(), band.top(), band.height());
+        const QString* texts[3] = {&row.line.displayOrderId, &row.count, &row.status.text};
+        for (int n = 0; n < 3; ++n) {
+            p.setPen(n == 2 && row.status.isError ? kSyncRed : plain_);
+            const QRect cell = c.cells[n];
+            const QStringList lines = pendingCellLines(*texts[n], font_, cell.width(), layoutDirection());
+            qreal y = cell.top() + (cell.height() - qreal(lineHeight_) * lines.size()) / 2;
+            for (const QString& line : lines) {
+                p.drawText(QRectF(cell.left(), y, cell.width(), lineHeight_), line.trimmed(), option);
+                y += lineHeight_;
+            }
+        }
+    }
+}
+
+bool PendingRowsView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int i = rowAt(help->pos().y());
+        const QRect status = i >= 0 ? columns(width(), tops_[size_t(i)], rows_[size_t(i)].height).cells[2] : QRect();
+        if (i >= 0 && status.contains(help->pos()) && !tooltipAt(i).isEmpty()) {
+            QToolTip::showText(help->globalPos(), tooltipAt(i), this, status);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QWidget* pendingSections(CommonController* common, bool reversed, const QString& errorKey, std::array<bool, 3>& open,
+                         QObject* context) {
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     const char* titles[] = {"orders_to_sync_label", "payments_to_sync_label", "returns_to_sync_label"};
     const char* kinds[] = {"orders", "payments", "return"};
+    std::array<QPointer<PendingRowsView>, 3> views;
     for (int i = 0; i < 3; ++i) {
-        auto* rows = new QWidget();
-        rows->setObjectName(QStringLiteral("pendingRows"));
-        auto* lines = new QVBoxLayout(rows);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(0);
-        const QList<PendingLine> pending = pendingLinesOf(common, QString::fromLatin1(kinds[i]), reversed);
-        for (int n = 0; n < pending.size(); ++n) lines->addWidget(pendingRow(pending[n], n, errorKey, rows));
+        auto* rows = new PendingRowsView(errorKey);
+        views[size_t(i)] = rows;
         auto* section = new ExpandableSection(text(tr(titles[i]), 14, 700), rows, open[size_t(i)], content);
         section->setObjectName(QStringLiteral("pendingSection"));
         section->setProperty("kind", QString::fromLatin1(kinds[i]));
@@ -298,6 +543,16 @@ QWidget* pendingSections(const CommonController& common, bool reversed, const QS
         column->addWidget(section);
     }
     column->addStretch(1);
+    QPointer<CommonController> from(common);
+    auto refresh = [from, views, reversed] {
+        if (!from) return;
+        const char* names[] = {"orders", "payments", "return"};
+        for (int i = 0; i < 3; ++i)
+            if (views[size_t(i)])
+                views[size_t(i)]->setLines(pendingLinesOf(*from, QString::fromLatin1(names[i]), reversed));
+    };
+    refresh();
+    if (common) onUpdate(common, {QStringLiteral("sync-data")}, content, refresh);
     return content;
 }
 

@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QString>
 #include <QTimeZone>
+#include <QFont>
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <qcorotask.h>
 
 class TabController;
@@ -27,6 +29,7 @@ struct PendingLine {
     qint64 syncCount = 0;
     OptText status;
     qint64 statusCode = 0;
+    bool operator==(const PendingLine&) const = default;
 };
 
 // The rows of one pending list: synced records (code 3) left out, in list
@@ -109,8 +112,6 @@ QWidget* kindMark(const KindLook& look, const QString& kind, int size, QWidget* 
 QWidget* legend(bool wrap, QWidget* parent = nullptr);
 // A row of cells sharing the width by their stretch factors.
 QWidget* cellRow(const QList<QPair<QWidget*, int>>& cells, QWidget* parent = nullptr);
-// One pending record's row, named "pendingRow", shaded by its index.
-QWidget* pendingRow(const PendingLine& line, int index, const QString& errorKey, QWidget* parent = nullptr);
 // The header over the pending rows: "order_id_label", "sync_count_label",
 // "status_label", 0.5 : 0.3 : 1.
 QWidget* pendingHeader(QWidget* parent = nullptr);
@@ -136,11 +137,82 @@ private:
     bool expanded_;
 };
 
+// The rows of one pending list, drawn by one view: a sync of a thousand
+// records announces its progress hundreds of times, and a row of its own
+// widgets per record, built and laid out again at each announcement, held
+// the window for seconds. The rows are kept by their place and texts: new
+// lines are compared with the shown ones, only new or changed rows are
+// measured, and only what is on screen is drawn. Each row shows the record's
+// id, sync count and status cell (see statusCell) at 0.5 : 0.3 : 1 of the
+// width on at most two lines each, shaded by its index, the status text's
+// tooltip on the status cell. Named "pendingRows".
+class PendingRowsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PendingRowsView(const QString& errorKey, QWidget* parent = nullptr);
+    void setLines(const QList<PendingLine>& lines);
+
+    int rowCount() const { return int(rows_.size()); }
+    // What row i shows: its id, count and status texts; whether the status
+    // is drawn in red; its status tooltip; its shade.
+    QStringList rowTexts(int i) const;
+    bool isErrorAt(int i) const;
+    QString tooltipAt(int i) const;
+    QColor shadeAt(int i) const;
+    // Where row i stands in the view.
+    QRect rowRect(int i) const;
+    // Rows measured since the view was made (what an update costs).
+    qint64 rowsMeasured() const { return measured_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Row {
+        PendingLine line;
+        StatusCell status;
+        QString count;
+        int height = 0; // at measuredWidth_; 0: not measured
+    };
+    struct Columns {
+        QRect cells[3];
+    };
+    Columns columns(int width, int top, int height) const;
+    int measure(const Row& row, int width) const;
+    // Measures the rows not measured at width and places them one under the
+    // other; true when the total height changed.
+    bool place(int width);
+    int rowAt(int y) const;
+    void restyle();
+
+    QString errorKey_;
+    QFont font_;
+    QColor plain_;
+    int lineHeight_ = 0;
+    std::vector<Row> rows_;
+    std::vector<int> tops_;
+    int total_ = 0;
+    int measuredWidth_ = -1;
+    // The height last asked for at another width than the view's own.
+    mutable int otherWidth_ = -1;
+    mutable int otherHeight_ = 0;
+    qint64 measured_ = 0;
+};
+
 // The pending tab's three folding sections (orders, payments, returns), each
 // with its records' rows (reversed as pendingLinesOf reads it). open holds
 // which sections are unfolded and follows the cashier's taps while context
-// lives.
-QWidget* pendingSections(const CommonController& common, bool reversed, const QString& errorKey,
+// lives. The sections stay; on "sync-data" each one's rows are brought up to
+// date in place.
+QWidget* pendingSections(CommonController* common, bool reversed, const QString& errorKey,
                          std::array<bool, 3>& open, QObject* context);
 
 // The two tabs, "files_to_upload_label" and "sync_history_label", bound to

@@ -16,11 +16,14 @@
 #include "utils/detached_task.h"
 
 #include <QDebug>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 #include <qcorotimer.h>
 
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -79,6 +82,8 @@ QString catalogueFailureText(const DioResult& reply) {
 template <typename R> struct CatalogueReply {
     DioResult reply;
     std::optional<QList<R>> records;
+    // The grouped catalogue's pages and flat list, made with the records.
+    std::optional<CatalogueViews> views;
 };
 template <typename R, typename ReadBytes>
 CatalogueReply<R> readCatalogueReply(const DioResult& received, ReadBytes readBytes, const char* what) {
@@ -114,6 +119,32 @@ CatalogueReply<R> readCatalogueReply(const DioResult& received, ReadBytes readBy
 void keepCataloguePrices(StoreItemsModel& item) {
     if (!item.selectedUnits) return;
     for (SelectedUnits& unit : *item.selectedUnits) unit.baseSalesPrice = unit.salesPrice;
+}
+void keepCataloguePrices(ProductResponseModel& group) {
+    if (!group.itemList) return;
+    for (StoreItemsModel& item : *group.itemList) keepCataloguePrices(item);
+}
+
+// A catalogue reply read on a worker thread: a supermarket's shelf takes
+// the better part of a second to decode, which on the interface thread
+// froze the window between the sign-in and the tiles. The worker gets the
+// reply and gives back the records with their prices kept (and a grouped
+// catalogue's pages and flat list); it shares nothing with this thread
+// meanwhile. The reply's bytes are let go as soon as they are read.
+template <typename R, typename ReadBytes>
+QCoro::Task<CatalogueReply<R>> readCatalogueOnWorker(DioResult received, ReadBytes readBytes, const char* what) {
+    QFuture<CatalogueReply<R>> reading = QtConcurrent::run([received = std::move(received), readBytes, what]() mutable {
+        CatalogueReply<R> read = readCatalogueReply<R>(received, readBytes, what);
+        received = DioResult(APIErrorResponse{500});
+        if (read.records) {
+            for (R& record : *read.records) keepCataloguePrices(record);
+            if constexpr (std::is_same_v<R, ProductResponseModel>)
+                if (!read.records->isEmpty()) read.views = CatalogueViews::of(*read.records);
+        }
+        return read;
+    });
+    co_await reading;
+    co_return reading.result();
 }
 
 // The places of the store list's entries with their display texts, to be put
@@ -249,9 +280,10 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     productListResponse.data = QList<ProductResponseModel>();
     const Json body = request.toJson();
     const QString path = kGroupedCataloguePath;
-    auto [reply, groups] = readCatalogueReply<ProductResponseModel>(
-        co_await DioServices().post(body, path, {}, DioServices::ReplyForm::CatalogueBytes), &productsFromReplyBytes,
-        "catalogue");
+    DioResult received = co_await DioServices().post(body, path, {}, DioServices::ReplyForm::CatalogueBytes);
+    if (!self) co_return;
+    auto [reply, groups, views] =
+        co_await readCatalogueOnWorker<ProductResponseModel>(std::move(received), &productsFromReplyBytes, "catalogue");
     if (!self) co_return;
 
     productListResponse.status = reply.statusCode();
@@ -267,9 +299,6 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     }
 
     if (groups && !groups->isEmpty()) {
-        for (ProductResponseModel& group : *groups)
-            if (group.itemList)
-                for (StoreItemsModel& item : *group.itemList) keepCataloguePrices(item);
         productListResponse.data = *groups;
         productListResponse.message = replyText(reply);
     } else {
@@ -282,7 +311,7 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         else if (refused) productListResponse.message = sales_reply::failureText(reply);
         else productListResponse.message = trKey(QStringLiteral("common_no_internet"));
     }
-    processProductList();
+    processProductList(std::move(views));
     productsFetchRunning = false;
     // The offline copy is the catalogue this load brought, marked with its
     // company and branch. The items show without waiting for it.
@@ -320,13 +349,16 @@ QCoro::Task<> SalesController::offlineCatalogueWritten() {
     if (written) co_await CrennSignal::wait(written);
 }
 
-void SalesController::processProductList() {
+void SalesController::processProductList(std::optional<CatalogueViews> built) {
     // The tiles and the flat list are places in the loaded catalogue: each
     // item, unit and name is held once, by the catalogue itself.
-    filterRestuarantItems();
+    const QList<ProductResponseModel> groups = productListResponse.data.value_or(QList<ProductResponseModel>());
+    // Views made from another catalogue than the one loaded are not used.
+    if (built && (built->pages.size() != groups.size() || !built->flat.isOf(groups))) built.reset();
+    if (built) restaurantItems = std::move(built->flat);
+    else filterRestuarantItems();
     categoryPages.clear();
     categoryTabs.clear();
-    const QList<ProductResponseModel> groups = productListResponse.data.value_or(QList<ProductResponseModel>());
     if (groups.isEmpty()) return;
     categoryPages.reserve(groups.size());
     for (qsizetype g = 0; g < groups.size(); ++g) {
@@ -335,7 +367,7 @@ void SalesController::processProductList() {
         tab.groupName = text(group.groupName);
         if (group.globalInventoryItemGroups) tab.groupNameAr = text(group.globalInventoryItemGroups->groupName);
         categoryTabs.append(tab);
-        categoryPages.append(CatalogueEntries::page(groups, g));
+        categoryPages.append(built ? built->pages[g] : CatalogueEntries::page(groups, g));
     }
     if (salesCategoryController) salesCategoryController->deleteLater();
     salesCategoryController = new TabController(int(groups.size()), this);
@@ -416,16 +448,15 @@ QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) 
     const DioServices::Progress progress = [self, tags](qint64, qint64 total) {
         if (self && total > 0) self->update(tags);
     };
-    auto [reply, items] = readCatalogueReply<StoreItemsModel>(
-        co_await DioServices().post(body, path, progress, DioServices::ReplyForm::CatalogueBytes),
-        &storeProductsFromReplyBytes,
-        "store list");
+    DioResult received = co_await DioServices().post(body, path, progress, DioServices::ReplyForm::CatalogueBytes);
+    if (!self) co_return;
+    auto [reply, items, noViews] =
+        co_await readCatalogueOnWorker<StoreItemsModel>(std::move(received), &storeProductsFromReplyBytes, "store list");
     if (!self) co_return;
 
     storeItemsResponse.status = reply.statusCode();
     storeItemsResponse.message = reply.response() ? reply.response()->statusMessage : QString();
     if (items) {
-        for (StoreItemsModel& item : *items) keepCataloguePrices(item);
         storeItemsResponse.isError = false;
         storeItemsResponse.data = *items;
         storeItems = std::move(*items);

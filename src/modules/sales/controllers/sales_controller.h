@@ -498,8 +498,9 @@ public:
     using CatalogueDone = std::function<void(bool success, QString message)>;
     QCoro::Task<> fetchProducts(ProductRequestModal request, CatalogueDone completion = {});
     // Rebuilds restaurantItems, the tabs, the pages and the tab controller
-    // from productListResponse.
-    void processProductList();
+    // from productListResponse; built gives the pages and the flat list
+    // already made from that very catalogue (on a worker).
+    void processProductList(std::optional<CatalogueViews> built = std::nullopt);
     void filterRestuarantItems();
     // Attaches the tab listener to salesCategoryController.
     void tabController();

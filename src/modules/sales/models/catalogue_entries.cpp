@@ -90,6 +90,14 @@ CatalogueEntries CatalogueEntries::flat(const QList<ProductResponseModel>& group
     return CatalogueEntries(groups, std::move(places), Kind::Flat);
 }
 
+CatalogueViews CatalogueViews::of(const QList<ProductResponseModel>& groups) {
+    CatalogueViews views;
+    views.pages.reserve(groups.size());
+    for (qsizetype g = 0; g < groups.size(); ++g) views.pages.append(CatalogueEntries::page(groups, g));
+    views.flat = CatalogueEntries::flat(groups);
+    return views;
+}
+
 CatalogueEntries CatalogueEntries::whole(const QList<StoreItemsModel>& entries) {
     ProductResponseModel holder;
     holder.itemList = entries;

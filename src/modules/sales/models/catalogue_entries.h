@@ -76,6 +76,10 @@ public:
     // Both hold the same places (one build of the entries, whatever catalogue
     // values they read now).
     bool isSharedWith(const CatalogueEntries& other) const { return places_ == other.places_; }
+    // Whether these are places in that very catalogue (the same shared list).
+    bool isOf(const QList<ProductResponseModel>& groups) const {
+        return groups_.size() == groups.size() && groups_.constData() == groups.constData();
+    }
     void clear() { *this = CatalogueEntries(); }
 
     class const_iterator {
@@ -124,6 +128,15 @@ private:
     // Shared between copies of one build: a copy of the list costs a count.
     std::shared_ptr<const std::vector<Place>> places_;
     Kind kind_ = Kind::Tile;
+};
+
+// The tiles of every group and the flat list of one grouped catalogue, built
+// together. They only read the catalogue, so a large one's are built on a
+// worker beside its decoding and handed over whole.
+struct CatalogueViews {
+    QList<CatalogueEntries> pages;
+    CatalogueEntries flat;
+    static CatalogueViews of(const QList<ProductResponseModel>& groups);
 };
 
 // The display texts of an item's unit, as a flat entry carries them.

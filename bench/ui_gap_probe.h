@@ -1,0 +1,46 @@
+#pragma once
+
+// The longest time the event loop of this thread went without turning: what
+// a cashier meets as a frozen window (a tap, a key or a repaint waits that
+// long). A timer fires every few milliseconds while the probe runs; the
+// widest gap between two of its firings is the figure.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
+
+class UiGapProbe {
+public:
+    UiGapProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(kTickMs);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+    // Starts anew: the widest gap from now on.
+    void start() {
+        widestMs_ = 0;
+        clock_.start();
+        lastMs_ = 0;
+        timer_.start();
+    }
+    // Stops, counting the time since the last firing as a gap too.
+    double stop() {
+        tick();
+        timer_.stop();
+        return widestMs_;
+    }
+    double widestMs() const { return widestMs_; }
+
+private:
+    static constexpr int kTickMs = 5;
+    void tick() {
+        const double now = double(clock_.nsecsElapsed()) / 1e6;
+        widestMs_ = std::max(widestMs_, now - lastMs_);
+        lastMs_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double lastMs_ = 0;
+    double widestMs_ = 0;
+};
