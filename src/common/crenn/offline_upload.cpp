@@ -415,10 +415,16 @@ sync_log_apply::MayTake syncLogFilter(CommonController& common) {
         qint64 seenBefore = -1;
         if (statusCode == 0) {
             // Never uploaded: no log is its own, unless it is in the upload
-            // just answered and not marked yet.
+            // just answered and not marked yet, or went up in this run and
+            // its mark was lost (a failed write).
             const auto sending = state->sending.find(name);
-            if (sending == state->sending.end()) return false;
-            seenBefore = sending->second;
+            const auto sent = state->uploadedAfterBatch.find(name);
+            if (sending != state->sending.end())
+                seenBefore = sending->second;
+            else if (sent != state->uploadedAfterBatch.end())
+                seenBefore = sent->second;
+            else
+                return false;
         } else {
             const auto it = state->uploadedAfterBatch.find(name);
             seenBefore = it != state->uploadedAfterBatch.end() ? it->second : state->newestBeforeRun;

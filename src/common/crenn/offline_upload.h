@@ -55,7 +55,8 @@ void noteSyncHistoryPage(CommonController& common, const sync_history_model::Syn
                          bool newestPage);
 // Whether a log of the batch syncId may be about the record's last upload:
 // never for a record not uploaded (status code 0) unless it is in the upload
-// just answered and not marked yet; and not when that batch had been read
+// just answered and not marked yet, or went up in this run and its mark was
+// lost; and not when that batch had been read
 // before the record was uploaded (a sibling's older log of the same display
 // id). A record found processing that this run did not upload counts from
 // the newest batch seen before the run.
