@@ -117,9 +117,7 @@ TEST_F(DemoUsersTest, EachDemoUserDoesWhatItsReadmeRowPromises) {
         ASSERT_FALSE(openPrompt().isEmpty()) << failedToasts().join("; ").toStdString();
         answer(false, outcome);
         EXPECT_TRUE(outcome->success) << outcome->message.toStdString();
-        // The car-care cashier signs in to the day its other till opened.
-        const bool carCare = std::string(row.user) == "service1";
-        EXPECT_EQ(outcome->hasOpenShift, row.dayOpen || carCare);
+        EXPECT_EQ(outcome->hasOpenShift, row.dayOpen);
         EXPECT_EQ(auth->merchantType, row.business);
         EXPECT_EQ(auth->merchantDetailsModel.merchantName.value_or(QString()), QString::fromLatin1(row.merchant));
         EXPECT_EQ(auth->hasPermission(590), row.returns);
@@ -128,22 +126,23 @@ TEST_F(DemoUsersTest, EachDemoUserDoesWhatItsReadmeRowPromises) {
         // first counter, whatever the car-care till holds open.
         auto* terminal = Registry::instance().find<TerminalController>();
         ASSERT_TRUE(terminal);
-        if (!row.dayOpen && !carCare) {
+        if (!row.dayOpen) {
             runTask(terminal->getTerminalList());
             const QList<TerminalListModel> counters = terminal->terminalListResponse.data.value_or(QList<TerminalListModel>());
             ASSERT_EQ(counters.size(), 2);
-            // Open: cashier2's restaurant counter only; not the car-care till's.
+            // Open: cashier2's restaurant counter, the car-care till's; no other
+            // business's.
+            const bool carCareCounters = std::string(row.user) == "service1";
             for (const TerminalListModel& counter : counters) {
                 const qint64 id = counter.posTerminalId.value_or(0);
-                EXPECT_EQ(counter.openClose.value_or(QString()), id == 2 ? QString("O") : QString("C")) << id;
+                EXPECT_EQ(counter.openClose.value_or(QString()), id == 2 || id == 41 ? QString("O") : QString("C")) << id;
             }
-            const TerminalListModel first = counters.at(0);
+            const TerminalListModel first = carCareCounters ? counters.at(1) : counters.at(0);
             terminal->onCounterTap(first);
             runTask(terminal->balanceUpdate(100.0));
             runTask(terminal->openTerminal());
             EXPECT_FALSE(terminal->shiftId.isEmpty()) << failedToasts().join("; ").toStdString();
         }
-        if (carCare) EXPECT_EQ(terminal->terminalId, "41");
         // The payment screen's discount fits under the day's limit.
         EXPECT_GT(terminal->maxDiscountAmount, 0.0);
 

@@ -46,10 +46,6 @@ Json liveBoardOrder(TestBackend& backend, const Json& id);
 // turned into the line of a saved order, as the order-init route keeps it.
 Json counterOrderLine(const Json& sent, const Json& order, int index);
 
-// The day a user opened that is still open, as the user information carries
-// it (with its counter's id and names); null when there is none.
-Json openDayOf(TestBackend& backend, const std::string& userId);
-
 // The id of the day open on the counter now ("" when it is closed): a payment
 // is booked to it, so the day-close report counts each payment in its day.
 std::string openShiftId(TestBackend& backend, const std::string& terminalId);

@@ -71,10 +71,6 @@ void registerAuthRoutes(TestBackend& backend) {
         const std::optional<Json> user = findUser(backend, name);
         if (!user) return TestBackend::Reply::badRequest(QStringLiteral("User not found"));
         Json info = (*user)["userInformation"];
-        // A cashier who opened a day that is still open signs in to it.
-        if (const Json day = backend_json::openDayOf(backend, bodyText(info, "userId"));
-            day.is_object() && info["cashierDetails"].is_object())
-            info["cashierDetails"]["currentShift"] = day;
         const Json& bindings = backend.sharedState()["deviceBindings"];
         if (bindings.is_object() && bindings.contains(name))
             info["merchantUserDeviceDetails"] = Json{{"deviceId", bindings[name]}};

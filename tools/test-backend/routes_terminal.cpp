@@ -254,14 +254,6 @@ Json reportFromRecords(TestBackend& backend, const std::string& terminalId, cons
 }
 } // namespace
 
-TestBackend::Json backend_json::openDayOf(TestBackend& backend, const std::string& userId) {
-    const Json& open = backend.state()["terminalDays"];
-    if (!open.is_object() || userId.empty()) return Json();
-    for (const auto& [id, shift] : open.items())
-        if (shift.is_object() && bodyText(shift, "openingUser") == userId) return shift;
-    return Json();
-}
-
 std::string backend_json::openShiftId(TestBackend& backend, const std::string& terminalId) {
     const Json& open = days(backend);
     if (!open.contains(terminalId)) return std::string();
