@@ -1,7 +1,9 @@
-// A store's sale paid from the desktop store page prints its receipt on the
-// default printer: the pay button captures the receipt's strips, and after the
-// payment the receipt reaches the printer whole, its amounts adding up to
-// what was charged and its QR code naming that charge.
+// A sale paid from the desktop sales page prints its receipt on the default
+// printer, in every business (the store's own page, the restaurant's, fuel
+// station's and service business's sales page): the pay button captures the
+// receipt's strips, and after the payment the receipt reaches the printer
+// whole, its amounts adding up to what was charged and its QR code naming
+// that charge.
 #include "sales_store_mobile/store_fixture.h"
 
 #include "escpos_printer_double.h"
@@ -12,16 +14,26 @@
 #include "modules/printer/receipt/receipt_data.h"
 #include "modules/printer/receipt/receipt_template1.h"
 #include "modules/sales/screens/sales.h"
+#include "modules/sales/screens/sales_store.h"
 #include "utils/number_text.h"
 
 #include <QImage>
 #include <QMap>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
 
 namespace {
 
-class StoreReceiptTest : public StoreTest, public ::testing::WithParamInterface<const char*> {
+// A business and the language its receipts are printed in.
+struct Sale {
+    const char* business;
+    const char* printLanguage;
+};
+void PrintTo(const Sale& s, std::ostream* os) { *os << s.business << "/" << s.printLanguage; }
+
+class StoreReceiptTest : public StoreTest, public ::testing::WithParamInterface<Sale> {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
@@ -40,7 +52,7 @@ protected:
         Setting s = auth->merchantDetailsModel.setting.value_or(Setting());
         s.invoicePrintCountInPos = 1;
         s.posPrintTemplate = 1;
-        s.printLanguage = QString::fromLatin1(GetParam());
+        s.printLanguage = QString::fromLatin1(GetParam().printLanguage);
         auth->merchantDetailsModel.setting = s;
     }
 
@@ -64,15 +76,21 @@ protected:
 // Scan, save, make payment, pay in cash: the receipt reaches the printer
 // with its title, order details, lines, amounts and payment; its amounts
 // add up to the charge and its QR code is the e-invoice of that charge.
-TEST_P(StoreReceiptTest, ThePayButtonOfTheDesktopStorePagePrintsTheReceipt) {
+TEST_P(StoreReceiptTest, ThePayButtonOfTheDesktopSalesPagePrintsTheReceipt) {
     ASSERT_NO_FATAL_FAILURE(becomeStore());
-    auto* page = show<SalesStore>();
+    const QString business = QString::fromLatin1(GetParam().business);
+    const bool store = business == QLatin1String("STORE");
+    auth->merchantType = business;
+    sales->selectedOrderType = QStringLiteral("take_out_label");
+    // The store has a page of its own; the other businesses the sales page.
+    QWidget* page = store ? static_cast<QWidget*>(show<SalesStore>()) : show<Sales>();
     addEntry(0);
     addEntry(1);
     addEntry(1);
-    tap(page, QStringLiteral("storeAction"));
+    tap(page, store ? QStringLiteral("storeAction") : QStringLiteral("saveOrderButton"));
     ASSERT_TRUE(waitUntil([&] { return sales->orderRequest.orderStatus == QStringLiteral("SAVEORDER"); }));
-    ASSERT_TRUE(waitUntil([&] { return actionLabel(page) == tr("make_payment_label"); }));
+    if (store) ASSERT_TRUE(waitUntil([&] { return actionLabel(page) == tr("make_payment_label"); }));
+    else ASSERT_TRUE(waitUntil([&] { return shownChild(page, QStringLiteral("panelMakePayment")) != nullptr; }));
 
     // The payment's start-up asks the backend for the card brands; that
     // reply comes only once the receipt's strips have been captured.
@@ -84,8 +102,8 @@ TEST_P(StoreReceiptTest, ThePayButtonOfTheDesktopStorePagePrintsTheReceipt) {
     });
     sales->finalTitleImage = QImage();
     sales->orderDetailsImage = QImage();
-    tap(page, QStringLiteral("storeAction"));
-    ASSERT_TRUE(waitUntil([&] { return bodyOf(page) == QStringLiteral("Sales"); }));
+    tap(page, store ? QStringLiteral("storeAction") : QStringLiteral("panelMakePayment"));
+    if (store) ASSERT_TRUE(waitUntil([&] { return bodyOf(static_cast<SalesStore*>(page)) == QStringLiteral("Sales"); }));
     ASSERT_TRUE(waitUntil([&] { return !sales->finalTitleImage.isNull() && !sales->orderDetailsImage.isNull(); }))
         << "the strips were not captured at the pay button";
     backend->releaseHeld();
@@ -121,11 +139,16 @@ TEST_P(StoreReceiptTest, ThePayButtonOfTheDesktopStorePagePrintsTheReceipt) {
 
     // The amounts the receipt shows add up to the charge.
     const ReceiptData data = ReceiptData::read(false, false);
-    const bool english = QLatin1String(GetParam()) == QLatin1String("EN");
+    const bool english = QLatin1String(GetParam().printLanguage) == QLatin1String("EN");
     const ReceiptStrip strip =
         english ? amountSectionWindowsEnRows(data, 370) : amountSectionReceiptWindowsRows(data, 370);
     printed::expectReceiptAddsUp(strip, english ? printed::ReceiptLabels::english() : printed::ReceiptLabels::arabic(),
                                  {}, charged);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintLanguages, StoreReceiptTest, ::testing::Values("EN", "AR"));
+INSTANTIATE_TEST_SUITE_P(Businesses, StoreReceiptTest,
+                         ::testing::Values(Sale{"STORE", "EN"}, Sale{"STORE", "AR"}, Sale{"RESTAURANT", "AR"},
+                                           Sale{"FUEL", "EN"}, Sale{"SERVICE", "AR"}),
+                         [](const auto& info) {
+                             return std::string(info.param.business) + "_" + info.param.printLanguage;
+                         });

@@ -5,6 +5,7 @@
 #include "modules/home/screens/sub_screens/home_settings_alert.h"
 #include "modules/home/screens/sub_screens/printer_setup_alerts.h"
 #include "modules/home/screens/sub_screens/settings_dialog_kit.h"
+#include "support/narrow_layout.h"
 
 #include <QCheckBox>
 #include <QScrollArea>
@@ -362,6 +363,63 @@ TEST_F(SettingsDialogsTest, GalleryAtOtherWidths) {
             showAndSave("printer_detail" + suffix);
             tap("dialogClose");
             expectNone();
+        }
+    }
+}
+
+// At a phone's width every printer set-up dialog (settings, saved printers,
+// discovery, a new network printer, a saved one's edit, a system printer's
+// detail) lies wholly inside the window, each control whole: opened there, and
+// opened on a wide window then made narrow.
+TEST_F(SettingsDialogsTest, PrinterDialogsFitAPhoneWindowAndFollowASwitch) {
+    Json network = record("Kitchen", "N");
+    network["printerType"] = "NP";
+    network["printerIp"] = "127.0.0.1";
+    network["printerPort"] = "9100";
+    storeList(Json::array({record("Front", "Y", "N", Json::array({"G1"})), network}));
+    systemPrinters = QStringList({"Front", "Kitchen", "Bar Printer of the Back Room"});
+    struct Door {
+        const char* dialog;
+        std::function<void()> open;
+    };
+    const std::vector<Door> doors = {
+        {"HomeSettingsAlert", [] { homeSettingsAlert(); }},
+        {"SavedPrintersAlert", [] {}},
+        {"ScanPrinterAlert", [this] { tap("addPrinterTile"); }},
+        {"NetworkPrinterAlert", [this] { tap("addNetworkPrinterTile"); }},
+        {"NetworkPrinterAlert", [this] { tapWidget(visible("savedPrinterTile")[1]); }},
+        {"SavedPrinterDetails", [this] { tapWidget(visible("savedPrinterTile")[0]); }},
+    };
+    const auto useWidth = [this](QSize size) {
+        phone = CommonController::isMobileSize(size);
+        common->isMobile = phone;
+        setWindow(size);
+        flush();
+    };
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        useLanguage(QString::fromLatin1(locale));
+        for (const bool switched : {false, true}) {
+            for (const Door& door : doors) {
+                SCOPED_TRACE(std::string(locale) + " " + door.dialog + (switched ? " opened wide" : " opened narrow"));
+                useWidth(switched ? QSize(1366, 768) : QSize(400, 800));
+                if (std::string_view(door.dialog) != "HomeSettingsAlert") openSaved();
+                door.open();
+                expectOnly(door.dialog);
+                if (switched) useWidth(QSize(400, 800));
+                EXPECT_EQ(narrowLayoutFaults(&window), QStringList());
+                EXPECT_EQ(unreachableControls(&window), QStringList());
+                // Wide again: the dialog takes its desktop size back.
+                if (switched) {
+                    useWidth(QSize(1366, 768));
+                    const int width = page()->width();
+                    EXPECT_TRUE(width == qRound(settings_dialogs::currentSettingsDialogSize().width()) ||
+                                width == qRound(settings_dialogs::currentPrinterDetailSize().width()))
+                        << width;
+                }
+                while (dialogs->closeTop()) {
+                }
+                flush();
+            }
         }
     }
 }

@@ -167,6 +167,6 @@ QPointer<QWidget> changePasswordAlert() {
         return box;
     }, content);
     column->addWidget(body, 1);
-    *page = sd::openDialog(content, sd::currentSettingsDialogSize());
+    *page = sd::openDialog(content, sd::settingsDialogSize);
     return *page;
 }

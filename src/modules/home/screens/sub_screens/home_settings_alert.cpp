@@ -57,6 +57,6 @@ QPointer<QWidget> homeSettingsAlert() {
     column->addWidget(tiles);
     column->addStretch();
 
-    *page = openDialog(content, currentSettingsDialogSize());
+    *page = openDialog(content, settingsDialogSize);
     return *page;
 }

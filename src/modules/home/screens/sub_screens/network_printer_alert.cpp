@@ -208,6 +208,6 @@ QPointer<QWidget> networkPrinterAlert(int index, const Json& list) {
     buttons->addStretch();
     body->addLayout(buttons);
     column->addLayout(body, 1);
-    form->page = sd::openDialog(content, sd::currentPrinterDetailSize());
+    form->page = sd::openDialog(content, sd::printerDetailSize);
     return form->page;
 }

@@ -192,6 +192,6 @@ QPointer<QWidget> savedPrinterDetails(const QString& address, int index, const J
     buttons->addStretch();
     body->addLayout(buttons);
     column->addLayout(body, 1);
-    *page = sd::openDialog(content, sd::currentPrinterDetailSize());
+    *page = sd::openDialog(content, sd::printerDetailSize);
     return *page;
 }

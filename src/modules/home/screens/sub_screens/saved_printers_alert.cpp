@@ -174,7 +174,7 @@ QCoro::Task<> savedPrintersAlert() {
     buttons->addStretch();
     body->addLayout(buttons);
     column->addLayout(body, 1);
-    *page = sd::openDialog(content, sd::currentSettingsDialogSize());
+    *page = sd::openDialog(content, sd::settingsDialogSize);
 }
 
 QPointer<QWidget> scanPrinterAlert() {
@@ -277,6 +277,6 @@ QPointer<QWidget> scanPrinterAlert() {
     buttons->addStretch();
     body->addLayout(buttons);
     column->addLayout(body, 1);
-    *page = sd::openDialog(content, sd::currentSettingsDialogSize());
+    *page = sd::openDialog(content, sd::settingsDialogSize);
     return *page;
 }

@@ -7,6 +7,7 @@
 #include "common/components/theme_check_box.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
+#include "common/controllers/common_controller.h"
 #include "common/services/app_flags.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
@@ -126,6 +127,19 @@ QPointer<QWidget> openDialog(QWidget* content, QSizeF size) {
     frame.width = qRound(size.width());
     frame.height = qRound(size.height());
     frame.radius = 12;
+    return QPointer<QWidget>(alert(content, frame));
+}
+
+QPointer<QWidget> openDialog(QWidget* content, DialogSize sizeOf) {
+    AlertFrame frame;
+    frame.tapOutsideCloses = false;
+    const QSize size = sizeOf(ViewMetrics::windowSize(), appIsMobile()).toSize();
+    frame.width = size.width();
+    frame.height = size.height();
+    frame.radius = 12;
+    frame.sizeFor = [sizeOf](QSize window) {
+        return sizeOf(window, CommonController::isMobileSize(window)).toSize();
+    };
     return QPointer<QWidget>(alert(content, frame));
 }
 

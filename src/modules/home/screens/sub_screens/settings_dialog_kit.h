@@ -40,6 +40,11 @@ QWidget* titleBar(const QString& icon, const QString& title, std::function<void(
 // close it, the back action does. Answers the page (null when no window shows
 // dialogs).
 QPointer<QWidget> openDialog(QWidget* content, QSizeF size);
+// The same at the size sizeOf gives for the window and its layout, taken again
+// whenever the window changes size: a dialog opened wide and then made narrow
+// (or the reverse) gets the size of the layout it then shows.
+using DialogSize = QSizeF (*)(QSize window, bool mobile);
+QPointer<QWidget> openDialog(QWidget* content, DialogSize sizeOf);
 // Closes the dialog page, when it is still open.
 void closeDialog(const QPointer<QWidget>& page);
 
