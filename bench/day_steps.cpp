@@ -164,21 +164,41 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
         QList<OrderInitRequestModel> orders;
         for (int n = 0; n < count; ++n)
             orders << offlineBenchOrder(QStringLiteral("202612160000%1%2").arg(round, 2, 10, QLatin1Char('0')).arg(n, 4, 10, QLatin1Char('0')));
-        runTask(runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)))
-                    ->addAll(std::vector<OrderInitRequestModel>(orders.begin(), orders.end())));
+        // A round starts from a box of its own orders alone, whatever an
+        // earlier round that stopped short left in it.
+        {
+            auto box = runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)));
+            runTask(box->deleteAll(box->keys()));
+            runTask(box->addAll(std::vector<OrderInitRequestModel>(orders.begin(), orders.end())));
+            runTask(common->generateJsonforTble());
+        }
         const bool opened = till.tapNamed("HomeActionButton", 10000) && till.tapNamed("menuSync", 10000) &&
                             waitUntil([&] { return common->pendingSyncOrders.size() == count && !common->isSyncing; }, 20000);
+        // The next round, or the next case, starts from a closed dialog, also
+        // after a round that stopped short. The till drops a socket text equal
+        // to the one before it, and every round's result message reads the
+        // same: a text of no kind goes between them.
+        const auto closeDialog = [&] {
+            runTask(common->generateJsonforTble());
+            till.backend->push(QStringLiteral("{}"));
+            till.tapNamed("syncClose");
+            waitUntil([&] { return till.named("offlineSyncAlert") == nullptr && !common->isSyncing; }, 20000);
+        };
         if (!opened) {
+            closeDialog();
             state.SkipWithError("the sync dialog did not list the orders");
             return;
         }
-        // The till closes the box between its uses: it is opened again for each look.
-        const auto synced = [&] {
+        // The orders the box still holds unsynced. The till deletes a record
+        // from the box once it is synced, as it rebuilds its pending list, so
+        // a synced order is one that is gone or marked synced. The till
+        // closes the box between its uses: it is opened again for each look.
+        const auto unsynced = [&] {
             auto now = runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)));
             int n = 0;
             for (const CrennKey& key : now->keys()) {
                 const std::optional<OrderInitRequestModel> r = now->get(key);
-                n += r && r->statusCode == 3 ? 1 : 0;
+                n += r && r->statusCode != 3 ? 1 : 0;
             }
             return n;
         };
@@ -193,8 +213,9 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
             till.tapNamed("syncButton");
             started = waitUntil([&] { return common->isSyncing; }, 1000);
         }
-        // The window is probed until the till holds every order synced; the
-        // box, whose reading is the bench's own work, is read after that.
+        // The window is probed until the till's pending list, the one the
+        // dialog shows, holds no order left to sync; the box, whose reading
+        // is the bench's own work, is read after that.
         const bool marked = waitUntil(
             [&] {
                 for (const auto& entry : common->pendingSyncOrders)
@@ -203,10 +224,11 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
             },
             120000);
         const double gap = gaps.stop();
-        const bool done = marked && waitUntil([&] { return synced() == count; }, 30000);
+        const bool done = marked && waitUntil([&] { return unsynced() == 0; }, 30000);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000);
         if (!done) {
+            closeDialog();
             state.SkipWithError("the orders were not all marked synced");
             return;
         }
@@ -216,13 +238,7 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
             overBudget(state, "sync", "a sync of " + std::to_string(count) + " took " + std::to_string(int(ms)) + " ms");
         if (maxGapMs > 0 && gap > maxGapMs)
             overBudget(state, "sync", "the window did not answer for " + std::to_string(int(gap)) + " ms");
-        // The next round starts from empty boxes and a closed dialog. The till
-        // drops a socket text equal to the one before it, and every round's
-        // result message reads the same: a text of no kind goes between them.
-        runTask(common->generateJsonforTble());
-        till.backend->push(QStringLiteral("{}"));
-        till.tapNamed("syncClose");
-        waitUntil([&] { return till.named("offlineSyncAlert") == nullptr && !common->isSyncing; }, 20000);
+        closeDialog();
     }
 }
 

@@ -86,14 +86,23 @@ TEST_F(SyncRoundTripTest, ResultsOverTheSocketMarkTheRecordsSyncedAndTheNextRebu
     const QStringList returns = storeNew(QStringLiteral("RETURN"), 1);
     pressSync();
 
-    // One result per kind came over the socket before the fallback wait ran out.
+    // One result per kind comes over the socket. The press ends after the
+    // fallback wait whatever came meanwhile, and on a loaded machine a result
+    // and its history read may still be on the way: each is waited for.
+    const auto successToasts = [&] {
+        QStringList toasts;
+        for (const auto& call : feedback.calls())
+            if (call.type == ToastType::SUCCESS) toasts << call.title + QLatin1Char('/') + call.text;
+        toasts.sort();
+        return toasts;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return common->orderSyncResultSeen && common->paymentSyncResultSeen && common->returnSyncResultSeen &&
+               successToasts().size() >= 3;
+    }));
     EXPECT_EQ(sync_double::resultMessagesSent(*backend), 3);
     EXPECT_TRUE(common->syncResultReceived);
-    EXPECT_TRUE(common->orderSyncResultSeen && common->paymentSyncResultSeen && common->returnSyncResultSeen);
-    QStringList toasts;
-    for (const auto& call : feedback.calls())
-        if (call.type == ToastType::SUCCESS) toasts << call.title + QLatin1Char('/') + call.text;
-    toasts.sort();
+    const QStringList toasts = successToasts();
     const QString complete = QStringLiteral("/Sync Complete");
     QStringList expected{trKey(QStringLiteral("orders_label")) + complete,
                          trKey(QStringLiteral("payments_label")) + complete,
