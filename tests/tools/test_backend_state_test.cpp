@@ -98,24 +98,78 @@ bool listsOrder(const Json& rows, const std::string& key, const Json& id) {
     return false;
 }
 
+// The numbers the backend hands out, besides an order's, each issued once by
+// cashier2's till: a payment (of an order made for it), the credit note of a
+// return of that payment, a reservation, a cash transfer and the batch of an
+// offline upload whose order is named offlineId. Each kind's number, as digits.
+std::map<std::string, long long> issueNumbers(TestBackend& backend, const QString& token, const std::string& offlineId) {
+    std::map<std::string, long long> out;
+    const auto digits = [](const Json& id) {
+        const std::string text = id.is_number_integer() ? std::to_string(id.get<long long>())
+                                 : id.is_string()       ? id.get<std::string>()
+                                                        : std::string();
+        const size_t at = text.find_first_of("0123456789");
+        return at == std::string::npos ? -1LL : std::stoll(text.substr(at));
+    };
+    const Json& masters = backend.state()["sales_masters"];
+    const Json order = data(post(backend, "api/auth/erp/counter/order/init",
+                                 {{"deliveryType", "PFS"}, {"orderItems", {tillLine(masters, "1001", "U1", 1)}}}, token));
+    if (!order.is_object()) return out;
+    const Json paid = data(post(backend, "api/auth/erp/counter/payment/init",
+                                {{"txnRefNo", order["orderId"]}, {"paymentMode", "CSH"}, {"paymentType", "CSH"},
+                                 {"posTerminalId", "2"}, {"netCollectedAmount", order["totalPayableAmt"]}},
+                                token));
+    out["payment"] = digits(paid.value("paymentId", Json()));
+    const Json& line = order["orderItemList"][0];
+    const Json returned = data(post(backend, "api/auth/erp/counter/return",
+                                    {{"orderId", order["orderId"]}, {"paymentMode", "CSH"}, {"posShiftId", "SH-9001"},
+                                     {"returnItems", {{{"itemId", "1001"}, {"returnQty", 1}}}},
+                                     {"items", {{{"orderItemId", line["orderItemId"]}, {"returnQty", 1}}}}},
+                                    token));
+    out["returnId"] = digits(returned.value("returnId", Json()));
+    out["creditNote"] = digits(returned.value("voucherNo", Json()));
+    const Json reserved = data(post(backend, "api/online/counter/reservation/order/save",
+                                    {{"companyCode", "C101"}, {"branchCode", "B01"}, {"customerName", "Huda"},
+                                     {"reservationFromDateTime", "2026-12-20 19:00"},
+                                     {"reservationToDateTime", "2026-12-20 21:00"}},
+                                    token));
+    out["reservation"] = digits(reserved.value("reservationId", Json()));
+    const Json moved = data(post(backend, "api/auth/erp/inventory/pos/cash-transfer",
+                                 {{"companyCode", "C101"}, {"branchCode", "B01"}, {"amount", 10.0},
+                                  {"fromTerminalId", "1"}, {"toTerminalId", "2"}},
+                                 token));
+    out["cashTransfer"] = digits(moved.value("requestId", Json()));
+    const Json offline = {{"companyCode", "C101"}, {"branchCode", "B01"}, {"deliveryType", "PFS"},
+                          {"orderType", "NRM"}, {"posShiftId", "SH-9001"}, {"posTerminalId", "2"},
+                          {"cashierId", "CSH-2"}, {"displayOrderId", offlineId},
+                          {"orderItems", {tillLine(masters, "1001", "U1", 1)}}};
+    const Json batch = data(upload(backend, token, {{"companyCode", "C101"}, {"branchCode", "B01"}},
+                                   {{"orders.json", Json::array({offline})}}));
+    out["batch"] = digits(batch.value("syncId", Json()));
+    return out;
+}
+
 } // namespace backend_state_test
 
 using namespace backend_state_test;
 
 // A backend stopped and started again on its folder goes on where it was: the
-// open days, the orders and the numbers of the next ones; each test's backend
+// open days, the orders and the numbers of the next ones (orders, payments,
+// credit notes, reservations, cash transfers, upload batches); each test's backend
 // keeps its state in a folder of its own.
-TEST(TestBackendStateTest, KeepsItsStateAndOrderNumbersAcrossARestart) {
+TEST(TestBackendStateTest, KeepsItsStateAndNumbersAcrossARestart) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     std::string firstOrder;
     std::string storeShift;
+    std::map<std::string, long long> issued;
     {
         TestBackend backend;
         ASSERT_TRUE(backend.loadDemoData());
         ASSERT_TRUE(backend.keepStateIn(folder.path()));
         ASSERT_TRUE(backend.start());
         const QString token = signIn(backend, "cashier2");
+        issued = issueNumbers(backend, token, "OFF-2-1");
         const Json order = data(post(backend, "api/auth/erp/counter/order/init",
                                      {{"deliveryType", "PFS"},
                                       {"orderItems", {tillLine(backend.state()["sales_masters"], "1002", "U3", 1)}}},
@@ -142,6 +196,15 @@ TEST(TestBackendStateTest, KeepsItsStateAndOrderNumbersAcrossARestart) {
                                  {"orderItems", {tillLine(again.state()["sales_masters"], "1002", "U3", 1)}}},
                                 token));
     EXPECT_EQ(next.value("displayOrderId", std::string()), std::to_string(std::stoi(firstOrder) + 1));
+    // Every other number follows the last one issued before the restart:
+    // none is handed out twice.
+    const std::map<std::string, long long> after = issueNumbers(again, token, "OFF-2-2");
+    ASSERT_EQ(after.size(), issued.size());
+    for (const auto& [kind, number] : issued) {
+        SCOPED_TRACE(kind);
+        EXPECT_GT(number, 0);
+        EXPECT_EQ(after.at(kind), number + 1);
+    }
     const QString store = signIn(again, "store1");
     EXPECT_EQ(counters(again, store), (std::map<long long, std::string>{{21, "Counter 1:O"}, {22, "Counter 2:C"}}));
     EXPECT_EQ(data(openDay(again, store, "21", "504")), Json()); // already open

@@ -5,7 +5,8 @@
 #include <QDateTime>
 
 // The payment of a counter order. Every body is kept in the request log; a
-// paid order of the backend's order list is marked "P", and the invoice of
+// paid order of the backend's order list is marked "P", its payment numbered
+// after sharedState()["lastPaymentNumber"], and the invoice of
 // each payment taken is kept under state()["paidInvoices"] (its order, terminal,
 // mode, split, card brand, total and VAT). On demand, state
 // "paymentInitFailure" makes the call fail:
@@ -307,9 +308,19 @@ void keepPayment(TestBackend& backend, const Json& paid, const Json& body) {
     }
 }
 
+// The number of the payment being taken: one after the last issued. Payment
+// numbers run on across the businesses and across restarts (the last one is
+// kept in the saved state), so an invoice never takes the number of one
+// already issued; the demo's own paid order holds PAY-9001.
+long long nextPaymentNumber(TestBackend& backend) {
+    Json& last = backend.sharedState()["lastPaymentNumber"];
+    const long long number = (last.is_number_integer() ? last.get<long long>() : 9001) + 1;
+    last = number;
+    return number;
+}
+
 Json result(TestBackend& backend, const TestBackend::Request& request, const Json& body) {
-    const int number =
-        9001 + int(backend.requestsTo(QStringLiteral("api/auth/erp/counter/payment/init")).size());
+    const long long number = nextPaymentNumber(backend);
     Json out = Json::object();
     out["paymentId"] = "PAY-" + std::to_string(number);
     out["customerId"] = body.value("counterCustId", Json("0"));
