@@ -12,6 +12,7 @@
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sub_screens/notes_alert.h"
 #include "modules/sales/screens/sub_screens/numberpad/number_pad.h"
+#include "modules/payment/screens/payment_screen_parts.h"
 #include "modules/payment/screens/sub_screens/payment_success.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 
@@ -201,6 +202,41 @@ TEST_F(MobileTest, TheClosedPanelShowsItsWholeHeader) {
         }
         clearWindow();
     }
+}
+
+// A discount given on the pay panel lowers the due at once on the closed
+// panel too, and taking it off raises it back: the cashier reads on the phone
+// the amount the till asks for, without opening the cart.
+TEST_F(MobileTest, TheClosedPanelShowsTheDueAfterADiscountAndItsRemoval) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    terminal->discountPermission = true;
+    terminal->maxDiscountAmount = 1000.0;
+    addEntry(0);
+    addEntry(1);
+    saveOrder();
+    PaymentController* payment = ensureRegistered<PaymentController>();
+    auto* page = show<MobileSales>(kPhone);
+    QWidget* panel = page->slidingPanel()->panel();
+    ASSERT_EQ(panel->height(), SlidingCartPanel::kClosedHeight);
+    auto shownAmount = [this, panel] {
+        flush();
+        auto* label = shownChild<TextView>(panel, QStringLiteral("panelAmount"));
+        return label ? label->text() : QString();
+    };
+    const QString before = fmt2(sales->orderRequest.amount.value_or(0.0));
+    EXPECT_EQ(shownAmount(), before);
+
+    payment->paymentRequest.discountCalcType = QStringLiteral("PE");
+    payment->discountController = QStringLiteral("10");
+    payment_screens::applyDiscount(payment);
+    const double due = payment->paymentRequest.amountToBeCollected.value_or(0.0);
+    ASSERT_NE(fmt2(due), before);
+    EXPECT_EQ(shownAmount(), fmt2(due));
+
+    payment->discountController = QString();
+    payment_screens::applyDiscount(payment);
+    EXPECT_EQ(fmt2(payment->paymentRequest.amountToBeCollected.value_or(0.0)), before);
+    EXPECT_EQ(shownAmount(), before);
 }
 
 // A new reservation is saved from the sales page the form leads to, often

@@ -359,23 +359,32 @@ QWidget* MobileSales::panelContent() {
         header->addWidget(table);
     }
     header->addStretch(1);
-    auto* amounts = new QVBoxLayout();
-    amounts->setSpacing(0);
-    auto* amount = sales_dialogs::text(fmt2(sales->shownOrderAmount()), 16, 700, QColor(), 1, content);
-    amount->setObjectName(QStringLiteral("panelAmount"));
-    amount->setAlignment(Qt::AlignTrailing);
-    amounts->addWidget(amount);
-    auto* count = sales_dialogs::text(QString::number(sales->cartLineCount()) + QStringLiteral(" ") +
-                                          trKey(QStringLiteral("item_label")),
-                                      13, 500, AppColors::argb(0xFFE53935), 1, content);
-    count->setObjectName(QStringLiteral("panelLineCount"));
-    count->setAlignment(Qt::AlignTrailing);
-    amounts->addWidget(count);
-    // The closed panel is low: its amount and count keep their line's height
-    // rather than be squeezed under the cart.
-    for (QWidget* line : {static_cast<QWidget*>(amount), static_cast<QWidget*>(count)})
-        line->setMinimumHeight(line->minimumSizeHint().height());
-    header->addLayout(amounts);
+    // The amount and the count follow the cart as the desktop's cart panel
+    // does, so a discount, promo or coupon given on the pay panel (or taken
+    // off) shows on the closed panel at once.
+    auto* amounts = new RebuildRegion(sales, {QStringLiteral("cart-update")}, [guard]() -> QWidget* {
+        auto* box = new QWidget();
+        if (!guard) return box;
+        auto* rows = new QVBoxLayout(box);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        auto* amount = sales_dialogs::text(fmt2(guard->shownOrderAmount()), 16, 700, QColor(), 1, box);
+        amount->setObjectName(QStringLiteral("panelAmount"));
+        amount->setAlignment(Qt::AlignTrailing);
+        rows->addWidget(amount);
+        auto* count = sales_dialogs::text(QString::number(guard->cartLineCount()) + QStringLiteral(" ") +
+                                              trKey(QStringLiteral("item_label")),
+                                          13, 500, AppColors::argb(0xFFE53935), 1, box);
+        count->setObjectName(QStringLiteral("panelLineCount"));
+        count->setAlignment(Qt::AlignTrailing);
+        rows->addWidget(count);
+        // The closed panel is low: its amount and count keep their line's
+        // height rather than be squeezed under the cart.
+        for (QWidget* line : {static_cast<QWidget*>(amount), static_cast<QWidget*>(count)})
+            line->setMinimumHeight(line->minimumSizeHint().height());
+        return box;
+    });
+    header->addWidget(amounts);
     column->addLayout(header);
     // The closed panel has no room for the cart's bar; a reservation's save,
     // often with an empty cart, then has a row of its own under the header.
