@@ -84,7 +84,13 @@ TEST(CreditNoteLines, ReturnedQuantitiesAmountsAndTotalsInEveryLayout) {
             // Each line row, followed by its notes' rows.
             QStringList expected;
             for (const QString& row : c.rows) {
-                expected << (both ? row.section(QStringLiteral(" | "), 0, 0) + "\n" + row : row);
+                // The Arabic note names a line by the Arabic names the line carries; both
+                // languages put the English name below it.
+                const QString english = row.section(QStringLiteral(" | "), 0, 0);
+                const QString arabic = QString::fromUtf8("صنف ") + english.section(QLatin1Char('-'), 0, 0) +
+                                       QString::fromUtf8("-حبة");
+                const QString figures = row.section(QStringLiteral(" | "), 1);
+                expected << (both ? arabic + "\n" + row : arabic + " | " + figures);
                 const QString id = row.startsWith(QStringLiteral("Burger")) ? "L1"
                                    : row.startsWith(QStringLiteral("Tea"))  ? "L2"
                                                                             : "L3";
@@ -192,7 +198,8 @@ TEST(CreditNoteLayout, PaperWidthChoosesTheStyles) {
         ReceiptStyle name;
         ReceiptStyle figures;
     } cases[] = {
-        {370, 16, {13, 400, false}, {13, 400, false}},
+        // A wide note names the line in Arabic in the bold Arabic style, as a master's name.
+        {370, 16, {14, 700, true}, {13, 400, false}},
         {340, 16, {12, 400, true}, {12, 400, false}},
         {240, 13, {12, 400, true}, {12, 400, false}},
     };
@@ -202,7 +209,9 @@ TEST(CreditNoteLayout, PaperWidthChoosesTheStyles) {
             returnReceiptPrintPreviewArRows(data(QStringLiteral("AR"), {{"L2", "1"}}), c.width);
         EXPECT_EQ(s.width, c.width);
         EXPECT_EQ(s.find(QString::fromUtf8("الرقم الضريبي"))->style.size, c.vatLabel);
-        EXPECT_EQ(s.find(QStringLiteral("Tea-Piece "))->style, c.name);
+        const ReceiptText* tea = s.find(QString::fromUtf8("صنف Tea-حبة"));
+        ASSERT_NE(tea, nullptr);
+        EXPECT_EQ(tea->style, c.name);
         EXPECT_EQ(s.find(QStringLiteral("10.00"))->style, c.figures);
     }
     // An item with a global master prints the master's and the global unit's names.

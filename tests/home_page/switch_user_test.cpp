@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -77,7 +78,9 @@ protected:
 TEST_F(SwitchTest, ASavedUserTakesOverWithTheStoredPassword) {
     ASSERT_NO_FATAL_FAILURE(signInSaved(QStringLiteral("cashier1")));
     showHome(1920);
-    HomeController* first = registered<HomeController>();
+    // Watched, not compared by address: a new controller may take the freed
+    // one's address.
+    QPointer<HomeController> first(registered<HomeController>());
 
     SwitchUserAlert* alert = openSwitchDialog(QStringLiteral("cashier2"));
     ASSERT_TRUE(alert);
@@ -85,7 +88,9 @@ TEST_F(SwitchTest, ASavedUserTakesOverWithTheStoredPassword) {
     pressLogin(alert);
     ASSERT_NO_FATAL_FAILURE(expectLanding(QStringLiteral("SALE")));
     EXPECT_EQ(auth->loginUserName, "cashier2");
-    EXPECT_NE(registered<HomeController>(), first); // a new home controller for the new session
+    // A new home controller for the new session.
+    ASSERT_TRUE(registered<HomeController>());
+    EXPECT_TRUE(first.isNull() || registered<HomeController>() != first.data());
     TerminalController* terminal = registered<TerminalController>();
     EXPECT_EQ(terminal->terminalId, "2");
     EXPECT_FALSE(terminal->shiftId.isEmpty());

@@ -207,6 +207,11 @@ QCoro::Task<> SalesController::startStorePayment() {
     if (payment) co_await payment->paymentinitialisation();
     if (!self) co_return;
     storePaymentStarting_ = false;
+    // The start-up may lay the cart panel out again, which takes the strips the
+    // first captures wait for away; captures of the settled page take over
+    // (a newer run supersedes the older one, and the print waits for them).
+    startCapture(generateTitleSectionImage(), "the title strip");
+    startCapture(gernerateImageFromReceipt(), "the receipt strips");
     if (payment && (selectedOrderType == kStoreDelivery || pendingTabLabel == kStoreDelivery)) {
         // A delivery company settles on account: every payment type but
         // credit (position 2) is hidden.
