@@ -259,7 +259,11 @@ TEST_F(MobileMenuTest, EachEntryFollowsTheOnlineFlagTheDayAndThePermission) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row) + (c.online ? " online" : " offline") + (c.day ? " day" : " no day") +
                      " codes " + std::to_string(c.codes.size()));
+        // Offline as the cashier chooses it: the backend, which answers here,
+        // must not turn the till online through its probe in the middle of a
+        // case on a slow machine.
         common->isOnline = c.online;
+        common->setOfflineChosen(!c.online);
         setDay(c.day);
         auth->permissionCodes = c.codes;
         home->moduleCode.set(QStringLiteral("BEFORE"));
