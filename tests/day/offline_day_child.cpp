@@ -27,18 +27,19 @@ QString joinedTexts(const day::DayTill& till) { return till.shownTexts().join(QS
 void signInToTheSalesPage(day::ChildRun& run, OfflineShots& shots, bool english, bool openTheCounter) {
     day::DayTill& till = run.till;
     ASSERT_TRUE(till.signIn(QStringLiteral("cashier1"), english, [&] { shots.take(); })) << joinedTexts(till).toStdString();
-    // Counter 1 from the counter list: opened with 150, or taken up again
-    // as this cashier left it open.
-    const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
-    ASSERT_TRUE(till.waitForText(counter)) << joinedTexts(till).toStdString();
-    ASSERT_TRUE(till.tapText(counter));
+    // Counter 1 from the counter list, opened with 150; a cashier who left
+    // it open comes back to its day at once, without the counter list.
     if (openTheCounter) {
+        const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
+        ASSERT_TRUE(till.waitForText(counter)) << joinedTexts(till).toStdString();
+        ASSERT_TRUE(till.tapText(counter));
         ASSERT_TRUE(till.tapText(QStringLiteral("100")));
         ASSERT_TRUE(till.tapText(QStringLiteral("50")));
         ASSERT_TRUE(till.tapText(tr("open_terminal_label")));
         ASSERT_TRUE(till.tapText(tr("yes_label")));
     }
     ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; })) << joinedTexts(till).toStdString();
+    EXPECT_EQ(till.find<TerminalController>()->terminalId, QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
     // The merchant's sales settings load behind the catalogue.
     ASSERT_TRUE(waitUntil([&] { return !till.find<SalesController>()->billSundries.isEmpty(); }));

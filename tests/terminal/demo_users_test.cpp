@@ -3,6 +3,8 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/services/dio_services.h"
+#include "modules/home/controllers/home_controller.h"
+#include "routes/app_routes.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "utils/languages/languages.h"
 
@@ -117,7 +119,10 @@ TEST_F(DemoUsersTest, EachDemoUserDoesWhatItsReadmeRowPromises) {
         ASSERT_FALSE(openPrompt().isEmpty()) << failedToasts().join("; ").toStdString();
         answer(false, outcome);
         EXPECT_TRUE(outcome->success) << outcome->message.toStdString();
-        EXPECT_EQ(outcome->hasOpenShift, row.dayOpen);
+        // The car-care till is service1's own, at work on another PC: signing
+        // in here, service1 comes back to that day.
+        const bool carCareCashier = std::string(row.user) == "service1";
+        EXPECT_EQ(outcome->hasOpenShift, row.dayOpen || carCareCashier);
         EXPECT_EQ(auth->merchantType, row.business);
         EXPECT_EQ(auth->merchantDetailsModel.merchantName.value_or(QString()), QString::fromLatin1(row.merchant));
         EXPECT_EQ(auth->hasPermission(590), row.returns);
@@ -126,18 +131,18 @@ TEST_F(DemoUsersTest, EachDemoUserDoesWhatItsReadmeRowPromises) {
         // first counter, whatever the car-care till holds open.
         auto* terminal = Registry::instance().find<TerminalController>();
         ASSERT_TRUE(terminal);
+        if (carCareCashier) EXPECT_EQ(terminal->terminalId, QStringLiteral("41"));
         if (!row.dayOpen) {
             runTask(terminal->getTerminalList());
             const QList<TerminalListModel> counters = terminal->terminalListResponse.data.value_or(QList<TerminalListModel>());
             ASSERT_EQ(counters.size(), 2);
             // Open: cashier2's restaurant counter, the car-care till's; no other
             // business's.
-            const bool carCareCounters = std::string(row.user) == "service1";
             for (const TerminalListModel& counter : counters) {
                 const qint64 id = counter.posTerminalId.value_or(0);
                 EXPECT_EQ(counter.openClose.value_or(QString()), id == 2 || id == 41 ? QString("O") : QString("C")) << id;
             }
-            const TerminalListModel first = carCareCounters ? counters.at(1) : counters.at(0);
+            const TerminalListModel first = carCareCashier ? counters.at(1) : counters.at(0);
             terminal->onCounterTap(first);
             runTask(terminal->balanceUpdate(100.0));
             runTask(terminal->openTerminal());
@@ -193,4 +198,67 @@ TEST_F(DemoUsersTest, EachDemoUserDoesWhatItsReadmeRowPromises) {
                                            otherTillToken("service1"));
     ASSERT_EQ(carCareCounters["data"].size(), 2u);
     EXPECT_EQ(carCareCounters["data"][0]["currentShift"]["posShiftManagementId"], carCareDay["data"]["posShiftManagementId"]);
+}
+
+// A cashier whose day is open signs in to that day, as the sign-in screen
+// lands it: on the sales page of its counter, never on the counter list; a
+// cashier whose day was closed meets the counter list.
+TEST_F(DemoUsersTest, AReturningCashierLandsOnItsOpenDay) {
+    // cashier1 opens Counter 1 on this till and signs out, its day left open.
+    Outcome* first = signIn(QStringLiteral("cashier1"));
+    answer(false, first);
+    ASSERT_TRUE(first->success);
+    ASSERT_FALSE(first->hasOpenShift);
+    auto* terminal = Registry::instance().find<TerminalController>();
+    ASSERT_TRUE(terminal);
+    runTask(terminal->getTerminalList());
+    const QList<TerminalListModel> counters = terminal->terminalListResponse.data.value_or(QList<TerminalListModel>());
+    ASSERT_FALSE(counters.isEmpty());
+    terminal->onCounterTap(counters.at(0));
+    runTask(terminal->balanceUpdate(100.0));
+    runTask(terminal->openTerminal());
+    const QString openedShift = terminal->shiftId;
+    ASSERT_FALSE(openedShift.isEmpty()) << failedToasts().join("; ").toStdString();
+    runTask(auth->logoutApplication());
+    // cashier2's day on Counter 2 is closed by the back office meanwhile.
+    const QString restaurant = otherTillToken("cashier2");
+    const Json closed = otherTill("api/auth/erp/inventory/pos/closing-day",
+                                  {{"posTerminalCode", "2"}, {"closingBalance", "750.25"}, {"closingUser", "502"}}, restaurant);
+    ASSERT_EQ(closed.value("responseCode", 0), 1) << closed.dump();
+
+    struct Case {
+        const char* user;
+        bool dayOpen;
+        const char* counter;  // the counter of its day ("" none)
+        double limit;         // the discount limit of its day
+        const char* module;   // the home page's module it lands on
+    };
+    const Case cases[] = {
+        {"cashier1", true, "1", 25.0, "SALE"},
+        {"cashier2", false, "", 0.0, "TERMINAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        navigation.calls.clear();
+        Outcome* outcome = signIn(QString::fromLatin1(c.user));
+        answer(false, outcome);
+        ASSERT_TRUE(outcome->success);
+        EXPECT_EQ(outcome->hasOpenShift, c.dayOpen);
+        runTask(auth->landAfterSignIn(outcome->hasOpenShift));
+        terminal = Registry::instance().find<TerminalController>();
+        ASSERT_TRUE(terminal);
+        EXPECT_EQ(terminal->terminalId, QString::fromLatin1(c.counter));
+        HomeController* home = Registry::instance().find<HomeController>();
+        ASSERT_TRUE(home);
+        EXPECT_EQ(home->moduleCode.value(), QString::fromLatin1(c.module));
+        if (c.dayOpen) {
+            EXPECT_EQ(terminal->shiftId, openedShift);
+            EXPECT_EQ(terminal->maxDiscountAmount, c.limit);
+            EXPECT_EQ(navigation.currentRoute(), Routes::home);
+        } else {
+            EXPECT_EQ(navigation.currentRoute(), Routes::mobHome);
+        }
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        runTask(auth->logoutApplication());
+    }
 }

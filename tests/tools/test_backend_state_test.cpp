@@ -1,5 +1,9 @@
 #include "support/test_support.h"
 
+#include "businesses.h"
+
+#include "large_catalogue.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -33,6 +37,17 @@ QString signIn(TestBackend& backend, const char* user) {
     const Json token = post(backend, "user/v1/generate-token",
                             {{"grant_type", "password"}, {"username", user}, {"password", "Cashier@123"}});
     return QString::fromStdString(token["data"].value("access_token", std::string()));
+}
+
+// A GET of a page of the double: its HTTP status and body.
+std::pair<int, QByteArray> getPage(const QString& url) {
+    QNetworkAccessManager nam;
+    QNetworkReply* reply = nam.get(QNetworkRequest{QUrl(url)});
+    if (!waitUntil([&] { return reply->isFinished(); })) return {0, QByteArray()};
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return {status, body};
 }
 
 Json data(const Json& reply) { return reply.is_object() && reply.contains("data") ? reply["data"] : Json(); }
@@ -400,4 +415,141 @@ TEST(TestBackendStateTest, SyncedOfflineRecordsAreInTheListsAndTheDayClose) {
                                   {{"companyCode", "C101"}, {"branchCode", "B01"}, {"cashierId", "502"}, {"posTerminalId", "2"}},
                                   token));
     EXPECT_EQ(report["saleReturnDetails"], Json::parse(R"([{"paymentMode":"CSH","saleCount":1,"saleValue":35.5}])"));
+}
+
+// The page of each invoice (the address its receipt's QR code holds) answers
+// after the backend is stopped and started again as it did before, for
+// every business; a page that was never made answers 404.
+TEST(TestBackendStateTest, InvoicePagesAnswerAfterARestart) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Paid {
+        const char* user;
+        const char* itemId;
+        const char* unitId;
+        const char* counter;
+        QString path;  // the page's path on the backend
+        QByteArray page;
+    };
+    std::vector<Paid> paid = {{"cashier2", "1001", "U1", "2", {}, {}}, {"store1", "3001", "SU1", "21", {}, {}}};
+    {
+        TestBackend backend;
+        ASSERT_TRUE(backend.loadDemoData());
+        ASSERT_TRUE(backend.keepStateIn(folder.path()));
+        ASSERT_TRUE(backend.start());
+        for (Paid& p : paid) {
+            SCOPED_TRACE(p.user);
+            const QString token = signIn(backend, p.user);
+            const std::string business = businesses::ofUser(backend, p.user);
+            const Json& masters = backend.scopeState(business)["sales_masters"];
+            const Json line = tillLine(masters, p.itemId, p.unitId, 1);
+            ASSERT_TRUE(line.is_object()) << p.itemId;
+            const Json order = data(post(backend, "api/auth/erp/counter/order/init",
+                                         {{"deliveryType", "PFS"}, {"orderItems", {line}}}, token));
+            ASSERT_TRUE(order.is_object());
+            const Json payment = data(post(backend, "api/auth/erp/counter/payment/init",
+                                           {{"txnRefNo", order["orderId"]}, {"paymentMode", "CSH"}, {"paymentType", "CSH"},
+                                            {"posTerminalId", p.counter}, {"netCollectedAmount", order["totalPayableAmt"]}},
+                                           token));
+            const QString address = QString::fromStdString(payment.value("reportsQrStr", std::string()));
+            ASSERT_TRUE(address.startsWith(backend.baseUrl())) << address.toStdString();
+            p.path = address.mid(backend.baseUrl().size());
+            const auto [status, page] = getPage(address);
+            ASSERT_EQ(status, 200);
+            EXPECT_TRUE(page.contains(payment["paymentId"].get<std::string>().c_str())) << page.toStdString();
+            p.page = page;
+        }
+    }
+    TestBackend again;
+    ASSERT_TRUE(again.loadDemoData());
+    ASSERT_TRUE(again.keepStateIn(folder.path()));
+    ASSERT_TRUE(again.start());
+    for (const Paid& p : paid) {
+        SCOPED_TRACE(p.user);
+        const auto [status, page] = getPage(again.baseUrl() + p.path);
+        EXPECT_EQ(status, 200);
+        EXPECT_EQ(page, p.page);
+    }
+    EXPECT_EQ(getPage(again.baseUrl() + "invoice/PAY-1").first, 404);
+}
+
+// With a large catalogue served, each business's till gets that many items
+// of its own kind (made from its own goods, on its own branch), grouped and
+// flat, asked in any order.
+TEST(TestBackendStateTest, ALargeCatalogueIsEachBusinesssOwn) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    const int items = 120;
+    large_catalogue::serve(*backend, items);
+    struct Business {
+        const char* user;
+        const char* company;
+        const char* branch;
+    };
+    const Business all[] = {{"store1", "C102", "B02"}, {"cashier1", "C101", "B01"}, {"fuel1", "C103", "B03"},
+                            {"service1", "C104", "B04"}};
+    for (int round = 0; round < 2; ++round)
+        for (const Business& b : all) {
+            SCOPED_TRACE(::testing::Message() << b.user << " round " << round);
+            const QString token = signIn(*backend, b.user);
+            // The names of its own few items, which the large catalogue's names start with.
+            QStringList own;
+            for (const Json& group : backend->scopeState(businesses::ofUser(*backend, b.user))["sales_masters"]["groups"])
+                for (const Json& item : group["itemList"]) own << QString::fromStdString(item["itemName"].get<std::string>());
+            ASSERT_FALSE(own.isEmpty());
+            const Json body = {{"companyCode", b.company}, {"branchCode", b.branch}, {"status", "A"}, {"languageId", "3"}};
+            QStringList names;
+            for (const Json& item : data(post(*backend, "api/auth/erp/inventory/sale/item-list-lite", body, token)))
+                names << QString::fromStdString(item["itemName"].get<std::string>());
+            int grouped = 0;
+            for (const Json& group : data(post(*backend, "api/auth/erp/inventory/sale/item-list-by-grp/lite", body, token)))
+                grouped += int(group["itemList"].size());
+            EXPECT_EQ(names.size(), items);
+            EXPECT_EQ(grouped, items);
+            for (const QString& name : names) {
+                const bool ownKind = std::any_of(own.begin(), own.end(),
+                                                 [&](const QString& o) { return name.startsWith(o + QLatin1Char(' ')); });
+                ASSERT_TRUE(ownKind) << name.toStdString();
+            }
+        }
+}
+
+// A cashier's user information carries the day it has open now: one it
+// opened (before a restart as well, with that day's discount limit), none
+// once its day was closed.
+TEST(TestBackendStateTest, TheUserInformationCarriesTheCashiersOpenDay) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto dayOf = [](TestBackend& backend, const char* user) {
+        const QString token = signIn(backend, user);
+        return data(post(backend, "api/user/auth/get/by-username", {{"username", user}}, token))["cashierDetails"];
+    };
+    std::string storeShift;
+    {
+        TestBackend backend;
+        ASSERT_TRUE(backend.loadDemoData());
+        ASSERT_TRUE(backend.keepStateIn(folder.path()));
+        ASSERT_TRUE(backend.start());
+        EXPECT_TRUE(dayOf(backend, "store1")["currentShift"].is_null());
+        const Json opened = data(openDay(backend, signIn(backend, "store1"), "21", "504"));
+        ASSERT_TRUE(opened.is_object());
+        storeShift = opened["posShiftManagementId"].get<std::string>();
+        EXPECT_EQ(dayOf(backend, "cashier2")["currentShift"].value("posShiftManagementId", std::string()), "SH-9001");
+        const QString restaurant = signIn(backend, "cashier2");
+        const Json closed = post(backend, "api/auth/erp/inventory/pos/closing-day",
+                                 {{"posTerminalCode", "2"}, {"closingBalance", "750.25"}, {"closingUser", "502"}}, restaurant);
+        ASSERT_EQ(closed.value("responseCode", 0), 1) << closed.dump();
+    }
+    TestBackend again;
+    ASSERT_TRUE(again.loadDemoData());
+    ASSERT_TRUE(again.keepStateIn(folder.path()));
+    ASSERT_TRUE(again.start());
+    const Json store = dayOf(again, "store1");
+    EXPECT_EQ(store["currentShift"].value("posShiftManagementId", std::string()), storeShift);
+    EXPECT_EQ(store["currentShift"]["posTerrminalId"], 21);
+    EXPECT_EQ(store["currentShift"]["openingDate"].get<std::string>().substr(0, 10),
+              QDate::currentDate().toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(store["maxDiscountAmount"], store["currentShift"]["cashierDetails"]["maxDiscountAmount"]);
+    EXPECT_TRUE(dayOf(again, "cashier2")["currentShift"].is_null());
+    EXPECT_TRUE(dayOf(again, "cashier1")["currentShift"].is_null());
 }

@@ -3,6 +3,7 @@
 #include "route_helpers.h"
 
 #include <QFile>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -97,25 +98,42 @@ void serve(TestBackend& backend, int itemCount) {
     using backend_json::masters;
     using backend_json::sameBranch;
     using backend_json::withHostedPictures;
-    const Json& demo = masters(backend);
-    auto host = [&backend](Json& g) { g = withHostedPictures(backend, std::move(g)); };
-    // The flat list is the groups' items, in order, without the groups.
-    ReplyWriter flat;
-    const auto grouped = std::make_shared<const QByteArray>(replyBytes(demo, itemCount, 40, std::string(), [&](Json& g) {
-        host(g);
-        for (const Json& item : g["itemList"]) flat.add(item);
-    }));
-    const auto flatBytes = std::make_shared<const QByteArray>(flat.finish());
-    auto answer = [&backend](std::shared_ptr<const QByteArray> bytes) {
-        return [&backend, bytes](const Json& body) {
+    // A business's two replies (grouped and flat), made from its own items.
+    struct Replies {
+        std::shared_ptr<const QByteArray> grouped;
+        std::shared_ptr<const QByteArray> flat;
+    };
+    // Each business's catalogue is of its own kind: made from its own items,
+    // the first time one of its tills asks (the restaurant's, the default
+    // business's, now), and kept for the next calls.
+    auto made = std::make_shared<std::map<std::string, Replies>>();
+    auto repliesOf = [&backend, itemCount, made]() -> const Replies& {
+        const std::string business = backend.currentScope();
+        if (auto it = made->find(business); it != made->end()) return it->second;
+        const Json& own = masters(backend);
+        auto host = [&backend](Json& g) { g = withHostedPictures(backend, std::move(g)); };
+        // The flat list is the groups' items, in order, without the groups.
+        ReplyWriter flat;
+        Replies replies;
+        replies.grouped = std::make_shared<const QByteArray>(replyBytes(own, itemCount, 40, std::string(), [&](Json& g) {
+            host(g);
+            for (const Json& item : g["itemList"]) flat.add(item);
+        }));
+        replies.flat = std::make_shared<const QByteArray>(flat.finish());
+        return made->emplace(business, std::move(replies)).first->second;
+    };
+    repliesOf();
+    auto answer = [&backend, repliesOf](bool grouped) {
+        return [&backend, repliesOf, grouped](const Json& body) {
             if (!sameBranch(backend, body)) return TestBackend::Reply::ok(Json::array());
+            const Replies& replies = repliesOf();
             TestBackend::Reply r;
-            r.body = *bytes;
+            r.body = grouped ? *replies.grouped : *replies.flat;
             return r;
         };
     };
-    backend_json::postSignedIn(backend, "api/auth/erp/inventory/sale/item-list-by-grp/lite", answer(grouped));
-    backend_json::postSignedIn(backend, "api/auth/erp/inventory/sale/item-list-lite", answer(flatBytes));
+    backend_json::postSignedIn(backend, "api/auth/erp/inventory/sale/item-list-by-grp/lite", answer(true));
+    backend_json::postSignedIn(backend, "api/auth/erp/inventory/sale/item-list-lite", answer(false));
 }
 
 } // namespace large_catalogue

@@ -39,9 +39,11 @@ Json groups(const Json& masters, int itemCount, int groupCount = 40);
 QByteArray replyBytes(const Json& masters, int itemCount, int groupCount = 40,
                       const std::string& pictureBase = kOwnPictures, const std::function<void(Json&)>& edit = {});
 
-// The standalone double's catalogue routes (grouped and flat) answer the demo
-// branch with itemCount items instead of the demo's few; the replies are made
-// once, here, with the pictures on the double's own address.
+// The standalone double's catalogue routes (grouped and flat) answer each
+// business's branch with itemCount items made from its own items instead of
+// its few; a business's replies are made once (the restaurant's here, another
+// business's at its first catalogue call), with the pictures on the double's
+// own address.
 void serve(TestBackend& backend, int itemCount);
 
 } // namespace large_catalogue

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
                       "lives as long as the process).",
                       "dir"});
     parser.addOption({"catalogue-items",
-                      "Serve the demo branch a catalogue of this many items (made from the demo's items, about "
-                      "2.4 KB each) instead of the demo's few.",
+                      "Serve each demo business's branch a catalogue of this many items (made from its own "
+                      "items, about 2.4 KB each) instead of its few.",
                       "count", "0"});
     parser.process(app);
 

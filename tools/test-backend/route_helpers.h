@@ -49,6 +49,11 @@ Json counterOrderLine(const Json& sent, const Json& order, int index);
 // The id of the day open on the counter now ("" when it is closed): a payment
 // is booked to it, so the day-close report counts each payment in its day.
 std::string openShiftId(TestBackend& backend, const std::string& terminalId);
+// The day a cashier has open now, as its user information carries it: the
+// day open on one of the business's counters that the user opened, else the
+// day its user record names (recorded), unless that day was closed since;
+// null when it has none.
+Json openDayOfUser(TestBackend& backend, const std::string& userId, const Json& recorded);
 
 // A POST route for a signed-in caller, given the request's JSON body.
 template <typename Fn> void postSignedIn(TestBackend& backend, const char* path, Fn fn) {

@@ -71,6 +71,16 @@ void registerAuthRoutes(TestBackend& backend) {
         const std::optional<Json> user = findUser(backend, name);
         if (!user) return TestBackend::Reply::badRequest(QStringLiteral("User not found"));
         Json info = (*user)["userInformation"];
+        // The cashier's open day as the back office knows it now: one it
+        // opened since (on this till or another), none once it was closed.
+        // The day's cashier record holds the discount limit of that day.
+        if (Json& cashier = info["cashierDetails"]; cashier.is_object()) {
+            const Json day = backend_json::openDayOfUser(backend, bodyText(info, "userId"), cashier["currentShift"]);
+            cashier["currentShift"] = day;
+            const Json dayCashier = backend_json::member(day, "cashierDetails");
+            for (const char* key : {"discountPermission", "maxDiscountAmount"})
+                if (dayCashier.is_object() && dayCashier.contains(key)) cashier[key] = dayCashier[key];
+        }
         const Json& bindings = backend.sharedState()["deviceBindings"];
         if (bindings.is_object() && bindings.contains(name))
             info["merchantUserDeviceDetails"] = Json{{"deviceId", bindings[name]}};

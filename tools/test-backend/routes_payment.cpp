@@ -8,7 +8,8 @@
 // paid order of the backend's order list is marked "P", its payment numbered
 // after sharedState()["lastPaymentNumber"], and the invoice of
 // each payment taken is kept under state()["paidInvoices"] (its order, terminal,
-// mode, split, card brand, total and VAT). On demand, state
+// mode, split, card brand, total and VAT) and its page, served at
+// "invoice/<payment number>", under sharedState()["invoicePages"]. On demand, state
 // "paymentInitFailure" makes the call fail:
 //   "refuse"     HTTP 200 with responseCode 0 and a message;
 //   "server"     HTTP 500, nothing taken;
@@ -346,12 +347,11 @@ Json result(TestBackend& backend, const TestBackend::Request& request, const Jso
         out["pointRedeemedAmount"] = order_money::inHalalas(adjustmentsOf(backend, *order, body).points);
     markPaid(backend, body["txnRefNo"], invoice, body);
     const QString pagePath = QStringLiteral("invoice/") + QString::fromStdString(out["paymentId"].get<std::string>());
-    backend.route("GET", pagePath, [page = invoicePage(invoice)](const TestBackend::Request&) {
-        TestBackend::Reply reply;
-        reply.body = page;
-        reply.contentType = "text/html; charset=utf-8";
-        return reply;
-    });
+    // The invoice's page is kept with the state: its address answers as long
+    // as the back office keeps its records, across restarts.
+    Json& pages = backend.sharedState()["invoicePages"];
+    if (!pages.is_object()) pages = Json::object();
+    pages[out["paymentId"].get<std::string>()] = invoice;
     Json& kept = backend.state()["paidInvoices"];
     if (!kept.is_array()) kept = Json::array();
     kept.push_back(Json{{"paymentId", out["paymentId"]},
@@ -375,6 +375,18 @@ Json result(TestBackend& backend, const TestBackend::Request& request, const Jso
 } // namespace
 
 void registerPaymentRoutes(TestBackend& backend) {
+    // The page of an invoice, by its payment number; anyone holding its
+    // address (the receipt's QR code) may read it.
+    backend.route("GET", QStringLiteral("invoice/*"), [&backend](const TestBackend::Request& request) {
+        const std::string paymentId = request.path.mid(int(qstrlen("invoice/"))).toStdString();
+        const Json& pages = backend.sharedState()["invoicePages"];
+        if (!pages.is_object() || !pages.contains(paymentId) || !pages[paymentId].is_object())
+            return TestBackend::Reply::json(Json{{"message", "No invoice " + paymentId}}, 404);
+        TestBackend::Reply reply;
+        reply.body = invoicePage(pages[paymentId]);
+        reply.contentType = "text/html; charset=utf-8";
+        return reply;
+    });
     backend.route("POST", QStringLiteral("api/auth/erp/counter/payment/init"),
                   [&backend](const TestBackend::Request& request) {
                       if (!bearerAccepted(backend, request)) return unauthorizedReply();

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -261,6 +262,17 @@ std::string backend_json::openShiftId(TestBackend& backend, const std::string& t
     return shift.is_object() ? bodyText(shift, "posShiftManagementId") : std::string();
 }
 
+Json backend_json::openDayOfUser(TestBackend& backend, const std::string& userId, const Json& recorded) {
+    if (!userId.empty())
+        for (const auto& [counter, shift] : days(backend).items())
+            if (shift.is_object() && textOf(member(shift, "openingUser")) == userId) return shift;
+    if (!recorded.is_object()) return Json();
+    const Json& closed = backend.state()["closedShifts"];
+    const Json id = member(recorded, "posShiftManagementId");
+    if (closed.is_array() && std::find(closed.begin(), closed.end(), id) != closed.end()) return Json();
+    return recorded;
+}
+
 void registerTerminalRoutes(TestBackend& backend) {
     backend.route("POST", QStringLiteral("api/auth/erp/inventory/pos-terminal-master/list-lite"),
                   [&backend](const TestBackend::Request& request) {
@@ -369,6 +381,10 @@ void registerTerminalRoutes(TestBackend& backend) {
         const std::string id = bodyText(body, "posTerminalCode");
         if (!days(backend).contains(id) || !days(backend)[id].is_object())
             return TestBackend::Reply::fail(QStringLiteral("terminal is not open"));
+        // Kept, so that a cashier whose user record names the day no longer has it open.
+        Json& closed = backend.state()["closedShifts"];
+        if (!closed.is_array()) closed = Json::array();
+        closed.push_back(member(days(backend)[id], "posShiftManagementId"));
         days(backend)[id] = nullptr;
         return TestBackend::Reply::ok(nullptr, QStringLiteral("Day closed"));
     });

@@ -350,6 +350,12 @@ QByteArray deeplyNestedJson(int levels) {
 TestBackend::Reply TestBackend::dispatch(const Request& request) {
     auto it = routes_.find({request.method, request.path});
     if (it == routes_.end()) it = routes_.find({QByteArray("*"), request.path});
+    // A path without a route of its own is answered by its folder's route.
+    if (const qsizetype slash = request.path.lastIndexOf(QLatin1Char('/')); it == routes_.end() && slash > 0) {
+        const QString folder = request.path.left(slash) + QStringLiteral("/*");
+        it = routes_.find({request.method, folder});
+        if (it == routes_.end()) it = routes_.find({QByteArray("*"), folder});
+    }
     if (it == routes_.end()) {
         Reply r = Reply::json(Json{{"message", "No route " + request.path.toStdString()}}, 404);
         return r;

@@ -84,6 +84,8 @@ public:
 
     // Routes: method ("GET", "POST", "*") and path without the leading "/".
     // A later route for the same method and path replaces the earlier one.
+    // A path ending in "/*" answers every path of that folder without a
+    // route of its own.
     void route(const QByteArray& method, const QString& path, Handler handler);
 
     // The state the request being answered is served from: the state of its
