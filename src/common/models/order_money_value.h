@@ -91,7 +91,7 @@ struct LineMoney {
 struct CategoryMoney {
     std::string taxId;
     double ratePercent = 0.0;
-    VatKind kind = VatKind::None; // Inside when every part holds its VAT; OnTop as soon as one part has it on top
+    VatKind kind = VatKind::None; // as the line, add-on or sundry that brought the category in prices it
     Halalas linesTaxable = 0; // its lines' and add-ons' taxable part
     Halalas taxable = 0;      // with its sundries: what its VAT is reckoned on (totalTaxableAmount)
     Halalas vat = 0;          // its VAT before the adjustments (totalTaxAmount)
@@ -130,7 +130,7 @@ struct OrderMoney {
     Halalas untaxed = 0;      // what the payable amount holds without VAT
     Halalas payable = 0;      // totalPayableAmt: cartAmount + charges - allowances + sundryVat
     Halalas vat = 0;          // totalTaxAmt: every category's VAT before the adjustments
-    Halalas vatOnTop = 0;     // the VAT on top of the lines' and add-ons' prices, which adjustments take shares of
+    Halalas vatOnTop = 0;     // the VAT of the categories of kind OnTop, which adjustments take shares of
 
     AdjustmentMoney discount; // the cashier's discount
     AdjustmentMoney points;   // redeemed loyalty points
@@ -161,12 +161,17 @@ struct CategoryParts {
     Halalas onTopFixed = 0;      // taxable sundry amounts, in halalas
 };
 
-// A category's taxable amount and VAT from its parts: each part rounded once.
+// A category's taxable amount and VAT from its parts. What the customer
+// pays for it is each part as priced: the amounts that hold their VAT, and
+// the amounts with VAT on top plus that VAT, rounded once; its VAT is the VAT
+// of all its parts together, rounded once; its taxable amount is the rest.
 inline TaxSplit categorySplit(const CategoryParts& p, double rate) {
     const Halalas inside = toHalalas(double(p.insideExact)) + p.insideFixed;
-    const TaxSplit in = splitInclusive(inside, rate);
     const Halalas onTop = toHalalas(double(p.onTopExact)) + p.onTopFixed;
-    return {in.taxable + onTop, in.vat + vatOf(onTop, rate)};
+    if (rate <= 0.0) return {inside + onTop, 0};
+    const Halalas whole = inside + onTop + vatOf(onTop, rate);
+    const Halalas vat = toHalalas(toAmount(inside) * rate / (100.0 + rate) + toAmount(onTop) * rate / 100.0);
+    return {whole - vat, vat};
 }
 
 inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryParts>& parts, const TaxInput& t,
@@ -187,8 +192,10 @@ inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryP
 
 // Settles the adjustments of an order whose categories, sundries, payable
 // amount and order amount are known: each adjustment's VAT share, the amount
-// due, its VAT per category, and every row that adds up to it.
-inline void settleAdjustments(OrderMoney& m, const Adjustments& a) {
+// due, its VAT per category, and every row that adds up to it. charged, at
+// or above 0, is what a paid order was charged: the due, whatever the
+// adjustments come to.
+inline void settleAdjustments(OrderMoney& m, const Adjustments& a, Halalas charged = -1) {
     const auto take = [&m](AdjustmentMoney& out, const Adjustment& in) {
         const bool usable = std::isfinite(in.amount) && in.amount > 0.0;
         out = {};
@@ -205,7 +212,7 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a) {
     m.vat = 0;
     for (const CategoryMoney& c : m.categories) m.vat += c.vat;
 
-    if (!m.adjusted()) {
+    if (!m.adjusted() && (charged < 0 || charged == m.payable)) {
         m.due = std::max<Halalas>(0, m.payable);
         for (CategoryMoney& c : m.categories) {
             c.dueTaxable = c.taxable;
@@ -213,8 +220,9 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a) {
         }
     } else {
         const auto exact = [](const AdjustmentMoney& x) { return Adjustment{toAmount(x.amount), x.percent}; };
-        m.due = dueAfter(toAmount(m.payable), toAmount(m.vatOnTop),
-                         {exact(m.discount), exact(m.points), exact(m.promo), exact(m.coupon)});
+        m.due = charged >= 0 ? charged
+                             : dueAfter(toAmount(m.payable), toAmount(m.vatOnTop),
+                                        {exact(m.discount), exact(m.points), exact(m.promo), exact(m.coupon)});
         // The due shared out over the categories by what each was worth,
         // and what the order holds without VAT.
         std::vector<DuePart> parts;
@@ -239,7 +247,7 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a) {
     Halalas sundries = 0;
     for (const SundryMoney& s : m.sundries) sundries += s.allowance ? -s.amount : s.amount;
     const Halalas off = std::max<Halalas>(0, m.linesTaxable + sundries - m.dueTaxable);
-    if (m.adjusted()) {
+    if (m.adjusted() && off > 0) {
         const std::vector<TaxSplit> rows = splitDue(
             off, {{0.0, m.discount.amount}, {0.0, m.points.amount}, {0.0, m.promo.amount}, {0.0, m.coupon.amount}});
         m.discount.taxable = rows[0].taxable;
@@ -284,7 +292,6 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
         if (l.tax.kind != VatKind::None) {
             const int i = detail::categoryIndex(m.categories, parts, l.tax, true);
             (l.tax.kind == VatKind::Inside ? parts[size_t(i)].insideExact : parts[size_t(i)].onTopExact) += gross;
-            if (l.tax.kind == VatKind::OnTop) m.categories[size_t(i)].kind = VatKind::OnTop;
         }
         long double addOns = 0, addOnsVat = 0;
         for (const AddOnInput& a : l.addOns) {
@@ -299,7 +306,6 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
                 parts[size_t(i)].insideExact += base;
             } else {
                 parts[size_t(i)].onTopExact += base;
-                m.categories[size_t(i)].kind = VatKind::OnTop;
                 addOnsVat += base * a.tax.ratePercent / 100.0L;
             }
         }
@@ -318,10 +324,6 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
         m.linesTaxable += s.taxable;
         m.linesVat += s.vat;
     }
-    // The VAT on top of the prices, which an adjustment takes its share of;
-    // the sundries keep theirs whole, as the amount due keeps them.
-    for (size_t i = 0; i < m.categories.size(); ++i)
-        m.vatOnTop += vatOf(toHalalas(double(parts[i].onTopExact)), m.categories[i].ratePercent);
     m.untaxed = toHalalas(double(untaxedExact));
     m.linesTaxable += m.untaxed;
     m.cartAmount = m.linesTaxable + m.linesVat;
@@ -396,6 +398,10 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
     }
 
     m.payable = std::max<Halalas>(0, payableSoFar());
+    // The VAT an adjustment takes its share of: that of every category whose
+    // prices have their VAT on top, its sundries' VAT included.
+    for (const CategoryMoney& c : m.categories)
+        if (c.kind == VatKind::OnTop) m.vatOnTop += c.vat;
     settleAdjustments(m, in.adjustments);
     return m;
 }

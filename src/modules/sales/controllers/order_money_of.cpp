@@ -63,20 +63,15 @@ order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines) {
 
 bool isAllowanceSundry(const OrderSundries& s) { return s.billSundry && s.billSundry->sundryType == QLatin1String("S"); }
 
-order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o) {
+order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optional<double> charged) {
     order_money::OrderMoney m;
-    bool linesKnown = false;
     if (o.orderItemList && !o.orderItemList->isEmpty()) {
         try {
-            const order_money::OrderMoney lines = linesMoneyOf(*o.orderItemList);
-            m.lines = lines.lines;
-            m.vatOnTop = lines.vatOnTop;
-            linesKnown = true;
+            m.lines = linesMoneyOf(*o.orderItemList).lines;
         } catch (const OrderTaxError&) {
             m.lines.clear();
         }
     }
-    Halalas onTopVat = 0;
     for (const TaxDetails& s : o.taxDetails.value_or(QList<TaxDetails>())) {
         order_money::CategoryMoney c;
         if (s.taxCategory) {
@@ -85,16 +80,13 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o) {
             c.ratePercent = t.ratePercent;
             c.kind = t.kind;
         }
-        // The taxable amount the summary's VAT was reckoned on: before a
-        // discount lowered it.
-        c.taxable = toHalalas(s.baseTaxableAmount.value_or(s.totalTaxableAmount.value_or(0.0)));
+        // The taxable amount the summary's VAT was reckoned on.
+        c.taxable = toHalalas(s.totalTaxableAmount.value_or(0.0));
         c.linesTaxable = c.taxable;
         c.vat = toHalalas(s.totalTaxAmount.value_or(0.0));
-        if (c.kind != order_money::VatKind::Inside) onTopVat += c.vat;
+        if (c.kind == order_money::VatKind::OnTop) m.vatOnTop += c.vat;
         m.categories.push_back(c);
     }
-    // An order without its lines: the VAT of the summaries that have it on top.
-    if (!linesKnown) m.vatOnTop = onTopVat;
 
     for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
         order_money::SundryMoney sm;
@@ -115,13 +107,24 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o) {
     }
     m.linesVat = vat - m.sundryVat;
     m.cartAmount = m.linesTaxable + m.linesVat;
-    m.untaxed = std::max<Halalas>(0, m.payable - worth);
+    // Figures stored one by one may leave a halala or so between the
+    // categories and the payable amount: it belongs to the largest category,
+    // not to an untaxed part; a larger gap is what the order holds untaxed.
+    const Halalas rest = m.payable - worth;
+    if (!m.categories.empty() && rest != 0 && std::abs(rest) <= Halalas(m.categories.size())) {
+        auto largest = std::max_element(m.categories.begin(), m.categories.end(),
+                                        [](const auto& a, const auto& b) { return a.taxable < b.taxable; });
+        largest->taxable += rest;
+        largest->linesTaxable += rest;
+    } else {
+        m.untaxed = std::max<Halalas>(0, rest);
+    }
 
     order_money::Adjustments a;
     a.discount = {o.totalDiscountAmt, o.discountPerc.value_or(0.0)};
     a.points = {o.totalCustomerPointAmt, o.customerPointPerc.value_or(0.0)};
     a.promo = {o.promoAmount, o.promoPerc};
     a.coupon = {o.couponAmount.value_or(0.0), o.couponPerc.value_or(0.0)};
-    order_money::settleAdjustments(m, a);
+    order_money::settleAdjustments(m, a, charged ? std::max<Halalas>(0, toHalalas(*charged)) : Halalas(-1));
     return m;
 }

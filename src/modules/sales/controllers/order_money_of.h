@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <optional>
+
 struct OrderInitResponseModel;
 struct OrderItems;
 struct TaxCategories;
@@ -27,8 +29,9 @@ order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines);
 
 // An order's money: its tax summaries, sundries, order and payable amounts
 // as built, its lines, and the adjustments applied to it, settled by the
-// one rule.
-order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& order);
+// one rule. charged, when given, is what the order was charged (a paid
+// order's collected amount): the due, shared out the same way.
+order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& order, std::optional<double> charged = std::nullopt);
 
 // A figure of the value as a record's amount.
 inline double amountOf(order_money::Halalas h) { return order_money::toAmount(h); }
