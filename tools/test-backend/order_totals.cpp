@@ -16,26 +16,37 @@ using backend_json::member;
 using backend_json::real;
 using backend_json::textOf;
 
+// The till's own rounding to the halala (order_money.h).
+double toHalalas(double amount) { return order_money::inHalalas(amount); }
+
+double ratioOf(const Json& category) { return real(member(category, "taxPercentage")) / 100.0; }
 bool holdsItsTax(const Json& category) { return member(category, "taxType") == "I"; }
 
-// A tax category as the shared money rule reads it: "I" holds its VAT,
-// anything else has it on top.
-order_money::TaxInput taxOf(const Json& category) {
-    if (!category.is_object()) return {};
-    return {idText(member(category, "taxId")), real(member(category, "taxPercentage")),
-            holdsItsTax(category) ? order_money::VatKind::Inside : order_money::VatKind::OnTop};
+// One tax category of the order: its taxable amount and its tax.
+struct TaxBucket {
+    std::string id;
+    Json category;
+    double taxable = 0.0;
+    double tax = 0.0;
+    double sundries = 0.0; // the sundries' part of taxable, in halalas
+};
+
+TaxBucket* bucketOf(std::vector<TaxBucket>& buckets, const std::string& id) {
+    for (TaxBucket& b : buckets)
+        if (b.id == id) return &b;
+    return nullptr;
 }
 
-// An add-on's tax category from its master: on top under "E", inside under
-// "I", none under any other type.
-Json addOnCategory(const Json& master) {
-    const std::string type = textOf(member(master, "addOnTaxType"));
-    if (type != "E" && type != "I") return Json();
-    return Json{{"taxId", member(master, "addOnTaxId")},
-                {"taxName", member(master, "addOnTaxName")},
-                {"taxNameArabic", member(master, "addOnTaxNameArabic")},
-                {"taxType", type},
-                {"taxPercentage", real(member(master, "addOnTaxPerc"))}};
+// A taxable amount and its tax join the bucket of their category.
+void addShare(std::vector<TaxBucket>& buckets, const Json& category, double taxable, double tax) {
+    const std::string id = idText(member(category, "taxId"));
+    TaxBucket* b = bucketOf(buckets, id);
+    if (!b) {
+        buckets.push_back(TaxBucket{id, category});
+        b = &buckets.back();
+    }
+    b->tax += tax;
+    b->taxable += taxable;
 }
 
 // The add-on master of an add-on item, from the merchant's notes and add-ons.
@@ -116,128 +127,159 @@ std::vector<SundryAsked> pickedSundries(const Json& picked) {
 
 namespace order_totals {
 
-namespace {
-
-// The order's lines, add-ons and sundries as the shared money rule reads
-// them, and beside them each category's record by its id (first seen).
-struct OrderParts {
-    order_money::OrderInput input;
-    std::vector<SundryAsked> sundries;
-    std::vector<std::pair<std::string, Json>> categories;
-
-    void keep(const Json& category) {
-        if (!category.is_object()) return;
-        const std::string id = idText(member(category, "taxId"));
-        for (const auto& c : categories)
-            if (c.first == id) return;
-        categories.emplace_back(id, category);
-    }
-    Json categoryOf(const std::string& id) const {
-        for (const auto& c : categories)
-            if (c.first == id) return c.second;
-        return Json();
-    }
-};
-
-OrderParts partsOf(const Json& order, const Json& masters) {
-    OrderParts parts;
-    const Json lines = member(order, "orderItemList");
-    if (lines.is_array())
-        for (const Json& line : lines) {
-            // A line is sent as its amount before tax and its VAT; its price
-            // holds the VAT under "I" and has it on top under any other type.
-            const double lineTax = real(member(line, "totalTax"));
-            const double beforeTax = real(member(line, "itemTotal"));
-            const Json categories = member(line, "taxDetails");
-            order_money::LineInput in;
-            in.quantity = 1.0;
-            if (categories.is_array() && !categories.empty()) {
-                in.tax = taxOf(categories[0]);
-                parts.keep(categories[0]);
-                in.price = holdsItsTax(categories[0]) ? beforeTax + lineTax : beforeTax;
-            } else {
-                in.price = beforeTax + lineTax;
-            }
-            const Json notes = member(line, "itemNotes");
-            if (notes.is_array())
-                for (const Json& note : notes) {
-                    if (member(note, "noteType") != "ADDON") continue;
-                    const Json category = addOnCategory(addOnMaster(masters, member(note, "addOnitemId")));
-                    parts.keep(category);
-                    in.addOns.push_back({real(member(note, "price")), real(member(note, "quantity")), taxOf(category)});
-                }
-            parts.input.lines.push_back(in);
-        }
-    parts.sundries = merchantSundries(masters);
-    for (const SundryAsked& s : pickedSundries(member(order, "counterOrderSundries"))) parts.sundries.push_back(s);
-    for (const SundryAsked& s : parts.sundries) {
-        parts.keep(s.category);
-        parts.input.sundries.push_back({s.allowance, s.calcType == "AM", s.value, taxOf(s.category)});
-    }
-    return parts;
-}
-
-} // namespace
-
-order_money::OrderInput inputOf(const Json& order, const Json& masters) { return partsOf(order, masters).input; }
-
 void recompute(Json& order, const Json& masters) {
-    const OrderParts parts = partsOf(order, masters);
-    const order_money::OrderMoney m = order_money::computeOrderMoney(parts.input);
-    using order_money::toAmount;
-
-    // Each add-on keeps its own VAT, as the order details list it.
+    std::vector<TaxBucket> buckets;
+    double amount = 0.0;   // what the lines and add-ons come to, with their tax
+    double gross = 0.0;    // the lines and add-ons at their prices
+    double addOns = 0.0;
     if (order["orderItemList"].is_array())
         for (Json& line : order["orderItemList"]) {
+            // A line is kept as its amount before tax and its VAT, which go
+            // to its (first) tax category.
+            const double lineTax = real(member(line, "totalTax"));
+            const double lineAmount = real(member(line, "itemTotal")) + lineTax;
+            amount += lineAmount;
+            const Json categories = member(line, "taxDetails");
+            // The order amount holds the lines at their prices, as the till
+            // counts them: a price holds its VAT under "I", and has it on
+            // top under any other type.
+            const bool onTop = categories.is_array() && !categories.empty() && !holdsItsTax(categories[0]);
+            gross += onTop ? lineAmount - lineTax : lineAmount;
+            if (categories.is_array() && !categories.empty())
+                addShare(buckets, categories[0], lineAmount - lineTax, lineTax);
             if (!member(line, "itemNotes").is_array()) continue;
             for (Json& note : line["itemNotes"]) {
                 if (member(note, "noteType") != "ADDON") continue;
-                const order_money::TaxInput t =
-                    taxOf(addOnCategory(addOnMaster(masters, member(note, "addOnitemId"))));
-                const order_money::Halalas base =
-                    order_money::toHalalas(real(member(note, "price")) * real(member(note, "quantity")));
-                order_money::Halalas vat = 0;
-                if (t.kind == order_money::VatKind::OnTop) vat = order_money::vatOf(base, t.ratePercent);
-                if (t.kind == order_money::VatKind::Inside) vat = order_money::splitInclusive(base, t.ratePercent).vat;
-                note["totalTax"] = toAmount(vat);
+                const double base = real(member(note, "price")) * real(member(note, "quantity"));
+                gross += base;
+                const Json master = addOnMaster(masters, member(note, "addOnitemId"));
+                const std::string type = textOf(member(master, "addOnTaxType"));
+                const double rate = real(member(master, "addOnTaxPerc"));
+                double withTax = toHalalas(base);
+                // The add-on's VAT is kept with it, as the order details list it.
+                note["totalTax"] = 0.0;
+                if (type == "E" || type == "I") {
+                    const Json category = {{"taxId", member(master, "addOnTaxId")},
+                                           {"taxName", member(master, "addOnTaxName")},
+                                           {"taxNameArabic", member(master, "addOnTaxNameArabic")},
+                                           {"taxType", type},
+                                           {"taxPercentage", rate}};
+                    // On top of the price under "E", inside it under "I".
+                    const double r = rate / 100.0;
+                    const double tax = type == "E" ? base * r : base * r / (1.0 + r);
+                    addShare(buckets, category, type == "E" ? base : base - tax, tax);
+                    note["totalTax"] = toHalalas(tax);
+                    if (type == "E") withTax += toHalalas(tax);
+                }
+                addOns += withTax;
+                amount += withTax;
             }
         }
+    amount = toHalalas(amount);
+    double linesTax = 0.0;
+    for (TaxBucket& b : buckets) {
+        b.tax = toHalalas(b.tax);
+        linesTax += b.tax;
+    }
+    const double taxable = toHalalas(amount - linesTax);
 
-    Json taxDetails = Json::array();
-    for (const order_money::CategoryMoney& c : m.categories)
-        taxDetails.push_back(Json{{"taxCategory", parts.categoryOf(c.taxId)},
-                                  {"totalSaleValue", toAmount(c.taxable + c.vat)},
-                                  {"totalTaxableAmount", toAmount(c.taxable)},
-                                  {"totalTaxAmount", toAmount(c.vat)}});
+    std::vector<SundryAsked> asked = merchantSundries(masters);
+    for (const SundryAsked& s : pickedSundries(member(order, "counterOrderSundries"))) asked.push_back(s);
+    double charges = 0.0, allowances = 0.0, sundryTax = 0.0;
     Json sundries = Json::array();
-    for (size_t i = 0; i < parts.sundries.size() && i < m.sundries.size(); ++i) {
-        const SundryAsked& s = parts.sundries[i];
+    for (const SundryAsked& s : asked) {
+        const bool taxed = s.category.is_object();
+        const double r = taxed ? ratioOf(s.category) : 0.0;
+        double net = 0.0, tax = 0.0;
+        // A fixed amount under a category that holds its tax is a whole:
+        // its tax is what its part before tax leaves of it.
+        bool whole = false;
+        if (s.calcType == "AM" && taxed && holdsItsTax(s.category)) {
+            const double all = toHalalas(s.value);
+            net = toHalalas(all / (1.0 + r));
+            tax = toHalalas(all - net);
+            whole = true;
+        } else {
+            net = toHalalas(s.calcType == "AM" ? s.value : taxable * s.value / 100.0);
+            tax = toHalalas(net * r);
+        }
+        if (s.allowance) {
+            const double room = std::max(0.0, toHalalas(amount + charges - allowances + sundryTax));
+            if (net + tax > room) {
+                const double all = net + tax;
+                net = all > 0.0 ? toHalalas(room * net / all) : 0.0;
+                tax = toHalalas(room - net);
+                whole = true;
+            }
+        }
+        if (taxed) {
+            const std::string id = idText(member(s.category, "taxId"));
+            if (TaxBucket* b = bucketOf(buckets, id)) {
+                // The category's tax stays its rate of its whole taxable amount.
+                if (!whole && ratioOf(b->category) == r) {
+                    const double moved = s.allowance ? b->taxable - net : b->taxable + net;
+                    tax = std::fabs(toHalalas(moved * r) - toHalalas(b->taxable * r));
+                }
+                if (s.allowance) tax = std::min(tax, b->tax);
+                b->tax = toHalalas(s.allowance ? b->tax - tax : b->tax + tax);
+                b->taxable += s.allowance ? -net : net;
+                b->sundries += s.allowance ? -net : net;
+            } else if (s.allowance) {
+                tax = 0.0; // no tax of its kind in the order to take off
+            } else {
+                buckets.push_back(TaxBucket{id, s.category, net, tax, net});
+            }
+        }
+        (s.allowance ? allowances : charges) += net;
+        sundryTax = toHalalas(sundryTax + (s.allowance ? -tax : tax));
         Json row = Json::object();
         row["billSundry"] = s.billSundry;
         row["percentage"] = s.calcType == "AM" ? 0.0 : s.value;
-        row["amount"] = toAmount(m.sundries[i].amount);
+        row["amount"] = net;
         row["billSundryName"] = s.name;
         row["billSundryNameAr"] = s.nameAr;
         row["parentBillSundry"] = s.billSundry["billsSundryId"];
         row["sundryCalcType"] = s.calcType;
         row["sundryCalcValue"] = s.value;
-        row["taxCategory"] = s.category.is_object()
-                                 ? Json{{"taxPercentage", real(member(s.category, "taxPercentage"))}, {"taxCategoryCode", "S"}}
-                                 : Json();
+        row["taxCategory"] = taxed ? Json{{"taxPercentage", r * 100.0}, {"taxCategoryCode", "S"}} : Json();
         sundries.push_back(row);
     }
-    order_money::Halalas addOns = 0;
-    for (const order_money::LineMoney& l : m.lines) addOns += l.addOns + l.addOnsVat;
+
+    // Each category's taxable amount in halalas: the order's taxable amount
+    // shared out over the categories by their lines' exact taxable parts
+    // (order_money.h, rule 4), then its sundries; so the summaries add up to
+    // the order's figures to the halala.
+    std::vector<order_money::DuePart> lineParts;
+    for (const TaxBucket& b : buckets)
+        lineParts.push_back({0.0, order_money::toHalalas(std::max(0.0, b.taxable - b.sundries))});
+    // What lines without a tax category hold stays out of every category.
+    order_money::Halalas inBuckets = 0;
+    for (const order_money::DuePart& p : lineParts) inBuckets += p.worth;
+    lineParts.push_back({0.0, std::max<order_money::Halalas>(0, order_money::toHalalas(taxable) - inBuckets)});
+    const std::vector<order_money::TaxSplit> lineShares =
+        order_money::splitDue(order_money::toHalalas(taxable), lineParts);
+    Json taxDetails = Json::array();
+    double taxes = 0.0;
+    for (size_t i = 0; i < buckets.size(); ++i) {
+        const TaxBucket& b = buckets[i];
+        taxes += b.tax;
+        const double bucketTaxable = order_money::toAmount(lineShares[i].taxable) + toHalalas(b.sundries);
+        taxDetails.push_back(Json{{"taxCategory", b.category},
+                                  {"totalSaleValue", toHalalas(bucketTaxable + b.tax)},
+                                  {"totalTaxableAmount", toHalalas(bucketTaxable)},
+                                  {"totalTaxAmount", b.tax}});
+    }
+    const double payable = std::max(0.0, toHalalas(amount + charges - allowances + sundryTax));
     order["taxDetails"] = taxDetails;
     order["orderSundries"] = sundries;
-    order["sundryTotalTax"] = toAmount(m.sundryVat);
-    order["totalTaxAmt"] = toAmount(m.vat);
-    order["totalOrderAmt"] = toAmount(m.orderAmount);
-    order["totalTaxableAmt"] = toAmount(m.linesTaxable);
-    order["addOnTotal"] = toAmount(addOns);
-    order["subTotalcc"] = toAmount(m.cartAmount);
-    order["totalPayableAmt"] = toAmount(m.payable);
-    order["totalDisplayAmt"] = toAmount(m.payable);
+    order["sundryTotalTax"] = sundryTax;
+    order["totalTaxAmt"] = toHalalas(taxes);
+    order["totalOrderAmt"] = toHalalas(gross);
+    order["totalTaxableAmt"] = taxable;
+    order["addOnTotal"] = toHalalas(addOns);
+    order["subTotalcc"] = amount;
+    order["totalPayableAmt"] = payable;
+    order["totalDisplayAmt"] = payable;
 }
 
 } // namespace order_totals

@@ -2,8 +2,6 @@
 
 #include "test_backend.h"
 
-#include "common/models/order_money_value.h"
-
 // The figures of a saved order as the merchant's backend reckons them, from
 // the order's lines and the merchant's masters alone:
 // - each line's amount before tax and its VAT (in its first tax category),
@@ -30,10 +28,5 @@ namespace order_totals {
 // add-ons under "itemNotes"). masters: the sales masters ("billSundries",
 // "notesAddons").
 void recompute(TestBackend::Json& order, const TestBackend::Json& masters);
-
-// The order's lines, add-ons and sundries as the till's money rule
-// (order_money_value.h) reads them; recompute reckons through it, and so
-// does everything that needs an order's figures after its adjustments.
-order_money::OrderInput inputOf(const TestBackend::Json& order, const TestBackend::Json& masters);
 
 } // namespace order_totals

@@ -1,7 +1,6 @@
-#include "order_totals.h"
 #include "route_helpers.h"
 
-#include "common/models/order_money.h"
+#include "common/models/order_money_value.h"
 
 #include <QDateTime>
 
@@ -165,19 +164,10 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
         else if (member(*order, "orderItemList").is_array())
             for (const Json& line : (*order)["orderItemList"]) vat += real(member(line, "totalTax"));
     }
-    // An order with its lines: what it comes to after what was taken off
-    // while paying, by the till's own money rule from its lines, sundries
-    // and adjustments.
+    // What the order comes to after what was taken off while paying: its
+    // stored categories settled by the till's own money rule.
     const Adjustments off = order ? adjustmentsOf(backend, *order, body) : Adjustments();
-    if (off.amount > 0.0 && member(*order, "orderItemList").is_array() && !(*order)["orderItemList"].empty()) {
-        order_money::OrderInput input = order_totals::inputOf(*order, backend_json::masters(backend));
-        input.adjustments = off.kinds;
-        const order_money::OrderMoney m = order_money::computeOrderMoney(input);
-        total = order_money::toAmount(m.due);
-        vat = order_money::toAmount(m.dueVat);
-    } else if (off.amount > 0.0) {
-        // An order kept without its lines: its stored categories settled
-        // by the same rule.
+    if (off.amount > 0.0) {
         order_money::OrderMoney m;
         m.payable = order_money::toHalalas(total);
         m.orderAmount = order_money::toHalalas(real(member(*order, "totalOrderAmt")));

@@ -110,14 +110,18 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     // Every figure sent is the order's money, settled at what is charged:
     // each summary's tax in halalas, and what each category charges (its
     // share of the amount due, split into its taxable part and VAT).
-    const order_money::OrderMoney money = orderMoneyOf(order, r.amountToBeCollected.value_or(0.0));
+    const double toCollect = r.amountToBeCollected.value_or(0.0);
+    const order_money::OrderMoney money =
+        orderMoneyOf(order, toCollect > 0.0 ? std::optional<double>(toCollect) : std::nullopt);
     QList<TaxDetails> taxes = order.taxDetails.value_or(QList<TaxDetails>());
     for (qsizetype i = 0; i < taxes.size(); ++i)
         taxes[i].totalTaxAmount = size_t(i) < money.categories.size() ? amountOf(money.categories[size_t(i)].vat) : 0.0;
     if (order.taxDetails) order.taxDetails = taxes;
     const bool adjusted = money.adjusted();
     QList<TaxDetails> sentTaxes = taxes;
-    for (qsizetype i = 0; i < sentTaxes.size() && size_t(i) < money.categories.size(); ++i) {
+    // An order without a payable amount of its own keeps its summaries' figures.
+    const bool settled = adjusted || money.payable > 0;
+    for (qsizetype i = 0; settled && i < sentTaxes.size() && size_t(i) < money.categories.size(); ++i) {
         const order_money::CategoryMoney& c = money.categories[size_t(i)];
         TaxDetails& t = sentTaxes[i];
         t.totalTaxableAmount = amountOf(c.dueTaxable);
@@ -125,6 +129,11 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
         t.totalSaleValue = amountOf(c.dueTaxable + c.dueVat);
         t.displayTaxAmount = amountOf(c.dueVat);
         if (t.baseTaxableAmount) t.baseTaxableAmount = amountOf(c.taxable);
+    }
+    for (TaxDetails& t : sentTaxes) {
+        if (t.totalTaxableAmount) t.totalTaxableAmount = order_money::wire(*t.totalTaxableAmount);
+        if (t.baseTaxableAmount) t.baseTaxableAmount = order_money::wire(*t.baseTaxableAmount);
+        if (t.totalSaleValue) t.totalSaleValue = order_money::wire(*t.totalSaleValue);
     }
     r.taxDetails = sentTaxes;
 

@@ -80,10 +80,14 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optio
             c.ratePercent = t.ratePercent;
             c.kind = t.kind;
         }
-        // The taxable amount the summary's VAT was reckoned on.
-        c.taxable = toHalalas(s.totalTaxableAmount.value_or(0.0));
-        c.linesTaxable = c.taxable;
+        // What the category is worth is read from its VAT, which no
+        // adjustment changes (a taxable amount on the record may have been
+        // lowered or rounded on its own): the taxable amount that VAT was
+        // reckoned on.
         c.vat = toHalalas(s.totalTaxAmount.value_or(0.0));
+        c.taxable = order_money::partOf(c.ratePercent, amountOf(c.vat), s.totalTaxableAmount.value_or(0.0)).worth -
+                    (c.ratePercent > 0.0 ? c.vat : 0);
+        c.linesTaxable = c.taxable;
         if (c.kind == order_money::VatKind::OnTop) m.vatOnTop += c.vat;
         m.categories.push_back(c);
     }
@@ -107,11 +111,14 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optio
     }
     m.linesVat = vat - m.sundryVat;
     m.cartAmount = m.linesTaxable + m.linesVat;
-    // Figures stored one by one may leave a halala or so between the
-    // categories and the payable amount: it belongs to the largest category,
-    // not to an untaxed part; a larger gap is what the order holds untaxed.
+    // Figures stored one by one may leave a few halalas between the
+    // categories and the payable amount: they belong to the largest
+    // category, not to an untaxed part; a larger gap is what the order holds
+    // untaxed.
+    // A category's worth read back from its VAT is within a few halalas of
+    // what it was reckoned on.
     const Halalas rest = m.payable - worth;
-    if (!m.categories.empty() && rest != 0 && std::abs(rest) <= Halalas(m.categories.size())) {
+    if (!m.categories.empty() && rest != 0 && std::abs(rest) <= 4 * Halalas(m.categories.size())) {
         auto largest = std::max_element(m.categories.begin(), m.categories.end(),
                                         [](const auto& a, const auto& b) { return a.taxable < b.taxable; });
         largest->taxable += rest;

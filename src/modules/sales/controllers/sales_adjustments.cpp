@@ -4,9 +4,10 @@
 //
 // Each adjustment is worked out from the order amount alone and kept with its
 // percentage of that amount, so adjustments never compound and a revoke only
-// has to zero its own figures. The tax summaries and the sundries keep the
-// figures the order was built with; what each category charges after the
-// adjustments is the order's money (order_money_of.h), reckoned afresh.
+// has to zero its own figures. The discount lowers the tax summaries' taxable
+// amounts from amounts captured once before any discount; the sundries keep
+// their whole amounts. What each category charges after the adjustments is
+// the order's money (order_money_of.h), reckoned afresh.
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_controller.h"
 
@@ -49,11 +50,11 @@ bool exceeds(double a, double b) { return a - b > 1e-9 * std::max(1.0, std::fabs
 
 // The adjustments' VAT shares and the sub-total, read from the order's money.
 void settleSubTotal(OrderInitResponseModel& o) {
-    const order_money::OrderMoney m = orderMoneyOf(o);
-    o.discountTax = amountOf(m.discount.vatShare);
-    o.customerPointTax = amountOf(m.points.vatShare);
-    o.promoTax = amountOf(m.promo.vatShare);
-    o.couponTax = amountOf(m.coupon.vatShare);
+    const double vatOnTop = amountOf(orderMoneyOf(o).vatOnTop);
+    o.discountTax = order_money::vatShareOf({o.totalDiscountAmt, o.discountPerc.value_or(0.0)}, vatOnTop);
+    o.customerPointTax = order_money::vatShareOf({o.totalCustomerPointAmt, o.customerPointPerc.value_or(0.0)}, vatOnTop);
+    o.promoTax = order_money::vatShareOf({o.promoAmount, o.promoPerc}, vatOnTop);
+    o.couponTax = order_money::vatShareOf({o.couponAmount.value_or(0.0), o.couponPerc.value_or(0.0)}, vatOnTop);
     o.subTotal = o.totalOrderAmt.value_or(0.0) - adjustmentsTotal(o);
 }
 
@@ -139,6 +140,17 @@ bool applyDiscount(OrderInitResponseModel& o, const QString& calcType, double va
     const double percent = a.percent;
     o.totalDiscountAmt = amount;
     o.discountPerc = percent;
+
+    // The summaries' taxable amounts after the discount, from the amounts
+    // captured before any discount (the order's money reads each summary's
+    // worth from its VAT, which no adjustment changes).
+    const double kept = 1.0 - percent / 100.0;
+    if (o.taxDetails)
+        for (TaxDetails& s : *o.taxDetails) {
+            if (!s.baseTaxableAmount && !s.totalTaxableAmount) continue;
+            if (!s.baseTaxableAmount) s.baseTaxableAmount = s.totalTaxableAmount;
+            s.totalTaxableAmount = *s.baseTaxableAmount * kept;
+        }
 
     // The amount due keeps the whole of every sundry (rule 5 of
     // order_money.h), so the sundry's row shows that whole charge: an amount
@@ -235,17 +247,40 @@ double vatDue(const OrderInitResponseModel& o) {
 }
 
 OrderMoneyRows orderMoneyRows(const OrderInitResponseModel& o, double due) {
-    const order_money::OrderMoney m = orderMoneyOf(o, due);
+    using order_money::Halalas;
+    using order_money::toAmount;
+    using order_money::toHalalas;
     OrderMoneyRows rows;
-    for (const order_money::SundryMoney& s : m.sundries) rows.sundries << amountOf(s.allowance ? -s.amount : s.amount);
-    rows.lines = amountOf(m.linesTaxable);
-    rows.vat = amountOf(m.dueVat);
-    rows.due = amountOf(m.due);
-    rows.taxable = amountOf(m.dueTaxable);
-    rows.discount = amountOf(m.discount.taxable);
-    rows.points = amountOf(m.points.taxable);
-    rows.promo = amountOf(m.promo.taxable);
-    rows.coupon = amountOf(m.coupon.taxable);
+    const Halalas dueH = toHalalas(due);
+    // The VAT rows as printed: the display taxes.
+    Halalas vat = 0;
+    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) vat += toHalalas(t.displayTaxAmount);
+    const Halalas lines = toHalalas(o.totalTaxableAmt.value_or(0.0));
+    Halalas sundries = 0;
+    for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
+        const bool allowance = s.billSundry && s.billSundry->sundryType == QLatin1String("S");
+        const Halalas h = toHalalas(s.amount.value_or(0.0)) * (allowance ? -1 : 1);
+        sundries += h;
+        rows.sundries << toAmount(h);
+    }
+    rows.lines = toAmount(lines);
+    rows.vat = toAmount(vat);
+    rows.due = toAmount(dueH);
+    rows.taxable = toAmount(dueH - vat);
+    // What the adjustments took off the taxable amount, shared out over them
+    // (rate 0: no VAT split) by their amounts.
+    const Halalas off = lines + sundries - (dueH - vat);
+    const std::vector<order_money::TaxSplit> parts =
+        order_money::splitDue(off, {{0.0, toHalalas(o.totalDiscountAmt)},
+                                    {0.0, toHalalas(o.totalCustomerPointAmt)},
+                                    {0.0, toHalalas(o.promoAmount)},
+                                    {0.0, toHalalas(o.couponAmount.value_or(0.0))}});
+    if (adjustmentsTotal(o) != 0.0) {
+        rows.discount = toAmount(parts[0].taxable);
+        rows.points = toAmount(parts[1].taxable);
+        rows.promo = toAmount(parts[2].taxable);
+        rows.coupon = toAmount(parts[3].taxable);
+    }
     return rows;
 }
 
@@ -266,11 +301,13 @@ double amountCharged(const OrderInitResponseModel& o) {
 
 double adjustedTaxable(const OrderInitResponseModel& o, double due) {
     if (adjustmentsTotal(o) == 0.0) return o.totalTaxableAmt.value_or(0.0);
-    // What the amount due leaves beside the sundries and the VAT.
-    const order_money::OrderMoney m = orderMoneyOf(o, due);
-    order_money::Halalas rest = m.dueTaxable;
-    for (const order_money::SundryMoney& s : m.sundries) rest -= s.allowance ? -s.amount : s.amount;
-    return amountOf(rest);
+    double rest = due;
+    for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
+        const bool allowance = s.billSundry && s.billSundry->sundryType == QLatin1String("S");
+        rest -= allowance ? -round2(s.amount.value_or(0.0)) : round2(s.amount.value_or(0.0));
+    }
+    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) rest -= round2(t.displayTaxAmount);
+    return round2(rest);
 }
 
 // ---------------------------------------------------------------- controller

@@ -324,20 +324,14 @@ QList<OrderItems>& SalesController::editedLines() {
 }
 
 void SalesController::calculateTotalnew() {
-    QList<OrderItems> counted;
+    double sum = 0;
+    const auto add = [&sum](const QList<OrderItems>& lines) {
+        for (const OrderItems& line : lines) sum += line.totalAmount.value_or(0.0) + line.addOntotal.value_or(0.0);
+    };
     const QString status = cartText(orderRequest.orderStatus);
-    if (status == kAddMore || status == kSaveOrder) counted += addMoreItems;
-    counted += cartItems;
-    // The lines and their add-ons with their VAT, as the order's money
-    // reckons them: each category's VAT once on its whole taxable amount.
-    try {
-        orderRequest.amount = amountOf(linesMoneyOf(counted).cartAmount);
-    } catch (const OrderTaxError&) {
-        // A line whose price or quantity is no number: its own totals.
-        double sum = 0;
-        for (const OrderItems& line : counted) sum += line.totalAmount.value_or(0.0) + line.addOntotal.value_or(0.0);
-        orderRequest.amount = order_money::inHalalas(sum);
-    }
+    if (status == kAddMore || status == kSaveOrder) add(addMoreItems);
+    add(cartItems);
+    orderRequest.amount = order_money::inHalalas(sum);
     showPrsentaion();
 }
 
