@@ -768,3 +768,135 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
 }
 
 } // namespace
+
+// ----------------------------------------------------------------------------
+// Every adjustment, one after the other and taken off again, on goods with
+// their VAT on top and inside, an add-on, points and the service charge:
+// at every step the till's amount due, the order's money, the customer
+// display's push and the VAT charged agree; paid with them all, every amount
+// sent has two decimals, the e-invoice totals add up, and the backend's QR
+// and ledger name what the till charged.
+
+#include "modules/sales/controllers/order_money_of.h"
+
+namespace {
+
+struct AdjustedCart {
+    const char* what;
+    Cart cart;
+    bool serviceCharge;
+};
+
+class OneTotalStepsTest : public OneTotalTest {
+protected:
+    // The till, the order's money and the display agree on the amount due.
+    void expectOneDue(const std::string& step) {
+        SCOPED_TRACE(step);
+        const OrderInitResponseModel& order = *sales->orderResponse.data;
+        const order_money::OrderMoney money = orderMoneyOf(order);
+        const QString due = fmt2(payment->paymentRequest.amountToBeCollected.value_or(-1));
+        EXPECT_EQ(fmt2(order.totalDisplayAmt), due);
+        EXPECT_EQ(fmt2(amountOf(money.due)), due);
+        ASSERT_TRUE(auth->customerOrderModel.customerOrderInitRequestModel);
+        EXPECT_EQ(fmt2(auth->customerOrderModel.customerOrderInitRequestModel->amount.value_or(-1)), due)
+            << "the display's due";
+        EXPECT_EQ(fmt2(vatDue(order)), fmt2(amountOf(money.dueVat)));
+        EXPECT_EQ(money.dueTaxable + money.dueVat, money.due);
+        EXPECT_EQ(money.linesTaxable - money.invoiceAllowances + money.invoiceCharges, money.dueTaxable);
+        // The VAT is the rate of the taxable amount charged, to the halala.
+        EXPECT_LE(std::llabs(money.dueTaxable * 15 - money.dueVat * 100), 100 + 15 * 1)
+            << "taxable " << money.dueTaxable << " VAT " << money.dueVat;
+        // The cart panel's rows add up to the amount due.
+        const OrderMoneyRows rows = orderMoneyRows(order, order.totalDisplayAmt);
+        double sundries = 0;
+        for (double s : rows.sundries) sundries += s;
+        EXPECT_EQ(fmt2(rows.lines + sundries - rows.discount - rows.points - rows.promo - rows.coupon), fmt2(rows.taxable));
+        EXPECT_EQ(fmt2(rows.taxable + rows.vat), due);
+    }
+};
+
+TEST_F(OneTotalStepsTest, EveryAdjustmentAndItsRemovalKeepsOneAmountDueEverywhere) {
+    const AdjustedCart carts[] = {
+        {"two boxes with their VAT on top, eat-in with the service charge", Cart::TwoBoxesOnTop, true},
+        {"three bolts with their VAT on top", Cart::ThreeBoltsOnTop, false},
+        {"a service sale with its VAT inside", Cart::ServiceSale, false},
+        {"a plate with an add-on whose VAT is on top", Cart::CheeseOnThePlate, false},
+        {"the menu with the service charge", Cart::Menu, true},
+    };
+    for (const AdjustedCart& cart : carts) {
+        SCOPED_TRACE(cart.what);
+        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
+        sales->clearItemsFromCart();
+        sales->billSundries.clear();
+        backend->clearLog();
+        TotalCase c{cart.what, cart.serviceCharge ? "eat_in_label" : "take_out_label", cart.serviceCharge, 0, 0, "", "",
+                    "cash_label", "", cart.cart};
+        ASSERT_NO_FATAL_FAILURE(openCase(c));
+        auth->isPresentationEnabled = true;
+        sales->showPrsentaion();
+        ASSERT_NO_FATAL_FAILURE(expectOneDue("opened"));
+
+        // Each adjustment as the payment panel's action applies it; the
+        // display is not pushed by the test, only by the till.
+        sales->calculateDiscount(QStringLiteral("AM"), 2.0);
+        ASSERT_NO_FATAL_FAILURE(expectOneDue("an amount off in the payment panel"));
+        payment->promoCodeController = QStringLiteral("SUMMER");
+        runTask(payment->checkPromo());
+        ASSERT_NO_FATAL_FAILURE(expectOneDue("a promo code"));
+        payment->couponCodeController = QStringLiteral("CPN10");
+        runTask(payment->checkCoupon());
+        ASSERT_NO_FATAL_FAILURE(expectOneDue("a coupon"));
+        revokeSummaryRow(*sales, SummaryRow::Revoke::Discount);
+        ASSERT_NO_FATAL_FAILURE(expectOneDue("the discount taken off"));
+        revokeSummaryRow(*sales, SummaryRow::Revoke::Coupon);
+        ASSERT_NO_FATAL_FAILURE(expectOneDue("the coupon taken off"));
+        sales->calculateDiscount(QStringLiteral("PE"), 10.0);
+        ASSERT_NO_FATAL_FAILURE(expectOneDue("a percentage off"));
+        // Sara redeems her points, worth 25.00, as far as the order leaves room.
+        payment->paymentRequest.counterCustId = QStringLiteral("501");
+        payment->paymentRequest.pointsRedeem = true;
+        sales->calculateCustomerPoint(25.0);
+        ASSERT_NO_FATAL_FAILURE(expectOneDue("points"));
+        auth->isPresentationEnabled = false;
+
+        // Paid with what is left on: the promo, the points and the 10 %.
+        const OrderInitResponseModel& order = *sales->orderResponse.data;
+        const double due = payment->paymentRequest.amountToBeCollected.value_or(-1);
+        const double vat = vatDue(order);
+        payment->paymentRequest.amountReceived = std::ceil(due);
+        runTask(payment->payInit());
+        ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
+        QStringList faults;
+        for (const auto& request : backend->requests())
+            if (!request.body.isEmpty() && (request.body.startsWith('{') || request.body.startsWith('[')))
+                expectWholeHalalas(Json::parse(request.body.toStdString(), nullptr, false),
+                                   request.path.toStdString(), "", faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        const auto paid = backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"));
+        ASSERT_FALSE(paid.isEmpty());
+        const Json body = Json::parse(paid.last().body.toStdString());
+        const auto h = [](const Json& v) {
+            return v.is_string() ? qRound64(QString::fromStdString(v.get<std::string>()).toDouble() * 100)
+                                 : qRound64(v.get<double>() * 100);
+        };
+        EXPECT_EQ(h(body["lineExtensionAmount"]) - h(body["allowanceTotal"]) + h(body["chargeTotal"]),
+                  h(body["taxExclusiveAmount"]))
+            << body.dump();
+        EXPECT_EQ(h(body["taxExclusiveAmount"]) + h(body["totalTax"]), h(body["taxInclusiveAmount"]));
+        EXPECT_EQ(h(body["taxInclusiveAmount"]), qRound64(due * 100));
+        qint64 sentVat = 0;
+        for (const Json& t : body["taxDetails"]) sentVat += h(t["totalTaxAmount"]);
+        EXPECT_EQ(sentVat, qRound64(vat * 100));
+        // The backend reckons the same order and adjustments by the same rule.
+        const auto qr = qrFields(*payment->paymentResponse.data->zakQrStr);
+        EXPECT_EQ(qr.value(4), fmt2(due));
+        EXPECT_EQ(qr.value(5), fmt2(vat));
+        const Json& invoices = backend->state()["paidInvoices"];
+        ASSERT_TRUE(invoices.is_array() && !invoices.empty());
+        EXPECT_EQ(invoices.back()["total"], fmt2(due).toStdString());
+        Registry::instance().remove<PaymentController>();
+        payment = nullptr;
+    }
+}
+
+} // namespace

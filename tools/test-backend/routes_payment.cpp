@@ -1,6 +1,6 @@
 #include "route_helpers.h"
 
-#include "common/models/order_money.h"
+#include "common/models/order_money_value.h"
 
 #include <QDateTime>
 
@@ -47,6 +47,7 @@ QByteArray tlvField(int tag, const std::string& value) {
 // rule (order_money.h, rule 5).
 struct Adjustments {
     std::vector<order_money::Adjustment> taken;
+    order_money::Adjustments kinds; // each by its kind, as the money rule settles them
     double amount = 0.0;
     double promo = 0.0;  // the promo code's part of amount
     double coupon = 0.0; // the coupon's part of amount
@@ -86,17 +87,26 @@ double pointsOf(TestBackend& backend, const Json& body) {
 Adjustments adjustmentsOf(TestBackend& backend, const Json& order, const Json& body) {
     const double orderAmount = real(member(order, "totalOrderAmt"));
     Adjustments a;
-    if (const double discount = real(member(body, "totalDiscountAmt")); discount > 0.0)
+    if (const double discount = real(member(body, "totalDiscountAmt")); discount > 0.0) {
         adjust(a, true, discount, 0.0, orderAmount);
+        a.kinds.discount = a.taken.back();
+    }
     const Json promo = loyaltyMaster(backend, "promos", "promoId", member(body, "promoId"));
-    if (promo.is_object())
+    if (promo.is_object()) {
         a.promo = adjust(a, member(promo, "promoCalcType") == "AM", real(member(promo, "promoValue")),
                          real(member(promo, "maxOfferAmount")), orderAmount);
+        a.kinds.promo = a.taken.back();
+    }
     const Json coupon = loyaltyMaster(backend, "coupons", "couponId", member(body, "couponId"));
-    if (coupon.is_object())
+    if (coupon.is_object()) {
         a.coupon = adjust(a, member(coupon, "couponCalcType") == "AM", real(member(coupon, "couponValue")),
                           real(member(coupon, "maxCouponAmount")), orderAmount);
-    if (const double points = pointsOf(backend, body); points > 0.0) a.points = adjust(a, true, points, 0.0, orderAmount);
+        a.kinds.coupon = a.taken.back();
+    }
+    if (const double points = pointsOf(backend, body); points > 0.0) {
+        a.points = adjust(a, true, points, 0.0, orderAmount);
+        a.kinds.points = a.taken.back();
+    }
     return a;
 }
 
@@ -155,26 +165,32 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
         else if (member(*order, "orderItemList").is_array())
             for (const Json& line : (*order)["orderItemList"]) vat += real(member(line, "totalTax"));
     }
-    if (order) {
-        const Adjustments off = adjustmentsOf(backend, *order, body);
-        double onTop = 0.0;
-        std::vector<order_money::DuePart> parts;
+    // What the order comes to after what was taken off while paying: its
+    // stored categories settled by the till's own money rule.
+    const Adjustments off = order ? adjustmentsOf(backend, *order, body) : Adjustments();
+    if (off.amount > 0.0) {
+        order_money::OrderMoney m;
+        m.payable = order_money::toHalalas(total);
+        m.orderAmount = order_money::toHalalas(real(member(*order, "totalOrderAmt")));
+        m.linesTaxable = order_money::toHalalas(real(member(*order, "totalTaxableAmt")));
+        order_money::Halalas worth = 0;
         if (member(*order, "taxDetails").is_array())
             for (const Json& t : (*order)["taxDetails"]) {
                 const Json category = member(t, "taxCategory");
-                if (member(category, "taxType") != "I") onTop += real(member(t, "totalTaxAmount"));
-                parts.push_back(order_money::partOf(real(member(category, "taxPercentage")),
-                                                    real(member(t, "totalTaxAmount")),
-                                                    real(member(t, "totalTaxableAmount"))));
+                order_money::CategoryMoney c;
+                c.taxId = backend_json::idText(member(category, "taxId"));
+                c.ratePercent = real(member(category, "taxPercentage"));
+                c.kind = member(category, "taxType") == "I" ? order_money::VatKind::Inside : order_money::VatKind::OnTop;
+                c.taxable = order_money::toHalalas(real(member(t, "totalTaxableAmount")));
+                c.vat = order_money::toHalalas(real(member(t, "totalTaxAmount")));
+                if (c.kind == order_money::VatKind::OnTop) m.vatOnTop += c.vat;
+                worth += c.taxable + c.vat;
+                m.categories.push_back(c);
             }
-        if (off.amount > 0.0) {
-            const order_money::Halalas payable = order_money::toHalalas(total);
-            const order_money::Halalas due = order_money::dueAfter(total, onTop, off.taken);
-            total = order_money::toAmount(due);
-            order_money::Halalas held = 0;
-            for (const order_money::Halalas v : order_money::vatOfDue(due, payable, parts)) held += v;
-            vat = order_money::toAmount(held);
-        }
+        m.untaxed = std::max<order_money::Halalas>(0, m.payable - worth);
+        order_money::settleAdjustments(m, off.kinds);
+        total = order_money::toAmount(m.due);
+        vat = order_money::toAmount(m.dueVat);
     }
     invoice["total"] = twoDecimals(total);
     invoice["vat"] = twoDecimals(vat);

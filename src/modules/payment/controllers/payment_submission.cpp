@@ -9,6 +9,7 @@
 #include "common/crenn/sales_boxes.h"
 #include "common/crenn/store_feedback.h"
 #include "common/models/order_money.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
@@ -106,60 +107,42 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     r.zatcaApiMode = sales.zatcaApiMode;
     r.paymentMode = PaymentMode::paymentmodeCode().value(payment.selectedPaymentType);
 
-    // The order's tax summaries, their tax rounded as the e-invoice carries it.
+    // Every figure sent is the order's money, settled at what is charged:
+    // each summary's tax in halalas, and what each category charges (its
+    // share of the amount due, split into its taxable part and VAT).
+    const double toCollect = r.amountToBeCollected.value_or(0.0);
+    const order_money::OrderMoney money =
+        orderMoneyOf(order, toCollect > 0.0 ? std::optional<double>(toCollect) : std::nullopt);
     QList<TaxDetails> taxes = order.taxDetails.value_or(QList<TaxDetails>());
-    for (TaxDetails& tax : taxes)
-        tax.totalTaxAmount = round2(tax.totalTaxAmount.value_or(0.0));
+    for (qsizetype i = 0; i < taxes.size(); ++i)
+        taxes[i].totalTaxAmount = size_t(i) < money.categories.size() ? amountOf(money.categories[size_t(i)].vat) : 0.0;
     if (order.taxDetails) order.taxDetails = taxes;
-    // Sent in whole halalas, and once something was taken off while paying,
-    // as charged: each category's share of the amount due, split into its
-    // taxable part and the VAT it holds (order_money.h, rules 4 and 5).
+    const bool adjusted = money.adjusted();
     QList<TaxDetails> sentTaxes = taxes;
-    const bool adjusted = adjustmentsTotal(order) != 0.0;
-    if (adjusted) {
-        std::vector<order_money::DuePart> parts;
-        for (const TaxDetails& t : sentTaxes)
-            parts.push_back(order_money::partOf(t.taxCategory ? t.taxCategory->taxPercentageValue() : 0.0,
-                                                t.totalTaxAmount.value_or(0.0), t.totalTaxableAmount.value_or(0.0)));
-        const std::vector<order_money::TaxSplit> split =
-            order_money::splitOfDue(order_money::toHalalas(r.amountToBeCollected.value_or(0.0)),
-                                    order_money::toHalalas(order.totalPayableAmt.value_or(0.0)), parts);
-        for (qsizetype i = 0; i < sentTaxes.size(); ++i) {
-            sentTaxes[i].totalTaxableAmount = order_money::toAmount(split[size_t(i)].taxable);
-            sentTaxes[i].totalTaxAmount = order_money::toAmount(split[size_t(i)].vat);
-            sentTaxes[i].totalSaleValue = order_money::toAmount(split[size_t(i)].taxable + split[size_t(i)].vat);
-        }
-    }
-    else {
-        // Nothing taken off: the categories' taxable amounts, each rounded,
-        // are shared so that with their VAT they make the amount due, unless
-        // the due holds more than rounding beside them (untaxed lines).
-        order_money::Halalas vat = 0, worth = 0;
-        std::vector<order_money::DuePart> parts;
-        for (const TaxDetails& t : sentTaxes) {
-            vat += order_money::toHalalas(t.totalTaxAmount.value_or(0.0));
-            parts.push_back({0.0, order_money::toHalalas(t.totalTaxableAmount.value_or(0.0))});
-            worth += parts.back().worth;
-        }
-        const order_money::Halalas target = order_money::toHalalas(r.amountToBeCollected.value_or(0.0)) - vat;
-        if (!parts.empty() && target > 0 && std::abs(target - worth) <= order_money::Halalas(parts.size())) {
-            const std::vector<order_money::TaxSplit> split = order_money::splitDue(target, parts);
-            for (qsizetype i = 0; i < sentTaxes.size(); ++i)
-                sentTaxes[i].totalTaxableAmount = order_money::toAmount(split[size_t(i)].taxable);
-        }
+    // An order without a payable amount of its own keeps its summaries' figures.
+    const bool settled = adjusted || money.payable > 0;
+    for (qsizetype i = 0; settled && i < sentTaxes.size() && size_t(i) < money.categories.size(); ++i) {
+        const order_money::CategoryMoney& c = money.categories[size_t(i)];
+        TaxDetails& t = sentTaxes[i];
+        t.totalTaxableAmount = amountOf(c.dueTaxable);
+        t.totalTaxAmount = amountOf(c.dueVat);
+        t.totalSaleValue = amountOf(c.dueTaxable + c.dueVat);
+        t.displayTaxAmount = amountOf(c.dueVat);
+        if (t.baseTaxableAmount) t.baseTaxableAmount = amountOf(c.taxable);
     }
     for (TaxDetails& t : sentTaxes) {
         if (t.totalTaxableAmount) t.totalTaxableAmount = order_money::wire(*t.totalTaxableAmount);
         if (t.baseTaxableAmount) t.baseTaxableAmount = order_money::wire(*t.baseTaxableAmount);
         if (t.totalSaleValue) t.totalSaleValue = order_money::wire(*t.totalSaleValue);
-        if (t.totalTaxAmount) t.totalTaxAmount = order_money::wire(*t.totalTaxAmount);
-        t.displayTaxAmount = order_money::wire(t.displayTaxAmount);
     }
     r.taxDetails = sentTaxes;
 
     QList<OrderItemList> lines;
     if (order.orderItemList) {
+        size_t index = 0;
         for (OrderItems& line : *order.orderItemList) {
+            const order_money::LineMoney* figures = index < money.lines.size() ? &money.lines[index] : nullptr;
+            ++index;
             if (!line.taxableUnitPrice || *line.taxableUnitPrice == 0.0)
                 line.taxableUnitPrice =
                     sales.calculateItemTaxableAmount(line.taxDetails, lineNumber(line.itemPrice));
@@ -168,68 +151,68 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
             item.taxDetails = line.taxDetails.value_or(QList<TaxCategories>());
             item.itemUnitPrice = plainNum(line.taxableUnitPrice.value_or(0.0));
             item.purchaseCount = line.purchaseCount;
-            const double taxable = lineNumber(line.purchaseCount) * line.taxableUnitPrice.value_or(0.0);
-            item.taxableAmount = taxable;
-            item.totalTax = line.totalAmount.value_or(0.0) - taxable;
+            // The line's taxable amount and VAT as the order's money holds them.
+            if (figures) {
+                item.taxableAmount = amountOf(figures->taxable);
+                item.totalTax = amountOf(figures->vat);
+            } else {
+                const double taxable = lineNumber(line.purchaseCount) * line.taxableUnitPrice.value_or(0.0);
+                item.taxableAmount = order_money::wire(taxable);
+                item.totalTax = order_money::wire(line.totalAmount.value_or(0.0) - taxable);
+            }
             lines.append(item);
         }
     }
     r.orderItemList = lines;
 
-    r.lineExtensionAmount = order_money::wire(order.totalTaxableAmt.value_or(0.0));
-    // The e-invoice's totals are what is charged: the amount due holds the
-    // VAT of the tax summaries, and the rest is its taxable amount, the
-    // sundries' part included (the summaries' taxable amounts hold the
-    // lines' alone).
-    double tax = 0.0;
-    for (const TaxDetails& t : taxes) tax += t.displayTaxAmount;
-    const order_money::Halalas vatHeld = order_money::toHalalas(tax);
-    const order_money::Halalas charged = order_money::toHalalas(r.amountToBeCollected.value_or(0.0));
-    r.taxExclusiveAmount = order_money::toAmount(charged - vatHeld);
+    // The e-invoice's totals add up: the lines less the allowances plus the
+    // charges make the taxable amount charged, and with its VAT the amount
+    // charged.
+    r.lineExtensionAmount = amountOf(money.linesTaxable);
+    r.taxExclusiveAmount = amountOf(money.dueTaxable);
     r.totalTaxableAmount = r.taxExclusiveAmount;
-    r.totalTaxAmount = order_money::toAmount(vatHeld);
+    r.totalTaxAmount = amountOf(money.dueVat);
     r.totalTax = r.totalTaxAmount;
-    r.taxInclusiveAmount = order_money::toAmount(charged);
+    r.taxInclusiveAmount = amountOf(money.due);
 
     QList<AllowancesList> allowances, charges;
-    double allowanceTotal = 0.0, chargeTotal = 0.0;
-    for (const OrderSundries& sundry : order.orderSundries.value_or(QList<OrderSundries>())) {
+    order_money::Halalas allowanceTotal = 0, chargeTotal = 0;
+    const QList<OrderSundries> orderSundries = order.orderSundries.value_or(QList<OrderSundries>());
+    for (qsizetype i = 0; i < orderSundries.size(); ++i) {
+        const OrderSundries& sundry = orderSundries[i];
         const OptText type = sundry.billSundry ? sundry.billSundry->sundryType : std::nullopt;
         if (type != QStringLiteral("A") && type != QStringLiteral("S")) continue;
+        const order_money::Halalas amount = size_t(i) < money.sundries.size() ? money.sundries[size_t(i)].amount : 0;
         AllowancesList entry;
         entry.billSundryName = sundry.billSundryName;
-        entry.amount = sundry.amount.value_or(0.0);
+        entry.amount = amountOf(amount);
         entry.taxCategory = sundry.taxCategory;
         entry.taxableAmount = co_await payment.calculateTaxableAmount(sundry.taxCategory, *entry.amount);
         if (*type == QLatin1String("A")) {
             charges.append(entry);
-            chargeTotal += *entry.amount;
+            chargeTotal += amount;
         } else {
             allowances.append(entry);
-            allowanceTotal += *entry.amount;
+            allowanceTotal += amount;
         }
     }
     // What the cashier took off while paying (discount, promo, coupon,
-    // points) is an allowance too, of what it took off the taxable amount:
-    // the lines less the allowances plus the charges make the amount charged
-    // before its VAT, and with it the amount charged.
+    // points) is an allowance too, of what it took off the taxable amount.
     if (adjusted) {
-        const order_money::Halalas off = order_money::toHalalas(*r.lineExtensionAmount) +
-                                         order_money::toHalalas(chargeTotal) - order_money::toHalalas(allowanceTotal) -
-                                         order_money::toHalalas(*r.taxExclusiveAmount);
+        const order_money::Halalas off = money.linesTaxable + chargeTotal - allowanceTotal - money.dueTaxable;
         if (off > 0) {
             AllowancesList entry;
             entry.billSundryName = QString::fromUtf8(ReturnRequestModel::kDiscountAllowanceName);
-            entry.amount = order_money::toAmount(off);
+            entry.amount = amountOf(off);
             entry.taxableAmount = entry.amount;
             allowances.append(entry);
-            allowanceTotal = order_money::toAmount(order_money::toHalalas(allowanceTotal) + off);
+            allowanceTotal += off;
         }
     }
     r.allowancesList = allowances;
     r.chargesList = charges;
-    r.chargeTotal = fmt2(chargeTotal);
-    r.allowanceTotal = fmt2(allowanceTotal);
+    r.chargeTotal = fmt2(amountOf(chargeTotal));
+    r.allowanceTotal = fmt2(amountOf(allowanceTotal));
     r.txnChannel = QStringLiteral("WIN");
 
     if (r.multiple.value_or(false)) {

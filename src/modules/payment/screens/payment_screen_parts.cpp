@@ -1,5 +1,7 @@
 #include "modules/payment/screens/payment_screen_parts.h"
 
+#include "modules/sales/controllers/order_money_of.h"
+
 #include "common/components/amount_input.h"
 #include "common/components/app_colors.h"
 #include "common/components/app_icons.h"
@@ -208,10 +210,11 @@ void syncAmountsMobile(PaymentController* payment, const SalesController* sales)
     if (!payment || !sales || !sales->orderResponse.data) return;
     PaymentRequestModel& r = payment->paymentRequest;
     if (r.amountToBeCollected.value_or(0.0) != 0.0) return;
-    const double payable = sales->orderResponse.data->totalPayableAmt.value_or(0.0);
-    r.amountToBeCollected = round2(payable);
-    if (isDeliveryOrder(sales)) r.amountReceived = payable;
-    r.amountBalance = round2(r.amountReceived) - round2(payable);
+    // The amount due as the order's money holds it.
+    const double due = amountOf(orderMoneyOf(*sales->orderResponse.data).due);
+    r.amountToBeCollected = due;
+    if (isDeliveryOrder(sales)) r.amountReceived = due;
+    r.amountBalance = order_money::inHalalas(r.amountReceived) - due;
 }
 
 bool makePaymentShown(PaymentController* payment, const SalesController* sales) {

@@ -55,7 +55,8 @@ double exclusiveTax(const OrderInitResponseModel& order);
 // percentage, lowered to 100 and then to what the others leave. Each tax
 // summary's taxable amount is recomputed from its undiscounted amount
 // (captured the first time), so a discount of 0 restores it; the sundries
-// keep their whole amounts, as the amount due does. Returns false, changing nothing, for a negative or
+// keep their whole amounts, as the amount due does. Returns false, changing
+// nothing, for a negative or
 // non-finite value. When the value had to be lowered, *lowered holds the value
 // now in force (an amount for "AM", a percentage otherwise).
 bool applyDiscount(OrderInitResponseModel& order, const QString& calcType, double value,

@@ -5,13 +5,14 @@
 // Each adjustment is worked out from the order amount alone and kept with its
 // percentage of that amount, so adjustments never compound and a revoke only
 // has to zero its own figures. The discount lowers the tax summaries' taxable
-// amounts and the percentage sundries from amounts captured once before any
-// discount: applying it twice, changing it or revoking it never lowers them
-// from an already lowered amount.
+// amounts from amounts captured once before any discount; the sundries keep
+// their whole amounts. What each category charges after the adjustments is
+// the order's money (order_money_of.h), reckoned afresh.
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sales_controller.h"
 
 #include "common/models/order_money.h"
+#include "modules/sales/controllers/order_money_of.h"
 
 #include "common/controllers/common_controller.h"
 #include "common/services/feedback_routines.h"
@@ -47,7 +48,15 @@ double roomBeside(const OrderInitResponseModel& o, double others) {
 // a above b by more than rounding noise.
 bool exceeds(double a, double b) { return a - b > 1e-9 * std::max(1.0, std::fabs(b)); }
 
-void settleSubTotal(OrderInitResponseModel& o) { o.subTotal = o.totalOrderAmt.value_or(0.0) - adjustmentsTotal(o); }
+// The adjustments' VAT shares and the sub-total, read from the order's money.
+void settleSubTotal(OrderInitResponseModel& o) {
+    const double vatOnTop = amountOf(orderMoneyOf(o).vatOnTop);
+    o.discountTax = order_money::vatShareOf({o.totalDiscountAmt, o.discountPerc.value_or(0.0)}, vatOnTop);
+    o.customerPointTax = order_money::vatShareOf({o.totalCustomerPointAmt, o.customerPointPerc.value_or(0.0)}, vatOnTop);
+    o.promoTax = order_money::vatShareOf({o.promoAmount, o.promoPerc}, vatOnTop);
+    o.couponTax = order_money::vatShareOf({o.couponAmount.value_or(0.0), o.couponPerc.value_or(0.0)}, vatOnTop);
+    o.subTotal = o.totalOrderAmt.value_or(0.0) - adjustmentsTotal(o);
+}
 
 // A sundry reckoned as a percentage: by its master's calculation type when the
 // order carries it, else by the sundry's own.
@@ -63,7 +72,6 @@ bool isPercentageSundry(const OrderSundries& s) {
 struct CodeShare {
     double amount = 0.0;
     double percent = 0.0;
-    double tax = 0.0;
 };
 
 AdjustmentRefusal codeShare(const OrderInitResponseModel& o, const CodeTerms& t, const QDateTime& now, double others,
@@ -79,7 +87,6 @@ AdjustmentRefusal codeShare(const OrderInitResponseModel& o, const CodeTerms& t,
     CodeShare share;
     share.amount = a.amount;
     share.percent = a.percent;
-    share.tax = order_money::vatShareOf(a, exclusiveTax(o));
     out = share;
     return AdjustmentRefusal::None;
 }
@@ -134,20 +141,23 @@ bool applyDiscount(OrderInitResponseModel& o, const QString& calcType, double va
     o.totalDiscountAmt = amount;
     o.discountPerc = percent;
 
+    // The summaries' taxable amounts after the discount, from the amounts
+    // captured before any discount (the order's money reads each summary's
+    // worth from its VAT, which no adjustment changes).
     const double kept = 1.0 - percent / 100.0;
-    // The amount due keeps the whole of every sundry (rule 5 of
-    // order_money.h), so the sundry's row shows that whole charge: an amount
-    // lowered by an earlier build of this order is given back.
-    if (o.orderSundries)
-        for (OrderSundries& s : *o.orderSundries)
-            if (isPercentageSundry(s) && s.baseAmount) s.amount = *s.baseAmount;
     if (o.taxDetails)
         for (TaxDetails& s : *o.taxDetails) {
             if (!s.baseTaxableAmount && !s.totalTaxableAmount) continue;
             if (!s.baseTaxableAmount) s.baseTaxableAmount = s.totalTaxableAmount;
             s.totalTaxableAmount = *s.baseTaxableAmount * kept;
         }
-    o.discountTax = order_money::vatShareOf(a, exclusiveTax(o));
+
+    // The amount due keeps the whole of every sundry (rule 5 of
+    // order_money.h), so the sundry's row shows that whole charge: an amount
+    // lowered by an earlier build of this order is given back.
+    if (o.orderSundries)
+        for (OrderSundries& s : *o.orderSundries)
+            if (isPercentageSundry(s) && s.baseAmount) s.amount = *s.baseAmount;
     settleSubTotal(o);
     return true;
 }
@@ -160,7 +170,6 @@ AdjustmentRefusal applyPromo(OrderInitResponseModel& o, const CodeTerms& terms, 
     o.promoCode = terms.code;
     o.promoAmount = share.amount;
     o.promoPerc = share.percent;
-    o.promoTax = share.tax;
     settleSubTotal(o);
     return AdjustmentRefusal::None;
 }
@@ -173,7 +182,6 @@ AdjustmentRefusal applyCoupon(OrderInitResponseModel& o, const CodeTerms& terms,
     o.couponCode = terms.code;
     o.couponAmount = share.amount;
     o.couponPerc = share.percent;
-    o.couponTax = share.tax;
     settleSubTotal(o);
     return AdjustmentRefusal::None;
 }
@@ -187,7 +195,6 @@ bool applyCustomerPoints(OrderInitResponseModel& o, double value) {
     const double percent = a.percent;
     o.totalCustomerPointAmt = amount;
     o.customerPointPerc = percent;
-    o.customerPointTax = order_money::vatShareOf(a, exclusiveTax(o));
     settleSubTotal(o);
     return true;
 }
@@ -206,62 +213,37 @@ void revokeCoupon(OrderInitResponseModel& o) {
     settleSubTotal(o);
 }
 
+// The amount due the order shows, when it holds one.
+std::optional<double> shownDue(const OrderInitResponseModel& o) {
+    if (std::isfinite(o.totalDisplayAmt) && o.totalDisplayAmt > 0.0) return o.totalDisplayAmt;
+    return std::nullopt;
+}
+
 double finishAdjustments(OrderInitResponseModel& o) {
-    // Allowances can leave the payable amount below the order amount: what is
-    // due never turns into money owed to the customer.
-    o.totalDisplayAmt = order_money::toAmount(order_money::dueAfter(
-        o.totalPayableAmt.value_or(0.0), exclusiveTax(o),
-        {{o.totalDiscountAmt, o.discountPerc.value_or(0.0)},
-         {o.totalCustomerPointAmt, o.customerPointPerc.value_or(0.0)},
-         {o.promoAmount, o.promoPerc},
-         {o.couponAmount.value_or(0.0), o.couponPerc.value_or(0.0)}}));
+    settleSubTotal(o);
+    // Allowances can leave the payable amount below the order amount: what
+    // is due never turns into money owed to the customer.
+    o.totalDisplayAmt = amountOf(orderMoneyOf(o).due);
     applyDisplayTaxes(o);
     return o.totalDisplayAmt;
 }
 
-// The adjustments' combined percentage of the order amount, 0 to 100.
-double adjustedPercent(const OrderInitResponseModel& o) {
-    const double percent = o.promoPerc + o.discountPerc.value_or(0.0) + o.customerPointPerc.value_or(0.0) +
-                           o.couponPerc.value_or(0.0);
-    return std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
-}
-
 void applyDisplayTaxes(OrderInitResponseModel& o) {
     if (!o.taxDetails) return;
-    if (adjustmentsTotal(o) == 0.0 && adjustedPercent(o) == 0.0) {
-        for (TaxDetails& s : *o.taxDetails)
-            s.displayTaxAmount = round2(s.totalTaxAmount.value_or(0.0));
-        return;
-    }
-    // The amount due holds the VAT that is charged: it is shared out over the
-    // tax summaries (and what no summary holds, without tax) by what each was
-    // worth before the adjustments, and each share split into its taxable
-    // part and its VAT, so the VAT shown, printed and encoded is the rate of
-    // the taxable amount actually charged.
+    // The VAT each summary charges: its share of the amount due (what a paid
+    // order was charged), as the order's money splits it.
+    const order_money::OrderMoney m = orderMoneyOf(o, shownDue(o));
     QList<TaxDetails>& summaries = *o.taxDetails;
-    std::vector<order_money::DuePart> parts;
-    for (const TaxDetails& s : summaries)
-        // A summary's worth is what its tax was reckoned on, with that tax:
-        // its taxable fields may already be lowered by a discount.
-        parts.push_back(order_money::partOf(s.taxCategory ? s.taxCategory->taxPercentageValue() : 0.0,
-                                            s.totalTaxAmount.value_or(0.0), s.totalTaxableAmount.value_or(0.0)));
-    const std::vector<order_money::Halalas> vat =
-        order_money::vatOfDue(order_money::toHalalas(o.totalDisplayAmt),
-                              order_money::toHalalas(o.totalPayableAmt.value_or(0.0)), parts);
-    for (qsizetype i = 0; i < summaries.size(); ++i)
-        summaries[i].displayTaxAmount = order_money::toAmount(vat[size_t(i)]);
+    for (qsizetype i = 0; i < summaries.size() && size_t(i) < m.categories.size(); ++i)
+        summaries[i].displayTaxAmount = amountOf(m.categories[size_t(i)].dueVat);
 }
 
 double vatDue(const OrderInitResponseModel& o) {
-    const QList<TaxDetails> summaries = o.taxDetails.value_or(QList<TaxDetails>());
-    const bool adjusted = adjustmentsTotal(o) != 0.0;
+    const order_money::OrderMoney m = orderMoneyOf(o, shownDue(o));
     // Nothing taken off: the order's own VAT (an order read from the backend
-    // may carry no display taxes).
-    if (!adjusted && summaries.isEmpty()) return order_money::inHalalas(o.totalTaxAmt.value_or(0.0));
-    order_money::Halalas vat = 0;
-    for (const TaxDetails& t : summaries)
-        vat += order_money::toHalalas(adjusted ? t.displayTaxAmount : t.totalTaxAmount.value_or(0.0));
-    return order_money::toAmount(vat);
+    // may carry no tax summaries).
+    if (!m.adjusted() && m.categories.empty()) return order_money::inHalalas(o.totalTaxAmt.value_or(0.0));
+    return amountOf(m.dueVat);
 }
 
 OrderMoneyRows orderMoneyRows(const OrderInitResponseModel& o, double due) {
@@ -314,7 +296,7 @@ double amountCharged(const OrderInitResponseModel& o) {
     if (c.is_number()) collected = c.get<double>();
     else if (c.is_string()) collected = QString::fromStdString(c.get<std::string>()).trimmed().toDouble();
     if (!std::isfinite(collected) || collected <= 0.0) return payable;
-    return std::min(round2(collected), payable);
+    return std::min(order_money::inHalalas(collected), payable);
 }
 
 double adjustedTaxable(const OrderInitResponseModel& o, double due) {

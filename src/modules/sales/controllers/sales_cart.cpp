@@ -15,6 +15,7 @@
 #include "common/services/dio_services.h"
 #include "common/services/feedback_routines.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/store_items_model.h"
@@ -105,9 +106,25 @@ double unitTotal(const OrderItems& line, double quantity) {
     return (line.taxAmount.value_or(0.0) + priceOf(line)) * quantity;
 }
 
-// An add-on's amount and the tax on top of it, each in halalas.
-double addonAmount(double base, double taxRate, bool onTop) {
-    return round2(base) + (onTop ? round2(base * taxRate / 100) : 0.0);
+bool taxOnTop(const std::optional<QString>& type) { return type && *type == QLatin1String("E"); }
+
+// A line's add-ons at their prices with the VAT on top of them, as the
+// order's money reckons them: only VAT on top ("E") adds to the prices.
+double addOnsWithVat(std::vector<order_money::AddOnInput> addOns) {
+    order_money::OrderInput in;
+    in.lines.emplace_back();
+    in.lines.back().addOns = std::move(addOns);
+    const order_money::OrderMoney m = order_money::computeOrderMoney(in);
+    return amountOf(m.lines.front().addOns + m.lines.front().addOnsVat);
+}
+
+order_money::AddOnInput addOnInput(double base, double taxRate, const std::optional<QString>& type) {
+    order_money::AddOnInput a;
+    a.price = std::isfinite(base) ? base : 0.0;
+    a.quantity = 1.0;
+    const double rate = std::isfinite(taxRate) ? taxRate : 0.0;
+    if (taxOnTop(type)) a.tax = {"add-on " + std::to_string(rate), rate, order_money::VatKind::OnTop};
+    return a;
 }
 
 bool noEntries(const OrderItems& line) {
@@ -118,7 +135,6 @@ bool sameItemAndUnit(const OrderItems& a, const OrderItems& b) {
     return cartText(a.itemId) == cartText(b.itemId) && cartText(a.unitId) == cartText(b.unitId);
 }
 
-bool taxOnTop(const std::optional<QString>& type) { return type && *type == QLatin1String("E"); }
 
 // Nothing chosen in a notes and add-ons set: how every dialog opens.
 void clearChoices(ItemNotesAddonModel& model) {
@@ -509,17 +525,18 @@ QList<TaxDetails> SalesController::addTaxdetailsAddons(const std::optional<AddOn
 
 double SalesController::calcualteAddonTotal(const OptList<ItemAddons>& addons) {
     if (!addons) return 0.0;
-    double total = 0;
+    std::vector<order_money::AddOnInput> inputs;
     for (const ItemAddons& addon : *addons) {
         const double base = addon.qty.value_or(0.0) * addon.price.value_or(0.0);
         const std::optional<AddOnItemDetails>& d = addon.addOnItemDetails;
-        total += d ? addonAmount(base, d->addOnTaxPerc.value_or(0.0), taxOnTop(d->addOnTaxType)) : round2(base);
+        inputs.push_back(d ? addOnInput(base, d->addOnTaxPerc.value_or(0.0), d->addOnTaxType)
+                           : addOnInput(base, 0.0, std::nullopt));
     }
-    return round2(total);
+    return addOnsWithVat(std::move(inputs));
 }
 
 void SalesController::refreshAddonTotal(OrderItems& line) {
-    double total = 0;
+    std::vector<order_money::AddOnInput> inputs;
     if (line.itemNotes)
         for (const AdditionalNotes& entry : *line.itemNotes) {
             if (entry.noteType != QStringLiteral("ADDON")) continue;
@@ -527,12 +544,12 @@ void SalesController::refreshAddonTotal(OrderItems& line) {
             // The same rule as the dialog's total: only tax charged on top adds.
             if (entry.taxDetails && !entry.taxDetails->isEmpty() && entry.taxDetails->first().taxCategory) {
                 const TaxCategories& tax = *entry.taxDetails->first().taxCategory;
-                total += addonAmount(base, tax.taxPercentageValue(), taxOnTop(tax.taxType));
+                inputs.push_back(addOnInput(base, tax.taxPercentageValue(), tax.taxType));
             } else {
-                total += round2(base);
+                inputs.push_back(addOnInput(base, 0.0, std::nullopt));
             }
         }
-    line.addOntotal = round2(total);
+    line.addOntotal = addOnsWithVat(std::move(inputs));
 }
 
 void SalesController::calculateAddonTotal(int index) {

@@ -1,0 +1,137 @@
+#include "modules/sales/controllers/order_money_of.h"
+
+#include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_tax.h"
+#include "modules/sales/models/order_init_response_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using order_money::Halalas;
+using order_money::toHalalas;
+
+const QString kHoldsVat = QStringLiteral("I");
+const QString kAddOnOnTop = QStringLiteral("E");
+const QString kAddOnNote = QStringLiteral("ADDON");
+
+std::string taxIdText(const OptInt& id) { return id ? std::to_string(*id) : std::string(); }
+
+double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
+
+} // namespace
+
+order_money::TaxInput taxInputOf(const TaxCategories& c) {
+    order_money::TaxInput t;
+    t.taxId = taxIdText(c.taxId);
+    t.ratePercent = finiteOr0(c.taxPercentageValue());
+    t.kind = c.taxType == kHoldsVat ? order_money::VatKind::Inside : order_money::VatKind::OnTop;
+    return t;
+}
+
+order_money::LineInput lineInputOf(const OrderItems& line) {
+    order_money::LineInput in;
+    const double gross = lineGrossAmount(line);
+    const double charged = lineChargedAmount(line);
+    in.price = finiteOr0(gross);
+    in.quantity = 1.0;
+    if (charged != gross) in.charged = finiteOr0(charged);
+    if (line.taxDetails && !line.taxDetails->isEmpty()) in.tax = taxInputOf(line.taxDetails->first());
+    if (!line.itemNotes) return in;
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        if (note.noteType != kAddOnNote) continue;
+        order_money::AddOnInput a;
+        a.price = finiteOr0(note.price.value_or(0.0));
+        a.quantity = finiteOr0(note.quantity.value_or(0.0));
+        // An add-on's price holds its VAT under "I" and has it on top under
+        // "E"; any other type adds none.
+        if (note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory) {
+            const TaxCategories& c = *note.taxDetails->first().taxCategory;
+            if (c.taxType == kHoldsVat || c.taxType == kAddOnOnTop) a.tax = taxInputOf(c);
+        }
+        in.addOns.push_back(a);
+    }
+    return in;
+}
+
+order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines) {
+    order_money::OrderInput in;
+    for (const OrderItems& l : lines) in.lines.push_back(lineInputOf(l));
+    return order_money::computeOrderMoney(in);
+}
+
+bool isAllowanceSundry(const OrderSundries& s) { return s.billSundry && s.billSundry->sundryType == QLatin1String("S"); }
+
+order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optional<double> charged) {
+    order_money::OrderMoney m;
+    if (o.orderItemList && !o.orderItemList->isEmpty()) {
+        try {
+            m.lines = linesMoneyOf(*o.orderItemList).lines;
+        } catch (const OrderTaxError&) {
+            m.lines.clear();
+        }
+    }
+    for (const TaxDetails& s : o.taxDetails.value_or(QList<TaxDetails>())) {
+        order_money::CategoryMoney c;
+        if (s.taxCategory) {
+            const order_money::TaxInput t = taxInputOf(*s.taxCategory);
+            c.taxId = t.taxId;
+            c.ratePercent = t.ratePercent;
+            c.kind = t.kind;
+        }
+        // What the category is worth is read from its VAT, which no
+        // adjustment changes (a taxable amount on the record may have been
+        // lowered or rounded on its own): the taxable amount that VAT was
+        // reckoned on.
+        c.vat = toHalalas(s.totalTaxAmount.value_or(0.0));
+        c.taxable = order_money::partOf(c.ratePercent, amountOf(c.vat), s.totalTaxableAmount.value_or(0.0)).worth -
+                    (c.ratePercent > 0.0 ? c.vat : 0);
+        c.linesTaxable = c.taxable;
+        if (c.kind == order_money::VatKind::OnTop) m.vatOnTop += c.vat;
+        m.categories.push_back(c);
+    }
+
+    for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
+        order_money::SundryMoney sm;
+        sm.allowance = isAllowanceSundry(s);
+        sm.amount = toHalalas(s.baseAmount.value_or(s.amount.value_or(0.0)));
+        (sm.allowance ? m.allowanceTotal : m.chargeTotal) += sm.amount;
+        m.sundries.push_back(sm);
+    }
+    m.sundryVat = toHalalas(o.sundryTotalTax.value_or(0.0));
+    m.orderAmount = toHalalas(o.totalOrderAmt.value_or(0.0));
+    m.linesTaxable = toHalalas(o.totalTaxableAmt.value_or(0.0));
+    m.payable = std::max<Halalas>(0, toHalalas(o.totalPayableAmt.value_or(0.0)));
+    Halalas worth = 0;
+    Halalas vat = 0;
+    for (const order_money::CategoryMoney& c : m.categories) {
+        worth += c.taxable + c.vat;
+        vat += c.vat;
+    }
+    m.linesVat = vat - m.sundryVat;
+    m.cartAmount = m.linesTaxable + m.linesVat;
+    // Figures stored one by one may leave a few halalas between the
+    // categories and the payable amount: they belong to the largest
+    // category, not to an untaxed part; a larger gap is what the order holds
+    // untaxed.
+    // A category's worth read back from its VAT is within a few halalas of
+    // what it was reckoned on.
+    const Halalas rest = m.payable - worth;
+    if (!m.categories.empty() && rest != 0 && std::abs(rest) <= 4 * Halalas(m.categories.size())) {
+        auto largest = std::max_element(m.categories.begin(), m.categories.end(),
+                                        [](const auto& a, const auto& b) { return a.taxable < b.taxable; });
+        largest->taxable += rest;
+        largest->linesTaxable += rest;
+    } else {
+        m.untaxed = std::max<Halalas>(0, rest);
+    }
+
+    order_money::Adjustments a;
+    a.discount = {o.totalDiscountAmt, o.discountPerc.value_or(0.0)};
+    a.points = {o.totalCustomerPointAmt, o.customerPointPerc.value_or(0.0)};
+    a.promo = {o.promoAmount, o.promoPerc};
+    a.coupon = {o.couponAmount.value_or(0.0), o.couponPerc.value_or(0.0)};
+    order_money::settleAdjustments(m, a, charged ? std::max<Halalas>(0, toHalalas(*charged)) : Halalas(-1));
+    return m;
+}

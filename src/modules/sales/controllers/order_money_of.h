@@ -1,0 +1,40 @@
+#pragma once
+
+// The order's money (common/models/order_money_value.h) as the till's records
+// hold it. Every screen, printout, customer-display push, request, refund and
+// reprint reads an order's figures from orderMoneyOf; the records' amount
+// fields are filled from the same value, keeping their keys and meanings.
+
+#include "common/models/order_money_value.h"
+
+#include <QList>
+
+#include <optional>
+
+struct OrderInitResponseModel;
+struct OrderItems;
+struct TaxCategories;
+struct OrderSundries;
+
+// How a tax category carries its VAT: "I" inside the price, anything else on top.
+order_money::TaxInput taxInputOf(const TaxCategories& category);
+
+// A cart line as the value reckons it: its price, quantity, first tax
+// category and add-ons. Throws OrderTaxError for a price or quantity text
+// that is not a number.
+order_money::LineInput lineInputOf(const OrderItems& line);
+
+// The lines' figures alone (no sundries, no adjustments).
+order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines);
+
+// An order's money: its tax summaries, sundries, order and payable amounts
+// as built, its lines, and the adjustments applied to it, settled by the
+// one rule. charged, when given, is what the order was charged (a paid
+// order's collected amount): the due, shared out the same way.
+order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& order, std::optional<double> charged = std::nullopt);
+
+// A figure of the value as a record's amount.
+inline double amountOf(order_money::Halalas h) { return order_money::toAmount(h); }
+
+// Whether a stored sundry is an allowance (sundry type "S").
+bool isAllowanceSundry(const OrderSundries& sundry);
