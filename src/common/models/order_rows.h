@@ -22,6 +22,7 @@
 
 #include "common/models/order_money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,7 +31,7 @@ namespace order_rows {
 using order_money::Halalas;
 
 struct Sundry {
-    Halalas amount = 0;     // as the order holds it, never negative
+    Halalas amount = 0;     // as the order holds it (a charge held below 0 takes off)
     bool allowance = false; // taken off (an allowance) rather than added
 };
 
@@ -54,7 +55,9 @@ struct Rows {
 
 // What an adjustment of that amount takes off the taxable amount, unrounded.
 inline double taxablePartOf(double adjustment, Halalas lines, double orderAmount) {
-    if (!std::isfinite(adjustment) || adjustment <= 0.0) return 0.0;
+    // An adjustment of less than a halala takes nothing off.
+    if (!std::isfinite(adjustment) || order_money::toHalalas(adjustment) <= 0) return 0.0;
+    adjustment = order_money::inHalalas(adjustment);
     if (!(orderAmount > 0.0) || lines <= 0) return adjustment;
     const double part = adjustment * order_money::toAmount(lines) / orderAmount;
     return part < adjustment ? part : adjustment;
@@ -85,23 +88,25 @@ inline Rows rowsOf(const Figures& f) {
     r.adjustments.assign(f.adjustments.size(), 0);
     if (!any) return r;
     Halalas gap = off - rounded;
-    // The gap is the charges' where the order has any (see above): the
-    // adjustments keep their exact figures.
+    // The gap is the charges' where the order has any and it is of their
+    // size (rounding, or VAT an adjustment took from them: a tenth of them
+    // at most): the adjustments keep their exact figures. A larger gap is
+    // an order whose figures disagree; the adjustments share what it took.
     if (gap != 0) {
         Halalas charges = 0;
         for (const Sundry& s : f.sundries)
-            if (!s.allowance) charges += s.amount;
-        if (charges > 0) {
+            if (!s.allowance && s.amount > 0) charges += s.amount;
+        if (charges > 0 && (gap < 0 ? -gap : gap) * 10 <= charges) {
             // Shared over the charges by their amounts; the last takes the rest.
             Halalas left = gap;
             for (size_t i = 0; i < f.sundries.size(); ++i) {
-                if (f.sundries[i].allowance || f.sundries[i].amount == 0) continue;
+                if (f.sundries[i].allowance || f.sundries[i].amount <= 0) continue;
                 const Halalas share = Halalas(std::llround(double(gap) * double(f.sundries[i].amount) / double(charges)));
                 r.sundries[i] -= share;
                 left -= share;
             }
             for (size_t i = f.sundries.size(); i-- > 0;)
-                if (!f.sundries[i].allowance && f.sundries[i].amount != 0) {
+                if (!f.sundries[i].allowance && f.sundries[i].amount > 0) {
                     r.sundries[i] -= left;
                     break;
                 }
@@ -112,7 +117,8 @@ inline Rows rowsOf(const Figures& f) {
     // left of the gap) by largest remainder over their exact parts.
     std::vector<order_money::DuePart> parts;
     for (double e : exact) parts.push_back({0.0, std::llround(e * 1000.0)});
-    const std::vector<order_money::TaxSplit> shares = order_money::splitDue(rounded + gap, parts);
+    const std::vector<order_money::TaxSplit> shares =
+        order_money::splitDue(std::max<Halalas>(0, rounded + gap), parts);
     for (size_t i = 0; i < shares.size(); ++i) r.adjustments[i] = shares[i].taxable;
     return r;
 }

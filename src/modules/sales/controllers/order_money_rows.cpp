@@ -10,7 +10,7 @@ OrderMoneyRows shownMoneyRows(const OrderInitResponseModel& o, double due) {
     f.lines = toHalalas(o.totalTaxableAmt.value_or(0.0));
     f.orderAmount = o.totalOrderAmt.value_or(0.0);
     for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>()))
-        f.sundries.push_back({std::abs(toHalalas(s.amount.value_or(0.0))),
+        f.sundries.push_back({toHalalas(s.amount.value_or(0.0)),
                               s.billSundry && s.billSundry->sundryType == QLatin1String("S")});
     f.adjustments = {o.totalDiscountAmt, o.totalCustomerPointAmt, o.promoAmount, o.couponAmount.value_or(0.0)};
     for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) f.vat += toHalalas(t.displayTaxAmount);
