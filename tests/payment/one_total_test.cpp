@@ -680,6 +680,9 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     billServiceCharge();
     runTask(sales->fetchBillSundryList());
     ASSERT_FALSE(sales->billSundries.isEmpty());
+    // Offline as the cashier chooses it: the backend, which answers here,
+    // must not turn the till online through its probe while a case runs.
+    common->setOfflineChosen(true);
     common->isOnline = false;
     common->clock = [] { return QDateTime::currentDateTime(); };
     sales->selectedOrderType = QStringLiteral("take_out_label");
@@ -763,6 +766,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     upload.documentsFolder = [&] { return folders.path(); };
     upload.fallbackDelay = std::chrono::milliseconds(10);
     const auto sync = [&] {
+        common->setOfflineChosen(false);
         common->isOnline = true;
         // Two returns of one invoice go in two uploads, one after the other.
         for (int press = 0; press < 3; ++press) {
@@ -770,6 +774,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
             runTask(common->generateJsonforTble());
             runTask(generateSyncJson(*common));
         }
+        common->setOfflineChosen(true);
         common->isOnline = false;
     };
     qint64 refunded = 0;
@@ -801,6 +806,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     // what its receipt printed, QR included.
     for (const bool online : {true, false}) {
         SCOPED_TRACE(online ? "reprinted online after the upload" : "reprinted offline after the upload");
+        common->setOfflineChosen(!online);
         common->isOnline = online;
         if (!online) {
             runTask(sales->generateInvoiceListOffline());
@@ -814,6 +820,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         EXPECT_EQ(sales->orderResponse.data->paymentDetails->zakQrStr.value_or(QString()), qrText);
         ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
     }
+    common->setOfflineChosen(true);
     common->isOnline = false;
 
     // The upload told the backend the order was paid what was charged, with
