@@ -22,7 +22,6 @@
 
 #include "common/models/order_money.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -117,8 +116,7 @@ inline Rows rowsOf(const Figures& f) {
     // left of the gap) by largest remainder over their exact parts.
     std::vector<order_money::DuePart> parts;
     for (double e : exact) parts.push_back({0.0, std::llround(e * 1000.0)});
-    const std::vector<order_money::TaxSplit> shares =
-        order_money::splitDue(std::max<Halalas>(0, rounded + gap), parts);
+    const std::vector<order_money::TaxSplit> shares = order_money::splitDue(rounded + gap, parts);
     for (size_t i = 0; i < shares.size(); ++i) r.adjustments[i] = shares[i].taxable;
     return r;
 }
