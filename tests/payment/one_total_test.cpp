@@ -9,6 +9,7 @@
 
 #include "payment/payment_fixture.h"
 #include "support/printed_amounts.h"
+#include "payment/printed_receipt.h"
 
 #include "common/crenn/offline_upload.h"
 #include "common/models/account_setup_model.h"
@@ -304,6 +305,24 @@ protected:
                 {o.promoAmount != 0, {"promo_applied_label", "Promo"}},
                 {o.couponAmount.value_or(0) != 0, {"coupon_applied_label", "Coupon applied"}},
             };
+            // The figure given, or its exact taxable part: the share of it
+            // the lines' taxable amount is of the order amount.
+            const auto givenOrTaxablePart = [&](double given) {
+                const double part = o.totalOrderAmt.value_or(0) > 0
+                                        ? given * o.totalTaxableAmt.value_or(0) / *o.totalOrderAmt
+                                        : given;
+                return QStringList{fmt2(given), fmt2(part)};
+            };
+            const std::pair<const char*, double> figures[] = {{"Discount", o.totalDiscountAmt},
+                                                              {"Points Redeem", o.totalCustomerPointAmt},
+                                                              {"Promo", o.promoAmount},
+                                                              {"Coupon applied", o.couponAmount.value_or(0)}};
+            for (const auto& [label, given] : figures)
+                if (given != 0)
+                    EXPECT_TRUE(givenOrTaxablePart(given).contains(
+                        printed::amountOf(strip, QString::fromLatin1(label)).value_or(QStringLiteral("none"))))
+                        << label << " given " << fmt2(given).toStdString() << " printed "
+                        << printed::amountOf(strip, QString::fromLatin1(label)).value_or("none").toStdString();
             for (const auto& [applies, labels] : rows) {
                 if (!applies) continue;
                 EXPECT_EQ(printed::amountOf(strip, QString::fromLatin1(labels.second)).value_or(QStringLiteral("none")),
@@ -314,11 +333,39 @@ protected:
                            return l.join(", ").toStdString();
                        }();
             }
+            // Each sundry prints the charge the amount due holds, as the
+            // cart panel shows it.
             for (const OrderSundries& sundry : o.orderSundries.value_or(QList<OrderSundries>()))
-                if (sundry.billSundry && sundry.billSundry->sundryType == QLatin1String("A"))
+                if (sundry.billSundry && sundry.billSundry->sundryType == QLatin1String("A")) {
+                    QString onScreen;
+                    for (const SummaryRow& row : shown)
+                        if (row.label == sundry.billSundryName.value_or(QString()) ||
+                            row.label == sundry.billSundryNameAr.value_or(QString()))
+                            onScreen = row.value;
                     EXPECT_EQ(printed::amountOf(strip, sundry.billSundryName.value_or(QString())).value_or("none"),
-                              fmt2(sundry.amount.value_or(0)))
+                              onScreen)
                         << "the charge the amount due holds";
+                }
+        }
+    }
+
+    // The paid receipt (reprinted: its reprint from the invoice list) in
+    // each layout, read from the bytes the printer double received: its rows
+    // add up to what was charged and its QR is the payment's.
+    void checkPaper(const QString& charged, const QString& qr, bool reprinted) {
+        // The first template's layouts: the second prints its amounts in a
+        // small monospaced bold whose zero the reading cannot tell apart.
+        for (const PrintLayout& l : kLayouts) {
+            if (l.printTemplate != 1) continue;
+            SCOPED_TRACE(std::string(reprinted ? "reprint " : "receipt ") + std::to_string(l.printTemplate) + " " +
+                         l.language);
+            setLayout(l);
+            const QByteArray bytes = reprinted ? printed_receipt::reprint(*sales, *common, *auth)
+                                               : printed_receipt::paidReceipt(*sales, *payment, *auth);
+            ASSERT_NO_FATAL_FAILURE(
+                printed_receipt::expectPaperAddsUp(bytes, printed_receipt::expectedOf(*sales->orderResponse.data, charged),
+                                                   printed_receipt::amountsFamily(*auth)));
+            EXPECT_EQ(printed_receipt::qrOf(bytes), qr);
         }
     }
 
@@ -599,12 +646,15 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
             }
         EXPECT_TRUE(listed);
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due)));
+        const QString qrText = *payment->paymentResponse.data->zakQrStr;
+        ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, false));
         // Reprinted from the invoice list, the receipt adds up to what was
         // charged as well.
         const QString orderId = *order.orderId;
         runTask(sales->pendingItemClick(orderId, true));
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId == orderId);
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due), true));
+        ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, true));
         if (c.refund) ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId));
         Registry::instance().remove<PaymentController>();
         payment = nullptr;
@@ -630,6 +680,9 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     billServiceCharge();
     runTask(sales->fetchBillSundryList());
     ASSERT_FALSE(sales->billSundries.isEmpty());
+    // Offline as the cashier chooses it: the backend, which answers here,
+    // must not turn the till online through its probe while a case runs.
+    common->setOfflineChosen(true);
     common->isOnline = false;
     common->clock = [] { return QDateTime::currentDateTime(); };
     sales->selectedOrderType = QStringLiteral("take_out_label");
@@ -662,6 +715,8 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     EXPECT_EQ(qr.value(4), due);
     EXPECT_EQ(qr.value(5), vat);
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due));
+    const QString qrText = *payment->paymentResponse.data->zakQrStr;
+    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false));
 
     // The invoice list lists the order at what was charged, and its reprint
     // prints that amount as its net amount, as paid and as received, with
@@ -677,6 +732,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     runTask(sales->pendingItemClick(invoice, true));
     ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due, true));
+    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
     for (const PrintLayout& l : kLayouts) {
         SCOPED_TRACE(std::string("reprint payment ") + std::to_string(l.printTemplate) + " " + l.language);
         setLayout(l);
@@ -710,6 +766,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     upload.documentsFolder = [&] { return folders.path(); };
     upload.fallbackDelay = std::chrono::milliseconds(10);
     const auto sync = [&] {
+        common->setOfflineChosen(false);
         common->isOnline = true;
         // Two returns of one invoice go in two uploads, one after the other.
         for (int press = 0; press < 3; ++press) {
@@ -717,6 +774,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
             runTask(common->generateJsonforTble());
             runTask(generateSyncJson(*common));
         }
+        common->setOfflineChosen(true);
         common->isOnline = false;
     };
     qint64 refunded = 0;
@@ -742,6 +800,28 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         if (!rest) EXPECT_TRUE(stored<PaymentRequestModel>("pay-init-box" + auth->userId).isEmpty());
     }
     EXPECT_EQ(refunded, qRound64(due.toDouble() * 100));
+
+    // Its payment went up: reprinted from the invoice list, online from the
+    // backend's details and offline from the till's own record, it prints
+    // what its receipt printed, QR included.
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "reprinted online after the upload" : "reprinted offline after the upload");
+        common->setOfflineChosen(!online);
+        common->isOnline = online;
+        if (!online) {
+            runTask(sales->generateInvoiceListOffline());
+            bool listed = false;
+            for (const InvoiceListModel& row : sales->invoices) listed = listed || row.orderNo == invoice;
+            if (!listed) continue;
+        }
+        runTask(sales->pendingItemClick(invoice, true));
+        ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
+        ASSERT_TRUE(sales->orderResponse.data->paymentDetails);
+        EXPECT_EQ(sales->orderResponse.data->paymentDetails->zakQrStr.value_or(QString()), qrText);
+        ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
+    }
+    common->setOfflineChosen(true);
+    common->isOnline = false;
 
     // The upload told the backend the order was paid what was charged, with
     // the VAT of its QR, and refunded no more.

@@ -678,3 +678,98 @@ TEST(TestBackendTest, ASavedDeliveryOrderNamesItsCompany) {
         EXPECT_EQ(lite.deliveryCompany->deliveryCompanyNameAr, QStringLiteral(u"الراكب السريع"));
     }
 }
+
+// Lines added to a saved order of a merchant with a 10 % service charge: the
+// add-more reply agrees with itself to the halala. Its taxable amount and
+// its service charge make the payable amount less its VAT, and its tax
+// summaries (taxable and VAT of each category) add up to the payable amount.
+// Prices holding their VAT and prices with it on top, whole and odd amounts.
+TEST(TestBackendTest, AnAddMoreReplyWithAServiceChargeAddsUpToItsPayableAmount) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    QNetworkAccessManager nam;
+    const TestBackend::Json token = callBackend(
+        nam, *backend, "user/v1/generate-token",
+        {{"grant_type", "password"}, {"username", "cashier1"}, {"password", "Cashier@123"}});
+    const QString bearer = QString::fromStdString(token["data"].value("access_token", std::string()));
+    ASSERT_FALSE(bearer.isEmpty()) << token.dump();
+    // A line as the till sends it: its price, quantity and amount (with its
+    // VAT, in halalas) under a 15 % category that holds it ("I", category 1)
+    // or has it on top ("E", category 2).
+    const auto line = [](const char* itemId, double price, const char* qty, const char* taxType) {
+        const double quantity = QString::fromLatin1(qty).toDouble();
+        const double amount = taxType == std::string("I") ? price * quantity : price * quantity * 1.15;
+        return TestBackend::Json{{"itemId", itemId},
+                                 {"unitId", "U1"},
+                                 {"itemNamecc", "Item"},
+                                 {"itemPricecc", QString::number(price, 'f', 2).toStdString()},
+                                 {"purchaseCount", qty},
+                                 {"totalAmountcc", std::round(amount * 100.0) / 100.0},
+                                 {"itemTotalcc", nullptr},
+                                 {"totalTaxcc", nullptr},
+                                 {"taxDetails",
+                                  {{{"taxId", taxType == std::string("I") ? 1 : 2},
+                                    {"taxType", taxType},
+                                    {"taxPercentage", 15}}}}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<TestBackend::Json> saved, added;
+    };
+    const std::vector<Case> cases = {
+        {"prices holding their VAT", {line("1001", 23.0, "2", "I")},
+         {line("1002", 17.35, "3", "I"), line("1003", 9.99, "1", "I")}},
+        {"odd prices holding their VAT", {line("1001", 12.45, "3", "I")},
+         {line("1002", 7.77, "7", "I"), line("1003", 33.33, "1", "I")}},
+        {"prices with their VAT on top", {line("3001", 1.02, "3", "E")},
+         {line("3002", 10.01, "1", "E"), line("3003", 4.35, "3", "E")}},
+        {"both kinds", {line("1001", 28.0, "1", "I")}, {line("3001", 19.99, "2", "E"), line("1002", 12.0, "1", "I")}},
+    };
+    const auto h = [](const TestBackend::Json& v) {
+        return qRound64((v.is_number() ? v.get<double>() : QString::fromStdString(v.get<std::string>()).toDouble()) *
+                        100.0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestBackend::Json saved =
+            callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                        {{"deliveryType", "EFR"}, {"orderItems", c.saved}}, bearer);
+        const TestBackend::Json orderId = saved["data"]["orderId"];
+        ASSERT_TRUE(orderId.is_string()) << saved.dump();
+        TestBackend::Json added = TestBackend::Json::array();
+        for (TestBackend::Json l : c.added) {
+            l["orderId"] = orderId;
+            added.push_back(l);
+        }
+        const TestBackend::Json reply =
+            callBackend(nam, *backend, "api/auth/erp/counter/order/add-more-items", added, bearer);
+        const TestBackend::Json order = reply["data"];
+        ASSERT_TRUE(order.is_object()) << reply.dump();
+        ASSERT_EQ(order["orderItemList"].size(), c.saved.size() + c.added.size());
+        qint64 charges = 0;
+        bool service = false;
+        for (const TestBackend::Json& s : order["orderSundries"]) {
+            const bool allowance = s["billSundry"].value("sundryType", std::string()) == "S";
+            charges += allowance ? -h(s["amount"]) : h(s["amount"]);
+            service = service || s["billSundryName"] == "Service charge";
+        }
+        EXPECT_TRUE(service) << order["orderSundries"].dump();
+        const qint64 payable = h(order["totalPayableAmt"]);
+        EXPECT_EQ(h(order["totalTaxableAmt"]) + charges, payable - h(order["totalTaxAmt"]))
+            << "the taxable amount and the service charge against the payable amount less its VAT";
+        qint64 summaries = 0, vat = 0;
+        for (const TestBackend::Json& t : order["taxDetails"]) {
+            summaries += h(t["totalTaxableAmount"]) + h(t["totalTaxAmount"]);
+            vat += h(t["totalTaxAmount"]);
+        }
+        EXPECT_EQ(summaries, payable) << order["taxDetails"].dump();
+        EXPECT_EQ(vat, h(order["totalTaxAmt"]));
+        // Saved with all its lines at once, the order comes to the same.
+        std::vector<TestBackend::Json> all = c.saved;
+        all.insert(all.end(), c.added.begin(), c.added.end());
+        const TestBackend::Json whole = callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                                                    {{"deliveryType", "EFR"}, {"orderItems", all}}, bearer);
+        EXPECT_EQ(h(whole["data"]["totalPayableAmt"]), payable);
+        EXPECT_EQ(h(whole["data"]["totalTaxAmt"]), h(order["totalTaxAmt"]));
+    }
+}

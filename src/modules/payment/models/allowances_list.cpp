@@ -1,13 +1,14 @@
 #include "modules/payment/models/allowances_list.h"
 
+#include "common/models/order_money.h"
 #include "common/models/stored_members.h"
-#include "utils/number_text.h"
 
 Json AllowancesList::toJson() const {
     Json o = Json::object();
     o["billSundryName"] = billSundryName ? Json(billSundryName->toStdString()) : Json();
-    o["taxableAmount"] = round2(taxableAmount.value_or(0.0));
-    o["amount"] = round2(amount.value_or(0.0));
+    // Sent in whole halalas, as every amount is.
+    o["taxableAmount"] = order_money::wire(taxableAmount.value_or(0.0));
+    o["amount"] = order_money::wire(amount.value_or(0.0));
     return o;
 }
 

@@ -3,6 +3,7 @@
 #include "common/models/delivery_type.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_money_rows.h"
 #include "utils/number_text.h"
 
 #include <cmath>
@@ -358,7 +359,7 @@ struct AmountLine {
 // (allowances taken off), the taxable amount charged and its VAT.
 QList<AmountLine> amountLines(const ReceiptData& data) {
     const OrderInitResponseModel& o = data.order;
-    const OrderMoneyRows money = orderMoneyRows(o, data.request.amount.value_or(0));
+    const OrderMoneyRows money = shownMoneyRows(o, data.request.amount.value_or(0));
     QList<AmountLine> lines;
     lines << AmountLine{QStringLiteral("Order Amount"), QString::fromUtf8("مبلغ الطلب"), fmt2(money.lines)};
     if (o.totalDiscountAmt != 0)

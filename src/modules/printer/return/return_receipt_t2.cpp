@@ -1,6 +1,8 @@
 #include "modules/printer/return/return_receipt_t2.h"
 #include "modules/printer/return/credit_note_data.h"
 
+#include "common/models/order_money.h"
+
 #include "modules/printer/receipt/T2/receipt_template2.h"
 #include "modules/printer/receipt/T2/template2const.h"
 #include "modules/sales/controllers/sales_controller.h"
@@ -39,14 +41,14 @@ CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const Q
     for (const CreditNoteLine& returned : figures.lines) {
         OrderItems copy = returned.line;
         copy.returnQuantity = QString::number(returned.quantity, 'g', 15);
-        copy.itemTotal = round2(returned.amount);
+        copy.itemTotal = order_money::inHalalas(returned.amount);
         if (copy.itemNotes)
             for (AdditionalNotes& note : *copy.itemNotes)
-                if (note.itemTotal) note.itemTotal = round2(*note.itemTotal);
+                if (note.itemTotal) note.itemTotal = order_money::inHalalas(*note.itemTotal);
         out.lines << copy;
     }
-    out.addOnTotal = round2(figures.noteTotal);
-    out.total = round2(figures.total);
+    out.addOnTotal = order_money::inHalalas(figures.noteTotal);
+    out.total = order_money::inHalalas(figures.total);
     return out;
 }
 
@@ -119,12 +121,15 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
     // allowance, then what the return comes to before its tax: with the tax,
     // the grand total.
     if (amounts.lines)
-        s.rows << totalRow(QStringLiteral("Order Amount"), round2(*amounts.lines), QString::fromUtf8("مبلغ الطلب"),
+        s.rows << totalRow(QStringLiteral("Order Amount"), order_money::inHalalas(*amounts.lines), QString::fromUtf8("مبلغ الطلب"),
                            body, t2::amountShares(lang, false));
     for (const CreditNoteSundry& sundry : amounts.sundries)
         s.rows << totalRow(sundry.name, sundry.amount, sundry.nameAr, body, t2::amountShares(lang, false));
-    const double tax = saved.taxAmount.value_or(0);
-    s.rows << totalRow(QStringLiteral("Sub Total"), round2(returned.total - tax), QString::fromUtf8("الإجمالي"), body,
+    // The sub-total is what the grand total leaves beside the tax, to the halala.
+    const double tax = order_money::inHalalas(saved.taxAmount.value_or(0));
+    const double subTotal =
+        order_money::toAmount(order_money::toHalalas(returned.total) - order_money::toHalalas(tax));
+    s.rows << totalRow(QStringLiteral("Sub Total"), subTotal, QString::fromUtf8("الإجمالي"), body,
                        t2::amountShares(lang, false));
     s.rows << totalRow(QStringLiteral("Tax"), tax, QString::fromUtf8("الضريبة"), body,
                        t2::amountShares(lang, false));

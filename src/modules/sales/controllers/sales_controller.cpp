@@ -11,6 +11,7 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "utils/number_text.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_money_rows.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/store_items_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -31,7 +32,7 @@ std::optional<OrderInitResponseModel> customerDisplayOrder(const std::optional<O
                                                            double due) {
     if (!order || !order->orderId || !order->totalTaxableAmt) return order;
     OrderInitResponseModel shown = *order;
-    const OrderMoneyRows rows = orderMoneyRows(shown, due);
+    const OrderMoneyRows rows = shownMoneyRows(shown, due);
     shown.totalOrderAmt = rows.lines;
     shown.totalDiscountAmt = rows.discount;
     shown.promoAmount = rows.promo;

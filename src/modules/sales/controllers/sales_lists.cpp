@@ -528,6 +528,24 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
     }
 
     // Online, the lines of the fetched order get their notes flags here.
+    if (completed && isPaidOrder(*orderResponse.data) && orderResponse.data->orderId) {
+        // An order this till took payment for offline prints the QR its
+        // receipt printed, also once its payment went up with a sync: the
+        // backend's details may carry none, or one of its own making.
+        OptText qr;
+        try {
+            qr = co_await offlineInvoiceQr(*orderResponse.data->orderId);
+        } catch (const std::exception& e) {
+            qWarning("Sales: the stored payment could not be read: %s", e.what());
+        }
+        if (!self || !orderResponse.data) co_return;
+        if (qr) {
+            PaymentDetails details = orderResponse.data->paymentDetails.value_or(PaymentDetails());
+            details.zakQrStr = qr;
+            if (!details.paymentMode) details.paymentMode = orderResponse.data->paymentMode;
+            orderResponse.data->paymentDetails = details;
+        }
+    }
     OrderInitResponseModel& order = *orderResponse.data;
     if (order.orderItemList) markNotes(*order.orderItemList);
     if (isPaidOrder(order)) showAsCharged(order);

@@ -397,7 +397,7 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         entry.returnQty = line.returnQuantity;
         entry.itemNotes = notes;
         entry.unitPrice = unitPrice;
-        entry.itemTotal = round2(chargedFor(line, unitPrice, bought, q));
+        entry.itemTotal = order_money::inHalalas(chargedFor(line, unitPrice, bought, q));
         entry.taxableAmt = order_money::toAmount(lineStep.taxable);
         entry.taxAmt = order_money::toAmount(lineStep.vat);
         TaxDetailsReq tax;
@@ -418,8 +418,9 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     r.returnItems = returnLines;
 
     TaxDetailReturnRequest taxEntry;
-    taxEntry.taxableAmount = round2(returnedTaxable);
-    taxEntry.taxAmount = round2(returnedTax);
+    // Sums of whole halalas: written back as halalas, no binary remainder.
+    taxEntry.taxableAmount = order_money::inHalalas(returnedTaxable);
+    taxEntry.taxAmount = order_money::inHalalas(returnedTax);
     taxEntry.taxPerc = 0.0;
     taxEntry.taxCategoryId = QString();
     taxEntry.taxName = QString();
@@ -972,7 +973,7 @@ QCoro::Task<bool> SalesController::findReturnInvoiceOffline(QString displayOrder
                     const std::optional<PaymentRequestModel> paid = payments->get(key);
                     if (!paid || paid->txnRefNo != found->orderId) continue;
                     if (const double charged = paid->amountToBeCollected.value_or(0.0); charged > 0.0)
-                        found->netCollectedAmt = round2(charged);
+                        found->netCollectedAmt = order_money::inHalalas(charged);
                     break;
                 }
             }

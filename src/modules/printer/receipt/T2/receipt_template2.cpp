@@ -4,6 +4,7 @@
 #include "common/models/payment_mode/payment_mode.h"
 #include "modules/printer/receipt/T2/template2const.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_money_rows.h"
 #include "utils/number_text.h"
 
 #include <cmath>
@@ -255,8 +256,8 @@ ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double w
         return amountRow(lang, en, value, ar, body, shares);
     };
     s.rows << ReceiptRow::dashes() << ReceiptRow::gap(5);
-    // Rows that add up to the net amount (orderMoneyRows).
-    const OrderMoneyRows money = orderMoneyRows(o, data.request.amount.value_or(0));
+    // Rows that add up to the net amount, as the cart panel shows them.
+    const OrderMoneyRows money = shownMoneyRows(o, data.request.amount.value_or(0));
     s.rows << row(QStringLiteral("Order Amount"), fmt2(money.lines), QString::fromUtf8("مبلغ الطلب"));
     if (o.totalDiscountAmt != 0)
         s.rows << row(QStringLiteral("Discount"), fmt2(money.discount), QString::fromUtf8("مبلغ الخصم"));

@@ -5,6 +5,8 @@
 #include "common/models/delivery_type.h"
 #include "common/services/installation_settings.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_money_rows.h"
+#include "common/models/order_money.h"
 #include "platform/registry.h"
 #include "utils/number_text.h"
 
@@ -328,8 +330,8 @@ QString amountBlock(const ReceiptData& data, const Language& lang) {
     const OrderInitResponseModel& o = data.order;
     QString html =
         QStringLiteral("<hr><div id=\"amount_details\"><table class=\"table wid-100\" style=\"width:100%\">");
-    // Rows that add up to the net amount (orderMoneyRows).
-    const OrderMoneyRows money = orderMoneyRows(o, o.totalPayableAmt.value_or(0));
+    // Rows that add up to the net amount, as the cart panel shows them.
+    const OrderMoneyRows money = shownMoneyRows(o, o.totalPayableAmt.value_or(0));
     html += draftAmountRow(lang.pick(QString::fromUtf8("مبلغ الطلب"), QStringLiteral("Order Amount")),
                            money.lines);
     struct Optional {
@@ -345,7 +347,7 @@ QString amountBlock(const ReceiptData& data, const Language& lang) {
         {"تم تنفيذ القسيمة الشرائية ", "Coupon applied", o.couponAmount.value_or(0), money.coupon},
     };
     for (const Optional& row : optional)
-        if (round2(row.amount) != 0)
+        if (order_money::toHalalas(row.amount) != 0)
             html +=
                 draftAmountRow(lang.pick(QString::fromUtf8(row.ar), QString::fromLatin1(row.en)), row.shown);
     const QList<OrderSundries> sundries = o.orderSundries.value_or(QList<OrderSundries>{});

@@ -2,9 +2,12 @@
 
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_money_rows.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
+
+#include <cmath>
 
 QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     QList<SummaryRow> rows;
@@ -23,7 +26,7 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     // Each adjustment shows what the receipt prints for it: what it takes off
     // the taxable amount (the figure given on goods with their VAT on top,
     // its exact taxable part on goods that hold their VAT).
-    const OrderMoneyRows money = orderMoneyRows(order, due);
+    const OrderMoneyRows money = shownMoneyRows(order, due);
     using R = SummaryRow::Revoke;
     if (order.totalDiscountAmt != 0.0)
         add("discount_label", money.discount, revocable && !portrait ? R::Discount : R::None);
@@ -39,10 +42,12 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
         // The taxable amount charged (sundries and adjustments in it): with
         // the VAT rows it makes the total.
         rows << SummaryRow{trKey(QStringLiteral("sub_total_label")), fmt2(money.taxable)};
+    // Each sundry as the receipt prints it: the charge the amount due holds.
     QList<SummaryRow> sundries;
-    for (const OrderSundries& s : order.orderSundries.value_or(QList<OrderSundries>()))
-        sundries << SummaryRow{sales_dialogs::byLayout(s.billSundryName, s.billSundryNameAr),
-                               fmt2(s.amount.value_or(0.0))};
+    const QList<OrderSundries> orderSundries = order.orderSundries.value_or(QList<OrderSundries>());
+    for (qsizetype i = 0; i < orderSundries.size(); ++i)
+        sundries << SummaryRow{sales_dialogs::byLayout(orderSundries[i].billSundryName, orderSundries[i].billSundryNameAr),
+                               fmt2(std::abs(money.sundries.value(i, orderSundries[i].amount.value_or(0.0))))};
     QList<SummaryRow> taxes;
     for (const TaxDetails& t : order.taxDetails.value_or(QList<TaxDetails>())) {
         const QString name = t.taxCategory ? sales_dialogs::byLayout(t.taxCategory->taxName, t.taxCategory->taxNameArabic)
