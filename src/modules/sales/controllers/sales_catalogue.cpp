@@ -12,6 +12,7 @@
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/catalogue_stream.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/process_memory.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
@@ -311,6 +312,10 @@ void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, Q
         } catch (const std::exception& e) {
             qWarning("The catalogue could not be kept offline: %s", e.what());
         }
+        // What the load and the write let go of (the reply's pieces, the
+        // batches read, the records encoded) goes back to the system, off
+        // this thread: a large catalogue leaves tens of megabytes of it.
+        co_await QtConcurrent::run(&releaseFreedMemory);
         written->complete();
     };
     runDetached(write(std::move(groups), companyCode, branchCode, written), QStringLiteral("The offline catalogue"));
