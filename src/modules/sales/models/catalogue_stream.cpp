@@ -258,6 +258,7 @@ void CatalogueReplyStream::structural(char c, qsizetype i) {
             const Role role = top.role;
             stack_.pop_back();
             if (role == Role::ItemList || shape_ == Shape::Flat) readBatch();
+            if (role == Role::Data && shape_ == Shape::Flat) readItems_.squeeze();
             setDest(role == Role::ItemList ? Dest::Group : Dest::Outside, i + 1);
             stack_.back().at = At::AfterValue;
             return;
@@ -385,7 +386,11 @@ void CatalogueReplyStream::finishGroup() {
             streamReadList<ProductResponseModel>(QByteArray('[' + group_ + ']'));
         if (read && read->size() == 1) {
             ProductResponseModel group = std::move(read->first());
-            if (itemListStreamed_) group.itemList = std::move(readItems_);
+            if (itemListStreamed_) {
+                // Kept for the session: without the room its growth left.
+                readItems_.squeeze();
+                group.itemList = std::move(readItems_);
+            }
             readGroups_.append(std::move(group));
         } else {
             recordsUnreadable_ = true;
