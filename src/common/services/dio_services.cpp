@@ -6,6 +6,7 @@
 #include "common/services/helpers.h"
 #include "common/services/installation_settings.h"
 #include "common/services/session.h"
+#include "crenn/read_write_sync.h"
 #include "platform/credential_store.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
@@ -295,15 +296,28 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     connectTimer.stop();
     receiveTimer.stop();
     if (ended == Failure::None) readArrived();
-    // A streamed body's rest, as fast as its sink takes it.
+    // A streamed body's rest, as fast as its sink takes it. Each wait has a
+    // one-shot of its own: the stream's signals may come twice before a wait
+    // resumes, and an awaited signal that comes again after its awaiter is
+    // gone would resume nothing that still exists.
+    auto nextOf = [&](void (BodyStreamSignals::*signal)()) {
+        auto woken = std::make_shared<CrennSignal>();
+        QObject::connect(stream->notifier(), signal, reply, [woken] {
+            if (!woken->isDone()) woken->complete();
+        });
+        return woken;
+    };
     while (stream && ended == Failure::None && reply->bytesAvailable() > 0) {
-        co_await qCoro(stream->notifier(), &BodyStreamSignals::drained);
+        std::shared_ptr<CrennSignal> drained = nextOf(&BodyStreamSignals::drained);
+        co_await CrennSignal::wait(drained);
         readArrived();
     }
     if (stream) {
         QObject::disconnect(streamDrained);
+        std::shared_ptr<CrennSignal> streamEnded = nextOf(&BodyStreamSignals::ended);
         stream->close(ended == Failure::None && !isTransportError(reply->error()));
-        if (!stream->hasEnded()) co_await qCoro(stream->notifier(), &BodyStreamSignals::ended);
+        if (!stream->hasEnded()) co_await CrennSignal::wait(streamEnded);
+        QObject::disconnect(stream->notifier(), nullptr, reply, nullptr);
         if (ended == Failure::None && stream->refused()) {
             ended = stream->refusedForSize() ? Failure::TooLarge : Failure::Refused;
             refusal = stream->refusal();
