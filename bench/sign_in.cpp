@@ -421,8 +421,13 @@ void BM_SignInOnlineFreshProcess(benchmark::State& state) {
             child.waitForFinished(5);
         }
         double mb = 0, peakMb = 0, heapMb = 0, gap = 0;
+        const QByteArray printed = child.readAllStandardOutput();
         if (child.state() != QProcess::NotRunning || child.exitCode() != 0 ||
-            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf", &mb, &peakMb, &heapMb, &gap) != 4) {
+            std::sscanf(printed.constData(), "%lf %lf %lf %lf", &mb, &peakMb, &heapMb, &gap) != 4) {
+            std::fprintf(stderr, "the new process %s (exit %d, %s), printed: %s\n",
+                         child.state() != QProcess::NotRunning ? "was still running" : "ended",
+                         child.exitCode(), child.exitStatus() == QProcess::CrashExit ? "crashed" : "normal",
+                         printed.constData());
             child.kill();
             child.waitForFinished();
             state.SkipWithError("the new process did not sign in");

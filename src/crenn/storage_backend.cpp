@@ -468,19 +468,36 @@ struct WorkerBatch {
 // It only reads the frames' values, which nothing changes once they are in
 // a batch, and writes through its own reference to the file's handle; the
 // write turn it runs in keeps every other file operation of the box waiting.
+//
+// The frames go to the file a few megabytes at a time: a whole catalogue
+// encoded into one buffer first took as much memory again as the catalogue,
+// doubled by the buffer's growth. A failure cuts off the whole batch, as
+// before.
 WorkerBatch encodeAndWrite(const TypeRegistryImpl* registry, std::vector<FramePtr> frames,
                            std::shared_ptr<FileHandle> file, qint64 offset) {
+    constexpr qint64 kWriteStepBytes = 8 * 1024 * 1024;
     WorkerBatch batch;
     try {
-        BinaryWriter writer(registry, 4096);
         batch.lengths.reserve(frames.size());
-        for (const FramePtr& frame : frames) batch.lengths.push_back(writer.writeFrame(*frame));
-        const QByteArrayView bytes = writer.toBytes();
-        FileFailure failure;
-        if (!file->write(offset, bytes.data(), bytes.size(), &failure)) {
-            file->truncate(offset, nullptr);
-            batch.failure = failure;
+        qint64 at = offset;
+        auto writer = std::make_unique<BinaryWriter>(registry, 4096);
+        auto writeOut = [&]() {
+            const QByteArrayView bytes = writer->toBytes();
+            FileFailure failure;
+            if (!file->write(at, bytes.data(), bytes.size(), &failure)) {
+                file->truncate(offset, nullptr);
+                batch.failure = failure;
+                return false;
+            }
+            at += bytes.size();
+            writer = std::make_unique<BinaryWriter>(registry, 4096);
+            return true;
+        };
+        for (const FramePtr& frame : frames) {
+            batch.lengths.push_back(writer->writeFrame(*frame));
+            if (writer->position() >= kWriteStepBytes && !writeOut()) return batch;
         }
+        if (writer->position() > 0 || frames.empty()) writeOut();
     } catch (...) {
         batch.error = std::current_exception();
     }

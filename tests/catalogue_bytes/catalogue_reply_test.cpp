@@ -93,6 +93,7 @@ TEST_F(CatalogueReplyTest, TheCatalogueLoadsFromTheReplyBytesAsFromTheDecodedRep
 
 TEST_F(CatalogueReplyTest, RepliesTheDirectReadingLeavesEndAsBefore) {
     const QString noInternet = trKey(QStringLiteral("common_no_internet"));
+    const QString unreadable = trKey(QStringLiteral("catalogue_unreadable_label"));
     struct Case {
         const char* name;
         QByteArray body;
@@ -105,9 +106,10 @@ TEST_F(CatalogueReplyTest, RepliesTheDirectReadingLeavesEndAsBefore) {
          noInternet},
         {"deep in a group", R"({"responseCode":1,"data":[{"groupName":)" + QByteArray(70, '[') + QByteArray(70, ']') + "}]}",
          200, 500, noInternet},
-        {"not JSON", "Service Unavailable", 200, 200, noInternet},
+        // Not a catalogue: the cashier is told it could not be read.
+        {"not JSON", "Service Unavailable", 200, 200, unreadable},
         {"a broken group", R"({"responseCode":1,"data":[{"itemList":[{"itemName":5}]}],"message":"ok"})", 200, 200,
-         noInternet},
+         unreadable},
         {"data twice", R"({"responseCode":1,"data":[{"groupName":"a"}],"data":[],"message":"ok"})", 200, 200,
          trKey(QStringLiteral("no_data_found_label"))},
         {"refused", R"({"responseCode":0,"data":[{"groupName":"a"}],"message":"Closed"})", 200, 200, "Closed"},
@@ -147,6 +149,93 @@ TEST_F(CatalogueReplyTest, TheCatalogueHasItsOwnSizeBoundAndPastItIsTooLarge) {
     EXPECT_NE(past.message, trKey(QStringLiteral("common_no_internet")));
     EXPECT_EQ(within.ok, true);
     EXPECT_EQ(within.status, 200);
+}
+
+// A catalogue reply that is malformed, cut short or too large ends the load
+// with a clear message and changes nothing: the catalogue kept offline by
+// the last load stays whole, and no tab or tile of the bad reply shows. The
+// store list of an earlier load stays as it was, and the cashier is told.
+TEST_F(CatalogueReplyTest, ABadCatalogueReplyIsToldAndLosesNothing) {
+    const QString unreadable = trKey(QStringLiteral("catalogue_unreadable_label"));
+    const QString tooLarge = trKey(QStringLiteral("catalogue_too_large_label"));
+    const QString noInternet = trKey(QStringLiteral("common_no_internet"));
+    const Json groups = backend->state()["sales_masters"]["groups"];
+    const QByteArray good = wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}, {"message", "Success"}});
+    ASSERT_GT(groups.size(), 1u);
+    serve(kGroupedPath, good);
+    ASSERT_EQ(load().ok, true);
+    runTask(sales->offlineCatalogueWritten());
+    const std::string kept = describe(runTask(storedCatalogue(auth->companyCode, auth->branchCode)));
+    ASSERT_EQ(kept, describe(*sales->productListResponse.data));
+
+    // The good reply with its first two groups run together, no comma between.
+    const QByteArray first = wire::dumpBytes(groups[0]);
+    QByteArray noComma = good;
+    noComma.replace(first + ",", first);
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool cutOff;       // the connection closes partway through the body
+        qint64 generalBound; // the general reply bound during the load (0: as it is)
+        qint64 catalogueBound;
+        int status;
+        QString message;
+    } cases[] = {
+        {"malformed", noComma, false, 0, 0, 200, unreadable},
+        {"cut short", good.left(good.size() / 2), false, 0, 0, 200, unreadable},
+        {"text after it", good + " and more", false, 0, 0, 200, unreadable},
+        {"a comma before the end of the list", QByteArray(good).replace("}],\"message\"", "},],\"message\""), false,
+         0, 0, 200, unreadable},
+        {"the connection cut", good, true, 0, 0, 500, noInternet},
+        {"past the catalogue's bound", good, false, 0, good.size() - 1, 500, tooLarge},
+        {"a message past the general bound",
+         R"({"responseCode":1,"data":[],"message":")" + QByteArray(4096, 'x') + R"("})", false, 1024, 0, 500, tooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->route("POST", QString::fromLatin1(kGroupedPath), [c](const TestBackend::Request&) {
+            TestBackend::Reply r;
+            r.body = c.body;
+            r.cutOff = c.cutOff;
+            return r;
+        });
+        if (c.generalBound) DioServices::setMaxReplyBytes(c.generalBound);
+        if (c.catalogueBound) DioServices::setMaxCatalogueReplyBytes(c.catalogueBound);
+        const Outcome o = load();
+        DioServices::setMaxReplyBytes(DioServices::kDefaultMaxReplyBytes);
+        DioServices::setMaxCatalogueReplyBytes(DioServices::kDefaultMaxCatalogueReplyBytes);
+        EXPECT_EQ(o.ok, false);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_TRUE(sales->productListResponse.isError);
+        EXPECT_FALSE(sales->productsLoading);
+        EXPECT_TRUE(sales->categoryTabs.isEmpty());
+        EXPECT_TRUE(sales->restaurantItems.isEmpty());
+        runTask(sales->offlineCatalogueWritten());
+        EXPECT_EQ(describe(runTask(storedCatalogue(auth->companyCode, auth->branchCode))), kept);
+    }
+
+    // The store list: an earlier list stays, the cashier is told.
+    const char* storePath = "api/auth/erp/inventory/sale/item-list-lite";
+    Json items = Json::array();
+    for (const Json& g : groups)
+        for (const Json& item : g["itemList"]) items.push_back(item);
+    ProductRequestModal store = request();
+    store.selType = QStringLiteral("NRM");
+    const QByteArray goodList = wire::dumpBytes(Json{{"responseCode", 1}, {"data", items}});
+    serve(storePath, goodList);
+    runTask(sales->getStoreProductList(store));
+    ASSERT_EQ(sales->storeItems.size(), qsizetype(items.size()));
+    const Json before = mj::listJson(sales->storeItems);
+    for (const QByteArray& bad : {goodList.left(goodList.size() - 2), QByteArray(goodList).replace("},{", "}{")}) {
+        feedback.clear();
+        serve(storePath, bad);
+        runTask(sales->getStoreProductList(store));
+        EXPECT_EQ(mj::listJson(sales->storeItems), before);
+        EXPECT_TRUE(sales->storeItemsResponse.isError);
+        ASSERT_FALSE(feedback.calls().isEmpty());
+        EXPECT_EQ(feedback.calls().last().text, unreadable);
+    }
 }
 
 // A supermarket's catalogue: 100,000 items (about 240 MB of reply, far past

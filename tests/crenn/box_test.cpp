@@ -1,4 +1,5 @@
 #include "crenn_test_support.h"
+#include "support/file_faults.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -396,5 +397,43 @@ TEST(StoreWorkerTest, FailedWorkerWriteKeepsTheBoxAsItWas) {
     EXPECT_EQ(again->length(), 2);
     runTask(store.closeAll());
 }
+
+#ifdef Q_OS_UNIX
+// A worker's batch too large to encode at once goes to the file a step at a
+// time; its writes and the records it reads back are those of one batch,
+// and a write that fails part way through it (a disk that fills up) cuts
+// off every step already written: the box and its file stay as they were.
+TEST(StoreWorkerTest, ALargeWorkerBatchIsWrittenInStepsAndFailsWhole) {
+    QTemporaryDir dir;
+    CrennImpl store;
+    store.init(dir.path());
+    store.registerAdapter(std::make_shared<TestItemAdapter>());
+    const QString path = dir.path() + "/shelf.crenn";
+    // About 12 MB: two write steps.
+    auto fill = [](const QString& tag) {
+        std::vector<TestItem> items;
+        for (int i = 0; i < 3000; ++i)
+            items.push_back(TestItem{tag + QString::number(i) + QString(4000, u'x'), double(i), std::nullopt});
+        return items;
+    };
+    auto box = runTask(store.openBox<TestItem>("shelf"));
+    runTask(box->addAll(fill(QStringLiteral("a")), EncodeOn::Worker));
+    const QByteArray before = readAll(path);
+    ASSERT_GT(before.size(), 10'000'000);
+    {
+        const FileSizeLimit limit(before.size() + 10'000'000); // the second step crosses it
+        EXPECT_FALSE(errorOf([&] { runTask(box->addAll(fill(QStringLiteral("b")), EncodeOn::Worker)); }).isEmpty());
+    }
+    EXPECT_EQ(box->length(), 3000);
+    EXPECT_EQ(readAll(path), before);
+    runTask(store.closeAll());
+    auto again = runTask(store.openBox<TestItem>("shelf"));
+    const std::vector<TestItem> values = again->values();
+    ASSERT_EQ(values.size(), 3000u);
+    EXPECT_EQ(values.front().name, QStringLiteral("a0") + QString(4000, u'x'));
+    EXPECT_EQ(values.back().name, QStringLiteral("a2999") + QString(4000, u'x'));
+    runTask(store.closeAll());
+}
+#endif
 
 } // namespace

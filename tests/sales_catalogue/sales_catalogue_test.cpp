@@ -403,7 +403,8 @@ TEST_F(SalesCatalogueTest, RefusedEmptyOrFailedRepliesStopTheLoaderAndLetTheRetr
         {"refusal", TestBackend::Reply::fail(QStringLiteral("Catalogue closed")), 200, "Catalogue closed"},
         {"empty", TestBackend::Reply::ok(BJson::array()), 200, tr("no_data_found_label")},
         {"no data", TestBackend::Reply::json(BJson{{"responseCode", 1}}), 200, tr("no_data_found_label")},
-        {"bad record", TestBackend::Reply::ok(BJson::array({"not a group"})), 200, tr("common_no_internet")},
+        // A reply that came but does not read is no connection fault.
+        {"bad record", TestBackend::Reply::ok(BJson::array({"not a group"})), 200, tr("catalogue_unreadable_label")},
         {"400", TestBackend::Reply::badRequest(QStringLiteral("Bad company")), 400, "Bad company"},
         {"500", TestBackend::Reply::json(BJson{{"message", "down"}}, 500), 500, tr("common_no_internet")},
     };

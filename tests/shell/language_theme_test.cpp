@@ -164,8 +164,9 @@ TEST(TranslationTables, EveryKeyHasAnEnglishAndAnArabicText) {
     // A call that could not reach the backend, and a session the backend ended.
     keys << "server_unreachable_label"
          << "session_ended_label";
-    // A catalogue past its own size bound.
-    keys << "catalogue_too_large_label";
+    // A catalogue past its own size bound, and one that does not read.
+    keys << "catalogue_too_large_label"
+         << "catalogue_unreadable_label";
     // The refusal to take payment for an order that came without its amount due.
     keys << "order_amount_missing_label";
     // A store write refused for a full disk or a file size limit, and stored

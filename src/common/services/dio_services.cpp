@@ -1,10 +1,12 @@
 #include "common/services/dio_services.h"
 
 #include "common/services/app_flags.h"
+#include "common/services/body_stream.h"
 #include "common/services/feedback_routines.h"
 #include "common/services/helpers.h"
 #include "common/services/installation_settings.h"
 #include "common/services/session.h"
+#include "crenn/read_write_sync.h"
 #include "platform/credential_store.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
@@ -37,6 +39,8 @@ int gTransfersInFlight = 0;
 // What the network layer may hold for a reply before we read it: with the
 // reply read as it arrives, a large reply never sits in memory twice.
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
+// The largest piece of a streamed body handed to its sink at once.
+constexpr qint64 kStreamPieceBytes = 256 * 1024;
 
 const QString kRefreshPath = QStringLiteral("user/v1/refresh-token");
 const QString kDeviceCheckPath = QStringLiteral("api/user/auth/device/check");
@@ -163,7 +167,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
                               DioServices::Progress progress,
                               DioServices::ReplyForm form = DioServices::ReplyForm::Decoded, bool probe = false,
                               QByteArray contentType = QByteArrayLiteral("application/json"),
-                              QPointer<DioStop> stop = {}) {
+                              QPointer<DioStop> stop = {}, std::shared_ptr<BodySink> sink = {}) {
     ++gTransfersInFlight;
     struct InFlight {
         ~InFlight() { --gTransfersInFlight; }
@@ -195,6 +199,11 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     QString refusal;
     const qint64 maxBytes = form == DioServices::ReplyForm::CatalogueBytes ? gMaxCatalogueReplyBytes : gMaxReplyBytes;
     QByteArray received;
+    // A successful reply's body goes to the sink as it arrives, if the call
+    // has one; any other status's body is read and decoded as usual.
+    std::shared_ptr<BodyStream> stream;
+    QMetaObject::Connection streamDrained;
+    qint64 streamedBytes = 0;
     bool connected = false;
     QTimer connectTimer;
     QTimer receiveTimer;
@@ -226,17 +235,42 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return;
         markConnected();
+        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (sink && !stream && code >= 200 && code <= 299) stream = BodyStream::make(sink);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!length.isValid()) return;
         if (length.toLongLong() > maxBytes)
             endWith(Failure::TooLarge, QStringLiteral("the reply announces %1 bytes").arg(length.toLongLong()));
-        else if (received.isEmpty())
+        else if (received.isEmpty() && !stream)
             received.reserve(qsizetype(length.toLongLong())); // grown once, not doubled as it arrives
     });
     // Read as it arrives, so that the bound is checked on what has come so
     // far, whether or not the reply announced its length.
-    auto readArrived = [&] {
+    std::function<void()> readArrived;
+    readArrived = [&] {
         if (ended != Failure::None) return;
+        if (stream) {
+            // Read while the sink keeps up; it says when to go on.
+            if (stream->refused()) {
+                endWith(stream->refusedForSize() ? Failure::TooLarge : Failure::Refused, stream->refusal());
+                return;
+            }
+            while (stream->wantsMore()) {
+                const qint64 available = std::min(reply->bytesAvailable(), kStreamPieceBytes);
+                if (available <= 0) return;
+                if (streamedBytes + available > maxBytes) {
+                    endWith(Failure::TooLarge, QStringLiteral("the reply passes %1 bytes").arg(maxBytes));
+                    return;
+                }
+                QByteArray piece = reply->read(available);
+                streamedBytes += piece.size();
+                stream->push(std::move(piece));
+            }
+            if (!streamDrained)
+                streamDrained = QObject::connect(stream->notifier(), &BodyStreamSignals::drained, reply,
+                                                 [&readArrived] { readArrived(); });
+            return;
+        }
         // Read straight into the buffer reserved for the whole reply: a
         // catalogue's bytes are copied once, not read into a piece first.
         const qint64 available = reply->bytesAvailable();
@@ -262,6 +296,33 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     connectTimer.stop();
     receiveTimer.stop();
     if (ended == Failure::None) readArrived();
+    // A streamed body's rest, as fast as its sink takes it. Each wait has a
+    // one-shot of its own: the stream's signals may come twice before a wait
+    // resumes, and an awaited signal that comes again after its awaiter is
+    // gone would resume nothing that still exists.
+    auto nextOf = [&](void (BodyStreamSignals::*signal)()) {
+        auto woken = std::make_shared<CrennSignal>();
+        QObject::connect(stream->notifier(), signal, reply, [woken] {
+            if (!woken->isDone()) woken->complete();
+        });
+        return woken;
+    };
+    while (stream && ended == Failure::None && reply->bytesAvailable() > 0) {
+        std::shared_ptr<CrennSignal> drained = nextOf(&BodyStreamSignals::drained);
+        co_await CrennSignal::wait(drained);
+        readArrived();
+    }
+    if (stream) {
+        QObject::disconnect(streamDrained);
+        std::shared_ptr<CrennSignal> streamEnded = nextOf(&BodyStreamSignals::ended);
+        stream->close(ended == Failure::None && !isTransportError(reply->error()));
+        if (!stream->hasEnded()) co_await CrennSignal::wait(streamEnded);
+        QObject::disconnect(stream->notifier(), nullptr, reply, nullptr);
+        if (ended == Failure::None && stream->refused()) {
+            ended = stream->refusedForSize() ? Failure::TooLarge : Failure::Refused;
+            refusal = stream->refusal();
+        }
+    }
     reply->disconnect();
     reply->deleteLater();
 
@@ -276,7 +337,12 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         DioResponse r;
         r.statusCode = status.toInt();
         r.statusMessage = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        if (form != DioServices::ReplyForm::Decoded) {
+        if (stream) {
+            r.streamed = true;
+            r.method = method;
+            r.path = path;
+            attempt.response = std::move(r);
+        } else if (form != DioServices::ReplyForm::Decoded && !sink) {
             r.body = std::exchange(received, QByteArray());
             r.method = method;
             r.path = path;
@@ -507,11 +573,29 @@ QCoro::Task<DioResult> DioServices::get(QString path) {
     co_return co_await tokenCall("GET", std::move(path), QByteArray(), {}, ReplyForm::Decoded);
 }
 
+QCoro::Task<DioResult> DioServices::postStreamed(Json body, QString path, std::shared_ptr<BodySink> sink,
+                                                 Progress onReceiveProgress) {
+    QByteArray bytes;
+    try {
+        bytes = wire::dumpBytes(body);
+    } catch (const std::exception& e) {
+        qWarning("REST client: a request body for %s could not be encoded: %s", qPrintable(normalisedPath(path)), e.what());
+        co_return APIErrorResponse{500};
+    }
+    if (co_await isVpnActive()) {
+        co_await showVPActiveWarning();
+        co_return VpnRefusal{};
+    }
+    co_return co_await tokenCall("POST", std::move(path), std::move(bytes), std::move(onReceiveProgress),
+                                 ReplyForm::CatalogueBytes, "application/json", false, std::move(sink));
+}
+
 QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
-                                              ReplyForm form, QByteArray contentType, bool quiet) {
+                                              ReplyForm form, QByteArray contentType, bool quiet,
+                                              std::shared_ptr<BodySink> sink) {
     const bool isPost = method == "POST";
     const QPointer<DioStop> stop = stop_; // this client may be gone once the call waits
-    Attempt attempt = co_await transfer(method, path, body, true, progress, form, false, contentType, stop);
+    Attempt attempt = co_await transfer(method, path, body, true, progress, form, false, contentType, stop, sink);
     bool renewed = true;
     bool renewalUnreachable = false;
     if (attempt.response && attempt.response->statusCode == 401) {
@@ -527,7 +611,7 @@ QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, Q
         }
         // One repeat, and only with a renewed token; a failed renewal has
         // already signed the user out.
-        if (renewed) attempt = co_await transfer(method, path, body, true, progress, form, false, contentType, stop);
+        if (renewed) attempt = co_await transfer(method, path, body, true, progress, form, false, contentType, stop, sink);
     }
     // The backend went out of reach between the 401 and the renewal: the
     // request was not acted on, and the session stands until it answers.

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -21,6 +22,7 @@ struct DioResponse {
     QString statusMessage; // the HTTP reason text
     Json data;             // the decoded JSON body; the body as a text when it is not JSON; null when empty
     QByteArray body;       // the body's bytes, only for a call that asked for them (data is then null)
+    bool streamed = false; // the body went to the call's sink as it arrived (data and body are then empty)
     QByteArray method;     // the request that produced it
     QString path;
 };
@@ -75,6 +77,8 @@ signals:
 // in flight at a time, shared by every call that needs it) and repeats the
 // request once. Every HTTP status comes back as a response; a transport
 // failure comes back as an APIErrorResponse, never as an exception.
+class BodySink;
+
 class DioServices {
 public:
     using Progress = std::function<void(qint64 received, qint64 total)>;
@@ -94,6 +98,14 @@ public:
     // Token-bearing POST; refused while a VPN is up.
     QCoro::Task<DioResult> post(Json body, QString path, Progress onReceiveProgress = {},
                                 ReplyForm form = ReplyForm::Decoded);
+    // The same for a reply too large to hold whole (the catalogue): the body
+    // of a successful (2xx) reply goes to the sink piece by piece as it
+    // arrives, on a worker, under the catalogue's size bound; the response
+    // then says streamed and carries no data. A sink that refuses ends the
+    // call with an error result. A reply of any other status is decoded as
+    // usual and the sink gets nothing.
+    QCoro::Task<DioResult> postStreamed(Json body, QString path, std::shared_ptr<BodySink> sink,
+                                        Progress onReceiveProgress = {});
     // Token-bearing GET.
     QCoro::Task<DioResult> get(QString path);
     // One part of a multipart form.
@@ -158,6 +170,6 @@ private:
     enum class Kind { Post, Get, Plain };
     QCoro::Task<DioResult> tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
                                      ReplyForm form, QByteArray contentType = "application/json",
-                                     bool quiet = false);
+                                     bool quiet = false, std::shared_ptr<BodySink> sink = {});
     QPointer<DioStop> stop_;
 };

@@ -10,7 +10,9 @@
 #include "crenn/read_write_sync.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/models/catalogue_stream.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "platform/process_memory.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
@@ -51,21 +53,6 @@ QString replyText(const DioResult& result) {
     return message.trimmed().isEmpty() ? QString() : message;
 }
 
-// The list under "data" of a successful reply decoded as R; an absent or
-// null "data" is an empty list. WireError when "data" is not a list or one
-// of its records does not read: the reply is then refused whole.
-template <typename R> QList<R> decodeDataList(const Json& body) {
-    QList<R> out;
-    const Json* data = wire::list(body, "data");
-    if (!data) return out;
-    out.reserve(qsizetype(data->size()));
-    for (const Json& element : *data) {
-        if (!element.is_object()) throw WireError("catalogue: a record is not an object");
-        out.append(R::fromJson(element));
-    }
-    return out;
-}
-
 // A catalogue that did not come: past its size bound it is too large for
 // this till, which no retry mends; anything else is the connection.
 QString catalogueFailureText(const DioResult& reply) {
@@ -73,46 +60,19 @@ QString catalogueFailureText(const DioResult& reply) {
                                     : QStringLiteral("common_no_internet"));
 }
 
-// A catalogue reply, asked for as its bytes: the records under "data" read
-// straight from them, and the reply with its other members (its code and
-// message) decoded as its data. Bytes the direct reading does not take are
-// decoded whole, as every other reply is, so results and errors stay those
-// of the decoded reply. The records are there only for an HTTP 200 with
-// "responseCode" 1, and when every record reads.
+// A catalogue reply and the records read from it as it arrived. The reply
+// carries the reply's members but its list (its code and message) as its
+// data. The records are there only for an HTTP 200 with "responseCode" 1,
+// and when every record reads.
 template <typename R> struct CatalogueReply {
-    DioResult reply;
+    DioResult reply = APIErrorResponse{500};
     std::optional<QList<R>> records;
     // The grouped catalogue's pages and flat list, made with the records.
     std::optional<CatalogueViews> views;
+    // The reply came but is no readable catalogue: not JSON, cut short, or a
+    // record that does not read.
+    bool unreadable = false;
 };
-template <typename R, typename ReadBytes>
-CatalogueReply<R> readCatalogueReply(const DioResult& received, ReadBytes readBytes, const char* what) {
-    const DioResponse* response = received.response();
-    if (!response) return {received, std::nullopt};
-    DioResponse decoded = *response;
-    decoded.body = QByteArray();
-    Json envelope;
-    std::optional<QList<R>> records = readBytes(response->body, envelope);
-    if (records) {
-        decoded.data = std::move(envelope);
-    } else if (std::optional<Json> data = DioServices::decodeReply(response->body)) {
-        decoded.data = std::move(*data);
-        if (decoded.statusCode == 200 && sales_reply::responseCode(decoded.data) == 1) {
-            try {
-                records = decodeDataList<R>(decoded.data);
-            } catch (const std::exception& e) {
-                qWarning("The %s could not be read: %s", what, e.what());
-            }
-        }
-    } else {
-        // Nested past the bound: refused whole, as the REST client refuses
-        // a decoded reply.
-        qWarning("REST client: the %s reply is nested deeper than %d levels", what, wire::kMaxNesting);
-        return {DioResult(APIErrorResponse{500}), std::nullopt};
-    }
-    if (decoded.statusCode != 200 || sales_reply::responseCode(decoded.data) != 1) records.reset();
-    return {DioResult(std::move(decoded)), std::move(records)};
-}
 
 // Every unit keeps the selling price it was loaded with, from which price
 // lists restore it.
@@ -125,17 +85,33 @@ void keepCataloguePrices(ProductResponseModel& group) {
     for (StoreItemsModel& item : *group.itemList) keepCataloguePrices(item);
 }
 
-// A catalogue reply read on a worker thread: a supermarket's shelf takes
-// the better part of a second to decode, which on the interface thread
-// froze the window between the sign-in and the tiles. The worker gets the
-// reply and gives back the records with their prices kept (and a grouped
-// catalogue's pages and flat list); it shares nothing with this thread
-// meanwhile. The reply's bytes are let go as soon as they are read.
-template <typename R, typename ReadBytes>
-QCoro::Task<CatalogueReply<R>> readCatalogueOnWorker(DioResult received, ReadBytes readBytes, const char* what) {
-    QFuture<CatalogueReply<R>> reading = QtConcurrent::run([received = std::move(received), readBytes, what]() mutable {
-        CatalogueReply<R> read = readCatalogueReply<R>(received, readBytes, what);
-        received = DioResult(APIErrorResponse{500});
+// A catalogue asked for and read as it arrives, on a worker: a
+// supermarket's shelf is a reply of hundreds of megabytes, which held whole
+// and decoded on the interface thread froze the window between the sign-in
+// and the tiles and took twice its size in memory. The worker reads each
+// piece of the reply as it comes; at the end it gives back the records with
+// their prices kept (and a grouped catalogue's pages and flat list). A reply
+// of another status than 2xx comes decoded, as every reply does.
+template <typename R>
+QCoro::Task<CatalogueReply<R>> fetchCatalogueStreamed(Json body, QString path, CatalogueReplyStream::Shape shape,
+                                                      DioServices::Progress progress = {}) {
+    auto stream = std::make_shared<CatalogueReplyStream>(shape, DioServices::maxReplyBytes());
+    DioResult received = co_await DioServices().postStreamed(std::move(body), std::move(path), stream, std::move(progress));
+    QFuture<CatalogueReply<R>> reading = QtConcurrent::run([received = std::move(received), stream]() mutable {
+        CatalogueReply<R> read;
+        const DioResponse* response = received.response();
+        if (!response || !response->streamed) {
+            read.reply = std::move(received);
+            return read;
+        }
+        DioResponse decoded = *response;
+        decoded.streamed = false;
+        decoded.data = std::move(stream->envelope);
+        if constexpr (std::is_same_v<R, ProductResponseModel>) read.records = std::move(stream->groups);
+        else read.records = std::move(stream->items);
+        read.unreadable = stream->unreadable();
+        if (decoded.statusCode != 200 || sales_reply::responseCode(decoded.data) != 1) read.records.reset();
+        read.reply = DioResult(std::move(decoded));
         if (read.records) {
             for (R& record : *read.records) keepCataloguePrices(record);
             if constexpr (std::is_same_v<R, ProductResponseModel>)
@@ -278,12 +254,8 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     categoryPages.clear();
     categoryTabs.clear();
     productListResponse.data = QList<ProductResponseModel>();
-    const Json body = request.toJson();
-    const QString path = kGroupedCataloguePath;
-    DioResult received = co_await DioServices().post(body, path, {}, DioServices::ReplyForm::CatalogueBytes);
-    if (!self) co_return;
-    auto [reply, groups, views] =
-        co_await readCatalogueOnWorker<ProductResponseModel>(std::move(received), &productsFromReplyBytes, "catalogue");
+    auto [reply, groups, views, unreadable] = co_await fetchCatalogueStreamed<ProductResponseModel>(
+        request.toJson(), kGroupedCataloguePath, CatalogueReplyStream::Shape::Grouped);
     if (!self) co_return;
 
     productListResponse.status = reply.statusCode();
@@ -308,6 +280,7 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         productsLoading = false;
         const bool refused = sales_reply::responseCode(reply.data()) != 1;
         if (groups) productListResponse.message = trKey(QStringLiteral("no_data_found_label"));
+        else if (unreadable) productListResponse.message = trKey(QStringLiteral("catalogue_unreadable_label"));
         else if (refused) productListResponse.message = sales_reply::failureText(reply);
         else productListResponse.message = trKey(QStringLiteral("common_no_internet"));
     }
@@ -339,6 +312,10 @@ void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, Q
         } catch (const std::exception& e) {
             qWarning("The catalogue could not be kept offline: %s", e.what());
         }
+        // What the load and the write let go of (the reply's pieces, the
+        // batches read, the records encoded) goes back to the system, off
+        // this thread: a large catalogue leaves tens of megabytes of it.
+        co_await QtConcurrent::run(&releaseFreedMemory);
         written->complete();
     };
     runDetached(write(std::move(groups), companyCode, branchCode, written), QStringLiteral("The offline catalogue"));
@@ -443,15 +420,11 @@ QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) 
     storeSearchItems.clear();
     update(tags);
 
-    const Json body = request.toJson2();
-    const QString path = kStoreListPath;
     const DioServices::Progress progress = [self, tags](qint64, qint64 total) {
         if (self && total > 0) self->update(tags);
     };
-    DioResult received = co_await DioServices().post(body, path, progress, DioServices::ReplyForm::CatalogueBytes);
-    if (!self) co_return;
-    auto [reply, items, noViews] =
-        co_await readCatalogueOnWorker<StoreItemsModel>(std::move(received), &storeProductsFromReplyBytes, "store list");
+    auto [reply, items, noViews, unreadable] = co_await fetchCatalogueStreamed<StoreItemsModel>(
+        request.toJson2(), kStoreListPath, CatalogueReplyStream::Shape::Flat, progress);
     if (!self) co_return;
 
     storeItemsResponse.status = reply.statusCode();
@@ -468,7 +441,9 @@ QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) 
         isLoading = false;
         storeItemsResponse.isError = true;
         if (!reply.isVpnRefused())
-            showOKtoast(reply.isTooLarge() ? catalogueFailureText(reply) : sales_reply::failureText(reply),
+            showOKtoast(reply.isTooLarge() ? catalogueFailureText(reply)
+                        : unreadable       ? trKey(QStringLiteral("catalogue_unreadable_label"))
+                                           : sales_reply::failureText(reply),
                         {.title = trKey(QStringLiteral("error_label")), .toastType = ToastType::FAILED});
     }
     update(tags);

@@ -1,0 +1,455 @@
+#include "modules/sales/models/catalogue_stream.h"
+
+#include "common/services/dio_services.h"
+#include "modules/sales/models/model_codec_view.h"
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Items are read in batches of about this many bytes: large enough that the
+// records of a batch share their repeated texts and definitions, small
+// enough that a batch's bytes and tree stay a small part of what is held.
+constexpr qsizetype kStreamBatchBytes = 2 * 1024 * 1024;
+// A key longer than this is none the reader looks for.
+constexpr qsizetype kStreamMaxKey = 64;
+
+bool streamSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A byte that may stand inside a number, true, false or null (or a malformed
+// word, which the reading of the text then refuses).
+bool streamScalarByte(char c) {
+    return !streamSpace(c) && c != ',' && c != ']' && c != '}' && c != ':' && c != '"' && c != '[' && c != '{';
+}
+
+// The records under "data" of a reply decoded whole: absent or null is none;
+// WireError when "data" is not a list or one of its records does not read.
+template <typename R> QList<R> streamDataList(const Json& body) {
+    QList<R> out;
+    const Json* data = body.is_object() ? wire::list(body, "data") : nullptr;
+    if (!data) return out;
+    out.reserve(qsizetype(data->size()));
+    for (const Json& element : *data) {
+        if (!element.is_object()) throw WireError("catalogue: a record is not an object");
+        out.append(R::fromJson(element));
+    }
+    return out;
+}
+
+// A JSON array text of records: read through a view of its bytes, or by the
+// Json readers when the view does not take it plainly; nullopt when a record
+// does not read.
+template <typename R> std::optional<QList<R>> streamReadList(const QByteArray& text) {
+    if (std::optional<QList<R>> read = mj::listFromBytesView<R>(text)) return read;
+    try {
+        return mj::listFromText<R>(text, "catalogue");
+    } catch (const std::exception& e) {
+        qWarning("The catalogue could not be read: %s", e.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+CatalogueReplyStream::CatalogueReplyStream(Shape shape, qint64 heldBytes) : shape_(shape), heldBytes_(heldBytes) {
+    batch_ = "[";
+}
+
+bool CatalogueReplyStream::take(QByteArrayView piece) {
+    if (refused_) return false;
+    if (malformed_) return true; // read to its end, for nothing
+    piece_ = piece.data();
+    runStart_ = 0;
+    scan(piece.data(), piece.size());
+    consumed_ += piece.size();
+    if (QByteArray* into = destBuffer(dest_); into && piece.size() > runStart_)
+        into->append(piece_ + runStart_, piece.size() - runStart_);
+    runStart_ = 0;
+    piece_ = nullptr;
+    if (refused_) return false;
+    if (!heldWithin())
+        return refuse(QStringLiteral("the catalogue holds more than %1 bytes besides its items").arg(heldBytes_), true);
+    return true;
+}
+
+bool CatalogueReplyStream::heldWithin() {
+    // A batch passes its size by the item that ends it, at most.
+    return qint64(outside_.size()) + qint64(group_.size()) <= heldBytes_ &&
+           qint64(batch_.size()) <= heldBytes_ + kStreamBatchBytes;
+}
+
+bool CatalogueReplyStream::refuse(QString why, bool tooLarge) {
+    refused_ = true;
+    tooLarge_ = tooLarge;
+    refusal_ = std::move(why);
+    // Nothing read so far is of use any more.
+    outside_ = QByteArray();
+    group_ = QByteArray();
+    batch_ = QByteArray();
+    readGroups_ = {};
+    readItems_ = {};
+    return false;
+}
+
+void CatalogueReplyStream::malformed() {
+    malformed_ = true;
+    dest_ = Dest::None;
+    outside_ = QByteArray();
+    group_ = QByteArray();
+    batch_ = QByteArray();
+    readGroups_ = {};
+    readItems_ = {};
+}
+
+QByteArray* CatalogueReplyStream::destBuffer(Dest d) {
+    switch (d) {
+    case Dest::Outside: return &outside_;
+    case Dest::Group: return &group_;
+    case Dest::Batch: return &batch_;
+    case Dest::None: break;
+    }
+    return nullptr;
+}
+
+void CatalogueReplyStream::setDest(Dest d, qsizetype at) {
+    if (d == dest_) return;
+    if (QByteArray* into = destBuffer(dest_); into && at > runStart_) into->append(piece_ + runStart_, at - runStart_);
+    dest_ = d;
+    runStart_ = at;
+}
+
+void CatalogueReplyStream::scan(const char* s, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (inString_) {
+            if (escape_) {
+                escape_ = false;
+            } else if (c == '\\') {
+                escape_ = true;
+            } else if (c == '"') {
+                inString_ = false;
+                if (capturingKey_) {
+                    capturingKey_ = false;
+                    stack_.back().at = At::ExpectColon;
+                } else {
+                    valueEnded(i + 1);
+                }
+                continue;
+            }
+            if (capturingKey_ && key_.size() <= kStreamMaxKey) key_ += c;
+            continue;
+        }
+        if (!started_ && bomBytes_ < 3 && consumed_ + i == bomBytes_ && c == "\xEF\xBB\xBF"[bomBytes_]) {
+            // A byte order mark before the reply, which the decoding of a
+            // whole reply passes over too.
+            ++bomBytes_;
+            continue;
+        }
+        if (inScalar_) {
+            if (streamScalarByte(c)) continue;
+            inScalar_ = false;
+            valueEnded(i);
+        }
+        structural(c, i);
+        if (refused_ || malformed_) return;
+    }
+}
+
+void CatalogueReplyStream::structural(char c, qsizetype i) {
+    if (stack_.empty()) {
+        if (bomBytes_ > 0 && bomBytes_ < 3) return malformed(); // a mark cut short
+        if (streamSpace(c)) return;
+        if (started_) return malformed(); // something after the reply's value
+        started_ = true;
+        if (c == '{') {
+            stack_.push_back({'{', Role::Top, At::ExpectKey});
+            setDest(Dest::Outside, i);
+            return;
+        }
+        // Not an object: no catalogue reply; held whole and decoded as any
+        // reply is (a text that is not JSON, a list).
+        whole_ = true;
+        setDest(Dest::Outside, i);
+        if (c == '"') inString_ = true;
+        else if (c == '[') stack_.push_back({'[', Role::Other, At::InValue});
+        else if (c == '}' || c == ']') return malformed();
+        else inScalar_ = true;
+        return;
+    }
+    Level& top = stack_.back();
+    switch (top.role) {
+    case Role::Item:
+    case Role::Other:
+        // Inside a value that is read as text later: only its brackets and
+        // texts matter here (its nesting, and where it ends).
+        if (c == '"') {
+            inString_ = true;
+        } else if (c == '{' || c == '[') {
+            if (stack_.size() >= size_t(wire::kMaxNesting)) {
+                refuse(QStringLiteral("the reply is nested deeper than %1 levels").arg(wire::kMaxNesting), false);
+                return;
+            }
+            stack_.push_back({c, Role::Other, At::InValue});
+        } else if (c == '}' || c == ']') {
+            const Level closed = top;
+            if ((c == '}') != (closed.open == '{')) return malformed();
+            stack_.pop_back();
+            if (closed.role == Role::Item) {
+                itemEnded(i + 1);
+            } else if (stack_.empty()) {
+                done_ = true;
+            } else if (Level& parent = stack_.back(); parent.role == Role::Top || parent.role == Role::Group) {
+                parent.at = At::AfterValue;
+            }
+        }
+        return;
+    case Role::Top:
+    case Role::Group:
+        if (streamSpace(c)) return;
+        switch (top.at) {
+        case At::ExpectKey:
+            if (c == '"') {
+                inString_ = true;
+                capturingKey_ = true;
+                key_.clear();
+                top.at = At::InKey;
+                return;
+            }
+            if (c == '}') break;
+            return malformed();
+        case At::ExpectColon:
+            if (c != ':') return malformed();
+            top.at = At::ExpectValue;
+            return;
+        case At::ExpectValue:
+            return startValue(c, i);
+        case At::AfterValue:
+            if (c == ',') {
+                top.at = At::ExpectKey;
+                return;
+            }
+            if (c == '}') break;
+            return malformed();
+        default:
+            return malformed();
+        }
+        // The object closes.
+        if (top.role == Role::Top) {
+            stack_.pop_back();
+            done_ = true;
+            setDest(Dest::None, i + 1);
+        } else {
+            stack_.pop_back();
+            setDest(Dest::None, i + 1);
+            finishGroup();
+        }
+        return;
+    case Role::Data:
+    case Role::ItemList:
+        if (streamSpace(c)) return;
+        if (c == ',') {
+            if (top.at != At::AfterValue) return malformed();
+            top.at = At::ExpectValue;
+            return;
+        }
+        if (c == ']') {
+            if (top.at == At::ExpectValue) return malformed(); // a comma before the bracket
+            const Role role = top.role;
+            stack_.pop_back();
+            if (role == Role::ItemList || shape_ == Shape::Flat) readBatch();
+            if (role == Role::Data && shape_ == Shape::Flat) readItems_.squeeze();
+            setDest(role == Role::ItemList ? Dest::Group : Dest::Outside, i + 1);
+            stack_.back().at = At::AfterValue;
+            return;
+        }
+        if (top.at == At::AfterValue || c == '}' || c == ':') return malformed();
+        top.at = At::AfterValue;
+        return startItem(c, i);
+    }
+}
+
+QByteArray CatalogueReplyStream::decodedKey() const {
+    if (!key_.contains('\\')) return key_;
+    try {
+        const Json key = wire::parse(QByteArray('"' + key_ + '"'));
+        if (key.is_string()) return QByteArray::fromStdString(key.get<std::string>());
+    } catch (const WireError&) {
+        // The text's reading refuses it later.
+    }
+    return key_;
+}
+
+void CatalogueReplyStream::startValue(char c, qsizetype i) {
+    if (stack_.size() >= size_t(wire::kMaxNesting) && (c == '{' || c == '[')) {
+        refuse(QStringLiteral("the reply is nested deeper than %1 levels").arg(wire::kMaxNesting), false);
+        return;
+    }
+    Level& top = stack_.back();
+    top.at = At::InValue;
+    const QByteArray key = decodedKey();
+    if (top.role == Role::Top && key == "data") {
+        // The last "data" counts, as when the reply is decoded whole.
+        readGroups_ = {};
+        readItems_ = {};
+        recordsUnreadable_ = false;
+        dataStreamed_ = c == '[';
+        if (dataStreamed_) {
+            setDest(Dest::None, i);
+            outside_ += "null";
+            stack_.push_back({'[', Role::Data, At::Fresh});
+            return;
+        }
+    } else if (top.role == Role::Group && key == "itemList") {
+        readItems_ = {};
+        itemListStreamed_ = c == '[';
+        if (itemListStreamed_) {
+            setDest(Dest::None, i);
+            group_ += "null";
+            stack_.push_back({'[', Role::ItemList, At::Fresh});
+            return;
+        }
+    }
+    if (c == '"') inString_ = true;
+    else if (c == '{' || c == '[') stack_.push_back({c, Role::Other, At::InValue});
+    else if (c == '}' || c == ']' || c == ',' || c == ':') malformed();
+    else inScalar_ = true;
+}
+
+void CatalogueReplyStream::startItem(char c, qsizetype i) {
+    if (stack_.size() >= size_t(wire::kMaxNesting) && (c == '{' || c == '[')) {
+        refuse(QStringLiteral("the reply is nested deeper than %1 levels").arg(wire::kMaxNesting), false);
+        return;
+    }
+    if (stack_.back().role == Role::Data && shape_ == Shape::Grouped) {
+        if (c == '{') {
+            group_.clear();
+            readItems_ = {};
+            itemListStreamed_ = false;
+            setDest(Dest::Group, i);
+            stack_.push_back({'{', Role::Group, At::ExpectKey});
+            return;
+        }
+        // A group that is not an object: the list does not read. The value
+        // is still followed to its end.
+        recordsUnreadable_ = true;
+        if (c == '"') inString_ = true;
+        else if (c == '[') stack_.push_back({'[', Role::Other, At::InValue});
+        else inScalar_ = true;
+        return;
+    }
+    if (!recordsUnreadable_) {
+        if (batchItems_ > 0) batch_ += ',';
+        setDest(Dest::Batch, i);
+    }
+    if (c == '"') inString_ = true;
+    else if (c == '{' || c == '[') stack_.push_back({c, Role::Item, At::InValue});
+    else inScalar_ = true;
+}
+
+void CatalogueReplyStream::valueEnded(qsizetype next) {
+    if (stack_.empty()) {
+        done_ = true;
+        return;
+    }
+    Level& top = stack_.back();
+    if (top.role == Role::Top || top.role == Role::Group) {
+        if (top.at == At::InValue) top.at = At::AfterValue;
+    } else if (top.role == Role::ItemList || (top.role == Role::Data && shape_ == Shape::Flat)) {
+        itemEnded(next);
+    }
+}
+
+void CatalogueReplyStream::itemEnded(qsizetype next) {
+    setDest(Dest::None, next);
+    if (recordsUnreadable_) return;
+    ++batchItems_;
+    if (batch_.size() >= kStreamBatchBytes) readBatch();
+}
+
+void CatalogueReplyStream::readBatch() {
+    if (batchItems_ > 0 && !recordsUnreadable_) {
+        batch_ += ']';
+        if (std::optional<QList<StoreItemsModel>> read = streamReadList<StoreItemsModel>(batch_))
+            readItems_.append(std::move(*read));
+        else
+            recordsUnreadable_ = true;
+    }
+    batch_.resize(0);
+    batch_ += '[';
+    batchItems_ = 0;
+}
+
+void CatalogueReplyStream::finishGroup() {
+    if (!recordsUnreadable_) {
+        std::optional<QList<ProductResponseModel>> read =
+            streamReadList<ProductResponseModel>(QByteArray('[' + group_ + ']'));
+        if (read && read->size() == 1) {
+            ProductResponseModel group = std::move(read->first());
+            if (itemListStreamed_) {
+                // Kept for the session: without the room its growth left.
+                readItems_.squeeze();
+                group.itemList = std::move(readItems_);
+            }
+            readGroups_.append(std::move(group));
+        } else {
+            recordsUnreadable_ = true;
+        }
+    }
+    group_.clear();
+    readItems_ = {};
+    itemListStreamed_ = false;
+}
+
+void CatalogueReplyStream::end(bool whole) {
+    if (!whole || refused_) return; // the call ends with an error; nothing here is read
+    if (inScalar_ && stack_.empty()) {
+        inScalar_ = false;
+        done_ = true;
+    }
+    if (!started_ || malformed_ || !done_ || inString_ || inScalar_) {
+        unreadable_ = true;
+        envelope = Json();
+        return;
+    }
+    auto takeRecords = [this](QList<ProductResponseModel>* g, QList<StoreItemsModel>* f) {
+        if (shape_ == Shape::Grouped) groups = std::move(*g);
+        else items = std::move(*f);
+    };
+    Json decoded;
+    if (whole_) {
+        std::optional<Json> reply = DioServices::decodeReply(outside_);
+        decoded = reply ? std::move(*reply) : Json();
+        outside_ = QByteArray();
+        if (!decoded.is_object()) {
+            unreadable_ = true;
+            envelope = std::move(decoded);
+            return;
+        }
+        dataStreamed_ = false;
+    } else {
+        try {
+            decoded = wire::parse(outside_);
+        } catch (const WireError& e) {
+            qWarning("The catalogue reply could not be read: %s", e.what());
+            unreadable_ = true;
+            envelope = Json();
+            return;
+        }
+        outside_ = QByteArray();
+    }
+    if (dataStreamed_) {
+        decoded.erase("data");
+        if (recordsUnreadable_) unreadable_ = true;
+        else takeRecords(&readGroups_, &readItems_);
+    } else {
+        try {
+            if (shape_ == Shape::Grouped) groups = streamDataList<ProductResponseModel>(decoded);
+            else items = streamDataList<StoreItemsModel>(decoded);
+        } catch (const std::exception& e) {
+            qWarning("The catalogue could not be read: %s", e.what());
+            unreadable_ = true;
+        }
+    }
+    envelope = std::move(decoded);
+}
