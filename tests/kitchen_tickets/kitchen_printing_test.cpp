@@ -691,3 +691,107 @@ TEST_F(KitchenPrinting, OpeningFromThePendingListOrTheTableCardPrintsOnlyWhatThe
     runTask(sales->capturesDone());
     EXPECT_EQ(grill.connections().size(), 3);
 }
+
+// An eat-in order saved on this till prints its kitchen ticket at the save.
+// Opened again, from the pending list or from its table's card, unchanged, it
+// prints nothing; after an add-more (made at once after the save, or after
+// the order was opened again) only the added line prints, and once.
+TEST_F(KitchenPrinting, AnOrderSavedHereAndOpenedAgainPrintsEachLineOnce) {
+    EscPosPrinterDouble grill;
+    ASSERT_TRUE(grill.start());
+    storePrinters(Json::array({printer(grill.host(), "NP", QString::number(grill.port()), "370", {"G1", "G2"})}));
+    setCounts(1, 0);
+    runTask(sales->fetchProducts(catalogueRequest()));
+    // An item as its tile in its group's tab adds it: with that group.
+    const auto entry = [&](const char* itemId) {
+        for (const ProductResponseModel& group : sales->productListResponse.data.value_or(QList<ProductResponseModel>()))
+            for (const StoreItemsModel& item : group.itemList.value_or(QList<StoreItemsModel>()))
+                if (item.itemId == QLatin1String(itemId))
+                    for (StoreItemsModel e : sales->restaurantItems)
+                        if (e.itemId == item.itemId) {
+                            e.notes.reset();
+                            e.itemgroupId = group.itemgroupId;
+                            return std::optional<StoreItemsModel>(e);
+                        }
+        return std::optional<StoreItemsModel>();
+    };
+    const auto jobsSettled = [&](qsizetype jobs) {
+        return waitUntil([&] {
+            return grill.connections().size() == jobs && grill.connections().last().isClosed() &&
+                   !sales->receiptCapturePending;
+        });
+    };
+    const auto sentLines = [] {
+        return SettingsStore::instance().string(QStringLiteral("KITCHEN_SENT_LINES")).value_or(QString());
+    };
+    const auto ticketNames = [&] {
+        QStringList out;
+        for (const CategoryPrintModel& ticket : sales->categoryPrintList) out << names(ticket.items);
+        return out;
+    };
+
+    struct Case {
+        const char* table;
+        bool openedBeforeAddMore;
+    };
+    for (const Case& c : {Case{"3", false}, Case{"4", true}}) {
+        SCOPED_TRACE(c.openedBeforeAddMore ? "opened again before the add-more" : "add-more at once");
+        const qsizetype jobsBefore = grill.connections().size();
+        const QString sentBeforeSave = sentLines();
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("eat_in_label");
+        sales->orderRequest.orderStatus = QStringLiteral("INITORDER");
+        sales->orderRequest.tableId = QString::fromLatin1(c.table);
+        sales->orderRequest.tableName = QStringLiteral("T") + QString::fromLatin1(c.table);
+        for (const char* id : {"1002", "2001"}) {
+            const std::optional<StoreItemsModel> e = entry(id);
+            ASSERT_TRUE(e) << id;
+            runTask(sales->addItemsTocart(*e));
+        }
+        ASSERT_EQ(sales->cartItems.size(), 2);
+        bool saved = false;
+        runTask(sales->intOrder([&saved](bool ok, QString) { saved = ok; }));
+        ASSERT_TRUE(saved);
+        sales->orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+        const QString orderId = sales->orderResponse.data->orderId.value_or(QString());
+        ASSERT_FALSE(orderId.isEmpty());
+        ASSERT_TRUE(jobsSettled(jobsBefore + 1));
+        EXPECT_EQ(ticketNames(), (QStringList{"Lamb Kofta", "Fresh Lemon Mint"}));
+        ASSERT_EQ(sales->categoryPrintList.size(), 1);
+        expectPicture(checkedCopy(copiesOf(grill.connections().last().bytes).value(0)),
+                      ticketCapture(sales->categoryPrintList[0].items, sales->paperWidth));
+        // The kitchen has noted what it printed.
+        ASSERT_TRUE(waitUntil([&] { return sentLines() != sentBeforeSave; }));
+
+        const auto openFromList = [&] { runTask(sales->pendingItemClick(orderId, false)); };
+        const auto openFromTable = [&] { runTask(sales->pendingItemClick(orderId, false, QStringLiteral("EFR"))); };
+        const auto openedPrintsNothing = [&] {
+            for (const auto& open : {std::function<void()>(openFromList), std::function<void()>(openFromTable)}) {
+                open();
+                ASSERT_TRUE(sales->orderResponse.data);
+                ASSERT_EQ(sales->orderResponse.data->orderId.value_or(QString()), orderId);
+                EXPECT_TRUE(ticketNames().isEmpty()) << ticketNames().join(", ").toStdString();
+                runTask(sales->capturesDone());
+            }
+        };
+        if (c.openedBeforeAddMore) {
+            openedPrintsNothing();
+            EXPECT_EQ(grill.connections().size(), jobsBefore + 1);
+        }
+
+        const QString sentBeforeAddMore = sentLines();
+        const std::optional<StoreItemsModel> kebab = entry("1001");
+        ASSERT_TRUE(kebab);
+        sales->orderRequest.orderStatus = QStringLiteral("ADDMORE");
+        sales->addMoreItems.clear();
+        runTask(sales->addItemsTocart(*kebab));
+        ASSERT_EQ(sales->addMoreItems.size(), 1);
+        runTask(sales->addMoreOrder());
+        ASSERT_TRUE(jobsSettled(jobsBefore + 2));
+        EXPECT_EQ(ticketNames(), QStringList{"Chicken Kebab"});
+        ASSERT_TRUE(waitUntil([&] { return sentLines() != sentBeforeAddMore; }));
+
+        openedPrintsNothing();
+        EXPECT_EQ(grill.connections().size(), jobsBefore + 2);
+    }
+}

@@ -266,3 +266,36 @@ TEST_F(PendingPanelTest, ARefusedQueueAdditionSaysWhyAndAddsNoCard) {
     EXPECT_EQ(sales->tableOrders.size(), 2);
     EXPECT_EQ(textsOf("queueName").size(), 2);
 }
+
+// The tick of the order the cashier opened sits in the band's corner: the
+// order number starts clear of it, in either reading direction.
+TEST_F(PendingPanelTest, TheTickOfTheOpenedTableOrderLeavesItsNumberReadable) {
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        OrderInitResponseModel order;
+        order.orderId = QStringLiteral("ORD-1");
+        order.displayOrderId = QStringLiteral("1004");
+        order.deliveryType = QStringLiteral("EFR");
+        order.orderItemList = QList<OrderItems>{line(QStringLiteral("Item 1"), "2.5")};
+        order.isSelected = true;
+        sales->tableOrdersMode = true;
+        sales->showPendingList = false;
+        sales->invoiceListMode = false;
+        sales->tableOrders = {order};
+        show(new SalesPending());
+        auto* number = host->findChild<TextView*>(QStringLiteral("orderBandNo"));
+        auto* tick = host->findChild<QWidget*>(QStringLiteral("cardTick"));
+        ASSERT_TRUE(number && tick);
+        ASSERT_EQ(number->text(), QStringLiteral("1004 (1)"));
+        QWidget* band = tick->parentWidget();
+        const QRect box(number->mapTo(band, QPoint(0, 0)), number->size());
+        const int width = number->fontMetrics().horizontalAdvance(number->text());
+        const QRect drawn = number->layoutDirection() == Qt::RightToLeft
+                                ? QRect(box.right() - width + 1, box.top(), width, box.height())
+                                : QRect(box.left(), box.top(), width, box.height());
+        EXPECT_FALSE(tick->geometry().intersects(drawn))
+            << "tick " << tick->geometry().x() << "+" << tick->geometry().width() << ", number " << drawn.x() << "+"
+            << drawn.width();
+    }
+}

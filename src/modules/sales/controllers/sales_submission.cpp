@@ -27,11 +27,22 @@
 
 namespace {
 
-// The added lines as the backend saved them: each takes the line id the
-// backend gave it (the order's lines it did not hold before, in the order
-// they were sent), so the kitchen remembers it once printed and a reopening
-// does not print it again. Lines that cannot be matched one for one keep
-// what they had.
+// The item of a line: its own id, or its item record's (the till's copy of a
+// saved order keeps only the latter).
+std::optional<QString> itemIdOf(const OrderItems& line) {
+    if (line.itemId && !line.itemId->isEmpty()) return line.itemId;
+    if (line.itemDetails && line.itemDetails->itemId && !line.itemDetails->itemId->isEmpty())
+        return line.itemDetails->itemId;
+    return std::nullopt;
+}
+
+// The lines as the backend saved them: each takes the line id the backend
+// gave it, so the kitchen remembers it once printed and a reopening, which
+// loads the backend's lines, does not print it again. The saved lines are
+// the order's lines the backend did not hold before, in the order they were
+// sent, at its end; an order known only by the till's copy, whose lines carry
+// no backend ids, holds the added lines as its last ones. Lines that cannot
+// be matched one for one, item for item, keep what they had.
 QList<OrderItems> withSavedLineIds(QList<OrderItems> added, const OrderInitResponseModel& before,
                                    const OrderInitResponseModel& after) {
     QSet<QString> known;
@@ -40,11 +51,14 @@ QList<OrderItems> withSavedLineIds(QList<OrderItems> added, const OrderInitRespo
     QList<OrderItems> fresh;
     for (const OrderItems& line : after.orderItemList.value_or(QList<OrderItems>()))
         if (line.orderItemId && !line.orderItemId->isEmpty() && !known.contains(*line.orderItemId)) fresh << line;
-    if (fresh.size() != added.size()) return added;
+    if (fresh.size() < added.size()) return added;
+    fresh = fresh.mid(fresh.size() - added.size());
     for (qsizetype i = 0; i < added.size(); ++i) {
-        if (added[i].itemId && fresh[i].itemId && *added[i].itemId != *fresh[i].itemId) return added;
-        added[i].orderItemId = fresh[i].orderItemId;
+        const std::optional<QString> mine = itemIdOf(added[i]);
+        const std::optional<QString> theirs = itemIdOf(fresh[i]);
+        if (mine && theirs && *mine != *theirs) return added;
     }
+    for (qsizetype i = 0; i < added.size(); ++i) added[i].orderItemId = fresh[i].orderItemId;
     return added;
 }
 
@@ -225,11 +239,15 @@ QCoro::Task<> SalesController::intOrder(Done onDone) {
             receiptCapturePending = true;
             update({QStringLiteral("cart-update")});
             if (!isReservationOrder()) {
+                const OrderInitResponseModel accepted = *orderResponse.data;
                 const OrderInitResponseModel mirrored = co_await generateOrdrInitResponse(true);
                 if (!self) co_return;
                 if (mirrored.orderId) orderResponse.data = mirrored;
                 // The backend holds the order even when its local copy failed.
-                const QList<OrderItems> lines = orderResponse.data->orderItemList.value_or(QList<OrderItems>());
+                // The tickets go out under the backend's line ids, which the
+                // copy does not carry: the order opened again comes with them.
+                const QList<OrderItems> lines = withSavedLineIds(
+                    orderResponse.data->orderItemList.value_or(QList<OrderItems>()), OrderInitResponseModel(), accepted);
                 co_await categoriseItems(lines);
                 if (!self) co_return;
                 co_await orderDetailsSettings(false, true);

@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,13 +103,15 @@ QString typeIcon(const std::optional<QString>& code) {
     return QStringLiteral("shopping_bag");
 }
 
-QWidget* band(const QString& left, const QString& right, QWidget* parent) {
+// leftRoom: the space the band keeps free at its left corner for a mark
+// drawn there; the text starts after it.
+QWidget* band(const QString& left, const QString& right, QWidget* parent, int leftRoom = 0) {
     auto* top = new BoxView(parent);
     top->setShadows({});
     top->setFill(AppColors::secondaryOrange());
     top->setFixedHeight(25);
     auto* row = new QHBoxLayout();
-    row->setContentsMargins(8, 0, 8, 0);
+    row->setContentsMargins(std::max(8, leftRoom), 0, 8, 0);
     auto* a = sales_dialogs::text(left, 12, 600, AppColors::white(), 1, top->body());
     a->setObjectName(QStringLiteral("orderBandNo"));
     row->addWidget(a, 1);
@@ -136,11 +139,16 @@ QWidget* orderCardOfTable(QPointer<SalesController> sales, const OrderInitRespon
     const QList<OrderItems> lines = order.orderItemList.value_or(QList<OrderItems>());
     QString number = order.displayOrderId.value_or(QString());
     if (!lines.isEmpty()) number += QStringLiteral(" (%1)").arg(lines.size());
-    QWidget* top = band(number, QString(), card->body());
-    if (order.isSelected.value_or(false)) {
-        auto* tick = new IconView(QStringLiteral("tick"), 16, AppColors::white(), top);
+    // The tick of the opened order stands in the band's left corner; in a
+    // left-to-right layout the number, which starts there too, moves past it.
+    const bool ticked = order.isSelected.value_or(false);
+    constexpr int kTickLeft = 2, kTickSize = 16;
+    const int tickRoom = ticked && !layoutIsRightToLeft() ? kTickLeft + kTickSize + 4 : 0;
+    QWidget* top = band(number, QString(), card->body(), tickRoom);
+    if (ticked) {
+        auto* tick = new IconView(QStringLiteral("tick"), kTickSize, AppColors::white(), top);
         tick->setObjectName(QStringLiteral("cardTick"));
-        tick->move(2, 4);
+        tick->move(kTickLeft, 4);
     }
     column->addWidget(top);
     auto* inner = new QVBoxLayout();
