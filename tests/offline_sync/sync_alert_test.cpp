@@ -768,6 +768,31 @@ TEST_F(SyncAlertTest, TheHistoryShowsEachBatchWithItsMarksAndOpensOntoItsLogs) {
 }
 
 // A failed load shows the empty view and a pager that counts no pages.
+// A history read after every upload, with the pending tab showing, builds
+// no batch rows; they are built when the history tab opens, and a batch's
+// logs only when the batch is opened.
+TEST_F(SyncAlertTest, TheHistoryIsBuiltWhenItsTabOpensAndABatchsLogsWhenItOpens) {
+    addThreeBatches();
+    OfflineSyncAlert* view = open();
+    runTask(common->fetchSyncedList(0));
+    flush();
+    ASSERT_EQ(common->syncHistoryRows.size(), 3);
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("batchRow")).isEmpty());
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRow")).isEmpty());
+
+    common->isSyncHistoryLoaded = true; // the tab shows what was read
+    tap(shown(view, QStringLiteral("historyTab")));
+    flush();
+    const QList<sync_rows::ExpandableSection*> rows =
+        allShown<sync_rows::ExpandableSection>(view, QStringLiteral("batchRow"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRow")).isEmpty());
+    tap(rows[2]->titleBox());
+    ASSERT_TRUE(rows[2]->body());
+    EXPECT_EQ(rows[2]->body()->findChildren<QWidget*>(QStringLiteral("logRow")).size(), 4);
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("logRow")).size(), 4);
+}
+
 TEST_F(SyncAlertTest, AFailedLoadShowsTheEmptyViewAndNoPages) {
     addThreeBatches();
     sync_double::setHistoryFault(*backend, sync_double::HistoryFault::ServerError);
