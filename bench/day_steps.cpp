@@ -33,6 +33,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -43,12 +45,45 @@
 
 namespace {
 
-std::unique_ptr<day::DayTill> dayTill;
+// The backend double on a thread of its own, as the merchant's backend is a
+// process of its own: its work (a sync's thousand records kept, its state
+// written) never holds the till's thread, whose answers the benches time. It
+// goes back to the thread that made it at the end, to be deleted there.
+class BackendThread {
+public:
+    explicit BackendThread(TestBackend* backend) : backend_(backend), home_(QThread::currentThread()) {
+        thread_.setObjectName(QStringLiteral("backend double"));
+        thread_.start();
+        backend_->moveToThread(&thread_);
+    }
+    ~BackendThread() {
+        QThread* home = home_;
+        QMetaObject::invokeMethod(
+            backend_, [backend = backend_, home] { backend->moveToThread(home); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    // Runs work with the backend on its thread and waits for it.
+    template <typename F> void run(F work) { QMetaObject::invokeMethod(backend_, work, Qt::BlockingQueuedConnection); }
 
-// Signs in as the demo cashier, opens Counter 1 and waits for the sales page
-// with its settings; false when a step is not reached.
-bool reachTheSalesPage(day::DayTill& till) {
-    if (!till.start()) return false;
+private:
+    TestBackend* backend_;
+    QThread* home_;
+    QThread thread_;
+};
+
+std::unique_ptr<day::DayTill> dayTill;
+std::unique_ptr<BackendThread> dayBackend;
+
+// Starts the services with the backend on its own thread (kept in backend)
+// and the till in home; signs in as the demo cashier, opens Counter 1 and
+// waits for the sales page with its settings; false when a step is not
+// reached.
+bool reachTheSalesPage(day::DayTill& till, const QString& home, std::unique_ptr<BackendThread>& backend) {
+    if (!till.startServices()) return false;
+    const day::DayServices services = till.services();
+    backend = std::make_unique<BackendThread>(till.backend.get());
+    if (!till.startTill(home, services)) return false;
     if (!waitUntil([&] { return till.named("loginForm") != nullptr; }, 10000)) return false;
     if (!till.typeInto("userNameField", "cashier1") || !till.typeInto("passwordField", "Cashier@123")) return false;
     if (!till.tapNamed("loginButton")) return false;
@@ -180,7 +215,7 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
         // same: a text of no kind goes between them.
         const auto closeDialog = [&] {
             runTask(common->generateJsonforTble());
-            till.backend->push(QStringLiteral("{}"));
+            dayBackend->run([backend = till.backend.get()] { backend->push(QStringLiteral("{}")); });
             till.tapNamed("syncClose");
             waitUntil([&] { return till.named("offlineSyncAlert") == nullptr && !common->isSyncing; }, 20000);
         };
@@ -265,7 +300,9 @@ void drawNow(QWidget* root) {
 // success dialog; prints the milliseconds of both.
 int firstSaleChild() {
     day::DayTill till;
-    if (!reachTheSalesPage(till)) return 2;
+    QTemporaryDir home;
+    std::unique_ptr<BackendThread> backend;
+    if (!reachTheSalesPage(till, home.path(), backend)) return 2;
     QWidget* root = till.root.get();
     if (!till.tapNamed("orderTabTakeOut") || !waitUntil([&] { return till.cartRows().isEmpty(); })) return 3;
     till.scan(QStringLiteral("6282001"));
@@ -289,6 +326,7 @@ int firstSaleChild() {
     std::printf("%.3f %.3f\n", paymentScreenMs, successMs);
     std::fflush(stdout);
     till.stop();
+    backend.reset();
     return 0;
 }
 
@@ -344,12 +382,15 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--first-sale") == 0) return firstSaleChild();
     benchmark::Initialize(&argc, argv);
     dayTill = std::make_unique<day::DayTill>();
-    if (!reachTheSalesPage(*dayTill)) {
+    QTemporaryDir home;
+    if (!reachTheSalesPage(*dayTill, home.path(), dayBackend)) {
         std::fprintf(stderr, "the sales page was not reached\n");
+        dayBackend.reset();
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     dayTill->stop();
+    dayBackend.reset();
     dayTill.reset();
     benchmark::Shutdown();
     return budgetExitCode();

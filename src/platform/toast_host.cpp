@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>
 
@@ -28,6 +29,17 @@ void ToastHost::show(QWidget* toast, const Options& options) {
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
         fade->setEasingCurve(options.easing);
+        // Shown whole, the toast drops its effect: an effect draws its widget
+        // into an image again (its layout too) whenever anything under it is
+        // drawn, and a dialog that follows a sync redraws many times a second.
+        QPointer<QWidget> shown(toast);
+        connect(fade, &QPropertyAnimation::finished, toast, [shown] {
+            // After the animation that drives the effect is done with it.
+            QTimer::singleShot(0, shown, [shown] {
+                if (shown && !shown->testAttribute(Qt::WA_TransparentForMouseEvents))
+                    shown->setGraphicsEffect(nullptr);
+            });
+        });
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
     toasts_.append({toast, options});
@@ -50,6 +62,11 @@ void ToastHost::dismiss(QWidget* toast) {
     }
     if (!toast) return;
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(toast->graphicsEffect());
+    if (fadeMs > 0 && !effect && toast->isVisible()) {
+        // Its fade-in over, the toast fades out from whole.
+        effect = new QGraphicsOpacityEffect(toast);
+        toast->setGraphicsEffect(effect);
+    }
     if (fadeMs <= 0 || !effect || !toast->isVisible()) {
         toast->hide();
         toast->deleteLater();

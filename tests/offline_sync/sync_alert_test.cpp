@@ -528,12 +528,31 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     flush();
     ASSERT_TRUE(kept);
     EXPECT_EQ(rows->rowCount(), 1990);
-    EXPECT_LE(rows->rowsMeasured() - measured, 1);
+    // The changed row alone, at the view's width and at the layout's.
+    EXPECT_LE(rows->rowsMeasured() - measured, 2);
     EXPECT_EQ(rows->rowTexts(0), (QStringList{"ORD-2000", "0", "Not synced"}));
     EXPECT_EQ(rows->rowTexts(1989), (QStringList{"ORD-11", "0", "Not synced"}));
     EXPECT_EQ(rows->rowTexts(499), (QStringList{"ORD-1501", "1", "Error: Item 7 unknown"}));
     EXPECT_TRUE(rows->isErrorAt(499));
     EXPECT_LT(rows->height(), height);
+
+    // A layout also asks the height at widths of its own (a scroll area's
+    // smallest): the next announcement measures only its changed row there
+    // too, and the height is the one a view made anew gives.
+    const int narrow = rows->width() / 2;
+    const int narrowHeight = rows->heightForWidth(narrow);
+    EXPECT_GT(narrowHeight, 0);
+    common->pendingSyncOrders[1600].record.statusCode = 2;
+    common->pendingSyncOrders[1600].record.status = QStringLiteral("A refusal long enough to take a second line at half the width");
+    // Asked before the layout runs again, which asks at a width of its own.
+    const qint64 beforeNarrow = rows->rowsMeasured();
+    common->update({QStringLiteral("sync-data")});
+    const int narrowAgain = rows->heightForWidth(narrow);
+    EXPECT_LE(rows->rowsMeasured() - beforeNarrow, 2);
+    sync_rows::PendingRowsView fresh(QStringLiteral("error_label"));
+    fresh.setLines(sync_rows::pendingLinesOf(*common, QStringLiteral("orders"), true));
+    EXPECT_EQ(narrowAgain, fresh.heightForWidth(narrow));
+    EXPECT_GT(narrowAgain, narrowHeight);
 
     // Everything synced: no rows left.
     for (auto& entry : common->pendingSyncOrders) entry.record.statusCode = 3;
@@ -749,6 +768,31 @@ TEST_F(SyncAlertTest, TheHistoryShowsEachBatchWithItsMarksAndOpensOntoItsLogs) {
 }
 
 // A failed load shows the empty view and a pager that counts no pages.
+// A history read after every upload, with the pending tab showing, builds
+// no batch rows; they are built when the history tab opens, and a batch's
+// logs only when the batch is opened.
+TEST_F(SyncAlertTest, TheHistoryIsBuiltWhenItsTabOpensAndABatchsLogsWhenItOpens) {
+    addThreeBatches();
+    OfflineSyncAlert* view = open();
+    runTask(common->fetchSyncedList(0));
+    flush();
+    ASSERT_EQ(common->syncHistoryRows.size(), 3);
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("batchRow")).isEmpty());
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRow")).isEmpty());
+
+    common->isSyncHistoryLoaded = true; // the tab shows what was read
+    tap(shown(view, QStringLiteral("historyTab")));
+    flush();
+    const QList<sync_rows::ExpandableSection*> rows =
+        allShown<sync_rows::ExpandableSection>(view, QStringLiteral("batchRow"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRow")).isEmpty());
+    tap(rows[2]->titleBox());
+    ASSERT_TRUE(rows[2]->body());
+    EXPECT_EQ(rows[2]->body()->findChildren<QWidget*>(QStringLiteral("logRow")).size(), 4);
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("logRow")).size(), 4);
+}
+
 TEST_F(SyncAlertTest, AFailedLoadShowsTheEmptyViewAndNoPages) {
     addThreeBatches();
     sync_double::setHistoryFault(*backend, sync_double::HistoryFault::ServerError);

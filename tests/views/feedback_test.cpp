@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -71,6 +72,22 @@ TEST_F(FeedbackTest, OkToastLooksByTypeSitsAtTheBottomAndGoesAfterItsDuration) {
         EXPECT_EQ(toasts->toasts().size(), 1); // the one before was dismissed
     }
     EXPECT_TRUE(waitUntil([&] { return toasts->toasts().isEmpty(); }));
+}
+
+// A toast fades in through an effect that draws it into an image at every
+// repaint under it; shown whole it is drawn as it is, and it still fades out.
+TEST_F(FeedbackTest, AToastShownWholeDropsItsFadeAndStillFadesOut) {
+    auto* toast = new QLabel(QStringLiteral("Saved"));
+    const QPointer<QWidget> shown(toast);
+    toasts->show(toast, {.durationMs = 60000, .animationMs = 40});
+    EXPECT_TRUE(toast->graphicsEffect());
+    ASSERT_TRUE(waitUntil([&] { return shown && !shown->graphicsEffect(); }));
+    EXPECT_TRUE(shown->isVisible());
+    toasts->dismiss(toast);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->graphicsEffect());
+    EXPECT_TRUE(shown->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(waitUntil([&] { return !shown; }));
 }
 
 TEST_F(FeedbackTest, AnEmptyToastClearsALongToastAndTheCloseIconDismisses) {

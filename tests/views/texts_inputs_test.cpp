@@ -3,9 +3,12 @@
 #include "common/components/app_colors.h"
 #include "common/components/common_input_field.h"
 #include "common/components/common_text_view.h"
+#include "common/components/text_view.h"
 #include "common/components/texts.h"
 
+#include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextLayout>
@@ -55,6 +58,63 @@ TEST_F(ViewsTest, TextBnsIsPoppinsWeight400InFullAndPoppinsMapsToAnInstalledFont
         const QString real = QFontInfo(font).family();
         EXPECT_TRUE(AppFonts::substitutesFor(family).contains(real)) << family.toStdString() << " -> " << real.toStdString();
     }
+}
+
+// The wrap both the text view and the sync dialog's painted rows draw with.
+TEST_F(ViewsTest, WrappedTextKeepsToItsLinesAndCutsTheRest) {
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    const QFontMetricsF fm(font);
+    const qreal width = fm.horizontalAdvance(QStringLiteral("sync error: ")) + 2;
+    const QString ellipsis = QStringLiteral("\u2026");
+    const QString longText = QStringLiteral("sync error: the batch was refused by the server");
+    struct Case {
+        const char* name;
+        QString text;
+        int maxLines;
+        bool elide;
+        QStringList lines; // empty: checked by count alone
+        int count;
+        bool cut;
+    };
+    const QList<Case> cases{
+        {"fits on one line", QStringLiteral("ORD-1"), 2, true, {QStringLiteral("ORD-1")}, 1, false},
+        {"empty", QString(), 2, true, {QString()}, 1, false},
+        {"cut at the line limit", longText, 2, true, {}, 2, true},
+        {"kept to the limit unelided", longText, 2, false, {}, 2, false},
+        {"no limit", longText, 0, true, {}, -1, false},
+        {"paragraphs joined on the last line", QStringLiteral("one\ntwo\nthree"), 2, true,
+         {QStringLiteral("one"), QStringLiteral("two three")}, 2, true},
+        {"paragraphs within the limit", QStringLiteral("one\ntwo"), 3, true,
+         {QStringLiteral("one"), QStringLiteral("two")}, 2, false},
+        {"a word wider than the width", QStringLiteral("2026121600000123456789012345"), 0, true, {}, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const WrappedText w = wrapText(c.text, font, width, dir, c.maxLines, c.elide);
+            if (!c.lines.isEmpty()) EXPECT_EQ(w.lines, c.lines);
+            if (c.count > 0) EXPECT_EQ(w.lines.size(), c.count);
+            else EXPECT_GT(w.lines.size(), 2);
+            EXPECT_EQ(w.cut, c.cut);
+            ASSERT_EQ(w.widths.size(), w.lines.size());
+            for (int i = 0; i < w.lines.size(); ++i) {
+                EXPECT_LE(w.widths[i], width + 0.5) << w.lines[i].toStdString();
+                EXPECT_GE(w.widths[i], fm.horizontalAdvance(w.lines[i].trimmed()) - 0.5);
+            }
+            EXPECT_EQ(w.lines.last().endsWith(ellipsis), c.cut && c.text == longText);
+            // Nothing is lost or doubled where nothing is cut.
+            if (!c.cut && c.maxLines == 0)
+                EXPECT_EQ(w.lines.join(QString()).remove(QLatin1Char(' ')), QString(c.text).remove(QLatin1Char(' ')));
+        }
+    }
+    // A text view shows the same lines at its width.
+    TextView view(longText);
+    view.setFont(font);
+    view.setMaxLines(2);
+    view.resize(int(width), 200);
+    EXPECT_EQ(view.shownLines(), 2);
+    EXPECT_TRUE(view.isCut());
 }
 
 TEST_F(ViewsTest, ArabicIsShapedNotIsolated) {

@@ -89,8 +89,13 @@ Json& orders(TestBackend& backend) {
 
 Json* findOrder(TestBackend& backend, const Json& orderId) {
     if (orderId.is_null()) return nullptr;
-    for (Json& order : orders(backend))
-        if (member(order, "orderId") == orderId) return &order;
+    // Compared in place: a copy of each order's id made a sync of thousands
+    // of orders quadratic in allocations.
+    for (Json& order : orders(backend)) {
+        if (!order.is_object()) continue;
+        const auto id = order.find("orderId");
+        if (id != order.end() && *id == orderId) return &order;
+    }
     return nullptr;
 }
 

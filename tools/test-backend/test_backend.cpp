@@ -151,12 +151,19 @@ QString TestBackend::stateFolder() const { return stateFolder_; }
 bool TestBackend::saveState() {
     savePending_ = false;
     if (stateFolder_.isEmpty()) return false;
-    Json all = Json::object();
-    all["shared"] = state_;
-    Json scopes = Json::object();
-    for (const auto& [name, value] : scopes_) scopes[name] = value;
-    all["scopes"] = std::move(scopes);
-    const QByteArray bytes = QByteArray::fromStdString(all.dump(-1, ' ', false, Json::error_handler_t::replace));
+    // Written piece by piece, as {"shared":...,"scopes":{...}}: a copy of the
+    // whole state first would double the work of a backend that has taken
+    // thousands of orders, and a test's till waits on the same thread.
+    const auto dumped = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    std::string text = "{\"shared\":" + dumped(state_) + ",\"scopes\":{";
+    bool first = true;
+    for (const auto& [name, value] : scopes_) {
+        if (!first) text += ',';
+        first = false;
+        text += dumped(Json(name)) + ':' + dumped(value);
+    }
+    text += "}}";
+    const QByteArray bytes = QByteArray::fromStdString(text);
     // Whole or not at all: a new file beside the old, renamed over it.
     const QString target = QDir(stateFolder_).filePath(QString::fromLatin1(kStateFileName));
     const QString temporary = target + QStringLiteral(".new");

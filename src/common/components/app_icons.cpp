@@ -1,11 +1,14 @@
 #include "common/components/app_icons.h"
 
+#include <QCache>
 #include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <functional>
 
 // The resource lives in the static library; name it so the linker keeps it.
 static void initViewResources() { Q_INIT_RESOURCE(views); }
@@ -22,6 +25,27 @@ void ensureResources() {
 qreal ratio() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     return app ? app->devicePixelRatio() : 1.0;
+}
+
+// Drawn icons and scaled pictures by what they were made from: a screen's
+// icons were each read from their vector file and drawn again whenever the
+// screen was built, the first payment screen's dozens among them. Bounded
+// in KiB; the least recently used go first.
+QCache<QString, QPixmap>& drawnPictures() {
+    static QCache<QString, QPixmap> cache(8 * 1024);
+    return cache;
+}
+
+int pictureCostKiB(const QPixmap& pm) {
+    return std::max(1, int(qint64(pm.width()) * pm.height() * 4 / 1024));
+}
+
+QPixmap keptPicture(const QString& key, const std::function<QPixmap()>& make) {
+    QCache<QString, QPixmap>& cache = drawnPictures();
+    if (const QPixmap* hit = cache.object(key)) return *hit;
+    QPixmap made = make();
+    if (!made.isNull()) cache.insert(key, new QPixmap(made), pictureCostKiB(made));
+    return made;
 }
 
 QPixmap tint(QPixmap pm, const QColor& color) {
@@ -43,20 +67,28 @@ QString assetPath(const QString& assetName) {
 
 QPixmap icon(const QString& name, int size, const QColor& color) {
     ensureResources();
-    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
-    if (size <= 0 || !QFile::exists(path)) return {};
-    QSvgRenderer renderer(path);
+    if (size <= 0) return {};
     const qreal dpr = ratio();
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&p);
-    }
-    pm = tint(pm, color);
-    pm.setDevicePixelRatio(dpr);
-    return pm;
+    const QString key = QStringLiteral("icon|%1|%2|%3|%4")
+                            .arg(name)
+                            .arg(size)
+                            .arg(color.isValid() ? QString::number(color.rgba64(), 16) : QStringLiteral("-"))
+                            .arg(dpr);
+    return keptPicture(key, [&]() -> QPixmap {
+        const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+        if (!QFile::exists(path)) return {};
+        QSvgRenderer renderer(path);
+        QPixmap pm(QSize(size, size) * dpr);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&p);
+        }
+        pm = tint(pm, color);
+        pm.setDevicePixelRatio(dpr);
+        return pm;
+    });
 }
 
 bool pointsAlongTheLine(const QString& name) {
@@ -76,13 +108,22 @@ QPixmap icon(const QString& name, int size, const QColor& color, Qt::LayoutDirec
 }
 
 QPixmap asset(const QString& assetName, const QSize& size, const QColor& tintColor) {
-    QPixmap source(assetPath(assetName));
-    if (source.isNull() || size.isEmpty()) return {};
+    if (size.isEmpty()) return {};
     const qreal dpr = ratio();
-    QPixmap pm = source.scaled(size * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    pm = tint(pm, tintColor);
-    pm.setDevicePixelRatio(dpr);
-    return pm;
+    const QString key = QStringLiteral("asset|%1|%2x%3|%4|%5")
+                            .arg(assetName)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(tintColor.isValid() ? QString::number(tintColor.rgba64(), 16) : QStringLiteral("-"))
+                            .arg(dpr);
+    return keptPicture(key, [&]() -> QPixmap {
+        QPixmap source(assetPath(assetName));
+        if (source.isNull()) return {};
+        QPixmap pm = source.scaled(size * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pm = tint(pm, tintColor);
+        pm.setDevicePixelRatio(dpr);
+        return pm;
+    });
 }
 } // namespace AppIcons
 

@@ -71,17 +71,27 @@ void TextView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-TextView::Laid TextView::layOut(qreal width) const {
-    Laid out;
+WrappedText wrapText(const QString& text, const QFont& font, qreal width, Qt::LayoutDirection direction,
+                     int maxLines, bool elide) {
+    WrappedText out;
     width = std::max<qreal>(width, 1);
-    const QFontMetricsF fm(font());
+    const QFontMetricsF fm(font);
+    // A text of one paragraph that fits (nearly every label) needs no layout.
+    if (!text.contains(QLatin1Char('\n'))) {
+        const qreal advance = fm.horizontalAdvance(text);
+        if (advance <= width) {
+            out.lines << text;
+            out.widths << (text.trimmed().size() == text.size() ? advance : fm.horizontalAdvance(text.trimmed()));
+            return out;
+        }
+    }
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(layoutDirection());
-    const QStringList paragraphs = text_.split(QLatin1Char('\n'));
+    option.setTextDirection(direction);
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (int pi = 0; pi < paragraphs.size(); ++pi) {
         const QString& para = paragraphs[pi];
-        QTextLayout layout(para, font());
+        QTextLayout layout(para, font);
         layout.setTextOption(option);
         layout.beginLayout();
         QList<QPair<int, int>> ranges;
@@ -94,25 +104,30 @@ TextView::Laid TextView::layOut(qreal width) const {
         layout.endLayout();
         if (ranges.isEmpty()) ranges.append({0, 0});
         for (int i = 0; i < ranges.size(); ++i) {
-            const bool last = maxLines_ > 0 && out.lines.size() == maxLines_ - 1;
+            const bool last = maxLines > 0 && out.lines.size() == maxLines - 1;
             const bool more = i + 1 < ranges.size() || pi + 1 < paragraphs.size();
             if (last && more) {
                 // The last allowed line: what is left, cut to the width.
                 QString rest = para.mid(ranges[i].first);
                 for (int pj = pi + 1; pj < paragraphs.size(); ++pj) rest += QLatin1Char(' ') + paragraphs[pj];
-                const QString shown = elide_ ? fm.elidedText(rest, Qt::ElideRight, width) : para.mid(ranges[i].first, ranges[i].second);
+                const QString shown =
+                    elide ? fm.elidedText(rest, Qt::ElideRight, width) : para.mid(ranges[i].first, ranges[i].second);
                 out.lines << shown;
                 out.widths << fm.horizontalAdvance(shown);
-                out.cut = elide_;
+                out.cut = elide;
                 return out;
             }
             const QString piece = para.mid(ranges[i].first, ranges[i].second);
             out.lines << piece;
             out.widths << fm.horizontalAdvance(piece.trimmed());
-            if (maxLines_ > 0 && out.lines.size() >= maxLines_) return out;
+            if (maxLines > 0 && out.lines.size() >= maxLines) return out;
         }
     }
     return out;
+}
+
+WrappedText TextView::layOut(qreal width) const {
+    return wrapText(text_, font(), width, layoutDirection(), maxLines_, elide_);
 }
 
 qreal TextView::lineHeight() const {
@@ -154,7 +169,7 @@ QSize TextView::minimumSizeHint() const {
 
 int TextView::heightForWidth(int width) const {
     const QMargins m = contentsMargins();
-    const Laid laid = layOut(width - m.left() - m.right());
+    const WrappedText laid = layOut(width - m.left() - m.right());
     return int(std::ceil(lineHeight() * laid.lines.size())) + m.top() + m.bottom();
 }
 
@@ -163,7 +178,7 @@ void TextView::paintEvent(QPaintEvent*) {
     p.setPen(style_.color);
     p.setFont(font());
     const QRectF area = contentsRect();
-    const Laid laid = layOut(area.width());
+    const WrappedText laid = layOut(area.width());
     const QFontMetricsF fm(font());
     const qreal lineH = lineHeight();
     const qreal total = lineH * laid.lines.size();

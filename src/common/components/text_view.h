@@ -3,8 +3,27 @@
 #include "common/components/view_metrics.h"
 #include "utils/theme_settings/themes.h"
 
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+
+// A text as a text view draws it at a width: each paragraph wrapped at word
+// boundaries (or anywhere, for a word wider than the width), on at most
+// maxLines lines (0: no limit). When more remains after the last allowed
+// line, that line holds the rest (the later paragraphs joined by spaces) cut
+// with an ellipsis to the width, or with elide unset the line as wrapped.
+// widths holds each line's advance without its surrounding spaces; cut tells
+// whether an ellipsis ends the text.
+struct WrappedText {
+    QStringList lines;
+    QList<qreal> widths;
+    bool cut = false;
+};
+WrappedText wrapText(const QString& text, const QFont& font, qreal width, Qt::LayoutDirection direction,
+                     int maxLines, bool elide = true);
 
 // The text widget under every text view of the common kit: a text in one font
 // and colour, on at most maxLines lines (0: no limit), cut with an ellipsis at
@@ -48,12 +67,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Laid {
-        QStringList lines;
-        QList<qreal> widths;
-        bool cut = false;
-    };
-    Laid layOut(qreal width) const;
+    WrappedText layOut(qreal width) const;
     // The height of one line of this text, with the fallback fonts its
     // script needs (Arabic reaches lower than Latin).
     qreal lineHeight() const;

@@ -12,6 +12,7 @@
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
 #include "common/controllers/common_controller.h"
+#include "common/controllers/tab_controller.h"
 #include "common/crenn/sync_rows.h"
 #include "common/screens/empty_screen.h"
 #include "platform/dialog_host.h"
@@ -202,9 +203,15 @@ QWidget* OfflineSyncAlert::historyTab() {
                                          page);
     header->setObjectName(QStringLiteral("historyHeader"));
     column->addWidget(header);
-    column->addWidget(new RebuildRegion(
-                          common_, {QStringLiteral("sync-list")}, [this] { return historyBody(); }, page),
-                      1);
+    auto* body = new RebuildRegion(
+        common_, {QStringLiteral("sync-list")}, [this] { return historyBody(); }, page);
+    column->addWidget(body, 1);
+    if (TabController* tabs = common_ ? common_->tabController : nullptr)
+        connect(tabs, &TabController::indexChanged, body, [this, body](int index) {
+            if (index != 1 || !historyStale_) return;
+            historyStale_ = false;
+            body->rebuild();
+        });
     column->addWidget(
         new RebuildRegion(
             common_, {QStringLiteral("pagination-view")}, [this] { return buildPaginationFooter(); }, page),
@@ -226,6 +233,15 @@ QWidget* OfflineSyncAlert::historyBody() {
         empty->setObjectName(QStringLiteral("historyEmpty"));
         return empty;
     }
+    // Each load of the history (one after every upload) would build its
+    // rows again: while the pending tab shows, they wait for the history tab.
+    if (common->tabController && common->tabController->index() != 1) {
+        historyStale_ = true;
+        auto* waiting = new QWidget();
+        waiting->setObjectName(QStringLiteral("historyNotShown"));
+        return waiting;
+    }
+    historyStale_ = false;
     auto* scroll = syncAlertScroll(getExapndableTitles());
     scroll->setObjectName(QStringLiteral("historyScroll"));
     return scroll;
@@ -263,7 +279,11 @@ QWidget* OfflineSyncAlert::batchRow(int index) {
     id->setAlignment(Qt::AlignCenter);
     auto* title = sync_rows::cellRow({{date, 3}, {id, 2}, {syncAlertKindsCell(marks), 4}}, nullptr);
     title->layout()->setContentsMargins(0, 0, 0, 0);
-    auto* section = new sync_rows::ExpandableSection(title, generateExantionChildren(batch), false);
+    // The logs are laid out when the batch is first opened: a page of ten
+    // batches of a thousand logs each would otherwise be built at every load.
+    QPointer<OfflineSyncAlert> self(this);
+    auto makeLogs = [self, logs = batch] { return self ? self->generateExantionChildren(logs) : nullptr; };
+    auto* section = new sync_rows::ExpandableSection(title, std::function<QWidget*()>(makeLogs), false);
     section->setObjectName(QStringLiteral("batchRow"));
     section->setProperty("syncId", batch.syncId ? QVariant(qlonglong(*batch.syncId)) : QVariant());
     auto* header = qobject_cast<BoxView*>(section->titleBox());

@@ -48,6 +48,9 @@ private:
     void closeDialog();
 
     QPointer<CommonController> common_;
+    // The history's rows were not built while the pending tab showed: they
+    // are built when the history tab is opened.
+    bool historyStale_ = false;
     // Which pending sections are open; the orders open at first.
     std::array<bool, 3> openSections_{true, false, false};
 };

@@ -35,6 +35,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 #include <qcorosignal.h>
 #include <qcorotimer.h>
 
@@ -299,7 +301,17 @@ struct SyncTexts {
     QByteArray returns;
 };
 
-SyncTexts encodeSyncBatch(const CommonController& common, const SyncBatch& batch) {
+// What a batch's files are made from: the pending lists as they stood, and
+// the session's socket id. Copies (shared, not deep), so that the files are
+// written on a worker while the lists are rebuilt here.
+struct SyncSource {
+    QList<PendingSyncRecord<OrderInitRequestModel>> orders;
+    QList<PendingSyncRecord<PaymentRequestModel>> payments;
+    QList<PendingSyncRecord<ReturnRequestModel>> returns;
+    QString socketCustId;
+};
+
+SyncTexts encodeSyncBatch(const SyncSource& common, const SyncBatch& batch) {
     // The batch's records in pending order, found by key in the lists.
     auto encode = [](const auto& list, const QList<SyncSentRecord>& sent, auto toJson) {
         if (sent.isEmpty()) return QByteArray();
@@ -313,18 +325,17 @@ SyncTexts encodeSyncBatch(const CommonController& common, const SyncBatch& batch
         }
         return wire::dumpBytes(array);
     };
-    AuthController* auth = uploadAuth();
-    const QString socketCustId = auth ? auth->socketCustId : QString();
+    const QString& socketCustId = common.socketCustId;
     SyncTexts texts;
-    texts.orders = encode(common.pendingSyncOrders, batch.orders, [&](const OrderInitRequestModel& r) {
+    texts.orders = encode(common.orders, batch.orders, [&](const OrderInitRequestModel& r) {
         // The batch file always carries the display number: the backend's
         // logs name each record by it.
         OrderInitRequestModel copy = r;
         return copy.toJson(socketCustId, true);
     });
-    texts.payments = encode(common.pendingSyncPayments, batch.payments,
+    texts.payments = encode(common.payments, batch.payments,
                             [&](const PaymentRequestModel& r) { return r.toJson(socketCustId); });
-    texts.returns = encode(common.pendingSyncReturns, batch.returns, [](const ReturnRequestModel& r) {
+    texts.returns = encode(common.returns, batch.returns, [](const ReturnRequestModel& r) {
         // The return's own id after the usual keys: two returns of one
         // invoice share their displayOrderId, and a backend that keys
         // returns by this id keeps both.
@@ -508,13 +519,25 @@ QCoro::Task<std::optional<QList<DioServices::FormPart>>> writeSyncFiles(CommonCo
     common.syncOrdersFile.clear();
     common.syncPaymentsFile.clear();
     common.syncReturnsFile.clear();
-    SyncTexts texts;
-    try {
-        texts = encodeSyncBatch(common, batch);
-    } catch (const std::exception& e) {
-        qWarning("Offline sync: the batch could not be encoded: %s", e.what());
-        co_return std::nullopt;
-    }
+    // Encoded on a worker: a thousand orders took the window's thread for
+    // the better part of a hundred milliseconds.
+    AuthController* auth = uploadAuth();
+    SyncSource source{common.pendingSyncOrders, common.pendingSyncPayments, common.pendingSyncReturns,
+                      auth ? auth->socketCustId : QString()};
+    QFuture<std::optional<SyncTexts>> encoding =
+        QtConcurrent::run([source = std::move(source), batch]() -> std::optional<SyncTexts> {
+            try {
+                return encodeSyncBatch(source, batch);
+            } catch (const std::exception& e) {
+                qWarning("Offline sync: the batch could not be encoded: %s", e.what());
+                return std::nullopt;
+            }
+        });
+    co_await encoding;
+    if (!self) co_return std::nullopt;
+    std::optional<SyncTexts> encoded = encoding.result();
+    if (!encoded) co_return std::nullopt;
+    SyncTexts texts = std::move(*encoded);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         qWarning("Offline sync: the folder of the batch files cannot be made: %s", qPrintable(folder));
     // Each kind's file on a worker of its own, one after the other; a kind

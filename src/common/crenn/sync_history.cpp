@@ -12,7 +12,10 @@
 #include "utils/detached_task.h"
 
 #include <QDebug>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <qcorofuture.h>
 #include <qcorotimer.h>
 
 namespace {
@@ -25,6 +28,37 @@ QString syncHistoryPath(int page, int size) {
         .arg(QLatin1String(kSyncHistoryPath))
         .arg(page)
         .arg(size);
+}
+
+// A history reply read: the page, or why there is none.
+struct ReadHistoryPage {
+    std::optional<sync_history_model::SyncDataListModel> page;
+    bool failed = false; // not read at all (too large, nested too deep, not a page's form)
+};
+
+// Decodes a history reply's bytes and reads its page, on a worker: ten
+// batches of a thousand logs each held the window for a good part of a
+// second on its own thread.
+ReadHistoryPage readHistoryPage(const QByteArray& body) {
+    ReadHistoryPage read;
+    const std::optional<Json> envelope = DioServices::decodeReply(body);
+    if (!envelope) {
+        qWarning("Sync history: the reply is too large or nested too deep");
+        read.failed = true;
+        return read;
+    }
+    const auto data = envelope->is_object() ? envelope->find("data") : envelope->end();
+    if (!envelope->is_object() || data == envelope->end() || !data->is_object()) {
+        qWarning("Sync history: the reply holds no page");
+        return read;
+    }
+    try {
+        read.page = sync_history_model::SyncDataListModel::fromJson(*data);
+    } catch (const std::exception& e) {
+        qWarning("Sync history: the page could not be read: %s", e.what());
+        read.failed = true;
+    }
+    return read;
 }
 
 } // namespace
@@ -64,20 +98,27 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
     Outcome outcome = Outcome::Failed;
     std::optional<sync_history_model::SyncDataListModel> received;
     try {
-        const DioResult reply = co_await DioServices().post(request.toJsonCompanyCode(), syncHistoryPath(page, size));
+        const DioResult reply = co_await DioServices().post(request.toJsonCompanyCode(), syncHistoryPath(page, size),
+                                                            {}, DioServices::ReplyForm::Bytes);
         if (!self) co_return;
         const int status = reply.statusCode();
+        ReadHistoryPage read;
         if (status == 200 && reply.isResponse()) {
+            QFuture<ReadHistoryPage> reading =
+                QtConcurrent::run([body = reply.response()->body] { return readHistoryPage(body); });
+            co_await reading;
+            if (!self) co_return;
+            read = reading.result();
+        }
+        if (status == 200 && reply.isResponse() && read.failed) {
+            outcome = Outcome::Failed;
+        } else if (status == 200 && reply.isResponse()) {
             backupOrdersPath.clear();
             backupPaymentsPath.clear();
             backupReturnsPath.clear();
             update({QStringLiteral("download-file")});
-            const Json& envelope = reply.data();
-            const auto data = envelope.is_object() ? envelope.find("data") : envelope.end();
-            if (!envelope.is_object() || data == envelope.end() || !data->is_object()) {
-                qWarning("Sync history: the reply holds no page");
-            } else {
-                received = sync_history_model::SyncDataListModel::fromJson(*data);
+            if (read.page) {
+                received = std::move(read.page);
                 // Noted before the logs are applied: a backend whose batches
                 // are numbered below the ones remembered resets the filter
                 // the logs go through.

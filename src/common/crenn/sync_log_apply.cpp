@@ -61,9 +61,12 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
 
     // The records the logs name, by id, in key order. From here to the write
     // nothing waits, so no other routine changes the box in between.
+    // Reserved whole: a record is copied, not moved, when the vector grows.
+    const std::vector<CrennKey> keys = box->keys();
     std::vector<std::pair<CrennKey, R>> touched;
+    touched.reserve(keys.size());
     QHash<QString, std::vector<size_t>> byId;
-    for (const CrennKey& key : box->keys()) {
+    for (const CrennKey& key : keys) {
         std::optional<R> record;
         try {
             record = box->get(key);

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 static void initSyncScreenResources() {
     Q_INIT_RESOURCE(sync_screens);
@@ -278,42 +279,7 @@ constexpr int kRowMaxLines = 2;
 // A cell's text as drawn: wrapped at words (or anywhere) to the width, on at
 // most kRowMaxLines lines, the last one cut with an ellipsis.
 QStringList pendingCellLines(const QString& text, const QFont& font, qreal width, Qt::LayoutDirection direction) {
-    width = std::max<qreal>(width, 1);
-    const QFontMetricsF fm(font);
-    // A text that fits on one line (nearly every one) needs no laying out.
-    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= width) return {text};
-    QStringList out;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction);
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (int pi = 0; pi < paragraphs.size(); ++pi) {
-        const QString& para = paragraphs[pi];
-        QTextLayout layout(para, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QList<QPair<int, int>> ranges;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(width);
-            ranges.append({line.textStart(), line.textLength()});
-        }
-        layout.endLayout();
-        if (ranges.isEmpty()) ranges.append({0, 0});
-        for (int i = 0; i < ranges.size(); ++i) {
-            const bool more = i + 1 < ranges.size() || pi + 1 < paragraphs.size();
-            if (out.size() == kRowMaxLines - 1 && more) {
-                QString rest = para.mid(ranges[i].first);
-                for (int pj = pi + 1; pj < paragraphs.size(); ++pj) rest += QLatin1Char(' ') + paragraphs[pj];
-                out << fm.elidedText(rest, Qt::ElideRight, width);
-                return out;
-            }
-            out << para.mid(ranges[i].first, ranges[i].second);
-            if (out.size() >= kRowMaxLines) return out;
-        }
-    }
-    return out;
+    return wrapText(text, font, width, direction, kRowMaxLines).lines;
 }
 
 } // namespace
@@ -373,7 +339,6 @@ void PendingRowsView::setLines(const QList<PendingLine>& lines) {
         next.push_back(std::move(row));
     }
     rows_ = std::move(next);
-    otherWidth_ = -1;
     if (place(width())) updateGeometry();
     // Only what is on screen is drawn again.
     update();
@@ -429,11 +394,18 @@ bool PendingRowsView::place(int width) {
 
 int PendingRowsView::heightForWidth(int width) const {
     if (width == measuredWidth_) return total_;
-    if (width == otherWidth_) return otherHeight_;
+    if (width != otherWidth_) {
+        for (const Row& row : rows_) row.otherHeight = 0;
+        otherWidth_ = width;
+    }
     int y = 0;
-    for (const Row& row : rows_) y += measure(row, width);
-    otherWidth_ = width;
-    otherHeight_ = y;
+    for (const Row& row : rows_) {
+        if (row.otherHeight == 0) {
+            row.otherHeight = measure(row, width);
+            ++measured_;
+        }
+        y += row.otherHeight;
+    }
     return y;
 }
 
@@ -587,16 +559,30 @@ ExpandableSection::ExpandableSection(QWidget* title, QWidget* body, bool expande
     header->setOnTap([this] { toggle(); });
     title_ = header;
     column->addWidget(header);
-    if (body_) {
-        body_->setParent(this);
-        column->addWidget(body_);
-        body_->setVisible(expanded_);
-    }
+    adoptBody();
+}
+
+ExpandableSection::ExpandableSection(QWidget* title, std::function<QWidget*()> makeBody, bool expanded,
+                                     QWidget* parent)
+    : ExpandableSection(title, static_cast<QWidget*>(nullptr), false, parent) {
+    makeBody_ = std::move(makeBody);
+    setExpanded(expanded);
+}
+
+void ExpandableSection::adoptBody() {
+    if (!body_) return;
+    body_->setParent(this);
+    layout()->addWidget(body_);
+    body_->setVisible(expanded_);
 }
 
 void ExpandableSection::setExpanded(bool expanded) {
     if (expanded == expanded_) return;
     expanded_ = expanded;
+    if (expanded_ && makeBody_) {
+        body_ = std::exchange(makeBody_, nullptr)();
+        adoptBody();
+    }
     if (body_) body_->setVisible(expanded_);
     // The arrow points the way the next tap moves the body.
     if (auto* arrow = qobject_cast<IconView*>(arrow_)) {

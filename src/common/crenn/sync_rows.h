@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 #include <qcorotask.h>
 
@@ -121,6 +122,10 @@ class ExpandableSection : public QWidget {
     Q_OBJECT
 public:
     ExpandableSection(QWidget* title, QWidget* body, bool expanded, QWidget* parent = nullptr);
+    // The body made by makeBody when the section first opens (none when it
+    // gives null): a history of a thousand logs per batch is only built for
+    // the batch the cashier opens.
+    ExpandableSection(QWidget* title, std::function<QWidget*()> makeBody, bool expanded, QWidget* parent = nullptr);
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
     void toggle() { setExpanded(!expanded_); }
@@ -131,8 +136,10 @@ signals:
     void expandedChanged(bool expanded);
 
 private:
+    void adoptBody();
     QWidget* title_;
     QWidget* body_;
+    std::function<QWidget*()> makeBody_;
     QWidget* arrow_;
     bool expanded_;
 };
@@ -181,6 +188,7 @@ private:
         StatusCell status;
         QString count;
         int height = 0; // at measuredWidth_; 0: not measured
+        mutable int otherHeight = 0; // at otherWidth_; 0: not measured
     };
     struct Columns {
         QRect cells[3];
@@ -201,10 +209,11 @@ private:
     std::vector<int> tops_;
     int total_ = 0;
     int measuredWidth_ = -1;
-    // The height last asked for at another width than the view's own.
+    // The last width other than the view's own that a height was asked for
+    // (a layout asks at its own widths); each row keeps its height there too,
+    // so that an update measures only its new rows at both.
     mutable int otherWidth_ = -1;
-    mutable int otherHeight_ = 0;
-    qint64 measured_ = 0;
+    mutable qint64 measured_ = 0;
 };
 
 // The pending tab's three folding sections (orders, payments, returns), each
