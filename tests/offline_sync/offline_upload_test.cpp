@@ -561,6 +561,9 @@ TEST_F(OfflineUploadTest, AKindWithNothingPendingSendsNoPartAndKeepsNoFile) {
 
 TEST_F(OfflineUploadTest, AFailedUploadOffersItsFilesAndCountsOnlyAnUnknownOutcomeAsProcessing) {
     DioServices::setTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(400));
+    // The Sync button is read hidden as soon as the press ends: a clearing
+    // due within a few milliseconds comes first on a busy machine.
+    offlineUploadSettings(*common).failureClearDelay = std::chrono::seconds(1);
     struct Case {
         const char* name;
         std::function<void(TestBackend&)> fault;

@@ -166,27 +166,40 @@ TEST_F(SyncRoundTripTest, ALostResultIsLearntFromTheHistoryByTheNextPress) {
 TEST_F(SyncRoundTripTest, AResultSentWhileTheSocketReconnectsIsReadFromTheHistoryWithoutTheWholeWait) {
     // A wait far past the suite's bound: a press that sat it out fails here.
     offlineUploadSettings(*common).fallbackDelay = std::chrono::minutes(10);
-    const QStringList orders = storeNew(QStringLiteral("ORDER"), 2);
-    const QStringList returns = storeNew(QStringLiteral("RETURN"), 1);
-    runTask(common->generateJsonforTble());
-    // The socket drops as soon as the upload is answered and cannot come
-    // back before the results are sent: they reach no till.
-    bool done = false;
-    auto press = [](CommonController* controller, TestBackend* server, bool* finished) -> QCoro::Task<> {
-        co_await generateSyncJson(*controller, [server] {
-            server->refuseSockets(true);
-            server->closeSockets();
-        });
-        *finished = true;
-    };
-    auto running = press(common, backend.get(), &done);
-    ASSERT_TRUE(waitUntil([&] { return done; }));
-    ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
-    EXPECT_FALSE(common->syncResultReceived);
-    EXPECT_EQ(recordsLeft(), 0);
-    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("ORDER")), orders);
-    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("RETURN")), returns);
-    backend->refuseSockets(false);
+    auth->notificationSocket()->setBackoff(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
+    // When the backend sends the results after its answer: at once, before
+    // the till has even read the answer, or as it usually does.
+    const int resultDelays[] = {0, 100};
+    QStringList orders, returns;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(resultDelays[round]);
+        sync_double::setResultMessageDelay(*backend, resultDelays[round]);
+        orders << storeNew(QStringLiteral("ORDER"), 2, round * 2);
+        returns << storeNew(QStringLiteral("RETURN"), 1, round);
+        runTask(common->generateJsonforTble());
+        // The socket drops as soon as the upload is answered and cannot come
+        // back before the results are sent: they reach no till. One sent
+        // before that, while the till still marks what went up, is lost too.
+        sync_double::setDropResultMessages(*backend, true);
+        bool done = false;
+        auto press = [](CommonController* controller, TestBackend* server, bool* finished) -> QCoro::Task<> {
+            co_await generateSyncJson(*controller, [server] {
+                server->refuseSockets(true);
+                server->closeSockets();
+                sync_double::setDropResultMessages(*server, false);
+            });
+            *finished = true;
+        };
+        auto running = press(common, backend.get(), &done);
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+        EXPECT_FALSE(common->syncResultReceived);
+        EXPECT_EQ(recordsLeft(), 0);
+        EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("ORDER")), orders);
+        EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("RETURN")), returns);
+        backend->refuseSockets(false);
+        ASSERT_TRUE(waitUntil([&] { return auth->notificationSocket()->isOpen(); }));
+    }
 }
 
 TEST_F(SyncRoundTripTest, LateRepeatedAndUnheardResultsLeaveEveryRecordStoredOnceAndNothingPending) {
