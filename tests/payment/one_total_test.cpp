@@ -858,6 +858,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
 // and ledger name what the till charged.
 
 #include "modules/sales/controllers/order_money_of.h"
+#include "modules/sales/controllers/order_money_rows.h"
 
 namespace {
 
@@ -887,7 +888,7 @@ protected:
         EXPECT_LE(std::llabs(money.dueTaxable * 15 - money.dueVat * 100), 100 + 15 * 1)
             << "taxable " << money.dueTaxable << " VAT " << money.dueVat;
         // The cart panel's rows add up to the amount due.
-        const OrderMoneyRows rows = orderMoneyRows(order, order.totalDisplayAmt);
+        const OrderMoneyRows rows = shownMoneyRows(order, order.totalDisplayAmt);
         double sundries = 0;
         for (double s : rows.sundries) sundries += s;
         EXPECT_EQ(fmt2(rows.lines + sundries - rows.discount - rows.points - rows.promo - rows.coupon), fmt2(rows.taxable));

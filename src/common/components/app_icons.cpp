@@ -1,6 +1,7 @@
 #include "common/components/app_icons.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QImage>
@@ -31,10 +32,22 @@ qreal ratio() {
 // icons were each read from their vector file and drawn again whenever the
 // screen was built, the first payment screen's dozens among them. Bounded
 // in KiB; the least recently used go first.
+// Emptied as the application ends: a picture must not outlive the
+// application's window system, which a cache kept until the program's
+// statics are torn down would make it do.
+void emptyDrawnPictures();
+
 QCache<QString, QPixmap>& drawnPictures() {
     static QCache<QString, QPixmap> cache(8 * 1024);
+    static const bool emptiedAtEnd = [] {
+        qAddPostRoutine(emptyDrawnPictures);
+        return true;
+    }();
+    (void)emptiedAtEnd;
     return cache;
 }
+
+void emptyDrawnPictures() { drawnPictures().clear(); }
 
 int pictureCostKiB(const QPixmap& pm) {
     return std::max(1, int(qint64(pm.width()) * pm.height() * 4 / 1024));

@@ -106,9 +106,9 @@ double adjustedTaxable(const OrderInitResponseModel& order, double due);
 
 // The rows of an order's money as a receipt lists them, in halalas, adding
 // up: the lines' taxable amount, the sundries (allowances negative), the
-// adjustments' taxable parts (what they take off the taxable amount, shared
-// out in proportion to their amounts), the taxable amount charged, its VAT
-// and the amount due (taxable + VAT). due: the amount charged.
+// adjustments' rows (each the figure given or its exact taxable part), the
+// taxable amount charged, its VAT and the amount due (taxable + VAT).
+// shownMoneyRows (order_money_rows.h) fills it.
 struct OrderMoneyRows {
     double lines = 0.0;
     QList<double> sundries; // in the order's sundry order, allowances below 0
@@ -120,4 +120,3 @@ struct OrderMoneyRows {
     double vat = 0.0;
     double due = 0.0;
 };
-OrderMoneyRows orderMoneyRows(const OrderInitResponseModel& order, double due);

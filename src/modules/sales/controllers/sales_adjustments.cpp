@@ -246,44 +246,6 @@ double vatDue(const OrderInitResponseModel& o) {
     return amountOf(m.dueVat);
 }
 
-OrderMoneyRows orderMoneyRows(const OrderInitResponseModel& o, double due) {
-    using order_money::Halalas;
-    using order_money::toAmount;
-    using order_money::toHalalas;
-    OrderMoneyRows rows;
-    const Halalas dueH = toHalalas(due);
-    // The VAT rows as printed: the display taxes.
-    Halalas vat = 0;
-    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) vat += toHalalas(t.displayTaxAmount);
-    const Halalas lines = toHalalas(o.totalTaxableAmt.value_or(0.0));
-    Halalas sundries = 0;
-    for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
-        const bool allowance = s.billSundry && s.billSundry->sundryType == QLatin1String("S");
-        const Halalas h = toHalalas(s.amount.value_or(0.0)) * (allowance ? -1 : 1);
-        sundries += h;
-        rows.sundries << toAmount(h);
-    }
-    rows.lines = toAmount(lines);
-    rows.vat = toAmount(vat);
-    rows.due = toAmount(dueH);
-    rows.taxable = toAmount(dueH - vat);
-    // What the adjustments took off the taxable amount, shared out over them
-    // (rate 0: no VAT split) by their amounts.
-    const Halalas off = lines + sundries - (dueH - vat);
-    const std::vector<order_money::TaxSplit> parts =
-        order_money::splitDue(off, {{0.0, toHalalas(o.totalDiscountAmt)},
-                                    {0.0, toHalalas(o.totalCustomerPointAmt)},
-                                    {0.0, toHalalas(o.promoAmount)},
-                                    {0.0, toHalalas(o.couponAmount.value_or(0.0))}});
-    if (adjustmentsTotal(o) != 0.0) {
-        rows.discount = toAmount(parts[0].taxable);
-        rows.points = toAmount(parts[1].taxable);
-        rows.promo = toAmount(parts[2].taxable);
-        rows.coupon = toAmount(parts[3].taxable);
-    }
-    return rows;
-}
-
 bool isPaidOrder(const OrderInitResponseModel& order) {
     return order.paymentStatus == QLatin1String("P") || order.paymentComplete.value_or(false);
 }
