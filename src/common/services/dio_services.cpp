@@ -555,6 +555,11 @@ void DioServices::showNoInternetDialog() {
 }
 
 QCoro::Task<DioResult> DioServices::post(Json body, QString path, Progress onReceiveProgress, ReplyForm form) {
+    return tokenPost(std::move(body), std::move(path), std::move(onReceiveProgress), form, {});
+}
+
+QCoro::Task<DioResult> DioServices::tokenPost(Json body, QString path, Progress onReceiveProgress, ReplyForm form,
+                                              std::shared_ptr<BodySink> sink) {
     QByteArray bytes;
     try {
         bytes = wire::dumpBytes(body);
@@ -566,7 +571,8 @@ QCoro::Task<DioResult> DioServices::post(Json body, QString path, Progress onRec
         co_await showVPActiveWarning();
         co_return VpnRefusal{};
     }
-    co_return co_await tokenCall("POST", std::move(path), std::move(bytes), std::move(onReceiveProgress), form);
+    co_return co_await tokenCall("POST", std::move(path), std::move(bytes), std::move(onReceiveProgress), form,
+                                 "application/json", false, std::move(sink));
 }
 
 QCoro::Task<DioResult> DioServices::get(QString path) {
@@ -575,19 +581,8 @@ QCoro::Task<DioResult> DioServices::get(QString path) {
 
 QCoro::Task<DioResult> DioServices::postStreamed(Json body, QString path, std::shared_ptr<BodySink> sink,
                                                  Progress onReceiveProgress) {
-    QByteArray bytes;
-    try {
-        bytes = wire::dumpBytes(body);
-    } catch (const std::exception& e) {
-        qWarning("REST client: a request body for %s could not be encoded: %s", qPrintable(normalisedPath(path)), e.what());
-        co_return APIErrorResponse{500};
-    }
-    if (co_await isVpnActive()) {
-        co_await showVPActiveWarning();
-        co_return VpnRefusal{};
-    }
-    co_return co_await tokenCall("POST", std::move(path), std::move(bytes), std::move(onReceiveProgress),
-                                 ReplyForm::CatalogueBytes, "application/json", false, std::move(sink));
+    return tokenPost(std::move(body), std::move(path), std::move(onReceiveProgress), ReplyForm::CatalogueBytes,
+                     std::move(sink));
 }
 
 QCoro::Task<DioResult> DioServices::tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,

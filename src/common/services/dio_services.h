@@ -168,6 +168,9 @@ public:
 
 private:
     enum class Kind { Post, Get, Plain };
+    // A token-bearing POST of a JSON body: encoded, refused while a VPN is up.
+    QCoro::Task<DioResult> tokenPost(Json body, QString path, Progress onReceiveProgress, ReplyForm form,
+                                     std::shared_ptr<BodySink> sink);
     QCoro::Task<DioResult> tokenCall(QByteArray method, QString path, QByteArray body, Progress progress,
                                      ReplyForm form, QByteArray contentType = "application/json",
                                      bool quiet = false, std::shared_ptr<BodySink> sink = {});
