@@ -176,6 +176,50 @@ TEST_F(MobileTest, ThePanelHeaderCountsSavedAndAddedLinesInBothLanguages) {
     }
 }
 
+// A store's line keeps no Arabic unit of its own: the phone's retail cards
+// and the cart panel's rows show its unit master's Arabic name in Arabic, as
+// the receipt does, and the English one in English.
+TEST_F(MobileTest, TheRetailCardsAndThePanelShowTheUnitInTheLayoutsLanguage) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    QStringList english, arabic;
+    for (int i = 0; i < 2; ++i) {
+        const auto& details = sales->storeUnitItems[i].selectedUnit->selectedUnitDetails;
+        ASSERT_TRUE(details && details->globalinventoryUnits);
+        english << details->unitName.value_or(QString());
+        arabic << details->globalinventoryUnits->unitName.value_or(QString());
+        ASSERT_FALSE(arabic.last().isEmpty());
+        ASSERT_NE(arabic.last(), english.last());
+        addEntry(i);
+    }
+    const struct {
+        const char* locale;
+        QStringList units;
+    } cases[] = {{"en_EN", english}, {"ar_SA", arabic}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        useLanguage(QString::fromLatin1(c.locale));
+        auto* store = show<MobileStore>(kPhone);
+        QList<StoreMobileCartCard*> cards;
+        for (auto* card : store->findChildren<StoreMobileCartCard*>())
+            if (card->isVisibleTo(window.get())) cards << card;
+        ASSERT_EQ(cards.size(), 2);
+        QStringList shown;
+        for (auto* card : cards) shown << card->findChild<TextView*>(QStringLiteral("cardUnit"))->text();
+        std::sort(shown.begin(), shown.end());
+        QStringList expected = c.units;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+        clearWindow();
+
+        const QList<CartRow> rows = cartRows(*sales);
+        ASSERT_EQ(rows.size(), 2);
+        QStringList panel;
+        for (const CartRow& row : rows) panel << row.unit.section(QLatin1Char('('), 0, 0);
+        std::sort(panel.begin(), panel.end());
+        EXPECT_EQ(panel, expected);
+    }
+}
+
 // The closed panel shows its header whole: the amount and the line count
 // above the cart, none of them squeezed or covered by it.
 TEST_F(MobileTest, TheClosedPanelShowsItsWholeHeader) {

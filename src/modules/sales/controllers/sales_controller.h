@@ -511,6 +511,9 @@ public:
     // The store entries whose English text (any case), Arabic text, item
     // code or item barcode contains pattern, in storeSearchItems order.
     QList<StoreItemsModel> getSuggestions(const QString& pattern) const;
+    // The Arabic name of a line's unit: its own, else its unit master's from
+    // the catalogue (a store's line keeps none of its own); none if neither.
+    OptText arabicUnitName(const OrderItems& line) const;
     // A scanned code on the grouped catalogue: one line for every item that
     // has a unit with this barcode.
     QCoro::Task<> findItemWithScanerDeviceRestuarant(QString code);

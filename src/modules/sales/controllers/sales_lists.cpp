@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 // The terminal's open orders and its completed invoices: a page at a time
 // from the backend, or every stored order of the user's order box offline.
@@ -60,6 +61,22 @@ void takeCatalogueGroups(QList<OrderItems>& lines, const CatalogueEntries& catal
             groups.insert(*item.itemId, *item.itemgroupId);
     for (OrderItems& line : lines)
         if (lacksGroup(line) && groups.contains(*line.itemId)) line.groupId = groups.value(*line.itemId);
+}
+
+// The Arabic name of a unit by its id, from the catalogue's unit masters
+// (empty when no unit has one).
+QString arabicUnitByIdIn(const QString& unitId, const CatalogueEntries& catalogue,
+                         const QList<StoreItemsModel>& storeUnits) {
+    const auto of = [&unitId](const Shared<SelectedUnitDetails>& d) -> QString {
+        if (!d || !d->unitId || *d->unitId != unitId || !d->globalinventoryUnits) return QString();
+        return d->globalinventoryUnits->unitName.value_or(QString());
+    };
+    for (qsizetype i = 0; i < catalogue.size(); ++i)
+        if (QString name = of(catalogue.unit(i).selectedUnitDetails); !name.isEmpty()) return name;
+    for (const StoreItemsModel& entry : storeUnits)
+        if (entry.selectedUnit)
+            if (QString name = of(entry.selectedUnit->selectedUnitDetails); !name.isEmpty()) return name;
+    return QString();
 }
 
 // A loaded order's line keeps its unit's Arabic name only when the sale
@@ -703,4 +720,12 @@ QList<QWidget*> SalesController::getpendingItems(const QList<OrderItems>& lines,
         rows.append(row);
     }
     return rows;
+}
+
+OptText SalesController::arabicUnitName(const OrderItems& line) const {
+    if (line.itemNameUnittAR && !line.itemNameUnittAR->isEmpty()) return line.itemNameUnittAR;
+    // A store's line keeps no Arabic unit of its own; its unit master has it.
+    if (!line.unitId) return std::nullopt;
+    QString arabic = arabicUnitByIdIn(*line.unitId, restaurantItems, storeUnitItems);
+    return arabic.isEmpty() ? OptText() : OptText(std::move(arabic));
 }

@@ -144,7 +144,9 @@ StoreMobileCartCard::StoreMobileCartCard(const OrderItems& orderItem, SalesContr
     name->setObjectName(QStringLiteral("cardName"));
     name->setElide(true);
     start->addWidget(name);
-    auto* unit = sales_dialogs::text(orderItem.unit.value_or(QString()), 12, 400, QColor(), 1, card->body());
+    const OptText arabicUnit = salesController ? salesController->arabicUnitName(orderItem) : orderItem.itemNameUnittAR;
+    auto* unit = sales_dialogs::text(sales_dialogs::byLayout(orderItem.unit, arabicUnit), 12, 400, QColor(), 1,
+                                     card->body());
     unit->setObjectName(QStringLiteral("cardUnit"));
     start->addWidget(unit);
     bool ok = false;

@@ -4,6 +4,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/number_text.h"
 
@@ -28,7 +29,8 @@ CartRow rowOf(const OrderItems& line, bool added, int index, const QString& stat
     row.index = index;
     row.name = sales_dialogs::byLayout(line.itemName, line.itemNamewithtAR);
     const double price = line.itemPrice ? line.itemPrice->toDouble() : 0.0;
-    row.unit = sales_dialogs::byLayout(line.unit, line.itemNameUnittAR) + QStringLiteral("(") + fmt2(price) +
+    SalesController* sales = registered<SalesController>();
+    row.unit = sales_dialogs::byLayout(line.unit, sales ? sales->arabicUnitName(line) : line.itemNameUnittAR) + QStringLiteral("(") + fmt2(price) +
                QStringLiteral(")");
     if (line.isAddonAvailable.value_or(false))
         row.addonLabel = trKey(QStringLiteral("add_on_label")).remove(QLatin1Char(':'));
