@@ -407,4 +407,59 @@ TEST_F(MoneyFiguresTest, AScannedLineCountsLikeATappedOne) {
     EXPECT_EQ(saved, QStringList({"2", "3"}));
 }
 
+// The same eat-in cart saved online and offline: goods priced with their VAT
+// on top beside goods that hold it, a plate with its add-on, a line taxed in
+// a second category, the merchant's service charge and the cashier's
+// discount. The backend and the till reckon each category of a line on its
+// own, so both saves ask the same amount, with the same VAT and rows, and a
+// discount given while paying leaves both the same again.
+TEST_F(MoneyFiguresTest, TheSameCartSavedOnlineAndOfflineAsksTheSameToTheHalala) {
+    ASSERT_NO_FATAL_FAILURE(loadMasters());
+    TaxCategories municipal;
+    municipal.taxId = 77;
+    municipal.taxName = QStringLiteral("Municipal 5%");
+    municipal.taxNameArabic = QStringLiteral("رسوم البلدية 5%");
+    municipal.taxType = QStringLiteral("E");
+    municipal.taxPercentage = Json(5.0);
+    QMap<QString, double> saved[2], paid[2];
+    QString due[2], afterDiscount[2];
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        sales->clearItemsFromCart(QString(), QStringLiteral("1"), QStringLiteral("T1"), QStringLiteral("ط1"));
+        sales->selectedOrderType = QStringLiteral("eat_in_label");
+        ASSERT_NO_FATAL_FAILURE(addPlateWithCheese());
+        // Bolts priced 1.02 with their 15 % on top, three of them.
+        StoreItemsModel bolt = entry("2002", "U5");
+        bolt.notes.reset();
+        bolt.taxCategories.edit().taxType = QStringLiteral("E");
+        bolt.selectedUnit.edit().salesPrice = 1.02;
+        bolt.selectedUnit.edit().offerPrice = 1.02;
+        for (int i = 0; i < 3; ++i) runTask(sales->addItemsTocart(bolt));
+        add("1002", "U3");
+        // The drink is taxed in the municipal category as well.
+        QList<TaxCategories> taxes = sales->cartItems.last().taxDetails.value_or(QList<TaxCategories>());
+        ASSERT_EQ(taxes.size(), 1);
+        taxes << municipal;
+        sales->cartItems.last().taxDetails = taxes;
+        counterDiscount(10);
+        ASSERT_NO_FATAL_FAILURE(save(online));
+        saved[online] = checkPanelAddsUp("saved");
+        due[online] = grandTotal();
+        const TaxDetails* second = nullptr;
+        for (const TaxDetails& t : sales->orderResponse.data->taxDetails.value_or(QList<TaxDetails>()))
+            if (t.taxCategory && t.taxCategory->taxId == 77) second = &t;
+        ASSERT_TRUE(second) << "the municipal category has its summary";
+        EXPECT_GT(second->totalTaxAmount.value_or(0.0), 0.0);
+
+        ASSERT_NO_FATAL_FAILURE(discountInPaymentPanel("5"));
+        for (const auto& [label, value] : summary()) paid[online][label] = value.toDouble();
+        afterDiscount[online] = grandTotal();
+        delete paymentPanel;
+    }
+    EXPECT_EQ(due[true], due[false]);
+    EXPECT_EQ(saved[true], saved[false]);
+    EXPECT_EQ(afterDiscount[true], afterDiscount[false]);
+    EXPECT_EQ(paid[true], paid[false]);
+}
+
 } // namespace

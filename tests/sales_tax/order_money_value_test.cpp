@@ -17,7 +17,7 @@ LineInput line(double price, double qty, VatKind kind, std::vector<AddOnInput> a
     LineInput l;
     l.price = price;
     l.quantity = qty;
-    l.tax = vat15(kind);
+    l.taxes = {vat15(kind)};
     l.addOns = std::move(addOns);
     return l;
 }
@@ -129,6 +129,51 @@ TEST(OrderMoneyValue, SundriesMoveTheirCategoryToTheRateOfItsTaxableAmount) {
         EXPECT_EQ(m.sundries[0].vat, c.vat) << c.name;
         EXPECT_EQ(m.payable, c.payable) << c.name;
         expectAddsUp(m, c.name);
+    }
+}
+
+// A line taxed in two categories: each taxes the line's whole amount and is
+// rounded once on its own; the line's VAT is both, and an adjustment lowers
+// each category's VAT with the amount due.
+TEST(OrderMoneyValue, ALineTaxedInTwoCategoriesPaysBoth) {
+    const TaxInput municipal{"2", 5.0, VatKind::OnTop};
+    const struct {
+        std::string name;
+        std::vector<TaxInput> taxes;
+        double price;
+        double discountPercent; // of the order amount
+        Halalas linesTaxable, payable, vat1, vat2, due, dueVat; // beside an untaxed 10.00
+    } cases[] = {
+        // 33.33 x 3 = 99.99: 15.00 and 5.00 on top (14.9985 and 4.9995).
+        {"both on top", {vat15(VatKind::OnTop), municipal}, 33.33, 0, 10999, 12999, 1500, 500, 12999, 2000},
+        // 115.00 x 3 holds its 45.00; the 5 % comes on top of the 345.00.
+        {"inside and on top", {vat15(VatKind::Inside), municipal}, 115.0, 0, 31000, 37225, 4500, 1725, 37225, 6225},
+        // 10 % off the 109.99: 11.00 and a tenth of the 20.00 on top; each
+        // category's VAT goes down by a tenth with the due.
+        {"both on top, discount", {vat15(VatKind::OnTop), municipal}, 33.33, 10, 10999, 12999, 1500, 500, 11699, 1800},
+    };
+    for (const auto& c : cases) {
+        OrderInput in;
+        LineInput l;
+        l.price = c.price;
+        l.quantity = 3;
+        l.taxes = c.taxes;
+        in.lines = {l, line(10.0, 1, VatKind::None)};
+        const Halalas orderAmount = computeOrderMoney(in).orderAmount;
+        if (c.discountPercent > 0) in.adjustments.discount = adjustmentOf(false, c.discountPercent, toAmount(orderAmount));
+        const OrderMoney m = computeOrderMoney(in);
+        ASSERT_EQ(m.categories.size(), 2u) << c.name;
+        EXPECT_EQ(m.linesTaxable, c.linesTaxable) << c.name;
+        EXPECT_EQ(m.payable, c.payable) << c.name;
+        EXPECT_EQ(m.categories[0].vat, c.vat1) << c.name;
+        EXPECT_EQ(m.categories[1].vat, c.vat2) << c.name;
+        EXPECT_EQ(m.lines[0].vat, c.vat1 + c.vat2) << c.name;
+        EXPECT_EQ(m.lines[0].taxable + m.lines[0].vat + 1000, m.payable) << c.name;
+        EXPECT_EQ(m.due, c.due) << c.name;
+        EXPECT_EQ(m.dueVat, c.dueVat) << c.name;
+        EXPECT_EQ(m.dueTaxable + m.dueVat, m.due) << c.name;
+        EXPECT_EQ(m.cartAmount + m.chargeTotal - m.allowanceTotal + m.sundryVat, m.payable) << c.name;
+        EXPECT_EQ(m.linesTaxable - m.invoiceAllowances + m.invoiceCharges, m.dueTaxable) << c.name;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "route_helpers.h"
 
-#include "common/models/order_money.h"
+#include "common/models/order_money_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,37 +16,35 @@ using backend_json::member;
 using backend_json::real;
 using backend_json::textOf;
 
-// The till's own rounding to the halala (order_money.h).
-double toHalalas(double amount) { return order_money::inHalalas(amount); }
+double amountOf(order_money::Halalas h) { return order_money::toAmount(h); }
 
-double ratioOf(const Json& category) { return real(member(category, "taxPercentage")) / 100.0; }
 bool holdsItsTax(const Json& category) { return member(category, "taxType") == "I"; }
 
-// One tax category of the order: its taxable amount and its tax.
-struct TaxBucket {
-    std::string id;
-    Json category;
-    double taxable = 0.0;
-    double tax = 0.0;
-    double sundries = 0.0; // the sundries' part of taxable, in halalas
-};
-
-TaxBucket* bucketOf(std::vector<TaxBucket>& buckets, const std::string& id) {
-    for (TaxBucket& b : buckets)
-        if (b.id == id) return &b;
-    return nullptr;
+// A tax category as the order's money reckons it: inside the price under
+// "I", on top under any other type.
+order_money::TaxInput taxOf(const Json& category) {
+    order_money::TaxInput t;
+    t.taxId = idText(member(category, "taxId"));
+    t.ratePercent = real(member(category, "taxPercentage"));
+    t.kind = holdsItsTax(category) ? order_money::VatKind::Inside : order_money::VatKind::OnTop;
+    return t;
 }
 
-// A taxable amount and its tax join the bucket of their category.
-void addShare(std::vector<TaxBucket>& buckets, const Json& category, double taxable, double tax) {
+// The category each tax id of the order shows in its summary: the first to
+// name it.
+void noteCategory(std::vector<std::pair<std::string, Json>>& seen, const Json& category) {
     const std::string id = idText(member(category, "taxId"));
-    TaxBucket* b = bucketOf(buckets, id);
-    if (!b) {
-        buckets.push_back(TaxBucket{id, category});
-        b = &buckets.back();
-    }
-    b->tax += tax;
-    b->taxable += taxable;
+    for (const auto& s : seen)
+        if (s.first == id) return;
+    seen.emplace_back(id, category);
+}
+
+bool isNumber(const Json& v) {
+    if (v.is_number()) return true;
+    if (!v.is_string()) return false;
+    bool ok = false;
+    QString::fromStdString(v.get<std::string>()).toDouble(&ok);
+    return ok;
 }
 
 // The add-on master of an add-on item, from the merchant's notes and add-ons.
@@ -128,158 +126,124 @@ std::vector<SundryAsked> pickedSundries(const Json& picked) {
 namespace order_totals {
 
 void recompute(Json& order, const Json& masters) {
-    std::vector<TaxBucket> buckets;
-    double amount = 0.0;   // what the lines and add-ons come to, with their tax
-    double gross = 0.0;    // the lines and add-ons at their prices
-    double addOns = 0.0;
+    order_money::OrderInput in;
+    std::vector<std::pair<std::string, Json>> categories;
     if (order["orderItemList"].is_array())
         for (Json& line : order["orderItemList"]) {
-            // A line is kept as its amount before tax and its VAT, which go
-            // to its (first) tax category.
-            const double lineTax = real(member(line, "totalTax"));
-            const double lineAmount = real(member(line, "itemTotal")) + lineTax;
-            amount += lineAmount;
-            const Json categories = member(line, "taxDetails");
-            // The order amount holds the lines at their prices, as the till
-            // counts them: a price holds its VAT under "I", and has it on
-            // top under any other type.
-            const bool onTop = categories.is_array() && !categories.empty() && !holdsItsTax(categories[0]);
-            gross += onTop ? lineAmount - lineTax : lineAmount;
-            if (categories.is_array() && !categories.empty())
-                addShare(buckets, categories[0], lineAmount - lineTax, lineTax);
-            if (!member(line, "itemNotes").is_array()) continue;
-            for (Json& note : line["itemNotes"]) {
-                if (member(note, "noteType") != "ADDON") continue;
-                const double base = real(member(note, "price")) * real(member(note, "quantity"));
-                gross += base;
-                const Json master = addOnMaster(masters, member(note, "addOnitemId"));
-                const std::string type = textOf(member(master, "addOnTaxType"));
-                const double rate = real(member(master, "addOnTaxPerc"));
-                double withTax = toHalalas(base);
-                // The add-on's VAT is kept with it, as the order details list it.
-                note["totalTax"] = 0.0;
-                if (type == "E" || type == "I") {
-                    const Json category = {{"taxId", member(master, "addOnTaxId")},
-                                           {"taxName", member(master, "addOnTaxName")},
-                                           {"taxNameArabic", member(master, "addOnTaxNameArabic")},
-                                           {"taxType", type},
-                                           {"taxPercentage", rate}};
-                    // On top of the price under "E", inside it under "I".
-                    const double r = rate / 100.0;
-                    const double tax = type == "E" ? base * r : base * r / (1.0 + r);
-                    addShare(buckets, category, type == "E" ? base : base - tax, tax);
-                    note["totalTax"] = toHalalas(tax);
-                    if (type == "E") withTax += toHalalas(tax);
+            order_money::LineInput l;
+            const Json taxes = member(line, "taxDetails");
+            // Each tax category of a line taxes its whole amount.
+            if (taxes.is_array())
+                for (const Json& category : taxes) {
+                    if (!category.is_object()) continue;
+                    l.taxes.push_back(taxOf(category));
+                    noteCategory(categories, category);
                 }
-                addOns += withTax;
-                amount += withTax;
+            const bool inside = taxes.is_array() && !taxes.empty() && holdsItsTax(taxes[0]);
+            // What the line is charged as it was sent: before its VAT, and
+            // with it where its price holds it.
+            const double sent = real(member(line, "itemTotal")) + (inside ? real(member(line, "totalTax")) : 0.0);
+            if (isNumber(member(line, "itemUnitPrice")) && isNumber(member(line, "purchaseCount"))) {
+                l.price = real(member(line, "itemUnitPrice"));
+                l.quantity = real(member(line, "purchaseCount"));
+                // A line whose price holds its VAT is charged the amount
+                // sent when that is less (a fuel line, the amount typed).
+                if (inside && sent > 0.0 && sent < l.price * l.quantity) l.charged = sent;
+            } else {
+                l.price = sent;
+                l.quantity = 1.0;
             }
+            if (member(line, "itemNotes").is_array())
+                for (Json& note : line["itemNotes"]) {
+                    if (member(note, "noteType") != "ADDON") continue;
+                    order_money::AddOnInput a;
+                    a.price = real(member(note, "price"));
+                    a.quantity = real(member(note, "quantity"));
+                    const Json master = addOnMaster(masters, member(note, "addOnitemId"));
+                    const std::string type = textOf(member(master, "addOnTaxType"));
+                    const double rate = real(member(master, "addOnTaxPerc"));
+                    note["totalTax"] = 0.0;
+                    // On top of the price under "E", inside it under "I";
+                    // any other type adds none.
+                    if (type == "E" || type == "I") {
+                        const Json category = {{"taxId", member(master, "addOnTaxId")},
+                                               {"taxName", member(master, "addOnTaxName")},
+                                               {"taxNameArabic", member(master, "addOnTaxNameArabic")},
+                                               {"taxType", type},
+                                               {"taxPercentage", rate}};
+                        a.tax = taxOf(category);
+                        noteCategory(categories, category);
+                        const double base = a.price * a.quantity;
+                        // The add-on's VAT is kept with it, as the order details list it.
+                        note["totalTax"] = order_money::inHalalas(type == "E" ? base * rate / 100.0
+                                                                              : base * rate / (100.0 + rate));
+                    }
+                    l.addOns.push_back(a);
+                }
+            in.lines.push_back(l);
         }
-    amount = toHalalas(amount);
-    double linesTax = 0.0;
-    for (TaxBucket& b : buckets) {
-        b.tax = toHalalas(b.tax);
-        linesTax += b.tax;
-    }
-    const double taxable = toHalalas(amount - linesTax);
 
     std::vector<SundryAsked> asked = merchantSundries(masters);
     for (const SundryAsked& s : pickedSundries(member(order, "counterOrderSundries"))) asked.push_back(s);
-    double charges = 0.0, allowances = 0.0, sundryTax = 0.0;
-    Json sundries = Json::array();
     for (const SundryAsked& s : asked) {
-        const bool taxed = s.category.is_object();
-        const double r = taxed ? ratioOf(s.category) : 0.0;
-        double net = 0.0, tax = 0.0;
-        // A fixed amount under a category that holds its tax is a whole:
-        // its tax is what its part before tax leaves of it.
-        bool whole = false;
-        if (s.calcType == "AM" && taxed && holdsItsTax(s.category)) {
-            const double all = toHalalas(s.value);
-            net = toHalalas(all / (1.0 + r));
-            tax = toHalalas(all - net);
-            whole = true;
-        } else {
-            net = toHalalas(s.calcType == "AM" ? s.value : taxable * s.value / 100.0);
-            tax = toHalalas(net * r);
+        order_money::SundryInput si;
+        si.allowance = s.allowance;
+        si.fixed = s.calcType == "AM";
+        si.value = s.value;
+        if (s.category.is_object()) {
+            si.tax = taxOf(s.category);
+            if (!s.allowance) noteCategory(categories, s.category);
         }
-        if (s.allowance) {
-            const double room = std::max(0.0, toHalalas(amount + charges - allowances + sundryTax));
-            if (net + tax > room) {
-                const double all = net + tax;
-                net = all > 0.0 ? toHalalas(room * net / all) : 0.0;
-                tax = toHalalas(room - net);
-                whole = true;
-            }
-        }
-        if (taxed) {
-            const std::string id = idText(member(s.category, "taxId"));
-            if (TaxBucket* b = bucketOf(buckets, id)) {
-                // The category's tax stays its rate of its whole taxable amount.
-                if (!whole && ratioOf(b->category) == r) {
-                    const double moved = s.allowance ? b->taxable - net : b->taxable + net;
-                    tax = std::fabs(toHalalas(moved * r) - toHalalas(b->taxable * r));
-                }
-                if (s.allowance) tax = std::min(tax, b->tax);
-                b->tax = toHalalas(s.allowance ? b->tax - tax : b->tax + tax);
-                b->taxable += s.allowance ? -net : net;
-                b->sundries += s.allowance ? -net : net;
-            } else if (s.allowance) {
-                tax = 0.0; // no tax of its kind in the order to take off
-            } else {
-                buckets.push_back(TaxBucket{id, s.category, net, tax, net});
-            }
-        }
-        (s.allowance ? allowances : charges) += net;
-        sundryTax = toHalalas(sundryTax + (s.allowance ? -tax : tax));
+        in.sundries.push_back(si);
+    }
+
+    // The order's money, by the rule the till's receipts follow: each
+    // category's VAT reckoned once on its whole taxable amount.
+    const order_money::OrderMoney m = order_money::computeOrderMoney(in);
+
+    Json sundries = Json::array();
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const SundryAsked& s = asked[i];
         Json row = Json::object();
         row["billSundry"] = s.billSundry;
         row["percentage"] = s.calcType == "AM" ? 0.0 : s.value;
-        row["amount"] = net;
+        row["amount"] = i < m.sundries.size() ? amountOf(m.sundries[i].amount) : 0.0;
         row["billSundryName"] = s.name;
         row["billSundryNameAr"] = s.nameAr;
         row["parentBillSundry"] = s.billSundry["billsSundryId"];
         row["sundryCalcType"] = s.calcType;
         row["sundryCalcValue"] = s.value;
-        row["taxCategory"] = taxed ? Json{{"taxPercentage", r * 100.0}, {"taxCategoryCode", "S"}} : Json();
+        row["taxCategory"] = s.category.is_object()
+                                 ? Json{{"taxPercentage", real(member(s.category, "taxPercentage"))},
+                                        {"taxCategoryCode", "S"}}
+                                 : Json();
         sundries.push_back(row);
     }
-
-    // Each category's taxable amount in halalas: the order's taxable amount
-    // shared out over the categories by their lines' exact taxable parts
-    // (order_money.h, rule 4), then its sundries; so the summaries add up to
-    // the order's figures to the halala.
-    std::vector<order_money::DuePart> lineParts;
-    for (const TaxBucket& b : buckets)
-        lineParts.push_back({0.0, order_money::toHalalas(std::max(0.0, b.taxable - b.sundries))});
-    // What lines without a tax category hold stays out of every category.
-    order_money::Halalas inBuckets = 0;
-    for (const order_money::DuePart& p : lineParts) inBuckets += p.worth;
-    lineParts.push_back({0.0, std::max<order_money::Halalas>(0, order_money::toHalalas(taxable) - inBuckets)});
-    const std::vector<order_money::TaxSplit> lineShares =
-        order_money::splitDue(order_money::toHalalas(taxable), lineParts);
     Json taxDetails = Json::array();
-    double taxes = 0.0;
-    for (size_t i = 0; i < buckets.size(); ++i) {
-        const TaxBucket& b = buckets[i];
-        taxes += b.tax;
-        const double bucketTaxable = order_money::toAmount(lineShares[i].taxable) + toHalalas(b.sundries);
-        taxDetails.push_back(Json{{"taxCategory", b.category},
-                                  {"totalSaleValue", toHalalas(bucketTaxable + b.tax)},
-                                  {"totalTaxableAmount", toHalalas(bucketTaxable)},
-                                  {"totalTaxAmount", b.tax}});
+    for (const order_money::CategoryMoney& c : m.categories) {
+        Json category;
+        for (const auto& seen : categories)
+            if (seen.first == c.taxId) {
+                category = seen.second;
+                break;
+            }
+        taxDetails.push_back(Json{{"taxCategory", category},
+                                  {"totalSaleValue", amountOf(c.taxable + c.vat)},
+                                  {"totalTaxableAmount", amountOf(c.taxable)},
+                                  {"totalTaxAmount", amountOf(c.vat)}});
     }
-    const double payable = std::max(0.0, toHalalas(amount + charges - allowances + sundryTax));
+    order_money::Halalas addOns = 0;
+    for (const order_money::LineMoney& l : m.lines) addOns += l.addOns + l.addOnsVat;
     order["taxDetails"] = taxDetails;
     order["orderSundries"] = sundries;
-    order["sundryTotalTax"] = sundryTax;
-    order["totalTaxAmt"] = toHalalas(taxes);
-    order["totalOrderAmt"] = toHalalas(gross);
-    order["totalTaxableAmt"] = taxable;
-    order["addOnTotal"] = toHalalas(addOns);
-    order["subTotalcc"] = amount;
-    order["totalPayableAmt"] = payable;
-    order["totalDisplayAmt"] = payable;
+    order["sundryTotalTax"] = amountOf(m.sundryVat);
+    order["totalTaxAmt"] = amountOf(m.vat);
+    order["totalOrderAmt"] = amountOf(m.orderAmount);
+    order["totalTaxableAmt"] = amountOf(m.linesTaxable);
+    order["addOnTotal"] = amountOf(addOns);
+    order["subTotalcc"] = amountOf(m.cartAmount);
+    order["totalPayableAmt"] = amountOf(m.payable);
+    order["totalDisplayAmt"] = amountOf(m.payable);
 }
 
 } // namespace order_totals

@@ -3,13 +3,14 @@
 #include "test_backend.h"
 
 // The figures of a saved order as the merchant's backend reckons them, from
-// the order's lines and the merchant's masters alone:
-// - each line's amount before tax and its VAT (in its first tax category),
-//   and each add-on's amount (its tax from the add-on master: on top under
-//   "E", inside under "I");
+// the order's lines and the merchant's masters alone, by the shared money
+// rule (common/models/order_money_value.h):
+// - each line at its price and quantity (a line whose price holds its VAT
+//   charged the amount sent when that is less, as fuel is), taxed in every
+//   tax category it names, each category on the line's whole amount; each
+//   add-on's tax from the add-on master (on top under "E", inside under "I");
 // - the tax of each tax category, reckoned on the category's whole taxable
-//   amount and rounded once to the halala; the order's taxable amount is what
-//   its amount leaves beside those taxes;
+//   amount and rounded once to the halala;
 // - the merchant's own sundries (POS details isFixed "Y", affectAccounting
 //   "Y", a value other than 0), in master order, then those the cashier picked
 //   (sent as the order's "orderSundries", kept on it as

@@ -14,7 +14,7 @@
 //    as an order read back from the backend, which names no line VAT of its
 //    own; it is the second half of computeOrderMoney.
 // Every figure is whole halalas; every total is the sum of its parts:
-//   payable = sum over categories of (taxable + vat) + untaxed
+//   payable = sum over categories of (taxable + vat) + untaxed - taxedTwice
 //   due = dueTaxable + dueVat, and dueVat = sum of each category's dueVat
 //   linesTaxable - invoiceAllowances + invoiceCharges = dueTaxable
 
@@ -50,7 +50,10 @@ struct AddOnInput {
 struct LineInput {
     double price = 0.0;    // the unit price (itemPrice), as the catalogue prices it
     double quantity = 0.0; // purchaseCount
-    TaxInput tax;          // the line's tax category; None: untaxed
+    // The line's tax categories, each reckoned on the line's whole amount
+    // (a line may be taxed twice, at 5 % and at 10 %); none: untaxed. A
+    // category of kind None, or one the line names again, adds nothing.
+    std::vector<TaxInput> taxes;
     std::vector<AddOnInput> addOns;
     double charged = -1.0; // at or above 0: what the line is charged in place of price x quantity (fuel as typed)
 };
@@ -128,6 +131,8 @@ struct OrderMoney {
     Halalas allowanceTotal = 0; // the allowances' amounts
     Halalas sundryVat = 0;    // sundryTotalTax: the VAT the sundries move, allowances below 0
     Halalas untaxed = 0;      // what the payable amount holds without VAT
+    Halalas taxedTwice = 0;   // what the categories count more than once: the amounts of lines taxed in
+                              // more than one category, beyond their first (their VAT on top aside)
     Halalas payable = 0;      // totalPayableAmt: cartAmount + charges - allowances + sundryVat
     Halalas vat = 0;          // totalTaxAmt: every category's VAT before the adjustments
     Halalas vatOnTop = 0;     // the VAT of the categories of kind OnTop, which adjustments take shares of
@@ -161,17 +166,20 @@ struct CategoryParts {
     Halalas onTopFixed = 0;      // taxable sundry amounts, in halalas
 };
 
-// A category's taxable amount and VAT from its parts. What the customer
-// pays for it is each part as priced: the amounts that hold their VAT, and
-// the amounts with VAT on top plus that VAT, rounded once; its VAT is the VAT
-// of all its parts together, rounded once; its taxable amount is the rest.
+// A category's taxable amount and VAT from its parts. The amounts that hold
+// their VAT are split by rule 3; the amounts with VAT on top add to that
+// taxable part, and the VAT is then the rate of the whole taxable amount,
+// rounded once (rule 2). So the category's taxable amount is always its
+// lines' taxable part plus its sundries' amounts, and with its VAT makes
+// what the customer pays for it.
 inline TaxSplit categorySplit(const CategoryParts& p, double rate) {
     const Halalas inside = toHalalas(double(p.insideExact)) + p.insideFixed;
     const Halalas onTop = toHalalas(double(p.onTopExact)) + p.onTopFixed;
     if (rate <= 0.0) return {inside + onTop, 0};
-    const Halalas whole = inside + onTop + vatOf(onTop, rate);
-    const Halalas vat = toHalalas(toAmount(inside) * rate / (100.0 + rate) + toAmount(onTop) * rate / 100.0);
-    return {whole - vat, vat};
+    const TaxSplit held = splitInclusive(inside, rate);
+    if (onTop == 0) return held;
+    const Halalas taxable = held.taxable + onTop;
+    return {taxable, vatOf(taxable, rate)};
 }
 
 inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryParts>& parts, const TaxInput& t,
@@ -231,11 +239,24 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a, Halalas charg
             parts.push_back({c.ratePercent, std::max<Halalas>(0, c.taxable + c.vat)});
             worth += parts.back().worth;
         }
-        parts.push_back({0.0, std::max<Halalas>(0, m.payable - worth)});
-        const std::vector<TaxSplit> split = splitDue(m.due, parts);
-        for (size_t i = 0; i < m.categories.size(); ++i) {
-            m.categories[i].dueTaxable = split[i].taxable;
-            m.categories[i].dueVat = split[i].vat;
+        // Categories that count the same lines (lines taxed twice) cannot
+        // share the due out: each keeps the part of its figures that the
+        // due is of the payable amount. A few halalas are the rounding of
+        // figures stored one by one.
+        const Halalas twice = std::max(m.taxedTwice, worth + m.untaxed - m.payable);
+        if (twice > 4 * Halalas(m.categories.size()) && m.payable > 0) {
+            const long double part = (long double)m.due / (long double)m.payable;
+            for (CategoryMoney& c : m.categories) {
+                c.dueTaxable = toHalalas(double((long double)c.taxable * part) / 100.0);
+                c.dueVat = toHalalas(double((long double)c.vat * part) / 100.0);
+            }
+        } else {
+            parts.push_back({0.0, std::max<Halalas>(0, m.payable - worth)});
+            const std::vector<TaxSplit> split = splitDue(m.due, parts);
+            for (size_t i = 0; i < m.categories.size(); ++i) {
+                m.categories[i].dueTaxable = split[i].taxable;
+                m.categories[i].dueVat = split[i].vat;
+            }
         }
     }
     m.dueVat = 0;
@@ -265,6 +286,7 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a, Halalas charg
 inline OrderMoney computeOrderMoney(const OrderInput& in) {
     OrderMoney m;
     std::vector<detail::CategoryParts> parts;
+    std::vector<detail::CategoryParts> twice; // per category: the lines it taxes that a category before it taxed
     long double orderAmount = 0;
     long double untaxedExact = 0;
 
@@ -274,25 +296,26 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
             l.charged >= 0.0 ? (long double)l.charged : (long double)l.price * (long double)l.quantity;
         orderAmount += gross;
         lm.gross = toHalalas(double(gross));
-        const double rate = l.tax.ratePercent;
-        switch (l.tax.kind) {
-        case VatKind::None:
-            lm.taxable = lm.gross;
-            untaxedExact += gross;
-            break;
-        case VatKind::Inside:
-            lm.vat = detail::vatInside(lm.gross, rate);
-            lm.taxable = lm.gross - lm.vat;
-            break;
-        case VatKind::OnTop:
-            lm.taxable = lm.gross;
-            lm.vat = toHalalas(double(gross * rate / 100.0L));
-            break;
+        // Each category taxes the line's whole amount on its own: the VAT
+        // inside a price comes off its taxable part, the VAT on top adds.
+        std::vector<int> taxedIn;
+        Halalas vatInside = 0;
+        for (const TaxInput& t : l.taxes) {
+            if (t.kind == VatKind::None) continue;
+            const int i = detail::categoryIndex(m.categories, parts, t, true);
+            twice.resize(parts.size());
+            if (std::find(taxedIn.begin(), taxedIn.end(), i) != taxedIn.end()) continue;
+            taxedIn.push_back(i);
+            const bool inside = t.kind == VatKind::Inside;
+            (inside ? parts[size_t(i)].insideExact : parts[size_t(i)].onTopExact) += gross;
+            if (taxedIn.size() > 1) (inside ? twice[size_t(i)].insideExact : twice[size_t(i)].onTopExact) += gross;
+            const Halalas v = inside ? detail::vatInside(lm.gross, t.ratePercent)
+                                     : toHalalas(double(gross * t.ratePercent / 100.0L));
+            lm.vat += v;
+            if (inside) vatInside += v;
         }
-        if (l.tax.kind != VatKind::None) {
-            const int i = detail::categoryIndex(m.categories, parts, l.tax, true);
-            (l.tax.kind == VatKind::Inside ? parts[size_t(i)].insideExact : parts[size_t(i)].onTopExact) += gross;
-        }
+        lm.taxable = lm.gross - vatInside;
+        if (taxedIn.empty()) untaxedExact += gross;
         long double addOns = 0, addOnsVat = 0;
         for (const AddOnInput& a : l.addOns) {
             const long double base = (long double)a.price * (long double)a.quantity;
@@ -316,16 +339,20 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
         m.lines.push_back(lm);
     }
     m.orderAmount = toHalalas(double(orderAmount));
+    twice.resize(parts.size());
     for (size_t i = 0; i < m.categories.size(); ++i) {
         const TaxSplit s = detail::categorySplit(parts[i], m.categories[i].ratePercent);
         m.categories[i].linesTaxable = s.taxable;
         m.categories[i].taxable = s.taxable;
         m.categories[i].vat = s.vat;
+        // A line a category before it already counted adds only the VAT
+        // this category puts on top of it.
+        m.taxedTwice += toHalalas(double(twice[i].insideExact)) + toHalalas(double(twice[i].onTopExact));
         m.linesTaxable += s.taxable;
         m.linesVat += s.vat;
     }
     m.untaxed = toHalalas(double(untaxedExact));
-    m.linesTaxable += m.untaxed;
+    m.linesTaxable += m.untaxed - m.taxedTwice;
     m.cartAmount = m.linesTaxable + m.linesVat;
 
     // Sundries, in order. A percentage is of the lines' taxable amount and
@@ -335,7 +362,7 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
     // taxable amount; an allowance takes off at most what the order still
     // holds, and takes no VAT off a category the order does not have.
     const auto payableSoFar = [&m]() {
-        Halalas p = m.untaxed;
+        Halalas p = m.untaxed - m.taxedTwice;
         for (const CategoryMoney& c : m.categories) p += c.taxable + c.vat;
         return p;
     };
@@ -375,15 +402,17 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
             detail::CategoryParts moved = movedBy(whole, net);
             TaxSplit after = detail::categorySplit(moved, c.ratePercent);
             const Halalas taken = (c.taxable + c.vat) - (after.taxable + after.vat);
+            bool lowered = false;
             if (s.allowance && taken > room) {
-                // Lowered to what the order still holds, its amount and VAT
-                // in the same proportion as asked.
-                net = taken > 0 ? toHalalas(toAmount(room) * toAmount(net) / toAmount(taken)) : 0;
-                whole = room;
-                moved = movedBy(whole, net);
+                // Lowered to what the order still holds: that whole amount,
+                // which holds its VAT at the category's rate, so the order
+                // comes to nothing to the halala.
+                moved = p;
+                moved.insideFixed -= room;
                 after = detail::categorySplit(moved, c.ratePercent);
+                lowered = true;
             }
-            sm.amount = holdsVat ? sign * (after.taxable - c.taxable) : net;
+            sm.amount = holdsVat || lowered ? sign * (after.taxable - c.taxable) : net;
             const Halalas vatBefore = c.vat;
             p = moved;
             c.taxable = after.taxable;

@@ -1,5 +1,6 @@
 #include "modules/payment/models/payment_request_model.h"
 
+#include "common/models/order_money.h"
 #include "common/models/stored_members.h"
 #include "utils/number_text.h"
 
@@ -12,8 +13,9 @@ Json text(const OptText& v) { return v ? Json(wire::toStd(*v)) : Json(); }
 Json textOrHash(const OptText& v) {
     return v && !v->isEmpty() ? Json(wire::toStd(*v)) : Json("#");
 }
-// Two decimals as a JSON number; none gives zero of the kind given.
-Json twoDecimals(const OptReal& v, const Json& none) { return v ? Json(round2(*v)) : none; }
+// Whole halalas as a JSON number, by the one money rule; none gives zero of
+// the kind given.
+Json twoDecimals(const OptReal& v, const Json& none) { return v ? Json(order_money::wire(*v)) : none; }
 template <typename R> Json listJson(const QList<R>& list) {
     Json out = Json::array();
     for (const R& element : list) out.push_back(element.toJson());
@@ -38,7 +40,7 @@ void requestPut(Json& o, Key key, const PaymentRequestModel& m, const QString& s
     case Key::CreditorAccount: o["creditorAccount"] = text(m.creditorAccount); break;
     case Key::CreditorAccountOrHash: o["creditorAccount"] = m.creditorAccount ? text(m.creditorAccount) : Json("#"); break;
     case Key::PaymentMode: o["paymentMode"] = text(m.paymentMode); break;
-    case Key::NetCollectedRounded: o["netCollectedAmount"] = round2(m.amountReceived); break;
+    case Key::NetCollectedRounded: o["netCollectedAmount"] = order_money::wire(m.amountReceived); break;
     case Key::NetCollected: o["netCollectedAmount"] = m.amountReceived; break;
     case Key::CouponBarcode: o["couponBarcode"] = textOrHash(m.couponBarcode); break;
     case Key::DiscountCalcType: o["discountCalcType"] = text(m.discountCalcType); break;

@@ -37,7 +37,7 @@ order_money::LineInput lineInputOf(const OrderItems& line) {
     in.price = finiteOr0(gross);
     in.quantity = 1.0;
     if (charged != gross) in.charged = finiteOr0(charged);
-    if (line.taxDetails && !line.taxDetails->isEmpty()) in.tax = taxInputOf(line.taxDetails->first());
+    for (const TaxCategories& c : line.taxDetails.value_or(QList<TaxCategories>())) in.taxes.push_back(taxInputOf(c));
     if (!line.itemNotes) return in;
     for (const AdditionalNotes& note : *line.itemNotes) {
         if (note.noteType != kAddOnNote) continue;

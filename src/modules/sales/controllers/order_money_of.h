@@ -19,8 +19,8 @@ struct OrderSundries;
 // How a tax category carries its VAT: "I" inside the price, anything else on top.
 order_money::TaxInput taxInputOf(const TaxCategories& category);
 
-// A cart line as the value reckons it: its price, quantity, first tax
-// category and add-ons. Throws OrderTaxError for a price or quantity text
+// A cart line as the value reckons it: its price, quantity, tax categories
+// and add-ons. Throws OrderTaxError for a price or quantity text
 // that is not a number.
 order_money::LineInput lineInputOf(const OrderItems& line);
 

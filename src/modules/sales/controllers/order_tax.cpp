@@ -1,5 +1,7 @@
 #include "modules/sales/controllers/order_tax.h"
 
+#include "modules/sales/controllers/order_money_of.h"
+
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "modules/sales/models/order_init_request_model.h"
 #include "modules/sales/models/order_init_response_model.h"
@@ -115,16 +117,6 @@ SundryFigures sundryFigures(const std::optional<TaxCategories>& category, bool f
     return f;
 }
 
-// An allowance takes off at most what the order still holds (room): past it,
-// it is lowered to the room, shared between its amount and its tax as before.
-SundryFigures capAllowance(SundryFigures f, double room) {
-    room = std::max(0.0, round2(room));
-    const double whole = f.net + f.tax;
-    if (whole <= room) return f;
-    const double net = whole > 0.0 ? round2(room * f.net / whole) : 0.0;
-    return {net, round2(room - net), true};
-}
-
 // A sundry's figures joined to the summary of its category: a charge raises
 // its tax and taxable amount, an allowance lowers them (its tax never below
 // 0); a charge without a summary of its category makes one. An allowance
@@ -175,32 +167,6 @@ TaxCategory sundryTaxCategory(const std::optional<TaxCategories>& c) {
 }
 
 QString textOrEmpty(const OptText& t) { return t.value_or(QString()); }
-
-// The taxable parts of lines and their add-ons: each line's amount less the
-// tax its price holds, each add-on's amount less the tax its price holds.
-double linesTaxable(const OptList<OrderItems>& lines) {
-    double taxable = 0.0;
-    if (!lines) return taxable;
-    for (const OrderItems& line : *lines) {
-        const double gross = lineChargedAmount(line);
-        double held = 0.0;
-        if (line.taxDetails)
-            for (const TaxCategories& t : *line.taxDetails)
-                if (isInclusive(t)) held += taxShareOf(t, gross).tax;
-        taxable += gross - held;
-        if (!line.itemNotes) continue;
-        for (const AdditionalNotes& note : *line.itemNotes) {
-            if (note.noteType != kAddon) continue;
-            const double base = note.quantity.value_or(0.0) * note.price.value_or(0.0);
-            const bool hasTax = note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory;
-            const double tax = hasTax && isInclusive(*note.taxDetails->first().taxCategory)
-                                   ? taxShareOf(*note.taxDetails->first().taxCategory, base).tax
-                                   : 0.0;
-            taxable += base - tax;
-        }
-    }
-    return taxable;
-}
 
 bool isFixedOn(const BillsSundryPOSAffectDetails& p) { return p.isFixed == kYes && p.affectAccounting == kYes; }
 
@@ -348,30 +314,39 @@ double orderGrossAmount(const OptList<OrderItems>& lines) {
     return gross;
 }
 
-double OrderSundryTotals::payable(double amount) const {
-    return round2(amount + chargeTotal - allowanceTotal + counterChargeTotal - counterAllowanceTotal + sundryTax);
-}
-
 namespace {
 
-// One sundry of a new order joined to the totals: an allowance capped at what
-// the order still holds, its tax into its summary and the sundry tax, its
-// amount into the running total given. Returns the amount its row shows.
-double applySundry(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
-                   const std::optional<TaxCategories>& category, bool allowance, SundryFigures f, double& runningTotal,
-                   const MerchantCodes& merchant) {
-    if (allowance) f = capAllowance(f, totals.payable(totals.orderAmount));
-    f.tax = category ? sundryIntoSummaries(summaries, *category, f, allowance, merchant) : 0.0;
-    runningTotal += f.net;
-    totals.sundryTax = round2(totals.sundryTax + (allowance ? -f.tax : f.tax));
-    return f.net;
+// A category of the new order as its summary copies it: a line's category
+// whole, an add-on's or a sundry's under the merchant's codes. The first to
+// name a tax id gives its copy, as the order's money meets the categories.
+struct SummaryCopy {
+    std::string taxId;
+    TaxCategories copy;
+};
+
+void noteCategory(std::vector<SummaryCopy>& seen, const TaxCategories& category, TaxCategories copy) {
+    const std::string id = taxInputOf(category).taxId;
+    for (const SummaryCopy& s : seen)
+        if (s.taxId == id) return;
+    seen.push_back({id, std::move(copy)});
 }
 
-} // namespace
+order_money::TaxInput sundryTaxInput(const std::optional<TaxCategories>& category) {
+    return category ? taxInputOf(*category) : order_money::TaxInput{};
+}
 
-void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
-                           const QList<BillSundryListResponseModel>& masters, double taxableAmount,
-                           const MerchantCodes& merchant) {
+// A sundry of the order before its amount is known: its record and what the
+// order's money reckons it from.
+struct SundryAsked {
+    OrderSundries record;
+    order_money::SundryInput input;
+    std::optional<TaxCategories> category;
+};
+
+// The merchant's own sundries (isFixed "Y", affectAccounting "Y", a value
+// other than 0), in list order.
+QList<SundryAsked> merchantSundriesAsked(const QList<BillSundryListResponseModel>& masters) {
+    QList<SundryAsked> out;
     for (const BillSundryListResponseModel& r : masters) {
         if (!r.billsSundryPosAffectDetails) continue;
         const BillsSundryPOSAffectDetails& p = *r.billsSundryPosAffectDetails;
@@ -394,17 +369,17 @@ void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summari
         b.billSundrySelectionType = textOrEmpty(r.billSundrySelectionType);
         b.bid = textOrEmpty(r.bid);
 
-        const bool fixed = p.sundryCalcType == kFixedAmount;
-        const bool allowance = r.sundryType == kAllowance;
-        const double amount = applySundry(totals, summaries, p.taxCategories, allowance,
-                                          sundryFigures(p.taxCategories, fixed, p.sundryCalcValue, taxableAmount),
-                                          allowance ? totals.allowanceTotal : totals.chargeTotal, merchant);
+        SundryAsked s;
+        s.input.allowance = r.sundryType == kAllowance;
+        s.input.fixed = p.sundryCalcType == kFixedAmount;
+        s.input.value = p.sundryCalcValue;
+        s.input.tax = sundryTaxInput(p.taxCategories);
+        s.category = p.taxCategories;
 
-        OrderSundries o;
+        OrderSundries& o = s.record;
         o.billSundry = b;
         o.sundryCalcValue = plainNum(p.sundryCalcValue);
         o.percentage = p.reserved14.value_or(0.0);
-        o.amount = amount;
         o.sundryCalcType = p.sundryCalcType;
         o.billSundryName = textOrEmpty(r.sundryName);
         // The Arabic name is the first name record's; a master without one
@@ -414,82 +389,109 @@ void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summari
                                  : QString();
         o.parentBillSundry = integerText(p.reserved11, "parent sundry");
         o.taxCategory = sundryTaxCategory(p.taxCategories);
-        totals.sundries.append(o);
+        out.append(std::move(s));
     }
+    return out;
 }
 
-void applyCounterSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
-                          const QList<CounterOrderSundries>& sundries, double taxableAmount,
-                          const MerchantCodes& merchant) {
-    for (const CounterOrderSundries& s : sundries) {
-        if (!s.sundryCalcValue)
-            throw OrderTaxError("the sundry " + textOrEmpty(s.billSundryName).toStdString() + " has no value");
-        const double value = *s.sundryCalcValue;
+// The sundries the cashier picked, in order.
+QList<SundryAsked> counterSundriesAsked(const QList<CounterOrderSundries>& sundries, const MerchantCodes& merchant) {
+    QList<SundryAsked> out;
+    for (const CounterOrderSundries& c : sundries) {
+        if (!c.sundryCalcValue)
+            throw OrderTaxError("the sundry " + textOrEmpty(c.billSundryName).toStdString() + " has no value");
+        const double value = *c.sundryCalcValue;
 
         BillSundry b;
-        b.billsSundryId = integerText(s.billSundryId, "billSundryId");
-        b.sundryName = textOrEmpty(s.billSundryName);
-        b.aliasName = textOrEmpty(s.billSundryName);
-        b.sundryType = s.sundryType;
+        b.billsSundryId = integerText(c.billSundryId, "billSundryId");
+        b.sundryName = textOrEmpty(c.billSundryName);
+        b.aliasName = textOrEmpty(c.billSundryName);
+        b.sundryType = c.sundryType;
         b.companyCode = merchant.companyCode;
         b.branchCode = merchant.branchCode;
         b.externalSundryFlag = QString();
         b.externalCompanyCode = QString();
 
-        const bool fixed = s.sundryCalcType == kFixedAmount;
-        const bool allowance = s.sundryType == kAllowance;
-        const SundryFigures f =
-            sundryFigures(s.taxCategories, fixed, fixed ? decimalText(s.amount, "sundry amount") : value, taxableAmount);
-        const double amount = applySundry(totals, summaries, s.taxCategories, allowance, f,
-                                          allowance ? totals.counterAllowanceTotal : totals.counterChargeTotal, merchant);
+        SundryAsked s;
+        s.input.allowance = c.sundryType == kAllowance;
+        s.input.fixed = c.sundryCalcType == kFixedAmount;
+        s.input.value = s.input.fixed ? decimalText(c.amount, "sundry amount") : value;
+        s.input.tax = sundryTaxInput(c.taxCategories);
+        s.category = c.taxCategories;
 
-        OrderSundries o;
+        OrderSundries& o = s.record;
         o.billSundry = b;
-        o.percentage = decimalText(s.percentage, "sundry percentage");
-        o.amount = amount;
-        o.billSundryName = textOrEmpty(s.billSundryName);
-        o.billSundryNameAr = textOrEmpty(s.billSundryNameAr);
+        o.percentage = decimalText(c.percentage, "sundry percentage");
+        o.billSundryName = textOrEmpty(c.billSundryName);
+        o.billSundryNameAr = textOrEmpty(c.billSundryNameAr);
         o.parentBillSundry = b.billsSundryId;
         o.sundryCalcValue = plainNum(value);
-        o.taxCategory = sundryTaxCategory(s.taxCategories);
-        totals.sundries.append(o);
+        o.taxCategory = sundryTaxCategory(c.taxCategories);
+        out.append(std::move(s));
     }
+    return out;
 }
+
+} // namespace
 
 void computeNewOrderTotals(OrderInitResponseModel& order, const OrderInitRequestModel& request,
                            const QList<BillSundryListResponseModel>& masters, const MerchantCodes& merchant) {
-    QList<TaxDetails> summaries = order.taxDetails.value_or(QList<TaxDetails>());
-    if (request.orderItems)
-        for (const OrderItems& line : *request.orderItems) addLineTaxesToOrderDetails(summaries, line, merchant);
-
-    const double gross = orderGrossAmount(request.orderItems);
-    // Every figure from here on is in halalas: each summary's tax is rounded
-    // once, and the taxable amount is what the cart's amount leaves beside
-    // those taxes, so taxable + sundries + taxes is the amount due to the
-    // halala. Without a cart amount the lines' taxable parts are added up.
-    double lineTax = 0.0;
-    for (TaxDetails& s : summaries) {
-        s.totalTaxAmount = round2(s.totalTaxAmount.value_or(0.0));
-        s.displayTaxAmount = *s.totalTaxAmount;
-        lineTax += *s.totalTaxAmount;
+    // Everything is read and checked before the order changes.
+    const QList<OrderItems> lines = request.orderItems.value_or(QList<OrderItems>());
+    order_money::OrderInput in;
+    std::vector<SummaryCopy> copies;
+    for (const OrderItems& line : lines) {
+        in.lines.push_back(lineInputOf(line));
+        for (const TaxCategories& t : line.taxDetails.value_or(QList<TaxCategories>())) noteCategory(copies, t, fullCopy(t));
+        for (const AdditionalNotes& note : line.itemNotes.value_or(QList<AdditionalNotes>())) {
+            if (note.noteType != kAddon) continue;
+            if (!note.taxDetails || note.taxDetails->isEmpty() || !note.taxDetails->first().taxCategory)
+                throw OrderTaxError("an add-on of item " + textOrEmpty(line.itemId).toStdString() + " has no tax");
+            const TaxCategories& c = *note.taxDetails->first().taxCategory;
+            noteCategory(copies, c, shortCopy(c, merchant));
+        }
     }
-    const double amount = request.amount ? round2(*request.amount) : round2(linesTaxable(request.orderItems) + lineTax);
-    const double taxable = round2(amount - lineTax);
+    QList<SundryAsked> sundries = merchantSundriesAsked(masters);
+    if (request.counterOrderSundries) sundries.append(counterSundriesAsked(*request.counterOrderSundries, merchant));
+    for (const SundryAsked& s : sundries) {
+        in.sundries.push_back(s.input);
+        if (s.category && !s.input.allowance) noteCategory(copies, *s.category, shortCopy(*s.category, merchant));
+    }
 
-    OrderSundryTotals totals;
-    totals.orderAmount = amount;
-    applyMerchantSundries(totals, summaries, masters, taxable, merchant);
-    if (request.counterOrderSundries)
-        applyCounterSundries(totals, summaries, *request.counterOrderSundries, taxable, merchant);
+    // Every figure is the order's money: each category's VAT reckoned once
+    // on its whole taxable amount, each sundry in halalas, the payable
+    // amount the sum of them.
+    const order_money::OrderMoney m = order_money::computeOrderMoney(in);
+    QList<TaxDetails> summaries;
+    for (const order_money::CategoryMoney& c : m.categories) {
+        TaxDetails t;
+        for (const SummaryCopy& copy : copies)
+            if (copy.taxId == c.taxId) {
+                t.taxCategory = copy.copy;
+                break;
+            }
+        t.totalTaxableAmount = amountOf(c.taxable);
+        // What a discount starts from: the lines' part, or a sundry's own
+        // category's taxable amount.
+        t.baseTaxableAmount = amountOf(c.linesTaxable != 0 ? c.linesTaxable : c.taxable);
+        t.totalTaxAmount = amountOf(c.vat);
+        t.displayTaxAmount = amountOf(c.vat);
+        summaries.append(t);
+    }
+    QList<OrderSundries> records;
+    for (qsizetype i = 0; i < sundries.size(); ++i) {
+        OrderSundries o = sundries[i].record;
+        o.amount = size_t(i) < m.sundries.size() ? amountOf(m.sundries[size_t(i)].amount) : 0.0;
+        records.append(std::move(o));
+    }
 
-    const double payable = totals.payable(amount);
     order.taxDetails = summaries;
-    order.totalOrderAmt = gross;
-    order.totalTaxableAmt = taxable;
-    order.orderSundries = totals.sundries;
-    order.sundryTotalTax = totals.sundryTax;
-    order.totalPayableAmt = payable;
-    order.totalDisplayAmt = payable;
+    order.totalOrderAmt = amountOf(m.orderAmount);
+    order.totalTaxableAmt = amountOf(m.linesTaxable);
+    order.orderSundries = records;
+    order.sundryTotalTax = amountOf(m.sundryVat);
+    order.totalPayableAmt = amountOf(m.payable);
+    order.totalDisplayAmt = amountOf(m.payable);
 }
 
 double raiseSundriesOnAddMore(OrderInitResponseModel& order, const QList<BillSundryListResponseModel>& masters,

@@ -100,40 +100,16 @@ void addLineTaxesToOrderDetails(QList<TaxDetails>& summaries, const OrderItems& 
 // The gross of lines: price x quantity of each line and of each of its add-ons.
 double orderGrossAmount(const OptList<OrderItems>& lines);
 
-// The bill sundries of a new order and their running totals.
-struct OrderSundryTotals {
-    QList<OrderSundries> sundries; // the merchant's first, then the cashier's
-    double chargeTotal = 0.0;
-    double allowanceTotal = 0.0;
-    double counterChargeTotal = 0.0;
-    double counterAllowanceTotal = 0.0;
-    double sundryTax = 0.0; // the tax of the sundries, allowances taking theirs off
-    double orderAmount = 0.0; // the cart's amount: what an allowance can take off, with the charges
-
-    // The amount with the sundries and their tax, in halalas.
-    double payable(double amount) const;
-};
-
-// The merchant's own sundries (isFixed "Y", affectAccounting "Y", a value
-// other than 0), in list order, on the order's taxable amount. Each sundry's
-// amount is its taxable part in halalas (a percentage of the taxable amount;
-// a fixed amount, less the tax it holds under an inclusive category) and its
-// tax, in halalas, goes into its category's summary and the sundry tax. An
-// allowance takes off at most what the order still holds
-// (totals.payable(totals.orderAmount)).
-void applyMerchantSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
-                           const QList<BillSundryListResponseModel>& masters, double taxableAmount,
-                           const MerchantCodes& merchant);
-// The sundries the cashier picked, in order, on the order's taxable amount.
-void applyCounterSundries(OrderSundryTotals& totals, QList<TaxDetails>& summaries,
-                          const QList<CounterOrderSundries>& sundries, double taxableAmount,
-                          const MerchantCodes& merchant);
-
-// The whole arithmetic of a new order from its request: taxDetails,
-// totalOrderAmt, totalTaxableAmt, orderSundries, sundryTotalTax,
-// totalPayableAmt and totalDisplayAmt of the order, in halalas: the taxable
-// amount, the sundries and the summaries' taxes add up to the payable amount.
-// On failure the order is left as it was.
+// The whole arithmetic of a new order from its request, taken from the
+// order's money (common/models/order_money_value.h): taxDetails (each
+// category's VAT reckoned once on its whole taxable amount, a line taxed in
+// two categories in both), totalOrderAmt, totalTaxableAmt, orderSundries (the
+// merchant's own, isFixed "Y" and affectAccounting "Y" with a value other
+// than 0, then the cashier's), sundryTotalTax, totalPayableAmt and
+// totalDisplayAmt, in halalas: the taxable amount, the sundries and the
+// summaries' taxes add up to the payable amount. On failure (a text that is
+// not a number, an add-on without its tax, a cashier's sundry without its
+// value) the order is left as it was.
 void computeNewOrderTotals(OrderInitResponseModel& order, const OrderInitRequestModel& request,
                            const QList<BillSundryListResponseModel>& masters, const MerchantCodes& merchant);
 

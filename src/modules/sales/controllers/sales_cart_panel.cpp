@@ -8,6 +8,7 @@
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
+#include "common/models/order_money.h"
 #include "utils/number_text.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ struct ActionGuard {
 bool SalesController::amountDueMissing() const {
     if (!orderResponse.data) return false;
     const OrderInitResponseModel& order = *orderResponse.data;
-    if (round2(order.totalPayableAmt.value_or(0.0)) != 0.0 || round2(order.totalOrderAmt.value_or(0.0)) != 0.0)
+    using order_money::toHalalas;
+    if (toHalalas(order.totalPayableAmt.value_or(0.0)) != 0 || toHalalas(order.totalOrderAmt.value_or(0.0)) != 0)
         return false;
     double lines = 0.0;
     for (const OrderItems& line : cartItems) {
@@ -38,7 +40,7 @@ bool SalesController::amountDueMissing() const {
         const double quantity = line.purchaseCount ? line.purchaseCount->toDouble() : 0.0;
         lines += std::max(std::fabs(line.totalAmount.value_or(0.0)), std::fabs(price * quantity));
     }
-    return round2(lines) > 0.0;
+    return order_money::toHalalas(lines) > 0;
 }
 
 bool SalesController::refuseMissingAmountDue() const {

@@ -10,6 +10,7 @@
 
 #include "common/crenn/sales_boxes.h"
 #include "common/crenn/store_feedback.h"
+#include "common/models/order_money.h"
 #include "common/services/feedback_routines.h"
 #include "crenn/crenn.h"
 #include "crenn/read_write_sync.h"
@@ -233,19 +234,19 @@ QList<OrderItems> recordLines(OrderInitRequestModel& request, const QString& pre
 // each sundry the reply names. Lines, ids and names stay the record's.
 void takeBackendFigures(OrderInitResponseModel& order, const OrderInitResponseModel& backend) {
     if (!backend.totalPayableAmt) return;
-    order.totalPayableAmt = round2(*backend.totalPayableAmt);
+    order.totalPayableAmt = order_money::inHalalas(*backend.totalPayableAmt);
     order.totalDisplayAmt = *order.totalPayableAmt;
-    if (backend.totalTaxableAmt) order.totalTaxableAmt = round2(*backend.totalTaxableAmt);
-    if (backend.sundryTotalTax) order.sundryTotalTax = round2(*backend.sundryTotalTax);
+    if (backend.totalTaxableAmt) order.totalTaxableAmt = order_money::inHalalas(*backend.totalTaxableAmt);
+    if (backend.sundryTotalTax) order.sundryTotalTax = order_money::inHalalas(*backend.sundryTotalTax);
     if (order.taxDetails && backend.taxDetails)
         for (TaxDetails& mine : *order.taxDetails)
             for (const TaxDetails& theirs : *backend.taxDetails)
                 if (mine.taxCategory && theirs.taxCategory && mine.taxCategory->taxId &&
                     mine.taxCategory->taxId == theirs.taxCategory->taxId && theirs.totalTaxAmount) {
-                    mine.totalTaxAmount = round2(*theirs.totalTaxAmount);
+                    mine.totalTaxAmount = order_money::inHalalas(*theirs.totalTaxAmount);
                     mine.displayTaxAmount = *mine.totalTaxAmount;
-                    if (theirs.totalTaxableAmount) mine.totalTaxableAmount = round2(*theirs.totalTaxableAmount);
-                    if (theirs.totalSaleValue) mine.totalSaleValue = round2(*theirs.totalSaleValue);
+                    if (theirs.totalTaxableAmount) mine.totalTaxableAmount = order_money::inHalalas(*theirs.totalTaxableAmount);
+                    if (theirs.totalSaleValue) mine.totalSaleValue = order_money::inHalalas(*theirs.totalSaleValue);
                     break;
                 }
     if (order.orderSundries && backend.orderSundries)
@@ -253,7 +254,7 @@ void takeBackendFigures(OrderInitResponseModel& order, const OrderInitResponseMo
             for (const OrderSundries& theirs : *backend.orderSundries)
                 if (mine.billSundry && theirs.billSundry && mine.billSundry->billsSundryId &&
                     mine.billSundry->billsSundryId == theirs.billSundry->billsSundryId && theirs.amount) {
-                    mine.amount = round2(*theirs.amount);
+                    mine.amount = order_money::inHalalas(*theirs.amount);
                     break;
                 }
 }
@@ -467,8 +468,6 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(
     const OrderInitResponseModel storedOrder = *orders->get(*orderKey);
 
     int lineNumber = std::max(offlineOrderSequence, nextStoredLineNumber(*orders, prefix));
-    double addedTaxable = 0.0;
-    double addedAmount = 0.0;
     for (OrderItems& line : added) {
         const QString& itemId = requiredItemId(line);
         line.unitDetails = unitDetailsOf(line);
@@ -484,24 +483,20 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(
         // The caller gives each added line its taxable amount; one without
         // it takes the amount its price and taxes give.
         if (!line.taxableAmount) line.taxableAmount = ::calculateItemTaxableAmount(line);
-        addedTaxable += *line.taxableAmount;
-        addedAmount += line.totalAmount.value_or(0.0) + line.addOntotal.value_or(0.0);
     }
 
     OrderInitResponseModel order = storedOrder;
-    QList<TaxDetails> summaries = order.taxDetails.value_or(QList<TaxDetails>());
-    for (const OrderItems& line : added) addLineTaxesToOrderDetails(summaries, line, merchantCodes());
-    order.taxDetails = summaries;
     QList<OrderItems> orderLines = order.orderItemList.value_or(QList<OrderItems>());
     orderLines.append(added);
     order.orderItemList = orderLines;
-    order.totalOrderAmt = order.totalOrderAmt.value_or(0.0) + orderGrossAmount(added);
-    order.totalTaxableAmt = order.totalTaxableAmt.value_or(0.0) + addedTaxable;
-    const double sundryChange = raiseSundriesOnAddMore(order, masters, addedTaxable, merchantCodes());
-    // What was due, with the added lines and what they add to the sundries;
-    // never the live cart total, which knows nothing of the sundries.
-    order.totalPayableAmt = round2(storedOrder.totalPayableAmt.value_or(0.0) + addedAmount + sundryChange);
-    order.totalDisplayAmt = *order.totalPayableAmt;
+    OrderInitRequestModel request = storedRequest;
+    QList<OrderItems> requestLines = request.orderItems.value_or(QList<OrderItems>());
+    requestLines.append(added);
+    request.orderItems = requestLines;
+    // The whole order reckoned again from all its lines and sundries, as the
+    // backend reckons an order lines were added to: an increment rounded on
+    // its own could ask a halala more or less than the same order made at once.
+    computeNewOrderTotals(order, request, masters, merchantCodes());
     order.totalTaxAmt = summariesTax(order.taxDetails);
     // Online the backend reckoned the whole order again: its figures are the
     // order, and an increment rounded here could ask a halala more or less.
@@ -510,11 +505,6 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(
         order.totalTaxAmt = summariesTax(order.taxDetails);
     }
     const double payable = order.totalPayableAmt.value_or(0.0);
-
-    OrderInitRequestModel request = storedRequest;
-    QList<OrderItems> requestLines = request.orderItems.value_or(QList<OrderItems>());
-    requestLines.append(added);
-    request.orderItems = requestLines;
     // The stored request carries the amount its order record asks for, as a
     // new order's does.
     request.amount = payable;
