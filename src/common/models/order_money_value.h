@@ -166,20 +166,36 @@ struct CategoryParts {
     Halalas onTopFixed = 0;      // taxable sundry amounts, in halalas
 };
 
-// A category's taxable amount and VAT from its parts. The amounts that hold
-// their VAT are split by rule 3; the amounts with VAT on top add to that
-// taxable part, and the VAT is then the rate of the whole taxable amount,
-// rounded once (rule 2). So the category's taxable amount is always its
-// lines' taxable part plus its sundries' amounts, and with its VAT makes
-// what the customer pays for it.
+// A category's taxable amount and VAT from its parts. Its lines and add-ons
+// come to each part as priced, the amounts that hold their VAT and those with
+// VAT on top plus that VAT, rounded once; their VAT is the VAT of all of them
+// together, rounded once; their taxable amount is the rest. A sundry that
+// holds its VAT adds its split (rule 3); a sundry with VAT on top adds its
+// amount to the taxable amount and moves the VAT to the rate of the new
+// taxable amount. So the category's taxable amount is always its lines' part
+// plus its sundries' amounts, and with its VAT makes what it charges.
 inline TaxSplit categorySplit(const CategoryParts& p, double rate) {
-    const Halalas inside = toHalalas(double(p.insideExact)) + p.insideFixed;
-    const Halalas onTop = toHalalas(double(p.onTopExact)) + p.onTopFixed;
-    if (rate <= 0.0) return {inside + onTop, 0};
-    const TaxSplit held = splitInclusive(inside, rate);
-    if (onTop == 0) return held;
-    const Halalas taxable = held.taxable + onTop;
-    return {taxable, vatOf(taxable, rate)};
+    const Halalas inside = toHalalas(double(p.insideExact));
+    const Halalas onTop = toHalalas(double(p.onTopExact));
+    if (rate <= 0.0) return {inside + onTop + p.insideFixed + p.onTopFixed, 0};
+    const Halalas whole = inside + onTop + vatOf(onTop, rate);
+    const Halalas vat = toHalalas(toAmount(inside) * rate / (100.0 + rate) + toAmount(onTop) * rate / 100.0);
+    TaxSplit s{whole - vat, vat};
+    // What the VAT of the sundries on top is reckoned from: the lines' exact
+    // taxable amount, with the sundries that hold their VAT.
+    long double base = (long double)toAmount(inside) * 100.0L / (100.0L + rate) + (long double)toAmount(onTop);
+    if (p.insideFixed != 0) {
+        const TaxSplit f = splitInclusive(p.insideFixed, rate);
+        s.taxable += f.taxable;
+        s.vat += f.vat;
+        base += toAmount(f.taxable);
+    }
+    if (p.onTopFixed != 0) {
+        const auto vatAt = [rate](long double taxable) { return toHalalas(double(taxable * rate / 100.0L)); };
+        s.vat += vatAt(base + toAmount(p.onTopFixed)) - vatAt(base);
+        s.taxable += p.onTopFixed;
+    }
+    return s;
 }
 
 inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryParts>& parts, const TaxInput& t,
@@ -241,10 +257,8 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a, Halalas charg
         }
         // Categories that count the same lines (lines taxed twice) cannot
         // share the due out: each keeps the part of its figures that the
-        // due is of the payable amount. A few halalas are the rounding of
-        // figures stored one by one.
-        const Halalas twice = std::max(m.taxedTwice, worth + m.untaxed - m.payable);
-        if (twice > 4 * Halalas(m.categories.size()) && m.payable > 0) {
+        // due is of the payable amount.
+        if (m.taxedTwice > 0 && m.payable > 0) {
             const long double part = (long double)m.due / (long double)m.payable;
             for (CategoryMoney& c : m.categories) {
                 c.dueTaxable = toHalalas(double((long double)c.taxable * part) / 100.0);

@@ -67,7 +67,9 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optio
     order_money::OrderMoney m;
     if (o.orderItemList && !o.orderItemList->isEmpty()) {
         try {
-            m.lines = linesMoneyOf(*o.orderItemList).lines;
+            const order_money::OrderMoney lines = linesMoneyOf(*o.orderItemList);
+            m.lines = lines.lines;
+            m.taxedTwice = lines.taxedTwice;
         } catch (const OrderTaxError&) {
             m.lines.clear();
         }
@@ -117,7 +119,7 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optio
     // untaxed.
     // A category's worth read back from its VAT is within a few halalas of
     // what it was reckoned on.
-    const Halalas rest = m.payable - worth;
+    const Halalas rest = m.payable - worth + m.taxedTwice;
     if (!m.categories.empty() && rest != 0 && std::abs(rest) <= 4 * Halalas(m.categories.size())) {
         auto largest = std::max_element(m.categories.begin(), m.categories.end(),
                                         [](const auto& a, const auto& b) { return a.taxable < b.taxable; });
