@@ -75,8 +75,8 @@ AdjustmentRefusal applyCoupon(OrderInitResponseModel& order, const CodeTerms& te
 
 // Redeemed points worth value, lowered to what the other adjustments leave; 0
 // takes them off. Applied again with the customer's balance after any other
-// adjustment changes, so they always take what the others leave, up to it. Returns false, changing nothing, for a negative or
-// non-finite value.
+// adjustment changes, so they always take what the others leave, up to it.
+// Returns false, changing nothing, for a negative or non-finite value.
 bool applyCustomerPoints(OrderInitResponseModel& order, double value);
 
 // Take the promo code or the coupon off: amount, percentage and tax share
