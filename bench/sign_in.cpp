@@ -18,6 +18,15 @@
 // load's start to the first tap answered stays within 100 ms; and a new
 // process signed in online at 100,000 items holds at most 300 MB after it
 // and 400 MB at its peak (BM_SignInOnlineFreshProcess).
+//
+// The fresh processes run on the platform the bench runs on. Offscreen
+// (as ctest runs it) there is no OpenGL; under a window system the web
+// view's library makes a shared OpenGL context as the application starts,
+// which on a machine without a graphics card loads the software renderer
+// and its compiler: about 50 MB more resident, most of it file pages. Run
+// under the window system (QT_QPA_PLATFORM=xcb with a display) to count
+// what the running till holds there; gl_context says whether a working
+// context was made, resident_file_MB how much of the figure is file pages.
 #include "widget_frames.h"
 
 #include "common/controllers/common_controller.h"
@@ -45,6 +54,7 @@
 #include <QTest>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -373,6 +383,12 @@ int freshOfflineChild(const QString& home, int items) {
     return 0;
 }
 
+// Whether the process made a working shared OpenGL context.
+bool glContextMade() {
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    return shared && shared->isValid();
+}
+
 // The child of BM_SignInOnlineFreshProcess: a new till process signed in
 // online at the backend double of its parent, its catalogue page drawn and
 // the offline copy written; prints its resident memory then and its peak
@@ -391,8 +407,9 @@ int freshOnlineChild(const QString& backendUrl, int items) {
         // What is left once the till has settled after the sign-in.
         for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (!till.pageShown()) return 3;
-        std::printf("%.1f %.1f %.1f %.1f\n", double(residentBytes()) / 1e6, double(peakResidentBytes()) / 1e6,
-                    double(heapInUseBytes()) / 1e6, gap);
+        std::printf("%.1f %.1f %.1f %.1f %.1f %d\n", double(residentBytes()) / 1e6, double(peakResidentBytes()) / 1e6,
+                    double(heapInUseBytes()) / 1e6, gap, double(residentFileBytes()) / 1e6,
+                    glContextMade() ? 1 : 0);
         std::fflush(stdout);
     }
     return 0;
@@ -408,7 +425,8 @@ void BM_SignInOnlineFreshProcess(benchmark::State& state) {
     backend.loadDemoData();
     backend.start();
     large_catalogue::serve(backend, int(state.range(0)));
-    std::vector<double> resident, peak, heap, gaps;
+    std::vector<double> resident, peak, heap, gaps, residentFile;
+    int glContexts = 0;
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -420,10 +438,12 @@ void BM_SignInOnlineFreshProcess(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             child.waitForFinished(5);
         }
-        double mb = 0, peakMb = 0, heapMb = 0, gap = 0;
+        double mb = 0, peakMb = 0, heapMb = 0, gap = 0, fileMb = 0;
+        int glContext = 0;
         const QByteArray printed = child.readAllStandardOutput();
         if (child.state() != QProcess::NotRunning || child.exitCode() != 0 ||
-            std::sscanf(printed.constData(), "%lf %lf %lf %lf", &mb, &peakMb, &heapMb, &gap) != 4) {
+            std::sscanf(printed.constData(), "%lf %lf %lf %lf %lf %d", &mb, &peakMb, &heapMb, &gap, &fileMb,
+                        &glContext) != 6) {
             std::fprintf(stderr, "the new process %s (exit %d, %s), printed: %s\n",
                          child.state() != QProcess::NotRunning ? "was still running" : "ended",
                          child.exitCode(), child.exitStatus() == QProcess::CrashExit ? "crashed" : "normal",
@@ -437,6 +457,8 @@ void BM_SignInOnlineFreshProcess(benchmark::State& state) {
         peak.push_back(peakMb);
         heap.push_back(heapMb);
         gaps.push_back(gap);
+        residentFile.push_back(fileMb);
+        glContexts = std::max(glContexts, glContext);
     }
     if (resident.empty()) return;
     state.counters["ui_gap_median_ms"] = median(gaps);
@@ -447,6 +469,8 @@ void BM_SignInOnlineFreshProcess(benchmark::State& state) {
     state.counters["peak_MB"] = median(peak);
     state.counters["peak_max_MB"] = *std::max_element(peak.begin(), peak.end());
     state.counters["heap_MB"] = median(heap);
+    state.counters["resident_file_MB"] = median(residentFile);
+    state.counters["gl_context"] = glContexts;
     state.counters["items"] = double(state.range(0));
     if (state.range(0) >= 100000 && median(resident) > 300)
         overBudget(state, "online sign-in", "resident memory after the sign-in over 300 MB");

@@ -1,6 +1,7 @@
 #include "crenn/box.h"
 
 #include "crenn/crenn.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
@@ -65,15 +66,20 @@ QCoro::Task<> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames, EncodeOn wh
     // file holds, the caller hears that it may not last).
     co_await StorageBackendVm::awaitFlush(std::move(flush));
     // The batch is in the file: from here on the write has succeeded, and
-    // its caller must hear so. A compaction that fails (a full disk) leaves
-    // the box on its own file with the dead weight counted, so the next write
-    // tries again.
-    if (open_ && defaultCompactionStrategy(keystore_.length(), keystore_.deletedEntries())) {
-        try {
-            co_await compact();
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "Box" << name_ << "was not compacted; the next write tries again:" << e.what();
-        }
+    // its caller hears so at once. A compaction the dead weight calls for
+    // runs on by itself, its copy made on a worker; one that fails (a full
+    // disk) leaves the box on its own file with the dead weight counted, so
+    // the next write tries again.
+    if (open_ && !backend_->isCompactionScheduled() &&
+        defaultCompactionStrategy(keystore_.length(), keystore_.deletedEntries()))
+        runDetached(compactOrWarn(), QStringLiteral("The compaction of box ") + name_);
+}
+
+QCoro::Task<> BoxBaseImpl::compactOrWarn() {
+    try {
+        co_await compact();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Box" << name_ << "was not compacted; the next write tries again:" << e.what();
     }
 }
 
@@ -115,7 +121,6 @@ QCoro::Task<> BoxBaseImpl::compact() {
     if (!backend_->supportsCompaction() || keystore_.deletedEntries() == 0) co_return;
     auto self = shared_from_this();
     co_await backend_->compact(keystore_);
-    keystore_.resetDeletedEntries();
 }
 
 QCoro::Task<> BoxBaseImpl::close() {

@@ -64,6 +64,8 @@ public:
 protected:
     void checkOpen() const;
     QCoro::Task<> writeFrames(std::vector<FramePtr> frames, EncodeOn where = EncodeOn::EventLoop);
+    // A compaction nobody waits for; its failure is a console line.
+    QCoro::Task<> compactOrWarn();
     qint64 nextKey() { return keystore_.autoIncrement(); }
 
 private:

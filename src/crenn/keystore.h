@@ -2,6 +2,7 @@
 
 #include "crenn/frame.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -109,7 +110,10 @@ public:
     }
 
     qint64 deletedEntries() const { return deletedEntries_; }
-    void resetDeletedEntries() { deletedEntries_ = 0; }
+    // A compaction dropped the dead entries counted when it copied the live
+    // frames; those that writes made since stay counted (their frames are in
+    // the new file).
+    void forgetDeletedEntries(qint64 dropped) { deletedEntries_ = std::max<qint64>(0, deletedEntries_ - dropped); }
     qint64 autoIncrementValue() const { return autoIncrement_; }
     int height() const { return index_.height(); }
     void close();

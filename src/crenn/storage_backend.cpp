@@ -523,8 +523,16 @@ QCoro::Task<> StorageBackendVm::awaitFlush(std::shared_ptr<CrennSignal> flush) {
 }
 
 QCoro::Task<> StorageBackendVm::compact(Keystore& keystore) {
-    if (compactionScheduled_) co_return;
-    compactionScheduled_ = true;
+    // One compaction at a time: one asked for while another runs (set off by
+    // a write, or asked for again) waits for that one and shares its outcome.
+    if (compacting_) {
+        const std::shared_ptr<CrennSignal> running = compacting_;
+        co_await CrennSignal::wait(running);
+        if (running->error()) std::rethrow_exception(running->error());
+        co_return;
+    }
+    compacting_ = std::make_shared<CrennSignal>();
+    std::exception_ptr failure;
     try {
         for (;;) {
             if (closed_) break;
@@ -540,11 +548,68 @@ QCoro::Task<> StorageBackendVm::compact(Keystore& keystore) {
             if (done) break;
         }
     } catch (...) {
-        compactionScheduled_ = false;
-        throw;
+        failure = std::current_exception();
     }
-    compactionScheduled_ = false;
+    std::exchange(compacting_, nullptr)->complete(failure);
+    if (failure) std::rethrow_exception(failure);
 }
+
+namespace {
+// The place and length of one live frame in the box file.
+struct LiveSpan {
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
+// What a worker made of a compaction's copy: its handle, open, or why it
+// could not be made (the copy is gone then).
+struct CompactCopy {
+    std::shared_ptr<FileHandle> file;
+    std::exception_ptr error;
+};
+
+// Copies the live frames of the box file, in file order, into a new file at
+// compactPath. Runs on a worker inside the compaction's read-write turn, so
+// nothing writes to the box file meanwhile; it reads through its own
+// reference to the box's handle, which a box closed at once keeps alive.
+CompactCopy copyLiveFrames(std::shared_ptr<FileLayer> layer, std::shared_ptr<FileHandle> from,
+                           QString compactPath, std::vector<LiveSpan> spans) {
+    CompactCopy copy;
+    FileFailure failure;
+    auto out = layer->open(compactPath, FileLayer::OpenMode::Truncate, &failure);
+    if (!out) {
+        copy.error = std::make_exception_ptr(
+            CrennFileError("Cannot open " + compactPath + ": " + failure.reason, failure.systemError));
+        return copy;
+    }
+    try {
+        if (!from) throw CrennError("Box has already been closed.");
+        BufferedFileReader reader(*from);
+        BufferedFileWriter writer(*out);
+        for (const LiveSpan& span : spans) {
+            const qint64 gap = span.offset - reader.offset();
+            if (gap != 0) {
+                if (gap < 0) throw CrennError("Could not compact box: Unexpected EOF.");
+                if (reader.remainingInBuffer() < gap && reader.loadBytes(gap) < gap)
+                    throw CrennError("Could not compact box: Unexpected EOF.");
+                reader.skip(gap);
+            }
+            if (reader.remainingInBuffer() < span.length && reader.loadBytes(span.length) < span.length)
+                throw CrennError("Could not compact box: Unexpected EOF.");
+            writer.write(reader.peek(), span.length);
+            reader.skip(span.length);
+        }
+        writer.flush();
+        copy.file = std::move(out);
+    } catch (...) {
+        // The box stays on its own file; the half-written copy goes away.
+        out.reset();
+        layer->remove(compactPath, nullptr);
+        copy.error = std::current_exception();
+    }
+    return copy;
+}
+} // namespace
 
 QCoro::Task<bool> StorageBackendVm::compactTurn(Keystore& keystore) {
     if (closed_) co_return true;
@@ -558,19 +623,41 @@ QCoro::Task<bool> StorageBackendVm::compactTurn(Keystore& keystore) {
     if (closed_) co_return true;
     if (keystore.pendingTransactions() > 0) co_return false;
 
+    // The live frames as they stand now: a write that begins while the copy
+    // is made waits for this turn to end before it reaches the file, and its
+    // frame takes its place after the copy's.
     std::vector<FramePtr> frames = keystore.frames();
     std::stable_sort(frames.begin(), frames.end(),
                      [](const FramePtr& a, const FramePtr& b) { return a->offset < b->offset; });
+    const qint64 dropped = keystore.deletedEntries();
+    std::vector<LiveSpan> spans;
+    spans.reserve(frames.size());
+    for (const FramePtr& frame : frames)
+        if (frame->offset != -1) spans.push_back({frame->offset, frame->length});
     QString compactPath = path_;
     compactPath.chop(int(QStringLiteral(".crenn").size()));
     compactPath += QStringLiteral(".crennc");
     const QString folder = folderOf(path_);
 
+    // The copy is read and written on a worker: a box of a thousand offline
+    // orders is megabytes, whose copy held the window on a loaded machine.
+    QFuture<CompactCopy> copying = QtConcurrent::run(&copyLiveFrames, layer_, file_, compactPath, std::move(spans));
+    co_await copying;
+    CompactCopy copy = copying.result();
+    if (copy.error) std::rethrow_exception(copy.error);
+    std::shared_ptr<FileHandle> written = std::move(copy.file);
+    // A box closed at once meanwhile (the end of the store) stays on its own
+    // file: its lock is given up, so the copy must not take its place.
+    if (closed_) {
+        written.reset();
+        layer_->remove(compactPath, nullptr);
+        co_return true;
+    }
+
     // A durable box's new file is whole on the device, and so is its name,
     // before it replaces the box file; the replacement is flushed too. A cut
     // at any step leaves the old file or the new one whole, and the opening
     // finds the one that is.
-    std::shared_ptr<FileHandle> written = writeCompactFile(compactPath, frames);
     if (durable_) {
         FlushWorker::Job job = [written, layer = layer_, folder]() -> std::optional<FileFailure> {
             FileFailure failed;
@@ -592,6 +679,11 @@ QCoro::Task<bool> StorageBackendVm::compactTurn(Keystore& keystore) {
             layer_->remove(compactPath, nullptr);
             throw CrennFileError(failed->reason, failed->systemError);
         }
+        if (closed_) {
+            written.reset();
+            layer_->remove(compactPath, nullptr);
+            co_return true;
+        }
     }
     written.reset();
 
@@ -609,6 +701,7 @@ QCoro::Task<bool> StorageBackendVm::compactTurn(Keystore& keystore) {
         frame->offset = offset;
         offset += frame->length;
     }
+    keystore.forgetDeletedEntries(dropped);
     if (!durable_) {
         flushes_->noteFolderChanged(); // should the box turn durable later
         co_return true;
@@ -627,38 +720,6 @@ QCoro::Task<bool> StorageBackendVm::compactTurn(Keystore& keystore) {
         throw CrennFileError(failed->reason, failed->systemError);
     }
     co_return true;
-}
-
-std::shared_ptr<FileHandle> StorageBackendVm::writeCompactFile(const QString& compactPath,
-                                                               const std::vector<FramePtr>& frames) {
-    FileFailure failure;
-    auto out = layer_->open(compactPath, FileLayer::OpenMode::Truncate, &failure);
-    if (!out) fail(failure, QStringLiteral("Cannot open"), compactPath);
-    try {
-        BufferedFileReader reader(*file_);
-        BufferedFileWriter writer(*out);
-        for (const FramePtr& frame : frames) {
-            if (frame->offset == -1) continue;
-            const qint64 gap = frame->offset - reader.offset();
-            if (gap != 0) {
-                if (gap < 0) throw CrennError("Could not compact box: Unexpected EOF.");
-                if (reader.remainingInBuffer() < gap && reader.loadBytes(gap) < gap)
-                    throw CrennError("Could not compact box: Unexpected EOF.");
-                reader.skip(gap);
-            }
-            if (reader.remainingInBuffer() < frame->length && reader.loadBytes(frame->length) < frame->length)
-                throw CrennError("Could not compact box: Unexpected EOF.");
-            writer.write(reader.peek(), frame->length);
-            reader.skip(frame->length);
-        }
-        writer.flush();
-    } catch (...) {
-        // The box stays on its own file; the half-written copy goes away.
-        out.reset();
-        layer_->remove(compactPath, nullptr);
-        throw;
-    }
-    return out;
 }
 
 QCoro::Task<> StorageBackendVm::clear() {

@@ -118,7 +118,7 @@ public:
     // Whether the opening met damage in the box file (kept aside or not),
     // as against a clean file or a torn tail that was cut off.
     bool damageMet() const { return damageMet_; }
-    bool isCompactionScheduled() const { return compactionScheduled_; }
+    bool isCompactionScheduled() const { return compacting_ != nullptr; }
     bool isDurable() const { return durable_; }
     // From now on every change is flushed to the device on worker, which
     // must outlive the box. A box once durable stays so.
@@ -158,8 +158,6 @@ private:
     // and the flush that covers it for a durable box.
     std::shared_ptr<CrennSignal> batchWritten(const std::vector<FramePtr>& frames);
     QCoro::Task<> closeTurn();
-    // The live frames copied into a new file at compactPath; its handle, open.
-    std::shared_ptr<FileHandle> writeCompactFile(const QString& compactPath, const std::vector<FramePtr>& frames);
     void cutAt(qint64 offset);
     QString sideFilePath() const;
     void closeHandles();
@@ -175,7 +173,8 @@ private:
     FlushWorker* worker_ = nullptr;
     const TypeRegistryImpl* registry_ = nullptr;
     qint64 writeOffset_ = 0;
-    bool compactionScheduled_ = false;
+    // Completes when the compaction that runs ends; null while none runs.
+    std::shared_ptr<CrennSignal> compacting_;
     bool holdsDamage_ = false;
     bool damageMet_ = false;
     bool closed_ = false;

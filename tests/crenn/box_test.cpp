@@ -195,6 +195,8 @@ TEST_F(StoreTest, CompactionRule) {
     for (int n = 0; n < 60; ++n) runTask(box->put(n % 10, CrennValue(100 + n)));
     EXPECT_EQ(box->keystore().deletedEntries(), 60);
     runTask(box->put(3, CrennValue("last")));
+    // The write sets the compaction off; it ends on its own.
+    ASSERT_TRUE(waitUntil([&] { return !box->backend().isCompactionScheduled(); }));
     EXPECT_EQ(box->keystore().deletedEntries(), 0);
 
     // The file holds the live frames only, in their previous order.

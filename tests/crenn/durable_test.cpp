@@ -4,7 +4,9 @@
 
 #include <QRandomGenerator>
 #include <QTimer>
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -273,6 +275,106 @@ TEST_F(DurableFixture, ABoxOpenedWithoutTheFlagNeverFlushesUntilOpenedDurable) {
     EXPECT_EQ(layer->folderFlushes(), 1);
     const DurableModel all{{0, "69"}, {1, "67"}, {2, "68"}, {7, "kept"}};
     expectAfterCut(all, all, "after the durable put");
+}
+
+namespace {
+// A fault layer that notes, in order, each compaction copy begun ("copy")
+// and each copy renamed into place ("rename").
+class CopyWatchLayer : public FaultFileLayer {
+public:
+    using FaultFileLayer::FaultFileLayer;
+    std::shared_ptr<FileHandle> open(const QString& path, OpenMode mode, FileFailure* failure) override {
+        if (path.endsWith(QStringLiteral(".crennc")) && mode == OpenMode::Truncate) note(QStringLiteral("copy"));
+        return FaultFileLayer::open(path, mode, failure);
+    }
+    bool rename(const QString& from, const QString& to, FileFailure* failure) override {
+        if (from.endsWith(QStringLiteral(".crennc"))) note(QStringLiteral("rename"));
+        return FaultFileLayer::rename(from, to, failure);
+    }
+    QStringList events() const {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return events_;
+    }
+
+private:
+    void note(const QString& event) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        events_ << event;
+    }
+    mutable std::mutex mutex_;
+    QStringList events_;
+};
+} // namespace
+
+// Compactions asked for together with writes in between, and others set off
+// by the dead weight of those writes, on a durable box whose flushes go one
+// at a time: a box is compacted once at a time (each copy renamed into place
+// before the next is begun), every write is kept in memory and in the file,
+// and the file holds the live records alone once the last compaction ends.
+TEST_F(DurableFixture, CompactionsAskedTogetherRunOneAtATimeAndLoseNoWrite) {
+    auto watch = std::make_shared<CopyWatchLayer>(108);
+    auto own = std::make_unique<CrennImpl>();
+    own->setFileLayer(watch);
+    own->init(home.path());
+    auto box = runTask(own->openBox("twice", true));
+    DurableModel model;
+    for (int n = 0; n < 60; ++n) {
+        const QString value = QStringLiteral("first %1").arg(n);
+        runTask(box->put(n % 10, CrennValue(value)));
+        model[n % 10] = value;
+    }
+    ASSERT_EQ(box->keystore().deletedEntries(), 50);
+
+    watch->holdFlushes();
+    std::vector<std::unique_ptr<DurableRun>> runs;
+    std::vector<QCoro::Task<>> tasks;
+    const auto start = [&](DurableStep step) {
+        model = applyDurableStep(model, step);
+        runs.push_back(std::make_unique<DurableRun>());
+        tasks.push_back(durableStepTask(box, std::move(step), runs.back().get()));
+    };
+    start({DurableStep::Compact, {}, {}});
+    // The first compaction's copy is made and waits for its flush: writes,
+    // another compaction and more writes come in between the copy and its
+    // rename. The writes' dead weight passes the rule again, so one of them
+    // sets a compaction off once the first has ended.
+    ASSERT_TRUE(waitUntil([&] { return watch->events() == QStringList{"copy"} && watch->heldFlushes() > 0; }));
+    start({DurableStep::Put, {{1, "between"}}, {}});
+    start({DurableStep::Compact, {}, {}});
+    for (int n = 0; n < 70; ++n) start({DurableStep::Put, {{n % 10, QStringLiteral("later %1").arg(n)}}, {}});
+    start({DurableStep::Delete, {}, {9}});
+    const auto allDone = [&] {
+        return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->done; }) &&
+               !box->backend().isCompactionScheduled();
+    };
+    while (!allDone()) {
+        ASSERT_TRUE(waitUntil([&] { return allDone() || watch->heldFlushes() > 0; }));
+        watch->releaseOneFlush();
+    }
+    watch->releaseFlushes();
+    for (const auto& run : runs) EXPECT_EQ(run->error, "");
+
+    const QStringList events = watch->events();
+    ASSERT_GE(events.size(), 4) << events.join(' ').toStdString();
+    for (qsizetype i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i], i % 2 == 0 ? "copy" : "rename") << events.join(' ').toStdString();
+    EXPECT_FALSE(watch->exists(home.path() + "/twice.crennc"));
+
+    DurableModel held;
+    for (const CrennKey& key : box->keys()) held[key.toInt()] = *box->get(key)->as<QString>();
+    EXPECT_EQ(held, model);
+    // A last compaction leaves the live frames alone in the file.
+    runTask(box->compact());
+    qint64 live = 0;
+    box->keystore().forEach([&](const FramePtr& f) { live += f->length; });
+    EXPECT_EQ(watch->bytes(home.path() + "/twice.crenn").size(), live);
+    runTask(box->close());
+
+    auto again = runTask(own->openBox("twice"));
+    DurableModel reread;
+    for (const CrennKey& key : again->keys()) reread[key.toInt()] = *again->get(key)->as<QString>();
+    EXPECT_EQ(reread, model);
+    runTask(own->closeAll());
 }
 
 // A fixed-seed schedule of puts, deletes, compactions (asked for and set off

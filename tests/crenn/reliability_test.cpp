@@ -317,6 +317,8 @@ TEST(CrennReliability, AWriteSucceedsWhenItsCompactionFailsAndTheNextWriteCompac
             FullDiskFile full(dir.path() + "/squeeze.crennc");
             ASSERT_TRUE(full.isInPlace());
             error = errorOf([&] { runTask(box->put(0, CrennValue("last"))); });
+            // The compaction it set off runs on by itself and meets the full disk.
+            ASSERT_TRUE(waitUntil([&] { return !box->backend().isCompactionScheduled(); }));
         }
         EXPECT_EQ(error, "");
         EXPECT_EQ(box->keystore().deletedEntries(), 61); // not compacted
@@ -324,6 +326,7 @@ TEST(CrennReliability, AWriteSucceedsWhenItsCompactionFailsAndTheNextWriteCompac
         EXPECT_FALSE(QFileInfo::exists(dir.path() + "/squeeze.crennc"));
 
         runTask(box->put(2, CrennValue("after")));
+        ASSERT_TRUE(waitUntil([&] { return !box->backend().isCompactionScheduled(); }));
         EXPECT_EQ(box->keystore().deletedEntries(), 0);
         qint64 live = 0;
         box->keystore().forEach([&](const FramePtr& f) { live += f->length; });

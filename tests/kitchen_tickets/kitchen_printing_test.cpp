@@ -658,6 +658,10 @@ TEST_F(KitchenPrinting, OpeningFromThePendingListOrTheTableCardPrintsOnlyWhatThe
     added["itemDetails"]["itemName"] = "Lamb Chops";
     (*order)["orderItemList"].push_back(added);
     openFromTable();
+    // The capture of an earlier opening, ending only now, reaches the
+    // kitchen step too (as it can on a busy till): the new line still prints
+    // once.
+    runTask(sales->generatecategory());
     ASSERT_TRUE(settled(2));
     ASSERT_EQ(sales->orderResponse.data->orderItemList->size(), 3);
     expectPicture(ticketOf(1), ticketCapture({sales->orderResponse.data->orderItemList->value(2)}, sales->paperWidth));

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -560,6 +561,94 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     flush();
     ASSERT_TRUE(kept);
     EXPECT_EQ(rows->rowCount(), 0);
+}
+
+// The pending area is as tall as the rows it holds allow, up to the room the
+// dialog has: rows that arrive after it opened, while another tab showed or
+// while their section was folded, and a change of the window's width, leave
+// it as a dialog opened afresh on the same rows draws it, never at the height
+// of the few rows it held first.
+TEST_F(SyncAlertTest, ThePendingAreaGrowsWithRowsThatArriveLater) {
+    const auto fill = [&](int count) {
+        common->pendingSyncOrders.clear();
+        for (int i = 1; i <= count; ++i) {
+            const QByteArray id = QByteArray("ORD-") + QByteArray::number(i);
+            common->pendingSyncOrders.append(pending<OrderInitRequestModel>(i, id.constData(), 0, 0, "Not synced"));
+        }
+    };
+    const auto areaHeight = [&](OfflineSyncAlert* view) {
+        QWidget* scroll = view ? shown(view, QStringLiteral("pendingScroll")) : nullptr;
+        return scroll ? scroll->height() : -1;
+    };
+    // The height of the area in a dialog opened now on the rows held now.
+    const auto freshHeight = [&] {
+        OfflineSyncAlert* fresh = open();
+        const int height = areaHeight(fresh);
+        dialogs->closeTop();
+        flush();
+        return height;
+    };
+    const auto announce = [&] {
+        common->update({QStringLiteral("sync-data")});
+        flush();
+        flush();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(OfflineSyncAlert*)> arrive; // brings 40 rows into the open dialog
+    };
+    const Case cases[] = {
+        {"after opening", [&](OfflineSyncAlert*) {
+             fill(40);
+             announce();
+         }},
+        {"on the history tab", [&](OfflineSyncAlert*) {
+             selectHistory();
+             fill(40);
+             announce();
+             common->tabController->setIndex(0);
+             flush();
+         }},
+        {"in a folded section", [&](OfflineSyncAlert* view) {
+             auto* orders = allShown<sync_rows::ExpandableSection>(view, QStringLiteral("pendingSection")).value(0);
+             ASSERT_TRUE(orders);
+             tap(orders->titleBox());
+             fill(40);
+             announce();
+             tap(orders->titleBox());
+         }},
+    };
+    fill(40);
+    const int full = freshHeight();
+    fill(1);
+    const int few = freshHeight();
+    ASSERT_GT(full, few + 100) << "forty rows need more room than one";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(1);
+        OfflineSyncAlert* view = open();
+        ASSERT_EQ(areaHeight(view), few);
+        c.arrive(view);
+        // The layouts above the area settle one posted request at a time.
+        waitUntil([&] { return areaHeight(view) == full; });
+        EXPECT_EQ(areaHeight(view), full);
+        dialogs->closeTop();
+        flush();
+        common->tabController->setIndex(0);
+    }
+
+    // A window made narrower and wide again: the rows take more lines, then
+    // fewer, and the area follows.
+    fill(40);
+    OfflineSyncAlert* view = open();
+    ASSERT_EQ(areaHeight(view), full);
+    window.resize(900, 768);
+    ViewMetrics::setWindowSizeOverride(window.size());
+    flush();
+    window.resize(1366, 768);
+    ViewMetrics::setWindowSizeOverride(window.size());
+    waitUntil([&] { return areaHeight(view) == full; });
+    EXPECT_EQ(areaHeight(view), full);
 }
 
 // The top row in its order on each tab and while syncing; the tab labels are

@@ -352,11 +352,13 @@ protected:
     // The paid receipt (reprinted: its reprint from the invoice list) in
     // each layout, read from the bytes the printer double received: its rows
     // add up to what was charged and its QR is the payment's.
-    void checkPaper(const QString& charged, const QString& qr, bool reprinted) {
-        // The first template's layouts: the second prints its amounts in a
-        // small monospaced bold whose zero the reading cannot tell apart.
+    // boldSixes: the net amount holds a 6 or an 8, which the second
+    // template's small bold monospaced digits, set at the paper's left in
+    // its Arabic and two-language layouts, leave too alike to tell from the
+    // dots: those two layouts are read only on papers without.
+    void checkPaper(const QString& charged, const QString& qr, bool reprinted, bool boldSixes = false) {
         for (const PrintLayout& l : kLayouts) {
-            if (l.printTemplate != 1) continue;
+            if (boldSixes && l.printTemplate == 2 && QLatin1String(l.language) != QLatin1String("EN")) continue;
             SCOPED_TRACE(std::string(reprinted ? "reprint " : "receipt ") + std::to_string(l.printTemplate) + " " +
                          l.language);
             setLayout(l);
@@ -716,7 +718,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     EXPECT_EQ(qr.value(5), vat);
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due));
     const QString qrText = *payment->paymentResponse.data->zakQrStr;
-    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false));
+    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false, true));
 
     // The invoice list lists the order at what was charged, and its reprint
     // prints that amount as its net amount, as paid and as received, with
@@ -732,7 +734,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     runTask(sales->pendingItemClick(invoice, true));
     ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due, true));
-    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
+    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true, true));
     for (const PrintLayout& l : kLayouts) {
         SCOPED_TRACE(std::string("reprint payment ") + std::to_string(l.printTemplate) + " " + l.language);
         setLayout(l);
@@ -818,7 +820,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
         ASSERT_TRUE(sales->orderResponse.data->paymentDetails);
         EXPECT_EQ(sales->orderResponse.data->paymentDetails->zakQrStr.value_or(QString()), qrText);
-        ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
+        ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true, true));
     }
     common->setOfflineChosen(true);
     common->isOnline = false;
@@ -975,6 +977,124 @@ TEST_F(OneTotalStepsTest, EveryAdjustmentAndItsRemovalKeepsOneAmountDueEverywher
         const Json& invoices = backend->state()["paidInvoices"];
         ASSERT_TRUE(invoices.is_array() && !invoices.empty());
         EXPECT_EQ(invoices.back()["total"], fmt2(due).toStdString());
+        Registry::instance().remove<PaymentController>();
+        payment = nullptr;
+    }
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------
+// Whatever order the cashier applies them in, loyalty points, an amount off
+// in the payment panel, a promo code and a coupon leave one amount due: the
+// till's, the customer display's, the backend's QR and ledger, and the points
+// the backend says were redeemed are the points the till took off.
+
+namespace {
+
+struct AppliedInTurn {
+    const char* what;
+    Cart cart;
+    bool serviceCharge;
+    double staffPercent; // the cashier's discount picked under "add charges" before saving; 0 none
+    const char* turns;   // in the order applied: P points, D 10.00 off in the panel, R the promo (5.00), H the 50 % promo,
+                         // C the 10 % coupon; h and c take the promo and the coupon off in the cart panel
+    const char* due;     // what is charged
+    const char* points;  // the points redeemed
+};
+
+class AdjustmentTurnsTest : public OneTotalStepsTest {
+protected:
+    // Sara, found by her number in the customer dialog, redeems her points.
+    void redeemPoints() {
+        payment->prepareCustomerDialog();
+        payment->customerMobileController = QStringLiteral("0501234567");
+        payment->searchLoyaltyCustomer();
+        ASSERT_TRUE(waitUntil([&] { return !payment->customerListResponse.isLoading; }));
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        payment->customerDetails.usePoints = true;
+        ASSERT_TRUE(payment->selectCustomer());
+    }
+
+    void applyInTurn(const char* turns) {
+        for (const char* t = turns; *t; ++t) {
+            switch (*t) {
+            case 'P': ASSERT_NO_FATAL_FAILURE(redeemPoints()); break;
+            case 'D':
+                payment->paymentRequest.discountCalcType = QStringLiteral("AM");
+                sales->calculateDiscount(QStringLiteral("AM"), 10.0);
+                break;
+            case 'R':
+            case 'H':
+                payment->promoCodeController = QString::fromLatin1(*t == 'R' ? "SUMMER" : "HALF");
+                runTask(payment->checkPromo());
+                break;
+            case 'C':
+                payment->couponCodeController = QStringLiteral("CPN10");
+                runTask(payment->checkCoupon());
+                break;
+            case 'h': revokeSummaryRow(*sales, SummaryRow::Revoke::Promo); break;
+            case 'c': revokeSummaryRow(*sales, SummaryRow::Revoke::Coupon); break;
+            }
+            ASSERT_NO_FATAL_FAILURE(expectOneDue(std::string("after ") + *t));
+        }
+    }
+};
+
+TEST_F(AdjustmentTurnsTest, PointsAndDiscountsInAnyOrderChargeWhatTheBackendBooks) {
+    // The menu: 40.00 with its VAT inside (payable 44.00 with the service
+    // charge); the plate with its cheese: 43.50 and 0.53 of VAT on top.
+    // Sara's points are worth 25.00.
+    const AppliedInTurn cases[] = {
+        {"points, then an amount off", Cart::Menu, false, 0, "PD", "5.00", "25.00"},
+        {"an amount off, then points", Cart::Menu, false, 0, "DP", "5.00", "25.00"},
+        // The promo takes its half; the points fill what it leaves.
+        {"points, then the half-price promo", Cart::Menu, true, 0, "PH", "4.00", "20.00"},
+        {"the half-price promo, then points", Cart::Menu, true, 0, "HP", "4.00", "20.00"},
+        {"points, the half-price promo, then the promo taken off", Cart::Menu, true, 0, "PHh", "19.00", "25.00"},
+        // Taken off again, the promo leaves room the points fill up to the balance.
+        {"the half-price promo, points, then the promo taken off", Cart::Menu, true, 0, "HPh", "19.00", "25.00"},
+        {"points, an amount off, the promo, the coupon", Cart::Menu, true, 0, "PDRC", "4.00", "21.00"},
+        {"the coupon, the promo, points, an amount off, the coupon taken off", Cart::Menu, true, 0, "CRPDc",
+         "8.00", "25.00"},
+        {"points, then the coupon, with the staff's 10 %", Cart::Menu, false, 10, "PC", "7.00", "25.00"},
+        // The cheese's VAT on top is in the plate's category, whose prices
+        // hold their VAT: no adjustment takes a share of it.
+        {"points then an amount off, the cheese's VAT on top", Cart::CheeseOnThePlate, false, 0, "PD", "9.03",
+         "25.00"},
+        {"an amount off, the coupon, then points, the cheese's VAT on top", Cart::CheeseOnThePlate, false, 0, "DCP",
+         "4.68", "25.00"},
+    };
+    for (const AppliedInTurn& c : cases) {
+        SCOPED_TRACE(c.what);
+        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
+        sales->clearItemsFromCart();
+        sales->billSundries.clear();
+        backend->clearLog();
+        TotalCase open{c.what, c.serviceCharge ? "eat_in_label" : "take_out_label", c.serviceCharge, c.staffPercent,
+                       0, "", "", "cash_label", c.due, c.cart};
+        ASSERT_NO_FATAL_FAILURE(openCase(open));
+        auth->isPresentationEnabled = true;
+        sales->showPrsentaion();
+        ASSERT_NO_FATAL_FAILURE(applyInTurn(c.turns));
+        auth->isPresentationEnabled = false;
+
+        const OrderInitResponseModel& order = *sales->orderResponse.data;
+        const double due = payment->paymentRequest.amountToBeCollected.value_or(-1);
+        const double vat = vatDue(order);
+        EXPECT_EQ(fmt2(due), QString::fromLatin1(c.due));
+        EXPECT_EQ(fmt2(order.totalCustomerPointAmt), QString::fromLatin1(c.points));
+        payment->paymentRequest.amountReceived = std::ceil(due) + 1.0;
+        runTask(payment->payInit());
+        ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
+        const auto qr = qrFields(*payment->paymentResponse.data->zakQrStr);
+        EXPECT_EQ(qr.value(4), fmt2(due));
+        EXPECT_EQ(qr.value(5), fmt2(vat));
+        EXPECT_EQ(fmt2(payment->paymentResponse.data->pointRedeemedAmount.value_or(-1)), fmt2(order.totalCustomerPointAmt));
+        const Json& invoices = backend->state()["paidInvoices"];
+        ASSERT_TRUE(invoices.is_array() && !invoices.empty());
+        EXPECT_EQ(invoices.back()["total"], fmt2(due).toStdString());
+        EXPECT_EQ(invoices.back()["vat"], fmt2(vat).toStdString());
         Registry::instance().remove<PaymentController>();
         payment = nullptr;
     }

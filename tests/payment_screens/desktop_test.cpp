@@ -366,6 +366,27 @@ TEST_P(PaymentScreenTest, ADiscountAboveTheCeilingIsRefusedWithTheToast) {
     EXPECT_EQ(field->text(), "3");
 }
 
+// Points redeemed first leave room for less than the amount typed: the
+// discount is lowered to that room and its field shows the amount applied,
+// not the one typed.
+TEST_P(PaymentScreenTest, ADiscountLoweredBesidePointsShowsTheAmountApplied) {
+    terminal->discountPermission = true;
+    terminal->maxDiscountAmount = 50.0;
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    ASSERT_DOUBLE_EQ(sales->orderResponse.data->totalOrderAmt.value_or(0), 20.0);
+    sales->calculateCustomerPoint(15.0);
+    QApplication::processEvents();
+    auto* field = shown<QLineEdit>(*view, "discountField");
+    ASSERT_TRUE(field);
+    field->clear();
+    QTest::keyClicks(field, "8");
+    tap(shown(*view, "addDiscount"));
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(sales->orderResponse.data->totalDiscountAmt, 5.0);
+    EXPECT_EQ(shown<QLineEdit>(*view, "discountField")->text(), "5.0");
+}
+
 TEST_P(PaymentScreenTest, WithoutDiscountRightOrOfflineTheEntriesAreInactive) {
     terminal->discountPermission = false;
     common->isOnline = false;

@@ -1,6 +1,9 @@
 #include "store_fixture.h"
 
 #include "utils/number_text.h"
+#include "utils/theme_settings/app_theme.h"
+
+#include "common/components/app_fonts.h"
 
 #include "modules/home/controllers/mobile_menu_actions.h"
 #include "modules/sales/mobile_screens/mobile_sales.h"
@@ -29,6 +32,9 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         if (HasFatalFailure()) return;
+        // The till's own faces: their lines are taller than the platform's
+        // default, and a tight phone row shows it.
+        AppFonts::install();
         common->isMobile = true;
         common->firstViewSize = [] { return kPhone; };
     }
@@ -245,6 +251,72 @@ TEST_F(MobileTest, TheClosedPanelShowsItsWholeHeader) {
             EXPECT_LE(bottom, cartTop);
         }
         clearWindow();
+    }
+}
+
+// The phone's scrolling areas show their rows on the page's own colours: the
+// store's line list under its last card, the category strip around its
+// buttons and the payment page behind its tiles are never one solid block of
+// the blue the app bar stands on, whatever the till started as.
+TEST_F(MobileTest, TheScrollingAreasShowNoBlockOfTheBackdropsBlue) {
+    const QColor splash = AppTheme::instance().current().splash;
+    // The share of the backdrop's blue in the part of name's viewport that is
+    // above the closed panel (and below its last row, for the line list).
+    auto blueShare = [&](MobileSales* page, const char* name, bool belowRows) -> double {
+        flush();
+        auto* area = shownChild<QAbstractScrollArea>(page, QString::fromLatin1(name));
+        if (!area) return -1;
+        const QImage shot = window->grab().toImage();
+        QRect part(area->viewport()->mapTo(window.get(), QPoint()), area->viewport()->size());
+        part.setBottom(std::min(part.bottom(), page->slidingPanel()->panel()->mapTo(window.get(), QPoint()).y() - 1));
+        if (belowRows)
+            for (auto* card : area->findChildren<StoreMobileCartCard*>())
+                if (card->isVisibleTo(window.get()))
+                    part.setTop(std::max(part.top(), card->mapTo(window.get(), QPoint(0, card->height())).y() + 1));
+        if (part.isEmpty()) return -1;
+        int blue = 0;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const QColor c = shot.pixelColor(x * shot.width() / window->width(), y * shot.height() / window->height());
+                if (std::abs(c.red() - splash.red()) + std::abs(c.green() - splash.green()) +
+                        std::abs(c.blue() - splash.blue()) < 24)
+                    ++blue;
+            }
+        return double(blue) / double(part.width() * part.height());
+    };
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        // A restaurant's take-out: the category strip.
+        auth->merchantType = QStringLiteral("RESTAURANT");
+        sales->selectedOrderType = QStringLiteral("take_out_label");
+        runTask(sales->fetchProductItems());
+        auto* page = show<MobileSales>(kPhone);
+        const double strip = blueShare(page, "groupStrip", false);
+        ASSERT_GE(strip, 0);
+        // The selected group's button is blue; the strip around it is not.
+        EXPECT_LT(strip, 0.3);
+        clearWindow();
+
+        // A store with a line: the list under it, then the payment page.
+        ASSERT_NO_FATAL_FAILURE(becomeStore());
+        sales->clearItemsFromCart();
+        addEntry(0);
+        page = show<MobileSales>(kPhone);
+        const double lines = blueShare(page, "storeMobileLines", true);
+        ASSERT_GE(lines, 0);
+        EXPECT_LT(lines, 0.05);
+        clearWindow();
+        saveOrder();
+        sales->orderRequest.orderStatus = QStringLiteral("PAYORDER");
+        page = show<MobileSales>(kPhone);
+        const double payment = blueShare(page, "paymentScroll", false);
+        ASSERT_GE(payment, 0);
+        // Its tiles and buttons carry blue; the page behind them does not.
+        EXPECT_LT(payment, 0.3);
+        clearWindow();
+        sales->clearItemsFromCart();
+        sales->orderRequest.orderStatus = QStringLiteral("INITORDER");
     }
 }
 

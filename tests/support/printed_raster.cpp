@@ -122,7 +122,7 @@ struct Glyph {
 
 // The digits of one style.
 struct DigitSet {
-    QString family;
+    Style style;
     QList<Glyph> glyphs;
 };
 
@@ -139,7 +139,7 @@ const QHash<int, QList<DigitSet>>& digitSets() {
                 for (int shift : {0, 3, 5})
                     for (int drop : {0, 3, 5}) set << Glyph{c, drawn(QString(c), s, shift, drop)};
             }
-            out[set.first().dots.h] << DigitSet{s.family, set};
+            out[set.first().dots.h] << DigitSet{s, set};
         }
         return out;
     }();
@@ -241,6 +241,97 @@ QList<Span> splitTouching(const QImage& paper, int top, int bottom, const QList<
     return out;
 }
 
+// A text drawn as the till's capture leaves it, its ink standing at the
+// given phase of the JPEG's 8 by 8 blocks, cut.
+Dots drawnAtPhaseUncached(const QString& text, const Style& style, int xPhase, int yPhase);
+
+// The same words come back on every layout and reprint: each is drawn once.
+Dots drawnAtPhase(const QString& text, const Style& style, int xPhase, int yPhase) {
+    static QHash<QString, Dots> drawnWords;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(text, style.family)
+                            .arg(style.size)
+                            .arg(style.weight)
+                            .arg(xPhase)
+                            .arg(yPhase);
+    auto it = drawnWords.constFind(key);
+    if (it == drawnWords.constEnd()) it = drawnWords.insert(key, drawnAtPhaseUncached(text, style, xPhase, yPhase));
+    return *it;
+}
+
+Dots drawnAtPhaseUncached(const QString& text, const Style& style, int xPhase, int yPhase) {
+    QFont font(style.family);
+    font.setPixelSize(style.size);
+    font.setWeight(QFont::Weight(style.weight));
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(text) + 40;
+    const int height = metrics.height() + 40;
+    const auto paint = [&](int left, int top) {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        painter.setFont(font);
+        painter.drawText(QRect(left, top, width - left, height - top), int(Qt::AlignLeft | Qt::AlignTop), text);
+        return image;
+    };
+    // Where the ink stands when drawn at (16, 16), then drawn again so that
+    // it stands at the phase asked.
+    const QImage plain = paint(16, 16);
+    int inkLeft = width, inkTop = height;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (blackAt(plain, x, y)) {
+                inkLeft = std::min(inkLeft, x);
+                inkTop = std::min(inkTop, y);
+            }
+    if (inkLeft == width) return {};
+    const int dx = ((xPhase - inkLeft) % 8 + 8) % 8;
+    const int dy = ((yPhase - inkTop) % 8 + 8) % 8;
+    const QImage image = QImage::fromData(captured_image::jpeg(paint(16 + dx, 16 + dy), 30), "JPEG");
+    return cut(image, image.rect());
+}
+
+// Bold digits of the monospaced family lose the dot inside their 0 and
+// their counters to the JPEG, so a digit read alone may pass for another
+// (0 for 6, 8 or 9; 6 for 8). Read as a whole word instead: one digit at a
+// time, the digit that makes the word, drawn at its place in the JPEG's
+// blocks, closest to the print, until no digit changes. The reading of the
+// glyphs holds unless another text is plainly closer.
+QString wholeWordReading(const QImage& paper, const QRect& word, const QString& read, const Style& style) {
+    const Dots printed = cut(paper, word);
+    const auto nearest = [&](const QString& text) {
+        // The strip's top is not known here: every row phase is tried, and
+        // the sizes beside the one the glyphs read in.
+        double d = std::numeric_limits<double>::max();
+        for (int size = style.size - 1; size <= style.size + 1; ++size)
+            for (int yPhase = 0; yPhase < 8; ++yPhase)
+                d = std::min(d, distance(printed, drawnAtPhase(text, Style{style.family, size, style.weight},
+                                                               word.left() % 8, yPhase)));
+        return d;
+    };
+    QString best = read;
+    double closest = nearest(read);
+    for (int pass = 0; pass < 3; ++pass) {
+        bool changed = false;
+        for (qsizetype i = 0; i < best.size(); ++i) {
+            if (!best.at(i).isDigit()) continue;
+            for (QChar c : QStringLiteral("0123456789")) {
+                if (c == best.at(i)) continue;
+                QString candidate = best;
+                candidate[i] = c;
+                if (const double d = nearest(candidate); d < closest - 0.01) {
+                    closest = d;
+                    best = candidate;
+                    changed = true;
+                }
+            }
+        }
+        if (!changed) break;
+    }
+    return best;
+}
+
 QString amountOf(const QImage& paper, int top, int bottom, const QList<Span>& word, const QString& family) {
     const QList<Span> blobs = splitTouching(paper, top, bottom, word);
     QList<Dots> parts;
@@ -262,16 +353,21 @@ QString amountOf(const QImage& paper, int top, int bottom, const QList<Span>& wo
         wordBottom = std::max(wordBottom, b);
     }
     if (digitHeight < 6) return {};
-    QList<QList<Glyph>> sets;
-    for (int h = digitHeight - 1; h <= digitHeight + 1; ++h)
-        for (const DigitSet& set : digitSets().value(h))
-            if (family.isEmpty() || set.family == family) sets << set.glyphs;
+    QList<const DigitSet*> sets;
+    for (int h = digitHeight - 1; h <= digitHeight + 1; ++h) {
+        const auto found = digitSets().constFind(h);
+        if (found == digitSets().constEnd()) continue;
+        for (const DigitSet& set : *found)
+            if (family.isEmpty() || set.style.family == family) sets << &set;
+    }
     if (sets.isEmpty()) return {};
     // The digits of a word are of one style: the style that fits them best
     // reads them.
     QString best;
+    const Style* bestStyle = nullptr;
     double bestTotal = std::numeric_limits<double>::max();
-    for (const QList<Glyph>& set : sets) {
+    for (const DigitSet* digits : sets) {
+        const QList<Glyph>& set = digits->glyphs;
         QString text;
         double total = 0.0;
         bool readable = true;
@@ -302,13 +398,20 @@ QString amountOf(const QImage& paper, int top, int bottom, const QList<Span>& wo
         if (readable && total < bestTotal) {
             bestTotal = total;
             best = text;
+            bestStyle = &digits->style;
         }
     }
     // A speck of the JPEG beside the number is no point of it.
     QString text = best;
     while (text.startsWith(QLatin1Char('.'))) text.remove(0, 1);
     static const QRegularExpression amount(QStringLiteral("^-?\\d+\\.\\d\\d$"));
-    return amount.match(text).hasMatch() ? text : QString();
+    if (!amount.match(text).hasMatch()) return QString();
+    if (bestStyle && bestStyle->family == AppFonts::kKawkabMono && bestStyle->weight > 400) {
+        QRect word;
+        for (const QRect& box : boxes) word |= box;
+        text = wholeWordReading(paper, word, text, *bestStyle);
+    }
+    return text;
 }
 
 // One label text drawn in each style a receipt prints labels in.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextLayout>
+#include <functional>
 
 namespace {
 
@@ -115,6 +116,68 @@ TEST_F(ViewsTest, WrappedTextKeepsToItsLinesAndCutsTheRest) {
     view.resize(int(width), 200);
     EXPECT_EQ(view.shownLines(), 2);
     EXPECT_TRUE(view.isCut());
+}
+
+// A text view keeps what it measured at a width, so each change that moves
+// its lines (text, font, line limit, elision, direction) must be seen: after
+// each, it measures and shows as a view made afresh with the same settings.
+TEST_F(ViewsTest, TextViewMeasuresAgainAfterEachChange) {
+    const QString shortText = QStringLiteral("ORD-1");
+    const QString longText = QStringLiteral("sync error: the batch was refused by the server");
+    const QString arabic = QString::fromUtf8("تمت عملية الدفع بنجاح، شكراً لزيارتكم");
+    QFont small = QApplication::font();
+    small.setPixelSize(13);
+    QFont large = small;
+    large.setPixelSize(26);
+    const int width = int(QFontMetricsF(small).horizontalAdvance(QStringLiteral("sync error: the "))) + 2;
+    struct Settings {
+        QString text;
+        QFont font;
+        int maxLines = 0;
+        bool elide = true;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+    };
+    auto apply = [](TextView& view, const Settings& s) {
+        view.setFont(s.font);
+        view.setText(s.text);
+        view.setMaxLines(s.maxLines);
+        view.setElide(s.elide);
+        view.setLayoutDirection(s.direction);
+    };
+    struct Change {
+        const char* name;
+        std::function<void(Settings&)> change;
+    };
+    const QList<Change> changes{
+        {"a longer text", [&](Settings& s) { s.text = longText; }},
+        {"a larger font", [&](Settings& s) { s.font = large; }},
+        {"a line limit", [](Settings& s) { s.maxLines = 2; }},
+        {"no elision", [](Settings& s) { s.elide = false; }},
+        {"Arabic, right to left", [&](Settings& s) {
+             s.text = arabic;
+             s.direction = Qt::RightToLeft;
+         }},
+        {"back to a short text", [&](Settings& s) { s.text = shortText; }},
+    };
+    Settings settings{shortText, small};
+    TextView view;
+    apply(view, settings);
+    view.resize(width, 400);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        // Measured at two widths before the change, as a layout asks.
+        view.heightForWidth(width);
+        view.heightForWidth(width * 3);
+        c.change(settings);
+        apply(view, settings);
+        TextView fresh;
+        apply(fresh, settings);
+        fresh.resize(width, 400);
+        EXPECT_EQ(view.heightForWidth(width), fresh.heightForWidth(width));
+        EXPECT_EQ(view.heightForWidth(width * 3), fresh.heightForWidth(width * 3));
+        EXPECT_EQ(view.shownLines(), fresh.shownLines());
+        EXPECT_EQ(view.isCut(), fresh.isCut());
+    }
 }
 
 TEST_F(ViewsTest, ArabicIsShapedNotIsolated) {

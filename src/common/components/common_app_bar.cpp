@@ -13,11 +13,29 @@
 #include "platform/translator.h"
 #include "utils/theme_settings/app_theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
+
+// Fills its page with the splash colour before the page paints itself.
+class SplashBackdropPainter : public QObject {
+public:
+    explicit SplashBackdropPainter(QWidget* page) : QObject(page) { page->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* page = static_cast<QWidget*>(watched);
+            QPainter painter(page);
+            painter.fillRect(page->rect(), AppTheme::instance().current().splash);
+        }
+        return false;
+    }
+};
 
 QWidget* appBarRow() {
     auto* bar = new QWidget();
@@ -73,4 +91,9 @@ QWidget* appBarMain(QWidget* parent) {
     bar->setObjectName(QStringLiteral("appBarMain"));
     bar->setFixedHeight(70 + qRound(ViewMetrics::windowHeight() * 0.005));
     return bar;
+}
+
+void paintSplashBackdrop(QWidget* page) {
+    page->setAutoFillBackground(false);
+    new SplashBackdropPainter(page);
 }

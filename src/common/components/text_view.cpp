@@ -27,8 +27,14 @@ TextView::TextView(const QString& text, QWidget* parent) : QWidget(parent), text
     connect(&AppTheme::instance(), &AppTheme::changed, this, &TextView::applyStyle);
 }
 
+void TextView::forgetLayout() {
+    laidOut_ = {};
+    lineHeight_ = -1;
+}
+
 void TextView::setText(const QString& text) {
     text_ = text;
+    forgetLayout();
     updateGeometry();
     update();
 }
@@ -42,11 +48,13 @@ void TextView::setFamily(const QString& family) {
 }
 void TextView::setMaxLines(int lines) {
     maxLines_ = std::max(0, lines);
+    forgetLayout();
     updateGeometry();
     update();
 }
 void TextView::setElide(bool elide) {
     elide_ = elide;
+    forgetLayout();
     update();
 }
 void TextView::setAlignment(Qt::Alignment alignment) {
@@ -62,12 +70,14 @@ void TextView::setSpacing(const Spacing& spacing) {
 void TextView::applyStyle() {
     style_ = source_ ? source_(AppTheme::instance().current()) : ThemeTextStyle{};
     setFont(fontForStyle(style_, family_));
+    forgetLayout();
     updateGeometry();
     update();
 }
 
 void TextView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange) update();
+    if (event->type() == QEvent::FontChange) forgetLayout();
     QWidget::changeEvent(event);
 }
 
@@ -127,10 +137,23 @@ WrappedText wrapText(const QString& text, const QFont& font, qreal width, Qt::La
 }
 
 WrappedText TextView::layOut(qreal width) const {
-    return wrapText(text_, font(), width, layoutDirection(), maxLines_, elide_);
+    const Qt::LayoutDirection direction = layoutDirection();
+    for (const LaidOut& kept : laidOut_)
+        if (kept.width == width && kept.direction == direction) return kept.text;
+    LaidOut& slot = laidOut_[size_t(nextLaidOut_)];
+    nextLaidOut_ = (nextLaidOut_ + 1) % int(laidOut_.size());
+    slot.text = wrapText(text_, font(), width, direction, maxLines_, elide_);
+    slot.width = width;
+    slot.direction = direction;
+    return slot.text;
 }
 
 qreal TextView::lineHeight() const {
+    if (lineHeight_ < 0) lineHeight_ = measureLineHeight();
+    return lineHeight_;
+}
+
+qreal TextView::measureLineHeight() const {
     qreal h = QFontMetricsF(font()).lineSpacing();
     if (text_.isEmpty()) return h;
     QTextLayout layout(text_.section(QLatin1Char('\n'), 0, 0), font());

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 // A text as a text view draws it at a width: each paragraph wrapped at word
@@ -71,7 +72,10 @@ private:
     // The height of one line of this text, with the fallback fonts its
     // script needs (Arabic reaches lower than Latin).
     qreal lineHeight() const;
+    qreal measureLineHeight() const;
     void applyStyle();
+    // Forgets the measures kept for the text as it was.
+    void forgetLayout();
 
     QString text_;
     QString family_;
@@ -81,6 +85,19 @@ private:
     bool elide_ = true;
     Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignVCenter;
     Spacing spacing_;
+    // The measures a layout asks for again and again (the height at a width,
+    // for each box around it, then the paint at the width it gave): the text
+    // is shaped once per width, not at each question. Two widths are kept,
+    // the one asked last and the one before, since layouts try a width and
+    // then give another.
+    struct LaidOut {
+        qreal width = -1;
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+        WrappedText text;
+    };
+    mutable std::array<LaidOut, 2> laidOut_;
+    mutable int nextLaidOut_ = 0;
+    mutable qreal lineHeight_ = -1;
 };
 
 // A font for a theme text style: its size in logical pixels and its weight.

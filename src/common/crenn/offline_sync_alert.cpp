@@ -21,6 +21,7 @@
 #include "utils/detached_task.h"
 #include "utils/theme_settings/app_theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -62,8 +63,31 @@ QWidget* syncAlertArrowCell(QWidget* content = nullptr) {
     return cell;
 }
 
+// A scroll area as tall as its content asks, up to the usual bound: a plain
+// one keeps the first size its content asked for, so a dialog opened before
+// its rows arrived (or while they were hidden) kept the pending area at the
+// height of the few rows it held then.
+class SyncAlertScrollArea : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        const int line = fontMetrics().height();
+        QSize size(frame, frame);
+        size += widget() ? widget()->sizeHint() : QSize(12 * line, 8 * line);
+        return size.boundedTo(QSize(36 * line, 24 * line));
+    }
+
+protected:
+    // The content's layout asks its parent, the viewport, to lay out again
+    // when its size hint changed: the area's own hint changed with it.
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::viewportEvent(event);
+    }
+};
+
 QScrollArea* syncAlertScroll(QWidget* content) {
-    auto* scroll = new QScrollArea();
+    auto* scroll = new SyncAlertScrollArea();
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -9,6 +9,9 @@
 #include <QDebug>
 #include <QHash>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
+#include <any>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -52,24 +55,22 @@ std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::v
     return synced;
 }
 
-template <typename R>
-QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects, char kind, MayTake mayTake) {
-    if (effects.empty()) co_return 0;
-    auto box = co_await SalesBoxes::open<R>(boxName);
-    QSet<QString> named;
-    for (const LogEffect& e : effects) named.insert(e.displayOrderId);
-
-    // The records the logs name, by id, in key order. From here to the write
-    // nothing waits, so no other routine changes the box in between.
-    // Reserved whole: a record is copied, not moved, when the vector grows.
-    const std::vector<CrennKey> keys = box->keys();
-    std::vector<std::pair<CrennKey, R>> touched;
-    touched.reserve(keys.size());
+// The stored records a page's logs name, read from a snapshot of the box's
+// frames: the record of each frame whose display id is named, in key order,
+// with the frame it was read from.
+template <typename R> struct NamedRecords {
+    std::vector<std::pair<CrennKey, R>> records;
     QHash<QString, std::vector<size_t>> byId;
-    for (const CrennKey& key : keys) {
+};
+
+template <typename R>
+NamedRecords<R> readNamedRecords(const std::vector<FramePtr>& frames, const QSet<QString>& named,
+                                 const QString& boxName) {
+    NamedRecords<R> found;
+    for (const FramePtr& frame : frames) {
         std::optional<R> record;
         try {
-            record = box->get(key);
+            record = frame->value.template as<R>();
         } catch (const std::exception& e) {
             qWarning("Sync history: a stored record of %s cannot be read: %s", qPrintable(boxName), e.what());
             continue;
@@ -80,14 +81,58 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
             continue;
         }
         if (!record->displayOrderId || !named.contains(*record->displayOrderId)) continue;
-        byId[*record->displayOrderId].push_back(touched.size());
-        touched.emplace_back(key, std::move(*record));
+        found.byId[*record->displayOrderId].push_back(found.records.size());
+        found.records.emplace_back(frame->key, std::move(*record));
     }
+    return found;
+}
+
+// The box's frames in key order: what the box holds now, by identity (a
+// write puts new frames in place of the ones it changes).
+std::vector<FramePtr> frameSnapshot(const BoxBaseImpl& box) {
+    std::vector<FramePtr> frames;
+    frames.reserve(size_t(box.keystore().length()));
+    box.keystore().forEach([&](const FramePtr& f) { frames.push_back(f); });
+    return frames;
+}
+
+template <typename R>
+QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects, char kind, MayTake mayTake) {
+    if (effects.empty()) co_return 0;
+    auto box = co_await SalesBoxes::open<R>(boxName);
+    QSet<QString> named;
+    for (const LogEffect& e : effects) named.insert(e.displayOrderId);
+
+    // The records the logs name are read on a worker from the frames the box
+    // holds: a thousand orders read on the interface thread held the window
+    // on a loaded machine. Should the box change meanwhile (an upload marks
+    // its records), they are read again from what it holds then; after a
+    // few tries, here, where nothing changes it.
+    NamedRecords<R> read;
+    for (int attempt = 0;; ++attempt) {
+        std::vector<FramePtr> frames = frameSnapshot(*box);
+        if (attempt == 3) {
+            read = readNamedRecords<R>(frames, named, boxName);
+            break;
+        }
+        QFuture<NamedRecords<R>> reading = QtConcurrent::run(
+            [frames, named, boxName] { return readNamedRecords<R>(frames, named, boxName); });
+        co_await reading;
+        if (!box->isOpen()) box = co_await SalesBoxes::open<R>(boxName);
+        if (frameSnapshot(*box) == frames) {
+            read = reading.takeResult();
+            break;
+        }
+    }
+
+    // From here to the write nothing waits, so no other routine changes the
+    // box in between.
+    std::vector<std::pair<CrennKey, R>>& touched = read.records;
     int matched = 0;
     std::vector<bool> changed(touched.size(), false);
     for (const LogEffect& e : effects) {
-        const auto found = byId.constFind(e.displayOrderId);
-        if (found == byId.constEnd()) continue;
+        const auto found = read.byId.constFind(e.displayOrderId);
+        if (found == read.byId.constEnd()) continue;
         const std::optional<size_t> target = ownRecord(*found, touched, kind, e.syncId, mayTake);
         if (!target) continue;
         R& record = touched[*target].second;
@@ -96,11 +141,13 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
         if (!changed[*target]) ++matched;
         changed[*target] = true;
     }
-    std::vector<std::pair<CrennKey, R>> writes;
+    std::vector<std::pair<CrennKey, CrennValue>> writes;
     writes.reserve(size_t(matched));
     for (size_t i = 0; i < touched.size(); ++i)
-        if (changed[i]) writes.push_back(std::move(touched[i]));
-    if (!writes.empty()) co_await box->putAll(std::move(writes));
+        if (changed[i]) writes.emplace_back(touched[i].first, CrennValue::fromAny(std::any(std::move(touched[i].second))));
+    // Encoded and written on a worker too; the box's memory holds the new
+    // records at once.
+    if (!writes.empty()) co_await box->putAllValues(std::move(writes), EncodeOn::Worker);
     co_return matched;
 }
 

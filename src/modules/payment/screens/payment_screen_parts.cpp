@@ -592,6 +592,12 @@ QLineEdit* payment_screens::entryField(PaymentController* payment, QString Payme
     QObject::connect(field, &QLineEdit::textChanged, field, [p, text](const QString& now) {
         if (p) (*p).*text = now;
     });
+    // The controller may put another text in (a discount lowered to what the
+    // other adjustments leave, a field emptied once applied): the field shows it.
+    if (p)
+        QObject::connect(p.data(), &PaymentController::updated, field, [p, text, field] {
+            if (p && field->text() != (*p).*text) field->setText((*p).*text);
+        });
     if (onEnter) QObject::connect(field, &QLineEdit::returnPressed, field, onEnter);
     return field;
 }

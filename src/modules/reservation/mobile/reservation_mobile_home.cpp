@@ -37,10 +37,7 @@ ReservationMobileHome::ReservationMobileHome(QWidget* parent) : QWidget(parent) 
     SalesController::registerFactory();
     ReservationController* reservations = phonePlannerReservations();
     const ThemeData& theme = AppTheme::instance().current();
-    setAutoFillBackground(true);
-    QPalette splash = palette();
-    splash.setColor(QPalette::Window, theme.splash);
-    setPalette(splash);
+    paintSplashBackdrop(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

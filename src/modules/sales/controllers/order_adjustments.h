@@ -66,14 +66,17 @@ bool applyDiscount(OrderInitResponseModel& order, const QString& calcType, doubl
 // whose payable amount is below the eligible amount, or now outside the
 // validity window, in that order of tests. Otherwise its amount ("AM" the
 // value, else that percentage of the order amount), lowered to the maximum
-// when that is above 0 and to what the other adjustments leave; a lowered
-// amount's percentage is 100 x amount / order amount.
+// when that is above 0 and to what the discount and the other code leave; a
+// lowered amount's percentage is 100 x amount / order amount. Redeemed points
+// only fill what the discount and the codes leave, so they are lowered to
+// that, whichever came first.
 AdjustmentRefusal applyPromo(OrderInitResponseModel& order, const CodeTerms& terms, const QDateTime& now);
 AdjustmentRefusal applyCoupon(OrderInitResponseModel& order, const CodeTerms& terms, const QDateTime& now);
 
 // Redeemed points worth value, lowered to what the other adjustments leave; 0
-// takes them off. Returns false, changing nothing, for a negative or
-// non-finite value.
+// takes them off. Applied again with the customer's balance after any other
+// adjustment changes, so they always take what the others leave, up to it.
+// Returns false, changing nothing, for a negative or non-finite value.
 bool applyCustomerPoints(OrderInitResponseModel& order, double value);
 
 // Take the promo code or the coupon off: amount, percentage and tax share

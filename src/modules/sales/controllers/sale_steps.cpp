@@ -331,6 +331,18 @@ bool sharesWithStep(const CrennMap& intent, const QString& id, const QList<SaleS
     return false;
 }
 
+// Takes back one intent that failed earlier and forgets it, saying so; a
+// take-back that fails again leaves it waiting and throws its reason.
+QCoro::Task<> takeBackWaitingIntent(std::shared_ptr<BoxImpl<CrennValue>> steps, CrennKey key,
+                                    std::optional<CrennValue> intent, QString ref) {
+    const CrennMap* map = intent ? intent->map() : nullptr;
+    if (intent) co_await takeBackIntent(*intent);
+    co_await steps->deleteKey(key);
+    waitingIntents().remove(ref);
+    qInfo("Sales: the %s step of %s that failed earlier is taken back now",
+          qPrintable(map ? stepText(*map, "kind") : QString()), qPrintable(map ? stepText(*map, "id") : QString()));
+}
+
 // Finishes the take-backs that failed earlier, before a new step writes: a
 // retry of a step carries its id, and a waiting intent would otherwise take
 // back what the retry stores (or put back the image of a record the new step
@@ -355,11 +367,7 @@ QCoro::Task<> finishWaitingTakeBacks(std::shared_ptr<BoxImpl<CrennValue>> steps,
         const QString kind = map ? stepText(*map, "kind") : QString();
         const QString stepId = map ? stepText(*map, "id") : QString();
         try {
-            if (intent) co_await takeBackIntent(*intent);
-            co_await steps->deleteKey(key);
-            waitingIntents().remove(ref);
-            qInfo("Sales: the %s step of %s that failed earlier is taken back now", qPrintable(kind),
-                  qPrintable(stepId));
+            co_await takeBackWaitingIntent(steps, key, intent, ref);
         } catch (const std::exception& e) {
             if (map && sharesWithStep(*map, id, orders, requests)) {
                 qWarning("Sales: the %s step of %s is refused: the failed step of the same sale is still not taken "
@@ -480,11 +488,7 @@ QCoro::Task<> SaleStep::settle(QStringList orderIds) {
             continue;
         }
         try {
-            if (intent) co_await takeBackIntent(*intent);
-            co_await steps->deleteKey(key);
-            waitingIntents().remove(ref);
-            qInfo("Sales: the %s step of %s that failed earlier is taken back now", qPrintable(kind),
-                  qPrintable(stepId));
+            co_await takeBackWaitingIntent(steps, key, intent, ref);
         } catch (const std::exception& e) {
             qWarning("Sales: the %s step of %s that failed earlier is still not taken back: %s", qPrintable(kind),
                      qPrintable(stepId), e.what());

@@ -162,26 +162,38 @@ bool applyDiscount(OrderInitResponseModel& o, const QString& calcType, double va
     return true;
 }
 
+// Redeemed points never take more than the discount and the codes leave:
+// the points are what the customer pays with, the rest is what the merchant
+// gives, so a code that comes after them lowers them, not itself.
+void keepPointsInRoom(OrderInitResponseModel& o) {
+    const double room = roomBeside(o, o.promoAmount + o.totalDiscountAmt + o.couponAmount.value_or(0.0));
+    if (!exceeds(o.totalCustomerPointAmt, room)) return;
+    const order_money::Adjustment a = order_money::adjustmentOf(true, room, adjustableAmount(o));
+    o.totalCustomerPointAmt = a.amount;
+    o.customerPointPerc = a.percent;
+}
+
 AdjustmentRefusal applyPromo(OrderInitResponseModel& o, const CodeTerms& terms, const QDateTime& now) {
     CodeShare share;
     const AdjustmentRefusal refusal =
-        codeShare(o, terms, now, o.couponAmount.value_or(0.0) + o.totalDiscountAmt + o.totalCustomerPointAmt, share);
+        codeShare(o, terms, now, o.couponAmount.value_or(0.0) + o.totalDiscountAmt, share);
     if (refusal != AdjustmentRefusal::None) return refusal;
     o.promoCode = terms.code;
     o.promoAmount = share.amount;
     o.promoPerc = share.percent;
+    keepPointsInRoom(o);
     settleSubTotal(o);
     return AdjustmentRefusal::None;
 }
 
 AdjustmentRefusal applyCoupon(OrderInitResponseModel& o, const CodeTerms& terms, const QDateTime& now) {
     CodeShare share;
-    const AdjustmentRefusal refusal =
-        codeShare(o, terms, now, o.promoAmount + o.totalDiscountAmt + o.totalCustomerPointAmt, share);
+    const AdjustmentRefusal refusal = codeShare(o, terms, now, o.promoAmount + o.totalDiscountAmt, share);
     if (refusal != AdjustmentRefusal::None) return refusal;
     o.couponCode = terms.code;
     o.couponAmount = share.amount;
     o.couponPerc = share.percent;
+    keepPointsInRoom(o);
     settleSubTotal(o);
     return AdjustmentRefusal::None;
 }
@@ -307,6 +319,23 @@ QString percentText(double percent) {
 
 } // namespace
 
+namespace {
+
+// The customer's points, when the payment redeems them: applied again with
+// the balance after another adjustment changed, so that they take what the
+// others leave, up to the balance, as the backend redeems them with the
+// payment whatever order the cashier applied things in.
+void redeemBalanceAgain(OrderInitResponseModel& o) {
+    const PaymentController* payment = openPayment();
+    if (!payment || !payment->paymentRequest.pointsRedeem || !payment->customerDetails.usePoints ||
+        !payment->isPaymentCustomer())
+        return;
+    const double balance = payment->customerDetails.spendablePoints();
+    if (balance > 0.0) applyCustomerPoints(o, balance);
+}
+
+} // namespace
+
 void SalesController::finishAdjustment() {
     const double due = finishAdjustments(*orderResponse.data);
     orderRequest.amount = due;
@@ -341,6 +370,7 @@ void SalesController::calculateDiscount(QString calcType, double value) {
     if (lowered)
         if (PaymentController* payment = openPayment())
             payment->discountController = calcType == kFixedAmountType ? plainNum(*lowered) : percentText(*lowered);
+    redeemBalanceAgain(*orderResponse.data);
     finishAdjustment();
 }
 
@@ -363,6 +393,7 @@ bool SalesController::calculatePromo(QString calcType, QString endDate, QString 
         case AdjustmentRefusal::None:
             applied = true;
             if (payment) payment->discountController = QStringLiteral("");
+            redeemBalanceAgain(*orderResponse.data);
             finishAdjustment();
             successToast(QStringLiteral("promo_applied_label"));
             break;
@@ -394,6 +425,7 @@ bool SalesController::calculateCoupon(QString couponCode, QString calcType, QStr
             applied = true;
             successToast(QStringLiteral("coupon_applied_label"));
             if (payment) payment->discountController = QStringLiteral("");
+            redeemBalanceAgain(*orderResponse.data);
             finishAdjustment();
             break;
         }
@@ -421,6 +453,7 @@ void SalesController::calculateDiscountPromoTax() {
 void SalesController::revokeCouponcode() {
     if (!orderResponse.data) return;
     revokeCoupon(*orderResponse.data);
+    redeemBalanceAgain(*orderResponse.data);
     PaymentController* payment = openPayment();
     if (payment) payment->discountController = QStringLiteral("");
     finishAdjustment();
@@ -433,6 +466,7 @@ void SalesController::revokeCouponcode() {
 void SalesController::revokePromocode() {
     if (!orderResponse.data) return;
     revokePromo(*orderResponse.data);
+    redeemBalanceAgain(*orderResponse.data);
     PaymentController* payment = openPayment();
     if (payment) payment->discountController = QStringLiteral("");
     finishAdjustment();

@@ -987,6 +987,10 @@ public:
 private:
     // Counts the routings, so a routing overtaken by a later one adds nothing.
     quint64 categoryRoutingRun_ = 0;
+    // The routing whose tickets were last taken for printing. A routing prints
+    // once: a capture of an earlier opening of the order, finishing late, must
+    // not print the tickets of the opening after it a second time.
+    quint64 categoryPrintedRun_ = 0;
 
 public:
     // --- end kitchen tickets ---

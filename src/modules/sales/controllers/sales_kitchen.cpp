@@ -127,6 +127,8 @@ QCoro::Task<> SalesController::generatecategory() {
         qWarning() << "Kitchen tickets not printed: they were routed for another order";
         co_return;
     }
+    if (categoryPrintedRun_ == categoryRoutingRun_) co_return;
+    categoryPrintedRun_ = categoryRoutingRun_;
     // The tickets are this order's from here on: a cashier who starts the
     // next order during the wait must not cost the kitchen this one.
     const QList<CategoryPrintModel> tickets = categoryPrintList;

@@ -358,6 +358,7 @@ void SalesController::resetSavedAmounts() {
 
 QCoro::Task<> SalesController::captureReceipt(bool kitchenTickets) {
     QPointer<SalesController> self(this);
+    const QString routedFor = categoryPrintOrderId;
     co_await getpaperWidth();
     if (!self) co_return;
     co_await generateTitleSectionImage();
@@ -365,8 +366,11 @@ QCoro::Task<> SalesController::captureReceipt(bool kitchenTickets) {
     co_await gernerateImageFromReceipt();
     if (!self) co_return;
     // The tickets wait and print on their own: this capture is one the paid
-    // receipt waits for, and the receipt must not wait for the kitchen.
-    if (kitchenTickets) runDetached(generatecategory(), QStringLiteral("Kitchen tickets"));
+    // receipt waits for, and the receipt must not wait for the kitchen. A
+    // capture that ends after another order's lines were routed prints none
+    // of them: that order prints with its own capture.
+    if (kitchenTickets && routedFor == categoryPrintOrderId)
+        runDetached(generatecategory(), QStringLiteral("Kitchen tickets"));
 }
 
 // --------------------------------------------------------------- addMoreOrder

@@ -63,10 +63,7 @@ MobileReturn::MobileReturn(QWidget* parent) : QWidget(parent) {
     ensureRegistered<CommonTabController>();
     // The page's backdrop is the phone pages' own: the app bar stands on it
     // in the same blue as on sales and the counters.
-    setAutoFillBackground(true);
-    QPalette backdrop = palette();
-    backdrop.setColor(QPalette::Window, AppTheme::instance().current().splash);
-    setPalette(backdrop);
+    paintSplashBackdrop(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

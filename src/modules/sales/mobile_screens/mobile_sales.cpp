@@ -5,6 +5,7 @@
 #include "common/components/common_app_bar.h"
 #include "common/components/common_button.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/see_through_scroll.h"
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/controllers/common_controller.h"
@@ -251,6 +252,46 @@ protected:
     }
 };
 
+// Holds the cart under the panel's header. The cart keeps at least its own
+// minimum height and the slot clips it: the closed panel shows the cart's top
+// under a whole header, where a layout short of room would have squeezed the
+// header and the cart alike and cut the amount and the line count.
+class PanelCartSlot : public QWidget {
+public:
+    explicit PanelCartSlot(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("cartPanelSlot")); }
+    // The cart, made with the slot as its parent.
+    void hold(QWidget* cart) {
+        cart_ = cart;
+        updateGeometry();
+        place();
+    }
+    QSize sizeHint() const override { return cart_ ? cart_->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return {cart_ ? cart_->minimumSizeHint().width() : 0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool event(QEvent* event) override {
+        // The cart's own needs changed: the slot's hint follows, and the cart
+        // is placed again.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void place() {
+        if (!cart_) return;
+        const int least = std::max(cart_->minimumHeight(), cart_->minimumSizeHint().height());
+        cart_->setGeometry(0, 0, width(), std::max(height(), least));
+    }
+    QWidget* cart_ = nullptr;
+};
+
 // The page's backdrop: the theme's splash colour, blurred.
 QWidget* blurredBackdrop(QWidget* parent) {
     auto* backdrop = new QWidget(parent);
@@ -394,7 +435,9 @@ QWidget* MobileSales::panelContent() {
         save->setFixedHeight(SlidingCartPanel::kSaveRowHeight - 6);
         column->addWidget(save);
     }
-    column->addWidget(new SalesRightView(content), 1);
+    auto* cartSlot = new PanelCartSlot(content);
+    cartSlot->hold(new SalesRightView(cartSlot));
+    column->addWidget(cartSlot, 1);
     return content;
 }
 
@@ -480,10 +523,7 @@ SalesHomeMobileView::SalesHomeMobileView(QWidget* parent) : QWidget(parent) {
     SalesController::registerFactory();
     ensureRegistered<TerminalController>();
     sales_ = registered<SalesController>();
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().current().splash);
-    setPalette(palette);
+    paintSplashBackdrop(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -498,6 +538,8 @@ SalesHomeMobileView::SalesHomeMobileView(QWidget* parent) : QWidget(parent) {
     TerminalController* terminal = registered<TerminalController>();
     scroll->setWidget(new RebuildRegion(terminal, {QStringLiteral("update-mobile-home")},
                                         &SalesHomeMobileView::salesViewMobile));
+    // The backdrop shows beside the card's rounded corners.
+    seeThrough(scroll);
     column->addWidget(scroll, 1);
 }
 
