@@ -15,7 +15,7 @@ inline DioResult payTwoPlatesAtTheBackend() {
     using Json = TestBackend::Json;
     const Json line = {{"itemId", "1001"},      {"unitId", "U1"},          {"itemNamecc", "Kebab"},
                        {"itemPricecc", "23.0"}, {"purchaseCount", "2"},    {"totalAmountcc", 46.0},
-                       {"itemTotalcc", nullptr}, {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxPercentage", 15}}}}};
+                       {"itemTotalcc", nullptr}, {"totalTaxcc", nullptr}, {"taxDetails", {{{"taxPercentage", 15}, {"taxType", "I"}}}}};
     const DioResult order = runTask(DioServices().post({{"deliveryType", "PFS"}, {"orderItems", {line}}},
                                                        QStringLiteral("api/auth/erp/counter/order/init")));
     if (order.statusCode() != 200) return order;
