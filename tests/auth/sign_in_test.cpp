@@ -84,14 +84,16 @@ TEST_F(AuthTest, AFirstSignInSendsOutOffersSavingBindsAndWritesTheSession) {
     // The session settings; the tokens only in the credential store.
     const QList<QPair<QString, QString>> expected = {
         {"USERID", "501"}, {"USERTYPE", "CA"}, {"MERCHANTNAME", "Falcon Grill - Olaya"},
-        {"MERCHANTNAMEARABIC", "مشويات الصقر - العليا"}, {"MERCHANTDPURL", "http://127.0.0.1/logo/falcon.png"},
+        {"MERCHANTNAMEARABIC", "مشويات الصقر - العليا"}, {"MERCHANTDPURL", backend->baseUrl() + "logo/falcon.png"},
         {"MERCHANTTYPE", "RESTAURANT"}, {"COMPANYCODE", "C101"}, {"BRANCHCODE", "B01"}, {"COMPANYCODEENCR", "QzEwMQ=="},
         {"BRANCHCODEENCR", "QzEwMQ=="}, {"USERITEM", "S"}, {"USERNAME", "cashier1"}, {"TERMINALID", ""},
         {"POSTSHIFTMANAGEMENTID", ""}, {"CASHIERID", ""},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(setting(key), value) << key.toStdString();
     EXPECT_EQ(SettingsStore::instance().stringList("PERMISSIONCODES"), (QStringList{"368", "369", "459", "692", "728", "729", "730", "731", "734", "735", "736", "590", "-1111111"}));
-    EXPECT_EQ(wire::parse(*setting("MERCHANTDETAILS")), userInfo("cashier1")["merchantDetails"]);
+    TestBackend::Json details = userInfo("cashier1")["merchantDetails"];
+    details["logoUrl"] = (backend->baseUrl() + "logo/falcon.png").toStdString();
+    EXPECT_EQ(wire::parse(*setting("MERCHANTDETAILS")), details);
     EXPECT_EQ(credentials->value("ACCESSTOKEN"), QString("access-login-1"));
     EXPECT_EQ(credentials->value("REFRESHTOKEN"), QString("refresh-login-1"));
     EXPECT_FALSE(SettingsStore::instance().contains("ACCESSTOKEN"));

@@ -84,3 +84,23 @@ TEST_F(HomeTest, AFailedLogoLoadKeepsTheOldLogo) {
         EXPECT_EQ(common->logoJpeg, beforeJpeg) << address.toStdString();
     }
 }
+
+// Signed in, each merchant's till loads that merchant's own logo from the
+// link its user details carry.
+TEST_F(HomeTest, EachMerchantsTillLoadsItsOwnLogo) {
+    auto* home = Registry::instance().put<HomeController>(new HomeController());
+    // The demo logos differ by the row of their black band (of 40).
+    const std::pair<const char*, int> users[] = {{"store1", 10}, {"fuel1", 20}, {"service1", 30}, {"cashier1", 0}};
+    for (const auto& [user, bandTop] : users) {
+        SCOPED_TRACE(user);
+        common->logoImage = QImage();
+        ASSERT_NO_FATAL_FAILURE(signInSaved(QString::fromLatin1(user)));
+        runTask(home->getLogoImage());
+        ASSERT_FALSE(common->logoImage.isNull()) << home->logoUrl.value_or(QString()).toStdString();
+        EXPECT_TRUE(home->logoUrl.value_or(QString()).startsWith(backend->baseUrl()));
+        // Scaled to 150 rows: the band's middle is dark, the rows outside it light.
+        const int middle = (bandTop + 5) * 150 / 40;
+        EXPECT_LT(qGray(common->logoImage.pixel(100, middle)), 60);
+        EXPECT_GT(qGray(common->logoImage.pixel(100, (middle + 75) % 150)), 200);
+    }
+}

@@ -7,6 +7,7 @@
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
 #include "modules/sales/screens/sub_screens/numberpad/number_pad.h"
+#include "utils/theme_settings/app_theme.h"
 
 namespace {
 
@@ -454,4 +455,55 @@ TEST_F(StoreTest, GalleryOfTheStorePage) {
         saveGallery("store_pending_" + lang);
         clearWindow();
     }
+}
+
+// The suggestion list is a window of its own: it must paint its rows on the
+// theme's background, never a see-through fill that the screen shows black.
+TEST_F(StoreTest, TheSuggestionListShowsItsRowsOnTheThemesBackground) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        SCOPED_TRACE(mode == ThemeMode::Dark ? "dark" : "light");
+        AppTheme::instance().setMode(mode);
+        sales->clearItemsFromCart();
+        sales->isDelivery = sales->isDriveThru = false;
+        sales->selectedOrderType = QStringLiteral("take_out_label");
+        sales->storeViewMode = QStringLiteral("STORE");
+        auto* page = show<SalesStore>();
+        auto* view = shownChild<StoreSearchView>(page, QStringLiteral("StoreSearchView"));
+        ASSERT_TRUE(view);
+        QLineEdit* field = view->field();
+        field->setFocus();
+        const QString name = sales->storeUnitItems[1].itemName.value_or(QString());
+        QTest::keyClicks(field, name.left(4));
+        ASSERT_FALSE(view->suggestions().isEmpty());
+        auto* popup = field->completer()->popup();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
+        const QImage shot = popup->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(shot.isNull());
+        // Most of a row is background; the text and the divider are the rest
+        // (the last row: the first may stand highlighted).
+        const QColor background = AppTheme::instance().current().canvas;
+        int onBackground = 0, opaque = 0;
+        const int last = popup->model()->rowCount() - 1;
+        const QRect row = popup->visualRect(popup->model()->index(last, 0))
+                              .translated(popup->viewport()->mapTo(popup, QPoint(0, 0)))
+                              .intersected(shot.rect());
+        ASSERT_FALSE(row.isEmpty());
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                opaque += c.alpha() == 255;
+                onBackground += c.alpha() == 255 && std::abs(c.red() - background.red()) < 8 &&
+                                std::abs(c.green() - background.green()) < 8 && std::abs(c.blue() - background.blue()) < 8;
+            }
+        const int area = row.width() * row.height();
+        EXPECT_EQ(opaque, area);
+        EXPECT_GT(onBackground, area / 2) << "background " << background.name().toStdString();
+        // The rows' text reads on that background.
+        const QColor text = popup->palette().color(QPalette::Text);
+        EXPECT_GT(std::abs(text.lightness() - background.lightness()), 100);
+        popup->hide();
+    }
+    AppTheme::instance().setMode(ThemeMode::Light);
 }

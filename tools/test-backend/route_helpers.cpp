@@ -43,7 +43,7 @@ void hostPictures(const std::string& base, Json& value) {
     }
     if (!value.is_object()) return;
     for (auto& [key, member] : value.items()) {
-        if (key == "imgUrl" && member.is_string()) {
+        if ((key == "imgUrl" || key == "logoUrl") && member.is_string()) {
             const std::string url = member.get<std::string>();
             if (!url.empty() && url.find("://") == std::string::npos) member = base + url;
         } else {

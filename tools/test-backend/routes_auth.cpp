@@ -84,7 +84,8 @@ void registerAuthRoutes(TestBackend& backend) {
         const Json& bindings = backend.sharedState()["deviceBindings"];
         if (bindings.is_object() && bindings.contains(name))
             info["merchantUserDeviceDetails"] = Json{{"deviceId", bindings[name]}};
-        return TestBackend::Reply::ok(info);
+        // The merchant's logo is a link on this backend's own content host.
+        return TestBackend::Reply::ok(backend_json::withHostedPictures(backend, std::move(info)));
     });
 
     backend.route("GET", QStringLiteral("api/master/create/uniquedeviceid"), [&backend](const TestBackend::Request&) {
