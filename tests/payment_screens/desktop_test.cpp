@@ -403,7 +403,9 @@ TEST_P(PaymentScreenTest, WithoutDiscountRightOrOfflineTheEntriesAreInactive) {
     QTest::keyClick(promo, Qt::Key_Return);
     tap(shown(*view, "customerButton"));
     EXPECT_EQ(failedToasts(), QStringList(2, t("error_label") + " / " + t("you_are_offline_label")));
-    EXPECT_TRUE(backend->requests().isEmpty());
+    // Nothing asked of the backend (the merchant's logo, a picture, aside).
+    for (const auto& request : backend->requests())
+        EXPECT_TRUE(request.path.startsWith(QLatin1String("logo/"))) << request.path.toStdString();
     saveGallery(*view, "payment_home_offline_" + lang());
 }
 

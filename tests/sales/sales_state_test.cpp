@@ -269,7 +269,10 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         EXPECT_EQ(sales->tableListResponse.data->size(), fuel ? 4 : 3);
         // The request log: the catalogue first, then the five loads.
         QStringList paths;
-        for (const auto& request : backend->requests()) paths << request.path;
+        // The merchant's print logo, a picture the home page loads when it
+        // likes, is no load of the sales page.
+        for (const auto& request : backend->requests())
+            if (!request.path.startsWith(QLatin1String("logo/"))) paths << request.path;
         QStringList loads = {kCataloguePath, kAccountPath, kTablePath, kSundryPath, kAddressPath, kDevicesPath};
         if (fuel) loads << kTablePath << kSundryPath;
         EXPECT_EQ(paths.mid(paths.indexOf(kCataloguePath), loads.size()), loads);
