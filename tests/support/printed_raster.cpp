@@ -90,13 +90,19 @@ QList<Style> styles(const QStringList& families) {
     return out;
 }
 
+// The font a style names, at its pixel size and weight.
+QFont fontOf(const Style& style) {
+    QFont font(style.family);
+    font.setPixelSize(style.size);
+    font.setWeight(QFont::Weight(style.weight));
+    return font;
+}
+
 // A text drawn black on white in a style, as a receipt strip draws it, cut;
 // lossy: after the JPEG the till keeps a captured strip as, shifted by that
 // many dots against its blocks.
 Dots drawn(const QString& text, const Style& style, int lossyShift = -1, int lossyDrop = 0) {
-    QFont font(style.family);
-    font.setPixelSize(style.size);
-    font.setWeight(QFont::Weight(style.weight));
+    const QFont font = fontOf(style);
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(text) + 20;
     const int height = metrics.height() + 28;
@@ -260,9 +266,7 @@ Dots drawnAtPhase(const QString& text, const Style& style, int xPhase, int yPhas
 }
 
 Dots drawnAtPhaseUncached(const QString& text, const Style& style, int xPhase, int yPhase) {
-    QFont font(style.family);
-    font.setPixelSize(style.size);
-    font.setWeight(QFont::Weight(style.weight));
+    const QFont font = fontOf(style);
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(text) + 40;
     const int height = metrics.height() + 40;
