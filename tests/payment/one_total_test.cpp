@@ -74,7 +74,8 @@ QStringList refusals(const RecordingFeedback& feedback) {
     return out;
 }
 
-// What the cart holds: the plate and the juice at their menu prices, the same
+// What the cart holds: the plate and the juice at their menu prices, the plate
+// alone, the same
 // with the demo's cheese add-on (3.50, its VAT on top) on the plate, or the
 // plate and the juice picked from the catalogue at a delivery company's price
 // list.
@@ -83,7 +84,7 @@ QStringList refusals(const RecordingFeedback& feedback) {
 // 165.00 with its VAT inside.
 // Fuel: 4.5 L at 2.33 charged 10.48 as typed, and 16.1 L at 2.18 charged
 // 35.09, each price holding its VAT.
-enum class Cart { Menu, CheeseOnThePlate, CompanyPriceList, ThreeBoltsOnTop, TwoBoxesOnTop, ServiceSale, Fuel };
+enum class Cart { Menu, Plate, CheeseOnThePlate, CompanyPriceList, ThreeBoltsOnTop, TwoBoxesOnTop, ServiceSale, Fuel };
 
 // A catalogue entry of one unit at that price, its 15 % VAT on top ("E") or
 // inside ("I"), as a tile adds it.
@@ -190,6 +191,8 @@ protected:
             ASSERT_EQ(sales->cartItems.size(), 2);
         } else if (c.cart == Cart::ServiceSale) {
             runTask(sales->addItemsTocart(catalogueEntry("5001", "Full service", 165.0, "I")));
+        } else if (c.cart == Cart::Plate) {
+            sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "1");
         } else {
             sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "1")
                              << pricedWithVat("2001", "Juice", "12", "1");
@@ -305,13 +308,15 @@ protected:
                 {o.promoAmount != 0, {"promo_applied_label", "Promo"}},
                 {o.couponAmount.value_or(0) != 0, {"coupon_applied_label", "Coupon applied"}},
             };
-            // The figure given, or its exact taxable part: the share of it
-            // the lines' taxable amount is of the order amount.
-            const auto givenOrTaxablePart = [&](double given) {
+            // The figure given, or its exact taxable part (the share of it
+            // the lines' taxable amount is of the order amount) to the
+            // halala: rows that share their rounding print their parts one
+            // rounded up, another down.
+            const auto givenOrTaxablePart = [&](double given, const QString& printedText) {
                 const double part = o.totalOrderAmt.value_or(0) > 0
                                         ? given * o.totalTaxableAmt.value_or(0) / *o.totalOrderAmt
                                         : given;
-                return QStringList{fmt2(given), fmt2(part)};
+                return printedText == fmt2(given) || std::fabs(printedText.toDouble() * 100 - part * 100) < 1.0 - 1e-6;
             };
             const std::pair<const char*, double> figures[] = {{"Discount", o.totalDiscountAmt},
                                                               {"Points Redeem", o.totalCustomerPointAmt},
@@ -319,8 +324,8 @@ protected:
                                                               {"Coupon applied", o.couponAmount.value_or(0)}};
             for (const auto& [label, given] : figures)
                 if (given != 0)
-                    EXPECT_TRUE(givenOrTaxablePart(given).contains(
-                        printed::amountOf(strip, QString::fromLatin1(label)).value_or(QStringLiteral("none"))))
+                    EXPECT_TRUE(givenOrTaxablePart(
+                        given, printed::amountOf(strip, QString::fromLatin1(label)).value_or(QStringLiteral("none"))))
                         << label << " given " << fmt2(given).toStdString() << " printed "
                         << printed::amountOf(strip, QString::fromLatin1(label)).value_or("none").toStdString();
             for (const auto& [applies, labels] : rows) {
@@ -1098,6 +1103,63 @@ TEST_F(AdjustmentTurnsTest, PointsAndDiscountsInAnyOrderChargeWhatTheBackendBook
         Registry::instance().remove<PaymentController>();
         payment = nullptr;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Points and a half-price promo on the plate alone, eat-in: each takes 14.00,
+// whose exact taxable part is 12.175. The two rows share the 24.35 they took
+// (12.18 and 12.17); neither rounding lands on the service charge, which
+// prints the 2.44 the amount due holds, on the pay panel and on paper alike.
+TEST_F(AdjustmentTurnsTest, TwoAdjustmentsRoundedTogetherLeaveTheServiceChargeTheDueHolds) {
+    backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
+    TotalCase open{"the plate eat-in", "eat_in_label", true, 0, 0, "", "", "cash_label", "2.81", Cart::Plate};
+    ASSERT_NO_FATAL_FAILURE(openCase(open));
+    ASSERT_NO_FATAL_FAILURE(applyInTurn("PH"));
+    const OrderInitResponseModel& order = *sales->orderResponse.data;
+    ASSERT_EQ(fmt2(order.totalCustomerPointAmt), "14.00");
+    ASSERT_EQ(fmt2(order.promoAmount), "14.00");
+    const double due = payment->paymentRequest.amountToBeCollected.value_or(-1);
+    ASSERT_EQ(fmt2(due), "2.81");
+    const QList<OrderSundries> sundries = order.orderSundries.value_or(QList<OrderSundries>());
+    ASSERT_EQ(sundries.size(), 1);
+    ASSERT_EQ(fmt2(sundries[0].amount.value_or(-1)), "2.44");
+
+    const auto valueOf = [](const QList<SummaryRow>& rows, const QStringList& labels) {
+        for (const SummaryRow& row : rows)
+            if (labels.contains(row.label)) return row.value;
+        return QStringLiteral("none");
+    };
+    const QStringList service{sundries[0].billSundryName.value_or(QString()),
+                              sundries[0].billSundryNameAr.value_or(QString())};
+    shownWhilePaying = summaryRows(*sales, false);
+    EXPECT_EQ(valueOf(shownWhilePaying, service), "2.44") << "the pay panel's service row";
+    QStringList adjustments{valueOf(shownWhilePaying, {trKey(QStringLiteral("points_redeem_label"))}),
+                            valueOf(shownWhilePaying, {trKey(QStringLiteral("promo_applied_label"))})};
+    adjustments.sort();
+    EXPECT_EQ(adjustments, (QStringList{"12.17", "12.18"})) << "the pay panel's points and promo rows";
+
+    payment->paymentRequest.amountReceived = 5.0;
+    runTask(payment->payInit());
+    ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
+    for (const PrintLayout& l : kLayouts) {
+        SCOPED_TRACE(std::to_string(l.printTemplate) + " " + l.language);
+        setLayout(l);
+        const ReceiptData data = ReceiptData::read(false, false);
+        const QLatin1String language(l.language);
+        const ReceiptStrip strip = l.printTemplate == 2                  ? receiptTemplate2AmountSectionRows(data, 370)
+                                   : language == QLatin1String("EN") ? amountSectionWindowsEnRows(data, 370)
+                                                                     : amountSectionReceiptWindowsRows(data, 370);
+        std::optional<QString> printed;
+        for (const QString& name : service)
+            if (!printed) printed = printed::amountOf(strip, name);
+        EXPECT_EQ(printed.value_or("none"), "2.44") << "the receipt's service row";
+    }
+    ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due)));
+    // 2.81: the second template's bold 8 reads as a 6 on paper, so its Arabic layouts are left out.
+    ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), *payment->paymentResponse.data->zakQrStr, false, true));
 }
 
 } // namespace

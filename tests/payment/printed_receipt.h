@@ -25,6 +25,7 @@
 #include "utils/number_text.h"
 
 #include <QBuffer>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -218,8 +219,10 @@ inline void expectPaperAddsUp(const QByteArray& bytes, const Expected& e, const 
             continue;
         }
         ASSERT_TRUE(amount.contains(key)) << key;
-        const QString part = fmt2(e.orderAmount > 0 ? given * e.linesTaxable / e.orderAmount : given);
-        EXPECT_TRUE(amount[key] == fmt2(given) || amount[key] == part)
+        // Its exact taxable part to the halala: rows that share their
+        // rounding print their parts one rounded up, another down.
+        const double part = e.orderAmount > 0 ? given * e.linesTaxable / e.orderAmount : given;
+        EXPECT_TRUE(amount[key] == fmt2(given) || std::fabs(amount[key].toDouble() * 100 - part * 100) < 1.0 - 1e-6)
             << key << " given " << fmt2(given).toStdString() << " printed " << amount[key].toStdString();
         sum -= halalas(amount[key]);
     }

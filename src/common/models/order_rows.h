@@ -76,21 +76,25 @@ inline Rows rowsOf(const Figures& f) {
     // What the adjustments took off the taxable amount, as the amount due
     // holds it.
     const Halalas off = f.lines + sundries - r.taxable;
+    // Each adjustment's exact part, and what they take together, rounded
+    // once: the rounding of one row never leaks into another row or into a
+    // charge.
     std::vector<double> exact;
-    Halalas rounded = 0;
+    double together = 0.0;
     bool any = false;
     for (double a : f.adjustments) {
-        exact.push_back(taxablePartOf(a, f.lines, f.orderAmount) * 100.0);
-        rounded += order_money::toHalalas(exact.back() / 100.0);
+        exact.push_back(taxablePartOf(a, f.lines, f.orderAmount));
+        together += exact.back();
         any = any || exact.back() > 0.0;
     }
     r.adjustments.assign(f.adjustments.size(), 0);
     if (!any) return r;
+    const Halalas rounded = order_money::toHalalas(together);
     Halalas gap = off - rounded;
     // The gap is the charges' where the order has any and it is of their
-    // size (rounding, or VAT an adjustment took from them: a tenth of them
-    // at most): the adjustments keep their exact figures. A larger gap is
-    // an order whose figures disagree; the adjustments share what it took.
+    // size (VAT an adjustment took from them: a tenth of them at most): the
+    // adjustments keep their exact figures. A larger gap is an order whose
+    // figures disagree; the adjustments share what it took.
     if (gap != 0) {
         Halalas charges = 0;
         for (const Sundry& s : f.sundries)
@@ -112,10 +116,12 @@ inline Rows rowsOf(const Figures& f) {
             gap = 0;
         }
     }
-    // The adjustments share what they took (their rounded parts and what is
-    // left of the gap) by largest remainder over their exact parts.
+    // The adjustments share what they took (their parts rounded together
+    // and what is left of the gap) by largest remainder over their exact
+    // parts: a single one is its part rounded, several add up to their sum
+    // rounded, each within a halala of its own part.
     std::vector<order_money::DuePart> parts;
-    for (double e : exact) parts.push_back({0.0, std::llround(e * 1000.0)});
+    for (double e : exact) parts.push_back({0.0, std::llround(e * 100000.0)});
     const std::vector<order_money::TaxSplit> shares = order_money::splitDue(rounded + gap, parts);
     for (size_t i = 0; i < shares.size(); ++i) r.adjustments[i] = shares[i].taxable;
     return r;
