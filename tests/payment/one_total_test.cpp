@@ -626,6 +626,16 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
             EXPECT_EQ(h(body["taxExclusiveAmount"]) + h(body["totalTax"]), h(body["taxInclusiveAmount"]));
             EXPECT_EQ(h(body["taxInclusiveAmount"]), qRound64(due * 100));
         }
+        // Each line goes at the unit price before VAT it is charged, in
+        // halalas: its taxable amount over its quantity (a fuel line's
+        // litres at the amount typed).
+        for (const Json& line : body["orderItemList"]) {
+            const double unit = QString::fromStdString(line["itemUnitPrice"].get<std::string>()).toDouble();
+            const double count = QString::fromStdString(line["purchaseCount"].get<std::string>()).toDouble();
+            EXPECT_LT(std::fabs(unit * 100 - std::round(unit * 100)), 1e-6) << line.dump();
+            EXPECT_LE(std::fabs(unit * count - line["taxableAmount"].get<double>()), 0.005 * count + 1e-9)
+                << line.dump();
+        }
         if (vatDue(order) != 0.0 && order.orderSundries.value_or(QList<OrderSundries>()).isEmpty()) {
             EXPECT_EQ(sentTaxable + sentVat, qRound64(due * 100)) << "the taxable amount charged with its VAT";
         }
@@ -1063,12 +1073,14 @@ TEST_F(AdjustmentTurnsTest, PointsAndDiscountsInAnyOrderChargeWhatTheBackendBook
         {"the coupon, the promo, points, an amount off, the coupon taken off", Cart::Menu, true, 0, "CRPDc",
          "8.00", "25.00"},
         {"points, then the coupon, with the staff's 10 %", Cart::Menu, false, 10, "PC", "7.00", "25.00"},
-        // The cheese's VAT on top is in the plate's category, whose prices
-        // hold their VAT: no adjustment takes a share of it.
-        {"points then an amount off, the cheese's VAT on top", Cart::CheeseOnThePlate, false, 0, "PD", "9.03",
+        // The cheese's VAT on top shares the plate's category with the
+        // VAT the menu's prices hold: of the category's 5.74, the cheese
+        // brings 0.52, and each adjustment takes its share of that (35.00
+        // of the 43.50 take 0.42 of it; 39.35 take 0.47).
+        {"points then an amount off, the cheese's VAT on top", Cart::CheeseOnThePlate, false, 0, "PD", "8.61",
          "25.00"},
         {"an amount off, the coupon, then points, the cheese's VAT on top", Cart::CheeseOnThePlate, false, 0, "DCP",
-         "4.68", "25.00"},
+         "4.21", "25.00"},
     };
     for (const AppliedInTurn& c : cases) {
         SCOPED_TRACE(c.what);

@@ -121,13 +121,11 @@ std::vector<SundryAsked> pickedSundries(const Json& picked) {
     return out;
 }
 
-} // namespace
-
-namespace order_totals {
-
-void recompute(Json& order, const Json& masters) {
+// The order's lines as the money rule reckons them; notes each tax category
+// the lines name, and keeps each add-on's VAT on it.
+order_money::OrderInput linesInput(Json& order, const Json& masters,
+                                   std::vector<std::pair<std::string, Json>>& categories) {
     order_money::OrderInput in;
-    std::vector<std::pair<std::string, Json>> categories;
     if (order["orderItemList"].is_array())
         for (Json& line : order["orderItemList"]) {
             order_money::LineInput l;
@@ -182,6 +180,22 @@ void recompute(Json& order, const Json& masters) {
                 }
             in.lines.push_back(l);
         }
+
+    return in;
+}
+
+} // namespace
+
+namespace order_totals {
+
+order_money::OrderMoney linesMoney(Json order, const Json& masters) {
+    std::vector<std::pair<std::string, Json>> categories;
+    return order_money::computeOrderMoney(linesInput(order, masters, categories));
+}
+
+void recompute(Json& order, const Json& masters) {
+    std::vector<std::pair<std::string, Json>> categories;
+    order_money::OrderInput in = linesInput(order, masters, categories);
 
     std::vector<SundryAsked> asked = merchantSundries(masters);
     for (const SundryAsked& s : pickedSundries(member(order, "counterOrderSundries"))) asked.push_back(s);

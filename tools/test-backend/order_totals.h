@@ -2,6 +2,8 @@
 
 #include "test_backend.h"
 
+#include "common/models/order_money_value.h"
+
 // The figures of a saved order as the merchant's backend reckons them, from
 // the order's lines and the merchant's masters alone, by the shared money
 // rule (common/models/order_money_value.h):
@@ -29,5 +31,9 @@ namespace order_totals {
 // add-ons under "itemNotes"). masters: the sales masters ("billSundries",
 // "notesAddons").
 void recompute(TestBackend::Json& order, const TestBackend::Json& masters);
+
+// The money of an order's lines alone (no sundries, no adjustments), as
+// recompute reckons them.
+order_money::OrderMoney linesMoney(TestBackend::Json order, const TestBackend::Json& masters);
 
 } // namespace order_totals

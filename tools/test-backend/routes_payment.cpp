@@ -1,3 +1,4 @@
+#include "order_totals.h"
 #include "route_helpers.h"
 
 #include "common/models/order_money_value.h"
@@ -183,10 +184,12 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
                 c.kind = member(category, "taxType") == "I" ? order_money::VatKind::Inside : order_money::VatKind::OnTop;
                 c.taxable = order_money::toHalalas(real(member(t, "totalTaxableAmount")));
                 c.vat = order_money::toHalalas(real(member(t, "totalTaxAmount")));
-                if (c.kind == order_money::VatKind::OnTop) m.vatOnTop += c.vat;
                 worth += c.taxable + c.vat;
                 m.categories.push_back(c);
             }
+        // The VAT the adjustments take their shares of: what the goods
+        // with their VAT on top bring, read from the order's lines.
+        order_money::takeVatOnTop(m, order_totals::linesMoney(*order, backend_json::masters(backend)));
         m.untaxed = std::max<order_money::Halalas>(0, m.payable - worth);
         order_money::settleAdjustments(m, off.kinds);
         total = order_money::toAmount(m.due);

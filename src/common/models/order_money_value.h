@@ -100,6 +100,13 @@ struct CategoryMoney {
     Halalas vat = 0;          // its VAT before the adjustments (totalTaxAmount)
     Halalas dueTaxable = 0;   // its share of the amount due, before VAT
     Halalas dueVat = 0;       // the VAT of that share (displayTaxAmount)
+    // Its VAT that comes on top of prices, which an adjustment takes its
+    // share of: in a category whose goods hold their VAT and have it on top
+    // side by side (a plate with its VAT inside, an add-on with it on top),
+    // the part of its lines' VAT the goods with it on top bring, in
+    // proportion; in a category that prices with VAT on top, its sundries'
+    // VAT as well.
+    Halalas vatOnTop = 0;
 };
 
 // One sundry, in the order of the input (or of the stored order).
@@ -198,6 +205,18 @@ inline TaxSplit categorySplit(const CategoryParts& p, double rate) {
     return s;
 }
 
+// The part of a category's lines' VAT (rounded once on them all) that the
+// goods with their VAT on top bring: in proportion to the exact VAT of each
+// kind.
+inline Halalas linesVatOnTop(const CategoryParts& p, double rate, Halalas linesVat) {
+    if (rate <= 0.0) return 0;
+    const long double inside = (long double)toAmount(toHalalas(double(p.insideExact))) * rate / (100.0L + rate);
+    const long double onTop = (long double)toAmount(toHalalas(double(p.onTopExact))) * rate / 100.0L;
+    if (onTop <= 0.0L) return 0;
+    if (inside <= 0.0L) return linesVat;
+    return toHalalas(double((long double)linesVat * onTop / (inside + onTop)) / 100.0);
+}
+
 inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryParts>& parts, const TaxInput& t,
                          bool create) {
     for (size_t i = 0; i < cats.size(); ++i)
@@ -213,6 +232,29 @@ inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryP
 }
 
 } // namespace detail
+
+// The VAT on top of an order whose categories were read back from its
+// records (each category's VAT as stored), from its lines reckoned alone
+// (lines): what the goods with their VAT on top bring to each category and,
+// in a category that prices with VAT on top, the rest of its VAT (its
+// sundries'). A category none of the lines names: all its VAT when it prices
+// with VAT on top.
+inline void takeVatOnTop(OrderMoney& stored, const OrderMoney& lines) {
+    stored.vatOnTop = 0;
+    for (CategoryMoney& c : stored.categories) {
+        const CategoryMoney* l = nullptr;
+        for (const CategoryMoney& x : lines.categories)
+            if (x.taxId == c.taxId) {
+                l = &x;
+                break;
+            }
+        const Halalas linesVat = l ? l->vat : 0;
+        const Halalas linesOnTop = l ? l->vatOnTop : 0;
+        c.vatOnTop = c.kind == VatKind::OnTop ? c.vat - (linesVat - linesOnTop) : linesOnTop;
+        c.vatOnTop = std::clamp<Halalas>(c.vatOnTop, 0, std::max<Halalas>(0, c.vat));
+        stored.vatOnTop += c.vatOnTop;
+    }
+}
 
 // Settles the adjustments of an order whose categories, sundries, payable
 // amount and order amount are known: each adjustment's VAT share, the amount
@@ -359,12 +401,15 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
         m.categories[i].linesTaxable = s.taxable;
         m.categories[i].taxable = s.taxable;
         m.categories[i].vat = s.vat;
+        m.categories[i].vatOnTop = detail::linesVatOnTop(parts[i], m.categories[i].ratePercent, s.vat);
         // A line a category before it already counted adds only the VAT
         // this category puts on top of it.
         m.taxedTwice += toHalalas(double(twice[i].insideExact)) + toHalalas(double(twice[i].onTopExact));
         m.linesTaxable += s.taxable;
         m.linesVat += s.vat;
     }
+    std::vector<Halalas> linesVatOf;
+    for (const CategoryMoney& c : m.categories) linesVatOf.push_back(c.vat);
     m.untaxed = toHalalas(double(untaxedExact));
     m.linesTaxable += m.untaxed - m.taxedTwice;
     m.cartAmount = m.linesTaxable + m.linesVat;
@@ -441,10 +486,16 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
     }
 
     m.payable = std::max<Halalas>(0, payableSoFar());
-    // The VAT an adjustment takes its share of: that of every category whose
-    // prices have their VAT on top, its sundries' VAT included.
-    for (const CategoryMoney& c : m.categories)
-        if (c.kind == VatKind::OnTop) m.vatOnTop += c.vat;
+    // The VAT an adjustment takes its share of: what the goods with their
+    // VAT on top bring to each category and, in a category that prices with
+    // VAT on top, its sundries' VAT.
+    for (size_t i = 0; i < m.categories.size(); ++i) {
+        CategoryMoney& c = m.categories[i];
+        const Halalas linesVat = i < linesVatOf.size() ? linesVatOf[i] : 0;
+        c.vatOnTop = c.kind == VatKind::OnTop ? c.vat - (linesVat - c.vatOnTop) : c.vatOnTop;
+        c.vatOnTop = std::clamp<Halalas>(c.vatOnTop, 0, std::max<Halalas>(0, c.vat));
+        m.vatOnTop += c.vatOnTop;
+    }
     settleAdjustments(m, in.adjustments);
     return m;
 }

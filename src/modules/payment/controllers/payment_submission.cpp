@@ -27,6 +27,8 @@
 #include "utils/number_text.h"
 
 #include <QDateTime>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -143,13 +145,22 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
         for (OrderItems& line : *order.orderItemList) {
             const order_money::LineMoney* figures = index < money.lines.size() ? &money.lines[index] : nullptr;
             ++index;
+            // The unit price before VAT as the order's money charges the
+            // line (its taxable amount over its quantity, a fuel line's
+            // amount as typed included), in halalas.
+            const double count = lineNumber(line.purchaseCount);
+            std::optional<double> unitTaxable;
+            if (figures && count > 0.0 && std::isfinite(count))
+                unitTaxable = order_money::wire(amountOf(figures->taxable) / count);
             if (!line.taxableUnitPrice || *line.taxableUnitPrice == 0.0)
-                line.taxableUnitPrice =
-                    sales.calculateItemTaxableAmount(line.taxDetails, lineNumber(line.itemPrice));
+                line.taxableUnitPrice = unitTaxable ? *unitTaxable
+                                                    : sales.calculateItemTaxableAmount(line.taxDetails,
+                                                                                       lineNumber(line.itemPrice));
             OrderItemList item;
             item.itemDetails = ItemDetailsName{line.itemName};
             item.taxDetails = line.taxDetails.value_or(QList<TaxCategories>());
-            item.itemUnitPrice = plainNum(line.taxableUnitPrice.value_or(0.0));
+            item.itemUnitPrice =
+                plainNum(unitTaxable.value_or(order_money::wire(line.taxableUnitPrice.value_or(0.0))));
             item.purchaseCount = line.purchaseCount;
             // The line's taxable amount and VAT as the order's money holds them.
             if (figures) {

@@ -65,12 +65,14 @@ bool isAllowanceSundry(const OrderSundries& s) { return s.billSundry && s.billSu
 
 order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optional<double> charged) {
     order_money::OrderMoney m;
+    order_money::OrderMoney lines;
     if (o.orderItemList && !o.orderItemList->isEmpty()) {
         try {
-            const order_money::OrderMoney lines = linesMoneyOf(*o.orderItemList);
+            lines = linesMoneyOf(*o.orderItemList);
             m.lines = lines.lines;
             m.taxedTwice = lines.taxedTwice;
         } catch (const OrderTaxError&) {
+            lines = {};
             m.lines.clear();
         }
     }
@@ -90,9 +92,9 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optio
         c.taxable = order_money::partOf(c.ratePercent, amountOf(c.vat), s.totalTaxableAmount.value_or(0.0)).worth -
                     (c.ratePercent > 0.0 ? c.vat : 0);
         c.linesTaxable = c.taxable;
-        if (c.kind == order_money::VatKind::OnTop) m.vatOnTop += c.vat;
         m.categories.push_back(c);
     }
+    order_money::takeVatOnTop(m, lines);
 
     for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
         order_money::SundryMoney sm;

@@ -545,6 +545,10 @@ QList<AdditionalNotes> SalesController::itemNotestoresponse(const OptList<Additi
             copy.itemTotal = note.itemTotal;
             copy.addOnUnitName = note.addOnUnitName;
             copy.addOnUnitNameAr = note.addOnUnitNameAr;
+            // Its tax stays with it, so the order's money read back from
+            // the record knows the VAT the add-on puts on top of its price.
+            copy.taxId = note.taxId;
+            copy.taxDetails = note.taxDetails;
         } else {
             copy.noteEn = note.noteEn;
             copy.addOnItemName = note.noteEn;
