@@ -36,10 +36,13 @@ void openChatLinkOutside(const QUrl& url) {
 
 QtMessageHandler gChatLoadPassOn = nullptr;
 
-// While the module loads, the engine's advice to set up its OpenGL context
-// before the application is left out: the module sets it up itself.
+// While the module loads and sets up, the engine's advice to set up its
+// OpenGL context before the application is made is left out: loaded late on
+// purpose, the module sets it up itself.
 void quietChatLoad(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
+         message == QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.")))
         return;
     if (gChatLoadPassOn) gChatLoadPassOn(type, context, message);
 }
@@ -53,6 +56,8 @@ CreateChatWebContent chatWebModule() {
             QString::fromLatin1(kChatWebModuleName)));
         gChatLoadPassOn = qInstallMessageHandler(quietChatLoad);
         const bool loaded = module->load();
+        if (loaded)
+            if (auto prepare = reinterpret_cast<void (*)()>(module->resolve(kPrepareChatWebContent))) prepare();
         qInstallMessageHandler(gChatLoadPassOn);
         gChatLoadPassOn = nullptr;
         if (!loaded) {

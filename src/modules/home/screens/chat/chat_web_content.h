@@ -43,6 +43,10 @@ public:
 // home's site, in a profile kept in memory only.
 using CreateChatWebContent = ChatWebContent* (*)(QWidget* parent, const QUrl& home, ChatWebContent::Hooks hooks);
 inline constexpr char kCreateChatWebContent[] = "createChatWebContent";
+// The module's set-up before its first view (the OpenGL context the engine's
+// views share), a void function of no arguments; createChatWebContent runs it
+// too when it has not run.
+inline constexpr char kPrepareChatWebContent[] = "prepareChatWebContent";
 // The module's file name, without the platform's prefix and suffix.
 inline constexpr char kChatWebModuleName[] = "till-chat-web";
 

@@ -139,8 +139,12 @@ private:
 
 } // namespace
 
+extern "C" Q_DECL_EXPORT void prepareChatWebContent() {
+    if (!qt_gl_global_share_context()) QtWebEngineCore::initialize();
+}
+
 extern "C" Q_DECL_EXPORT ChatWebContent* createChatWebContent(QWidget* parent, const QUrl& home,
                                                               ChatWebContent::Hooks hooks) {
-    if (!qt_gl_global_share_context()) QtWebEngineCore::initialize();
+    prepareChatWebContent();
     return new ChatWebView(parent, home, std::move(hooks));
 }
