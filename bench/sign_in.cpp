@@ -20,13 +20,14 @@
 // and 400 MB at its peak (BM_SignInOnlineFreshProcess).
 //
 // The fresh processes run on the platform the bench runs on. Offscreen
-// (as ctest runs it) there is no OpenGL; under a window system the web
-// view's library makes a shared OpenGL context as the application starts,
-// which on a machine without a graphics card loads the software renderer
-// and its compiler: about 50 MB more resident, most of it file pages. Run
-// under the window system (QT_QPA_PLATFORM=xcb with a display) to count
-// what the running till holds there; gl_context says whether a working
-// context was made, resident_file_MB how much of the figure is file pages.
+// (as ctest runs it) there is no OpenGL; under a window system an OpenGL
+// context, on a machine without a graphics card, loads the software
+// renderer and its compiler: about 50 MB more resident, most of it file
+// pages. The till makes none before the support chat opens (the web view's
+// library is loaded then). Run under the window system (QT_QPA_PLATFORM=xcb
+// with a display) to count what the running till holds there; gl_context
+// says whether a working context was made, resident_file_MB how much of the
+// figure is file pages.
 #include "widget_frames.h"
 
 #include "common/controllers/common_controller.h"

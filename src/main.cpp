@@ -40,8 +40,6 @@ QCoro::Task<> launch(std::unique_ptr<QorvelPos>* root, bool* failed) {
 int main(int argc, char** argv) {
     // Before anything can write a file: a size limit must fail a write, not end the till.
     ignoreFileSizeSignal();
-    // The in-app web view shares the window's graphics context: set before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     InstallationSettings::load();
     std::unique_ptr<QorvelPos> root;

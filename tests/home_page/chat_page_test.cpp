@@ -1,10 +1,10 @@
 #include "home_fixture.h"
 
 #include "modules/home/screens/chat/chat_screen_web_view.h"
+#include "modules/home/screens/chat/chat_web_content.h"
+#include "platform/loaded_libraries.h"
 
 #include <QTcpServer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
                                       chat->webView()->title() == title; });
     }
     static void click(ChatScreenWebView* chat, const char* id) {
-        chat->webView()->page()->runJavaScript(
+        chat->webView()->runJavaScript(
             QStringLiteral("document.getElementById('%1').click()").arg(QString::fromLatin1(id)));
     }
     QStringList launched;
@@ -54,7 +54,7 @@ TEST_F(ChatPageTest, TheChatLoadsItsOwnPagesAndBackStepsOutOfThem) {
     saveGallery(QStringLiteral("chat_page_en"));
 
     // A cashier's click: the browser lets back skip pages left without one.
-    QWidget* surface = chat->webView()->focusProxy();
+    QWidget* surface = chat->webView()->widget()->focusProxy();
     ASSERT_TRUE(surface);
     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(40, 40));
     ASSERT_TRUE(waitForTitle(chat, QStringLiteral("Support help")));
@@ -122,6 +122,21 @@ TEST_F(ChatPageTest, ARefusedOrDeadAddressShowsTheErrorState) {
     ASSERT_TRUE(chat);
     EXPECT_TRUE(texts(chat).contains(QStringLiteral("تعذّر فتح محادثة الدعم")));
     EXPECT_TRUE(launched.isEmpty());
+}
+
+// A process of its own (see CMakeLists.txt): the web engine's library is not
+// in the till until the chat first opens, and then the chat shows its page.
+class ChatLoadTest : public ChatPageTest {};
+
+TEST_F(ChatLoadTest, TheWebEngineIsLoadedWhenTheChatFirstOpens) {
+    const std::optional<bool> before = isLibraryLoaded(u"libQt6WebEngineCore");
+    if (!before) GTEST_SKIP() << "this platform does not tell which libraries are loaded";
+    EXPECT_FALSE(*before);
+    ChatScreenWebView* chat = openChat();
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(waitForTitle(chat, QStringLiteral("Support chat")));
+    EXPECT_TRUE(shown(chat, QStringLiteral("chatWebView")));
+    EXPECT_EQ(isLibraryLoaded(u"libQt6WebEngineCore"), true);
 }
 
 } // namespace

@@ -1,8 +1,23 @@
 #include "common/services/body_stream.h"
 
 #include <QMetaObject>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
+
+namespace {
+struct OneReaderThread : QThreadPool {
+    OneReaderThread() {
+        setMaxThreadCount(1);
+        setObjectName(QStringLiteral("body readers"));
+    }
+};
+Q_GLOBAL_STATIC(OneReaderThread, gBodyReaderThread)
+} // namespace
+
+QThreadPool* BodyStream::readerThread() {
+    return gBodyReaderThread();
+}
 
 std::shared_ptr<BodyStream> BodyStream::make(std::shared_ptr<BodySink> sink) {
     return std::shared_ptr<BodyStream>(new BodyStream(std::move(sink)));
@@ -60,7 +75,7 @@ void BodyStream::startDrain(std::unique_lock<std::mutex>&) {
     if (running_) return;
     running_ = true;
     // The worker holds the stream until it has drained it.
-    (void)QtConcurrent::run([self = shared_from_this()] { self->drain(); });
+    (void)QtConcurrent::run(readerThread(), [self = shared_from_this()] { self->drain(); });
 }
 
 void BodyStream::post(void (BodyStreamSignals::*signal)()) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+class QThreadPool;
+
 // A reader of a reply's body that takes it piece by piece as it arrives,
 // so that a large reply (a supermarket's catalogue) is never held whole.
 // Its calls come on a worker thread, one at a time and in the body's order.
@@ -48,6 +50,11 @@ public:
     static constexpr qint64 kHighBytes = 4 * 1024 * 1024;
 
     static std::shared_ptr<BodyStream> make(std::shared_ptr<BodySink> sink);
+    // The one worker thread that every sink runs on, and where a caller makes
+    // what it needs of a sink's records: a large reply's records are then made
+    // in one allocator arena, whose freed pages go back to the system together,
+    // instead of in the arenas of several pool threads that each keep some.
+    static QThreadPool* readerThread();
     ~BodyStream();
     BodyStream(const BodyStream&) = delete;
     BodyStream& operator=(const BodyStream&) = delete;

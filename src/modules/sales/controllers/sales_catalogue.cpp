@@ -97,7 +97,8 @@ QCoro::Task<CatalogueReply<R>> fetchCatalogueStreamed(Json body, QString path, C
                                                       DioServices::Progress progress = {}) {
     auto stream = std::make_shared<CatalogueReplyStream>(shape, DioServices::maxReplyBytes());
     DioResult received = co_await DioServices().postStreamed(std::move(body), std::move(path), stream, std::move(progress));
-    QFuture<CatalogueReply<R>> reading = QtConcurrent::run([received = std::move(received), stream]() mutable {
+    // On the thread that read the records: what is made of them joins them.
+    QFuture<CatalogueReply<R>> reading = QtConcurrent::run(BodyStream::readerThread(), [received = std::move(received), stream]() mutable {
         CatalogueReply<R> read;
         const DioResponse* response = received.response();
         if (!response || !response->streamed) {

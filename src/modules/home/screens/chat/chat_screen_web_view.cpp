@@ -12,29 +12,20 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 
+#include "modules/home/screens/chat/chat_web_content.h"
+
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QGridLayout>
+#include <QLibrary>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace {
 
 // Chromium's code of a navigation that was stopped rather than failed: a
 // refused link, or a page left before it finished.
 constexpr int kChatNavigationAborted = -3;
-
-int chatDefaultPort(const QUrl& url) {
-    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
-bool chatSameSite(const QUrl& a, const QUrl& b) {
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           chatDefaultPort(a) == chatDefaultPort(b);
-}
 
 // Pages of other sites open in the system browser, never inside the till.
 void openChatLinkOutside(const QUrl& url) {
@@ -43,52 +34,42 @@ void openChatLinkOutside(const QUrl& url) {
         qWarning().noquote() << "Could not launch " + url.toString();
 }
 
-// A window the chat page asks for (a link with a target): its first address
-// goes to the system browser, then the page is gone.
-class ChatOutsideWindowPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
+QtMessageHandler gChatLoadPassOn = nullptr;
 
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (isMainFrame) {
-            if (ChatScreenWebView::isWebAddress(url)) openChatLinkOutside(url);
-            else qWarning().noquote() << "The chat page asked to open a non-web address:" << url.scheme();
-            deleteLater();
-        }
-        return false;
-    }
-};
+// While the module loads and sets up, the engine's advice to set up its
+// OpenGL context before the application is made is left out: loaded late on
+// purpose, the module sets it up itself.
+void quietChatLoad(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
+         message == QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is created.")))
+        return;
+    if (gChatLoadPassOn) gChatLoadPassOn(type, context, message);
+}
 
-class ChatWebPage : public QWebEnginePage {
-public:
-    ChatWebPage(QWebEngineProfile* profile, const QUrl& home, QObject* parent)
-        : QWebEnginePage(profile, parent), home_(home) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (!isMainFrame) {
-            // Frames inside the chat page (its widgets) may come from other
-            // sites, but never from the computer's own files or programs.
-            const QString scheme = url.scheme();
-            return ChatScreenWebView::isWebAddress(url) || scheme == QLatin1String("about") ||
-                   scheme == QLatin1String("data") || scheme == QLatin1String("blob");
+// The web view module's entry, loaded once, from the program's own folder;
+// null (and said why) when it cannot be.
+CreateChatWebContent chatWebModule() {
+    static CreateChatWebContent entry = [] {
+        // Kept loaded for the life of the till: the engine cannot be unloaded.
+        auto* module = new QLibrary(QDir(QCoreApplication::applicationDirPath()).filePath(
+            QString::fromLatin1(kChatWebModuleName)));
+        gChatLoadPassOn = qInstallMessageHandler(quietChatLoad);
+        const bool loaded = module->load();
+        if (loaded)
+            if (auto prepare = reinterpret_cast<void (*)()>(module->resolve(kPrepareChatWebContent))) prepare();
+        qInstallMessageHandler(gChatLoadPassOn);
+        gChatLoadPassOn = nullptr;
+        if (!loaded) {
+            qWarning().noquote() << "The support chat's web view could not be loaded:" << module->errorString();
+            return CreateChatWebContent(nullptr);
         }
-        if (!ChatScreenWebView::isWebAddress(url)) {
-            qWarning().noquote() << "The chat page refused a non-web address:" << url.scheme();
-            return false;
-        }
-        if (!chatSameSite(url, home_)) {
-            openChatLinkOutside(url);
-            return false;
-        }
-        return true;
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return new ChatOutsideWindowPage(profile(), this); }
-
-private:
-    QUrl home_;
-};
+        auto create = reinterpret_cast<CreateChatWebContent>(module->resolve(kCreateChatWebContent));
+        if (!create) qWarning().noquote() << "The support chat's web view module has no entry:" << module->errorString();
+        return create;
+    }();
+    return entry;
+}
 
 } // namespace
 
@@ -97,8 +78,7 @@ QString ChatScreenWebView::chatAddress() {
 }
 
 bool ChatScreenWebView::isWebAddress(const QUrl& url) {
-    return url.isValid() && !url.host().isEmpty() &&
-           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return isChatWebAddress(url);
 }
 
 ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent) {
@@ -150,58 +130,53 @@ ChatScreenWebView::ChatScreenWebView(QWidget* parent) : QWidget(parent) {
         return;
     }
 
-    // No name: the profile is kept in memory only, so nothing of the chat
-    // (cookies, cache, storage) outlives the page or reaches the disk.
-    profile_ = new QWebEngineProfile(this);
-    web_ = new QWebEngineView(body);
-    web_->setObjectName(QStringLiteral("chatWebView"));
-    web_->setPage(new ChatWebPage(profile_, home, web_));
-    cell->addWidget(web_, 0, 0);
+    const CreateChatWebContent create = chatWebModule();
+    if (!create) {
+        showFailure();
+        return;
+    }
+    ChatWebContent::Hooks hooks;
+    hooks.openOutside = openChatLinkOutside;
+    hooks.loading = [this](ChatWebContent::Load load, int errorCode, const QString& error) {
+        switch (load) {
+        case ChatWebContent::Load::Started:
+            setState(State::Loading);
+            break;
+        case ChatWebContent::Load::Succeeded:
+            setState(State::Shown);
+            break;
+        case ChatWebContent::Load::Stopped:
+            setState(web_->onAPage() ? State::Shown : State::Failed);
+            if (state_ == State::Failed) showFailure();
+            break;
+        case ChatWebContent::Load::Failed:
+            if (errorCode == kChatNavigationAborted && web_->onAPage()) {
+                setState(State::Shown);
+            } else {
+                qWarning().noquote() << "The support chat page did not load:" << error;
+                showFailure();
+            }
+            break;
+        }
+    };
+    web_.reset(create(body, home, std::move(hooks)));
+    web_->widget()->setObjectName(QStringLiteral("chatWebView"));
+    cell->addWidget(web_->widget(), 0, 0);
 
     loading_ = new ActivityIndicator(12, AppColors::mainBlue(), body);
     loading_->setObjectName(QStringLiteral("chatLoading"));
     cell->addWidget(loading_, 0, 0, Qt::AlignCenter);
 
-    connect(web_->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            setState(State::Loading);
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            setState(State::Shown);
-            break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-            setState(web_->history()->count() > 0 && web_->history()->currentItem().isValid() ? State::Shown
-                                                                                             : State::Failed);
-            if (state_ == State::Failed) showFailure();
-            break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (info.errorCode() == kChatNavigationAborted && web_->history()->currentItem().isValid()) {
-                setState(State::Shown);
-            } else {
-                qWarning().noquote() << "The support chat page did not load:" << info.errorString();
-                showFailure();
-            }
-            break;
-        }
-    });
     setState(State::Loading);
     web_->load(home);
 }
 
-ChatScreenWebView::~ChatScreenWebView() {
-    // The page must be gone before its profile.
-    delete web_;
-    delete profile_;
-}
-
-QWebEngineView* ChatScreenWebView::webView() const {
-    return web_;
-}
+// The view and its profile go before the widgets they sit in.
+ChatScreenWebView::~ChatScreenWebView() = default;
 
 void ChatScreenWebView::setState(State state) {
     if (failure_) failure_->setVisible(state == State::Failed);
-    if (web_) web_->setVisible(state != State::Failed);
+    if (web_ && web_->widget()) web_->widget()->setVisible(state != State::Failed);
     if (loading_) loading_->setVisible(state == State::Loading);
     if (state_ == state) return;
     state_ = state;
@@ -214,7 +189,7 @@ void ChatScreenWebView::showFailure() {
 }
 
 void ChatScreenWebView::goBack() {
-    if (web_ && web_->history()->canGoBack()) {
+    if (web_ && web_->canGoBack()) {
         web_->back();
         return;
     }

@@ -4,14 +4,17 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
+class ChatWebContent;
 class QStackedLayout;
-class QWebEngineProfile;
-class QWebEngineView;
 
 // The support chat page: an app bar without title over an in-app web view of
 // the installation's chat page. The view runs in a profile of its own that
 // keeps nothing on disk, shows only web (http, https) pages of the chat's own
-// site, and hands links to other sites to the system browser.
+// site, and hands links to other sites to the system browser. The web engine
+// is loaded when the first chat opens; a till that cannot load it shows the
+// chat's error state.
 class ChatScreenWebView : public QWidget {
     Q_OBJECT
 public:
@@ -26,8 +29,9 @@ public:
     static bool isWebAddress(const QUrl& url);
 
     State state() const { return state_; }
-    // The in-app web view; none when the chat address was refused.
-    QWebEngineView* webView() const;
+    // The in-app web view; none when the chat address was refused or the web
+    // engine could not be loaded.
+    ChatWebContent* webView() const { return web_.get(); }
 
     // The app bar's back: one page back in the chat, or closes the dialog
     // from its first page.
@@ -44,6 +48,5 @@ private:
     QStackedLayout* body_ = nullptr;
     QWidget* loading_ = nullptr;
     QWidget* failure_ = nullptr;
-    QPointer<QWebEngineProfile> profile_;
-    QPointer<QWebEngineView> web_;
+    std::unique_ptr<ChatWebContent> web_;
 };
