@@ -11,10 +11,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
-QT_END_NAMESPACE
-
 namespace QtWebEngineCore {
 // The engine's own set-up of the OpenGL context its views share, which it
 // runs as the application starts when it is linked into the program; loaded
@@ -140,7 +136,7 @@ private:
 } // namespace
 
 extern "C" Q_DECL_EXPORT void prepareChatWebContent() {
-    if (!qt_gl_global_share_context()) QtWebEngineCore::initialize();
+    if (!QOpenGLContext::globalShareContext()) QtWebEngineCore::initialize();
 }
 
 extern "C" Q_DECL_EXPORT ChatWebContent* createChatWebContent(QWidget* parent, const QUrl& home,
