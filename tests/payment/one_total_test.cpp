@@ -718,6 +718,8 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId);
     ASSERT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));
     const QString invoice = *sales->orderResponse.data->displayOrderId;
+    // The order number and the date its receipt prints.
+    const OptText token = sales->orderResponse.data->tokenNo, added = sales->orderResponse.data->addDate;
     const double payable = sales->orderResponse.data->totalPayableAmt.value_or(0);
     sales->orderRequest.orderStatus = "PAYORDER";
     payment = new RecordingPayment();
@@ -842,6 +844,10 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
         ASSERT_TRUE(sales->orderResponse.data->paymentDetails);
         EXPECT_EQ(sales->orderResponse.data->paymentDetails->zakQrStr.value_or(QString()), qrText);
+        EXPECT_EQ(sales->orderResponse.data->tokenNo.value_or(QString()).toStdString(),
+                  token.value_or(QString()).toStdString());
+        EXPECT_EQ(sales->orderResponse.data->addDate.value_or(QString()).toStdString(),
+                  added.value_or(QString()).toStdString());
         ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true, true));
     }
     common->setOfflineChosen(true);
