@@ -163,6 +163,25 @@ struct TotalCase {
 
 class OneTotalTest : public PaymentTest {
 protected:
+    // The cashier's staff discount picked under the charges, a percentage of
+    // the lines, as the charges list picks it.
+    void pickStaffDiscount(double percent) {
+        const BillSundryListResponseModel master = BillSundryListResponseModel::fromJson(serviceChargeMasters[1]);
+        CounterOrderSundries s;
+        s.billSundryId = QStringLiteral("13");
+        s.billSundryName = master.sundryName;
+        // Its Arabic name as the charges list picks it: the global sundry's.
+        if (master.globalBillsSundry && !master.globalBillsSundry->isEmpty())
+            s.billSundryNameAr = master.globalBillsSundry->first().sundryName;
+        s.sundryType = QStringLiteral("S");
+        s.sundryCalcType = QStringLiteral("PE");
+        s.sundryCalcValue = percent;
+        s.amount = plainNum(percent);
+        s.percentage = plainNum(percent);
+        s.taxCategories = master.billsSundryPosAffectDetails->taxCategories;
+        sales->orderRequest.counterOrderSundries = QList<CounterOrderSundries>{s};
+    }
+
     // The cart of the case saved online and opened for payment.
     void openCase(const TotalCase& c) {
         if (c.serviceCharge) billServiceCharge();
@@ -205,23 +224,7 @@ protected:
             picked.qty = 1; // one portion, as the dialog's tap picks it
             ASSERT_TRUE(sales->setAddonData(picked, 0));
         }
-        if (c.staffPercent > 0) {
-            const BillSundryListResponseModel master =
-                BillSundryListResponseModel::fromJson(serviceChargeMasters[1]);
-            CounterOrderSundries s;
-            s.billSundryId = QStringLiteral("13");
-            s.billSundryName = master.sundryName;
-            // Its Arabic name as the charges list picks it: the global sundry's.
-            if (master.globalBillsSundry && !master.globalBillsSundry->isEmpty())
-                s.billSundryNameAr = master.globalBillsSundry->first().sundryName;
-            s.sundryType = QStringLiteral("S");
-            s.sundryCalcType = QStringLiteral("PE");
-            s.sundryCalcValue = c.staffPercent;
-            s.amount = plainNum(c.staffPercent);
-            s.percentage = plainNum(c.staffPercent);
-            s.taxCategories = master.billsSundryPosAffectDetails->taxCategories;
-            sales->orderRequest.counterOrderSundries = QList<CounterOrderSundries>{s};
-        }
+        if (c.staffPercent > 0) pickStaffDiscount(c.staffPercent);
         sales->calculateTotalnew();
         runTask(sales->intOrder(
             [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
@@ -501,7 +504,16 @@ protected:
 
     // An order taken offline and paid with that discount (an amount "AM" or
     // a percentage "PE" taken off in the payment panel).
-    void offlineOrderPaidWithADiscount(const QString& calcType, double value);
+    // The plates and the juice of the offline order, priced with their VAT
+    // inside; staffPercent: the cashier's discount picked under the charges
+    // before the save (0: none).
+    struct OfflineCart {
+        const char* platePrice = "28";
+        const char* plates = "2";
+        const char* juicePrice = "12";
+        double staffPercent = 0.0;
+    };
+    void offlineOrderPaidWithADiscount(const QString& calcType, double value, const OfflineCart& cart);
 
     void pay(const TotalCase& c) {
         PaymentRequestModel& r = payment->paymentRequest;
@@ -527,7 +539,7 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         {"staff discount by percentage", "take_out_label", false, 10, 0, "", "", "bank_label", "36.00"},
         {"staff discount and an amount off in the payment panel", "eat_in_label", true, 10, 5, "", "",
          "bank_label", "35.00", Cart::Menu, "24.50"},
-        {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00", Cart::Menu, "27.99"},
+        {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00", Cart::Menu, "28.00"},
         {"promo", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label", "35.00", Cart::Menu, "24.50"},
         {"delivery on credit with a promo", "delivery_label", false, 0, 0, "SUMMER", "", "credit_label",
          "35.00"},
@@ -539,10 +551,10 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // City Drop's list: the plate at 23.80 and the juice at 10.20.
         {"delivery to a company at its price list", "delivery_label", false, 0, 0, "", "", "credit_label", "34.00",
          Cart::CompanyPriceList},
-        // The plate's 28.00 (24.35 + 3.65) and its share of the service
-        // charge, 2.43 and its 0.36 of VAT.
+        // The plate's 24.35 and its share of the service charge, 2.43: the
+        // VAT of the two, 15 % of 26.78, once, as the order reckoned it: 4.02.
         {"return of one line of an order with a service charge", "eat_in_label", true, 0, 0, "", "", "cash_label",
-         "44.00", Cart::Menu, "30.79"},
+         "44.00", Cart::Menu, "30.80"},
         // Three bolts of 1.02 with 15 % on top: 3.06 and its 0.46 of VAT.
         {"goods with their VAT on top", "take_out_label", false, 0, 0, "", "", "cash_label", "3.52",
          Cart::ThreeBoltsOnTop},
@@ -684,16 +696,24 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
 // returns refund in all (one plate first, then the rest, each credit note
 // adding up to its refund) and what the upload tells the backend it was paid.
 TEST_F(OneTotalTest, AnOfflineOrderPaidWithADiscountIsReprintedRefundedAndUploadedAsCharged) {
-    offlineOrderPaidWithADiscount(QStringLiteral("AM"), 5);
+    offlineOrderPaidWithADiscount(QStringLiteral("AM"), 5, OfflineCart{});
 }
 
 // The same with the cashier's 10 % off the order with its service charge:
 // the service charge goes back with its VAT, as online.
 TEST_F(OneTotalTest, AnOfflineOrderWithAServiceChargeAndAStaffDiscountIsRefundedAsCharged) {
-    offlineOrderPaidWithADiscount(QStringLiteral("PE"), 10);
+    offlineOrderPaidWithADiscount(QStringLiteral("PE"), 10, OfflineCart{});
 }
 
-void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double value) {
+// And with the cashier's 12 % picked under the charges before the save, on
+// plates whose VAT, reckoned per returned part, would fall a halala short:
+// the order's VAT is reckoned once on its taxable amount, the service charge
+// and the discount inside it, and so is what its returns give back in all.
+TEST_F(OneTotalTest, AnOfflineOrderWithAStaffDiscountPickedUnderTheChargesIsRefundedAsCharged) {
+    offlineOrderPaidWithADiscount(QString(), 0, {"17.75", "2", "15.5", 12});
+}
+
+void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double value, const OfflineCart& cart) {
     billServiceCharge();
     runTask(sales->fetchBillSundryList());
     ASSERT_FALSE(sales->billSundries.isEmpty());
@@ -704,13 +724,17 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     common->clock = [] { return QDateTime::currentDateTime(); };
     sales->selectedOrderType = QStringLiteral("take_out_label");
     // Two plates, so that one comes back first and the other with the juice.
-    sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "2") << pricedWithVat("2001", "Juice", "12", "1");
+    sales->cartItems << pricedWithVat("1001", "Grill plate", cart.platePrice, cart.plates)
+                     << pricedWithVat("2001", "Juice", cart.juicePrice, "1");
+    if (cart.staffPercent > 0) pickStaffDiscount(cart.staffPercent);
     sales->calculateTotalnew();
     runTask(sales->intOrder(
         [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
     ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId);
     ASSERT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));
     const QString invoice = *sales->orderResponse.data->displayOrderId;
+    // The order number and the date its receipt prints.
+    const OptText token = sales->orderResponse.data->tokenNo, added = sales->orderResponse.data->addDate;
     const double payable = sales->orderResponse.data->totalPayableAmt.value_or(0);
     sales->orderRequest.orderStatus = "PAYORDER";
     payment = new RecordingPayment();
@@ -720,11 +744,11 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     payment->selectedPaymentType = QStringLiteral("cash_label");
     PaymentRequestModel& r = payment->paymentRequest;
     r.amountToBeCollected = sales->orderResponse.data->totalDisplayAmt;
-    sales->calculateDiscount(calcType, value);
+    if (value > 0) sales->calculateDiscount(calcType, value);
     shownWhilePaying = summaryRows(*sales, false);
     const QString due = fmt2(r.amountToBeCollected.value_or(-1));
     const QString vat = fmt2(vatDue(*sales->orderResponse.data));
-    ASSERT_LT(due.toDouble(), payable);
+    if (value > 0) ASSERT_LT(due.toDouble(), payable);
     r.amountReceived = 100.0;
     runTask(payment->payInit());
     ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
@@ -809,7 +833,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount)
             << refusals(feedback).join("; ").toStdString();
         const QString refund = fmt2(*sales->returnResponse.data->totalAmount);
-        ASSERT_NO_FATAL_FAILURE(checkCreditNotes(refund, true));
+        ASSERT_NO_FATAL_FAILURE(checkCreditNotes(refund, value > 0));
         refunded += qRound64(refund.toDouble() * 100);
         sync();
         // The synced payment's own record is gone: the stored order tells
@@ -835,6 +859,10 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
         ASSERT_TRUE(sales->orderResponse.data->paymentDetails);
         EXPECT_EQ(sales->orderResponse.data->paymentDetails->zakQrStr.value_or(QString()), qrText);
+        EXPECT_EQ(sales->orderResponse.data->tokenNo.value_or(QString()).toStdString(),
+                  token.value_or(QString()).toStdString());
+        EXPECT_EQ(sales->orderResponse.data->addDate.value_or(QString()).toStdString(),
+                  added.value_or(QString()).toStdString());
         ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true, true));
     }
     common->setOfflineChosen(true);

@@ -408,16 +408,17 @@ TEST_F(SalesReturnsTest, AReturnRefundsTheServiceChargesShareWithItsVat) {
     serviceChargeBearsVat(backend->state());
     const BJson body = returnOneKebabOnline();
     ASSERT_FALSE(body.is_null());
-    // 24.35 of the kebab and its 3.65 of VAT, 1.00 of its sauce; 2.02 of the
-    // service charge and its 0.30.
+    // 24.35 of the kebab, 1.00 of its sauce; 2.02 of the service charge,
+    // whose VAT is reckoned with the kebab's, as the order reckoned it: 15 %
+    // of 26.37 is 3.96 (3.65 and 0.30, each rounded, would be a halala less).
     EXPECT_EQ(body["chargesList"][0]["amount"], 2.02);
     EXPECT_EQ(body["chargesList"][0]["taxableAmount"], 2.02);
     EXPECT_EQ(body["taxExclusiveAmount"], 27.37);
-    EXPECT_EQ(body["totalTax"], 3.95);
-    EXPECT_EQ(body["taxInclusiveAmount"], 31.32);
-    EXPECT_EQ(body["totalPayableAmt"], 31.32);
+    EXPECT_EQ(body["totalTax"], 3.96);
+    EXPECT_EQ(body["taxInclusiveAmount"], 31.33);
+    EXPECT_EQ(body["totalPayableAmt"], 31.33);
     EXPECT_EQ(body["taxDetails"][0]["taxableAmount"], 27.37);
-    EXPECT_EQ(body["taxDetails"][0]["taxAmount"], 3.95);
+    EXPECT_EQ(body["taxDetails"][0]["taxAmount"], 3.96);
 }
 
 } // namespace
@@ -438,18 +439,19 @@ TEST_F(SalesReturnsTest, AReturnedLinesAddOnsAreRefundedAndEveryCreditNoteAddsUp
     const BJson body = returnOneKebabOnline();
     ASSERT_FALSE(body.is_null());
     // One kebab: 28.00 (24.35 + 3.65 VAT); half the sauce: 1.00 + 0.15; the
-    // share of the service charge, 5.00 x 25.35 / 62.70: 2.02 + 0.30.
+    // share of the service charge, 5.00 x 25.35 / 62.70: 2.02, which moves
+    // the VAT to 15 % of the 27.37 taxed: 4.11.
     EXPECT_EQ(body["lineExtensionAmount"], 25.35);
     EXPECT_EQ(body["chargesList"][0]["amount"], 2.02);
     EXPECT_EQ(body["taxExclusiveAmount"], 27.37);
-    EXPECT_EQ(body["totalTax"], 4.10);
-    EXPECT_EQ(body["taxInclusiveAmount"], 31.47);
+    EXPECT_EQ(body["totalTax"], 4.11);
+    EXPECT_EQ(body["taxInclusiveAmount"], 31.48);
     // The line's own amounts stay the line's; its add-ons ride under it.
     EXPECT_EQ(body["returnItems"][0]["itemTotal"], 28.0);
     EXPECT_EQ(body["returnItems"][0]["taxableAmt"], 24.35);
     ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount);
     const QString refund = fmt2(*sales->returnResponse.data->totalAmount);
-    EXPECT_EQ(refund, QStringLiteral("31.47"));
+    EXPECT_EQ(refund, QStringLiteral("31.48"));
 
     struct Layout {
         qint64 printTemplate;

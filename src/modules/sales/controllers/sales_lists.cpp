@@ -562,6 +562,23 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
             if (!details.paymentMode) details.paymentMode = orderResponse.data->paymentMode;
             orderResponse.data->paymentDetails = details;
         }
+        // An order this till made offline keeps the order number and the
+        // date its receipt printed: the backend numbers and dates it when
+        // the upload reaches it.
+        std::optional<OrderInitResponseModel> own;
+        if (orderResponse.data->displayOrderId) {
+            const QString user = authController ? authController->userId : QString();
+            try {
+                own = co_await storedOrder(SalesBoxes::orders(user), *orderResponse.data->displayOrderId);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the stored order could not be read: %s", e.what());
+            }
+            if (!self || !orderResponse.data) co_return;
+        }
+        if (own && own->isOnlineOrder == std::optional<bool>(false)) {
+            if (own->tokenNo) orderResponse.data->tokenNo = own->tokenNo;
+            if (own->addDate) orderResponse.data->addDate = own->addDate;
+        }
     }
     OrderInitResponseModel& order = *orderResponse.data;
     if (order.orderItemList) markNotes(*order.orderItemList);

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 
 namespace {
 
@@ -257,6 +258,28 @@ order_money::Halalas orderAdjustmentsOf(const OrderInitResponseModel& order) {
     return std::clamp<order_money::Halalas>(off, 0, payable);
 }
 
+// The lines of one VAT rate a return reckons the sundries' VAT on: their
+// exact taxable amount returned before and up to this return, and the
+// taxable amounts of the sundries on top at that rate (charges above 0,
+// allowances below) on those two.
+struct ReturnVatBase {
+    double rate = 0.0;
+    double before = 0.0;
+    double upto = 0.0;
+    order_money::Halalas sundriesBefore = 0;
+    order_money::Halalas sundriesUpto = 0;
+    // What the sundries move the VAT of lines of that taxable amount by: the
+    // VAT of the two together less the lines' own, each rounded once.
+    order_money::Halalas sundryVat(double lines, order_money::Halalas sundries) const {
+        const auto vatAt = [this](long double taxable) {
+            return order_money::toHalalas(double(taxable * rate / 100.0L));
+        };
+        return vatAt((long double)lines + (long double)order_money::toAmount(sundries)) - vatAt(lines);
+    }
+};
+
+qint64 returnRateKey(double rate) { return std::llround(rate * 10000.0); }
+
 } // namespace
 
 // ------------------------------------------------------------------- checks
@@ -343,6 +366,10 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     double invoiceTaxable = 0.0;  // the taxable value of everything bought
     double beforeTaxable = 0.0; // what earlier returns took back of it
     double uptoTaxable = 0.0;   // and with this return
+    // Per VAT rate, the exact taxable amount of the lines (and their taxed
+    // add-ons) returned before and up to this return: what the VAT of the
+    // sundries charged on top of them moves, as the order reckoned it.
+    std::map<qint64, ReturnVatBase> vatBases;
     const QList<OrderItems> lines = invoice.orderItemList.value_or(QList<OrderItems>());
     for (const OrderItems& line : lines) {
         const double unitPrice = numberOf(line.itemPrice).value_or(0.0);
@@ -357,6 +384,17 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         const double now = ticked(line) ? std::max(numberOf(line.returnQuantity).value_or(0.0), 0.0) : 0.0;
         beforeTaxable += taxableOf(before);
         uptoTaxable += taxableOf(std::min(before + now, std::max(bought, 0.0)));
+        if (const std::optional<TaxCategories> category = lineCategory(line)) {
+            const double rate = category->taxPercentageValue();
+            const auto taxedOf = [&](double q) {
+                const TaxShare a = addOnsShare(line, q, bought);
+                return lineShare(line, chargedFor(line, unitPrice, bought, q)).taxable + (a.tax > 0.0 ? a.taxable : 0.0);
+            };
+            ReturnVatBase& base = vatBases[returnRateKey(rate)];
+            base.rate = rate;
+            base.before += taxedOf(before);
+            base.upto += taxedOf(std::min(before + now, std::max(bought, 0.0)));
+        }
         if (!ticked(line)) continue;
         const double q = numberOf(line.returnQuantity).value_or(0.0);
         const QList<ItemNotesList> notes = notesOf(line, q);
@@ -496,7 +534,32 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
             return f;
         };
         const order_money::TaxSplit upto = figuresFor(uptoTaxable), before = figuresFor(beforeTaxable);
-        const order_money::TaxSplit figures{upto.taxable - before.taxable, upto.vat - before.vat};
+        order_money::TaxSplit figures{upto.taxable - before.taxable, upto.vat - before.vat};
+        // A taxed sundry with its VAT on top moves the VAT of its rate, which
+        // the order reckoned once on the lines' taxable amount with all such
+        // sundries in it: its VAT is reckoned with the others' below, never
+        // rounded on its own (a service charge and a discount, each rounded,
+        // would give back a halala more or less than was charged).
+        const bool inclusiveFixed = fixed && taxedBy &&
+                                    taxedBy->billsSundryPosAffectDetails->taxCategories->taxType == QLatin1String("I");
+        if ((taxedBy || ownCategory) && !inclusiveFixed) {
+            const double rate = taxedBy ? taxedBy->billsSundryPosAffectDetails->taxCategories->taxPercentageValue()
+                                        : *ownCategory->taxPercentage;
+            const order_money::Halalas sign = type == QLatin1String("A") ? 1 : -1;
+            ReturnVatBase& base = vatBases[returnRateKey(rate)];
+            base.rate = rate;
+            base.sundriesBefore += sign * before.taxable;
+            base.sundriesUpto += sign * upto.taxable;
+            figures.vat = 0;
+        } else if (inclusiveFixed) {
+            // Its taxable part joins what the sundries on top are reckoned on.
+            const double rate = taxedBy->billsSundryPosAffectDetails->taxCategories->taxPercentageValue();
+            const double sign = type == QLatin1String("A") ? 1.0 : -1.0;
+            ReturnVatBase& base = vatBases[returnRateKey(rate)];
+            base.rate = rate;
+            base.before += sign * order_money::toAmount(before.taxable);
+            base.upto += sign * order_money::toAmount(upto.taxable);
+        }
         if (taxedBy || ownCategory) {
             TaxCategory category;
             if (taxedBy) {
@@ -520,6 +583,13 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
             sundryTax -= figures.vat;
             allowances.append(entry);
         }
+    }
+    // The VAT the sundries on top move at each rate, on everything returned
+    // so far less what earlier returns took: returning every line gives back
+    // the VAT the order charged to the halala.
+    for (const auto& [key, base] : vatBases) {
+        if (base.sundriesUpto == 0 && base.sundriesBefore == 0) continue;
+        sundryTax += base.sundryVat(base.upto, base.sundriesUpto) - base.sundryVat(base.before, base.sundriesBefore);
     }
     // What was taken off the whole order (the cashier's discount, a promo, a
     // coupon, redeemed points) goes back in the same share as the lines: the
