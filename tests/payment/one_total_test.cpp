@@ -872,6 +872,20 @@ struct AdjustedCart {
 
 class OneTotalStepsTest : public OneTotalTest {
 protected:
+    // A case's cart saved and opened to be paid in cash, nothing kept from
+    // the case before, the customer display following the till.
+    void openCart(const char* what, Cart cart, bool serviceCharge, double staffPercent = 0) {
+        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
+        sales->clearItemsFromCart();
+        sales->billSundries.clear();
+        backend->clearLog();
+        const TotalCase c{what, serviceCharge ? "eat_in_label" : "take_out_label", serviceCharge, staffPercent, 0, "", "",
+                          "cash_label", "", cart};
+        ASSERT_NO_FATAL_FAILURE(openCase(c));
+        auth->isPresentationEnabled = true;
+        sales->showPrsentaion();
+    }
+
     // The till, the order's money and the display agree on the amount due.
     void expectOneDue(const std::string& step) {
         SCOPED_TRACE(step);
@@ -908,15 +922,7 @@ TEST_F(OneTotalStepsTest, EveryAdjustmentAndItsRemovalKeepsOneAmountDueEverywher
     };
     for (const AdjustedCart& cart : carts) {
         SCOPED_TRACE(cart.what);
-        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
-        sales->clearItemsFromCart();
-        sales->billSundries.clear();
-        backend->clearLog();
-        TotalCase c{cart.what, cart.serviceCharge ? "eat_in_label" : "take_out_label", cart.serviceCharge, 0, 0, "", "",
-                    "cash_label", "", cart.cart};
-        ASSERT_NO_FATAL_FAILURE(openCase(c));
-        auth->isPresentationEnabled = true;
-        sales->showPrsentaion();
+        ASSERT_NO_FATAL_FAILURE(openCart(cart.what, cart.cart, cart.serviceCharge));
         ASSERT_NO_FATAL_FAILURE(expectOneDue("opened"));
 
         // Each adjustment as the payment panel's action applies it; the
@@ -1067,15 +1073,7 @@ TEST_F(AdjustmentTurnsTest, PointsAndDiscountsInAnyOrderChargeWhatTheBackendBook
     };
     for (const AppliedInTurn& c : cases) {
         SCOPED_TRACE(c.what);
-        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
-        sales->clearItemsFromCart();
-        sales->billSundries.clear();
-        backend->clearLog();
-        TotalCase open{c.what, c.serviceCharge ? "eat_in_label" : "take_out_label", c.serviceCharge, c.staffPercent,
-                       0, "", "", "cash_label", c.due, c.cart};
-        ASSERT_NO_FATAL_FAILURE(openCase(open));
-        auth->isPresentationEnabled = true;
-        sales->showPrsentaion();
+        ASSERT_NO_FATAL_FAILURE(openCart(c.what, c.cart, c.serviceCharge, c.staffPercent));
         ASSERT_NO_FATAL_FAILURE(applyInTurn(c.turns));
         auth->isPresentationEnabled = false;
 
