@@ -352,13 +352,8 @@ protected:
     // The paid receipt (reprinted: its reprint from the invoice list) in
     // each layout, read from the bytes the printer double received: its rows
     // add up to what was charged and its QR is the payment's.
-    // boldSixes: the net amount holds a 6 or an 8, which the second
-    // template's small bold monospaced digits, set at the paper's left in
-    // its Arabic and two-language layouts, leave too alike to tell from the
-    // dots: those two layouts are read only on papers without.
-    void checkPaper(const QString& charged, const QString& qr, bool reprinted, bool boldSixes = false) {
+    void checkPaper(const QString& charged, const QString& qr, bool reprinted) {
         for (const PrintLayout& l : kLayouts) {
-            if (boldSixes && l.printTemplate == 2 && QLatin1String(l.language) != QLatin1String("EN")) continue;
             SCOPED_TRACE(std::string(reprinted ? "reprint " : "receipt ") + std::to_string(l.printTemplate) + " " +
                          l.language);
             setLayout(l);
@@ -718,7 +713,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     EXPECT_EQ(qr.value(5), vat);
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due));
     const QString qrText = *payment->paymentResponse.data->zakQrStr;
-    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false, true));
+    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false));
 
     // The invoice list lists the order at what was charged, and its reprint
     // prints that amount as its net amount, as paid and as received, with
@@ -734,7 +729,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     runTask(sales->pendingItemClick(invoice, true));
     ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due, true));
-    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true, true));
+    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
     for (const PrintLayout& l : kLayouts) {
         SCOPED_TRACE(std::string("reprint payment ") + std::to_string(l.printTemplate) + " " + l.language);
         setLayout(l);
@@ -820,7 +815,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
         ASSERT_TRUE(sales->orderResponse.data->paymentDetails);
         EXPECT_EQ(sales->orderResponse.data->paymentDetails->zakQrStr.value_or(QString()), qrText);
-        ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true, true));
+        ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
     }
     common->setOfflineChosen(true);
     common->isOnline = false;
