@@ -360,13 +360,8 @@ protected:
     // The paid receipt (reprinted: its reprint from the invoice list) in
     // each layout, read from the bytes the printer double received: its rows
     // add up to what was charged and its QR is the payment's.
-    // boldSixes: the net amount holds a 6 or an 8, which the second
-    // template's small bold monospaced digits, set at the paper's left in
-    // its Arabic and two-language layouts, leave too alike to tell from the
-    // dots: those two layouts are read only on papers without.
-    void checkPaper(const QString& charged, const QString& qr, bool reprinted, bool boldSixes = false) {
+    void checkPaper(const QString& charged, const QString& qr, bool reprinted) {
         for (const PrintLayout& l : kLayouts) {
-            if (boldSixes && l.printTemplate == 2 && QLatin1String(l.language) != QLatin1String("EN")) continue;
             SCOPED_TRACE(std::string(reprinted ? "reprint " : "receipt ") + std::to_string(l.printTemplate) + " " +
                          l.language);
             setLayout(l);
@@ -757,7 +752,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     EXPECT_EQ(qr.value(5), vat);
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due));
     const QString qrText = *payment->paymentResponse.data->zakQrStr;
-    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false, true));
+    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false));
 
     // The invoice list lists the order at what was charged, and its reprint
     // prints that amount as its net amount, as paid and as received, with
@@ -773,7 +768,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     runTask(sales->pendingItemClick(invoice, true));
     ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId == invoice);
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due, true));
-    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true, true));
+    ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
     for (const PrintLayout& l : kLayouts) {
         SCOPED_TRACE(std::string("reprint payment ") + std::to_string(l.printTemplate) + " " + l.language);
         setLayout(l);
@@ -863,7 +858,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
                   token.value_or(QString()).toStdString());
         EXPECT_EQ(sales->orderResponse.data->addDate.value_or(QString()).toStdString(),
                   added.value_or(QString()).toStdString());
-        ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true, true));
+        ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, true));
     }
     common->setOfflineChosen(true);
     common->isOnline = false;
@@ -915,6 +910,20 @@ struct AdjustedCart {
 
 class OneTotalStepsTest : public OneTotalTest {
 protected:
+    // A case's cart saved and opened to be paid in cash, nothing kept from
+    // the case before, the customer display following the till.
+    void openCart(const char* what, Cart cart, bool serviceCharge, double staffPercent = 0) {
+        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
+        sales->clearItemsFromCart();
+        sales->billSundries.clear();
+        backend->clearLog();
+        const TotalCase c{what, serviceCharge ? "eat_in_label" : "take_out_label", serviceCharge, staffPercent, 0, "", "",
+                          "cash_label", "", cart};
+        ASSERT_NO_FATAL_FAILURE(openCase(c));
+        auth->isPresentationEnabled = true;
+        sales->showPrsentaion();
+    }
+
     // The till, the order's money and the display agree on the amount due.
     void expectOneDue(const std::string& step) {
         SCOPED_TRACE(step);
@@ -951,15 +960,7 @@ TEST_F(OneTotalStepsTest, EveryAdjustmentAndItsRemovalKeepsOneAmountDueEverywher
     };
     for (const AdjustedCart& cart : carts) {
         SCOPED_TRACE(cart.what);
-        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
-        sales->clearItemsFromCart();
-        sales->billSundries.clear();
-        backend->clearLog();
-        TotalCase c{cart.what, cart.serviceCharge ? "eat_in_label" : "take_out_label", cart.serviceCharge, 0, 0, "", "",
-                    "cash_label", "", cart.cart};
-        ASSERT_NO_FATAL_FAILURE(openCase(c));
-        auth->isPresentationEnabled = true;
-        sales->showPrsentaion();
+        ASSERT_NO_FATAL_FAILURE(openCart(cart.what, cart.cart, cart.serviceCharge));
         ASSERT_NO_FATAL_FAILURE(expectOneDue("opened"));
 
         // Each adjustment as the payment panel's action applies it; the
@@ -1112,15 +1113,7 @@ TEST_F(AdjustmentTurnsTest, PointsAndDiscountsInAnyOrderChargeWhatTheBackendBook
     };
     for (const AppliedInTurn& c : cases) {
         SCOPED_TRACE(c.what);
-        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
-        sales->clearItemsFromCart();
-        sales->billSundries.clear();
-        backend->clearLog();
-        TotalCase open{c.what, c.serviceCharge ? "eat_in_label" : "take_out_label", c.serviceCharge, c.staffPercent,
-                       0, "", "", "cash_label", c.due, c.cart};
-        ASSERT_NO_FATAL_FAILURE(openCase(open));
-        auth->isPresentationEnabled = true;
-        sales->showPrsentaion();
+        ASSERT_NO_FATAL_FAILURE(openCart(c.what, c.cart, c.serviceCharge, c.staffPercent));
         ASSERT_NO_FATAL_FAILURE(applyInTurn(c.turns));
         auth->isPresentationEnabled = false;
 
@@ -1199,7 +1192,7 @@ TEST_F(AdjustmentTurnsTest, TwoAdjustmentsRoundedTogetherLeaveTheServiceChargeTh
     }
     ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due)));
     // 2.81: the second template's bold 8 reads as a 6 on paper, so its Arabic layouts are left out.
-    ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), *payment->paymentResponse.data->zakQrStr, false, true));
+    ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), *payment->paymentResponse.data->zakQrStr, false));
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "platform/barcode_listener.h"
 
 #include <QLineEdit>
+#include <QTest>
+#include <utility>
 
 class StoreTest : public SalesPageTest {
 protected:
@@ -41,6 +43,17 @@ protected:
     void addEntry(int index) {
         runTask(sales->addItemsTocart(sales->storeUnitItems[index]));
         flush();
+    }
+    // The page's search field with the first letters of the second entry's
+    // name typed into it key by key, as a cashier types them: its view (null
+    // when the page shows none) and the letters typed.
+    std::pair<StoreSearchView*, QString> typeInSearch(QWidget* page) {
+        const QString typed = sales->storeUnitItems[1].itemName.value_or(QString()).left(4);
+        auto* view = shownChild<StoreSearchView>(page, QStringLiteral("StoreSearchView"));
+        if (!view) return {nullptr, typed};
+        view->field()->setFocus();
+        QTest::keyClicks(view->field(), typed);
+        return {view, typed};
     }
     // Saves the cart as an order against the backend.
     void saveOrder() {

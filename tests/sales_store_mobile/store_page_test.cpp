@@ -406,14 +406,10 @@ TEST_F(StoreTest, TheScannerAndTheSuggestionsFillTheCartAndAnUnknownCodeChangesN
 
     // Typing shows the matching entries; a pick adds one and the field empties.
     flush();
-    auto* view = shownChild<StoreSearchView>(page, QStringLiteral("StoreSearchView"));
+    const auto [view, typed] = typeInSearch(page);
     ASSERT_TRUE(view);
-    QLineEdit* field = view->field();
-    field->setFocus();
-    const QString name = sales->storeUnitItems[1].itemName.value_or(QString());
-    QTest::keyClicks(field, name.left(4));
     ASSERT_FALSE(view->suggestions().isEmpty());
-    EXPECT_TRUE(view->suggestionTexts().first().contains(name.left(4), Qt::CaseInsensitive));
+    EXPECT_TRUE(view->suggestionTexts().first().contains(typed, Qt::CaseInsensitive));
     view->pickSuggestion(0);
     ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 2; }));
     flush();
@@ -469,14 +465,10 @@ TEST_F(StoreTest, TheSuggestionListShowsItsRowsOnTheThemesBackground) {
         sales->selectedOrderType = QStringLiteral("take_out_label");
         sales->storeViewMode = QStringLiteral("STORE");
         auto* page = show<SalesStore>();
-        auto* view = shownChild<StoreSearchView>(page, QStringLiteral("StoreSearchView"));
+        const auto [view, typed] = typeInSearch(page);
         ASSERT_TRUE(view);
-        QLineEdit* field = view->field();
-        field->setFocus();
-        const QString name = sales->storeUnitItems[1].itemName.value_or(QString());
-        QTest::keyClicks(field, name.left(4));
         ASSERT_FALSE(view->suggestions().isEmpty());
-        auto* popup = field->completer()->popup();
+        auto* popup = view->field()->completer()->popup();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
         EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
         const QImage shot = popup->grab().toImage().convertToFormat(QImage::Format_ARGB32);

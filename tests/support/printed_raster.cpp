@@ -7,10 +7,12 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -204,7 +206,9 @@ QList<Span> splitTouching(const QImage& paper, int top, int bottom, const QList<
         const int width = s.right - s.left + 1;
         const auto [first, last] = inkRows(paper, top, bottom, s);
         const int height = last - first + 1;
-        if (width * 10 < height * 11 || width < 4) {
+        // Narrow enough for one glyph, or a mark (a minus sign, a point)
+        // no higher than a third of the line: whole.
+        if (width * 10 < height * 11 || width < 4 || height * 3 <= bottom - top + 1) {
             out << s;
             continue;
         }
@@ -247,92 +251,206 @@ QList<Span> splitTouching(const QImage& paper, int top, int bottom, const QList<
     return out;
 }
 
-// A text drawn as the till's capture leaves it, its ink standing at the
-// given phase of the JPEG's 8 by 8 blocks, cut.
-Dots drawnAtPhaseUncached(const QString& text, const Style& style, int xPhase, int yPhase);
+// Where a word is drawn on the paper: the pen's point (its left to a
+// fraction of a dot, as the text engine places glyphs, and the baseline) and
+// the row of the JPEG's 8 by 8 blocks the captured strip's top stands at
+// (its left is the paper's).
+struct Placement {
+    double x = 0;
+    int baseline = 0;
+    int stripPhase = 0;
+};
 
-// The same words come back on every layout and reprint: each is drawn once.
-Dots drawnAtPhase(const QString& text, const Style& style, int xPhase, int yPhase) {
-    static QHash<QString, Dots> drawnWords;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                            .arg(text, style.family)
-                            .arg(style.size)
-                            .arg(style.weight)
-                            .arg(xPhase)
-                            .arg(yPhase);
-    auto it = drawnWords.constFind(key);
-    if (it == drawnWords.constEnd()) it = drawnWords.insert(key, drawnAtPhaseUncached(text, style, xPhase, yPhase));
-    return *it;
+int floorTo8(int v) {
+    return v >= 0 ? v / 8 * 8 : -((-v + 7) / 8 * 8);
 }
 
-Dots drawnAtPhaseUncached(const QString& text, const Style& style, int xPhase, int yPhase) {
-    const QFont font = fontOf(style);
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(text) + 40;
-    const int height = metrics.height() + 40;
-    const auto paint = [&](int left, int top) {
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
+// The dots an area of the paper would hold had the text been drawn there in
+// the font and captured as the till captures a strip: painted on white, kept
+// as JPEG at quality 30 and read back. The canvas's blocks cover the dots the
+// strip's blocks cover, and a block is coded on its own, so the JPEG loses
+// what it lost on the paper, dot for dot, wherever nothing else of the strip
+// shares the word's blocks.
+std::vector<unsigned char> capturedDots(const QString& text, const QFont& font, const Placement& p, const QRect& area) {
+    const int x0 = floorTo8(area.left() - 8);
+    const int y0 = p.stripPhase + floorTo8(area.top() - 8 - p.stripPhase);
+    const int width = (area.right() + 9 - x0 + 7) / 8 * 8;
+    const int height = (area.bottom() + 9 - y0 + 7) / 8 * 8;
+    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
         painter.setPen(Qt::black);
         painter.setFont(font);
-        painter.drawText(QRect(left, top, width - left, height - top), int(Qt::AlignLeft | Qt::AlignTop), text);
-        return image;
-    };
-    // Where the ink stands when drawn at (16, 16), then drawn again so that
-    // it stands at the phase asked.
-    const QImage plain = paint(16, 16);
-    int inkLeft = width, inkTop = height;
+        painter.setLayoutDirection(Qt::LeftToRight);
+        painter.drawText(QPointF(p.x - x0, p.baseline - y0), text);
+    }
+    const QImage read = QImage::fromData(captured_image::jpeg(canvas, 30), "JPEG");
+    std::vector<unsigned char> dots(size_t(area.width()) * size_t(area.height()), 0);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            dots[size_t(y) * area.width() + x] = blackAt(read, area.left() + x - x0, area.top() + y - y0);
+    return dots;
+}
+
+// How far the text, so drawn, is from the print of the area: the dots
+// that differ, all of them and those left when the character whose place
+// holds the most is set aside (a character misread counts there alone, so
+// the place of the rest is found all the same).
+struct Fit {
+    int all = 0;
+    int trimmed = 0;
+};
+
+Fit fitOf(const std::vector<unsigned char>& printed, const QString& text, const QFont& font, const Placement& p,
+          const QRect& area) {
+    const std::vector<unsigned char> drawn = capturedDots(text, font, p, area);
+    // The receipts' amounts are set in a monospaced family: one advance a character.
+    const double advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+    std::vector<int> perCharacter(size_t(std::max<qsizetype>(text.size(), 1)), 0);
+    Fit fit;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (drawn[size_t(y) * area.width() + x] != printed[size_t(y) * area.width() + x]) {
+                const int at = int(std::floor((area.left() + x + 0.5 - p.x) / advance));
+                ++perCharacter[size_t(std::clamp(at, 0, int(perCharacter.size()) - 1))];
+                ++fit.all;
+            }
+    fit.trimmed = fit.all - *std::max_element(perCharacter.begin(), perCharacter.end());
+    return fit;
+}
+
+// Where the text, drawn in the font, comes closest to the print of the
+// area, closest first, with how far it is there: the pen's left in quarters
+// of a dot, the baseline and the strip's phase tried around where the
+// plainly drawn text puts its ink, then the pen's left to the sixty-fourth
+// the text engine counts in around the closest few.
+QList<std::pair<Placement, Fit>> closestPlacements(const std::vector<unsigned char>& printed, const QString& text,
+                                                   const QFont& font, const QRect& area, const QRect& ink) {
+    // Where the ink stands against the pen, drawn without the JPEG.
+    const QFontMetrics metrics(font);
+    QImage plain(metrics.horizontalAdvance(text) + 32, metrics.height() + 32, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::white);
+    const int penX = 16, penY = 16 + metrics.ascent();
+    {
+        QPainter painter(&plain);
+        painter.setPen(Qt::black);
+        painter.setFont(font);
+        painter.setLayoutDirection(Qt::LeftToRight);
+        painter.drawText(QPoint(penX, penY), text);
+    }
+    int inkLeft = plain.width(), inkTop = plain.height();
     for (int y = 0; y < plain.height(); ++y)
         for (int x = 0; x < plain.width(); ++x)
             if (blackAt(plain, x, y)) {
                 inkLeft = std::min(inkLeft, x);
                 inkTop = std::min(inkTop, y);
             }
-    if (inkLeft == width) return {};
-    const int dx = ((xPhase - inkLeft) % 8 + 8) % 8;
-    const int dy = ((yPhase - inkTop) % 8 + 8) % 8;
-    const QImage image = QImage::fromData(captured_image::jpeg(paint(16 + dx, 16 + dy), 30), "JPEG");
-    return cut(image, image.rect());
+    if (inkLeft == plain.width()) return {};
+    const int x = ink.left() - (inkLeft - penX);
+    const int baseline = ink.top() - (inkTop - penY);
+    QList<std::pair<Placement, Fit>> tried;
+    const auto closestFirst = [&] {
+        std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) {
+            return std::pair{a.second.trimmed, a.second.all} < std::pair{b.second.trimmed, b.second.all};
+        });
+    };
+    for (int dx = -2; dx <= 1; ++dx)
+        for (int quarter = 0; quarter < 4; ++quarter)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int phase = 0; phase < 8; ++phase) {
+                    const Placement p{x + dx + quarter / 4.0, baseline + dy, phase};
+                    tried << std::pair{p, fitOf(printed, text, font, p, area)};
+                }
+    closestFirst();
+    const QList<std::pair<Placement, Fit>> coarse = tried.mid(0, 3);
+    for (const auto& [p, fit] : coarse)
+        for (int step = -7; step <= 8; ++step)
+            if (step != 0) {
+                const Placement fine{p.x + step / 64.0, p.baseline, p.stripPhase};
+                tried << std::pair{fine, fitOf(printed, text, font, fine, area)};
+            }
+    closestFirst();
+    return tried.mid(0, 8);
 }
 
-// Bold digits of the monospaced family lose the dot inside their 0 and
-// their counters to the JPEG, so a digit read alone may pass for another
-// (0 for 6, 8 or 9; 6 for 8). Read as a whole word instead: one digit at a
-// time, the digit that makes the word, drawn at its place in the JPEG's
-// blocks, closest to the print, until no digit changes. The reading of the
-// glyphs holds unless another text is plainly closer.
+// Bold digits of the monospaced family lose much of their shape to the
+// JPEG (a 0 its dot, a 6 the gap that tells it from an 8), so a digit read
+// alone may pass for another. Read as a whole word instead: the word drawn
+// where it was printed, captured as the strip was, gives the print back dot
+// for dot; each digit in turn is the one that makes the word closest to the
+// print where the word read so far fits best, until no digit changes. The
+// reading of the glyphs holds unless another text is plainly closer.
 QString wholeWordReading(const QImage& paper, const QRect& word, const QString& read, const Style& style) {
-    const Dots printed = cut(paper, word);
-    const auto nearest = [&](const QString& text) {
-        // The strip's top is not known here: every row phase is tried, and
-        // the sizes beside the one the glyphs read in.
-        double d = std::numeric_limits<double>::max();
-        for (int size = style.size - 1; size <= style.size + 1; ++size)
-            for (int yPhase = 0; yPhase < 8; ++yPhase)
-                d = std::min(d, distance(printed, drawnAtPhase(text, Style{style.family, size, style.weight},
-                                                               word.left() % 8, yPhase)));
-        return d;
+    const QRect area = word.adjusted(-2, -2, 2, 2) & paper.rect();
+    std::vector<unsigned char> printed(size_t(area.width()) * size_t(area.height()));
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            printed[size_t(y) * area.width() + x] = blackAt(paper, area.left() + x, area.top() + y);
+    // A receipt and its reprints print the same words at the same places:
+    // each print is read once.
+    static QHash<QByteArray, QString> readings;
+    const QByteArray key = QByteArray(reinterpret_cast<const char*>(printed.data()), qsizetype(printed.size())) +
+                           QStringLiteral("|%1|%2|%3|%4|%5|%6|%7")
+                               .arg(area.left())
+                               .arg(area.top())
+                               .arg(area.width())
+                               .arg(read, style.family)
+                               .arg(style.size)
+                               .arg(style.weight)
+                               .toUtf8();
+    if (const auto known = readings.constFind(key); known != readings.constEnd()) return *known;
+    // The glyphs may be read a size off: the word is drawn in the size that
+    // gives the print back best.
+    QFont font;
+    QList<std::pair<Placement, Fit>> placements;
+    const auto fitsBetter = [](const QList<std::pair<Placement, Fit>>& a, const QList<std::pair<Placement, Fit>>& b) {
+        return b.isEmpty() || a.first().second.trimmed < b.first().second.trimmed;
     };
+    for (const int size : {style.size, style.size - 1, style.size + 1}) {
+        const QFont sized = fontOf(Style{style.family, size, style.weight});
+        const QList<std::pair<Placement, Fit>> tried = closestPlacements(printed, read, sized, area, word);
+        if (!tried.isEmpty() && fitsBetter(tried, placements)) {
+            placements = tried;
+            font = sized;
+        }
+    }
     QString best = read;
-    double closest = nearest(read);
-    for (int pass = 0; pass < 3; ++pass) {
-        bool changed = false;
+    int closest = std::numeric_limits<int>::max();
+    for (qsizetype pass = 0; pass < read.size(); ++pass) {
+        if (pass > 0) placements = closestPlacements(printed, best, font, area, word);
+        if (placements.isEmpty()) break;
+        // The word read so far and each word a digit away from it, at the
+        // places where the word read fits best.
+        const auto closestAt = [&](const QString& text) {
+            int fewest = std::numeric_limits<int>::max();
+            for (const auto& [p, fit] : placements) fewest = std::min(fewest, fitOf(printed, text, font, p, area).all);
+            return fewest;
+        };
+        closest = closestAt(best);
+        QString next = best;
+        int nextDiffers = closest;
         for (qsizetype i = 0; i < best.size(); ++i) {
             if (!best.at(i).isDigit()) continue;
             for (QChar c : QStringLiteral("0123456789")) {
                 if (c == best.at(i)) continue;
                 QString candidate = best;
                 candidate[i] = c;
-                if (const double d = nearest(candidate); d < closest - 0.01) {
-                    closest = d;
-                    best = candidate;
-                    changed = true;
+                if (const int d = closestAt(candidate); d < nextDiffers) {
+                    nextDiffers = d;
+                    next = candidate;
                 }
             }
         }
-        if (!changed) break;
+        if (nextDiffers + 3 > closest) break;
+        best = next;
+        closest = nextDiffers;
     }
+    // A word drawn that still does not give the print back (another sign,
+    // another style) tells nothing against the glyphs.
+    const auto ink = std::count(printed.begin(), printed.end(), 1);
+    if (best != read && qsizetype(closest) * 20 > ink) best = read;
+    readings.insert(key, best);
     return best;
 }
 
