@@ -4,11 +4,18 @@
 // a cashier meets as a frozen window (a tap, a key or a repaint waits that
 // long). A timer fires every few milliseconds while the probe runs; the
 // widest gap between two of its firings is the figure.
+//
+// With UI_GAP_PROBE_LOG set, each gap over 50 ms is printed to the error
+// stream with the steady clock at its two ends, in seconds (on Linux the
+// monotonic clock, which perf record -k CLOCK_MONOTONIC stamps its samples
+// with): the interface thread's samples between them are what held it.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 class UiGapProbe {
 public:
@@ -36,9 +43,15 @@ private:
     static constexpr int kTickMs = 5;
     void tick() {
         const double now = double(clock_.nsecsElapsed()) / 1e6;
+        if (logging_ && now - lastMs_ > 50) {
+            const double end =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            std::fprintf(stderr, "ui gap %.1f ms: %.6f %.6f\n", now - lastMs_, end - (now - lastMs_) / 1e3, end);
+        }
         widestMs_ = std::max(widestMs_, now - lastMs_);
         lastMs_ = now;
     }
+    const bool logging_ = qEnvironmentVariableIsSet("UI_GAP_PROBE_LOG");
     QTimer timer_;
     QElapsedTimer clock_;
     double lastMs_ = 0;

@@ -22,6 +22,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -505,30 +507,61 @@ TEST_F(SalesPageTest, AnEmptiedCatalogueTakesItsPagesWithIt) {
     EXPECT_GT(view->currentPage()->model()->rowCount(), 0);
 }
 
+// What stood when a page's tiles were first drawn: the tiles the grid
+// held, and whether the box was empty.
+class FirstTilesPaint : public QObject {
+public:
+    explicit FirstTilesPaint(std::function<bool()> boxEmpty) : boxEmpty_(std::move(boxEmpty)) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstTilesPaint() override { qApp->removeEventFilter(this); }
+    std::optional<bool> boxEmpty;
+    int tiles = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* grid = qobject_cast<QListView*>(watched->parent());
+        if (event->type() == QEvent::Paint && !boxEmpty && grid && grid->viewport() == watched &&
+            grid->objectName() == QLatin1String("categoryGrid") && grid->model()) {
+            boxEmpty = boxEmpty_();
+            tiles = grid->model()->rowCount();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> boxEmpty_;
+};
+
 // The loaded page is laid out and drawn before the offline copy of the
-// catalogue is written: the copy runs after the cashier sees the items. The
-// event loop is turned once at a time, as it runs between paints.
+// catalogue starts: the copy runs after the cashier sees the items, however
+// the turns of the event loop fall (on a busy machine the copy began in the
+// turn that showed the page, before its first paint). What stands is read
+// at the paint itself: a turn of the loop may show, draw and go on.
 TEST_F(SalesPageTest, TheLoadedPageIsLaidOutBeforeTheOfflineCopyIsWritten) {
+    show<SalesProductView>();
+    auto box = runTask(Crenn().openBox<ProductResponseModel>(kProductListBox));
+    runTask(box->clear());
+    sales->clearCatalogue();
+    FirstTilesPaint firstPaint([&box] { return box->isEmpty(); });
+    loadCatalogue();
+    ASSERT_TRUE(waitUntil([&] { return firstPaint.boxEmpty.has_value(); }));
+    EXPECT_EQ(firstPaint.boxEmpty, std::optional<bool>(true));
+    EXPECT_GT(firstPaint.tiles, 0);
+    runTask(sales->offlineCatalogueWritten());
+    EXPECT_FALSE(box->isEmpty());
+}
+
+// A page that cannot draw (its window hidden) holds the copy back only so
+// long: an offline start waits for the copy.
+TEST_F(SalesPageTest, APageThatIsNotDrawnHoldsTheOfflineCopyBackOnlySoLong) {
     auto* view = show<SalesProductView>();
     auto box = runTask(Crenn().openBox<ProductResponseModel>(kProductListBox));
     runTask(box->clear());
     sales->clearCatalogue();
-    bool ended = false;
-    auto load = [](SalesController* s, bool* end) -> QCoro::Task<> {
-        co_await s->fetchProductItems();
-        *end = true;
-    }(sales, &ended);
-    std::optional<bool> emptyWhenLaidOut;
-    QElapsedTimer waited;
-    waited.start();
-    while (!emptyWhenLaidOut && waited.elapsed() < 10000) {
-        QCoreApplication::processEvents();
-        Category* page = view->currentPage();
-        if (page && page->isVisibleTo(window.get()) && page->model()->rowCount() > 0)
-            emptyWhenLaidOut = box->isEmpty();
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(emptyWhenLaidOut, std::optional<bool>(true));
+    window->hide();
+    loadCatalogue();
+    EXPECT_FALSE(view->isVisible());
     runTask(sales->offlineCatalogueWritten());
     EXPECT_FALSE(box->isEmpty());
 }

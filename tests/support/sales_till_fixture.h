@@ -88,6 +88,9 @@ protected:
 
     void TearDown() override {
         EXPECT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        // An offline copy of a catalogue this test loaded is written into
+        // this test's store, not the next one's.
+        if (sales) runTask(sales->offlineCatalogueWritten());
         runTask(Crenn().closeAll());
         Registry::instance().reset();
         Session::setInstance(nullptr);

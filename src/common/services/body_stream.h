@@ -69,6 +69,9 @@ public:
     // cut off). Pieces after the end are dropped.
     void push(QByteArray piece);
     void close(bool whole);
+    // Interface thread: tells the reader to read on a turn later, as when
+    // the sink drained (a reader that stopped with bytes left to read).
+    void postDrained() { post(&BodyStreamSignals::drained); }
     // Lives on the interface thread; its signals come as queued events.
     BodyStreamSignals* notifier() const { return signals_; }
 

@@ -12,6 +12,7 @@
 #include "utils/detached_task.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -41,6 +42,8 @@ int gTransfersInFlight = 0;
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
 // The largest piece of a streamed body handed to its sink at once.
 constexpr qint64 kStreamPieceBytes = 256 * 1024;
+// How long one turn of the event loop reads a streamed body.
+constexpr qint64 kStreamTurnMs = 4;
 
 const QString kRefreshPath = QStringLiteral("user/v1/refresh-token");
 const QString kDeviceCheckPath = QStringLiteral("api/user/auth/device/check");
@@ -255,6 +258,12 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
                 endWith(stream->refusedForSize() ? Failure::TooLarge : Failure::Refused, stream->refusal());
                 return;
             }
+            // A turn of the event loop reads for a few milliseconds at
+            // most: the network layer may hold a hundred megabytes of a
+            // catalogue by now, and read in one go it froze the window.
+            // The rest is read a turn later, as after the sink drained.
+            QElapsedTimer turn;
+            turn.start();
             while (stream->wantsMore()) {
                 const qint64 available = std::min(reply->bytesAvailable(), kStreamPieceBytes);
                 if (available <= 0) return;
@@ -265,6 +274,10 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
                 QByteArray piece = reply->read(available);
                 streamedBytes += piece.size();
                 stream->push(std::move(piece));
+                if (turn.elapsed() >= kStreamTurnMs && reply->bytesAvailable() > 0) {
+                    stream->postDrained();
+                    break;
+                }
             }
             if (!streamDrained)
                 streamDrained = QObject::connect(stream->notifier(), &BodyStreamSignals::drained, reply,

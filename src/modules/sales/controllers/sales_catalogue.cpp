@@ -17,15 +17,19 @@
 #include "platform/translator.h"
 #include "utils/detached_task.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 #include <qcorotimer.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <numeric>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -294,20 +298,50 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
                                                                    : trKey(QStringLiteral("auth_success_text")));
 }
 
+struct SalesController::OfflineCopyGate {
+    std::shared_ptr<CrennSignal> opened = std::make_shared<CrennSignal>();
+    std::weak_ptr<void> hold;
+};
+
+std::shared_ptr<void> SalesController::holdOfflineCopy() {
+    const std::shared_ptr<OfflineCopyGate> gate = offlineCopyGate_;
+    if (!gate || gate->opened->isDone()) return nullptr;
+    if (std::shared_ptr<void> held = gate->hold.lock()) return held;
+    const std::weak_ptr<OfflineCopyGate> weak = gate;
+    auto open = [weak] {
+        if (const std::shared_ptr<OfflineCopyGate> g = weak.lock()) g->opened->complete();
+    };
+    // Let go of by the last page that holds it.
+    struct Hold {
+        explicit Hold(std::function<void()> onRelease) : release(std::move(onRelease)) {}
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { release(); }
+        std::function<void()> release;
+    };
+    std::shared_ptr<void> hold = std::make_shared<Hold>(open);
+    gate->hold = hold;
+    QTimer::singleShot(kOfflineCopyHoldLimit, QCoreApplication::instance(), open);
+    return hold;
+}
+
 void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, QString companyCode,
                                            QString branchCode) {
     auto written = std::make_shared<CrennSignal>();
     offlineCatalogueWrite_ = written;
+    auto gate = std::make_shared<OfflineCopyGate>();
+    offlineCopyGate_ = gate;
     auto write = [](QList<ProductResponseModel> groups, QString company, QString branch,
-                    std::shared_ptr<CrennSignal> written) -> QCoro::Task<> {
+                    std::shared_ptr<CrennSignal> written, std::shared_ptr<OfflineCopyGate> gate) -> QCoro::Task<> {
         // The catalogue is encoded and written on a worker; what this thread
         // does for it first (the box opened, the records it drops handed
-        // away, the new ones wrapped) waits for the page all the same. Two
-        // turns: the page's grid lays its tiles out on a zero timer it starts
-        // when it is built, after this write began waiting; the second turn
-        // comes after that layout and the paint it asks for.
+        // away, the new ones wrapped) waits for the page all the same. The
+        // load's announcement, after this call, builds the page, which holds
+        // the copy until it has drawn itself; a load no page shows starts
+        // the copy a turn later.
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (gate->hold.expired()) gate->opened->complete();
+        co_await CrennSignal::wait(gate->opened);
         try {
             co_await replaceStoredCatalogue(std::move(groups), company, branch);
         } catch (const std::exception& e) {
@@ -319,7 +353,8 @@ void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, Q
         co_await QtConcurrent::run(&releaseFreedMemory);
         written->complete();
     };
-    runDetached(write(std::move(groups), companyCode, branchCode, written), QStringLiteral("The offline catalogue"));
+    runDetached(write(std::move(groups), companyCode, branchCode, written, gate),
+                QStringLiteral("The offline catalogue"));
 }
 
 QCoro::Task<> SalesController::offlineCatalogueWritten() {

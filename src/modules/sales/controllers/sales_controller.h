@@ -531,7 +531,13 @@ public:
     // Ends when the offline copy of the last catalogue loaded online is
     // written (or failed, which is logged); an offline load waits for it.
     QCoro::Task<> offlineCatalogueWritten();
-
+    // A page of tiles of the catalogue just loaded holds its offline copy
+    // back until the page has drawn itself (or is gone): the copy's first
+    // steps run on this thread, and the cashier sees the items before them.
+    // A page that does not draw within kOfflineCopyHoldLimit (a hidden
+    // window) holds it no longer. Null when no copy waits.
+    std::shared_ptr<void> holdOfflineCopy();
+    static constexpr std::chrono::milliseconds kOfflineCopyHoldLimit{2000};
 
     // The header of one category tab: the group's name in both languages.
     struct CategoryTab {
@@ -580,6 +586,11 @@ private:
     // the sales page.
     void keepCatalogueOffline(QList<ProductResponseModel> groups, QString companyCode, QString branchCode);
     std::shared_ptr<CrennSignal> offlineCatalogueWrite_;
+    // What the offline copy of the last catalogue loaded waits for before
+    // it starts: the hold the pages share, and the signal its release (or
+    // the hold limit) completes.
+    struct OfflineCopyGate;
+    std::shared_ptr<OfflineCopyGate> offlineCopyGate_;
     // The case-folded searched texts of each entry of storeSearchItems, in
     // its order; filterItems makes them with the list.
     std::vector<QString> storeSearchKeys_;

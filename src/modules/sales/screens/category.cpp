@@ -332,6 +332,8 @@ bool Category::eventFilter(QObject* watched, QEvent* event) {
     // The columns follow the width of the grid's viewport, which settles
     // after the page's own size.
     if (watched == grid_->viewport() && event->type() == QEvent::Resize) updateGrid();
+    // What waited for the tiles goes on after this paint.
+    if (watched == grid_->viewport() && event->type() == QEvent::Paint) drawHold_.reset();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QListView;
 class CategoryTilesModel;
@@ -50,6 +51,8 @@ public:
     // is set, else the entry goes to the cart.
     void tapEntry(int index);
     void setTapHandler(std::function<void(const StoreItemsModel&)> handler) { tapHandler_ = std::move(handler); }
+    // Kept until the grid first draws its tiles, or until the page goes.
+    void holdUntilDrawn(std::shared_ptr<void> hold) { drawHold_ = std::move(hold); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -61,6 +64,7 @@ private:
     int layoutWidth() const;
     CatalogueEntries items_;
     std::function<void(const StoreItemsModel&)> tapHandler_;
+    std::shared_ptr<void> drawHold_;
     QListView* grid_;
     CategoryTilesModel* model_;
     int maxTileWidth_;

@@ -247,6 +247,8 @@ void SalesProductView::syncPages() {
     const int index = std::clamp(sales->selectedCategoryIndex, 0, int(source.size()) - 1);
     if (!pageWidgets_[index]) {
         auto* page = new Category(source[index], index);
+        // The offline copy of a catalogue just loaded waits for its page.
+        page->holdUntilDrawn(sales->holdOfflineCopy());
         pageWidgets_[index] = page;
         pages_->addWidget(page);
     }
