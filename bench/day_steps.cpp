@@ -210,12 +210,9 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
         const bool opened = till.tapNamed("HomeActionButton", 10000) && till.tapNamed("menuSync", 10000) &&
                             waitUntil([&] { return common->pendingSyncOrders.size() == count && !common->isSyncing; }, 20000);
         // The next round, or the next case, starts from a closed dialog, also
-        // after a round that stopped short. The till drops a socket text equal
-        // to the one before it, and every round's result message reads the
-        // same: a text of no kind goes between them.
+        // after a round that stopped short.
         const auto closeDialog = [&] {
             runTask(common->generateJsonforTble());
-            dayBackend->run([backend = till.backend.get()] { backend->push(QStringLiteral("{}")); });
             till.tapNamed("syncClose");
             waitUntil([&] { return till.named("offlineSyncAlert") == nullptr && !common->isSyncing; }, 20000);
         };

@@ -120,6 +120,32 @@ TEST_F(SyncRoundTripTest, ResultsOverTheSocketMarkTheRecordsSyncedAndTheNextRebu
     EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }));
 }
 
+TEST_F(SyncRoundTripTest, EachPressTakesItsOwnResultOverTheSocketWhileARepeatedDeliveryIsTakenOnce) {
+    // Every press's result reads the same ("Status : COMPLETED"): each must
+    // still be heard, not left to the read after the wait. The last press's
+    // result is delivered twice and is told once.
+    const auto completed = [&] {
+        int n = 0;
+        for (const auto& call : feedback.calls())
+            n += call.type == ToastType::SUCCESS && call.title == trKey(QStringLiteral("orders_label"));
+        return n;
+    };
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE(press);
+        storeNew(QStringLiteral("ORDER"), 2, press * 2);
+        sync_double::setRepeatResultMessages(*backend, press == 2);
+        pressSync();
+        EXPECT_TRUE(common->syncResultReceived);
+        ASSERT_TRUE(waitUntil([&] { return completed() == press + 1 && !common->isSyncing; }));
+        ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+        flushRoundTrip();
+        EXPECT_EQ(recordsLeft(), 0);
+        tillNow = tillNow.addSecs(120);
+    }
+    EXPECT_EQ(sync_double::resultMessagesSent(*backend), 3);
+    EXPECT_EQ(completed(), 3);
+}
+
 TEST_F(SyncRoundTripTest, AnErrorResultOfAKindNotUploadedShowsItsToastAndOffersNoBackup) {
     storeNew(QStringLiteral("ORDER"), 1);
     pressSync();

@@ -628,6 +628,12 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
     sending('O', batch.orders);
     sending('P', batch.payments);
     sending('R', batch.returns);
+    // This batch's results come as texts equal to the last batch's ("Status :
+    // COMPLETED"): the filter of repeated texts starts over, so that they are
+    // heard, while a second delivery of one of them is still dropped.
+    if (auth) {
+        if (NotificationSocket* socket = auth->notificationSocket()) socket->endRunOfEqualTexts();
+    }
     const DioResult reply = co_await DioServices().postMultipart(std::move(parts), kOfflineUploadPath);
     if (!self) co_return;
     const Json* code =

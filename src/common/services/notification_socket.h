@@ -44,6 +44,13 @@ public:
     // first when no channel is held. False when the text was dropped.
     bool send(const QString& text);
 
+    // Ends the run of equal texts: onText receives "", so the next text is
+    // handed on even when it equals the last one. A new upload's result
+    // reads as the last upload's did and is a new message all the same.
+    void endRunOfEqualTexts() {
+        if (onText) onText(QString(""));
+    }
+
     bool hasChannel() const { return !channel_.isNull(); }
     bool isOpen() const;
     bool reconnectPending() const { return reconnect_.isActive(); }

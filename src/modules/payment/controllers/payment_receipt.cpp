@@ -130,7 +130,10 @@ QCoro::Task<> PaymentController::printRecipt() {
         p.pageBytes = sales->receiptPageBytes;
         p.amounts = sales->amountImage;
         p.amountBytes = sales->amountBytes;
-        p.payment = captured_image::reduced(paymentPng);
+        // Decoded and reduced on a worker: on the window's thread it held the
+        // success dialog's first frame back.
+        p.payment = co_await captured_image::reducedOnWorker(paymentPng);
+        if (!self) co_return;
         p.paymentBytes = paymentPng;
         // The e-invoice QR code of the payment, whatever its status.
         if (paymentResponse.data) {
