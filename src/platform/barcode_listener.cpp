@@ -43,7 +43,16 @@ bool BarcodeKeyboardListener::eventFilter(QObject* watched, QEvent* event) {
     if (!owner_ || !owner_->isVisible()) return false;
     auto* window = static_cast<QWindow*>(watched);
     QWidget* top = owner_->window();
-    if (!top || top->windowHandle() != window) return false;
+    if (!top) return false;
+    if (top->windowHandle() != window) {
+        // A field's suggestion list opens as a popup window of its own and
+        // takes the keys typed into the field while it shows, the field
+        // keeping the focus: they are still the owner window's keys.
+        const QWidget* popup = QApplication::activePopupWidget();
+        const QWidget* focus = QApplication::focusWidget();
+        if (!readsTextFields_ || !popup || popup->windowHandle() != window || !focus || focus->window() != top)
+            return false;
+    }
     // A dialog shown over the owner holds the keys: a code scanned then is
     // not the owner's, and must not land in a cart the cashier cannot see.
     if (const auto* host = top->findChild<DialogHost*>(QString(), Qt::FindDirectChildrenOnly); host && host->isOpen()) {
