@@ -46,12 +46,11 @@ bool BarcodeKeyboardListener::eventFilter(QObject* watched, QEvent* event) {
     if (!top) return false;
     if (top->windowHandle() != window) {
         // A field's suggestion list opens as a popup window of its own and
-        // takes the keys typed into the field while it shows, the field
-        // keeping the focus: they are still the owner window's keys.
-        const QWidget* popup = QApplication::activePopupWidget();
+        // takes the keys typed into the field while it shows, and the key
+        // that closes it too, the field keeping the focus: they are still the
+        // owner window's keys.
         const QWidget* focus = QApplication::focusWidget();
-        if (!readsTextFields_ || !popup || popup->windowHandle() != window || !focus || focus->window() != top)
-            return false;
+        if (!readsTextFields_ || window->type() != Qt::Popup || !focus || focus->window() != top) return false;
     }
     // A dialog shown over the owner holds the keys: a code scanned then is
     // not the owner's, and must not land in a cart the cashier cannot see.
