@@ -479,6 +479,42 @@ TEST_F(StoreTest, ACodeScannedWhileTheSearchFieldHasTheFocusAddsItsLine) {
     }
 }
 
+// A scanner's pace is the keys' own: keys stamped a few milliseconds apart are
+// one code even when the page was held up between them (the suggestion list
+// opening at the first digit) and read them late; keys stamped as a person
+// types them are no code however fast they are read.
+TEST_F(StoreTest, AScannedCodeIsTimedByItsKeysNotByWhenThePageReadsThem) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    const StoreItemsModel& entry = sales->storeUnitItems[0];
+    ASSERT_TRUE(entry.selectedUnit && entry.selectedUnit->barcode);
+    const QString code = *entry.selectedUnit->barcode;
+    sales->clearItemsFromCart();
+    sales->storeViewMode = QStringLiteral("STORE");
+    show<SalesStore>();
+    QWindow* handle = window->windowHandle();
+    ASSERT_TRUE(handle);
+    ulong stamp = 5000;
+    const auto key = [&](int k, const QString& text, ulong gap) {
+        stamp += gap;
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        press.setTimestamp(stamp);
+        QCoreApplication::sendEvent(handle, &press);
+    };
+    const auto scan = [&](ulong gap, bool heldUp) {
+        for (int i = 0; i < code.size(); ++i) {
+            key(Qt::Key_0 + code[i].digitValue(), QString(code[i]), gap);
+            if (i == 0 && heldUp) QTest::qWait(250);
+        }
+        key(Qt::Key_Return, QStringLiteral("\r"), gap);
+        flush();
+    };
+    scan(8, true);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+    flush();
+    scan(300, false);
+    EXPECT_EQ(sales->cartItems[0].purchaseCount, QStringLiteral("1"));
+}
+
 TEST_F(StoreTest, GalleryOfTheStorePage) {
     ASSERT_NO_FATAL_FAILURE(becomeStore());
     for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
