@@ -23,7 +23,8 @@ public:
                             int bufferMs = kDefaultBufferMs);
     ~BarcodeKeyboardListener() override;
 
-    // The clock in milliseconds; tests fix it.
+    // The clock in milliseconds; tests fix it. Without one, a key counts at
+    // the time its event carries.
     void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
     // Whether keys typed into a text field count too (they still reach the
     // field): for a screen whose field takes the scanned code itself.
@@ -37,6 +38,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    qint64 now() const;
+    void feedAt(const QString& text, bool enter, qint64 at);
+
     QPointer<QWidget> owner_;
     std::function<void(const QString&)> onScanned_;
     int bufferMs_;

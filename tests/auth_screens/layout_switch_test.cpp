@@ -7,6 +7,7 @@
 #include "common/services/feedback_routines.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/home/screens/home.h"
+#include "modules/receivecash/views/receive_cash_popup.h"
 #include "modules/live_order/screens/live_order_home.h"
 #include "modules/reservation/reservation_home.h"
 #include "modules/sales/controllers/sales_controller.h"
@@ -135,6 +136,17 @@ protected:
         const int a = first->mapTo(first->window(), first->rect().center()).x();
         const int b = second->mapTo(second->window(), second->rect().center()).x();
         return QApplication::layoutDirection() == Qt::RightToLeft ? a > b : a < b;
+    }
+
+    // Wholly seen: inside the window and inside every box that clips it.
+    bool wholeInWindow(QWidget* w) const {
+        const QRect inWindow(w->mapTo(&stack, QPoint(0, 0)), w->size());
+        if (!stack.rect().contains(inWindow)) return false;
+        for (QWidget* p = w->parentWidget(); p && p != &stack; p = p->parentWidget()) {
+            const QRect inParent(w->mapTo(p, QPoint(0, 0)), w->size());
+            if (!p->rect().contains(inParent)) return false;
+        }
+        return w->isVisibleTo(&stack);
     }
 
     CommonController* common = nullptr;
@@ -499,16 +511,6 @@ TEST_F(LayoutSwitchTest, AFailureToastKeepsItsCloseIconAcrossLayoutSwitches) {
     ASSERT_TRUE(waitUntil([&] { return dialogs.count() == 1; }));
     const auto closeIcon = [&]() -> QWidget* { return stack.findChild<QWidget*>(QStringLiteral("alertToastClose")); };
     ASSERT_TRUE(closeIcon());
-    // Wholly seen: inside the window and inside every box that clips it.
-    const auto wholeInWindow = [&](QWidget* w) {
-        const QRect inWindow(w->mapTo(&stack, QPoint(0, 0)), w->size());
-        if (!stack.rect().contains(inWindow)) return false;
-        for (QWidget* p = w->parentWidget(); p && p != &stack; p = p->parentWidget()) {
-            const QRect inParent(w->mapTo(p, QPoint(0, 0)), w->size());
-            if (!p->rect().contains(inParent)) return false;
-        }
-        return w->isVisibleTo(&stack);
-    };
     for (const QSize size : {QSize(1366, 768), QSize(400, 768), QSize(1366, 768), QSize(400, 800), QSize(1366, 768)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         resizeTo(size);
@@ -536,4 +538,48 @@ TEST_F(LayoutSwitchTest, AFailureToastKeepsItsCloseIconAcrossLayoutSwitches) {
     }
     tap(toastClose());
     EXPECT_TRUE(waitUntil([&] { return toasts.toasts().isEmpty(); }));
+}
+
+// A popup with the blue title bar that another till's message raises over any
+// page (a new self order, a cash request) follows the window as the toasts do:
+// opened wide and made narrow, it stays inside the window with its close icon,
+// which closes it at every width.
+TEST_F(LayoutSwitchTest, APopupRaisedOverThePageFollowsTheWindowWithItsCloseIcon) {
+    startTill();
+    signIn("cashier2");
+    ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }));
+    ToastHost toasts(&stack);
+    DialogHost dialogs(&stack);
+    WidgetFeedback widgets(&stack, &toasts, &dialogs);
+    struct UseFeedback {
+        Feedback* before = Feedback::instance();
+        explicit UseFeedback(Feedback* f) { Feedback::setInstance(f); }
+        ~UseFeedback() { Feedback::setInstance(before); }
+    } use(&widgets);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } popups[] = {{"self order", [] { showSelfOrderPopup(); }}, {"cash request", [] { openReceiveCashPopup(); }}};
+    for (const auto& popup : popups) {
+        SCOPED_TRACE(popup.name);
+        const QList<QSize> sizes = {QSize(400, 768), QSize(1366, 768), QSize(400, 800)};
+        for (int closedAt = 0; closedAt < sizes.size(); ++closedAt) {
+            SCOPED_TRACE(closedAt);
+            resizeTo({1366, 768});
+            popup.open();
+            ASSERT_TRUE(waitUntil([&] { return dialogs.count() == 1; }));
+            const auto closeIcon = [&]() -> QWidget* { return dialogs.topContent()->findChild<QWidget*>("gradientClose"); };
+            for (int i = 0; i <= closedAt; ++i) {
+                SCOPED_TRACE(testing::Message() << sizes[i].width() << "x" << sizes[i].height());
+                resizeTo(sizes[i]);
+                ASSERT_TRUE(closeIcon());
+                EXPECT_TRUE(waitUntil([&] { return wholeInWindow(closeIcon()); }));
+                QWidget* frame = dialogs.topContent()->findChild<QWidget*>("GradientAlert");
+                ASSERT_TRUE(frame);
+                EXPECT_TRUE(wholeInWindow(frame)) << frame->width();
+            }
+            tap(closeIcon());
+            EXPECT_TRUE(waitUntil([&] { return dialogs.count() == 0; }));
+        }
+    }
 }

@@ -418,6 +418,99 @@ TEST_F(StoreTest, TheScannerAndTheSuggestionsFillTheCartAndAnUnknownCodeChangesN
     EXPECT_EQ(sales->itemSearchText, QString());
 }
 
+// A scanner types its code as fast keys ending in Enter into whatever has the
+// focus: the search field too, which a tap on the page and every added line
+// give it. The code adds its line all the same, in both languages, and a
+// person typing a name there slowly adds nothing.
+TEST_F(StoreTest, ACodeScannedWhileTheSearchFieldHasTheFocusAddsItsLine) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    const StoreItemsModel& entry = sales->storeUnitItems[0];
+    ASSERT_TRUE(entry.selectedUnit && entry.selectedUnit->barcode);
+    const QString code = *entry.selectedUnit->barcode;
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        sales->clearItemsFromCart();
+        sales->storeViewMode = QStringLiteral("STORE");
+        auto* page = show<SalesStore>();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto* sale = shownChild<SaleStore>(page, QStringLiteral("SaleStore"));
+        ASSERT_TRUE(sale);
+        qint64 now = 1000;
+        qint64 step = 10; // a scanner's pace; a person's is slower than the listener's 100 ms
+        sale->scanner()->setClock([&] { return now += step; });
+        bool sawSuggestions = false;
+        const auto typeIntoSearch = [&](const QString& text) {
+            auto* view = shownChild<StoreSearchView>(page, QStringLiteral("StoreSearchView"));
+            ASSERT_TRUE(view);
+            view->field()->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view->field(); }));
+            // The keys go where the window system sends them: to the field's
+            // suggestion list while it is open (it holds the keyboard), else
+            // to the page's window.
+            const auto target = [&] {
+                QWidget* popup = QApplication::activePopupWidget();
+                return popup ? popup->windowHandle() : window->windowHandle();
+            };
+            for (QChar c : text) {
+                QTest::keyClick(target(), c.toLatin1());
+                sawSuggestions = sawSuggestions || QApplication::activePopupWidget();
+            }
+            QTest::keyClick(target(), Qt::Key_Return);
+            flush();
+        };
+        typeIntoSearch(code);
+        EXPECT_TRUE(sawSuggestions) << "the scan is typed with the suggestion list open";
+        ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+        EXPECT_EQ(sales->cartItems[0].itemId, entry.itemId);
+        flush();
+        // Once more into the field the added line focused: the same line counts two.
+        typeIntoSearch(code);
+        ASSERT_TRUE(waitUntil([&] { return sales->cartItems[0].purchaseCount == QStringLiteral("2"); }));
+        EXPECT_EQ(sales->cartItems.size(), 1);
+        step = 300;
+        typeIntoSearch(code);
+        EXPECT_EQ(sales->cartItems[0].purchaseCount, QStringLiteral("2"));
+    }
+}
+
+// A scanner's pace is the keys' own: keys stamped a few milliseconds apart are
+// one code even when the page was held up between them (the suggestion list
+// opening at the first digit) and read them late; keys stamped as a person
+// types them are no code however fast they are read.
+TEST_F(StoreTest, AScannedCodeIsTimedByItsKeysNotByWhenThePageReadsThem) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    const StoreItemsModel& entry = sales->storeUnitItems[0];
+    ASSERT_TRUE(entry.selectedUnit && entry.selectedUnit->barcode);
+    const QString code = *entry.selectedUnit->barcode;
+    sales->clearItemsFromCart();
+    sales->storeViewMode = QStringLiteral("STORE");
+    show<SalesStore>();
+    QWindow* handle = window->windowHandle();
+    ASSERT_TRUE(handle);
+    ulong stamp = 5000;
+    const auto key = [&](int k, const QString& text, ulong gap) {
+        stamp += gap;
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        press.setTimestamp(stamp);
+        QCoreApplication::sendEvent(handle, &press);
+    };
+    const auto scan = [&](ulong gap, bool heldUp) {
+        for (int i = 0; i < code.size(); ++i) {
+            key(Qt::Key_0 + code[i].digitValue(), QString(code[i]), gap);
+            if (i == 0 && heldUp) QTest::qWait(250);
+        }
+        key(Qt::Key_Return, QStringLiteral("\r"), gap);
+        flush();
+    };
+    scan(8, true);
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
+    flush();
+    scan(300, false);
+    EXPECT_EQ(sales->cartItems[0].purchaseCount, QStringLiteral("1"));
+}
+
 TEST_F(StoreTest, GalleryOfTheStorePage) {
     ASSERT_NO_FATAL_FAILURE(becomeStore());
     for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {

@@ -6,6 +6,7 @@
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
 #include "common/components/texts.h"
+#include "common/controllers/common_controller.h"
 #include "common/services/app_flags.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
@@ -405,6 +406,16 @@ int WidgetFeedback::gradientAlertWidth(std::optional<int> width, QSize window, b
     return int(window.width() * share);
 }
 
+// Such a popup may be raised over any page and stay while the cashier makes
+// the window narrow or wide: a share of the window follows it, a width given
+// keeps at most the window's width, so the close icon is never cut off.
+std::function<QSize(QSize)> WidgetFeedback::gradientAlertSize(std::optional<int> width) {
+    return [width](QSize window) {
+        const int share = gradientAlertWidth(width, window, CommonController::isMobileSize(window));
+        return QSize(std::min(share, window.width()), -1);
+    };
+}
+
 QWidget* WidgetFeedback::topGradientAlert(QWidget* content, const QString& title, int height, const GradientAlert& o) {
     if (!dialogs_ || !window_) {
         delete content;
@@ -472,7 +483,8 @@ QWidget* WidgetFeedback::topGradientAlert(QWidget* content, const QString& title
                           .margin = {},
                           .padding = {},
                           .radius = 20,
-                          .width = gradientAlertWidth(o.width, window_->size(), mobile)});
+                          .width = gradientAlertWidth(o.width, window_->size(), mobile),
+                          .sizeFor = gradientAlertSize(o.width)});
     return *page;
 }
 

@@ -64,6 +64,7 @@ public:
     };
     QWidget* topGradientAlert(QWidget* content, const QString& title, int height, const GradientAlert& options);
     static int gradientAlertWidth(std::optional<int> width, QSize window, bool isMobile);
+    static std::function<QSize(QSize)> gradientAlertSize(std::optional<int> width);
     static int gradientTitleSize(QSize window) { return window.width() >= window.height() ? 30 : 17; }
 
     QWidget* window() const { return window_; }

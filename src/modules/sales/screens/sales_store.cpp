@@ -66,6 +66,9 @@ SaleStore::SaleStore(QWidget* parent) : QWidget(parent), sales_(registered<Sales
     scanner_ = new BarcodeKeyboardListener(this, [sales](const QString& code) {
         if (sales) sales_reply::detach(sales->findItemWithScanerDevice(code), "a scanned code");
     });
+    // A tap on the page and every added line give the search field the focus,
+    // where the scanner types its codes too.
+    scanner_->setReadsTextFields(true);
 }
 
 QWidget* SaleStore::build() {
