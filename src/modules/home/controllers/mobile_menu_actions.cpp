@@ -159,10 +159,15 @@ QCoro::Task<> onLanguageSwitch(bool on) {
     if (!language) co_return;
     language->arabicSwitchOn = on;
     closeMenu();
-    if (on)
-        co_await language->updateToArabic();
-    else
+    // The row names the language the cashier is not in ("English" under
+    // Arabic), and the switch starts off whatever language the till opened
+    // in; so a change of the switch turns to the language the row names,
+    // whichever way it moved. Taking on for Arabic left an Arabic till in
+    // Arabic at the first turn.
+    if (language->languageId == LanguageController::kArabicId)
         co_await language->updateToEnglish();
+    else
+        co_await language->updateToArabic();
     if (language) language->update({QStringLiteral("language-switch")});
 }
 
