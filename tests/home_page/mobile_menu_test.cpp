@@ -388,12 +388,14 @@ TEST_F(MobileMenuTest, OnlineSwitchShowsNoToast) {
 }
 
 // From a fresh start in Arabic the language row offers English with its
-// switch off; on keeps Arabic, off then turns to English.
+// switch off; turning the switch as a cashier does puts the page in English,
+// left to right, and turning it again brings Arabic back.
 TEST_F(MobileMenuTest, LanguageSwitchFromAFreshStartInArabic) {
     useLanguage("ar_SA");
     language->arabicSwitchOn = false;
     QWidget* view = show(new MobileTerminal());
     EXPECT_TRUE(shown<TextView>(view, QStringLiteral("merchantName"))->text().contains(QRegularExpression(QStringLiteral("\\p{Arabic}"))));
+    EXPECT_EQ(view->layoutDirection(), Qt::RightToLeft);
     QWidget* m = openMenu();
     QWidget* row = shown(m, QStringLiteral("languageRow"));
     ASSERT_TRUE(row);
@@ -406,16 +408,30 @@ TEST_F(MobileMenuTest, LanguageSwitchFromAFreshStartInArabic) {
 
     tapWidget(toggle);
     EXPECT_TRUE(waitUntil([&] { return menu() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return language->languageId == LanguageController::kEnglishId; }));
     EXPECT_TRUE(language->arabicSwitchOn);
-    EXPECT_EQ(language->languageId, LanguageController::kArabicId);
+    EXPECT_EQ(tr("01_rtl"), QStringLiteral("left"));
+    flush();
+    EXPECT_EQ(view->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(shown<TextView>(view, QStringLiteral("appBarPos"))->text(), QStringLiteral("POS"));
 
+    // Back to Arabic from the same switch, whichever way it now moves.
     m = openMenu();
-    toggle = shown<QAbstractButton>(m, QStringLiteral("languageSwitch"));
+    row = shown(m, QStringLiteral("languageRow"));
+    EXPECT_EQ(shown<TextView>(row, QStringLiteral("menuRowLabel"))->text(), QStringLiteral("العربية"));
+    toggle = shown<QAbstractButton>(row, QStringLiteral("languageSwitch"));
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->isChecked());
     tapWidget(toggle);
-    EXPECT_TRUE(waitUntil([&] { return language->languageId == LanguageController::kEnglishId; }));
+    EXPECT_TRUE(waitUntil([&] { return language->languageId == LanguageController::kArabicId; }));
     EXPECT_FALSE(language->arabicSwitchOn);
+    flush();
+    EXPECT_EQ(view->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(shown<TextView>(view, QStringLiteral("merchantName"))->text().contains(QRegularExpression(QStringLiteral("\\p{Arabic}"))));
+
+    // And once more to English for the pages below.
+    tapWidget(shown<QAbstractButton>(openMenu(), QStringLiteral("languageSwitch")));
+    EXPECT_TRUE(waitUntil([&] { return language->languageId == LanguageController::kEnglishId; }));
     EXPECT_EQ(tr("01_rtl"), QStringLiteral("left"));
     // The app bar beneath follows the new language.
     flush();

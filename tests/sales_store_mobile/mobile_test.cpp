@@ -445,6 +445,8 @@ TEST_F(MobileTest, SwitchingTheLanguageFromTheMenuRelabelsTheOpenSalesPage) {
     auth->permissionCodes = {368, 728, 729, 730, 731};
     sales->selectedOrderType = QStringLiteral("take_out_label");
     runTask(sales->fetchProductItems());
+    // The till is in English, as the switch's row then offers Arabic.
+    runTask(Registry::instance().find<LanguageController>()->updateToEnglish());
     auto* page = show<MobileSales>(kPhone);
     auto shown = [&] {
         flush();

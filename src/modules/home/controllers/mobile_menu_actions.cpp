@@ -17,6 +17,7 @@
 #include "platform/registry.h"
 #include "routes/app_routes.h"
 #include "utils/detached_task.h"
+#include "utils/languages/app_locale.h"
 
 #include <QDate>
 #include <QPointer>
@@ -159,10 +160,16 @@ QCoro::Task<> onLanguageSwitch(bool on) {
     if (!language) co_return;
     language->arabicSwitchOn = on;
     closeMenu();
-    if (on)
-        co_await language->updateToArabic();
-    else
+    // The row names the language the cashier is not in ("English" under
+    // Arabic), and the switch starts off whatever language the till opened
+    // in; so a change of the switch turns to the language the row names,
+    // whichever way it moved. Taking on for Arabic left an Arabic till in
+    // Arabic at the first turn. The language in force is the one the
+    // screens show.
+    if (AppLocale::isRightToLeft(appLocale()))
         co_await language->updateToEnglish();
+    else
+        co_await language->updateToArabic();
     if (language) language->update({QStringLiteral("language-switch")});
 }
 

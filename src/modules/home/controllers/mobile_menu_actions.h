@@ -28,7 +28,7 @@ bool reservationShown();
 bool liveOrderShown();
 
 // The language row: the switch's new value is kept, the menu closed, then
-// on turns the till to Arabic and off to English.
+// the till turns to the language the row names (the one not in force).
 QCoro::Task<> onLanguageSwitch(bool on);
 // The online row: the same switch as on the desktop, without toasts. The
 // menu stays open.
