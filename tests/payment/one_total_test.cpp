@@ -731,6 +731,13 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         const QString orderId = *order.orderId;
         runTask(sales->pendingItemClick(orderId, true));
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId == orderId);
+        // Reopened, the cart panel names the figures it named while paying.
+        const auto figures = [](const QList<SummaryRow>& rows) {
+            QStringList out;
+            for (const SummaryRow& row : rows) out << row.label + QStringLiteral(" ") + row.value;
+            return out;
+        };
+        EXPECT_EQ(figures(summaryRows(*sales, false)), figures(shownWhilePaying));
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due), true));
         ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, true));
         if (c.refund) ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId));
