@@ -159,6 +159,13 @@ struct TotalCase {
     Cart cart = Cart::Menu;
     const char* refund = nullptr; // one plate returned: what is refunded
     double points = 0.0;          // the loyalty customer's points redeemed
+    // How the return page loads the order: the desktop page reads the lite
+    // details, the phone-width page the same reply decoded as a full order.
+    bool narrowReturn = false;
+    // The plate goes back in these parts (a fuel line by the litre), then
+    // the rest of the order; none: the plate whole (a fuel line) or one.
+    // "all": every line at once, which refunds the whole charge.
+    QStringList plateParts = {};
 };
 
 class OneTotalTest : public PaymentTest {
@@ -396,46 +403,81 @@ protected:
 
     // The paid order is loaded for return and one plate comes back in cash:
     // the backend books the refund, and every credit note layout adds up to it.
-    void returnOnePlate(const TotalCase& c, const QString& orderId) {
-        refundInCash();
-        runTask(sales->fetchOrderDetailsLite(orderId, true));
-        ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
-        const QList<OrderItems>& lines = *sales->orderResponse.data->orderItemList;
-        qsizetype plate = -1;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines[i].itemId == QLatin1String("1001")) plate = i;
-        ASSERT_GE(plate, 0);
-        sales->toggleReturnLine(int(plate));
-        // A fuel line goes back whole.
-        sales->setReturnQuantity(int(plate), c.cart == Cart::Fuel ? lines[plate].purchaseCount.value_or(QString())
-                                                                  : QStringLiteral("1"));
+    // The paid order loaded for return as the case's page loads it.
+    const QList<OrderItems>& loadForReturn(const TotalCase& c, const QString& orderId) {
+        if (c.narrowReturn) runTask(sales->fetchOrderDetails(orderId, true));
+        else runTask(sales->fetchOrderDetailsLite(orderId, true));
+        static const QList<OrderItems> none;
+        if (!sales->hasOrderDetails || !sales->orderResponse.data || !sales->orderResponse.data->orderItemList)
+            return none;
+        return *sales->orderResponse.data->orderItemList;
+    }
+
+    // Saves the refund of the lines picked (index, quantity) in cash and
+    // gives what the backend booked for it, in halalas.
+    qint64 refund(const QList<std::pair<qsizetype, QString>>& picked) {
+        for (const auto& [index, quantity] : picked) {
+            sales->toggleReturnLine(int(index));
+            sales->setReturnQuantity(int(index), quantity);
+        }
+        const qsizetype before = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return")).size();
         runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
         const auto posts = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
-        ASSERT_FALSE(posts.isEmpty()) << refusals(feedback).join("; ").toStdString();
+        if (posts.size() != before + 1) {
+            ADD_FAILURE() << "no return was booked: " << refusals(feedback).join("; ").toStdString();
+            return -1;
+        }
         const Json booked = Json::parse(posts.last().body.toStdString());
-        const QString refund = fmt2(booked["taxInclusiveAmount"].get<double>());
-        EXPECT_EQ(refund, QString::fromLatin1(c.refund));
-        ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount);
-        EXPECT_EQ(fmt2(*sales->returnResponse.data->totalAmount), refund);
-        ASSERT_NO_FATAL_FAILURE(
-            checkCreditNotes(refund, c.staffPercent > 0 || c.panelDiscount > 0 || *c.promo || *c.coupon));
+        return qRound64(booked["taxInclusiveAmount"].get<double>() * 100);
+    }
 
-        // The rest of the order comes back too: the two refunds together are
-        // exactly what was charged, to the halala.
-        runTask(sales->fetchOrderDetailsLite(orderId, true));
-        ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
-        const QList<OrderItems>& rest = *sales->orderResponse.data->orderItemList;
+    // The paid order is loaded for return and one plate comes back in cash:
+    // the backend books the refund, and every credit note layout adds up to it.
+    // Then the rest comes back: the refunds together are exactly what was
+    // charged, to the halala.
+    void returnOnePlate(const TotalCase& c, const QString& orderId) {
+        refundInCash();
+        const bool adjusted = c.staffPercent > 0 || c.panelDiscount > 0 || *c.promo || *c.coupon;
+        const qint64 charged = qRound64(QString::fromLatin1(c.due).toDouble() * 100);
+        if (c.plateParts == QStringList{QStringLiteral("all")}) {
+            const QList<OrderItems>& lines = loadForReturn(c, orderId);
+            ASSERT_FALSE(lines.isEmpty());
+            QList<std::pair<qsizetype, QString>> every;
+            for (qsizetype i = 0; i < lines.size(); ++i) every.append({i, lines[i].purchaseCount.value_or(QString())});
+            const qint64 back = refund(every);
+            EXPECT_EQ(back, charged);
+            ASSERT_NO_FATAL_FAILURE(checkCreditNotes(fmt2(back / 100.0), adjusted));
+            return;
+        }
+        // A fuel line goes back whole unless the case gives its parts.
+        QStringList parts = c.plateParts;
+        if (parts.isEmpty()) parts << QStringLiteral("1");
+        qint64 plateBack = 0;
+        for (const QString& part : parts) {
+            const QList<OrderItems>& lines = loadForReturn(c, orderId);
+            qsizetype plate = -1;
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (lines[i].itemId == QLatin1String("1001")) plate = i;
+            ASSERT_GE(plate, 0);
+            const QString quantity = c.cart == Cart::Fuel && c.plateParts.isEmpty()
+                                         ? lines[plate].purchaseCount.value_or(QString())
+                                         : part;
+            const qint64 back = refund({{plate, quantity}});
+            ASSERT_GE(back, 0);
+            plateBack += back;
+            ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount);
+            EXPECT_EQ(fmt2(*sales->returnResponse.data->totalAmount), fmt2(back / 100.0));
+            ASSERT_NO_FATAL_FAILURE(checkCreditNotes(fmt2(back / 100.0), adjusted));
+        }
+        EXPECT_EQ(fmt2(plateBack / 100.0), QString::fromLatin1(c.refund));
+
+        const QList<OrderItems>& rest = loadForReturn(c, orderId);
+        ASSERT_FALSE(rest.isEmpty());
+        QList<std::pair<qsizetype, QString>> others;
         for (qsizetype i = 0; i < rest.size(); ++i)
-            if (rest[i].itemId != QLatin1String("1001")) {
-                sales->toggleReturnLine(int(i));
-                sales->setReturnQuantity(int(i), rest[i].purchaseCount.value_or(QStringLiteral("1")));
-            }
-        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
-        const auto all = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
-        ASSERT_EQ(all.size(), posts.size() + 1) << refusals(feedback).join("; ").toStdString();
-        const Json rest_ = Json::parse(all.last().body.toStdString());
-        EXPECT_EQ(qRound64(rest_["taxInclusiveAmount"].get<double>() * 100) + qRound64(booked["taxInclusiveAmount"].get<double>() * 100),
-                  qRound64(QString::fromLatin1(c.due).toDouble() * 100));
+            if (rest[i].itemId != QLatin1String("1001")) others.append({i, rest[i].purchaseCount.value_or(QStringLiteral("1"))});
+        const qint64 restBack = refund(others);
+        EXPECT_EQ(restBack + plateBack, charged);
     }
 
     // Every credit note layout of the return just saved adds up to the
@@ -567,6 +609,13 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // litres times its price.
         {"fuel, one line returned whole", "take_out_label", false, 0, 0, "", "", "cash_label", "45.57", Cart::Fuel,
          "10.48"},
+        // The phone-width return page reads the same order details as a full
+        // order: 4.5 L charged 10.48 going back as 1 L then 3.5 L refunds
+        // 10.48, and the whole invoice at once refunds all it was charged.
+        {"fuel returned by the litre from the phone-width page", "take_out_label", false, 0, 0, "", "", "cash_label",
+         "45.57", Cart::Fuel, "10.48", 0.0, true, {"1", "3.5"}},
+        {"fuel, the whole invoice returned from the phone-width page", "take_out_label", false, 0, 0, "", "",
+         "cash_label", "45.57", Cart::Fuel, "45.57", 0.0, true, {"all"}},
         // 165.00 with its VAT inside; 25.00 of points leave 140.00 (18.26 VAT).
         {"loyalty points on a service sale", "take_out_label", false, 0, 0, "", "", "cash_label", "140.00",
          Cart::ServiceSale, nullptr, 25.0},
@@ -677,6 +726,13 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         const QString orderId = *order.orderId;
         runTask(sales->pendingItemClick(orderId, true));
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId == orderId);
+        // Reopened, the cart panel names the figures it named while paying.
+        const auto figures = [](const QList<SummaryRow>& rows) {
+            QStringList out;
+            for (const SummaryRow& row : rows) out << row.label + QStringLiteral(" ") + row.value;
+            return out;
+        };
+        EXPECT_EQ(figures(summaryRows(*sales, false)), figures(shownWhilePaying));
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due), true));
         ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, true));
         if (c.refund) ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId));

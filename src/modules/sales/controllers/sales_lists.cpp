@@ -636,8 +636,18 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
     if (reply.statusCode() == 200) {
         if (const Json* data = sales_reply::data(reply); data && data->is_object()) {
             try {
-                if (full) order = OrderInitResponseModel::fromJson(*data);
-                else lite = OrderDetailsLiteModel::fromJson(*data);
+                if (full) {
+                    order = OrderInitResponseModel::fromJson(*data);
+                    // The order-details reply gives each line's amount with its
+                    // VAT inside, as the lite lines read it: a return from the
+                    // full order refunds no more than was charged.
+                    const Json* items = wire::member(*data, "orderItemList");
+                    if (order->orderItemList && items && items->is_array())
+                        for (qsizetype i = 0; i < order->orderItemList->size() && size_t(i) < items->size(); ++i)
+                            (*order->orderItemList)[i].takeOrderDetailsTotals((*items)[size_t(i)]);
+                } else {
+                    lite = OrderDetailsLiteModel::fromJson(*data);
+                }
             } catch (const std::exception& e) {
                 qWarning("Sales: the order details of %s do not read: %s", qPrintable(orderId), e.what());
             }

@@ -2,6 +2,8 @@
 
 #include "common/models/order_money.h"
 
+#include <cmath>
+
 namespace {
 
 QString textOr(const Json& j, const char* key, const char* fallback) {
@@ -110,6 +112,18 @@ OrderItems OrderItems::fromJsonForSelfOrder(const Json& j) {
     readTotals(line, j);
     readStatuses(line, j);
     return line;
+}
+
+void OrderItems::takeOrderDetailsTotals(const Json& j) {
+    if (!j.is_object() || !wire::member(j, "itemTotal")) return;
+    // As the lite reader keeps it: the reply's total is the line's amount and
+    // its own total both, and its VAT is the one the reply names.
+    const double total = mj::parsedReal(j, "itemTotal");
+    if (!std::isfinite(total)) return;
+    itemTotal = total;
+    totalAmount = total;
+    if (const Json* taxable = wire::member(j, "taxableAmount"); taxable && taxable->is_number())
+        taxableAmount = taxable->get<double>();
 }
 
 Json OrderItems::toJson() const {

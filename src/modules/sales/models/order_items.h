@@ -66,6 +66,11 @@ struct OrderItems {
     static OrderItems fromOrderItemList(const order_details_lite::OrderItemList& line);
     // A line of a customer self order.
     static OrderItems fromJsonForSelfOrder(const Json& json);
+    // The line's totals as the order-details reply gives them, where
+    // "itemTotal" is the line's amount with its VAT already inside (the lite
+    // total) and "taxableAmount" the amount before it; the full reader of
+    // that reply would add the VAT a second time.
+    void takeOrderDetailsTotals(const Json& json);
 
     // The general form: names, price, totals and nested records under "cc" keys.
     Json toJson() const;

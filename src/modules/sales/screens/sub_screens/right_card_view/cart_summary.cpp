@@ -38,7 +38,9 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     if (coupon != 0.0) add("coupon_applied_label", money.coupon, revocable && !portrait ? R::Coupon : R::None);
     if (order.totalCustomerPointAmt != 0.0) add("points_redeem_label", money.points);
     const bool loading = sales.orderResponse.isLoading && !portrait;
-    if (!loading && order.subTotal != order.totalTaxableAmt)
+    // Shown alike live and reopened from the invoice list, where the order's
+    // sub-total is read back equal to its taxable amount.
+    if (!loading && (order.subTotal != order.totalTaxableAmt || std::abs(money.taxable - taxable) >= 0.005))
         // The taxable amount charged (sundries and adjustments in it): with
         // the VAT rows it makes the total.
         rows << SummaryRow{trKey(QStringLiteral("sub_total_label")), fmt2(money.taxable)};
