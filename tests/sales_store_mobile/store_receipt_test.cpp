@@ -93,15 +93,27 @@ TEST_P(StoreReceiptTest, ThePayButtonOfTheDesktopSalesPagePrintsTheReceipt) {
     else ASSERT_TRUE(waitUntil([&] { return shownChild(page, QStringLiteral("panelMakePayment")) != nullptr; }));
 
     // The payment's start-up asks the backend for the card brands; that
-    // reply comes only once the receipt's strips have been captured.
+    // reply comes only once the receipt's strips have been captured (or the
+    // test ends: a failed check must not leave the till's request open).
     auto heldOnce = std::make_shared<bool>(true);
     backend->route("POST", QStringLiteral("api/auth/erp/master/pg-brands/list"), [heldOnce](const TestBackend::Request&) {
         TestBackend::Reply r = TestBackend::Reply::ok(TestBackend::Json::array());
         r.held = std::exchange(*heldOnce, false);
         return r;
     });
+    struct ReleaseHeld {
+        TestBackend* backend;
+        ~ReleaseHeld() { backend->releaseHeld(); }
+    } releaseHeld{backend.get()};
+    // What the pay button captures is cleared once the save's capture has
+    // ended (cleared while it ran, the save's capture would fill it in
+    // whatever the pay button does). The store's pay button captures the
+    // title and order details (its sale view lays out no receipt at the
+    // save); the sales page's the final title, its order details the save's.
+    ASSERT_TRUE(waitUntil([&] { return sales->capturesRunning() == 0; }));
+    if (!store) ASSERT_FALSE(sales->orderDetailsImage.isNull()) << "the save captured no order details";
     sales->finalTitleImage = QImage();
-    sales->orderDetailsImage = QImage();
+    if (store) sales->orderDetailsImage = QImage();
     tap(page, store ? QStringLiteral("storeAction") : QStringLiteral("panelMakePayment"));
     if (store) ASSERT_TRUE(waitUntil([&] { return bodyOf(static_cast<SalesStore*>(page)) == QStringLiteral("Sales"); }));
     ASSERT_TRUE(waitUntil([&] { return !sales->finalTitleImage.isNull() && !sales->orderDetailsImage.isNull(); }))
