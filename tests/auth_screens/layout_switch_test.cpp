@@ -29,6 +29,19 @@
 
 namespace {
 
+// The toasts and dialogs shown on the window itself, the feedback the till
+// reaches while they live, and the one it reached before put back after.
+struct WidgetHosts {
+    explicit WidgetHosts(QWidget* window) : toasts(window), dialogs(window), widgets(window, &toasts, &dialogs) {
+        Feedback::setInstance(&widgets);
+    }
+    ~WidgetHosts() { Feedback::setInstance(before); }
+    Feedback* before = Feedback::instance();
+    ToastHost toasts;
+    DialogHost dialogs;
+    WidgetFeedback widgets;
+};
+
 // The till in a window whose size the cashier changes: the form factor
 // follows the window as the application sets it up.
 class LayoutSwitchTest : public ScreensTest {
@@ -233,14 +246,7 @@ TEST_F(LayoutSwitchTest, TheDesktopLandingWithoutADayShowsTheCountersAndSignsOut
     EXPECT_TRUE(pageTexts().contains(tr("terminal_list_label")));
 
     // The sign-out asks first, as on the close-day screen.
-    ToastHost toasts(&stack);
-    DialogHost dialogs(&stack);
-    WidgetFeedback widgets(&stack, &toasts, &dialogs);
-    struct UseFeedback {
-        Feedback* before = Feedback::instance();
-        explicit UseFeedback(Feedback* f) { Feedback::setInstance(f); }
-        ~UseFeedback() { Feedback::setInstance(before); }
-    } use(&widgets);
+    WidgetHosts hosts(&stack);
     SecondaryButton* signOut = button(tr("sign_out_label"));
     ASSERT_TRUE(signOut);
     tap(signOut);
@@ -498,14 +504,9 @@ TEST_F(LayoutSwitchTest, AFailureToastKeepsItsCloseIconAcrossLayoutSwitches) {
     startTill();
     signIn("cashier2");
     ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }));
-    ToastHost toasts(&stack);
-    DialogHost dialogs(&stack);
-    WidgetFeedback widgets(&stack, &toasts, &dialogs);
-    struct UseFeedback {
-        Feedback* before = Feedback::instance();
-        explicit UseFeedback(Feedback* f) { Feedback::setInstance(f); }
-        ~UseFeedback() { Feedback::setInstance(before); }
-    } use(&widgets);
+    WidgetHosts hosts(&stack);
+    ToastHost& toasts = hosts.toasts;
+    DialogHost& dialogs = hosts.dialogs;
     runDetached(showAlertToast(tr("order_is_cancelled_label"), {.toastType = ToastType::FAILED}),
                 QStringLiteral("the test's toast"));
     ASSERT_TRUE(waitUntil([&] { return dialogs.count() == 1; }));
@@ -548,14 +549,8 @@ TEST_F(LayoutSwitchTest, APopupRaisedOverThePageFollowsTheWindowWithItsCloseIcon
     startTill();
     signIn("cashier2");
     ASSERT_TRUE(waitUntil([&] { return navigator.currentRoute() == Routes::home && tilePage(); }));
-    ToastHost toasts(&stack);
-    DialogHost dialogs(&stack);
-    WidgetFeedback widgets(&stack, &toasts, &dialogs);
-    struct UseFeedback {
-        Feedback* before = Feedback::instance();
-        explicit UseFeedback(Feedback* f) { Feedback::setInstance(f); }
-        ~UseFeedback() { Feedback::setInstance(before); }
-    } use(&widgets);
+    WidgetHosts hosts(&stack);
+    DialogHost& dialogs = hosts.dialogs;
     const struct {
         const char* name;
         std::function<void()> open;

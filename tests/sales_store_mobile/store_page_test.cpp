@@ -499,6 +499,9 @@ TEST_F(StoreTest, AScannedCodeIsTimedByItsKeysNotByWhenThePageReadsThem) {
     const auto scan = [&](ulong gap, bool heldUp) {
         for (int i = 0; i < code.size(); ++i) {
             key(Qt::Key_0 + code[i].digitValue(), QString(code[i]), gap);
+            // The page held up past the scanner's pause while the keys'
+            // stamps say 8 ms: real time passing is the case itself, not a
+            // wait for something, and a slower machine only lengthens it.
             if (i == 0 && heldUp) QTest::qWait(250);
         }
         key(Qt::Key_Return, QStringLiteral("\r"), gap);
