@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -25,6 +28,19 @@ void takeHomeOfItsOwn(std::optional<QTemporaryDir>& home) {
     qputenv("HOME", QFile::encodeName(home->path()));
     qputenv(kMarker, QFile::encodeName(home->path()));
 }
+
+// Called last as the application ends, while it is still whole: a network
+// manager still held by it would stop its thread only once the application
+// has cleared its own state, a race the process can lose on its way out.
+void checkNoNetworkManagerOutlivesTheApplication() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    const auto left = app->findChildren<QNetworkAccessManager*>();
+    if (left.isEmpty()) return;
+    std::fprintf(stderr, "%d network access manager(s) left to the application's end\n", int(left.size()));
+    std::fflush(stderr);
+    std::_Exit(3);
+}
 } // namespace
 
 // Every test program runs with a Qt application (offscreen) and with Qt's
@@ -37,6 +53,8 @@ int main(int argc, char** argv) {
     // The in-app web view shares the window's graphics context: set before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Post routines run last-added first: this one after the till's own.
+    qAddPostRoutine(checkNoNetworkManagerOutlivesTheApplication);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,14 +6,26 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QStandardPaths>
 #include <qcoronetworkreply.h>
 
-NetworkImageCache& NetworkImageCache::instance() {
-    // Owned by the application: the network thread of its manager ends with
-    // the application instead of running on while the process ends.
+namespace {
+QPointer<NetworkImageCache>& imageCacheSlot() {
     static QPointer<NetworkImageCache> cache;
-    if (!cache) cache = new NetworkImageCache(QCoreApplication::instance());
+    return cache;
+}
+} // namespace
+
+NetworkImageCache& NetworkImageCache::instance() {
+    // Owned by the application, and deleted as the application begins to
+    // end: the network thread of its manager must stop while the
+    // application is still whole, not run on while the process ends.
+    QPointer<NetworkImageCache>& cache = imageCacheSlot();
+    if (!cache) {
+        cache = new NetworkImageCache(QCoreApplication::instance());
+        qAddPostRoutine([] { delete imageCacheSlot().data(); });
+    }
     return *cache;
 }
 

@@ -48,14 +48,23 @@ constexpr qint64 kStreamTurnMs = 4;
 const QString kRefreshPath = QStringLiteral("user/v1/refresh-token");
 const QString kDeviceCheckPath = QStringLiteral("api/user/auth/device/check");
 
-// The one network access manager of the run. It belongs to the application
-// object, so it outlives every call and goes with the application.
-QNetworkAccessManager* nam() {
+QPointer<QNetworkAccessManager>& networkManagerSlot() {
     static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+// The one network access manager of the run. It belongs to the application
+// object, so it outlives every call. It is deleted as the application begins
+// to end: left to go with the application's children, its network thread
+// would still be delivering events after the application had cleared its
+// own state, and the process could crash on its way out.
+QNetworkAccessManager* nam() {
+    QPointer<QNetworkAccessManager>& manager = networkManagerSlot();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         manager->setTransferTimeout(0); // our own timers decide
+        qAddPostRoutine([] { delete networkManagerSlot().data(); });
     }
     return manager;
 }
