@@ -289,8 +289,8 @@ QWidget* shownUnder(QWidget* root, const char* name) {
 }
 
 // The end of the first frame that draws a view of that name, timed from
-// the timer's start: the window's paint in which the view (or a view in it)
-// takes its first paint event, to the end of that paint. What the event loop
+// the timer's start: the window's paint in which the view takes its first
+// paint event, to the end of that paint. What the event loop
 // runs after it (a receipt capture, a later frame) is not the cashier's wait
 // for the view, nor is a repaint of the whole window the bench would ask for.
 class FirstFrame : public QObject {
@@ -304,20 +304,27 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (painting_ || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
-        for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
-            if (w->objectName() != name_) continue;
-            painting_ = true;
-            // The window's whole paint runs inside the event being handled
-            // now; a call posted here runs once it has ended.
-            QMetaObject::invokeMethod(
-                this, [this] { ms_ = double(timer_.nsecsElapsed()) / 1e6; }, Qt::QueuedConnection);
-            break;
+        if (ms_ >= 0) return false;
+        if (painting_) {
+            // A window's paint sends events to its views alone; the first
+            // event to anything else (a timer, a socket, a posted call) comes
+            // from the event loop, after the frame.
+            if (!watched->isWidgetType()) ended();
+            return false;
         }
+        // The view itself: a view inside it may be painted into an image
+        // (a hidden receipt strip captured), which is no frame.
+        if (event->type() != QEvent::Paint || watched->objectName() != name_) return false;
+        painting_ = true;
+        // Should nothing else come, a call posted now runs after the frame.
+        QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
+    void ended() {
+        if (ms_ < 0) ms_ = double(timer_.nsecsElapsed()) / 1e6;
+    }
     const QString name_;
     const QElapsedTimer& timer_;
     bool painting_ = false;
