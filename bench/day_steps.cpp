@@ -36,12 +36,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -286,10 +288,56 @@ QWidget* shownUnder(QWidget* root, const char* name) {
     return nullptr;
 }
 
-// The window drawn now, as the next frame would draw it.
-void drawNow(QWidget* root) {
-    QCoreApplication::sendPostedEvents();
-    if (root) root->repaint();
+// The end of the first frame that draws a view of that name, timed from
+// the timer's start: the window's paint in which the view takes its first
+// paint event, to the end of that paint. What the event loop
+// runs after it (a receipt capture, a later frame) is not the cashier's wait
+// for the view, nor is a repaint of the whole window the bench would ask for.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(const char* name, const QElapsedTimer& timer) : name_(QString::fromLatin1(name)), timer_(timer) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstFrame() override { qApp->removeEventFilter(this); }
+    // The milliseconds to the frame's end; below zero until it ended.
+    double ms() const { return ms_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (ms_ >= 0) return false;
+        if (painting_) {
+            // A window's paint sends events to its views alone; the first
+            // event to anything else (a timer, a socket, a posted call) comes
+            // from the event loop, after the frame.
+            if (!watched->isWidgetType()) ended();
+            return false;
+        }
+        // The view itself: a view inside it may be painted into an image
+        // (a hidden receipt strip captured), which is no frame.
+        if (event->type() != QEvent::Paint || watched->objectName() != name_) return false;
+        painting_ = true;
+        // Should nothing else come, a call posted now runs after the frame.
+        QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void ended() {
+        if (ms_ < 0) ms_ = double(timer_.nsecsElapsed()) / 1e6;
+    }
+    const QString name_;
+    const QElapsedTimer& timer_;
+    bool painting_ = false;
+    double ms_ = -1;
+};
+
+// With FIRST_SALE_LOG set, a step just timed is printed to the error stream
+// with the steady clock at its two ends, in seconds (on Linux the monotonic
+// clock, which perf record -k CLOCK_MONOTONIC stamps its samples with).
+void logStep(const char* what, double ms) {
+    if (!qEnvironmentVariableIsSet("FIRST_SALE_LOG")) return;
+    const double end = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "first sale %s %.1f ms: %.6f %.6f\n", what, ms, end - ms / 1e3, end);
 }
 
 // The child of BM_FirstPaymentScreenOfAProcess: a till of its own in a new
@@ -307,19 +355,23 @@ int firstSaleChild() {
     QWidget* bar = nullptr;
     if (!waitUntil([&] { return (bar = shownUnder(root, "panelMakePayment")) && bar->isEnabled(); }, 10000)) return 4;
     QElapsedTimer timer;
+    std::optional<FirstFrame> frame;
+    frame.emplace("PaymentHome", timer);
     timer.start();
     day::DayTill::tap(bar);
-    if (!waitUntil([&] { return shownUnder(root, "PaymentHome") != nullptr; }, 10000)) return 5;
-    drawNow(root);
-    const double paymentScreenMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!waitUntil([&] { return frame->ms() >= 0; }, 10000)) return 5;
+    const double paymentScreenMs = frame->ms();
+    logStep("payment screen", paymentScreenMs);
     if (!till.tapText(QStringLiteral("200"))) return 6;
     QWidget* pay = nullptr;
     if (!waitUntil([&] { return (pay = shownUnder(root, "makePaymentButton")) && pay->isEnabled(); }, 10000)) return 6;
+    frame.emplace("PaymentSuccess", timer);
     timer.start();
     day::DayTill::tap(pay);
-    if (!waitUntil([&] { return shownUnder(root, "PaymentSuccess") != nullptr; }, 10000)) return 7;
-    drawNow(root);
-    const double successMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!waitUntil([&] { return frame->ms() >= 0; }, 10000)) return 7;
+    const double successMs = frame->ms();
+    frame.reset();
+    logStep("success dialog", successMs);
     std::printf("%.3f %.3f\n", paymentScreenMs, successMs);
     std::fflush(stdout);
     till.stop();
