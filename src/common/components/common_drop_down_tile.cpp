@@ -25,6 +25,9 @@ public:
         setObjectName(QStringLiteral("dropDownList"));
         setFill(ThemeColor::Canvas);
         setRadius(6);
+        // The edge shows where the list ends on a page of the same colour
+        // (the dark theme's panels).
+        setBorder(AppColors::muted(), 1);
         setPadding(Spacing::hv(0, 4));
         qApp->installEventFilter(this);
     }
