@@ -13,11 +13,7 @@ protected:
     }
     DropDownTile* languageChoice() { return find<DropDownTile>(QStringLiteral("customerLanguageChoice")); }
     QStringList languageOptions() {
-        QStringList out;
-        QMenu* menu = languageChoice()->buildMenu();
-        for (QAction* a : menu->actions()) out << a->text();
-        delete menu;
-        return out;
+        return languageChoice()->items();
     }
     QString sizeHint() { return find<TextView>(QStringLiteral("customerSizeHint"))->text(); }
 };

@@ -10,7 +10,7 @@
 #include "common/components/common_drop_down_tile.h"
 #include "modules/terminal/screens/close_terminal_views.h"
 
-#include <QMenu>
+#include "common/components/text_view.h"
 
 namespace counter_day {
 
@@ -37,14 +37,19 @@ void secondTillAsksForCash(day::ChildRun& run) {
     ASSERT_TRUE(waitUntil([&] { return till.named<DropDownTile>(QStringLiteral("terminalChooser")) != nullptr; }))
         << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapNamed("terminalChooser"));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    // The chooser's list opens on the page.
+    QWidget* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto* chooser = till.named<DropDownTile>(QStringLiteral("terminalChooser"));
+        return chooser && (list = chooser->openedList()) != nullptr;
+    }));
     const QString counter = english ? QStringLiteral("Counter 1") : QString::fromUtf8("الكاشير 1");
-    QAction* counterOne = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().startsWith(counter)) counterOne = action;
+    QWidget* counterOne = nullptr;
+    for (QWidget* row : list->findChildren<QWidget*>(QStringLiteral("dropDownItem")))
+        if (auto* text = row->findChild<TextView*>(QStringLiteral("dropDownItemText")); text && text->text().startsWith(counter))
+            counterOne = row;
     ASSERT_TRUE(counterOne) << "no " << counter.toStdString() << " to ask";
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(counterOne).center());
+    QTest::mouseClick(counterOne, Qt::LeftButton, {}, counterOne->rect().center());
     ASSERT_TRUE(till.tapText(QStringLiteral("50"))) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(till.tapText(QStringLiteral("20")));
     ASSERT_TRUE(waitUntil([&] { return till.named("totalAmount") && day::shownText(till.named("totalAmount")) == "70.00"; }));

@@ -322,6 +322,75 @@ TEST_P(PaymentScreenTest, MakePaymentFollowsTheKindAndWhatWasReceived) {
     EXPECT_TRUE(payShown());
 }
 
+// The kinds of discount open in a list drawn on the page itself (a window of
+// its own stood black on an X server without a compositor), readable in the
+// light and the dark theme; a tap on a kind chooses it and closes the list.
+TEST_P(PaymentScreenTest, TheDiscountKindListOpensOnThePageAndReadsInBothThemes) {
+    terminal->discountPermission = true;
+    terminal->maxDiscountAmount = 50.0;
+    struct KeepMode {
+        ThemeMode mode = AppTheme::instance().mode();
+        ~KeepMode() { AppTheme::instance().setMode(mode); }
+    } keep;
+    showScreen<PaymentHome>();
+    if (HasFatalFailure()) return;
+    // Light: the percentage is chosen; dark: the amount again.
+    const struct {
+        ThemeMode mode;
+        int row;
+        const char* kind;
+        const char* hint;
+    } cases[] = {{ThemeMode::Light, 1, "PE", "percentage_label"}, {ThemeMode::Dark, 0, "AM", "amount_label"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode == ThemeMode::Dark ? "dark" : "light");
+        AppTheme::instance().setMode(c.mode);
+        QApplication::processEvents();
+        auto* kindTile = shown<DropDownTile>(*view, "discountKind");
+        ASSERT_TRUE(kindTile);
+        tap(kindTile);
+        QWidget* list = kindTile->openedList();
+        ASSERT_TRUE(list);
+        EXPECT_FALSE(list->isWindow());
+        EXPECT_EQ(list->window(), view.get());
+        EXPECT_TRUE(view->rect().contains(QRect(list->mapTo(view.get(), QPoint()), list->size())));
+        QList<QWidget*> rows;
+        QStringList names;
+        for (QWidget* row : list->findChildren<QWidget*>("dropDownItem")) {
+            auto* text = row->findChild<TextView*>("dropDownItemText");
+            ASSERT_TRUE(text);
+            rows << row;
+            names << text->text();
+        }
+        ASSERT_EQ(names, (QStringList{t("amount_label"), t("percentage_label")}));
+        // Each row stands on the theme's page colour under text that reads on it.
+        QApplication::processEvents();
+        const QImage shot = view->grab().toImage();
+        const QColor canvas = AppTheme::instance().current().canvas;
+        for (QWidget* row : rows) {
+            const QColor back = shot.pixelColor(row->mapTo(view.get(), QPoint(3, row->height() / 2)));
+            EXPECT_LE(std::abs(back.lightness() - canvas.lightness()), 3) << back.name().toStdString();
+            int most = 0;
+            const QRect r(row->mapTo(view.get(), QPoint()), row->size());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    most = std::max(most, std::abs(shot.pixelColor(x, y).lightness() - back.lightness()));
+            EXPECT_GE(most, 120);
+        }
+        tap(rows[c.row]);
+        EXPECT_EQ(payment->paymentRequest.discountCalcType, QString::fromLatin1(c.kind));
+        EXPECT_TRUE(waitUntil([&] { return view->findChildren<QWidget*>("dropDownList").isEmpty(); }));
+        DropDownTile* again = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (again = shown<DropDownTile>(*view, "discountKind")) != nullptr; }));
+        EXPECT_EQ(again->hintView()->text(), t(c.hint));
+        // Opened again, a tap beside it closes it and chooses nothing.
+        tap(again);
+        ASSERT_TRUE(again->openedList());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(5, view->height() - 5));
+        EXPECT_TRUE(waitUntil([&] { return view->findChildren<QWidget*>("dropDownList").isEmpty(); }));
+        EXPECT_EQ(payment->paymentRequest.discountCalcType, QString::fromLatin1(c.kind));
+    }
+}
+
 TEST_P(PaymentScreenTest, ADiscountAboveTheCeilingIsRefusedWithTheToast) {
     terminal->discountPermission = true;
     terminal->maxDiscountAmount = 5.0;

@@ -180,6 +180,73 @@ TEST_P(ReturnScreensTest, ATickedLineIsReadableInBothThemes) {
     }
 }
 
+// The cards take the theme's card colour, lines and all, and the column
+// headings read on their shade, desktop and phone, light and dark (the
+// cards stayed white on the dark theme, under white headings on a pale
+// shade).
+TEST_P(ReturnScreensTest, CardsAndHeadingsFollowTheTheme) {
+    struct KeepMode {
+        ThemeMode mode = AppTheme::instance().mode();
+        ~KeepMode() { AppTheme::instance().setMode(mode); }
+    } keep;
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    };
+    // The greatest lightness step between the headings' shade and a dot of
+    // their texts, on the page as drawn.
+    const auto headingContrast = [](QWidget* page, const QImage& shot) {
+        QWidget* headings = page->findChild<QWidget*>("returnHeadings");
+        if (!headings) return -1;
+        const QColor shade = shot.pixelColor(headings->mapTo(page, QPoint(12, headings->height() / 2)));
+        int most = 0;
+        for (QLabel* label : headings->findChildren<QLabel*>("returnHeading")) {
+            const QRect r(label->mapTo(page, QPoint()), label->size());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    most = std::max(most, std::abs(shot.pixelColor(x, y).lightness() - shade.lightness()));
+        }
+        return most;
+    };
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        SCOPED_TRACE(mode == ThemeMode::Dark ? "dark" : "light");
+        AppTheme::instance().setMode(mode);
+        const QColor card = AppTheme::instance().current().card;
+        {
+            common->isMobile = false;
+            SalesReturnScreen screen;
+            screen.resize(1366, 768);
+            screen.show();
+            QCoreApplication::processEvents();
+            const QImage shot = screen.grab().toImage();
+            for (const char* name : {"returnLinesCard", "returnRefundCard"}) {
+                SCOPED_TRACE(name);
+                QWidget* box = one(&screen, name);
+                ASSERT_TRUE(box);
+                // Inside its padding, and low in the card, where the empty
+                // list lies.
+                for (const QPoint at : {QPoint(5, box->height() / 2), QPoint(box->width() / 2, box->height() - 20)}) {
+                    const QColor seen = shot.pixelColor(box->mapTo(&screen, at));
+                    EXPECT_TRUE(near(seen, card)) << seen.name().toStdString() << " for " << card.name().toStdString();
+                }
+            }
+            EXPECT_GE(headingContrast(&screen, shot), 120);
+        }
+        {
+            MobileReturn page;
+            page.resize(400, 800);
+            page.show();
+            QCoreApplication::processEvents();
+            const QImage shot = page.grab().toImage();
+            QWidget* panel = one(&page, "returnPanel");
+            ASSERT_TRUE(panel);
+            const QColor seen = shot.pixelColor(panel->mapTo(&page, QPoint(panel->width() / 2, panel->height() - 80)));
+            EXPECT_TRUE(near(seen, card)) << seen.name().toStdString() << " for " << card.name().toStdString();
+            EXPECT_GE(headingContrast(&page, shot), 120);
+        }
+    }
+}
+
 TEST_P(ReturnScreensTest, DesktopCancelOnEitherTabEmptiesTheListAndAScanLoadsTheInvoice) {
     common->isMobile = false;
     SalesReturnScreen screen;

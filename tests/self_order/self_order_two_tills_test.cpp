@@ -4,11 +4,20 @@
 
 #include "support/two_till_fixture.h"
 
+#include "common/components/text_view.h"
+#include "common/components/view_metrics.h"
+#include "common/components/widget_feedback.h"
 #include "common/services/notification_sound.h"
 #include "modules/self_order/controllers/self_order_controller.h"
+#include "modules/self_order/screens/self_order_screen.h"
 #include "modules/self_order/self_order_alert.h"
+#include "platform/dialog_host.h"
+#include "platform/toast_host.h"
 
+#include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -156,4 +165,100 @@ TEST_F(SelfOrderTwoTillsTest, WithTheInboxClosedANewSelfOrderOpensThePopupOnEach
         EXPECT_EQ(inboxRefs(Registry::instance().find<SelfOrderController>()), QStringList{"SO-1004(3)"});
         EXPECT_TRUE(t->home->hasNewActivity);
     }
+}
+
+namespace {
+
+// Till a stands in a window, so its new-order popup is drawn.
+class SelfOrderPopupTwoTillsTest : public SelfOrderTwoTillsTest {
+protected:
+    void SetUp() override {
+        SelfOrderTwoTillsTest::SetUp();
+        if (HasFatalFailure()) return;
+        ViewMetrics::setWindowSizeOverride(QSize(1366, 768));
+        window = std::make_unique<QWidget>();
+        window->resize(1366, 768);
+        new QVBoxLayout(window.get());
+        dialogs = new DialogHost(window.get());
+        screenOfA = std::make_unique<WidgetFeedback>(window.get(), new ToastHost(window.get()), dialogs);
+        a.screen = screenOfA.get();
+        activate(a);
+        Feedback::setInstance(a.screen);
+        window->show();
+        installSelfOrderPopup();
+    }
+    void TearDown() override {
+        SelfOrderTwoTillsTest::TearDown();
+        a.screen = nullptr;
+        window.reset();
+        screenOfA.reset();
+        ViewMetrics::setWindowSizeOverride(QSize());
+    }
+    static void flush() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // The reference ids the open popup shows.
+    QWidget* popup() const {
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("selfOrderPopup")))
+            if (w->isVisibleTo(window.get())) return w;
+        return nullptr;
+    }
+    QStringList popupRefs() const {
+        QStringList out;
+        QWidget* popup = this->popup();
+        if (!popup) return {QStringLiteral("<no popup>")};
+        for (TextView* t : popup->findChildren<TextView*>(QStringLiteral("popupRef")))
+            if (t->isVisibleTo(window.get())) out << t->text();
+        return out;
+    }
+
+    std::unique_ptr<QWidget> window;
+    DialogHost* dialogs = nullptr;
+    std::unique_ptr<WidgetFeedback> screenOfA;
+};
+
+} // namespace
+
+TEST_F(SelfOrderPopupTwoTillsTest, AnOrderRejectedOnAnotherTillLeavesTheOpenPopupAtOnce) {
+    for (Till* t : {&a, &b}) {
+        activate(*t);
+        t->home->isSelfOrderView.set(false);
+    }
+    // Two customers order; till a's popup lists both, till b has them too.
+    for (int n = 0; n < 2; ++n) {
+        runTask(DioServices().postWithoutToken(TestBackend::Json::object(), QStringLiteral("demo/self-order")));
+        ASSERT_TRUE(bothHear("SELF-ORDER"));
+        deliver(a);
+        deliver(b);
+        flush();
+    }
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popupRefs(), (QStringList{"SO-1005", "SO-1004"}));
+
+    // Till b rejects the first; till a's popup, still open, drops it.
+    activate(b);
+    SelfOrderController* inboxB = Registry::instance().find<SelfOrderController>();
+    ASSERT_EQ(inboxRefs(inboxB), (QStringList{"SO-1005(3)", "SO-1004(3)"}));
+    ASSERT_TRUE(inboxB->pickOrder(inboxB->selfOrderList[1]));
+    ASSERT_TRUE(waitUntil([&] { return !inboxB->isLoading; }));
+    runTask(inboxB->selfOrderStatusUpdate(QStringLiteral("R")));
+    ASSERT_TRUE(bothHear("SELF-ORDER-STATUS-UPDATE"));
+    deliver(a);
+    flush();
+    ASSERT_TRUE(popup()) << "the popup stays for the order still waiting";
+    EXPECT_EQ(popupRefs(), QStringList{"SO-1005"});
+
+    // Its open button leads to an inbox without the rejected order.
+    QWidget* open = nullptr;
+    for (QWidget* w : popup()->findChildren<QWidget*>(QStringLiteral("selfOrderPopupOpen")))
+        if (w->isVisibleTo(window.get())) open = w;
+    ASSERT_TRUE(open);
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    flush();
+    SelfOrderController* inboxA = Registry::instance().find<SelfOrderController>();
+    ASSERT_TRUE(waitUntil([&] { return a.home->isSelfOrderView() && !inboxA->isLoading; }));
+    EXPECT_FALSE(inboxRefs(inboxA).join(",").contains("SO-1004")) << inboxRefs(inboxA).join(",").toStdString();
+    EXPECT_TRUE(inboxRefs(inboxA).join(",").contains("SO-1005"));
 }

@@ -50,6 +50,7 @@ struct Till {
     CountingTerminal* terminal = nullptr;
     QStringList inbox; // socket texts not yet handed to the dispatcher
     int popups = 0;
+    Feedback* screen = nullptr; // a till shown in a window: its widget feedback
 
     ReceiveCashController* cash() { return Registry::instance().find<ReceiveCashController>(); }
 };
@@ -131,7 +132,7 @@ protected:
         Registry::instance().swap(t.parked);
         current = &t;
         Session::setInstance(t.auth);
-        Feedback::setInstance(&t.feedback);
+        Feedback::setInstance(t.screen ? t.screen : &t.feedback);
         Navigation::setInstance(&t.navigation);
     }
 

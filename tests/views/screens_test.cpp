@@ -16,7 +16,6 @@
 #include "common/services/installation_settings.h"
 #include "platform/recording_navigation.h"
 
-#include <QMenu>
 #include <QTemporaryDir>
 
 namespace {
@@ -160,10 +159,8 @@ TEST_F(ViewsTest, DropDownTileKeepsItsHintAndReportsTheChoice) {
     DropDownTile tile("Arabic", {"Arabic", "English"}, [&](const QString& item) { chosen << item; });
     EXPECT_EQ(tile.boxRect().size(), QSize(120, 35));
     EXPECT_EQ(tile.padding(), Spacing::all(5));
-    QMenu* menu = tile.buildMenu();
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[1]->text(), "English");
-    menu->actions()[1]->trigger();
+    EXPECT_EQ(tile.items(), (QStringList{"Arabic", "English"}));
+    tile.choose("English");
     EXPECT_EQ(chosen, QStringList{"English"});
     EXPECT_EQ(tile.hintView()->text(), "Arabic");
 }

@@ -14,7 +14,6 @@
 
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -25,8 +24,14 @@ QWidget* panel(QWidget* parent) {
     auto* p = new QWidget(parent);
     p->setObjectName(QStringLiteral("returnPanel"));
     p->setAttribute(Qt::WA_StyledBackground);
-    p->setStyleSheet(QStringLiteral(
-        "QWidget#returnPanel { background: white; border-top-left-radius: 20px; border-top-right-radius: 20px; }"));
+    // The theme's card colour, followed when the theme changes.
+    const auto restyle = [p] {
+        p->setStyleSheet(QStringLiteral("QWidget#returnPanel { background: %1; border-top-left-radius: 20px; "
+                                        "border-top-right-radius: 20px; }")
+                             .arg(AppTheme::instance().current().card.name()));
+    };
+    restyle();
+    QObject::connect(&AppTheme::instance(), &AppTheme::changed, p, restyle);
     return p;
 }
 
@@ -95,12 +100,7 @@ QWidget* MobileReturn::buildPages() {
     bodyLayout->addSpacing(10);
     bodyLayout->addWidget(new ReturnItemListHeadder(true, body));
     bodyLayout->addSpacing(5);
-    auto* scroll = new QScrollArea(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new ReturnItemsListView());
-    bodyLayout->addWidget(scroll, 1);
+    bodyLayout->addWidget(returnLinesScroll(body), 1);
     // Continue, or the loading button while a return is being saved.
     bodyLayout->addWidget(new RebuildRegion(sales,
                                             {QStringLiteral("account-update"), QStringLiteral("return-save"),

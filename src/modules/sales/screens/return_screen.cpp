@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SalesReturnScreen::SalesReturnScreen(QWidget* parent) : QWidget(parent) {
@@ -28,15 +27,17 @@ SalesReturnScreen::SalesReturnScreen(QWidget* parent) : QWidget(parent) {
     auto* linesBox = new QWidget();
     auto* lines = new QVBoxLayout(linesBox);
     lines->addWidget(new ReturnItemListHeadder(false, linesBox));
-    auto* scroll = new QScrollArea(linesBox);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new ReturnItemsListView());
-    lines->addWidget(scroll, 1);
-    row->addWidget(new ExpandedCardView({.padding = Spacing::all(10), .child = linesBox, .color = QColor(Qt::white)}), 3);
+    lines->addWidget(returnLinesScroll(linesBox), 1);
+    // Both cards take the theme's card colour, as the other pages' cards do.
+    auto* linesCard = new ExpandedCardView({.padding = Spacing::all(10), .child = linesBox});
+    linesCard->setObjectName(QStringLiteral("returnLinesCard"));
+    linesCard->setFill(ThemeColor::Card);
+    row->addWidget(linesCard, 3);
     row->addSpacing(20);
-    row->addWidget(new ExpandedCardView({.padding = Spacing::all(10), .child = new SalesReturnTabs(false), .color = QColor(Qt::white)}), 1);
+    auto* refundCard = new ExpandedCardView({.padding = Spacing::all(10), .child = new SalesReturnTabs(false)});
+    refundCard->setObjectName(QStringLiteral("returnRefundCard"));
+    refundCard->setFill(ThemeColor::Card);
+    row->addWidget(refundCard, 1);
     layout->addLayout(row, 1);
 
     scanner_ = new BarcodeKeyboardListener(this, [sales](const QString& code) {

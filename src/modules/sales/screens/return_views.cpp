@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -181,7 +182,17 @@ ReturnItemListHeadder::ReturnItemListHeadder(bool mobile, QWidget* parent) : QWi
     setObjectName(QStringLiteral("returnHeadings"));
     setFixedHeight(55);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#returnHeadings { background: #E4E9F2; border-radius: 8px; }"));
+    // A pale shade on the light card; on the dark one the theme's header
+    // shade, under the theme's own text colour.
+    const auto restyle = [this] {
+        const ThemeData& theme = AppTheme::instance().current();
+        const QColor shade = theme.dark ? theme.secondaryHeader : QColor(0xE4, 0xE9, 0xF2);
+        setStyleSheet(QStringLiteral("QWidget#returnHeadings { background: %1; border-radius: 8px; }"
+                                     "QLabel#returnHeading { color: %2; }")
+                          .arg(shade.name(QColor::HexArgb), theme.primaryDark.name()));
+    };
+    restyle();
+    connect(&AppTheme::instance(), &AppTheme::changed, this, restyle);
     auto* layout = new QHBoxLayout(this);
     const char* keys[] = {"item_name_label", "unit_label", "price_label", "return_qty_label", "purchased_qty_label",
                           "returned_qty_label"};
@@ -191,6 +202,20 @@ ReturnItemListHeadder::ReturnItemListHeadder(bool mobile, QWidget* parent) : QWi
 }
 
 // --------------------------------------------------------------------- lines
+
+QWidget* returnLinesScroll(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Filled, the view would lay the window's colour over the card.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* lines = new ReturnItemsListView();
+    scroll->setWidget(lines);
+    lines->setAutoFillBackground(false);
+    return scroll;
+}
 
 ReturnItemsListView::ReturnItemsListView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);

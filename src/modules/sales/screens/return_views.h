@@ -36,6 +36,10 @@ public:
     explicit ReturnItemListHeadder(bool mobile, QWidget* parent = nullptr);
 };
 
+// The scrolling frame of the invoice's lines: it lies on its card, so the
+// lines stand on the card's colour.
+QWidget* returnLinesScroll(QWidget* parent);
+
 // The lines of the invoice being returned: a tap ticks a line (quantity 1)
 // or unticks it; a ticked line's quantity can be typed.
 class ReturnItemsListView : public QWidget {

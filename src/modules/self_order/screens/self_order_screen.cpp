@@ -427,17 +427,26 @@ QWidget* showSelfOrderPopup() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(10, 10, 10, 10);
     auto* scroll = plainScroll(content);
-    auto* inner = new QWidget(scroll);
-    auto* rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(10, 5, 10, 5);
-    for (const SelfOrderList& order : controller->selfOrderList) {
-        auto* row = new QHBoxLayout();
-        row->addWidget(inboxText(order.orderRefId.value_or(QString()), 15, 600, AppColors::white(), inner, "popupRef"), 1);
-        const QString amount = order.totalPayableAmt ? plainNum(*order.totalPayableAmt) : QStringLiteral("0.00");
-        row->addWidget(inboxText(amount, 15, 600, AppColors::white(), inner, "popupAmount"));
-        rows->addLayout(row);
-    }
-    rows->addStretch(1);
+    // The rows follow the inbox's list while the popup stands: an order that
+    // another till accepts or rejects leaves it at once, as it leaves the list.
+    auto* inner = new RebuildRegion(controller, {QStringLiteral("self-order")}, [guard]() -> QWidget* {
+        auto* list = new QWidget();
+        list->setObjectName(QStringLiteral("selfOrderPopupRows"));
+        list->setAutoFillBackground(false);
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(10, 5, 10, 5);
+        if (guard)
+            for (const SelfOrderList& order : guard->selfOrderList) {
+                auto* row = new QHBoxLayout();
+                row->addWidget(inboxText(order.orderRefId.value_or(QString()), 15, 600, AppColors::white(), list, "popupRef"), 1);
+                const QString amount = order.totalPayableAmt ? plainNum(*order.totalPayableAmt) : QStringLiteral("0.00");
+                row->addWidget(inboxText(amount, 15, 600, AppColors::white(), list, "popupAmount"));
+                rows->addLayout(row);
+            }
+        rows->addStretch(1);
+        return list;
+    });
+    inner->setShowAtOnce(true);
     setScrollContent(scroll, inner);
     column->addWidget(scroll, 1);
     auto* open = new SecondaryColoredButton({.height = 45,
