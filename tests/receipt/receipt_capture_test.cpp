@@ -8,12 +8,7 @@
 #include "modules/printer/receipt/receipt_views.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "receipt/receipt_fixture.h"
-#include "support/printed_raster.h"
 #include "support/sales_till_fixture.h"
-
-#include "escpos_printer_double.h"
-#include "modules/printer/dispatch/print_job.h"
-#include "modules/sales/controllers/sales_reply.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,40 +230,3 @@ TEST(ReceiptStripView, TextsStandOnTheirSideAndAWrappedPolicyIsCentred) {
 }
 
 } // namespace
-
-// A fuel station's eat-in receipt names the pump it was sold at, in English
-// and in Arabic (the Arabic line called it a table), as the printer receives it.
-TEST_F(ReceiptTill, AFuelStationsReceiptNamesThePumpInBothLanguages) {
-    useReceipt(QStringLiteral("BT"));
-    auth->merchantType = QStringLiteral("FUEL");
-    OrderInitResponseModel o = *sales->orderResponse.data;
-    o.deliveryType = QStringLiteral("EFR");
-    TableDetails pump;
-    pump.tableName = QStringLiteral("P3");
-    o.tableDetails = pump;
-    sales->orderResponse.data = o;
-    QWidget host;
-    const ReceiptComposition receipt = composeReceipt(370, false, false, true, &host);
-    PrintImageJob job;
-    job.image1 = captureReceiptStrip(receipt.strips().value(0));
-    job.image = captureReceiptStrip(receipt.strips().value(1));
-    EscPosPrinterDouble printer;
-    ASSERT_TRUE(printer.start());
-    common->defaultPrinter = std::make_shared<const Json>(Json{{"printerName", "Counter"},
-                                                               {"printerIp", printer.host().toStdString()},
-                                                               {"printerType", "NP"},
-                                                               {"printerPort", std::to_string(printer.port())},
-                                                               {"defaultFlag", "Y"},
-                                                               {"paperWidth", "370"}});
-    common->networkCloseDelayMs = 0;
-    sales_reply::detach(common->printImage(job), "the fuel receipt");
-    ASSERT_TRUE(waitUntil([&] { return !printer.connections().isEmpty() && printer.connections()[0].isClosed(); }));
-    const QImage paper = printed_raster::paperOf(printer.connections()[0].bytes);
-    const QList<printed_raster::Label> labels = {
-        {QStringLiteral("pump"), {QStringLiteral("Machine Name")}},
-        {QStringLiteral("pump (ar)"), {QString::fromUtf8("إسم المضخة")}},
-        {QStringLiteral("table"), {QStringLiteral("Table Name")}},
-        {QStringLiteral("table (ar)"), {QString::fromUtf8("إسم الطاولة")}},
-    };
-    EXPECT_EQ(printed_raster::readLabels(paper, labels), (QStringList{"pump", "pump (ar)"}));
-}

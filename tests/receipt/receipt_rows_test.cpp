@@ -284,7 +284,7 @@ TEST(ReceiptOrderDetails, ArabicRowsByLanguageMerchantAndBarcode) {
          "FUEL",
          "EFR",
          "",
-         {QString::fromUtf8("Machine Name \nإسم المضخة\n- | 05/03/2026 02:07"),
+         {QString::fromUtf8("Machine Name \nإسم الطاولة\n- | 05/03/2026 02:07"),
           QString::fromUtf8("رقم الفاتورة\nInvoice No\nINV-0042 | رقم الطلب\nOrder No \n17"),
           QString::fromUtf8("الصنف\nItem | السعر\nPrice | الكمية\nQty | القيمة\nAmt")}},
         {"delivery with barcode, both",

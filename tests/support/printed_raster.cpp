@@ -642,33 +642,6 @@ QList<Row> readRows(const QImage& paper, const QList<Label>& labels, const QStri
     return rows;
 }
 
-QStringList readLabels(const QImage& paper, const QList<Label>& labels) {
-    QStringList keys;
-    for (const Band& band : bandsOf(paper)) {
-        const QList<QList<Span>> words = wordsOf(paper, band.top, band.bottom, wordGap(band));
-        for (qsizetype from = 0; from < words.size(); ++from)
-            for (qsizetype to = from + 1; to <= std::min(words.size(), from + 4); ++to) {
-                const QRect area(words[from].first().left, band.top,
-                                 words[to - 1].last().right - words[from].first().left + 1, band.bottom - band.top + 1);
-                const Dots printed = cut(paper, area);
-                // The thin strokes of an Arabic label come back from the
-                // strip's lossy copy further from their drawing than digits
-                // do; another label of the same size stays twice as far.
-                double best = 0.35;
-                QString key;
-                for (const Label& label : labels)
-                    for (const QString& text : label.texts)
-                        for (const Dots& d : drawnLabel(text))
-                            if (const double dist = distance(printed, d, 3); dist < best) {
-                                best = dist;
-                                key = label.key;
-                            }
-                if (!key.isEmpty()) keys << key;
-            }
-    }
-    return keys;
-}
-
 QStringList readAmounts(const QImage& paper, const QString& family) {
     QStringList out;
     for (const Band& band : bandsOf(paper))

@@ -38,10 +38,6 @@ struct Row {
 // the font family its amounts are printed in (empty: any the receipts use).
 QList<Row> readRows(const QImage& paper, const QList<Label>& labels, const QString& family = QString());
 
-// The keys of the labels printed on the paper, top to bottom: a run of one
-// to four words of a line whose dots are those of one of a label's texts.
-QStringList readLabels(const QImage& paper, const QList<Label>& labels);
-
 // The amounts of two decimals printed on the paper, top to bottom, with or
 // without a label.
 QStringList readAmounts(const QImage& paper, const QString& family = QString());

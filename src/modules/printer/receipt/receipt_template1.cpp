@@ -106,14 +106,6 @@ QString tableLabelEn(const QString& merchantType) {
     return QStringLiteral("Table Name ");
 }
 
-// The Arabic name of the place an eat-in order is served at: a fuel
-// station's pump (the word its sales screens use) rather than a table.
-QString tableLabelAr(const QString& merchantType) {
-    if (merchantType == QLatin1String("SERVICE")) return QString::fromUtf8("مقدم الخدمة");
-    if (merchantType == QLatin1String("FUEL")) return QString::fromUtf8("إسم المضخة");
-    return QString::fromUtf8("إسم الطاولة");
-}
-
 QString orderTableName(const ReceiptData& data) {
     return data.order.tableDetails ? rc::orEmpty(data.order.tableDetails->tableName) : QString();
 }
@@ -173,7 +165,8 @@ ReceiptStrip receiptPrintPreviewArabicRows(const ReceiptData& data, double width
     if (code == QLatin1String("EFR")) {
         QList<ReceiptText> lines;
         if (both) lines << rc::txt(tableLabelEn(data.merchantType), service ? body : RS::hostDefault);
-        lines << rc::txt(tableLabelAr(data.merchantType), RS::hostDefault);
+        lines << rc::txt(service ? QString::fromUtf8("مقدم الخدمة") : QString::fromUtf8("إسم الطاولة"),
+                     RS::hostDefault);
         const QString table = orderTableName(data);
         lines << rc::txt(table.isEmpty() ? QStringLiteral("-") : table, body);
         typeBlock = rc::fixedCell(lines, int(width / 2) - 2, kT1Centre);
