@@ -56,6 +56,9 @@ protected:
         common = registry.putPermanent<CommonController>(new CommonController());
         common->isOnline = true;
         common->isMobile = false;
+        // The till is in English before the display settings start, so
+        // they start in it.
+        useLanguage("en_EN");
         controller = registry.putPermanent<CustomerScreenController>(new CustomerScreenController());
         auto recording = std::make_unique<RecordingFilePicker>();
         picker = recording.get();
@@ -72,7 +75,6 @@ protected:
         widgets = std::make_unique<SettingsFeedback>(&window, toasts, dialogs);
         Feedback::setInstance(widgets.get());
         setAppIsMobileQuery([] { return false; });
-        useLanguage("en_EN");
     }
 
     void TearDown() override {
@@ -83,8 +85,11 @@ protected:
         FilePicker::setInstance(nullptr);
         setAppIsMobileQuery({});
         ViewMetrics::setWindowSizeOverride(QSize());
-        useLanguage("ar_SA");
+        // The controllers go first: a display that follows the till's
+        // language would push through a session holder about to go.
         Registry::instance().reset();
+        language = nullptr;
+        useLanguage("ar_SA");
         Session::setInstance(nullptr);
         Feedback::setInstance(nullptr);
         Navigation::setInstance(nullptr);

@@ -5,6 +5,7 @@
 #include "support/sales_doubles.h"
 #include "support/test_support.h"
 
+#include "common/controllers/language_controller.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "common/services/installation_settings.h"
 #include "common/services/shared_preferences.h"
@@ -139,15 +140,16 @@ TEST_F(CustomerFeedTest, NothingIsSentWithTheFlagOffOrWithoutASecondDisplay) {
     }
 }
 
-// The first push opens the Arabic page on the second display and sends the
-// model at once; later pushes send without opening it again. An English
-// display language opens the English page, and choosing the other language
-// while the page is open reopens it in that language.
+// The first push opens the page on the second display in the till's
+// language (English here) and sends the model at once; later pushes send
+// without opening it again. Choosing the other language in the display
+// settings while the page is open reopens it in that language, and a page
+// opened afresh takes the chosen one too.
 TEST_F(CustomerFeedTest, TheFirstPushOpensThePageInTheDisplayLanguage) {
     auth->isPresentationEnabled = true;
     runTask(auth->showPresentationDataCustomer());
     ASSERT_EQ(channel->shown().size(), 1);
-    EXPECT_EQ(channel->shown().first(), qMakePair(QStringLiteral("Customer"), Routes::presentationOrderArabic));
+    EXPECT_EQ(channel->shown().first(), qMakePair(QStringLiteral("Customer"), Routes::presentationOrder));
     EXPECT_EQ(auth->presentationState, 1);
     ASSERT_TRUE(waitUntil([&] { return channel->transfers().size() == 1; }));
     const Json first = lastMessage();
@@ -160,17 +162,63 @@ TEST_F(CustomerFeedTest, TheFirstPushOpensThePageInTheDisplayLanguage) {
     EXPECT_EQ(channel->shown().size(), 1);
     EXPECT_EQ(channel->transfers().size(), 2);
 
-    screen->chooseDisplayLanguage(QStringLiteral("English"));
+    screen->chooseDisplayLanguage(QStringLiteral("Arabic"));
     ASSERT_TRUE(waitUntil([&] { return channel->transfers().size() == 3; }));
     ASSERT_EQ(channel->shown().size(), 2);
-    EXPECT_EQ(channel->shown().last(), qMakePair(QStringLiteral("Customer"), Routes::presentationOrder));
-    EXPECT_EQ(channel->pageRoute(), Routes::presentationOrder);
+    EXPECT_EQ(channel->shown().last(), qMakePair(QStringLiteral("Customer"), Routes::presentationOrderArabic));
+    EXPECT_EQ(channel->pageRoute(), Routes::presentationOrderArabic);
     EXPECT_EQ(namesOf(lastMessage()["orderedItems"]), QStringList{"Tea"});
 
-    // A page opened afresh takes the chosen language too.
     auth->presentationState = 0;
     runTask(auth->showPresentationDataCustomer());
-    EXPECT_EQ(channel->shown().last(), qMakePair(QStringLiteral("Customer"), Routes::presentationOrder));
+    EXPECT_EQ(channel->shown().last(), qMakePair(QStringLiteral("Customer"), Routes::presentationOrderArabic));
+}
+
+// The display speaks the till's language: the till's language switch turns
+// the open page to the other language's page at once, with the cart and the
+// payment's mode in that language, and back again. A language chosen for the
+// display in its settings holds until the till's language is switched.
+TEST_F(CustomerFeedTest, TheTillsLanguageSwitchTurnsTheDisplay) {
+    // The till starts in its stored language, Arabic.
+    auto* language = Registry::instance().putPermanent<LanguageController>(new LanguageController());
+    ASSERT_EQ(appLocale(), QStringLiteral("ar_SA"));
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    EXPECT_EQ(channel->pageRoute(), Routes::presentationOrderArabic);
+    sales->cartItems << cartLine("1", "Tea", "10", "1");
+    push();
+    PaymentController* payment = Registry::instance().putPermanent<PaymentController>(new FeedTestPayment());
+    payment->selectedPaymentType = QStringLiteral("cash_label");
+
+    struct Turn {
+        const char* locale;
+        QString route;
+        const char* mode;
+    };
+    const Turn turns[] = {{"en_US", Routes::presentationOrder, "CASH"},
+                          {"ar_SA", Routes::presentationOrderArabic, "نقداً"}};
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.locale);
+        const qsizetype before = channel->transfers().size();
+        runTask(language->switchLanguage());
+        ASSERT_EQ(appLocale(), QString::fromLatin1(turn.locale));
+        ASSERT_TRUE(waitUntil([&] { return channel->transfers().size() > before; }));
+        EXPECT_EQ(channel->shown().last(), qMakePair(QStringLiteral("Customer"), turn.route));
+        EXPECT_EQ(channel->pageRoute(), turn.route);
+        EXPECT_EQ(namesOf(lastMessage()["orderedItems"]), QStringList{"Tea"});
+        EXPECT_EQ(push(QStringLiteral("PAYORDER"))["paymentModecc"], turn.mode);
+        EXPECT_EQ(channel->pageRoute(), turn.route);
+    }
+
+    // English chosen for the display of an Arabic till holds, until the
+    // till's language is switched: then the display takes the till's.
+    screen->chooseDisplayLanguage(QStringLiteral("English"));
+    ASSERT_TRUE(waitUntil([&] { return channel->pageRoute() == Routes::presentationOrder; }));
+    push();
+    EXPECT_EQ(channel->pageRoute(), Routes::presentationOrder);
+    runTask(language->switchLanguage());
+    runTask(language->switchLanguage());
+    push();
+    EXPECT_EQ(channel->pageRoute(), Routes::presentationOrderArabic);
 }
 
 // A push of the cart: lines in cart order with their names, quantities,
@@ -347,7 +395,7 @@ TEST_F(CustomerFeedTest, ARemovedDisplayClosesThePageUntilOneComesBack) {
     sales->cartItems << cartLine("1", "Tea", "10", "1");
     push();
     EXPECT_EQ(auth->presentationState, 1);
-    EXPECT_EQ(channel->shown().last(), qMakePair(QStringLiteral("Customer 2"), Routes::presentationOrderArabic));
+    EXPECT_EQ(channel->shown().last(), qMakePair(QStringLiteral("Customer 2"), Routes::presentationOrder));
     EXPECT_EQ(namesOf(lastMessage()["orderedItems"]), QStringList{"Tea"});
 }
 

@@ -187,18 +187,17 @@ TEST_F(CustomerPicturesTest, ReloadFollowsTheStore) {
     EXPECT_EQ(stored(), pickedImagesToJson(controller->carosalImages));
 }
 
-// The display language starts as "Arabic" in every new controller; a choice
-// is announced and pushed.
+// The display language starts as the till's (English here); a choice is
+// announced and pushed.
 TEST_F(CustomerPicturesTest, TheDisplayLanguageIsChosenAndPushed) {
-    EXPECT_EQ(controller->displayLanguage, "Arabic");
+    EXPECT_EQ(controller->displayLanguage, "English");
     QStringList tags;
     QObject::connect(controller, &Controller::updated, controller, [&](const QStringList& t) { tags << t; });
-    controller->chooseDisplayLanguage(QStringLiteral("English"));
-    EXPECT_EQ(controller->displayLanguage, "English");
+    controller->chooseDisplayLanguage(QStringLiteral("Arabic"));
+    EXPECT_EQ(controller->displayLanguage, "Arabic");
     ASSERT_TRUE(waitUntil([&] { return auth->pushes == 1; }));
     // The language row first; the push's reload of the pictures follows.
     EXPECT_EQ(tags.value(0), CustomerScreenController::kLanguageTag);
-    EXPECT_EQ(CustomerScreenController().displayLanguage, "Arabic");
 }
 
 // The size hint shows the customer page's picture area on the second

@@ -1,10 +1,14 @@
 // A receipt and its reprint from the invoice list print the same: orders
 // paid with an amount taken off in the payment panel (a discount, a coupon),
-// online and offline, are reprinted from the menu's Invoice List with the
-// cart panel's print button, and the reprint read back from the receipt
-// printer carries the receipt's title (merchant, VAT number, title), item
-// pages and amounts section as the receipt printed them, and its e-invoice QR.
+// online and offline, and an order paid part by card and part in notes, are
+// reprinted from the menu's Invoice List with the cart panel's print button,
+// and the reprint read back from the receipt printer carries the receipt's
+// title (merchant, VAT number, title), item pages and amounts section as the
+// receipt printed them, its payment's amounts (each part, the cash handed
+// over and the change), and its e-invoice QR.
 #include "counter_day.h"
+
+#include "support/printed_raster.h"
 
 #include "common/controllers/common_controller.h"
 
@@ -102,6 +106,37 @@ protected:
         return orderId;
     }
 
+    // A take-out order of two lines paid with a 50 note and the rest by
+    // card; returns its display id, whose receipt is the last job.
+    QString sellSplit() {
+        const int receiptsBefore = receipts();
+        EXPECT_TRUE(till.tapNamed("orderTabTakeOut")) << till.shownTexts().join(" | ").toStdString();
+        EXPECT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
+        till.scan(QStringLiteral("6282002"));
+        EXPECT_TRUE(till.waitForCartRows(1));
+        till.scan(QStringLiteral("6282001"));
+        EXPECT_TRUE(till.waitForCartRows(2));
+        const Due order = dueOf(6000 + 1200);
+        saveAndOpenPayment(order.total);
+        if (HasFatalFailure()) return {};
+        EXPECT_TRUE(till.tapNamed("kind_multiple_label"));
+        EXPECT_TRUE(till.tapText(QStringLiteral("50")));
+        EXPECT_TRUE(till.tapNamed("kind_bank_label"));
+        EXPECT_TRUE(waitUntil([&] {
+            auto* field = till.named<QLineEdit>(QStringLiteral("bankAmountField"));
+            return field && field->text() == money(order.total - 5000);
+        })) << till.shownTexts().join(" | ").toStdString();
+        EXPECT_TRUE(till.tapNamed("addCardPart"));
+        EXPECT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }))
+            << till.shownTexts().join(" | ").toStdString();
+        QWidget* id = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (id = till.named("displayOrderId")) != nullptr; }));
+        const QString orderId = id ? day::shownText(id) : QString();
+        shot();
+        EXPECT_TRUE(till.tapText(tr("new_order_label")));
+        return orderId;
+    }
+
     // The order opened from the menu's Invoice List and printed with the
     // cart panel's button; the reprint is the last job.
     void reprint(const QString& orderId) {
@@ -146,6 +181,13 @@ protected:
         EXPECT_EQ(again.pictures[0], receipt.pictures[0]) << "the title differs";
         for (qsizetype i = 2; i < n - 2; ++i) EXPECT_EQ(again.pictures[i], receipt.pictures[i]) << "item page " << i - 1;
         EXPECT_EQ(again.pictures[n - 2], receipt.pictures[n - 2]) << "the amounts differ";
+        // The payment's amounts as the receipt printed them: each part paid,
+        // what was handed over and the change (its mode row is drawn in the
+        // style of its own kind).
+        const QStringList paid = printed_raster::readAmounts(receipt.pictures[n - 1]);
+        EXPECT_EQ(printed_raster::readAmounts(again.pictures[n - 1]), paid) << "the payment differs";
+        EXPECT_TRUE(paid.contains(QStringLiteral("100.00")) || paid.contains(QStringLiteral("50.00")))
+            << "the receipt names no note handed over: " << paid.join(" ").toStdString();
     }
 };
 
@@ -159,6 +201,12 @@ TEST_P(ReprintDay, AReceiptAndItsReprintFromTheInvoiceListPrintTheSame) {
         ASSERT_NO_FATAL_FAILURE(reprint(orderId));
         expectSameAsReceipt(original, adjustment);
     }
+    const QString split = sellSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(split.isEmpty());
+    const int splitReceipt = receipts() - 1;
+    ASSERT_NO_FATAL_FAILURE(reprint(split));
+    expectSameAsReceipt(splitReceipt, "split");
     // Offline: the order, its payment and the reprint all from the till's own store.
     till.connectivity.set({});
     CommonController* common = till.find<CommonController>();

@@ -496,8 +496,11 @@ TEST(ReceiptPayment, ReprintsAndLiveOrdersReadTheOrder) {
         d.order.paymentMode = mode;
         d.order.paymentType = mode;
         d.order.totalPayableAmt = 115;
-        d.order.netCollectedAmt = 150;
+        // The order records what it was charged; its payment, what was
+        // handed over.
+        d.order.netCollectedAmt = 115;
         PaymentDetails details;
+        details.paymentAmount = 150;
         MerchantPgChargeDetails charge;
         charge.paymentBrand = QStringLiteral("VISA");
         charge.paymentBrandAr = QString::fromUtf8("فيزا");
@@ -513,15 +516,16 @@ TEST(ReceiptPayment, ReprintsAndLiveOrdersReadTheOrder) {
         d.order.paymentDetails = details;
         return d;
     };
-    // The balance keeps its sign: payable less collected.
+    // Received is what was handed over, the balance the change given back,
+    // as the receipt printed them.
     EXPECT_EQ(
         paymentSectionReceiptRows(paid("EN", "CSH"), 370).texts().mid(0, 4),
-        (QStringList{"Payment Mode: | CASH", "CSH | 115.0", "Received Total: | 150.0", "Balance: | -35.00"}));
+        (QStringList{"Payment Mode: | CASH", "CSH | 115.0", "Received Total: | 150.0", "Balance: | 35.00"}));
     EXPECT_EQ(paymentSectionArabicRows(paid("BT", "CSH"), 370).texts().mid(0, 4),
               (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | نقداً\nCASH"),
                            QString::fromUtf8("نقداً\nCASH |  | 115.00"),
                            QString::fromUtf8("إجمالي المدفوع\nReceived Total  |  | 150.00"),
-                           QString::fromUtf8("الرصيد\nBalance |  | -35.00")}));
+                           QString::fromUtf8("الرصيد\nBalance |  | 35.00")}));
     EXPECT_EQ(
         paymentSectionArabicRows(paid("AR", "BNK"), 370).texts().mid(1, 3),
         (QStringList{QString::fromUtf8("فيزا |  | 115.00"), QString::fromUtf8("إجمالي المدفوع |  | 115.00"),
@@ -534,13 +538,27 @@ TEST(ReceiptPayment, ReprintsAndLiveOrdersReadTheOrder) {
     EXPECT_EQ(paymentSectionArabicRows(split, 370).texts().mid(1, 2),
               (QStringList{QString::fromUtf8("نقداً\nCASH |  | 15.00"),
                            QString::fromUtf8("فيزا\nVISA |  | 100.00")}));
-    // A split order without payment details prints no split line.
+    // A payment in parts sent under its card part's mode is printed as the
+    // split it was.
+    ReceiptData parts = paid("BT", "BNK");
+    parts.order.paymentType = QStringLiteral("MULTI");
+    parts.order.paymentDetails->paymentAmount = 115;
+    EXPECT_EQ(paymentSectionArabicRows(parts, 370).texts().mid(0, 5),
+              (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | متعدد\nMULTI"),
+                           QString::fromUtf8("نقداً\nCASH |  | 15.00"), QString::fromUtf8("فيزا\nVISA |  | 100.00"),
+                           QString::fromUtf8("إجمالي المدفوع\nReceived Total  |  | 115.00"),
+                           QString::fromUtf8("الرصيد\nBalance |  | 0.00")}));
+    // A split order without payment details prints no split line, and the
+    // amount the order records as collected.
     split.order.paymentDetails.reset();
-    EXPECT_EQ(paymentSectionReceiptRows(split, 370).texts()[1], "Received Total: | 150.0");
+    EXPECT_EQ(paymentSectionReceiptRows(split, 370).texts().mid(1, 2),
+              (QStringList{"Received Total: | 115.0", "Balance: | 0.00"}));
     // Collected as text counts as its number.
     ReceiptData text = paid("EN", "CSH");
+    text.order.paymentDetails->paymentAmount.reset();
     text.order.netCollectedAmt = "120.5";
-    EXPECT_EQ(paymentSectionReceiptRows(text, 370).texts()[2], "Received Total: | 120.5");
+    EXPECT_EQ(paymentSectionReceiptRows(text, 370).texts().mid(2, 2),
+              (QStringList{"Received Total: | 120.5", "Balance: | 5.50"}));
 }
 
 TEST(ReceiptPayment, CustomersCashierFooterAndPolicy) {

@@ -164,7 +164,7 @@ TEST(Template2PaymentSection, FreshSalesReprintsAndLiveOrders) {
          {QString::fromUtf8(" | دفع متعدد | المستحق"), " | 20.00 | " + kCashAr,
           QString::fromUtf8(" | 30.00 | مدى"), QString::fromUtf8(" | 50.00 | متعدد"),
           QString::fromUtf8(" | 50.00 | إجمالي المدفوع"), QString::fromUtf8(" | 0.00 | الرصيد")}},
-        {"card reprint with change owed back",
+        {"card reprint: the card paid what was charged, whatever the order records as collected",
          "BT",
          [] {
              ReceiptData d = t2Data("BT");
@@ -180,8 +180,21 @@ TEST(Template2PaymentSection, FreshSalesReprintsAndLiveOrders) {
              return d;
          },
          {QString::fromUtf8("Payment Mode | بنك | المستحق"), QString::fromUtf8("VISA | 115.00 | فيزا"),
-          QString::fromUtf8("Received Total | 120.00 | إجمالي المدفوع"),
-          QString::fromUtf8("Balance | -5.00 | الرصيد")}},
+          QString::fromUtf8("Received Total | 115.00 | إجمالي المدفوع"),
+          QString::fromUtf8("Balance | 0.00 | الرصيد")}},
+        {"cash reprint: the notes handed over and the change",
+         "EN",
+         [] {
+             ReceiptData d = t2Data("EN");
+             d.isInvoiceList = true;
+             d.order.paymentMode = QStringLiteral("CSH");
+             d.order.netCollectedAmt = 115;
+             PaymentDetails details;
+             details.paymentAmount = 200;
+             d.order.paymentDetails = details;
+             return d;
+         },
+         {"Payment Mode | CASH | ", "CASH | 115.00 | ", "Received Total | 200.00 | ", "Balance | 85.00 | "}},
         {"split live order",
          "EN",
          [] {

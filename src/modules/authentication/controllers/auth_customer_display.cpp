@@ -51,8 +51,11 @@ QCoro::Task<> AuthController::getDisplay() {
 
 QString AuthController::customerPageRoute() const {
     auto& registry = Registry::instance();
-    const CustomerScreenController* screen =
+    CustomerScreenController* screen =
         registry.isRegistered<CustomerScreenController>() ? registry.find<CustomerScreenController>() : nullptr;
+    // A switch of the till's language the controller has not heard of yet
+    // (it started listening after it) counts all the same.
+    if (screen) screen->followTillLanguage();
     const bool english = screen && screen->displayLanguage == QLatin1String("English");
     return english ? Routes::presentationOrder : Routes::presentationOrderArabic;
 }

@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
+#include "utils/languages/app_locale.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -184,7 +185,29 @@ QCoro::Task<> CustomerScreenController::pushFeed() {
     if (auth) co_await auth->showPresentationDataCustomer();
 }
 
+void CustomerScreenController::onInit() {
+    Controller::onInit();
+    followTillLanguage();
+    // The customer reads the till's language: its page turns with the till.
+    connect(&AppLocale::instance(), &AppLocale::localeChanged, this, [this] {
+        if (!followTillLanguage()) return;
+        update({kLanguageTag});
+        runDetached(pushFeed(), QStringLiteral("The customer display refresh"));
+    });
+}
+
+bool CustomerScreenController::followTillLanguage() {
+    const QString till = trKey(QStringLiteral("01_rtl")) == QLatin1String("left") ? QStringLiteral("English")
+                                                                                : QStringLiteral("Arabic");
+    if (till == tillLanguageFollowed_) return false;
+    tillLanguageFollowed_ = till;
+    if (displayLanguage == till) return false;
+    displayLanguage = till;
+    return true;
+}
+
 void CustomerScreenController::chooseDisplayLanguage(const QString& language) {
+    followTillLanguage();
     displayLanguage = language;
     update({kLanguageTag});
     runDetached(pushFeed(), QStringLiteral("The customer display refresh"));

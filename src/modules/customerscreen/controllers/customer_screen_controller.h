@@ -27,13 +27,20 @@ public:
 
     using Controller::Controller;
 
+    // Takes the till's language as the display language, and follows each
+    // switch of it from then on.
+    void onInit() override;
+
     // The picture list is being read from or written to the settings store.
     bool isLoading = false;
     // The carousel pictures in display order.
     QList<PickedImages> carosalImages;
     // The pictures of the last pick, waiting for confirmation.
     QList<PickedImages> pickedImages;
-    // Kept in memory only: "Arabic" at every start.
+    // "Arabic" or "English", kept in memory only. It follows the till's
+    // language: the till's when the controller starts, and the till's again
+    // at each switch of it; the language row may choose the other one until
+    // the next switch.
     QString displayLanguage = QStringLiteral("Arabic");
     // The picture area of the customer page on the second display, or "0".
     QString imageWidth = QStringLiteral("0");
@@ -56,6 +63,9 @@ public:
     // The language row's choice: stored as the display language, announced,
     // and the feed is pushed without waiting.
     void chooseDisplayLanguage(const QString& language);
+    // The display language becomes the till's when the till's language is
+    // not the one it last followed; true when the display language changed.
+    bool followTillLanguage();
 
     // The picture area of the customer page on a screen of that size: half
     // its width less 50 by its height less 80 (English interface) or 100.
@@ -80,6 +90,9 @@ private:
     void confirmPicked(bool overLimit);
     QCoro::Task<> pushFeed();
     void announceAll();
+    // The till's language the display language was last set at ("" before
+    // the first).
+    QString tillLanguageFollowed_;
 };
 
 // The registered controller; registers one first when none is.

@@ -483,7 +483,7 @@ PaymentFigures paymentFigures(const ReceiptData& data) {
                                                   t1TextNumber(split.paymentAmount), data.paymentBrand,
                                                   data.paymentBrandAr};
     } else {
-        f.split = data.order.paymentMode.value_or(QString()) == QLatin1String("MULTI");
+        f.split = printedPaymentMode(data.order) == QLatin1String("MULTI");
         if (data.order.paymentDetails && data.order.paymentDetails->orderPaymentSplit)
             for (const OrderPaymentSplitDetails& split : *data.order.paymentDetails->orderPaymentSplit) {
                 const auto& charge = split.merchantPgChargeDetails;
@@ -502,9 +502,6 @@ double orderPayable(const ReceiptData& data) {
     return amountCharged(data.order);
 }
 
-double orderCollected(const ReceiptData& data) {
-    return receiptNumber(data.order.netCollectedAmt);
-}
 
 bool bankSale(const ReceiptData& data) {
     return data.selectedPaymentType == QLatin1String("bank_label");
@@ -529,7 +526,7 @@ ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width) {
     };
     const bool fresh = data.freshSale();
     const QString kind = data.translate ? data.translate(data.selectedPaymentType) : data.selectedPaymentType;
-    s.rows << pair(QStringLiteral("Payment Mode:"), fresh ? kind : t1ModeEn(rc::orEmpty(data.order.paymentMode)),
+    s.rows << pair(QStringLiteral("Payment Mode:"), fresh ? kind : t1ModeEn(printedPaymentMode(data.order)),
                    bold);
     s.rows << ReceiptRow::gap(5);
     const PaymentFigures f = paymentFigures(data);
@@ -544,8 +541,9 @@ ReceiptStrip paymentSectionReceiptRows(const ReceiptData& data, double width) {
     QString received;
     QString balance;
     if (!fresh) {
-        received = plainNum(orderCollected(data));
-        balance = fmt2(orderPayable(data) - orderCollected(data));
+        const HandedOver handed = handedOver(data.order);
+        received = plainNum(handed.received);
+        balance = fmt2(handed.balance);
     } else if (bankSale(data)) {
         received = plainNum(data.payment.amountToBeCollected.value_or(0));
         balance = fmt2(0);
@@ -599,7 +597,7 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
     };
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(2) << ReceiptRow::gap(3);
     const PaymentFigures f = paymentFigures(data);
-    const QString orderMode = rc::orEmpty(data.order.paymentMode);
+    const QString orderMode = printedPaymentMode(data.order);
     const QString requestMode = rc::orEmpty(data.payment.paymentMode);
     if (fresh) {
         const QString modeArabic = f.split ? QString::fromUtf8("دفع متعدد") : t1ModeAr(requestMode);
@@ -651,9 +649,9 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
     double received = 0;
     QString balance;
     if (!fresh) {
-        const bool card = data.order.paymentType.value_or(QString()) == QLatin1String("BNK");
-        received = card ? orderPayable(data) : orderCollected(data);
-        balance = card ? fmt2(0) : fmt2(orderPayable(data) - orderCollected(data));
+        const HandedOver handed = handedOver(data.order);
+        received = handed.received;
+        balance = fmt2(handed.balance);
     } else if (bankSale(data)) {
         received = data.payment.amountToBeCollected.value_or(0);
         balance = fmt2(0);

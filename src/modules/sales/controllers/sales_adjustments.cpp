@@ -273,6 +273,29 @@ double amountCharged(const OrderInitResponseModel& o) {
     return std::min(order_money::inHalalas(collected), payable);
 }
 
+QString printedPaymentMode(const OrderInitResponseModel& o) {
+    if (o.paymentType == QLatin1String("MULTI")) return QStringLiteral("MULTI");
+    return o.paymentMode.value_or(QString());
+}
+
+HandedOver handedOver(const OrderInitResponseModel& o) {
+    const order_money::Halalas charged = order_money::toHalalas(amountCharged(o));
+    const QString mode = printedPaymentMode(o);
+    const bool card = mode == QLatin1String("BNK") ||
+                      (mode != QLatin1String("MULTI") && o.paymentType == QLatin1String("BNK"));
+    order_money::Halalas received = charged;
+    if (!card) {
+        const double paid = o.paymentDetails ? o.paymentDetails->paymentAmount.value_or(0.0) : 0.0;
+        const Json& c = o.netCollectedAmt;
+        double collected = 0.0;
+        if (c.is_number()) collected = c.get<double>();
+        else if (c.is_string()) collected = QString::fromStdString(c.get<std::string>()).trimmed().toDouble();
+        if (std::isfinite(paid) && paid > 0.0) received = order_money::toHalalas(paid);
+        else if (std::isfinite(collected) && collected > 0.0) received = order_money::toHalalas(collected);
+    }
+    return {order_money::toAmount(received), order_money::toAmount(received - charged)};
+}
+
 double adjustedTaxable(const OrderInitResponseModel& o, double due) {
     if (adjustmentsTotal(o) == 0.0) return o.totalTaxableAmt.value_or(0.0);
     double rest = due;

@@ -413,6 +413,18 @@ QCoro::Task<OptText> offlineInvoiceQr(QString orderId) {
     co_return qr;
 }
 
+// What the customer handed over for an order this till took payment for
+// offline, as its payment result keeps it; none without that result.
+QCoro::Task<OptReal> offlineHandedOver(QString orderId) {
+    auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
+    OptReal handed;
+    for (const CrennKey& key : results->keys()) {
+        const std::optional<PaymentResponseModel> paid = results->get(key);
+        if (paid && paid->txnRefNo == orderId && paid->paymentAmount) handed = paid->paymentAmount;
+    }
+    co_return handed;
+}
+
 // The first record of the box whose display order id is orderId.
 QCoro::Task<std::optional<OrderInitResponseModel>> storedOrder(QString boxName, QString orderId) {
     co_await settleFailedSteps();
@@ -517,9 +529,18 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
                 qWarning("Sales: the stored payment could not be read: %s", e.what());
             }
             if (!self) co_return;
-            if (qr) {
+            // The cash handed over its receipt printed.
+            OptReal handed;
+            try {
+                handed = co_await offlineHandedOver(*order.orderId);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the stored payment could not be read: %s", e.what());
+            }
+            if (!self) co_return;
+            if (qr || handed) {
                 PaymentDetails details = order.paymentDetails.value_or(PaymentDetails());
-                details.zakQrStr = qr;
+                if (qr) details.zakQrStr = qr;
+                if (handed) details.paymentAmount = handed;
                 if (!details.paymentMode) details.paymentMode = order.paymentMode;
                 order.paymentDetails = details;
             }
@@ -556,9 +577,20 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
             qWarning("Sales: the stored payment could not be read: %s", e.what());
         }
         if (!self || !orderResponse.data) co_return;
+        // The cash handed over its receipt printed as well.
+        OptReal handed;
+        if (qr) {
+            try {
+                handed = co_await offlineHandedOver(*orderResponse.data->orderId);
+            } catch (const std::exception& e) {
+                qWarning("Sales: the stored payment could not be read: %s", e.what());
+            }
+            if (!self || !orderResponse.data) co_return;
+        }
         if (qr) {
             PaymentDetails details = orderResponse.data->paymentDetails.value_or(PaymentDetails());
             details.zakQrStr = qr;
+            if (handed) details.paymentAmount = handed;
             if (!details.paymentMode) details.paymentMode = orderResponse.data->paymentMode;
             orderResponse.data->paymentDetails = details;
         }

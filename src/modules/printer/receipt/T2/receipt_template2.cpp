@@ -330,7 +330,8 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
     const OrderInitResponseModel& o = data.order;
     const QString orderMode = rc::orEmpty(o.paymentMode);
     const QString requestMode = rc::orEmpty(data.payment.paymentMode);
-    const bool split = fresh ? data.payment.multiple.value_or(false) : orderMode == QLatin1String("MULTI");
+    const bool split =
+        fresh ? data.payment.multiple.value_or(false) : printedPaymentMode(o) == QLatin1String("MULTI");
 
     QList<PaymentLine> splits;
     if (fresh) {
@@ -377,8 +378,9 @@ ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double 
     double received = 0;
     double balance = 0;
     if (!fresh) {
-        received = receiptNumber(o.netCollectedAmt);
-        balance = total.value - received;
+        const HandedOver handed = handedOver(o);
+        received = handed.received;
+        balance = handed.balance;
     } else if (bank) {
         received = data.payment.amountToBeCollected.value_or(0);
     } else {
