@@ -101,11 +101,6 @@ bool isPaidOrder(const OrderInitResponseModel& order);
 // takes one; never above the payable amount. The payable amount for an order
 // that is not paid or records no collected amount above 0.
 double amountCharged(const OrderInitResponseModel& order);
-// The taxable amount a cashier is shown beside the amount due: the order's
-// own while nothing is adjusted; after an adjustment, what the amount due
-// leaves beside the shown sundries (allowances taken off) and the shown
-// taxes, so that the rows add up to the amount due to the halala.
-double adjustedTaxable(const OrderInitResponseModel& order, double due);
 
 // The rows of an order's money as a receipt lists them, in halalas, adding
 // up: the lines' taxable amount, the sundries (allowances negative), the

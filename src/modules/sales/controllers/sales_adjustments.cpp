@@ -273,17 +273,6 @@ double amountCharged(const OrderInitResponseModel& o) {
     return std::min(order_money::inHalalas(collected), payable);
 }
 
-double adjustedTaxable(const OrderInitResponseModel& o, double due) {
-    if (adjustmentsTotal(o) == 0.0) return o.totalTaxableAmt.value_or(0.0);
-    double rest = due;
-    for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
-        const bool allowance = s.billSundry && s.billSundry->sundryType == QLatin1String("S");
-        rest -= allowance ? -round2(s.amount.value_or(0.0)) : round2(s.amount.value_or(0.0));
-    }
-    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) rest -= round2(t.displayTaxAmount);
-    return round2(rest);
-}
-
 // ---------------------------------------------------------------- controller
 
 namespace {
