@@ -444,7 +444,12 @@ void SalesController::revokeCouponcode() {
     revokeCoupon(*orderResponse.data);
     redeemBalanceAgain(*orderResponse.data);
     PaymentController* payment = openPayment();
-    if (payment) payment->discountController = QStringLiteral("");
+    if (payment) {
+        payment->discountController = QStringLiteral("");
+        // The code taken off leaves its field: a code still shown would read
+        // as applied, and would go with the payment.
+        payment->couponCodeController = QStringLiteral("");
+    }
     finishAdjustment();
     if (payment) {
         payment->paymentRequest.couponId = QStringLiteral("");
@@ -457,7 +462,10 @@ void SalesController::revokePromocode() {
     revokePromo(*orderResponse.data);
     redeemBalanceAgain(*orderResponse.data);
     PaymentController* payment = openPayment();
-    if (payment) payment->discountController = QStringLiteral("");
+    if (payment) {
+        payment->discountController = QStringLiteral("");
+        payment->promoCodeController = QStringLiteral("");
+    }
     finishAdjustment();
     if (payment) payment->paymentRequest.promoId = QStringLiteral("");
 }
