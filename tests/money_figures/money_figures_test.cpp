@@ -160,8 +160,8 @@ protected:
         const OrderInitResponseModel& o = *sales->orderResponse.data;
         const QList<OrderSundries> sundries = o.orderSundries.value_or(QList<OrderSundries>());
         const qsizetype taxes = o.taxDetails.value_or(QList<TaxDetails>()).size();
-        // The rows: the taxable amount, the adjustments (shown, already in
-        // it), the sundries and the taxes last.
+        // The rows: the taxable amount, the adjustments (taken off it), the
+        // sub-total, the sundries and the taxes last.
         EXPECT_GE(rows.size(), 1 + sundries.size() + taxes);
         EXPECT_EQ(rows.value(0).first, trKey("taxable_amount_label"));
         // No two rows share a name: each names one figure.
@@ -178,6 +178,7 @@ protected:
             const qsizetype sundry = i - (rows.size() - taxes - sundries.size());
             if (i == 0 || i >= rows.size() - taxes) halalas += h;
             else if (sundry >= 0) halalas += sundries[sundry].billSundry->sundryType == "S" ? -h : h;
+            else if (label != trKey("sub_total_label")) halalas -= h; // an adjustment
         }
         const QString total = grandTotal();
         EXPECT_EQ(fmt2(halalas / 100.0), total) << "rows: " << [&] {

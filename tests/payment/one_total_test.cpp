@@ -395,6 +395,39 @@ protected:
     // The cart panel's rows once the adjustments were made, before paying.
     QList<SummaryRow> shownWhilePaying;
 
+    // The cart panel's rows add up as the receipt's do: the taxable amount,
+    // less each adjustment's row, with the sundries (an allowance taken off),
+    // is the sub-total; the sub-total and the VAT rows are the amount due.
+    static void expectPanelAddsUp(const QList<SummaryRow>& rows, const OrderInitResponseModel& o, const QString& due) {
+        const auto label = [](const char* key) { return trKey(QString::fromLatin1(key)); };
+        QStringList charges, allowances;
+        for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
+            QStringList& names = s.billSundry && s.billSundry->sundryType == QLatin1String("S") ? allowances : charges;
+            names << s.billSundryName.value_or(QString()) << s.billSundryNameAr.value_or(QString());
+        }
+        const auto listed = [&rows] {
+            QStringList l;
+            for (const SummaryRow& row : rows) l << row.label + "=" + row.value;
+            return l.join(", ").toStdString();
+        };
+        ASSERT_FALSE(rows.isEmpty());
+        ASSERT_EQ(rows.first().label, label("taxable_amount_label")) << listed();
+        qint64 beforeVat = 0, vat = 0;
+        std::optional<qint64> subTotal;
+        for (const SummaryRow& row : rows) {
+            const qint64 h = qRound64(row.value.toDouble() * 100);
+            if (row.label == label("sub_total_label")) subTotal = h;
+            else if (row.label == label("taxable_amount_label") || charges.contains(row.label)) beforeVat += h;
+            else if (allowances.contains(row.label)) beforeVat -= h;
+            else if (row.label == label("discount_label") || row.label == label("promo_applied_label") ||
+                     row.label == label("coupon_applied_label") || row.label == label("points_redeem_label"))
+                beforeVat -= h;
+            else vat += h; // a tax row
+        }
+        if (subTotal) EXPECT_EQ(fmt2(beforeVat / 100.0), fmt2(*subTotal / 100.0)) << "the sub-total: " << listed();
+        EXPECT_EQ(fmt2((beforeVat + vat) / 100.0), due) << "the amount due: " << listed();
+    }
+
     void setLayout(const PrintLayout& l) {
         if (!auth->merchantDetailsModel.setting) auth->merchantDetailsModel.setting = Setting();
         auth->merchantDetailsModel.setting->posPrintTemplate = l.printTemplate;
@@ -632,6 +665,8 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         const double due = payment->paymentRequest.amountToBeCollected.value_or(-1);
         const double vat = vatDue(order);
         EXPECT_EQ(fmt2(due), fmt2(order.totalDisplayAmt));
+        for (const bool portrait : {false, true})
+            expectPanelAddsUp(summaryRows(*sales, portrait), order, fmt2(due));
         // The VAT is the rate of the taxable amount charged, to the halala.
         EXPECT_LE(std::abs(qRound64((due - vat) * 15) - qRound64(vat * 100)), 1)
             << "taxable " << fmt2(due - vat).toStdString() << " VAT " << fmt2(vat).toStdString();
@@ -998,6 +1033,7 @@ protected:
         EXPECT_LE(std::llabs(money.dueTaxable * 15 - money.dueVat * 100), 100 + 15 * 1)
             << "taxable " << money.dueTaxable << " VAT " << money.dueVat;
         // The cart panel's rows add up to the amount due.
+        for (const bool portrait : {false, true}) expectPanelAddsUp(summaryRows(*sales, portrait), order, due);
         const OrderMoneyRows rows = shownMoneyRows(order, order.totalDisplayAmt);
         double sundries = 0;
         for (double s : rows.sundries) sundries += s;

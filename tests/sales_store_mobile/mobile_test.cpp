@@ -19,6 +19,7 @@
 #include "modules/payment/screens/sub_screens/payment_success.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include "support/narrow_layout.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
@@ -353,6 +354,98 @@ TEST_F(MobileTest, TheClosedPanelShowsTheDueAfterADiscountAndItsRemoval) {
     payment_screens::applyDiscount(payment);
     EXPECT_EQ(fmt2(payment->paymentRequest.amountToBeCollected.value_or(0.0)), before);
     EXPECT_EQ(shownAmount(), before);
+}
+
+// On a phone the cart sheet offers what the wide panel does: a discount and
+// a coupon given on the pay page each show with their remove mark, wholly
+// inside the window; a tap on it takes the adjustment off, the amount due
+// goes back, and the coupon's field is empty again, in either language.
+TEST_F(MobileTest, ThePhonesCartSheetTakesOffADiscountAndACouponByTheirMarks) {
+    auth->merchantType = QStringLiteral("RESTAURANT");
+    ASSERT_NO_FATAL_FAILURE(loadCatalogue());
+    const auto plain = std::find_if(sales->restaurantItems.cbegin(), sales->restaurantItems.cend(),
+                                    [](const StoreItemsModel& e) { return e.itemId == QLatin1String("1002"); });
+    ASSERT_NE(plain, sales->restaurantItems.cend());
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("take_out_label");
+        StoreItemsModel entry = *plain;
+        entry.notes.reset();
+        runTask(sales->addItemsTocart(entry));
+        runTask(sales->addItemsTocart(entry));
+        saveOrder();
+        const QString before = fmt2(sales->orderRequest.amount.value_or(0.0));
+        auto* page = show<MobileSales>(kPhone);
+        // The sheet stands still raised, or lowered.
+        const auto sheetAt = [&](double fraction) {
+            return waitUntil([&] {
+                flush();
+                return page->slidingPanel()->openFraction() == fraction && sales->cartPanelOpen == (fraction == 1.0);
+            });
+        };
+        expandPanel(sales);
+        ASSERT_TRUE(sheetAt(1.0));
+        // Make payment lowers the sheet over the pay page.
+        tap(page, QStringLiteral("panelMakePayment"));
+        ASSERT_TRUE(waitUntil([&] {
+            flush();
+            return sales->orderRequest.orderStatus == QStringLiteral("PAYORDER") &&
+                   DioServices::transfersInFlight() == 0 && shownChild(page, QStringLiteral("discountCardHeader"));
+        }));
+        ASSERT_TRUE(sheetAt(0.0));
+        PaymentController* payment = registered<PaymentController>();
+        ASSERT_TRUE(payment);
+        // The day the payment's start read back lets this cashier give a discount.
+        registered<TerminalController>()->discountPermission = true;
+        registered<TerminalController>()->maxDiscountAmount = 1000.0;
+        const auto due = [&] {
+            flush();
+            auto* shown = shownChild<TextView>(page, QStringLiteral("amountToCollect"));
+            return shown ? shown->text() : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(due(), before);
+
+        // The cashier gives 5.00 off and the coupon on the pay page.
+        tap(page, QStringLiteral("discountCardHeader"));
+        auto* discount = shownChild<QLineEdit>(page, QStringLiteral("discountField"));
+        auto* coupon = shownChild<QLineEdit>(page, QStringLiteral("couponField"));
+        ASSERT_TRUE(discount && coupon);
+        QTest::keyClicks(discount, QStringLiteral("5"));
+        tap(page, QStringLiteral("addDiscount"));
+        const QString afterDiscount = due();
+        EXPECT_EQ(afterDiscount, fmt2(before.toDouble() - 5.0));
+        QTest::keyClicks(coupon, QStringLiteral("CPN10"));
+        tap(page, QStringLiteral("applyCoupon"));
+        ASSERT_TRUE(waitUntil([&] { return sales->orderResponse.data->couponAmount.value_or(0.0) > 0.0; }));
+        ASSERT_NE(due(), afterDiscount);
+
+        // The sheet, raised, lists both with a mark inside the window.
+        expandPanel(sales);
+        ASSERT_TRUE(sheetAt(1.0));
+        for (const char* mark : {"revoke1", "revoke3"}) {
+            QWidget* w = shownChild(page, QString::fromLatin1(mark));
+            ASSERT_TRUE(w) << mark << " (no remove mark on the sheet)";
+            const QRect onWindow(w->mapTo(window.get(), QPoint()), w->size());
+            EXPECT_TRUE(window->rect().contains(onWindow)) << mark << " at " << onWindow.x() << "," << onWindow.y();
+        }
+        EXPECT_EQ(unreachableControls(window.get()), QStringList());
+
+        tap(page, QStringLiteral("revoke3"));
+        EXPECT_EQ(sales->orderResponse.data->couponAmount.value_or(-1), 0.0);
+        EXPECT_EQ(due(), afterDiscount);
+        EXPECT_EQ(coupon->text(), QString()) << "the coupon taken off leaves its field";
+        tap(page, QStringLiteral("revoke1"));
+        EXPECT_EQ(sales->orderResponse.data->totalDiscountAmt, 0.0);
+        EXPECT_EQ(due(), before);
+        EXPECT_EQ(fmt2(sales->orderRequest.amount.value_or(-1)), before);
+        collapsPanel(sales);
+        ASSERT_TRUE(sheetAt(0.0));
+        clearWindow();
+        Registry::instance().remove<PaymentController>();
+        sales->orderRequest.orderStatus = QStringLiteral("INITORDER");
+    }
 }
 
 // A new reservation is saved from the sales page the form leads to, often

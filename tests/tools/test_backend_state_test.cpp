@@ -3,6 +3,7 @@
 #include "businesses.h"
 
 #include "large_catalogue.h"
+#include "vat_on_top_goods.h"
 
 #include <QDate>
 #include <QDir>
@@ -512,6 +513,56 @@ TEST(TestBackendStateTest, ALargeCatalogueIsEachBusinesssOwn) {
                 ASSERT_TRUE(ownKind) << name.toStdString();
             }
         }
+}
+
+// The goods priced with their VAT on top are the demo's only when asked for:
+// then the restaurant and the store list them, grouped and flat, each with
+// its 15 % on top and one price at every price list; the fuel station and the
+// service business keep their own catalogues.
+TEST(TestBackendStateTest, GoodsPricedWithTheirVatOnTopAreServedOnlyWhenAskedFor) {
+    struct Business {
+        const char* user;
+        const char* company;
+        const char* branch;
+        bool sellsThem;
+    };
+    const Business all[] = {{"cashier1", "C101", "B01", true}, {"store1", "C102", "B02", true},
+                            {"fuel1", "C103", "B03", false}, {"service1", "C104", "B04", false}};
+    for (const bool asked : {false, true}) {
+        auto backend = startBackend();
+        ASSERT_TRUE(backend);
+        if (asked) ASSERT_TRUE(vat_on_top_goods::serve(*backend, QStringLiteral(TEST_BACKEND_DATA_DIR)));
+        for (const Business& b : all) {
+            SCOPED_TRACE(::testing::Message() << b.user << (asked ? " asked" : " not asked"));
+            const QString token = signIn(*backend, b.user);
+            const Json body = {{"companyCode", b.company}, {"branchCode", b.branch}, {"status", "A"}, {"languageId", "3"}};
+            // The goods with their VAT on top, by id: "price/price/..." at each price list.
+            const auto onTop = [](const Json& items) {
+                std::map<std::string, std::string> out;
+                for (const Json& item : items) {
+                    if (item["taxCategories"]["taxType"] == "I") continue;
+                    std::string prices;
+                    for (const Json& unit : item["selectedUnits"])
+                        for (const char* list : {"salesPrice", "mrp", "distributorPrice", "wholeSalesPrice"})
+                            prices += unit[list].dump() + "/";
+                    out[item["itemId"].get<std::string>() + " " + item["taxCategories"]["taxType"].get<std::string>()] =
+                        prices;
+                }
+                return out;
+            };
+            Json grouped = Json::array();
+            for (const Json& group : data(post(*backend, "api/auth/erp/inventory/sale/item-list-by-grp/lite", body, token)))
+                for (const Json& item : group["itemList"]) grouped.push_back(item);
+            const Json flat = data(post(*backend, "api/auth/erp/inventory/sale/item-list-lite", body, token));
+            ASSERT_FALSE(flat.empty());
+            const std::map<std::string, std::string> expected =
+                asked && b.sellsThem ? std::map<std::string, std::string>{{"3001 E", "1.02/1.02/1.02/1.02/"},
+                                                                          {"3010 E", "10.0/10.0/10.0/10.0/"}}
+                                     : std::map<std::string, std::string>{};
+            EXPECT_EQ(onTop(grouped), expected);
+            EXPECT_EQ(onTop(flat), expected);
+        }
+    }
 }
 
 // A cashier's user information carries the day it has open now: one it

@@ -1,5 +1,6 @@
 #include "large_catalogue.h"
 #include "test_backend.h"
+#include "vat_on_top_goods.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
                       "Serve each demo business's branch a catalogue of this many items (made from its own "
                       "items, about 2.4 KB each) instead of its few.",
                       "count", "0"});
+    parser.addOption({"vat-on-top-goods",
+                      "Add to the restaurant's and the store's catalogues the goods priced with their VAT on top of "
+                      "<data>/opt-in/vat_on_top_goods.json (not with --catalogue-items)."});
     parser.process(app);
 
     TestBackend backend;
@@ -36,7 +40,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "test-backend: cannot listen\n");
         return 1;
     }
-    if (const int items = parser.value("catalogue-items").toInt(); items > 0) large_catalogue::serve(backend, items);
+    const int items = parser.value("catalogue-items").toInt();
+    if (parser.isSet("vat-on-top-goods")) {
+        if (items > 0) {
+            std::fprintf(stderr, "test-backend: --vat-on-top-goods does not go with --catalogue-items\n");
+            return 1;
+        }
+        if (!vat_on_top_goods::serve(backend, parser.value("data"))) {
+            std::fprintf(stderr, "test-backend: no goods in %s/opt-in/vat_on_top_goods.json\n",
+                         qPrintable(parser.value("data")));
+            return 1;
+        }
+    }
+    if (items > 0) large_catalogue::serve(backend, items);
     std::printf("http %u\nws %u\n", backend.httpPort(), backend.wsPort());
     std::fflush(stdout);
     return app.exec();

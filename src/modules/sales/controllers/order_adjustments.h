@@ -101,6 +101,10 @@ bool isPaidOrder(const OrderInitResponseModel& order);
 // takes one; never above the payable amount. The payable amount for an order
 // that is not paid or records no collected amount above 0.
 double amountCharged(const OrderInitResponseModel& order);
+// The payment-mode code a paid order is printed under: "MULTI" for a
+// payment in parts, which the payment sends with the type "MULTI" under the
+// mode of the kind last chosen (a card part's "BNK"); else its mode.
+QString printedPaymentMode(const OrderInitResponseModel& order);
 // What the customer of a paid order handed over and the change given back,
 // as its receipt printed them. Handed over is what the payment sent as
 // collected: the backend keeps it as its payment's amount, and the till as
@@ -108,20 +112,11 @@ double amountCharged(const OrderInitResponseModel& order);
 // collected amount, else what was charged). A single card payment is handed
 // exactly what was charged. The change is what was handed over less what was
 // charged, never the other way round.
-// The payment-mode code a paid order is printed under: "MULTI" for a
-// payment in parts, which the payment sends with the type "MULTI" under the
-// mode of the kind last chosen (a card part's "BNK"); else its mode.
-QString printedPaymentMode(const OrderInitResponseModel& order);
 struct HandedOver {
     double received = 0.0;
     double balance = 0.0;
 };
 HandedOver handedOver(const OrderInitResponseModel& order);
-// The taxable amount a cashier is shown beside the amount due: the order's
-// own while nothing is adjusted; after an adjustment, what the amount due
-// leaves beside the shown sundries (allowances taken off) and the shown
-// taxes, so that the rows add up to the amount due to the halala.
-double adjustedTaxable(const OrderInitResponseModel& order, double due);
 
 // The rows of an order's money as a receipt lists them, in halalas, adding
 // up: the lines' taxable amount, the sundries (allowances negative), the

@@ -296,17 +296,6 @@ HandedOver handedOver(const OrderInitResponseModel& o) {
     return {order_money::toAmount(received), order_money::toAmount(received - charged)};
 }
 
-double adjustedTaxable(const OrderInitResponseModel& o, double due) {
-    if (adjustmentsTotal(o) == 0.0) return o.totalTaxableAmt.value_or(0.0);
-    double rest = due;
-    for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
-        const bool allowance = s.billSundry && s.billSundry->sundryType == QLatin1String("S");
-        rest -= allowance ? -round2(s.amount.value_or(0.0)) : round2(s.amount.value_or(0.0));
-    }
-    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) rest -= round2(t.displayTaxAmount);
-    return round2(rest);
-}
-
 // ---------------------------------------------------------------- controller
 
 namespace {
@@ -478,7 +467,12 @@ void SalesController::revokeCouponcode() {
     revokeCoupon(*orderResponse.data);
     redeemBalanceAgain(*orderResponse.data);
     PaymentController* payment = openPayment();
-    if (payment) payment->discountController = QStringLiteral("");
+    if (payment) {
+        payment->discountController = QStringLiteral("");
+        // The code taken off leaves its field: a code still shown would read
+        // as applied, and would go with the payment.
+        payment->couponCodeController = QStringLiteral("");
+    }
     finishAdjustment();
     if (payment) {
         payment->paymentRequest.couponId = QStringLiteral("");
@@ -491,7 +485,10 @@ void SalesController::revokePromocode() {
     revokePromo(*orderResponse.data);
     redeemBalanceAgain(*orderResponse.data);
     PaymentController* payment = openPayment();
-    if (payment) payment->discountController = QStringLiteral("");
+    if (payment) {
+        payment->discountController = QStringLiteral("");
+        payment->promoCodeController = QStringLiteral("");
+    }
     finishAdjustment();
     if (payment) payment->paymentRequest.promoId = QStringLiteral("");
 }

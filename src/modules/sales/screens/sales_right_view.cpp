@@ -334,8 +334,6 @@ QWidget* SalesRightView::buildSummary(bool portrait) {
             }, line);
             icon->setObjectName(QStringLiteral("revoke%1").arg(int(kind)));
             layout->addWidget(icon);
-        } else if (r.inertIcon) {
-            layout->addWidget(new IconView(QStringLiteral("close_rounded"), 18, kGrey, line));
         }
         column->addWidget(line);
     }

@@ -21,21 +21,21 @@ QList<SummaryRow> summaryRows(const SalesController& sales, bool portrait) {
     };
     const double due =
         picked ? picked->totalPayableAmt.value_or(0.0) : sales.orderRequest.amount.value_or(0.0);
-    const double taxable = adjustedTaxable(order, due);
-    add("taxable_amount_label", taxable);
-    // Each adjustment shows what the receipt prints for it: what it takes off
-    // the taxable amount (the figure given on goods with their VAT on top,
-    // its exact taxable part on goods that hold their VAT).
+    // Every figure comes from the order's money, as the receipt prints it:
+    // the lines' taxable amount, less what each adjustment takes off it (the
+    // figure given on goods with their VAT on top, its exact taxable part on
+    // goods that hold their VAT), with the sundries at the charge the amount
+    // due holds, makes the sub-total; with the VAT, the amount due.
     const OrderMoneyRows money = shownMoneyRows(order, due);
+    const double taxable = money.lines;
+    add("taxable_amount_label", taxable);
+    // The summary under the lines is the only one a phone shows: there too
+    // each adjustment carries its remove mark, as on the wide card.
     using R = SummaryRow::Revoke;
-    if (order.totalDiscountAmt != 0.0)
-        add("discount_label", money.discount, revocable && !portrait ? R::Discount : R::None);
-    if (order.promoAmount != 0.0) {
-        add("promo_applied_label", money.promo, revocable && !portrait ? R::Promo : R::None);
-        rows.last().inertIcon = portrait && revocable;
-    }
+    if (order.totalDiscountAmt != 0.0) add("discount_label", money.discount, revocable ? R::Discount : R::None);
+    if (order.promoAmount != 0.0) add("promo_applied_label", money.promo, revocable ? R::Promo : R::None);
     const double coupon = order.couponAmount.value_or(0.0);
-    if (coupon != 0.0) add("coupon_applied_label", money.coupon, revocable && !portrait ? R::Coupon : R::None);
+    if (coupon != 0.0) add("coupon_applied_label", money.coupon, revocable ? R::Coupon : R::None);
     if (order.totalCustomerPointAmt != 0.0) add("points_redeem_label", money.points);
     const bool loading = sales.orderResponse.isLoading && !portrait;
     // Shown alike live and reopened from the invoice list, where the order's

@@ -11,7 +11,6 @@ struct SummaryRow {
     QString label;
     QString value;
     Revoke revoke = Revoke::None;
-    bool inertIcon = false; // the portrait summary's promo glyph, without effect
 };
 
 // The rows of the open order's summary in the current language, or of a new
