@@ -16,6 +16,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
+#include "utils/background_pool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -354,7 +355,7 @@ void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, Q
         // What the load and the write let go of (the reply's pieces, the
         // batches read, the records encoded) goes back to the system, off
         // this thread: a large catalogue leaves tens of megabytes of it.
-        co_await QtConcurrent::run(&releaseFreedMemory);
+        co_await QtConcurrent::run(backgroundPool(), &releaseFreedMemory);
         written->complete();
     };
     runDetached(write(std::move(groups), companyCode, branchCode, written, gate),
