@@ -1,6 +1,7 @@
 #include "crenn/box.h"
 
 #include "crenn/crenn.h"
+#include "utils/background_pool.h"
 #include "utils/detached_task.h"
 
 #include <QDebug>
@@ -112,7 +113,9 @@ QCoro::Task<qint64> BoxBaseImpl::clear() {
     // catalogue's texts would hold the interface thread as long as reading it.
     std::vector<FramePtr> released = keystore_.frames();
     const qint64 count = keystore_.clear();
-    if (!released.empty()) (void)QtConcurrent::run([dropped = std::move(released)]() mutable { dropped.clear(); });
+    if (!released.empty())
+        (void)QtConcurrent::run(backgroundPool(),
+                                [dropped = std::move(released)]() mutable { dropped.clear(); });
     co_return count;
 }
 

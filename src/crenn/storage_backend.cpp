@@ -7,6 +7,7 @@
 #include "crenn/keystore.h"
 #include "platform/file_lock.h"
 #include "platform/process_memory.h"
+#include "utils/background_pool.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -507,7 +508,8 @@ WorkerBatch encodeAndWrite(const TypeRegistryImpl* registry, std::vector<FramePt
 
 QCoro::Task<std::shared_ptr<CrennSignal>> StorageBackendVm::writeTurnOnWorker(std::vector<FramePtr> frames) {
     if (closed_) throw CrennError("Box has already been closed.");
-    QFuture<WorkerBatch> future = QtConcurrent::run(&encodeAndWrite, registry_, frames, file_, writeOffset_);
+    QFuture<WorkerBatch> future =
+        QtConcurrent::run(backgroundPool(), &encodeAndWrite, registry_, frames, file_, writeOffset_);
     co_await future;
     WorkerBatch batch = future.result();
     if (batch.error) std::rethrow_exception(batch.error);
@@ -641,7 +643,8 @@ QCoro::Task<bool> StorageBackendVm::compactTurn(Keystore& keystore) {
 
     // The copy is read and written on a worker: a box of a thousand offline
     // orders is megabytes, whose copy held the window on a loaded machine.
-    QFuture<CompactCopy> copying = QtConcurrent::run(&copyLiveFrames, layer_, file_, compactPath, std::move(spans));
+    QFuture<CompactCopy> copying =
+        QtConcurrent::run(backgroundPool(), &copyLiveFrames, layer_, file_, compactPath, std::move(spans));
     co_await copying;
     CompactCopy copy = copying.result();
     if (copy.error) std::rethrow_exception(copy.error);

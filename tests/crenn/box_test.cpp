@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -372,6 +374,55 @@ TEST(StoreWorkerTest, ReplacedBoxIsNeitherDecodedNorEncodedOnTheEventLoop) {
     EXPECT_EQ(values[299].name, QStringLiteral("a299"));
     EXPECT_EQ(values[300].name, QStringLiteral("b0"));
     EXPECT_EQ(values[500].name, QStringLiteral("last"));
+    runTask(store.closeAll());
+}
+
+// A record whose encoding waits until the test lets it go on.
+struct EncodeHold {
+    std::atomic<bool> encoding{false};
+    QSemaphore release;
+};
+class HoldingAdapter : public TypeAdapterOf<TestItem> {
+public:
+    explicit HoldingAdapter(EncodeHold* hold) : hold_(hold) {}
+    int typeId() const override { return 7; }
+    TestItem readValue(BinaryReader& reader) const override { return TestItemAdapter().readValue(reader); }
+    void writeValue(BinaryWriter& writer, const TestItem& item) const override {
+        if (!hold_->encoding.exchange(true)) hold_->release.acquire();
+        TestItemAdapter().writeValue(writer, item);
+    }
+
+private:
+    EncodeHold* hold_;
+};
+
+// A worker's write runs beside Qt's own pool, never on it: Qt's painting
+// hands parts of an image to that pool and waits for them on the interface
+// thread, so a catalogue's write queued there froze the sales page (and the
+// cashier's first tap) for as long as it ran. On a machine of one core Qt's
+// pool has a single thread.
+TEST(StoreWorkerTest, AWorkerWriteLeavesQtsOwnPoolFree) {
+    QThreadPool* qtPool = QThreadPool::globalInstance();
+    const int threads = qtPool->maxThreadCount();
+    qtPool->setMaxThreadCount(1);
+    QTemporaryDir dir;
+    EncodeHold hold;
+    CrennImpl store;
+    store.init(dir.path());
+    store.registerAdapter(std::make_shared<HoldingAdapter>(&hold));
+    auto box = runTask(store.openBoxToReplace<TestItem>("product_list"));
+    auto write = box->addAll({TestItem{QStringLiteral("a"), 1.0, std::nullopt}}, EncodeOn::Worker);
+    ASSERT_TRUE(waitUntil([&] { return hold.encoding.load(); }));
+
+    std::atomic<bool> painted{false};
+    qtPool->start([&painted] { painted = true; });
+    EXPECT_TRUE(waitUntil([&] { return painted.load(); }));
+
+    hold.release.release();
+    runTask(std::move(write));
+    qtPool->waitForDone();
+    qtPool->setMaxThreadCount(threads);
+    EXPECT_EQ(box->length(), 1);
     runTask(store.closeAll());
 }
 

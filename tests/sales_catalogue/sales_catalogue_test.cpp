@@ -340,6 +340,49 @@ TEST_F(SalesCatalogueTest, TheOfflineCopyIsNotWrittenInsideTheLoad) {
     EXPECT_EQ(stored().size(), 2);
 }
 
+// Sign-out empties the offline catalogue, and nothing of this merchant's
+// comes back into it for the next cashier or an offline start: neither the
+// copy a drawn page still held back, nor the copy of a load whose reply came
+// after the sign-out.
+TEST_F(SalesCatalogueTest, NothingRefillsTheOfflineCatalogueAfterASignOut) {
+    const QString token = auth->accessToken();
+    for (const bool replyAfterSignOut : {false, true}) {
+        SCOPED_TRACE(replyAfterSignOut ? "the reply comes after the sign-out" : "a page holds the copy");
+        auth->setAccessToken(token);
+        auth->userId = QStringLiteral("501");
+        auth->companyCode = QStringLiteral("C101");
+        auth->branchCode = QStringLiteral("B01");
+        sales->clearCatalogue();
+        const BJson data = groups();
+        backend->route("POST", kGrouped, [data, replyAfterSignOut](const TestBackend::Request&) {
+            TestBackend::Reply reply = TestBackend::Reply::ok(data);
+            reply.held = replyAfterSignOut;
+            return reply;
+        });
+        std::shared_ptr<void> pageHold;
+        auto load =
+            sales->fetchProducts(request(), [&](bool, QString) { pageHold = sales->holdOfflineCopy(); });
+        if (replyAfterSignOut) {
+            ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(kGrouped).size() == 1; }));
+        } else {
+            runTask(std::move(load));
+            ASSERT_TRUE(pageHold);
+        }
+
+        runTask(auth->logoutApplication());
+        EXPECT_TRUE(auth->companyCode.isEmpty());
+
+        if (replyAfterSignOut) {
+            ASSERT_TRUE(waitUntil([&] { return backend->releaseHeld() == 1; }));
+            runTask(std::move(load));
+            backend->clearLog();
+        }
+        EXPECT_EQ(sales->categoryTabs.size(), 2);
+        pageHold.reset();
+        EXPECT_TRUE(stored().isEmpty());
+    }
+}
+
 TEST_F(SalesCatalogueTest, EachOnlineLoadReplacesTheBoxWhichServesOnlyItsOwnCompanyAndBranchOffline) {
     // An older catalogue of this branch is in the box.
     ProductResponseModel old;

@@ -1,5 +1,7 @@
 #include "common/services/isolate_functions.h"
 
+#include "utils/background_pool.h"
+
 #include <QDebug>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -41,7 +43,8 @@ void writeFileInIsolate(QPromise<std::optional<QString>>& replyPort, QByteArray 
 
 QCoro::Task<std::optional<QString>> writeFileOnWorker(QByteArray text, QString fileName, QString folderPath) {
     QFuture<std::optional<QString>> reply =
-        QtConcurrent::run(&writeFileInIsolate, std::move(text), std::move(fileName), std::move(folderPath));
+        QtConcurrent::run(backgroundPool(), &writeFileInIsolate, std::move(text), std::move(fileName),
+                          std::move(folderPath));
     co_await reply;
     if (reply.resultCount() == 0) co_return std::nullopt;
     co_return reply.result();

@@ -626,6 +626,17 @@ QCoro::Task<> AuthController::logoutApplication(bool switchUserLogin) {
 QCoro::Task<> AuthController::cleanUpBoxes() {
     // Each step runs even when another failed.
     const QString user = userId;
+    // The catalogue's offline copy, still to be written or being written,
+    // would refill the box cleared below: the next cashier, or an offline
+    // start, would sell from this merchant's items.
+    if (Registry::instance().isCreated<SalesController>()) {
+        QPointer<SalesController> sales = registered<SalesController>();
+        try {
+            if (sales) co_await sales->dropOfflineCopies();
+        } catch (const std::exception& e) {
+            qWarning("Sign-out: the catalogue's offline copy did not stop: %s", e.what());
+        }
+    }
     const QStringList names = {QStringLiteral("terminal-list"),  QStringLiteral("product_list"),
                                SalesBoxes::orders(user),         "sundry_box" + user,
                                SalesBoxes::orderRequests(user),  SalesBoxes::paymentRequests(user),

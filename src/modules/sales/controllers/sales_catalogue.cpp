@@ -16,6 +16,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "utils/detached_task.h"
+#include "utils/background_pool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -256,6 +257,7 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     }
 
     productsFetchRunning = true;
+    const quint64 droppedAtStart = offlineCopiesDropped_;
     categoryPages.clear();
     categoryTabs.clear();
     productListResponse.data = QList<ProductResponseModel>();
@@ -293,7 +295,8 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     productsFetchRunning = false;
     // The offline copy is the catalogue this load brought, marked with its
     // company and branch. The items show without waiting for it.
-    if (groups && !groups->isEmpty()) keepCatalogueOffline(std::move(*groups), companyCode, branchCode);
+    if (groups && !groups->isEmpty() && droppedAtStart == offlineCopiesDropped_)
+        keepCatalogueOffline(std::move(*groups), companyCode, branchCode);
     done(!productListResponse.isError, productListResponse.isError ? productListResponse.message
                                                                    : trKey(QStringLiteral("auth_success_text")));
 }
@@ -301,6 +304,8 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
 struct SalesController::OfflineCopyGate {
     std::shared_ptr<CrennSignal> opened = std::make_shared<CrennSignal>();
     std::weak_ptr<void> hold;
+    // Set by a sign-out before the copy started: it never does.
+    bool dropped = false;
 };
 
 std::shared_ptr<void> SalesController::holdOfflineCopy() {
@@ -343,18 +348,27 @@ void SalesController::keepCatalogueOffline(QList<ProductResponseModel> groups, Q
         if (gate->hold.expired()) gate->opened->complete();
         co_await CrennSignal::wait(gate->opened);
         try {
-            co_await replaceStoredCatalogue(std::move(groups), company, branch);
+            if (!gate->dropped) co_await replaceStoredCatalogue(std::move(groups), company, branch);
         } catch (const std::exception& e) {
             qWarning("The catalogue could not be kept offline: %s", e.what());
         }
         // What the load and the write let go of (the reply's pieces, the
         // batches read, the records encoded) goes back to the system, off
         // this thread: a large catalogue leaves tens of megabytes of it.
-        co_await QtConcurrent::run(&releaseFreedMemory);
+        co_await QtConcurrent::run(backgroundPool(), &releaseFreedMemory);
         written->complete();
     };
     runDetached(write(std::move(groups), companyCode, branchCode, written, gate),
                 QStringLiteral("The offline catalogue"));
+}
+
+QCoro::Task<> SalesController::dropOfflineCopies() {
+    ++offlineCopiesDropped_;
+    if (const std::shared_ptr<OfflineCopyGate> gate = offlineCopyGate_; gate && !gate->opened->isDone()) {
+        gate->dropped = true;
+        gate->opened->complete();
+    }
+    co_await offlineCatalogueWritten();
 }
 
 QCoro::Task<> SalesController::offlineCatalogueWritten() {

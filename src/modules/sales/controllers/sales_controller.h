@@ -538,6 +538,11 @@ public:
     // window) holds it no longer. Null when no copy waits.
     std::shared_ptr<void> holdOfflineCopy();
     static constexpr std::chrono::milliseconds kOfflineCopyHoldLimit{2000};
+    // Keeps the offline copy of every catalogue loaded so far out of the box:
+    // a copy that has not started never starts (nor does the copy of a load
+    // whose reply is still coming), and one being written is waited out.
+    // Sign-out calls it before it clears the box, which nothing may refill.
+    QCoro::Task<> dropOfflineCopies();
 
     // The header of one category tab: the group's name in both languages.
     struct CategoryTab {
@@ -591,6 +596,9 @@ private:
     // the hold limit) completes.
     struct OfflineCopyGate;
     std::shared_ptr<OfflineCopyGate> offlineCopyGate_;
+    // Counts dropOfflineCopies: a load keeps its copy only when none came
+    // between its start and its reply.
+    quint64 offlineCopiesDropped_ = 0;
     // The case-folded searched texts of each entry of storeSearchItems, in
     // its order; filterItems makes them with the list.
     std::vector<QString> storeSearchKeys_;

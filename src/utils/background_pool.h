@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QThreadPool>
+
+// The threads of the till's own work off the interface thread: encoding and
+// writing boxes, letting go of dropped records, reading sync replies, writing
+// files. Qt's global pool is left to Qt itself: its painting splits a large
+// image's conversion or scaling into parts on that pool and waits for them on
+// the interface thread, so a box write of a whole catalogue queued there held
+// the sales page's frames (and the cashier's first tap) back for as long as
+// it ran.
+inline QThreadPool* backgroundPool() {
+    struct BackgroundPool : QThreadPool {
+        BackgroundPool() { setObjectName(QStringLiteral("background work")); }
+    };
+    static BackgroundPool pool;
+    return &pool;
+}
