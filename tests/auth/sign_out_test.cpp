@@ -44,8 +44,9 @@ TEST_F(AuthTest, SignOutBlanksExactlyTheSessionKeysAndClosesTheBoxes) {
     EXPECT_EQ(before["USERNAME"], "cashier2");
     EXPECT_EQ(before["MAX_DISCOUNT_AMOUNT"], "50.0");
     // The home controller outlives a sign-out; the next user hears of every self order anew.
-    if (Registry::instance().isCreated<HomeController>())
+    if (Registry::instance().isCreated<HomeController>()) {
         EXPECT_TRUE(Registry::instance().find<HomeController>()->seenSelfOrderRefs.isEmpty());
+    }
     EXPECT_FALSE(credentials->value("ACCESSTOKEN"));
     EXPECT_FALSE(credentials->value("REFRESHTOKEN"));
     EXPECT_FALSE(settings.contains("ACCESSTOKEN"));

@@ -36,7 +36,7 @@ void secondTillRejectsSelfOrders(day::ChildRun& run) {
     ASSERT_TRUE(till.signIn(QStringLiteral("cashier2"), english));
     ASSERT_TRUE(waitUntil([&] { return till.named("Sales") != nullptr; })) << till.shownTexts().join(" | ").toStdString();
     ASSERT_TRUE(openInbox(till)) << till.shownTexts().join(" | ").toStdString();
-    for (const QString round : {QStringLiteral("first"), QStringLiteral("second")}) {
+    for (const QString& round : {QStringLiteral("first"), QStringLiteral("second")}) {
         ASSERT_TRUE(run.awaitGo(round));
         const QStringList before = inboxBands(till);
         ASSERT_FALSE(before.isEmpty());

@@ -333,11 +333,12 @@ protected:
                                                               {"Promo", o.promoAmount},
                                                               {"Coupon applied", o.couponAmount.value_or(0)}};
             for (const auto& [label, given] : figures)
-                if (given != 0)
+                if (given != 0) {
                     EXPECT_TRUE(givenOrTaxablePart(
                         given, printed::amountOf(strip, QString::fromLatin1(label)).value_or(QStringLiteral("none"))))
                         << label << " given " << fmt2(given).toStdString() << " printed "
                         << printed::amountOf(strip, QString::fromLatin1(label)).value_or("none").toStdString();
+                }
             for (const auto& [applies, labels] : rows) {
                 if (!applies) continue;
                 EXPECT_EQ(printed::amountOf(strip, QString::fromLatin1(labels.second)).value_or(QStringLiteral("none")),
@@ -424,7 +425,7 @@ protected:
                 beforeVat -= h;
             else vat += h; // a tax row
         }
-        if (subTotal) EXPECT_EQ(fmt2(beforeVat / 100.0), fmt2(*subTotal / 100.0)) << "the sub-total: " << listed();
+        if (subTotal) { EXPECT_EQ(fmt2(beforeVat / 100.0), fmt2(*subTotal / 100.0)) << "the sub-total: " << listed(); }
         EXPECT_EQ(fmt2((beforeVat + vat) / 100.0), due) << "the amount due: " << listed();
     }
 
@@ -770,7 +771,7 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         EXPECT_EQ(figures(summaryRows(*sales, false)), figures(shownWhilePaying));
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due), true));
         ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, true));
-        if (c.refund) ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId));
+        if (c.refund) { ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId)); }
         Registry::instance().remove<PaymentController>();
         payment = nullptr;
     }
@@ -834,7 +835,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     shownWhilePaying = summaryRows(*sales, false);
     const QString due = fmt2(r.amountToBeCollected.value_or(-1));
     const QString vat = fmt2(vatDue(*sales->orderResponse.data));
-    if (value > 0) ASSERT_LT(due.toDouble(), payable);
+    if (value > 0) { ASSERT_LT(due.toDouble(), payable); }
     r.amountReceived = 100.0;
     runTask(payment->payInit());
     ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
@@ -846,8 +847,8 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false));
 
     // The invoice list lists the order at what was charged, and its reprint
-    // prints that amount as its net amount, as paid and as received, with
-    // no balance left.
+    // prints that amount as its net amount and as paid, with what was handed
+    // over and the change as the receipt printed them.
     runTask(sales->generateInvoiceListOffline());
     bool listed = false;
     for (const InvoiceListModel& row : sales->invoices)
@@ -879,8 +880,9 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         const QString balance = plainEnglish ? QStringLiteral("Balance:")
                                 : arabic     ? QString::fromUtf8("الرصيد")
                                              : QStringLiteral("Balance");
-        EXPECT_EQ(fmt2(printedNumber(strip, received)), due);
-        EXPECT_EQ(fmt2(printedNumber(strip, balance)), "0.00");
+        // As the receipt printed them: the 100.00 handed over and the change.
+        EXPECT_EQ(fmt2(printedNumber(strip, received)), "100.00");
+        EXPECT_EQ(fmt2(printedNumber(strip, balance)), fmt2(100.0 - due.toDouble()));
     }
 
     // One plate comes back; the till goes online and uploads what it holds;
@@ -924,7 +926,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         sync();
         // The synced payment's own record is gone: the stored order tells
         // what it was charged.
-        if (!rest) EXPECT_TRUE(stored<PaymentRequestModel>("pay-init-box" + auth->userId).isEmpty());
+        if (!rest) { EXPECT_TRUE(stored<PaymentRequestModel>("pay-init-box" + auth->userId).isEmpty()); }
     }
     EXPECT_EQ(refunded, qRound64(due.toDouble() * 100));
 

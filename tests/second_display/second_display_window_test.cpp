@@ -101,6 +101,8 @@ TEST_F(SecondDisplayWindowTest, ThePageOpensOnTheSecondScreenAndTakesThePushes) 
     ASSERT_NE(second->size(), QGuiApplication::primaryScreen()->size());
     ASSERT_EQ(auth->displays, (QStringList{QGuiApplication::primaryScreen()->name(), second->name()}));
 
+    // The display set to Arabic in its settings while the till is in English.
+    screen->displayLanguage = QStringLiteral("Arabic");
     runTask(auth->showPresentationDataCustomer());
     ASSERT_EQ(auth->presentationState, 1);
     QPointer<QWidget> window = channel->pageWindow();

@@ -27,6 +27,7 @@
 #include "platform/translator.h"
 #include "utils/detached_task.h"
 #include "utils/wire_json.h"
+#include "utils/background_pool.h"
 
 #include <QDebug>
 #include <QDir>
@@ -525,7 +526,7 @@ QCoro::Task<std::optional<QList<DioServices::FormPart>>> writeSyncFiles(CommonCo
     SyncSource source{common.pendingSyncOrders, common.pendingSyncPayments, common.pendingSyncReturns,
                       auth ? auth->socketCustId : QString()};
     QFuture<std::optional<SyncTexts>> encoding =
-        QtConcurrent::run([source = std::move(source), batch]() -> std::optional<SyncTexts> {
+        QtConcurrent::run(backgroundPool(), [source = std::move(source), batch]() -> std::optional<SyncTexts> {
             try {
                 return encodeSyncBatch(source, batch);
             } catch (const std::exception& e) {

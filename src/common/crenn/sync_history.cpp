@@ -10,6 +10,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "platform/registry.h"
 #include "utils/detached_task.h"
+#include "utils/background_pool.h"
 
 #include <QDebug>
 #include <QFuture>
@@ -105,7 +106,7 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
         ReadHistoryPage read;
         if (status == 200 && reply.isResponse()) {
             QFuture<ReadHistoryPage> reading =
-                QtConcurrent::run([body = reply.response()->body] { return readHistoryPage(body); });
+                QtConcurrent::run(backgroundPool(), [body = reply.response()->body] { return readHistoryPage(body); });
             co_await reading;
             if (!self) co_return;
             read = reading.result();

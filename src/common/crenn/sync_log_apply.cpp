@@ -5,6 +5,7 @@
 #include "modules/payment/models/payment_request_model.h"
 #include "modules/sales/models/order_init_request_model.h"
 #include "modules/sales/models/return_request_model.h"
+#include "utils/background_pool.h"
 
 #include <QDebug>
 #include <QHash>
@@ -115,7 +116,7 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
             read = readNamedRecords<R>(frames, named, boxName);
             break;
         }
-        QFuture<NamedRecords<R>> reading = QtConcurrent::run(
+        QFuture<NamedRecords<R>> reading = QtConcurrent::run(backgroundPool(),
             [frames, named, boxName] { return readNamedRecords<R>(frames, named, boxName); });
         co_await reading;
         if (!box->isOpen()) box = co_await SalesBoxes::open<R>(boxName);

@@ -1,4 +1,5 @@
 #include "modules/printer/capture/captured_image.h"
+#include "utils/background_pool.h"
 
 #include <QBuffer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -43,20 +44,20 @@ StripForms stripForms(const QByteArray& png, int jpegQuality) {
 // Each runs the conversion on the shared pool of worker threads; the image
 // and byte arrays passed are shared copies, safe to read there.
 QCoro::Task<QImage> reducedOnWorker(QByteArray png) {
-    QFuture<QImage> made = QtConcurrent::run([png = std::move(png)] { return reduced(png); });
+    QFuture<QImage> made = QtConcurrent::run(backgroundPool(), [png = std::move(png)] { return reduced(png); });
     co_await made;
     co_return made.result();
 }
 
 QCoro::Task<QByteArray> pngOnWorker(QImage image) {
-    QFuture<QByteArray> made = QtConcurrent::run([image = std::move(image)] { return png(image); });
+    QFuture<QByteArray> made = QtConcurrent::run(backgroundPool(), [image = std::move(image)] { return png(image); });
     co_await made;
     co_return made.result();
 }
 
 QCoro::Task<StripForms> stripFormsOnWorker(QByteArray png, int jpegQuality) {
     QFuture<StripForms> made =
-        QtConcurrent::run([png = std::move(png), jpegQuality] { return stripForms(png, jpegQuality); });
+        QtConcurrent::run(backgroundPool(), [png = std::move(png), jpegQuality] { return stripForms(png, jpegQuality); });
     co_await made;
     co_return made.result();
 }

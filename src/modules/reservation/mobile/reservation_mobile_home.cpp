@@ -36,7 +36,6 @@ ReservationMobileHome::ReservationMobileHome(QWidget* parent) : QWidget(parent) 
     if (!registry.isRegistered<ReservationController>()) registry.lazyPut<ReservationController>();
     SalesController::registerFactory();
     ReservationController* reservations = phonePlannerReservations();
-    const ThemeData& theme = AppTheme::instance().current();
     paintSplashBackdrop(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
