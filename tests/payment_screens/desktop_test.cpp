@@ -478,38 +478,6 @@ TEST_P(PaymentScreenTest, WithoutDiscountRightOrOfflineTheEntriesAreInactive) {
     saveGallery(*view, "payment_home_offline_" + lang());
 }
 
-// Relative luminance and contrast ratio of two colours, as readability
-// guidelines measure them.
-double luminance(const QColor& c) {
-    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// How readable a widget's text is as the window paints it: the colour most of
-// its area shows is its background, the pixel that stands out most from that
-// is the core of its letters.
-double paintedContrast(QWidget& window, QWidget* widget) {
-    const QImage shot = window.grab(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size())).toImage();
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y)];
-    QRgb background = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() <= most) continue;
-        most = it.value();
-        background = it.key();
-    }
-    double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrast(QColor(it.key()), QColor(background)));
-    return best;
-}
-
 TEST_P(PaymentScreenTest, AnUnusableKindIsGreyedButStaysReadableInBothThemes) {
     showScreen<PaymentHome>();
     if (HasFatalFailure()) return;

@@ -4,6 +4,8 @@
 
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
 #include "support/narrow_layout.h"
+#include "common/components/common_button.h"
+#include "utils/theme_settings/app_theme.h"
 
 #include <QVBoxLayout>
 
@@ -63,6 +65,30 @@ TEST_P(MobilePaymentTest, TheDiscountCardOpensOnATapAndTheAmountsComeFromThePaya
     tap(kind("credit_label"));
     EXPECT_EQ(payment->selectedPaymentType, "credit_label");
     EXPECT_DOUBLE_EQ(payment->paymentRequest.amountReceived, 5.0);
+}
+
+// The discount card's header reads clearly in both themes, closed and open.
+TEST_P(MobilePaymentTest, TheDiscountHeaderIsReadableInBothThemes) {
+    showMobile();
+    if (HasFatalFailure()) return;
+    struct KeepMode {
+        ThemeMode mode = AppTheme::instance().mode();
+        ~KeepMode() { AppTheme::instance().setMode(mode); }
+    } keep;
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        const char* name = mode == ThemeMode::Dark ? "dark" : "light";
+        AppTheme::instance().setMode(mode);
+        QApplication::processEvents();
+        for (const bool open : {false, true}) {
+            auto* header = shown<SecondaryButton>(*view, "discountCardHeader");
+            ASSERT_TRUE(header) << name;
+            EXPECT_GE(paintedContrast(*view, header->label()), 4.5) << name << (open ? " open" : " closed");
+            if (!open) tap(header);
+            QApplication::processEvents();
+        }
+        saveGallery(*view, QStringLiteral("payment_mobile_discount_header_%1_").arg(QLatin1String(name)) + lang());
+        tap(shown(*view, "discountCardHeader"));
+    }
 }
 
 TEST_P(MobilePaymentTest, ADeliveryOrderIsReceivedInFull) {

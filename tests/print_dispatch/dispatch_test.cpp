@@ -5,6 +5,7 @@
 #include "print_dispatch/print_fixture.h"
 
 #include "escpos_printer_double.h"
+#include "modules/home/controllers/home_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "platform/device_channels/native_helper_channel.h"
 #include "platform/device_channels/sunmi_printer_service.h"
@@ -117,6 +118,46 @@ TEST_F(DispatchTest, NetworkJobHoldsTheCapturesInOrder) {
     for (const EscPosCommand& c : commands)
         if (c.name == QLatin1String("GS ( k") && !c.data.isEmpty()) qrData = c.data;
     EXPECT_EQ(qrData, QByteArray("AQ1RYW1hciBLaXRjaGVu"));
+}
+
+// A merchant's logo drawn on a transparent field prints only its mark: what is
+// transparent comes out as paper, whatever colour its hidden pixels hold, and
+// a half-transparent dark shade as light as it looks on white.
+TEST_F(DispatchTest, ALogoWithTransparencyPrintsOnlyItsMark) {
+    struct Case {
+        const char* name;
+        QRgb field; // the pixels around the mark, as stored
+    };
+    const Case cases[] = {{"clear black", qRgba(0, 0, 0, 0)},
+                          {"clear red", qRgba(255, 0, 0, 0)},
+                          {"faint black", qRgba(0, 0, 0, 40)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 60 by 40, a black mark over columns 20-39 and rows 10-29; it is
+        // scaled to 200 by 150, so the mark covers about (67-133, 38-112).
+        QImage picture(60, 40, QImage::Format_ARGB32);
+        picture.fill(c.field);
+        for (int y = 10; y < 30; ++y)
+            for (int x = 20; x < 40; ++x) picture.setPixel(x, y, qRgba(0, 0, 0, 255));
+        common->logoImage = HomeController::printLogo(picture);
+        ASSERT_EQ(common->logoImage.size(), QSize(200, 150));
+        const QList<QImage> printed = rasters(EscPosReader::read(printOnDouble(receiptJob())));
+        ASSERT_FALSE(printed.isEmpty());
+        const QImage logo = printed[0];
+        ASSERT_GE(logo.width(), 200);
+        ASSERT_EQ(logo.height(), 150);
+        int blackOutside = 0, whiteInside = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool black = qGray(logo.pixel(x, y)) < 128;
+                const bool inMark = x >= 70 && x < 130 && y >= 40 && y < 110;
+                const bool nearMark = x >= 64 && x < 136 && y >= 35 && y < 115;
+                if (inMark && !black) ++whiteInside;
+                if (!nearMark && black) ++blackOutside;
+            }
+        EXPECT_EQ(blackOutside, 0);
+        EXPECT_EQ(whiteInside, 0);
+    }
 }
 
 // Barcode and QR code by the document's flags, the paid status, the live

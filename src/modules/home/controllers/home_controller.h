@@ -82,7 +82,8 @@ public:
     // keeps the old logo and writes a console line.
     QCoro::Task<> getLogoImage();
     // The logo as the printouts take it: upright picture in, 200 by 150
-    // nearest-pixel grey picture out (null for a null picture).
+    // nearest-pixel grey picture out (null for a null picture); what is
+    // transparent comes out white.
     static QImage printLogo(const QImage& picture);
     // --- end home page ---
 

@@ -6,14 +6,24 @@
 #include "platform/registry.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QUrl>
 
 QImage HomeController::printLogo(const QImage& picture) {
     if (picture.isNull()) return {};
     // Exactly 200 by 150 whatever the picture's shape, each pixel taken from
     // the nearest source pixel, then grey.
-    QImage logo = picture.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return logo.convertToFormat(QImage::Format_Grayscale8);
+    const QImage scaled = picture.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!scaled.hasAlphaChannel()) return scaled.convertToFormat(QImage::Format_Grayscale8);
+    // A grey picture has no transparency, and what is transparent would turn
+    // to the colour its hidden pixels hold (mostly black): laid on white
+    // first, it prints as the paper it stands on.
+    QImage onPaper(scaled.size(), QImage::Format_RGB32);
+    onPaper.fill(Qt::white);
+    QPainter painter(&onPaper);
+    painter.drawImage(0, 0, scaled);
+    painter.end();
+    return onPaper.convertToFormat(QImage::Format_Grayscale8);
 }
 
 QCoro::Task<> HomeController::getLogoImage() {

@@ -1,6 +1,5 @@
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
 
-#include "common/components/app_colors.h"
 #include "common/components/common_button.h"
 #include "common/components/common_card.h"
 #include "common/components/rebuild_region.h"
@@ -92,7 +91,7 @@ QWidget* discountCard(PaymentController* p) {
     const bool open = p->showDiscountDropdown;
     auto* header = new SecondaryButton(
         {.height = 40, .text = mobileText("discount_and_promo_label") + (open ? QStringLiteral("  ▴") : QStringLiteral("  ▾")),
-         .color = AppColors::lightPanel(), .onClick = [guard] {
+         .onClick = [guard] {
              if (!guard) return;
              guard->showDiscountDropdown = !guard->showDiscountDropdown;
              guard->update({QStringLiteral("discount-dropdown")});
