@@ -316,15 +316,19 @@ TEST_F(CustomerFeedTest, APaymentPushAddsThePaymentAndLaterPushesKeepIt) {
         QString mode;
         const char* receivedText;
         const char* balanceText;
+        bool split = false; // a payment in parts, its card part's tab picked last
     };
     const Case cases[] = {
         {"en_EN", "cash_label", 25.0, 2.0, "AQ1DcmVubg==", QStringLiteral("CASH"), "25.0", "2.0"},
         {"ar_SA", "cash_label", 30.5, 7.25, "QVI=", *PaymentMode::paymentModeAR().value("CSH"), "30.5", "7.25"},
         {"en_EN", "no_such_label", 10.0, 0.0, "", QStringLiteral("cash"), "10.0", "0.0"},
+        {"en_EN", "bank_label", 69.85, 0.0, "QVI=", QStringLiteral("MULTI"), "69.85", "0.0", true},
+        {"ar_SA", "bank_label", 70.0, 0.15, "QVI=", *PaymentMode::paymentModeAR().value("MULTI"), "70.0", "0.15", true},
     };
     for (const Case& c : cases) {
         useFeedLanguage(c.locale);
         payment->selectedPaymentType = QString::fromLatin1(c.kind);
+        payment->paymentRequest.multiple = c.split;
         payment->paymentRequest.amountReceived = c.received;
         payment->paymentRequest.amountBalance = c.balance;
         PaymentResponseModel response;

@@ -233,7 +233,11 @@ void SalesController::feedCustomerDisplay(const QString& orderStatus) {
         model.customerOrderInitRequestModel = std::move(header);
         if (orderStatus == QLatin1String("PAYORDER")) {
             if (PaymentController* payment = registered<PaymentController>()) {
-                const OptText code = PaymentMode::paymentmodeCode().value(payment->selectedPaymentType);
+                // A payment in parts is shown under its own mode, as its
+                // receipt prints it, not under the tab picked last.
+                const OptText code = payment->paymentRequest.multiple.value_or(false)
+                                         ? OptText(QStringLiteral("MULTI"))
+                                         : PaymentMode::paymentmodeCode().value(payment->selectedPaymentType);
                 const bool english = trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
                 model.paymentModecc =
                     code ? (english ? PaymentMode::paymentModeEn() : PaymentMode::paymentModeAR()).value(*code)
