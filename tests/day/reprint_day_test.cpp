@@ -67,10 +67,8 @@ protected:
     }
 
     // A take-out order of two lines (with the 10 % service charge) saved and
-    // paid in cash, with something taken off in the payment panel first;
-    // returns the display id of the order, whose receipt is the last job.
-    QString sellWith(const char* adjustment, bool online) {
-        const int receiptsBefore = receipts();
+    // its payment page open; returns what it is due.
+    Due twoLinesOnThePaymentPage() {
         EXPECT_TRUE(till.tapNamed("orderTabTakeOut")) << till.shownTexts().join(" | ").toStdString();
         EXPECT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
         till.scan(QStringLiteral("6282002"));
@@ -79,6 +77,28 @@ protected:
         EXPECT_TRUE(till.waitForCartRows(2));
         const Due order = dueOf(6000 + 1200);
         saveAndOpenPayment(order.total);
+        return order;
+    }
+
+    // Once the paid order's receipt is printed: its display id from the
+    // success dialog, which is left for a new order.
+    QString paidOrderId(int receiptsBefore) {
+        EXPECT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }))
+            << till.shownTexts().join(" | ").toStdString();
+        QWidget* id = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (id = till.named("displayOrderId")) != nullptr; }));
+        const QString orderId = id ? day::shownText(id) : QString();
+        shot();
+        EXPECT_TRUE(till.tapText(tr("new_order_label")));
+        return orderId;
+    }
+
+    // A take-out order of two lines (with the 10 % service charge) saved and
+    // paid in cash, with something taken off in the payment panel first;
+    // returns the display id of the order, whose receipt is the last job.
+    QString sellWith(const char* adjustment, bool online) {
+        const int receiptsBefore = receipts();
+        const Due order = twoLinesOnThePaymentPage();
         if (HasFatalFailure()) return {};
         const auto shown = [this](const char* name) {
             const TextView* view = till.named<TextView>(QString::fromLatin1(name));
@@ -97,27 +117,14 @@ protected:
         EXPECT_TRUE(till.tapText(QStringLiteral("100")));
         shot();
         EXPECT_TRUE(till.tapNamed("makePaymentButton")) << till.shownTexts().join(" | ").toStdString();
-        EXPECT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }));
-        QWidget* id = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (id = till.named("displayOrderId")) != nullptr; }));
-        const QString orderId = id ? day::shownText(id) : QString();
-        shot();
-        EXPECT_TRUE(till.tapText(tr("new_order_label")));
-        return orderId;
+        return paidOrderId(receiptsBefore);
     }
 
     // A take-out order of two lines paid with a 50 note and the rest by
     // card; returns its display id, whose receipt is the last job.
     QString sellSplit() {
         const int receiptsBefore = receipts();
-        EXPECT_TRUE(till.tapNamed("orderTabTakeOut")) << till.shownTexts().join(" | ").toStdString();
-        EXPECT_TRUE(waitUntil([&] { return till.named("categoryGrid") != nullptr; }));
-        till.scan(QStringLiteral("6282002"));
-        EXPECT_TRUE(till.waitForCartRows(1));
-        till.scan(QStringLiteral("6282001"));
-        EXPECT_TRUE(till.waitForCartRows(2));
-        const Due order = dueOf(6000 + 1200);
-        saveAndOpenPayment(order.total);
+        const Due order = twoLinesOnThePaymentPage();
         if (HasFatalFailure()) return {};
         EXPECT_TRUE(till.tapNamed("kind_multiple_label"));
         EXPECT_TRUE(till.tapText(QStringLiteral("50")));
@@ -127,14 +134,7 @@ protected:
             return field && field->text() == money(order.total - 5000);
         })) << till.shownTexts().join(" | ").toStdString();
         EXPECT_TRUE(till.tapNamed("addCardPart"));
-        EXPECT_TRUE(waitUntil([&] { return receipts() == receiptsBefore + 1; }))
-            << till.shownTexts().join(" | ").toStdString();
-        QWidget* id = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (id = till.named("displayOrderId")) != nullptr; }));
-        const QString orderId = id ? day::shownText(id) : QString();
-        shot();
-        EXPECT_TRUE(till.tapText(tr("new_order_label")));
-        return orderId;
+        return paidOrderId(receiptsBefore);
     }
 
     // The order opened from the menu's Invoice List and printed with the
