@@ -401,28 +401,23 @@ void layDiscountOnAgain(OrderInitResponseModel& order) {
     applyDiscount(order, QStringLiteral("AM"), discount);
 }
 
-// The e-invoice QR text of an order paid offline, from its payment result
-// while the till still holds it; none once that has left with the upload.
-QCoro::Task<OptText> offlineInvoiceQr(QString orderId) {
-    auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
+// What an order paid offline printed on its receipt, from its payment
+// result while the till still holds it: the e-invoice QR text and the cash
+// handed over; none once that has left with the upload.
+struct OfflineReceiptPayment {
     OptText qr;
-    for (const CrennKey& key : results->keys()) {
-        const std::optional<PaymentResponseModel> paid = results->get(key);
-        if (paid && paid->txnRefNo == orderId && paid->zakQrStr && !paid->zakQrStr->isEmpty()) qr = paid->zakQrStr;
-    }
-    co_return qr;
-}
-
-// What the customer handed over for an order this till took payment for
-// offline, as its payment result keeps it; none without that result.
-QCoro::Task<OptReal> offlineHandedOver(QString orderId) {
-    auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
     OptReal handed;
+};
+QCoro::Task<OfflineReceiptPayment> offlineReceiptPayment(QString orderId) {
+    auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
+    OfflineReceiptPayment printed;
     for (const CrennKey& key : results->keys()) {
         const std::optional<PaymentResponseModel> paid = results->get(key);
-        if (paid && paid->txnRefNo == orderId && paid->paymentAmount) handed = paid->paymentAmount;
+        if (!paid || paid->txnRefNo != orderId) continue;
+        if (paid->zakQrStr && !paid->zakQrStr->isEmpty()) printed.qr = paid->zakQrStr;
+        if (paid->paymentAmount) printed.handed = paid->paymentAmount;
     }
-    co_return handed;
+    co_return printed;
 }
 
 // The first record of the box whose display order id is orderId.
@@ -520,23 +515,17 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         order.subTotal = order.totalOrderAmt.value_or(0.0) - order.promoAmount - order.totalDiscountAmt;
         if (paid) showAsCharged(order);
         if (paid && order.orderId) {
-            // The QR its receipt printed, as the payment details of an order
-            // from the backend carry it.
-            OptText qr;
+            // The QR and the cash handed over its receipt printed, as the
+            // payment details of an order from the backend carry them.
+            OfflineReceiptPayment printed;
             try {
-                qr = co_await offlineInvoiceQr(*order.orderId);
+                printed = co_await offlineReceiptPayment(*order.orderId);
             } catch (const std::exception& e) {
                 qWarning("Sales: the stored payment could not be read: %s", e.what());
             }
             if (!self) co_return;
-            // The cash handed over its receipt printed.
-            OptReal handed;
-            try {
-                handed = co_await offlineHandedOver(*order.orderId);
-            } catch (const std::exception& e) {
-                qWarning("Sales: the stored payment could not be read: %s", e.what());
-            }
-            if (!self) co_return;
+            const OptText& qr = printed.qr;
+            const OptReal& handed = printed.handed;
             if (qr || handed) {
                 PaymentDetails details = order.paymentDetails.value_or(PaymentDetails());
                 if (qr) details.zakQrStr = qr;
@@ -570,27 +559,18 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         // An order this till took payment for offline prints the QR its
         // receipt printed, also once its payment went up with a sync: the
         // backend's details may carry none, or one of its own making.
-        OptText qr;
+        // The cash handed over its receipt printed as well.
+        OfflineReceiptPayment printed;
         try {
-            qr = co_await offlineInvoiceQr(*orderResponse.data->orderId);
+            printed = co_await offlineReceiptPayment(*orderResponse.data->orderId);
         } catch (const std::exception& e) {
             qWarning("Sales: the stored payment could not be read: %s", e.what());
         }
         if (!self || !orderResponse.data) co_return;
-        // The cash handed over its receipt printed as well.
-        OptReal handed;
-        if (qr) {
-            try {
-                handed = co_await offlineHandedOver(*orderResponse.data->orderId);
-            } catch (const std::exception& e) {
-                qWarning("Sales: the stored payment could not be read: %s", e.what());
-            }
-            if (!self || !orderResponse.data) co_return;
-        }
-        if (qr) {
+        if (printed.qr) {
             PaymentDetails details = orderResponse.data->paymentDetails.value_or(PaymentDetails());
-            details.zakQrStr = qr;
-            if (handed) details.paymentAmount = handed;
+            details.zakQrStr = printed.qr;
+            if (printed.handed) details.paymentAmount = printed.handed;
             if (!details.paymentMode) details.paymentMode = orderResponse.data->paymentMode;
             orderResponse.data->paymentDetails = details;
         }
