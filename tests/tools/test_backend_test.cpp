@@ -325,6 +325,47 @@ TEST(TestBackendTest, APaymentCarriesTheOrdersEInvoiceQrAndTheAddressOfItsInvoic
     EXPECT_TRUE(html.contains("<td>Kebab</td>"));
 }
 
+// Tills of two businesses signed in at once: each payment's e-invoice names
+// the paying till's own merchant and VAT number, not those of whoever signed
+// in last.
+TEST(TestBackendTest, APaymentsEInvoiceNamesThePayingTillsMerchantWhileAnotherBusinessIsSignedIn) {
+    auto backend = startBackend();
+    ASSERT_TRUE(backend);
+    QNetworkAccessManager nam;
+    const auto signIn = [&](const char* user) {
+        const TestBackend::Json token =
+            callBackend(nam, *backend, "user/v1/generate-token",
+                        {{"grant_type", "password"}, {"username", user}, {"password", "Cashier@123"}});
+        return QString::fromStdString(token["data"].value("access_token", std::string()));
+    };
+    const QString restaurant = signIn("cashier1");
+    const QString store = signIn("store1");
+    ASSERT_FALSE(restaurant.isEmpty());
+    ASSERT_FALSE(store.isEmpty());
+    const auto pay = [&](const QString& bearer, const char* itemId, double total) {
+        const TestBackend::Json line = {
+            {"itemId", itemId},           {"unitId", "U1"},       {"itemNamecc", "Item"},
+            {"itemPricecc", "23.0"},      {"purchaseCount", "1"}, {"totalAmountcc", total},
+            {"itemTotalcc", nullptr},     {"totalTaxcc", nullptr},
+            {"taxDetails", {{{"taxId", 1}, {"taxType", "I"}, {"taxPercentage", 15}}}}};
+        const TestBackend::Json order = callBackend(nam, *backend, "api/auth/erp/counter/order/init",
+                                                    {{"deliveryType", "PFS"}, {"orderItems", {line}}}, bearer);
+        EXPECT_TRUE(order["data"]["orderId"].is_string()) << order.dump();
+        const TestBackend::Json paid =
+            callBackend(nam, *backend, "api/auth/erp/counter/payment/init",
+                        {{"txnRefNo", order["data"]["orderId"]}, {"netCollectedAmount", total}}, bearer);
+        return tlvFields(QString::fromStdString(paid["data"].value("zakQrStr", std::string())));
+    };
+    const auto grill = pay(restaurant, "1001", 23.0);
+    ASSERT_EQ(grill.size(), 5u);
+    EXPECT_TRUE(grill.at(1).startsWith("Falcon Grill")) << grill.at(1).toStdString();
+    EXPECT_EQ(grill.at(2), "300000000000003");
+    const auto market = pay(store, "6001", 23.0);
+    ASSERT_EQ(market.size(), 5u);
+    EXPECT_TRUE(market.at(1).startsWith("Oasis Market")) << market.at(1).toStdString();
+    EXPECT_EQ(market.at(2), "310123456700003");
+}
+
 // The e-invoice of a payment is what the customer paid: the order less the
 // discount the body names and the promo code and coupon its ids name, and
 // the VAT that amount holds.

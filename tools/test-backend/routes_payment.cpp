@@ -111,16 +111,23 @@ Adjustments adjustmentsOf(TestBackend& backend, const Json& order, const Json& b
     return a;
 }
 
-// The seller the e-invoice names: the display name of the signed-in user's
-// merchant (the one the till prints offline), else the merchant's name.
-std::string sellerOf(TestBackend& backend, const TestBackend::Request& request) {
-    const Json& merchant = backend.state()["merchant"];
+// The user of the till that sent the request: a till signed in before the
+// last one is known by its token, else the user who signed in last.
+std::string payingUserOf(TestBackend& backend, const TestBackend::Request& request) {
     const Json session = member(backend.sharedState(), "session");
     std::string user = textOf(member(session, "userName"));
     const std::string bearer = request.bearer().toStdString();
     if (const Json others = member(session, "otherTills"); others.is_object())
         for (const auto& [name, token] : others.items())
             if (token.is_string() && token.get<std::string>() == bearer) user = name;
+    return user;
+}
+
+// The seller the e-invoice names: the display name of the paying till's
+// user's merchant (the one the till prints offline), else the merchant's name.
+std::string sellerOf(TestBackend& backend, const TestBackend::Request& request) {
+    const Json& merchant = backend.state()["merchant"];
+    const std::string user = payingUserOf(backend, request);
     const Json users = member(merchant, "users");
     if (users.is_array())
         for (const Json& u : users) {
@@ -149,9 +156,9 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
     invoice["vatNumber"] = textOf(member(merchant, "vatNumber"), "0");
     // The demo's store, fuel station and service business (users with their
     // own masters) each sell under their own VAT number; their seller name is
-    // their own display name already.
-    const Json& session = backend.sharedState()["session"];
-    const std::string userName = session.is_object() ? session.value("userName", std::string()) : std::string();
+    // their own display name already. The paying till's user decides, not
+    // whoever signed in last on another till.
+    const std::string userName = payingUserOf(backend, request);
     if (const Json& users = member(merchant, "users"); users.is_array() && !userName.empty())
         for (const Json& user : users) {
             if (member(user, "userName") != userName || textOf(member(user, "business")).empty()) continue;
