@@ -395,6 +395,33 @@ TEST_F(SubmissionTest, LinesAddedOnlineAreSentAsAnArrayAndJoinTheOrder) {
     EXPECT_EQ(message["orderedItemsSocket"][1]["itemNameSocket"], "Juice");
 }
 
+// Fuel sold by the amount: 37.03 of petrol at 2.18 a litre is 16.986 litres,
+// whose price times quantity (37.0295) is not the amount charged. The line
+// added to a saved order sends the taxable part of what it is charged, in
+// halalas (37.03 holds 32.20 before its 15 %), never a binary remainder.
+TEST_F(SubmissionTest, AFuelLineAddedByAmountSendsItsTaxablePartInHalalas) {
+    sales->selectedOrderType = "eat_in_label";
+    sales->orderRequest.tableId = "3";
+    sales->cartItems << cartLine("1001", "Tea", "10", "2");
+    ASSERT_EQ(save(), std::optional<bool>(true));
+    ASSERT_TRUE(waitUntil([&] { return orderInits().size() == 1; }));
+
+    sales->orderRequest.orderStatus = "ADDMORE";
+    OrderItems petrol = cartLine("4001", "Petrol 91", "2.18", "16.986");
+    petrol.taxDetails->first().taxType = "I";
+    petrol.totalAmount = 37.03;
+    sales->addMoreItems << petrol;
+    runTask(sales->addMoreOrder());
+
+    const Json body = lastBody(kAddMorePath);
+    ASSERT_TRUE(body.is_array() && body.size() == 1u);
+    EXPECT_EQ(body[0]["taxableAmount"].dump(), "32.2");
+    EXPECT_EQ(sales->orderRequest.orderStatus, "SAVEORDER");
+    // The other terminals hear of the line at what it is charged.
+    ASSERT_TRUE(waitUntil([&] { return orderInits().size() == 2; }));
+    EXPECT_EQ(orderInits().last()["orderedItemsSocket"][0]["itemTotalSocket"].dump(), "37.03");
+}
+
 // A take-out order of 28.00 and 12.00 (VAT inside) with the merchant's 10 %
 // service charge is 44.00; a 12.00 line added online makes it what the
 // backend reckons, 57.20 (the service charge grows by 1.04 and its 0.16 of

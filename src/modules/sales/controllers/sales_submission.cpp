@@ -12,6 +12,7 @@
 #include "modules/home/controllers/home_controller.h"
 #include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/reservation/controllers/reservation_controller.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/sales/models/pending_order_list_model.h"
@@ -140,11 +141,6 @@ QCoro::Task<SaveLookup> lookForUnknownSave(Json request, QDateTime sentAt, QPoin
         lookup.state = SaveLookup::Failed;
     }
     co_return lookup;
-}
-
-// The decimal of a line's text (missing: the given text); WireError when it is no number.
-double lineNumber(const OptText& text, const char* missing) {
-    return wire::parseRealText(text.value_or(QString::fromLatin1(missing)));
 }
 
 } // namespace
@@ -402,10 +398,9 @@ QCoro::Task<> SalesController::addMoreOrder() {
     added.first().orderId = current.orderId;
     added.first().displayOrderId = current.displayOrderId;
     try {
-        for (OrderItems& line : added) {
-            const double amount = lineNumber(line.itemPrice, "0") * lineNumber(line.purchaseCount, "0");
-            line.taxableAmount = calculateItemTaxableAmount(line.taxDetails, amount);
-        }
+        // Each line's taxable part of what it is charged (fuel sold by the
+        // amount is charged the amount, not price x litres), in halalas.
+        for (OrderItems& line : added) line.taxableAmount = amountOf(linesMoneyOf({line}).lines.front().taxable);
     } catch (const std::exception& e) {
         qWarning("Sales: an added line could not be priced: %s", e.what());
         isLoading = false;
@@ -584,7 +579,9 @@ std::optional<Json> SalesController::orderInitSocketJson() const {
         OrderItemSocket item;
         item.itemName = line.itemName.value_or(QString());
         item.itemNameAR = line.itemNamewithtAR.value_or(QString());
-        item.itemTotal = lineNumber(line.itemPrice, "0") * lineNumber(line.purchaseCount, "0.0");
+        // What the line comes to as priced, in halalas (fuel sold by the
+        // amount: the amount).
+        item.itemTotal = amountOf(linesMoneyOf({line}).lines.front().gross);
         return item;
     };
     try {
