@@ -353,13 +353,29 @@ double processCpuMs() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// The processor time this process spends making 100 MB of memory it never
+// used before its own (the first write of each page), measured on 64 MB. A
+// catalogue read into memory pays it for every page it fills; on a virtual
+// machine it is many times a real machine's and follows the host's load, so
+// the figure beside the load's processor time says how much of it that was.
+double freshMemoryCpuMsPer100Mb() {
+    constexpr size_t kBytes = size_t(64) << 20;
+    constexpr size_t kPage = 4096;
+    std::unique_ptr<char[]> block(new char[kBytes]); // far above the allocator's threshold: pages of its own
+    const double before = processCpuMs();
+    for (size_t at = 0; at < kBytes; at += kPage) block[at] = char(at);
+    const double ms = processCpuMs() - before;
+    benchmark::DoNotOptimize(block.get());
+    return ms * 100e6 / double(kBytes);
+}
+
 // The child of BM_SignInOfflineFreshProcess: a till started offline on the
 // settings and store an earlier till left in home, its catalogue page drawn.
 // Prints the wall and processor milliseconds from the load's start to the
 // page drawn; the same to the whole catalogue built (its flat list
 // included); and then the
 // process's resident memory (MB), of which file pages, and the live heap
-// (MB).
+// (MB); then the processor milliseconds that 100 MB of new memory cost it.
 int freshOfflineChild(const QString& home, int items) {
     {
         SignedInTill till(items, home);
@@ -376,9 +392,11 @@ int freshOfflineChild(const QString& home, int items) {
         }
         const double builtWallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         const double builtCpuMs = processCpuMs() - cpuStart;
-        std::printf("%.3f %.3f %.3f %.3f %.1f %.1f %.1f\n", wallMs, cpuMs, builtWallMs, builtCpuMs,
-                    double(residentBytes()) / 1e6, double(residentFileBytes()) / 1e6,
-                    double(heapInUseBytes()) / 1e6);
+        const double residentMb = double(residentBytes()) / 1e6;
+        const double residentFileMb = double(residentFileBytes()) / 1e6;
+        const double heapMb = double(heapInUseBytes()) / 1e6;
+        std::printf("%.3f %.3f %.3f %.3f %.1f %.1f %.1f %.1f\n", wallMs, cpuMs, builtWallMs, builtCpuMs, residentMb,
+                    residentFileMb, heapMb, freshMemoryCpuMsPer100Mb());
         std::fflush(stdout);
     }
     return 0;
@@ -483,7 +501,7 @@ BENCHMARK(BM_SignInOnlineFreshProcess)->Arg(100000)->Unit(benchmark::kMillisecon
 // Offline in a fresh process: an online sign-in leaves the catalogue in the
 // box, then each iteration is a new process that starts from it.
 void BM_SignInOfflineFreshProcess(benchmark::State& state) {
-    std::vector<double> walls, cpus, builtWalls, builtCpus, resident, residentFile, heap;
+    std::vector<double> walls, cpus, builtWalls, builtCpus, resident, residentFile, heap, freshMemory;
     {
         auto till = std::make_unique<SignedInTill>(int(state.range(0)));
         till->load();
@@ -495,10 +513,10 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--fresh-offline"), home, QString::number(state.range(0))});
-            double wall = 0, cpu = 0, builtWall = 0, builtCpu = 0, mb = 0, fileMb = 0, heapMb = 0;
+            double wall = 0, cpu = 0, builtWall = 0, builtCpu = 0, mb = 0, fileMb = 0, heapMb = 0, fresh = 0;
             if (!child.waitForFinished(300000) || child.exitCode() != 0 ||
-                std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf", &wall, &cpu,
-                            &builtWall, &builtCpu, &mb, &fileMb, &heapMb) != 7) {
+                std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &wall, &cpu,
+                            &builtWall, &builtCpu, &mb, &fileMb, &heapMb, &fresh) != 8) {
                 state.SkipWithError("the fresh process did not draw the page");
                 break;
             }
@@ -510,6 +528,7 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
             resident.push_back(mb);
             residentFile.push_back(fileMb);
             heap.push_back(heapMb);
+            freshMemory.push_back(fresh);
         }
         // SIGN_IN_KEEP_HOME keeps the till's folder for a profiler's run of
         // the child: bench_sign_in --fresh-offline <folder> <items>.
@@ -535,6 +554,10 @@ void BM_SignInOfflineFreshProcess(benchmark::State& state) {
     state.counters["resident_max_MB"] = *std::max_element(resident.begin(), resident.end());
     state.counters["resident_file_MB"] = median(residentFile);
     state.counters["heap_MB"] = median(heap);
+    // What new memory cost this machine then: the read fills about the heap's
+    // size of it, so a busy virtual machine's figure explains a processor
+    // time over the budget without a change in the till.
+    state.counters["fresh_memory_cpu_ms_per_100MB"] = median(freshMemory);
     state.counters["items"] = double(state.range(0));
     if (state.range(0) >= 100000 && median(cpus) > 800)
         overBudget(state, "fresh offline sign-in", "median processor time over 800 ms");

@@ -20,6 +20,17 @@ const SelectedUnits& noUnit() {
     return none;
 }
 
+// "<item> <unit>", the English display text.
+QString englishDisplayText(const StoreItemsModel& item, const QString& unitName) {
+    const QString& name = item.itemName ? *item.itemName : QString();
+    QString text;
+    text.reserve(name.size() + 1 + unitName.size());
+    text += name;
+    text += QLatin1Char(' ');
+    text += unitName;
+    return text;
+}
+
 } // namespace
 
 CatalogueDisplayTexts catalogueDisplayTexts(const StoreItemsModel& item, const SelectedUnits& unit) {
@@ -27,7 +38,7 @@ CatalogueDisplayTexts catalogueDisplayTexts(const StoreItemsModel& item, const S
     // Arabic text.
     CatalogueDisplayTexts t;
     const QString english = entryUnitName(unit);
-    t.en = entryText(item.itemName) + QLatin1Char(' ') + english;
+    t.en = englishDisplayText(item, english);
     if (item.globalInventoryItemMaster) {
         std::optional<QString> arabicUnit;
         if (unit.selectedUnitDetails && unit.selectedUnitDetails->globalinventoryUnits)
@@ -79,7 +90,9 @@ CatalogueEntries CatalogueEntries::flat(const QList<ProductResponseModel>& group
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (!items[i].selectedUnits) continue;
             for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
-                keyed.push_back({catalogueDisplayTexts(items[i], (*items[i].selectedUnits)[u]).en.toUpper(),
+                // Only the English text orders the list: the Arabic one is
+                // not made, and the text is upper-cased in its own buffer.
+                keyed.push_back({englishDisplayText(items[i], entryUnitName((*items[i].selectedUnits)[u])).toUpper(),
                                  {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
         }
     }
