@@ -1,3 +1,4 @@
+#include "businesses.h"
 #include "order_totals.h"
 #include "route_helpers.h"
 
@@ -111,16 +112,25 @@ Adjustments adjustmentsOf(TestBackend& backend, const Json& order, const Json& b
     return a;
 }
 
-// The seller the e-invoice names: the display name of the signed-in user's
-// merchant (the one the till prints offline), else the merchant's name.
-std::string sellerOf(TestBackend& backend, const TestBackend::Request& request) {
-    const Json& merchant = backend.state()["merchant"];
+// The user whose till sent the request: the one its token was handed to;
+// without a known token, the one signed in last or another till's user.
+std::string userOf(TestBackend& backend, const TestBackend::Request& request) {
+    if (std::string user = businesses::userOfToken(backend, request.bearer().toStdString()); !user.empty())
+        return user;
     const Json session = member(backend.sharedState(), "session");
     std::string user = textOf(member(session, "userName"));
     const std::string bearer = request.bearer().toStdString();
     if (const Json others = member(session, "otherTills"); others.is_object())
         for (const auto& [name, token] : others.items())
             if (token.is_string() && token.get<std::string>() == bearer) user = name;
+    return user;
+}
+
+// The seller the e-invoice names: the display name of the signed-in user's
+// merchant (the one the till prints offline), else the merchant's name.
+std::string sellerOf(TestBackend& backend, const TestBackend::Request& request) {
+    const Json& merchant = backend.state()["merchant"];
+    const std::string user = userOf(backend, request);
     const Json users = member(merchant, "users");
     if (users.is_array())
         for (const Json& u : users) {
@@ -148,10 +158,9 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
     invoice["seller"] = sellerOf(backend, request);
     invoice["vatNumber"] = textOf(member(merchant, "vatNumber"), "0");
     // The demo's store, fuel station and service business (users with their
-    // own masters) each sell under their own VAT number; their seller name is
-    // their own display name already.
-    const Json& session = backend.sharedState()["session"];
-    const std::string userName = session.is_object() ? session.value("userName", std::string()) : std::string();
+    // own masters) each sell under their own VAT number, that of the till that
+    // took the payment; their seller name is their own display name already.
+    const std::string userName = userOf(backend, request);
     if (const Json& users = member(merchant, "users"); users.is_array() && !userName.empty())
         for (const Json& user : users) {
             if (member(user, "userName") != userName || textOf(member(user, "business")).empty()) continue;
