@@ -1,6 +1,7 @@
-// A store's sale loaded for a return on the desktop keeps its Arabic names:
-// the return screen shows the unit in Arabic in the Arabic layout, and the
-// credit note's name cell prints the Arabic name above the English one.
+// A store's sale loaded for a return keeps its Arabic names, on the desktop
+// (the short order load) and on the phone (the full one): the return screen
+// shows the unit in Arabic in the Arabic layout, and the credit note's name
+// cell prints the Arabic name above the English one.
 #include "sales_store_mobile/store_fixture.h"
 
 #include "modules/printer/receipt/receipt_rows.h"
@@ -25,7 +26,8 @@ TEST_F(StoreTest, AReturnedStoreSaleKeepsItsArabicNamesOnTheScreenAndTheCreditNo
         const StoreItemsModel& e = sales->storeUnitItems[i];
         if (e.selectedUnit && e.selectedUnit->selectedUnitDetails &&
             e.selectedUnit->selectedUnitDetails->globalinventoryUnits &&
-            hasArabic(e.selectedUnit->selectedUnitDetails->globalinventoryUnits->unitName.value_or(QString())))
+            hasArabic(
+                e.selectedUnit->selectedUnitDetails->globalinventoryUnits->unitName.value_or(QString())))
             entry = i;
     }
     ASSERT_GE(entry, 0);
@@ -34,44 +36,49 @@ TEST_F(StoreTest, AReturnedStoreSaleKeepsItsArabicNamesOnTheScreenAndTheCreditNo
     const QString orderId = sales->orderResponse.data->orderId.value_or(QString());
     ASSERT_FALSE(orderId.isEmpty());
 
-    // The desktop return screen's search loads the invoice.
-    sales->returnInvoiceNumber = orderId;
-    runTask(sales->getReturnDetails(false));
-    ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data && sales->orderResponse.data->orderItemList);
-    ASSERT_EQ(sales->orderResponse.data->orderItemList->size(), 1);
-    const OrderItems line = sales->orderResponse.data->orderItemList->first();
-    EXPECT_TRUE(hasArabic(line.itemNamewithtAR.value_or(QString()))) << line.itemNamewithtAR.value_or("").toStdString();
-    EXPECT_TRUE(hasArabic(line.itemNameUnittAR.value_or(QString())))
-        << line.itemNameUnittAR.value_or("").toStdString();
+    for (const bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "phone" : "desktop");
+        // The return screen's search loads the invoice.
+        sales->returnInvoiceNumber = orderId;
+        runTask(sales->getReturnDetails(mobile));
+        ASSERT_TRUE(sales->hasOrderDetails && sales->orderResponse.data &&
+                    sales->orderResponse.data->orderItemList);
+        ASSERT_EQ(sales->orderResponse.data->orderItemList->size(), 1);
+        const OrderItems line = sales->orderResponse.data->orderItemList->first();
+        EXPECT_TRUE(hasArabic(line.itemNamewithtAR.value_or(QString())))
+            << line.itemNamewithtAR.value_or("").toStdString();
+        EXPECT_TRUE(hasArabic(line.itemNameUnittAR.value_or(QString())))
+            << line.itemNameUnittAR.value_or("").toStdString();
 
-    // The credit note in both languages: Arabic name above, English below.
-    CreditNoteData d;
-    d.merchant = auth->merchantDetailsModel;
-    Setting s = d.merchant.setting.value_or(Setting());
-    s.posPrintTemplate = 1;
-    s.printLanguage = QStringLiteral("BT");
-    d.merchant.setting = s;
-    d.order = *sales->orderResponse.data;
-    Items returned;
-    returned.orderItemId = line.orderItemId;
-    returned.returnQty = QStringLiteral("1");
-    d.request.items = QList<Items>{returned};
-    d.request.paymentMode = QStringLiteral("CSH");
-    d.saved.returnId = QStringLiteral("CN-1");
-    d.saved.totalAmount = 0;
-    d.saved.taxAmount = 0;
-    d.now = QDateTime::currentDateTime();
-    const ReceiptStrip strip = returnReceiptPrintPreviewArRows(d, 370);
-    const QString englishName = line.itemName.value_or(QString());
-    ASSERT_FALSE(englishName.isEmpty());
-    QList<ReceiptText> nameCell;
-    for (const ReceiptRow& row : strip.rows)
-        if (row.kind == ReceiptRow::Kind::Cells && row.cells.size() == 4)
-            for (const ReceiptText& t : row.cells[0].lines)
-                if (t.text.startsWith(englishName) || hasArabic(t.text)) nameCell = row.cells[0].lines;
-    ASSERT_EQ(nameCell.size(), 2) << strip.texts().join(" | ").toStdString();
-    EXPECT_TRUE(hasArabic(nameCell[0].text)) << nameCell[0].text.toStdString();
-    EXPECT_FALSE(nameCell[0].text.contains(englishName));
-    EXPECT_EQ(nameCell[1].text, englishName + "-" + line.unit.value_or(QString()) + " ");
-    EXPECT_FALSE(line.unit.value_or(QString()).isEmpty());
+        // The credit note in both languages: Arabic name above, English below.
+        CreditNoteData d;
+        d.merchant = auth->merchantDetailsModel;
+        Setting s = d.merchant.setting.value_or(Setting());
+        s.posPrintTemplate = 1;
+        s.printLanguage = QStringLiteral("BT");
+        d.merchant.setting = s;
+        d.order = *sales->orderResponse.data;
+        Items returned;
+        returned.orderItemId = line.orderItemId;
+        returned.returnQty = QStringLiteral("1");
+        d.request.items = QList<Items>{returned};
+        d.request.paymentMode = QStringLiteral("CSH");
+        d.saved.returnId = QStringLiteral("CN-1");
+        d.saved.totalAmount = 0;
+        d.saved.taxAmount = 0;
+        d.now = QDateTime::currentDateTime();
+        const ReceiptStrip strip = returnReceiptPrintPreviewArRows(d, 370);
+        const QString englishName = line.itemName.value_or(QString());
+        ASSERT_FALSE(englishName.isEmpty());
+        QList<ReceiptText> nameCell;
+        for (const ReceiptRow& row : strip.rows)
+            if (row.kind == ReceiptRow::Kind::Cells && row.cells.size() == 4)
+                for (const ReceiptText& t : row.cells[0].lines)
+                    if (t.text.startsWith(englishName) || hasArabic(t.text)) nameCell = row.cells[0].lines;
+        ASSERT_EQ(nameCell.size(), 2) << strip.texts().join(" | ").toStdString();
+        EXPECT_TRUE(hasArabic(nameCell[0].text)) << nameCell[0].text.toStdString();
+        EXPECT_FALSE(nameCell[0].text.contains(englishName));
+        EXPECT_EQ(nameCell[1].text, englishName + "-" + line.unit.value_or(QString()) + " ");
+        EXPECT_FALSE(line.unit.value_or(QString()).isEmpty());
+    }
 }

@@ -205,6 +205,7 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
          {"Chicken Kebab/Plate", "Chicken Kebab/Half", "Lamb Kofta/Skewer", "Fresh Lemon Mint/Glass", "Family Meal/Box"},
          {"T1", "T2", "Terrace 1"}, {"Service charge", "Packing"}, {}},
     };
+    QString fuelAccess;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         const TestBackend::Json token = callBackend(
@@ -247,10 +248,17 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
         EXPECT_EQ(goods, c.goods);
         EXPECT_EQ(tables, c.tables);
         EXPECT_EQ(charges, c.charges);
-        if (std::string(c.user) != "fuel1") continue;
-        // 50.00 of petrol, VAT 15 % included: the e-invoice names the fuel
-        // station as the till names it offline (its display name), with its own
-        // VAT number, and bills no service charge.
+        if (std::string(c.user) == "fuel1") fuelAccess = access;
+    }
+    // 50.00 of petrol, VAT 15 % included, paid after the service business
+    // signed in again on a till of its own: the e-invoice names the fuel
+    // station as the till names it offline (its display name), with its own
+    // VAT number, not the one signed in last, and bills no service charge.
+    {
+        ASSERT_FALSE(fuelAccess.isEmpty());
+        const QString& access = fuelAccess;
+        callBackend(nam, *backend, "user/v1/generate-token",
+                    {{"grant_type", "password"}, {"username", "service1"}, {"password", "Cashier@123"}});
         const TestBackend::Json line = {
             {"itemId", "4001"},           {"unitId", "FL1"},       {"itemNamecc", "Petrol 91"},
             {"itemPricecc", "2.18"},      {"purchaseCount", "22.936"}, {"totalAmountcc", 50.0},

@@ -657,6 +657,9 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
                     if (order->orderItemList && items && items->is_array())
                         for (qsizetype i = 0; i < order->orderItemList->size() && size_t(i) < items->size(); ++i)
                             (*order->orderItemList)[i].takeOrderDetailsTotals((*items)[size_t(i)]);
+                    // The phone's return screen reads the full order: its
+                    // lines take their units' Arabic names as the lite ones do.
+                    if (order->orderItemList) takeArabicUnits(*order->orderItemList, restaurantItems, storeUnitItems);
                 } else {
                     lite = OrderDetailsLiteModel::fromJson(*data);
                 }
