@@ -222,7 +222,10 @@ protected:
         };
         const QStringList cardParts = brandRows(receipt.pictures[n - 1]);
         EXPECT_EQ(brandRows(again.pictures[n - 1]), cardParts) << "the card part's brand differs";
-        if (QByteArray(what).contains("split")) EXPECT_EQ(cardParts.size(), 1) << "the card part names no brand";
+        if (QByteArray(what).contains("split")) {
+            EXPECT_EQ(cardParts.size(), 1) << "the card part names no brand";
+            EXPECT_EQ(again.pictures[n - 1], receipt.pictures[n - 1]) << "the payment in parts is printed otherwise";
+        }
     }
 };
 
