@@ -439,9 +439,11 @@ QList<OrderPaymentSplitDetails> printedParts(const QList<OrderPaymentSplit>& par
     return out;
 }
 
-// What an order paid offline printed on its receipt, from its payment
-// result while the till still holds it: the e-invoice QR text and the cash
-// handed over; none once that has left with the upload.
+// What an order paid offline printed on its receipt, from what the till
+// keeps of its payment: the e-invoice QR text and the cash handed over from
+// its payment result, and the parts of a payment in parts from its payment
+// request until a sync has taken that (the backend's order details name
+// them after).
 struct OfflineReceiptPayment {
     OptText qr;
     OptReal handed;
