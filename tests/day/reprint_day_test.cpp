@@ -11,6 +11,9 @@
 #include "support/printed_raster.h"
 
 #include "common/controllers/common_controller.h"
+#include "common/services/notification_socket.h"
+#include "modules/authentication/controllers/auth_controller.h"
+#include "route_helpers.h"
 
 namespace counter_day {
 
@@ -155,6 +158,28 @@ protected:
         shot();
     }
 
+    // Back online: Sync from the menu's sync dialog, until the till holds no
+    // record waiting (the results come over the notification socket, which
+    // reconnects after its back-off).
+    void syncFromTheMenu() {
+        till.connectivity.set({ConnectivityKind::Wifi});
+        CommonController* common = till.find<CommonController>();
+        ASSERT_TRUE(waitUntil([&] { return common->isOnline; }));
+        AuthController* auth = till.find<AuthController>();
+        ASSERT_TRUE(waitUntil([&] { return auth->notificationSocket() && auth->notificationSocket()->isOpen(); }));
+        ASSERT_TRUE(till.tapNamed("HomeActionButton")) << till.shownTexts().join(" | ").toStdString();
+        ASSERT_TRUE(till.tapNamed("menuSync")) << till.shownTexts().join(" | ").toStdString();
+        ASSERT_TRUE(waitUntil([&] { return till.named("offlineSyncAlert") != nullptr; }));
+        ASSERT_TRUE(till.tapNamed("syncButton"));
+        ASSERT_TRUE(waitUntil([&] {
+            runTask(common->generateJsonforTble());
+            return common->pendingSyncOrders.isEmpty() && common->pendingSyncPayments.isEmpty();
+        }));
+        shot();
+        ASSERT_TRUE(till.tapNamed("syncClose"));
+        ASSERT_TRUE(waitUntil([&] { return till.named("offlineSyncAlert") == nullptr; }));
+    }
+
     // The reprint (the last job) against the receipt (job original): the
     // same title, item pages and amounts, and the same e-invoice QR.
     void expectSameAsReceipt(int original, const char* what) {
@@ -188,6 +213,19 @@ protected:
         EXPECT_EQ(printed_raster::readAmounts(again.pictures[n - 1]), paid) << "the payment differs";
         EXPECT_TRUE(paid.contains(QStringLiteral("100.00")) || paid.contains(QStringLiteral("50.00")))
             << "the receipt names no note handed over: " << paid.join(" ").toStdString();
+        // A card part under its brand, on the receipt and on the reprint.
+        const QList<printed_raster::Label> brand{{QStringLiteral("card"), {QString::fromUtf8("فيزا")}}};
+        const auto brandRows = [&](const QImage& paper) {
+            QStringList rows;
+            for (const printed_raster::Row& row : printed_raster::readRows(paper, brand)) rows << row.amount;
+            return rows;
+        };
+        const QStringList cardParts = brandRows(receipt.pictures[n - 1]);
+        EXPECT_EQ(brandRows(again.pictures[n - 1]), cardParts) << "the card part's brand differs";
+        if (QByteArray(what).contains("split")) {
+            EXPECT_EQ(cardParts.size(), 1) << "the card part names no brand";
+            EXPECT_EQ(again.pictures[n - 1], receipt.pictures[n - 1]) << "the payment in parts is printed otherwise";
+        }
     }
 };
 
@@ -216,6 +254,37 @@ TEST_P(ReprintDay, AReceiptAndItsReprintFromTheInvoiceListPrintTheSame) {
     const int original = receipts() - 1;
     ASSERT_NO_FATAL_FAILURE(reprint(orderId));
     expectSameAsReceipt(original, "offline");
+    // Offline in parts: each part as its receipt printed it, from the
+    // payment the till keeps until the next sync.
+    const QString offlineSplit = sellSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(offlineSplit.isEmpty());
+    const int offlineSplitReceipt = receipts() - 1;
+    ASSERT_NO_FATAL_FAILURE(reprint(offlineSplit));
+    expectSameAsReceipt(offlineSplitReceipt, "offline_split");
+    // Back online, Sync uploads both. Once their payments' records have left
+    // the till, the reprints read each part from the backend's order details
+    // and print the QR their receipts printed.
+    ASSERT_NO_FATAL_FAILURE(syncFromTheMenu());
+    ASSERT_NO_FATAL_FAILURE(reprint(orderId));
+    expectSameAsReceipt(original, "synced");
+    ASSERT_NO_FATAL_FAILURE(reprint(offlineSplit));
+    expectSameAsReceipt(offlineSplitReceipt, "synced_split");
+    // The backend's own reply names the synced payment too: its QR states
+    // the seller, VAT number, amount charged and VAT the receipt's did.
+    for (const auto& [id, receiptJob] : {std::pair{orderId, original}, std::pair{offlineSplit, offlineSplitReceipt}}) {
+        SCOPED_TRACE(id.toStdString());
+        const TestBackend::Json* order = backend_json::findOrder(*till.backend, TestBackend::Json(id.toStdString()));
+        ASSERT_NE(order, nullptr);
+        const TestBackend::Json details = backend_json::member(*order, "paymentDetails");
+        const QByteArray qr = QByteArray::fromStdString(backend_json::textOf(backend_json::member(details, "zakQrStr")));
+        ASSERT_FALSE(qr.isEmpty()) << "the backend gives the synced payment no QR";
+        QMap<int, QString> backendFields = day::eInvoiceFields(qr);
+        QMap<int, QString> receiptFields = day::eInvoiceFields(job(receiptJob).qrs.value(0));
+        backendFields.remove(3); // issued as the upload reached the backend
+        receiptFields.remove(3);
+        EXPECT_EQ(backendFields, receiptFields);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReprintDay, ::testing::Values("ar", "en"),

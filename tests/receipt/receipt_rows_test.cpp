@@ -539,12 +539,12 @@ TEST(ReceiptPayment, ReprintsAndLiveOrdersReadTheOrder) {
               (QStringList{QString::fromUtf8("نقداً\nCASH |  | 15.00"),
                            QString::fromUtf8("فيزا\nVISA |  | 100.00")}));
     // A payment in parts sent under its card part's mode is printed as the
-    // split it was.
+    // split it was, its mode named as its receipt names it.
     ReceiptData parts = paid("BT", "BNK");
     parts.order.paymentType = QStringLiteral("MULTI");
     parts.order.paymentDetails->paymentAmount = 115;
     EXPECT_EQ(paymentSectionArabicRows(parts, 370).texts().mid(0, 5),
-              (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | متعدد\nMULTI"),
+              (QStringList{QString::fromUtf8("المستحق\nPayment Mode |  | دفع متعدد\nMULTI"),
                            QString::fromUtf8("نقداً\nCASH |  | 15.00"), QString::fromUtf8("فيزا\nVISA |  | 100.00"),
                            QString::fromUtf8("إجمالي المدفوع\nReceived Total  |  | 115.00"),
                            QString::fromUtf8("الرصيد\nBalance |  | 0.00")}));

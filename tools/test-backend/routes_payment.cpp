@@ -275,11 +275,8 @@ Json cardBrandOf(TestBackend& backend, const Json& id) {
 // (its mode and type, and "paymentDetails" with the split, the card brand
 // and the e-invoice QR texts), so that its details, and a reprint made from
 // them, show how it was paid.
-void keepPayment(TestBackend& backend, const Json& paid, const Json& body) {
-    Json& orders = backend.state()["orders"];
-    if (!orders.is_array()) return;
-    for (Json& order : orders) {
-        if (!order.is_object() || order.value("orderId", Json()) != member(body, "txnRefNo")) continue;
+void keepPaymentOn(TestBackend& backend, Json& order, const Json& paid, const Json& body) {
+    {
         order["paymentMode"] = member(paid, "paymentMode");
         order["paymentType"] = member(paid, "paymentType");
         // The codes taken while paying, as the order names them.
@@ -333,6 +330,14 @@ void keepPayment(TestBackend& backend, const Json& paid, const Json& body) {
         details["bid"] = member(paid, "bid");
         order["paymentDetails"] = details;
     }
+}
+
+void keepPayment(TestBackend& backend, const Json& paid, const Json& body) {
+    Json& orders = backend.state()["orders"];
+    if (!orders.is_array()) return;
+    for (Json& order : orders)
+        if (order.is_object() && order.value("orderId", Json()) == member(body, "txnRefNo"))
+            keepPaymentOn(backend, order, paid, body);
 }
 
 // The number of the payment being taken: one after the last issued. Payment
@@ -399,6 +404,69 @@ Json result(TestBackend& backend, const TestBackend::Request& request, const Jso
 }
 
 } // namespace
+
+std::string keepSyncedPayment(TestBackend& backend, const TestBackend::Request& request, const Json& record,
+                              Json& order) {
+    const long long number = nextPaymentNumber(backend);
+    const std::string paymentId = "PAY-" + std::to_string(number);
+    // Its invoice: what the till charged and the VAT that holds, as the
+    // upload states them, issued as the upload reaches the backend.
+    Json invoice = Json::object();
+    invoice["paymentId"] = paymentId;
+    invoice["orderId"] = member(order, "orderId");
+    invoice["displayOrderId"] = member(order, "displayOrderId");
+    invoice["seller"] = sellerOf(backend, request);
+    const Json merchant = member(backend.state(), "merchant");
+    invoice["vatNumber"] = textOf(member(merchant, "vatNumber"), "0");
+    const Json session = member(backend.sharedState(), "session");
+    const std::string userName = session.is_object() ? session.value("userName", std::string()) : std::string();
+    if (const Json users = member(merchant, "users"); users.is_array() && !userName.empty())
+        for (const Json& user : users) {
+            if (member(user, "userName") != userName || textOf(member(user, "business")).empty()) continue;
+            const Json details = member(member(user, "userInformation"), "merchantDetails");
+            if (!textOf(member(details, "tinNo")).empty()) invoice["vatNumber"] = member(details, "tinNo");
+        }
+    invoice["time"] = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toStdString();
+    invoice["total"] = twoDecimals(real(member(record, "taxInclusiveAmount")));
+    invoice["vat"] = twoDecimals(real(member(record, "totalTax")));
+    Json lines = Json::array();
+    if (member(order, "orderItemList").is_array())
+        for (const Json& line : order["orderItemList"])
+            lines.push_back(Json{{"name", textOf(member(member(line, "itemDetails"), "itemName"))},
+                                 {"quantity", textOf(member(line, "purchaseCount"))},
+                                 {"amount", twoDecimals(real(member(line, "itemTotal")) + real(member(line, "totalTax")))}});
+    invoice["lines"] = lines;
+    Json& pages = backend.sharedState()["invoicePages"];
+    if (!pages.is_object()) pages = Json::object();
+    pages[paymentId] = invoice;
+
+    Json paid = Json::object();
+    paid["paymentId"] = paymentId;
+    paid["customerId"] = textOf(member(record, "counterCustId"), "0");
+    paid["debitCredit"] = "D";
+    paid["txnRefNo"] = member(record, "txnRefNo");
+    paid["walletTxnNo"] = nullptr;
+    paid["txnType"] = "CDR";
+    paid["paymentType"] = member(record, "paymentType");
+    paid["paymentMode"] = member(record, "paymentMode");
+    // What the customer handed over, as an online payment keeps it.
+    const Json collected = member(record, "netCollectedAmount");
+    paid["paymentAmount"] = collected.is_null() ? member(record, "taxInclusiveAmount") : collected;
+    paid["charges"] = 0.0;
+    paid["status"] = "P";
+    paid["pgRefNo"] = "#";
+    paid["pgResponseCode"] = "00";
+    paid["pgResponseMsg"] = "Success";
+    paid["pgResponseStatus"] = "S";
+    paid["bankRefNo"] = "#";
+    paid["addDate"] = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    paid["modDate"] = nullptr;
+    paid["zakQrStr"] = eInvoiceQr(invoice).toStdString();
+    paid["reportsQrStr"] = (backend.baseUrl() + QStringLiteral("invoice/") + QString::fromStdString(paymentId)).toStdString();
+    paid["bid"] = nullptr;
+    keepPaymentOn(backend, order, paid, record);
+    return paymentId;
+}
 
 void registerPaymentRoutes(TestBackend& backend) {
     // The page of an invoice, by its payment number; anyone holding its

@@ -5,6 +5,8 @@
 #include "routes_sync_history.h"
 
 #include <QDateTime>
+#include <optional>
+#include <string>
 
 // The offline sync endpoints: the batch upload, kept in separate functions
 // so that each endpoint stays apart from the others.
@@ -178,17 +180,20 @@ void keepSyncedOrder(TestBackend& backend, const TestBackend::Json& record) {
 
 // A synced payment settles its order: it leaves the pending list for the
 // invoice list, with what was charged for it.
-void settleSyncedOrder(TestBackend& backend, const TestBackend::Json& record) {
+// The payment's number; none when its order is not there.
+std::optional<std::string> settleSyncedOrder(TestBackend& backend, const TestBackend::Request& request,
+                                             const TestBackend::Json& record) {
     using backend_json::member;
     TestBackend::Json* order = backend_json::findOrder(backend, member(record, "displayOrderId"));
     if (!order) order = backend_json::findOrder(backend, member(record, "txnRefNo"));
-    if (!order) return;
+    if (!order) return std::nullopt;
     (*order)["paymentStatus"] = "P";
     (*order)["paymentMode"] = member(record, "paymentMode");
     (*order)["netCollectedAmt"] = backend_json::real(member(record, "taxInclusiveAmount"));
     if (const double discount = backend_json::real(member(record, "totalDiscountAmt")); discount > 0.0)
         (*order)["totalDiscountAmt"] = discount;
     (*order)["modDate"] = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+    return keepSyncedPayment(backend, request, record, *order);
 }
 
 // A synced return is a credit note of its day, as one saved online: the
@@ -228,7 +233,8 @@ void keepSyncedReturn(TestBackend& backend, const TestBackend::Json& record) {
 // reckoned in that day), a payment's invoice, which the counter's day-close
 // report counts with the day's online sales, and which settles its order,
 // and a return's credit note.
-void keepSyncedRecord(TestBackend& backend, const std::string& kind, const TestBackend::Json& record) {
+void keepSyncedRecord(TestBackend& backend, const TestBackend::Request& request, const std::string& kind,
+                      const TestBackend::Json& record) {
     using backend_json::member;
     using backend_json::textOf;
     const std::string id = textOf(member(record, "displayOrderId"));
@@ -246,10 +252,10 @@ void keepSyncedRecord(TestBackend& backend, const std::string& kind, const TestB
     const std::string terminal = textOf(member(record, "posTerminalId"));
     std::string shift = textOf(member(shifts, id.c_str()));
     if (shift.empty()) shift = backend_json::openShiftId(backend, terminal);
-    settleSyncedOrder(backend, record);
+    const std::optional<std::string> paymentId = settleSyncedOrder(backend, request, record);
     sync_double::Json& kept = backend.state()["paidInvoices"];
     if (!kept.is_array()) kept = sync_double::Json::array();
-    kept.push_back(sync_double::Json{{"paymentId", nullptr},
+    kept.push_back(sync_double::Json{{"paymentId", paymentId ? sync_double::Json(*paymentId) : sync_double::Json()},
                                      {"orderId", id},
                                      {"displayOrderId", id},
                                      {"posTerminalId", terminal},
@@ -266,7 +272,8 @@ void keepSyncedRecord(TestBackend& backend, const std::string& kind, const TestB
 // stored again, logged as synced with "Already synced") and counted. A
 // record is known by its displayOrderId, a return by its own "returnId" when
 // it carries one: two returns of one invoice are two records.
-TestBackend::Json uploadLog(TestBackend& backend, const std::string& kind, const TestBackend::Json& record,
+TestBackend::Json uploadLog(TestBackend& backend, const TestBackend::Request& request, const std::string& kind,
+                            const TestBackend::Json& record,
                             const std::string& fileName, const TestBackend::Json& data, qint64 syncId) {
     using backend_json::member;
     using backend_json::textOf;
@@ -294,7 +301,7 @@ TestBackend::Json uploadLog(TestBackend& backend, const std::string& kind, const
         log["transactionResponse"] = textOf(member(outcome, "transactionResponse"), "Synced successfully");
         // The last use of state here: keeping the record may add to the
         // backend's state and move what state refers to.
-        if (log["status"] == "SUCCESS") keepSyncedRecord(backend, kind, record);
+        if (log["status"] == "SUCCESS") keepSyncedRecord(backend, request, kind, record);
     }
     log["companyCode"] = member(data, "companyCode");
     log["branchCode"] = member(data, "branchCode");
@@ -349,7 +356,7 @@ std::optional<QString> readUploadBatch(TestBackend& backend, const TestBackend::
         const int k = files[i].first == "ORDER" ? 0 : files[i].first == "PAYMENT" ? 1 : 2;
         has[k] = true;
         for (const sync_double::Json& record : files[i].second) {
-            sync_double::Json log = uploadLog(backend, kinds[k], record, fileNames[i], data, syncId);
+            sync_double::Json log = uploadLog(backend, request, kinds[k], record, fileNames[i], data, syncId);
             if (log["status"] != "SUCCESS") failed[k] = true;
             logs.push_back(std::move(log));
         }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <string>
 
 // The offline sync endpoints of the double: the multipart batch upload
 // "sync/v1/offline/init" and what it keeps. Its state lives under
@@ -51,3 +52,11 @@ int refusals(TestBackend& backend);
 // The displayOrderIds stored of a kind, in the order they came.
 QStringList storedIds(TestBackend& backend, const QString& kind);
 } // namespace sync_double
+
+// Keeps a payment that came with an offline upload as a payment taken online
+// is kept: numbered, its invoice (what the till charged and the VAT it holds,
+// as the upload states them) with its page, and order's payment details (its
+// mode, parts, card brand and e-invoice QR) as the order replies carry them.
+// Returns the payment number. (routes_payment.cpp)
+std::string keepSyncedPayment(TestBackend& backend, const TestBackend::Request& request,
+                              const TestBackend::Json& record, TestBackend::Json& order);

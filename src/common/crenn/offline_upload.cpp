@@ -334,8 +334,18 @@ SyncTexts encodeSyncBatch(const SyncSource& common, const SyncBatch& batch) {
         OrderInitRequestModel copy = r;
         return copy.toJson(socketCustId, true);
     });
-    texts.payments = encode(common.payments, batch.payments,
-                            [&](const PaymentRequestModel& r) { return r.toJson(socketCustId); });
+    texts.payments = encode(common.payments, batch.payments, [&](const PaymentRequestModel& r) {
+        // A payment in parts carries its parts, as its request online does:
+        // the plain form has no place for them, and the backend's record of
+        // the payment would lose each part's mode, amount and card brand.
+        Json json = r.toJson(socketCustId);
+        if (r.multiple.value_or(false) && r.orderPaymentSplit && json.is_object()) {
+            Json parts = Json::array();
+            for (const OrderPaymentSplit& part : *r.orderPaymentSplit) parts.push_back(part.toJson());
+            json["orderPaymentSplit"] = parts;
+        }
+        return json;
+    });
     texts.returns = encode(common.returns, batch.returns, [](const ReturnRequestModel& r) {
         // The return's own id after the usual keys: two returns of one
         // invoice share their displayOrderId, and a backend that keys

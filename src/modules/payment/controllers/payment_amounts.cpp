@@ -167,8 +167,14 @@ void PaymentController::chooseCardBrand(const BankTypeModel& brand) {
 
 void PaymentController::keepCardBrandChosen() {
     if (!bankListResponse.data || bankListResponse.data->isEmpty()) return;
+    // The brand chosen stays, its names too: a new order clears the names
+    // and keeps the choice, and a receipt printed without them names no card.
     for (const BankTypeModel& brand : *bankListResponse.data)
-        if (!selectedPgChargeId.isEmpty() && brand.chargeIdText() == selectedPgChargeId) return;
+        if (!selectedPgChargeId.isEmpty() && brand.chargeIdText() == selectedPgChargeId) {
+            paymentBrand = brand.paymentBrand.value_or(QString(""));
+            paymentBrandAr = brand.paymentBrandAr.value_or(QString(""));
+            return;
+        }
     const BankTypeModel& first = bankListResponse.data->first();
     paymentBrand = first.paymentBrand.value_or(QString(""));
     paymentBrandAr = first.paymentBrandAr.value_or(QString(""));

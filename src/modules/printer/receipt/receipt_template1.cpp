@@ -599,7 +599,8 @@ ReceiptStrip paymentSectionArabicRows(const ReceiptData& data, double width) {
     const PaymentFigures f = paymentFigures(data);
     const QString orderMode = printedPaymentMode(data.order);
     const QString requestMode = rc::orEmpty(data.payment.paymentMode);
-    if (fresh) {
+    // A payment in parts is named the same on its receipt and its reprints.
+    if (fresh || f.split) {
         const QString modeArabic = f.split ? QString::fromUtf8("دفع متعدد") : t1ModeAr(requestMode);
         const QString modeEnglish = f.split ? QStringLiteral("MULTI") : t1ModeEn(requestMode);
         s.rows << fourCells(block(QString::fromUtf8("المستحق"), QStringLiteral("Payment Mode"), ar, en),

@@ -4,9 +4,13 @@
 #include "common/crenn/sales_boxes.h"
 #include "common/models/delivery_type.h"
 #include "common/models/fetch_data_request_model.h"
+#include "common/models/order_money.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
+#include "modules/payment/controllers/payment_controller.h"
+#include "modules/payment/models/bank_type_model.h"
+#include "modules/payment/models/payment_request_model.h"
 #include "modules/payment/models/payment_response_model.h"
 #include "modules/printer/category/kitchen_sent_lines.h"
 #include "modules/sales/controllers/order_adjustments.h"
@@ -16,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "routes/app_routes.h"
+#include "utils/wire_json.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -401,14 +406,50 @@ void layDiscountOnAgain(OrderInitResponseModel& order) {
     applyDiscount(order, QStringLiteral("AM"), discount);
 }
 
-// What an order paid offline printed on its receipt, from its payment
-// result while the till still holds it: the e-invoice QR text and the cash
-// handed over; none once that has left with the upload.
+// The parts of a payment in parts as its request sent them, as the order
+// details carry them: each part's mode and amount, a card part with its
+// brand's names (from the brands the payment page lists, when it holds them).
+QList<OrderPaymentSplitDetails> printedParts(const QList<OrderPaymentSplit>& parts) {
+    auto& registry = Registry::instance();
+    const PaymentController* payment =
+        registry.isCreated<PaymentController>() ? registry.find<PaymentController>() : nullptr;
+    QList<OrderPaymentSplitDetails> out;
+    for (const OrderPaymentSplit& part : parts) {
+        OrderPaymentSplitDetails d;
+        d.paymentMode = part.paymentMode;
+        double amount = 0.0;
+        try {
+            amount = wire::parseRealText(part.paymentAmount.value_or(QString()));
+        } catch (const WireError&) {
+            amount = 0.0;
+        }
+        d.paymentAmount = order_money::inHalalas(amount);
+        MerchantPgChargeDetails charge;
+        charge.paymentBrand = QStringLiteral("");
+        charge.paymentBrandAr = QStringLiteral("");
+        if (payment && payment->bankListResponse.data && part.pgChargeId)
+            for (const BankTypeModel& brand : *payment->bankListResponse.data)
+                if (brand.chargeIdText() == *part.pgChargeId) {
+                    charge.paymentBrand = brand.paymentBrand.value_or(QStringLiteral(""));
+                    charge.paymentBrandAr = brand.paymentBrandAr.value_or(QStringLiteral(""));
+                }
+        d.merchantPgChargeDetails = charge;
+        out << d;
+    }
+    return out;
+}
+
+// What an order paid offline printed on its receipt, from what the till
+// keeps of its payment: the e-invoice QR text and the cash handed over from
+// its payment result, and the parts of a payment in parts from its payment
+// request until a sync has taken that (the backend's order details name
+// them after).
 struct OfflineReceiptPayment {
     OptText qr;
     OptReal handed;
+    OptList<OrderPaymentSplit> parts;
 };
-QCoro::Task<OfflineReceiptPayment> offlineReceiptPayment(QString orderId) {
+QCoro::Task<OfflineReceiptPayment> offlineReceiptPayment(QString orderId, QString user) {
     auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
     OfflineReceiptPayment printed;
     for (const CrennKey& key : results->keys()) {
@@ -416,6 +457,12 @@ QCoro::Task<OfflineReceiptPayment> offlineReceiptPayment(QString orderId) {
         if (!paid || paid->txnRefNo != orderId) continue;
         if (paid->zakQrStr && !paid->zakQrStr->isEmpty()) printed.qr = paid->zakQrStr;
         if (paid->paymentAmount) printed.handed = paid->paymentAmount;
+    }
+    auto requests = co_await SalesBoxes::open<PaymentRequestModel>(SalesBoxes::paymentRequests(user));
+    for (const CrennKey& key : requests->keys()) {
+        const std::optional<PaymentRequestModel> paid = requests->get(key);
+        if (!paid || paid->txnRefNo != orderId) continue;
+        if (paid->multiple.value_or(false) && paid->orderPaymentSplit) printed.parts = paid->orderPaymentSplit;
     }
     co_return printed;
 }
@@ -519,18 +566,19 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
             // payment details of an order from the backend carry them.
             OfflineReceiptPayment printed;
             try {
-                printed = co_await offlineReceiptPayment(*order.orderId);
+                printed = co_await offlineReceiptPayment(*order.orderId, user);
             } catch (const std::exception& e) {
                 qWarning("Sales: the stored payment could not be read: %s", e.what());
             }
             if (!self) co_return;
             const OptText& qr = printed.qr;
             const OptReal& handed = printed.handed;
-            if (qr || handed) {
+            if (qr || handed || printed.parts) {
                 PaymentDetails details = order.paymentDetails.value_or(PaymentDetails());
                 if (qr) details.zakQrStr = qr;
                 if (handed) details.paymentAmount = handed;
                 if (!details.paymentMode) details.paymentMode = order.paymentMode;
+                if (printed.parts) details.orderPaymentSplit = printedParts(*printed.parts);
                 order.paymentDetails = details;
             }
         }
@@ -562,7 +610,8 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
         // The cash handed over its receipt printed as well.
         OfflineReceiptPayment printed;
         try {
-            printed = co_await offlineReceiptPayment(*orderResponse.data->orderId);
+            const QString user = authController ? authController->userId : QString();
+            printed = co_await offlineReceiptPayment(*orderResponse.data->orderId, user);
         } catch (const std::exception& e) {
             qWarning("Sales: the stored payment could not be read: %s", e.what());
         }
@@ -572,6 +621,8 @@ QCoro::Task<> SalesController::pendingItemClick(QString orderId, bool completed,
             details.zakQrStr = printed.qr;
             if (printed.handed) details.paymentAmount = printed.handed;
             if (!details.paymentMode) details.paymentMode = orderResponse.data->paymentMode;
+            if (printed.parts && !(details.orderPaymentSplit && !details.orderPaymentSplit->isEmpty()))
+                details.orderPaymentSplit = printedParts(*printed.parts);
             orderResponse.data->paymentDetails = details;
         }
         // An order this till made offline keeps the order number and the
