@@ -21,6 +21,7 @@
 #include "modules/sales/models/add_notes.h"
 #include "modules/sales/models/delivery_model.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
+#include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_summary.h"
 #include "platform/translator.h"
 
@@ -35,6 +36,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <tuple>
 
 namespace {
 
@@ -67,6 +69,14 @@ double printedNumber(const ReceiptStrip& strip, const QString& label) {
     return -1;
 }
 
+// The cart panel's lines as "<name> <add-on tag> <add-on total>", by name.
+QStringList addOnRows(const SalesController& sales) {
+    QStringList out;
+    for (const CartRow& row : cartRows(sales)) out << row.name + " " + row.addonLabel + " " + row.addonAmount;
+    out.sort();
+    return out;
+}
+
 QStringList refusals(const RecordingFeedback& feedback) {
     QStringList out;
     for (const auto& c : feedback.calls())
@@ -84,7 +94,18 @@ QStringList refusals(const RecordingFeedback& feedback) {
 // 165.00 with its VAT inside.
 // Fuel: 4.5 L at 2.33 charged 10.48 as typed, and 16.1 L at 2.18 charged
 // 35.09, each price holding its VAT.
-enum class Cart { Menu, Plate, CheeseOnThePlate, CompanyPriceList, ThreeBoltsOnTop, TwoBoxesOnTop, ServiceSale, Fuel };
+// The two boxes with the cheese on their line: 23.50, all of it with its VAT on top.
+enum class Cart {
+    Menu,
+    Plate,
+    CheeseOnThePlate,
+    CompanyPriceList,
+    ThreeBoltsOnTop,
+    TwoBoxesOnTop,
+    CheeseOnTheBoxes,
+    ServiceSale,
+    Fuel
+};
 
 // A catalogue entry of one unit at that price, its 15 % VAT on top ("E") or
 // inside ("I"), as a tile adds it.
@@ -195,13 +216,15 @@ protected:
         runTask(sales->fetchBillSundryList());
         sales->selectedOrderType = QString::fromLatin1(c.orderType);
         if (sales->selectedOrderType == QLatin1String("eat_in_label")) sales->orderRequest.tableId = "3";
+        // The catalogue the cheese is offered in, as on the sales page.
+        if (c.cart == Cart::CheeseOnThePlate || c.cart == Cart::CheeseOnTheBoxes) fetchCatalogue();
         if (c.cart == Cart::CompanyPriceList) {
             ASSERT_NO_FATAL_FAILURE(pickFromCompanyPriceList());
         } else if (c.cart == Cart::ThreeBoltsOnTop) {
             for (const char* id : {"3001", "3002", "3003"})
                 runTask(sales->addItemsTocart(catalogueEntry(id, "Bolt", 1.02, "E")));
             ASSERT_EQ(sales->cartItems.size(), 3);
-        } else if (c.cart == Cart::TwoBoxesOnTop) {
+        } else if (c.cart == Cart::TwoBoxesOnTop || c.cart == Cart::CheeseOnTheBoxes) {
             const StoreItemsModel box = catalogueEntry("3010", "Box", 10.0, "E");
             runTask(sales->addItemsTocart(box));
             runTask(sales->addItemsTocart(box));
@@ -223,7 +246,7 @@ protected:
             sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "1")
                              << pricedWithVat("2001", "Juice", "12", "1");
         }
-        if (c.cart == Cart::CheeseOnThePlate) {
+        if (c.cart == Cart::CheeseOnThePlate || c.cart == Cart::CheeseOnTheBoxes) {
             sales->cartItems[0].itemNotes = QList<AdditionalNotes>{};
             const Json& cheese =
                 backend->state()["sales_masters"]["groups"][0]["itemList"][0]["notes"]["itemAddons"][0];
@@ -257,11 +280,8 @@ protected:
         }
     }
 
-    // The delivery company "City Drop" is picked, which sells at its own
-    // price list ("W"), and the plate and the juice are tapped in the catalogue.
-    void pickFromCompanyPriceList() {
-        const Json& company = backend->state()["sales_masters"]["deliveryCompanies"][1];
-        ASSERT_EQ(company["priceSelType"], "W");
+    // The terminal's catalogue, as the sales page loads it.
+    void fetchCatalogue() {
         ProductRequestModal request;
         request.companyCode = auth->companyCode;
         request.branchCode = auth->branchCode;
@@ -269,6 +289,14 @@ protected:
         request.useItems = QStringLiteral("C");
         request.selType = QStringLiteral("NRM");
         runTask(sales->fetchProducts(request));
+    }
+
+    // The delivery company "City Drop" is picked, which sells at its own
+    // price list ("W"), and the plate and the juice are tapped in the catalogue.
+    void pickFromCompanyPriceList() {
+        const Json& company = backend->state()["sales_masters"]["deliveryCompanies"][1];
+        ASSERT_EQ(company["priceSelType"], "W");
+        fetchCatalogue();
         DeliveryListView::chooseCompany(sales, DeliveryListResponseModel::fromJson(company));
         for (const auto& [item, unit] : {std::pair{"1001", "U1"}, std::pair{"2001", "U4"}}) {
             std::optional<StoreItemsModel> entry;
@@ -318,24 +346,26 @@ protected:
                 {o.promoAmount != 0, {"promo_applied_label", "Promo"}},
                 {o.couponAmount.value_or(0) != 0, {"coupon_applied_label", "Coupon applied"}},
             };
-            // The figure given, or its exact taxable part (the share of it
-            // the lines' taxable amount is of the order amount) to the
-            // halala: rows that share their rounding print their parts one
-            // rounded up, another down.
-            const auto givenOrTaxablePart = [&](double given, const QString& printedText) {
-                const double part = o.totalOrderAmt.value_or(0) > 0
-                                        ? given * o.totalTaxableAmt.value_or(0) / *o.totalOrderAmt
-                                        : given;
+            // The figure given, or its exact taxable part to the halala:
+            // the part before VAT of what it took off the amount due (itself
+            // and the VAT on top it took with it). Rows that share their
+            // rounding print their parts one rounded up, another down.
+            const auto givenOrTaxablePart = [&](double given, double vatTaken, const QString& printedText) {
+                const double payable = o.totalPayableAmt.value_or(0);
+                const double part =
+                    payable > 0 ? (given + vatTaken) * (payable - o.totalTaxAmt.value_or(0)) / payable : given;
                 return printedText == fmt2(given) || std::fabs(printedText.toDouble() * 100 - part * 100) < 1.0 - 1e-6;
             };
-            const std::pair<const char*, double> figures[] = {{"Discount", o.totalDiscountAmt},
-                                                              {"Points Redeem", o.totalCustomerPointAmt},
-                                                              {"Promo", o.promoAmount},
-                                                              {"Coupon applied", o.couponAmount.value_or(0)}};
-            for (const auto& [label, given] : figures)
+            const std::tuple<const char*, double, double> figures[] = {
+                {"Discount", o.totalDiscountAmt, o.discountTax},
+                {"Points Redeem", o.totalCustomerPointAmt, o.customerPointTax},
+                {"Promo", o.promoAmount, o.promoTax},
+                {"Coupon applied", o.couponAmount.value_or(0), o.couponTax.value_or(0)}};
+            for (const auto& [label, given, vatTaken] : figures)
                 if (given != 0) {
                     EXPECT_TRUE(givenOrTaxablePart(
-                        given, printed::amountOf(strip, QString::fromLatin1(label)).value_or(QStringLiteral("none"))))
+                        given, vatTaken,
+                        printed::amountOf(strip, QString::fromLatin1(label)).value_or(QStringLiteral("none"))))
                         << label << " given " << fmt2(given).toStdString() << " printed "
                         << printed::amountOf(strip, QString::fromLatin1(label)).value_or("none").toStdString();
                 }
@@ -619,6 +649,22 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // takes its cheese back with it.
         {"add-on, and the plate returned with it", "take_out_label", false, 0, 0, "", "", "cash_label", "44.03",
          Cart::CheeseOnThePlate, "32.03"},
+        // An amount off takes off what was given, cheese or no cheese,
+        // where the prices hold their VAT: 44.03 less 10.00.
+        {"an amount off an order with an add-on", "take_out_label", false, 0, 10, "", "", "cash_label", "34.03",
+         Cart::CheeseOnThePlate},
+        // Eat-in: 38.29 before VAT, the service charge 3.83, VAT 6.32: 48.44;
+        // less 10.00, the promo's 5.00 and the coupon's 10 % of 43.50, 4.35.
+        {"an amount off, a promo and a coupon on an order with an add-on, eat-in with the service charge",
+         "eat_in_label", true, 0, 10, "SUMMER", "CPN10", "bank_label", "29.09", Cart::CheeseOnThePlate},
+        // 25.00 of points and the promo's 5.00 off 44.03.
+        {"points and a promo on an order with an add-on", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label",
+         "14.03", Cart::CheeseOnThePlate, nullptr, 25.0},
+        // Everything with its VAT on top: 23.50 and 3.52. 10.00 off takes its
+        // VAT with it, as it does without the cheese (1.50); the promo takes
+        // 5.00 and its 0.75.
+        {"an amount off and a promo on goods with their VAT on top and an add-on", "take_out_label", false, 0, 10,
+         "SUMMER", "", "cash_label", "9.77", Cart::CheeseOnTheBoxes},
         // City Drop's list: the plate at 23.80 and the juice at 10.20.
         {"delivery to a company at its price list", "delivery_label", false, 0, 0, "", "", "credit_label", "34.00",
          Cart::CompanyPriceList},
@@ -662,6 +708,7 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         ASSERT_NO_FATAL_FAILURE(openCase(c));
         adjust(c);
         shownWhilePaying = summaryRows(*sales, false);
+        const QStringList linesWhilePaying = addOnRows(*sales);
         const OrderInitResponseModel& order = *sales->orderResponse.data;
         const double due = payment->paymentRequest.amountToBeCollected.value_or(-1);
         const double vat = vatDue(order);
@@ -769,6 +816,8 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
             return out;
         };
         EXPECT_EQ(figures(summaryRows(*sales, false)), figures(shownWhilePaying));
+        // Its lines show their add-ons as the cart showed them.
+        EXPECT_EQ(addOnRows(*sales), linesWhilePaying);
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due), true));
         ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, true));
         if (c.refund) { ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId)); }
@@ -1196,14 +1245,13 @@ TEST_F(AdjustmentTurnsTest, PointsAndDiscountsInAnyOrderChargeWhatTheBackendBook
         {"the coupon, the promo, points, an amount off, the coupon taken off", Cart::Menu, true, 0, "CRPDc",
          "8.00", "25.00"},
         {"points, then the coupon, with the staff's 10 %", Cart::Menu, false, 10, "PC", "7.00", "25.00"},
-        // The cheese's VAT on top shares the plate's category with the
-        // VAT the menu's prices hold: of the category's 5.74, the cheese
-        // brings 0.52, and each adjustment takes its share of that (35.00
-        // of the 43.50 take 0.42 of it; 39.35 take 0.47).
-        {"points then an amount off, the cheese's VAT on top", Cart::CheeseOnThePlate, false, 0, "PD", "8.61",
+        // The cheese's VAT on top is in the plate's category, whose prices
+        // hold their VAT: what is taken off is what was given, as without
+        // the cheese (44.03 less 35.00; less 10.00, 4.35 and 25.00).
+        {"points then an amount off, the cheese's VAT on top", Cart::CheeseOnThePlate, false, 0, "PD", "9.03",
          "25.00"},
         {"an amount off, the coupon, then points, the cheese's VAT on top", Cart::CheeseOnThePlate, false, 0, "DCP",
-         "4.21", "25.00"},
+         "4.68", "25.00"},
     };
     for (const AppliedInTurn& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 namespace printed_receipt {
 
@@ -132,9 +133,11 @@ inline QString qrOf(const QByteArray& bytes) {
 // given and the order's figures they come from.
 struct Expected {
     QString charged;
-    double orderAmount = 0;  // the lines at their prices
-    double linesTaxable = 0; // the lines before VAT
+    double payable = 0;      // what the order came to before the adjustments
+    double vat = 0;          // its VAT
     double discount = 0, points = 0, promo = 0, coupon = 0;
+    // The VAT on top each adjustment took with it.
+    double discountVat = 0, pointsVat = 0, promoVat = 0, couponVat = 0;
     QList<QPair<QStringList, bool>> sundries; // the names it prints under; taken off
     QList<QStringList> taxes;                 // the names of each tax row
 };
@@ -143,12 +146,16 @@ struct Expected {
 inline Expected expectedOf(const OrderInitResponseModel& o, const QString& charged) {
     Expected e;
     e.charged = charged;
-    e.orderAmount = o.totalOrderAmt.value_or(0);
-    e.linesTaxable = o.totalTaxableAmt.value_or(0);
+    e.payable = o.totalPayableAmt.value_or(0);
+    e.vat = o.totalTaxAmt.value_or(0);
     e.discount = o.totalDiscountAmt;
     e.points = o.totalCustomerPointAmt;
     e.promo = o.promoAmount;
     e.coupon = o.couponAmount.value_or(0);
+    e.discountVat = o.discountTax;
+    e.pointsVat = o.customerPointTax;
+    e.promoVat = o.promoTax;
+    e.couponVat = o.couponTax.value_or(0);
     for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>()))
         e.sundries << qMakePair(QStringList{s.billSundryName.value_or(QString()), s.billSundryNameAr.value_or(QString())},
                                 s.billSundry && s.billSundry->sundryType == QLatin1String("S"));
@@ -211,17 +218,21 @@ inline void expectPaperAddsUp(const QByteArray& bytes, const Expected& e, const 
         EXPECT_EQ(amount.value(r.key), r.amount) << "the row labelled " << r.key.toStdString();
     ASSERT_TRUE(amount.contains("lines") && amount.contains("sub") && amount.contains("net"));
     qint64 sum = halalas(amount["lines"]);
-    const std::pair<const char*, double> adjustments[] = {
-        {"Discount", e.discount}, {"Points", e.points}, {"Promo", e.promo}, {"Coupon", e.coupon}};
-    for (const auto& [key, given] : adjustments) {
+    const std::tuple<const char*, double, double> adjustments[] = {{"Discount", e.discount, e.discountVat},
+                                                                   {"Points", e.points, e.pointsVat},
+                                                                   {"Promo", e.promo, e.promoVat},
+                                                                   {"Coupon", e.coupon, e.couponVat}};
+    for (const auto& [key, given, vatTaken] : adjustments) {
         if (given == 0) {
             EXPECT_FALSE(amount.contains(key)) << key;
             continue;
         }
         ASSERT_TRUE(amount.contains(key)) << key;
-        // Its exact taxable part to the halala: rows that share their
-        // rounding print their parts one rounded up, another down.
-        const double part = e.orderAmount > 0 ? given * e.linesTaxable / e.orderAmount : given;
+        // Its exact taxable part to the halala: the part before VAT of what
+        // it took off the amount due (itself and the VAT on top it took
+        // with it). Rows that share their rounding print their parts one
+        // rounded up, another down.
+        const double part = e.payable > 0 ? (given + vatTaken) * (e.payable - e.vat) / e.payable : given;
         EXPECT_TRUE(amount[key] == fmt2(given) || std::fabs(amount[key].toDouble() * 100 - part * 100) < 1.0 - 1e-6)
             << key << " given " << fmt2(given).toStdString() << " printed " << amount[key].toStdString();
         sum -= halalas(amount[key]);

@@ -230,3 +230,43 @@ TEST(ReceiptStripView, TextsStandOnTheirSideAndAWrappedPolicyIsCentred) {
 }
 
 } // namespace
+
+
+#include "modules/printer/receipt/T2/receipt_template2_views.h"
+
+namespace {
+
+// The rows of an image that hold ink, top to bottom, as runs [first, last].
+QList<std::pair<int, int>> inkBands(const QImage& image) {
+    QList<std::pair<int, int>> bands;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink) continue;
+        if (!bands.isEmpty() && bands.last().second == y - 1) bands.last().second = y;
+        else bands << std::pair{y, y};
+    }
+    return bands;
+}
+
+} // namespace
+
+// The payment strip of a cash sale paid in Arabic, as the success dialog lays
+// it out for the receipt. The second template sets its first line at the
+// strip's top, and "نقداً" has its tanween drawn from a fallback font above
+// the line it is set on: the line keeps all its ink inside the strip, none of
+// it on the top edge where the capture would cut it off.
+TEST_F(ReceiptTill, TheFirstArabicPaymentLineKeepsItsInkInsideTheStrip) {
+    for (const char* lang : {"AR", "BT"})
+        for (const int width : {370, 240}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(width));
+            useReceipt(QString::fromLatin1(lang));
+            auth->merchantDetailsModel.setting->posPrintTemplate = 2;
+            ReceiptTemplate2PaymentSection strip(width, false, false);
+            ASSERT_TRUE(strip.strip().texts().value(0).contains(QString::fromUtf8("نقداً")));
+            const QImage image = captureReceiptStrip(&strip);
+            const QList<std::pair<int, int>> bands = inkBands(image);
+            ASSERT_FALSE(bands.isEmpty());
+            EXPECT_GT(bands.first().first, 0) << "ink on the strip's top edge";
+        }
+}

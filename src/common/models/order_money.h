@@ -23,8 +23,11 @@
 //    discount, redeemed points, a promo code, a coupon) is an amount of the
 //    order amount (its lines at their prices, before any VAT on top) and the
 //    percentage of it that amount stands for; it takes that percentage of the
-//    VAT on top of the prices with it. Each is reckoned from the order amount
-//    alone and never past what the others leave of it. The amount due is
+//    VAT on top of the prices with it (an add-on's VAT on top beside prices
+//    that hold theirs is not among it: what is taken off them is the figure
+//    given, as without the add-on). Each is
+//    reckoned from the order amount alone and never past what the others
+//    leave of it. The amount due is
 //    the payable amount less the adjustments and their VAT shares, rounded
 //    once, never below 0; its VAT is its share-out by rule 4.
 // Plain C++ on purpose: no Qt, no JSON, so both programs include it.

@@ -101,11 +101,12 @@ struct CategoryMoney {
     Halalas dueTaxable = 0;   // its share of the amount due, before VAT
     Halalas dueVat = 0;       // the VAT of that share (displayTaxAmount)
     // Its VAT that comes on top of prices, which an adjustment takes its
-    // share of: in a category whose goods hold their VAT and have it on top
-    // side by side (a plate with its VAT inside, an add-on with it on top),
-    // the part of its lines' VAT the goods with it on top bring, in
-    // proportion; in a category that prices with VAT on top, its sundries'
-    // VAT as well.
+    // share of: the part of its lines' VAT the goods with it on top bring,
+    // in proportion, and in a category that prices with VAT on top its
+    // sundries' VAT as well. In a category whose prices hold their VAT, an
+    // add-on with its VAT on top (a plate and its cheese) brings none: an
+    // amount taken off such an order is taken off what it charges, as it
+    // would be without the add-on.
     Halalas vatOnTop = 0;
 };
 
@@ -169,6 +170,7 @@ inline Halalas vatInside(Halalas gross, double rate) { return splitInclusive(gro
 struct CategoryParts {
     long double insideExact = 0; // gross amounts that hold their VAT, exact
     long double onTopExact = 0;  // taxable amounts with VAT on top, exact
+    long double onTopAddOnsExact = 0; // the add-ons' part of onTopExact
     Halalas insideFixed = 0;     // whole amounts that hold their VAT (fixed sundries), in halalas
     Halalas onTopFixed = 0;      // taxable sundry amounts, in halalas
 };
@@ -207,14 +209,17 @@ inline TaxSplit categorySplit(const CategoryParts& p, double rate) {
 
 // The part of a category's lines' VAT (rounded once on them all) that the
 // goods with their VAT on top bring: in proportion to the exact VAT of each
-// kind.
-inline Halalas linesVatOnTop(const CategoryParts& p, double rate, Halalas linesVat) {
+// kind. withAddOns false leaves the add-ons' VAT on top out of that part.
+inline Halalas linesVatOnTop(const CategoryParts& p, double rate, Halalas linesVat, bool withAddOns = true) {
     if (rate <= 0.0) return 0;
     const long double inside = (long double)toAmount(toHalalas(double(p.insideExact))) * rate / (100.0L + rate);
     const long double onTop = (long double)toAmount(toHalalas(double(p.onTopExact))) * rate / 100.0L;
-    if (onTop <= 0.0L) return 0;
-    if (inside <= 0.0L) return linesVat;
-    return toHalalas(double((long double)linesVat * onTop / (inside + onTop)) / 100.0);
+    const long double counted =
+        withAddOns ? onTop
+                   : (long double)toAmount(toHalalas(double(p.onTopExact - p.onTopAddOnsExact))) * rate / 100.0L;
+    if (counted <= 0.0L) return 0;
+    if (inside <= 0.0L && withAddOns) return linesVat;
+    return toHalalas(double((long double)linesVat * counted / (inside + onTop)) / 100.0);
 }
 
 inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryParts>& parts, const TaxInput& t,
@@ -235,10 +240,11 @@ inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryP
 
 // The VAT on top of an order whose categories were read back from its
 // records (each category's VAT as stored), from its lines reckoned alone
-// (lines): what the goods with their VAT on top bring to each category and,
-// in a category that prices with VAT on top, the rest of its VAT (its
-// sundries'). A category none of the lines names: all its VAT when it prices
-// with VAT on top.
+// (lines): what the goods with their VAT on top bring to each category (an
+// add-on's aside where the category's prices hold their VAT) and, in a
+// category that prices with VAT on top, the rest of its VAT (its sundries').
+// A category none of the lines names: all its VAT when it prices with VAT on
+// top.
 inline void takeVatOnTop(OrderMoney& stored, const OrderMoney& lines) {
     stored.vatOnTop = 0;
     for (CategoryMoney& c : stored.categories) {
@@ -385,6 +391,7 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
                 parts[size_t(i)].insideExact += base;
             } else {
                 parts[size_t(i)].onTopExact += base;
+                parts[size_t(i)].onTopAddOnsExact += base;
                 addOnsVat += base * a.tax.ratePercent / 100.0L;
             }
         }
@@ -401,7 +408,8 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
         m.categories[i].linesTaxable = s.taxable;
         m.categories[i].taxable = s.taxable;
         m.categories[i].vat = s.vat;
-        m.categories[i].vatOnTop = detail::linesVatOnTop(parts[i], m.categories[i].ratePercent, s.vat);
+        m.categories[i].vatOnTop = detail::linesVatOnTop(parts[i], m.categories[i].ratePercent, s.vat,
+                                                         m.categories[i].kind == VatKind::OnTop);
         // A line a category before it already counted adds only the VAT
         // this category puts on top of it.
         m.taxedTwice += toHalalas(double(twice[i].insideExact)) + toHalalas(double(twice[i].onTopExact));
@@ -487,7 +495,8 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
 
     m.payable = std::max<Halalas>(0, payableSoFar());
     // The VAT an adjustment takes its share of: what the goods with their
-    // VAT on top bring to each category and, in a category that prices with
+    // VAT on top bring to each category (an add-on's aside where the
+    // category's prices hold their VAT) and, in a category that prices with
     // VAT on top, its sundries' VAT.
     for (size_t i = 0; i < m.categories.size(); ++i) {
         CategoryMoney& c = m.categories[i];

@@ -13,7 +13,8 @@
 // before their VAT where it is on top, with it where it is inside). Its row
 // is what it takes off the taxable amount: the figure given where the VAT is
 // on top of the prices, its exact taxable part where the prices hold it (the
-// same share of it as the lines' taxable amount is of the order amount).
+// same share of it as the lines' taxable amount is of their prices; an
+// add-on priced before its VAT beside them does not change that share).
 // What these parts leave against the amount due (the rounding of the VAT
 // split, or VAT an adjustment took with it from a charge, as a coupon's share
 // of the service charge's VAT) is the charges': their rows are the charge
@@ -37,6 +38,10 @@ struct Sundry {
 struct Figures {
     Halalas lines = 0;          // the lines' taxable amount
     double orderAmount = 0.0;   // the lines at their prices: the base of every adjustment
+    // The part of a unit of the order amount that is before VAT, as the
+    // lines' own prices hold it (an add-on's price beside them aside);
+    // below 0: lines over orderAmount.
+    double taxableShare = -1.0;
     std::vector<Sundry> sundries;
     std::vector<double> adjustments; // each as given: discount, points, promo, coupon
     Halalas vat = 0;                 // the VAT charged
@@ -52,14 +57,19 @@ struct Rows {
     Halalas due = 0;
 };
 
+// The part of a unit of the order amount that is before VAT.
+inline double taxableShareOf(const Figures& f) {
+    if (f.taxableShare >= 0.0) return f.taxableShare < 1.0 ? f.taxableShare : 1.0;
+    if (!(f.orderAmount > 0.0) || f.lines <= 0) return 1.0;
+    const double share = order_money::toAmount(f.lines) / f.orderAmount;
+    return share < 1.0 ? share : 1.0;
+}
+
 // What an adjustment of that amount takes off the taxable amount, unrounded.
-inline double taxablePartOf(double adjustment, Halalas lines, double orderAmount) {
+inline double taxablePartOf(double adjustment, double taxableShare) {
     // An adjustment of less than a halala takes nothing off.
     if (!std::isfinite(adjustment) || order_money::toHalalas(adjustment) <= 0) return 0.0;
-    adjustment = order_money::inHalalas(adjustment);
-    if (!(orderAmount > 0.0) || lines <= 0) return adjustment;
-    const double part = adjustment * order_money::toAmount(lines) / orderAmount;
-    return part < adjustment ? part : adjustment;
+    return order_money::inHalalas(adjustment) * taxableShare;
 }
 
 inline Rows rowsOf(const Figures& f) {
@@ -82,8 +92,9 @@ inline Rows rowsOf(const Figures& f) {
     std::vector<double> exact;
     double together = 0.0;
     bool any = false;
+    const double share = taxableShareOf(f);
     for (double a : f.adjustments) {
-        exact.push_back(taxablePartOf(a, f.lines, f.orderAmount));
+        exact.push_back(taxablePartOf(a, share));
         together += exact.back();
         any = any || exact.back() > 0.0;
     }

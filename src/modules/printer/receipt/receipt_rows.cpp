@@ -3,8 +3,12 @@
 #include "common/components/app_fonts.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QLayout>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
 
 QString ReceiptCell::text() const {
     QStringList parts;
@@ -77,6 +81,28 @@ QSize textSize(const ReceiptText& text, int width, bool natural, int* flags = nu
     return {r.width(), qMax(r.height(), metrics.height())};
 }
 
+// How far a text's ink rises above the top of the line it is set on. A
+// mark over an Arabic letter drawn from a fallback font (the tanween of
+// "نقداً" in a Latin or monospaced family) stands higher than the family's
+// own line: set at the top of a strip it is cut off, under a rule it runs
+// into it. Laid out on one line, as it is drawn.
+int inkRise(const ReceiptText& text, Qt::LayoutDirection direction) {
+    if (text.text.isEmpty()) return 0;
+    QTextLayout layout(text.text, fontOf(text.style));
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout.endLayout();
+    qreal top = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        top = qMin(top, run.boundingRect().top());
+    return int(std::ceil(-top));
+}
+
 bool isNatural(const ReceiptCell& cell) {
     return cell.share <= 0 && cell.fixedWidth <= 0;
 }
@@ -96,7 +122,9 @@ void ReceiptStripView::setStrip(const ReceiptStrip& strip) {
     for (const ReceiptRow& row : strip.rows)
         for (const ReceiptCell& cell : row.cells)
             for (const ReceiptText& line : cell.lines)
-                texts_ << Text{line, line.align ? line.align : cell.align};
+                texts_ << Text{line, line.align ? line.align : cell.align,
+                               inkRise(line, line.direction == Qt::LayoutDirectionAuto ? strip.direction
+                                                                                       : line.direction)};
     layout_ = Layout();
     if (strip.width > 0) {
         setFixedWidth(qRound(strip.width));
@@ -202,6 +230,8 @@ ReceiptStripView::Layout ReceiptStripView::layoutFor(int width) const {
                 int flags = 0;
                 const QSize size = textSize(line, textWidth, isNatural(cell), &flags);
                 const Text& text = texts_[textIndex];
+                // Room above for ink that rises over the line.
+                lineY += text.rise;
                 const bool wrapped = size.height() > QFontMetrics(fontOf(line.style)).height();
                 const Qt::Alignment align = wrapped && cell.wrappedAlign ? cell.wrappedAlign : text.align;
                 out.texts << Placed{QRect(left, lineY, textWidth, size.height()), textIndex++, flags, align};

@@ -184,6 +184,8 @@ private:
     struct Text {
         ReceiptText text;
         Qt::Alignment align;
+        // How far its ink rises above the line it is set on.
+        int rise = 0;
     };
     QList<Text> texts_;
     mutable Layout layout_;

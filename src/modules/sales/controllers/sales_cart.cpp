@@ -552,6 +552,45 @@ void SalesController::refreshAddonTotal(OrderItems& line) {
     line.addOntotal = addOnsWithVat(std::move(inputs));
 }
 
+bool SalesController::lineHasAddOns(const OrderItems& line) const {
+    if (line.isAddonAvailable.value_or(false)) return true;
+    if (line.itemNotes)
+        for (const AdditionalNotes& entry : *line.itemNotes)
+            if (entry.noteType == QStringLiteral("ADDON")) return true;
+    return false;
+}
+
+double SalesController::shownAddOnTotal(const OrderItems& line) const {
+    const double kept = line.addOntotal.value_or(0.0);
+    if ((std::isfinite(kept) && kept != 0.0) || !line.itemNotes) return kept;
+    // The catalogue's add-on of that id: its tax type and rate.
+    const auto catalogued = [this](const QString& id) -> std::optional<AddOnItemDetails> {
+        if (id.isEmpty()) return std::nullopt;
+        for (qsizetype i = 0; i < restaurantItems.size(); ++i) {
+            const StoreItemsModel& item = restaurantItems.item(i);
+            if (!item.notes || !item.notes->itemAddons) continue;
+            for (const ItemAddons& offered : *item.notes->itemAddons)
+                if (offered.addOnItemDetails && offered.addOnItemDetails->addOnItemId == id)
+                    return offered.addOnItemDetails;
+        }
+        return std::nullopt;
+    };
+    std::vector<order_money::AddOnInput> inputs;
+    for (const AdditionalNotes& entry : *line.itemNotes) {
+        if (entry.noteType != QStringLiteral("ADDON")) continue;
+        const double base = entry.itemTotal.value_or(entry.price.value_or(0.0) * entry.quantity.value_or(0.0));
+        if (entry.taxDetails && !entry.taxDetails->isEmpty() && entry.taxDetails->first().taxCategory) {
+            const TaxCategories& tax = *entry.taxDetails->first().taxCategory;
+            inputs.push_back(addOnInput(base, tax.taxPercentageValue(), tax.taxType));
+        } else if (const std::optional<AddOnItemDetails> d = catalogued(entry.addOnitemId.value_or(QString()))) {
+            inputs.push_back(addOnInput(base, d->addOnTaxPerc.value_or(0.0), d->addOnTaxType));
+        } else {
+            inputs.push_back(addOnInput(base, 0.0, std::nullopt));
+        }
+    }
+    return addOnsWithVat(std::move(inputs));
+}
+
 void SalesController::calculateAddonTotal(int index) {
     QList<OrderItems>& lines = editedLines();
     if (index < 0 || index >= lines.size()) return;

@@ -845,6 +845,13 @@ public:
     // The price of the chosen add-ons: qty x price, plus the tax of those
     // whose tax type is "E".
     static double calcualteAddonTotal(const OptList<ItemAddons>& addons);
+    // The add-ons of a line as the cart panel shows them: whether it has
+    // any, and their total with the VAT on top of them. A line of an order
+    // read back from a list names its add-ons but not the flag and total the
+    // dialog set: they are told from its entries, an entry without its tax
+    // category taking it from the catalogue's add-on of its id.
+    bool lineHasAddOns(const OrderItems& line) const;
+    double shownAddOnTotal(const OrderItems& line) const;
     // Fetches the notes and add-ons of a cart line's item ({"itemId",
     // "languageId": "3"}) into notesAddonResponse with nothing chosen. A
     // failed call shows "no_data_found_label" and returns false; the dialog

@@ -32,11 +32,13 @@ CartRow rowOf(const OrderItems& line, bool added, int index, const QString& stat
     SalesController* sales = registered<SalesController>();
     row.unit = sales_dialogs::byLayout(line.unit, sales ? sales->arabicUnitName(line) : line.itemNameUnittAR) + QStringLiteral("(") + fmt2(price) +
                QStringLiteral(")");
-    if (line.isAddonAvailable.value_or(false))
+    // A line of an order opened from a list shows its add-ons as the cart
+    // showed them before the order was saved.
+    if (sales ? sales->lineHasAddOns(line) : line.isAddonAvailable.value_or(false))
         row.addonLabel = trKey(QStringLiteral("add_on_label")).remove(QLatin1Char(':'));
     row.quantity = line.purchaseCount.value_or(QString());
     row.amount = fmt2(line.totalAmount.value_or(0.0));
-    const double addOns = line.addOntotal.value_or(0.0);
+    const double addOns = sales ? sales->shownAddOnTotal(line) : line.addOntotal.value_or(0.0);
     if (addOns != 0.0) row.addonAmount = fmt2(addOns);
     row.editable = added || !savedStatus(status);
     if (noNotes || !line.notesAvailable.value_or(false)) {
