@@ -290,7 +290,11 @@ protected:
     // charged; each adjustment prints what the cart panel shows for it.
     void checkWebPage(const QString& charged) {
         setLayout({1, "EN"});
-        const QString html = runTask(createDraftHtml());
+        // The page as createDraftHtml lays it out, read at once: no event
+        // loop runs between the payment and the read.
+        DraftHtmlInput input;
+        input.receipt = ReceiptData::read(false, false);
+        const QString html = draftHtml(input);
         static const QRegularExpression tr(QStringLiteral("<tr[^>]*>(.*?)</tr>"));
         static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"));
         QStringList allowances;
