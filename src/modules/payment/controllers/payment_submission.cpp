@@ -198,9 +198,7 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
         entry.billSundryName = sundry.billSundryName;
         entry.amount = amountOf(amount);
         entry.taxCategory = sundry.taxCategory;
-        // The order's money holds each sundry as the taxable amount it adds
-        // or takes off, whatever its category: it is its taxable amount.
-        entry.taxableAmount = entry.amount;
+        entry.taxableAmount = co_await payment.calculateTaxableAmount(sundry.taxCategory, *entry.amount);
         if (*type == QLatin1String("A")) {
             charges.append(entry);
             chargeTotal += amount;
@@ -258,7 +256,6 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     r.companyCode = auth ? auth->companyCode : QString();
     r.branchCode = auth ? auth->branchCode : QString();
     r.isOrderOffline = !order.isOnlineOrder.value_or(false);
-    co_return;
 }
 
 // The stored record of an order and its key.
