@@ -349,6 +349,7 @@ TEST(DraftHtml, AmountRowsShowNonZeroDeductionsSundriesInSubTotalTaxesAndNet) {
         o.promoAmount = c.promo;
         o.couponAmount = c.coupon;
         o.totalPayableAmt = c.payable;
+        in.receipt.request.amount = c.payable;
         const QString html = page(in);
         EXPECT_EQ(amountRows(html), c.rows);
         EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"text-left net-amt\"")));

@@ -14,6 +14,7 @@
 #include "common/crenn/offline_upload.h"
 #include "common/models/account_setup_model.h"
 #include "modules/printer/receipt/T2/receipt_template2.h"
+#include "modules/printer/receipt/html/draft_print.h"
 #include "modules/printer/receipt/receipt_data.h"
 #include "modules/printer/receipt/receipt_template1.h"
 #include "modules/printer/return/credit_note_rows.h"
@@ -311,9 +312,65 @@ protected:
         ASSERT_EQ(sales->cartItems.size(), 2);
     }
 
+    // The receipt a web page printer prints (in English): its amount rows
+    // add up, the lines less each adjustment with the sundries to the
+    // sub-total and that with the VAT rows to the net amount, what was
+    // charged; each adjustment prints what the cart panel shows for it.
+    void checkWebPage(const QString& charged) {
+        setLayout({1, "EN"});
+        // The page as createDraftHtml lays it out, read at once: no event
+        // loop runs between the payment and the read.
+        DraftHtmlInput input;
+        input.receipt = ReceiptData::read(false, false);
+        const QString html = draftHtml(input);
+        static const QRegularExpression tr(QStringLiteral("<tr[^>]*>(.*?)</tr>"));
+        static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"));
+        QStringList allowances;
+        for (const OrderSundries& s : sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>()))
+            if (s.billSundry && s.billSundry->sundryType == QLatin1String("S")) allowances << s.billSundryName.value_or(QString());
+        const QMap<QString, QString> panelLabel{{"Discount", trKey(QStringLiteral("discount_label"))},
+                                                {"Point Redeem", trKey(QStringLiteral("points_redeem_label"))},
+                                                {"Promo", trKey(QStringLiteral("promo_applied_label"))},
+                                                {"Coupon applied", trKey(QStringLiteral("coupon_applied_label"))}};
+        qint64 beforeVat = 0, total = 0;
+        std::optional<qint64> net;
+        bool subTotalSeen = false;
+        QStringList listed;
+        for (auto it = tr.globalMatch(html, html.indexOf(QStringLiteral("id=\"amount_details\""))); it.hasNext();) {
+            QStringList cells;
+            for (auto c = td.globalMatch(it.next().captured(1)); c.hasNext();) cells << c.next().captured(1);
+            if (cells.size() != 2) continue;
+            const QString& label = cells[0];
+            listed << label + "=" + cells[1];
+            const qint64 h = qRound64(cells[1].toDouble() * 100);
+            if (label == QLatin1String("Net Amount")) {
+                net = h;
+            } else if (label == QLatin1String("Sub Total")) {
+                EXPECT_EQ(h, beforeVat) << "the sub-total";
+                subTotalSeen = true;
+                total = h;
+            } else if (subTotalSeen) {
+                total += h; // a tax row
+            } else if (panelLabel.contains(label)) {
+                beforeVat -= h;
+                for (const SummaryRow& row : shownWhilePaying)
+                    if (row.label == panelLabel[label]) { EXPECT_EQ(cells[1], row.value) << label.toStdString(); }
+            } else if (allowances.contains(label)) {
+                beforeVat -= h;
+            } else {
+                beforeVat += h; // the lines and each charge
+            }
+        }
+        SCOPED_TRACE(listed.join(", ").toStdString());
+        ASSERT_TRUE(net) << "no net amount";
+        EXPECT_EQ(fmt2(*net / 100.0), charged) << "the web page's net amount";
+        EXPECT_EQ(total, *net) << "the sub-total and the VAT";
+    }
+
     // Every receipt layout's amounts add up to its net amount, the charge.
     // invoiceList: the receipt reprinted from the invoice list.
     void checkReceipts(const QString& charged, bool invoiceList = false) {
+        if (!invoiceList) { ASSERT_NO_FATAL_FAILURE(checkWebPage(charged)); }
         QStringList allowances;
         for (const OrderSundries& s : sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>()))
             if (s.billSundry && s.billSundry->sundryType == QLatin1String("S"))
@@ -410,6 +467,35 @@ protected:
                                                    printed_receipt::amountsFamily(*auth)));
             EXPECT_EQ(printed_receipt::qrOf(bytes), qr);
         }
+    }
+
+    // What the backend's day-close report of this counter's open day says:
+    // its sales in all, their VAT and its credit notes, in halalas.
+    struct DayClose {
+        qint64 sales = 0, vat = 0, returns = 0;
+    };
+    DayClose dayClose() {
+        const bool wasOnline = common->isOnline;
+        common->isOnline = true;
+        const Json body{{"companyCode", auth->companyCode.toStdString()},
+                        {"branchCode", auth->branchCode.toStdString()},
+                        {"cashierId", auth->cashierId.toStdString()},
+                        {"posTerminalId", auth->terminalId.toStdString()}};
+        const DioResult reply =
+            runTask(DioServices().post(body, QStringLiteral("api/auth/erp/inventory/pos/day-close-report")));
+        common->isOnline = wasOnline;
+        DayClose out;
+        const Json* report = sales_reply::data(reply);
+        if (!report || !report->is_object()) {
+            ADD_FAILURE() << "no day-close report";
+            return out;
+        }
+        const auto h = [](const Json& v) { return v.is_number() ? qRound64(v.get<double>() * 100) : 0; };
+        for (const Json& row : (*report)["saleDetails"])
+            if (row["paymentMode"] == "TOT") out.sales = h(row["saleValue"]);
+        for (const Json& tax : (*report)["taxDetails"]) out.vat += h(tax["totalTaxAmt"]);
+        for (const Json& row : (*report)["saleReturnDetails"]) out.returns += h(row["saleValue"]);
+        return out;
     }
 
     // Refunds are paid from the merchant's cash refund account.
@@ -705,6 +791,9 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
         sales->clearItemsFromCart();
         sales->billSundries.clear();
+        // The customer display follows the till from the first line on.
+        auth->isPresentationEnabled = true;
+        const DayClose dayBefore = dayClose();
         ASSERT_NO_FATAL_FAILURE(openCase(c));
         adjust(c);
         shownWhilePaying = summaryRows(*sales, false);
@@ -718,12 +807,12 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // The VAT is the rate of the taxable amount charged, to the halala.
         EXPECT_LE(std::abs(qRound64((due - vat) * 15) - qRound64(vat * 100)), 1)
             << "taxable " << fmt2(due - vat).toStdString() << " VAT " << fmt2(vat).toStdString();
-        // The customer display shows the amount due the till asks.
-        auth->isPresentationEnabled = true;
-        sales->showPrsentaion();
-        auth->isPresentationEnabled = false;
+        // The customer display shows the amount due the till asks, as the
+        // till pushed it after the adjustments (the test pushes nothing).
         ASSERT_TRUE(auth->customerOrderModel.customerOrderInitRequestModel);
-        EXPECT_EQ(fmt2(auth->customerOrderModel.customerOrderInitRequestModel->amount.value_or(-1)), fmt2(due));
+        EXPECT_EQ(fmt2(auth->customerOrderModel.customerOrderInitRequestModel->amount.value_or(-1)), fmt2(due))
+            << "the display's due";
+        auth->isPresentationEnabled = false;
         // A sale on credit receives nothing in hand and leaves no balance.
         if (QLatin1String(c.paidAs) == QLatin1String("credit_label")) {
             EXPECT_EQ(fmt2(payment->paymentRequest.amountReceived), fmt2(due));
@@ -744,6 +833,7 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
                 expectWholeHalalas(Json::parse(request.body.toStdString(), nullptr, false),
                                    request.path.toStdString(), "", faults);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        const qsizetype requestsPaid = backend->requests().size();
         const auto paid = backend->requestsTo(QStringLiteral("api/auth/erp/counter/payment/init"));
         ASSERT_FALSE(paid.isEmpty());
         ASSERT_GT(backend->requests().size(), requestsBefore);
@@ -821,6 +911,21 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due), true));
         ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, true));
         if (c.refund) { ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId)); }
+        // The returns' requests send whole halalas too.
+        faults.clear();
+        const auto requests = backend->requests();
+        for (qsizetype i = requestsPaid; i < requests.size(); ++i)
+            if (!requests[i].body.isEmpty() && (requests[i].body.startsWith('{') || requests[i].body.startsWith('[')))
+                expectWholeHalalas(Json::parse(requests[i].body.toStdString(), nullptr, false),
+                                   requests[i].path.toStdString(), "", faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        // The backend's day-close report counts the sale at what was
+        // charged, with its VAT, and the credit notes at what they refunded
+        // (every line of a returned order comes back: all it was charged).
+        const DayClose dayAfter = dayClose();
+        EXPECT_EQ(dayAfter.sales - dayBefore.sales, qRound64(due * 100)) << "the day's sales";
+        EXPECT_EQ(dayAfter.vat - dayBefore.vat, qRound64(vat * 100)) << "the day's VAT";
+        EXPECT_EQ(dayAfter.returns - dayBefore.returns, c.refund ? qRound64(due * 100) : 0) << "the day's returns";
         Registry::instance().remove<PaymentController>();
         payment = nullptr;
     }
@@ -853,6 +958,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     billServiceCharge();
     runTask(sales->fetchBillSundryList());
     ASSERT_FALSE(sales->billSundries.isEmpty());
+    const DayClose dayBefore = dayClose();
     // Offline as the cashier chooses it: the backend, which answers here,
     // must not turn the till online through its probe while a case runs.
     common->setOfflineChosen(true);
@@ -880,9 +986,16 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     payment->selectedPaymentType = QStringLiteral("cash_label");
     PaymentRequestModel& r = payment->paymentRequest;
     r.amountToBeCollected = sales->orderResponse.data->totalDisplayAmt;
+    auth->isPresentationEnabled = true;
+    sales->showPrsentaion();
     if (value > 0) sales->calculateDiscount(calcType, value);
     shownWhilePaying = summaryRows(*sales, false);
     const QString due = fmt2(r.amountToBeCollected.value_or(-1));
+    // The customer display shows what the till asks, after the discount too.
+    ASSERT_TRUE(auth->customerOrderModel.customerOrderInitRequestModel);
+    EXPECT_EQ(fmt2(auth->customerOrderModel.customerOrderInitRequestModel->amount.value_or(-1)), due)
+        << "the display's due";
+    auth->isPresentationEnabled = false;
     const QString vat = fmt2(vatDue(*sales->orderResponse.data));
     if (value > 0) { ASSERT_LT(due.toDouble(), payable); }
     r.amountReceived = 100.0;
@@ -958,6 +1071,10 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     qint64 refunded = 0;
     for (const bool rest : {false, true}) {
         SCOPED_TRACE(rest ? "the rest, after the upload" : "one plate");
+        // The rest comes back a second later at least, as at a counter: an
+        // offline credit note is named by its second and a running number
+        // that starts again once the notes before it went up.
+        if (rest) sales->clock = [] { return QDateTime::currentDateTime().addSecs(1); };
         ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(invoice, false)));
         const QList<OrderItems>& lines = *sales->orderResponse.data->orderItemList;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -978,6 +1095,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         if (!rest) { EXPECT_TRUE(stored<PaymentRequestModel>("pay-init-box" + auth->userId).isEmpty()); }
     }
     EXPECT_EQ(refunded, qRound64(due.toDouble() * 100));
+    sales->clock = nullptr;
 
     // Its payment went up: reprinted from the invoice list, online from the
     // backend's details and offline from the till's own record, it prints
@@ -1019,12 +1137,41 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         }
     EXPECT_TRUE(booked);
     qint64 uploadedRefunds = 0;
+    QStringList faults;
+    const auto h = [](const Json& v) {
+        return v.is_string() ? qRound64(QString::fromStdString(v.get<std::string>()).toDouble() * 100)
+                             : v.is_number() ? qRound64(v.get<double>() * 100) : 0;
+    };
+    bool paymentUploaded = false;
     for (const auto& upload : uploads)
-        for (const auto& part : sync_double::parseForm(upload))
+        for (const auto& part : sync_double::parseForm(upload)) {
+            const Json records = Json::parse(part.content.toStdString(), nullptr, false);
+            // Every amount the upload sends is in whole halalas.
+            expectWholeHalalas(records, (part.fileName.isEmpty() ? QString::fromUtf8(part.name) : part.fileName).toStdString(),
+                               "", faults);
             if (part.fileName == QLatin1String("returns.json"))
-                for (const Json& ret : Json::parse(part.content.toStdString()))
-                    uploadedRefunds += qRound64(ret["taxInclusiveAmount"].get<double>() * 100);
+                for (const Json& ret : records) uploadedRefunds += qRound64(ret["taxInclusiveAmount"].get<double>() * 100);
+            // The payment's e-invoice totals add up to what was charged.
+            if (part.fileName == QLatin1String("payments.json"))
+                for (const Json& paid : records) {
+                    if (paid["displayOrderId"] != invoice.toStdString()) continue;
+                    paymentUploaded = true;
+                    EXPECT_EQ(h(paid["lineExtensionAmount"]) - h(paid["allowanceTotal"]) + h(paid["chargeTotal"]),
+                              h(paid["taxExclusiveAmount"]))
+                        << paid.dump();
+                    EXPECT_EQ(h(paid["taxExclusiveAmount"]) + h(paid["totalTax"]), h(paid["taxInclusiveAmount"]));
+                    EXPECT_EQ(h(paid["taxInclusiveAmount"]), qRound64(due.toDouble() * 100));
+                }
+        }
+    EXPECT_TRUE(paymentUploaded);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     EXPECT_EQ(uploadedRefunds, refunded);
+    // The backend's day-close report counts the synced sale and its synced
+    // returns at what the till charged and refunded.
+    const DayClose dayAfter = dayClose();
+    EXPECT_EQ(dayAfter.sales - dayBefore.sales, qRound64(due.toDouble() * 100)) << "the day's sales";
+    EXPECT_EQ(dayAfter.vat - dayBefore.vat, qRound64(vat.toDouble() * 100)) << "the day's VAT";
+    EXPECT_EQ(dayAfter.returns - dayBefore.returns, refunded) << "the day's returns";
     Registry::instance().remove<PaymentController>();
     payment = nullptr;
 }

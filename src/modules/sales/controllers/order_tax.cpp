@@ -90,70 +90,6 @@ void addShare(TaxDetails& s, const TaxShare& share) {
     s.baseTaxableAmount = s.totalTaxableAmount;
 }
 
-// A sundry of a new order in halalas: the amount shown on its row (its
-// taxable part) and the tax it adds to or takes from the order. A percentage
-// is reckoned on the order's taxable amount, so it is a taxable amount itself
-// and its tax comes on top whatever the category's type; a fixed amount under
-// an inclusive category holds its tax, so the order moves by exactly that
-// amount; any other fixed amount has its tax on top.
-struct SundryFigures {
-    double net = 0.0;
-    double tax = 0.0;
-    bool wholeFixed = false; // net + tax is a fixed whole: the tax is what the net leaves of it
-};
-
-SundryFigures sundryFigures(const std::optional<TaxCategories>& category, bool fixed, double value, double taxable) {
-    const double rate = category ? category->taxPercentageValue() : 0.0;
-    SundryFigures f;
-    if (fixed && category && isInclusive(*category)) {
-        const double whole = round2(value);
-        f.net = round2(whole * 100.0 / (100.0 + rate));
-        f.tax = round2(whole - f.net);
-        f.wholeFixed = true;
-        return f;
-    }
-    f.net = round2(fixed ? value : taxable * value / 100.0);
-    f.tax = category ? round2(f.net * rate / 100.0) : 0.0;
-    return f;
-}
-
-// A sundry's figures joined to the summary of its category: a charge raises
-// its tax and taxable amount, an allowance lowers them (its tax never below
-// 0); a charge without a summary of its category makes one. An allowance
-// without one has no tax to take off: its tax is 0 (returned).
-double sundryIntoSummaries(QList<TaxDetails>& summaries, const TaxCategories& category, const SundryFigures& f,
-                           bool allowance, const MerchantCodes& merchant) {
-    TaxDetails* s = matchingSummary(summaries, category);
-    if (!s) {
-        if (allowance) return 0.0;
-        TaxDetails made;
-        made.taxCategory = shortCopy(category, merchant);
-        made.totalTaxableAmount = f.net;
-        made.baseTaxableAmount = f.net;
-        made.totalTaxAmount = f.tax;
-        made.displayTaxAmount = f.tax;
-        summaries.append(made);
-        return f.tax;
-    }
-    const double held = s->totalTaxAmount.value_or(0.0);
-    double tax = f.tax;
-    // A sundry with its tax on top moves the summary's taxable amount: the
-    // tax it adds is what that moves the tax at the summary's rate, so the
-    // shown tax stays the rate of the shown taxable amounts, not a sum of
-    // parts rounded one by one.
-    const double rate = category.taxPercentageValue();
-    if (!f.wholeFixed && s->taxCategory && s->taxCategory->taxPercentageValue() == rate) {
-        const double base = s->totalTaxableAmount.value_or(0.0);
-        const double moved = allowance ? base - f.net : base + f.net;
-        tax = std::fabs(round2(moved * rate / 100.0) - round2(base * rate / 100.0));
-    }
-    if (allowance) tax = std::min(tax, held);
-    s->totalTaxAmount = round2(allowance ? held - tax : held + tax);
-    s->displayTaxAmount = *s->totalTaxAmount;
-    s->totalTaxableAmount = round2(s->totalTaxableAmount.value_or(0.0) + (allowance ? -f.net : f.net));
-    return tax;
-}
-
 std::optional<double> ratePercent(const std::optional<TaxCategories>& c) {
     if (!c || c->taxPercentage.is_null()) return std::nullopt;
     return c->taxPercentageValue();
@@ -494,35 +430,3 @@ void computeNewOrderTotals(OrderInitResponseModel& order, const OrderInitRequest
     order.totalDisplayAmt = amountOf(m.payable);
 }
 
-double raiseSundriesOnAddMore(OrderInitResponseModel& order, const QList<BillSundryListResponseModel>& masters,
-                              double addedTaxable, const MerchantCodes& merchant) {
-    OrderInitResponseModel raised = order;
-    double change = 0.0;
-    for (const BillSundryListResponseModel& r : masters) {
-        if (!r.billsSundryPosAffectDetails) continue;
-        const BillsSundryPOSAffectDetails& p = *r.billsSundryPosAffectDetails;
-        // A fixed amount was applied in full when the order was made: added
-        // lines change neither it nor its tax.
-        if (!isFixedOn(p) || p.sundryCalcType == kFixedAmount) continue;
-
-        const bool allowance = r.sundryType == kAllowance;
-        // The same figures as a new order's percentage sundry: the increment
-        // in halalas with its tax on top.
-        SundryFigures f = sundryFigures(p.taxCategories, false, p.sundryCalcValue, addedTaxable);
-        if (f.net == 0.0) continue;
-        if (p.taxCategories) {
-            if (!raised.sundryTotalTax) throw OrderTaxError("the stored order has no sundry tax");
-            if (raised.taxDetails) f.tax = sundryIntoSummaries(*raised.taxDetails, *p.taxCategories, f, allowance, merchant);
-            raised.sundryTotalTax = round2(*raised.sundryTotalTax + (allowance ? -f.tax : f.tax));
-        }
-        change += allowance ? -(f.net + f.tax) : f.net + f.tax;
-
-        if (raised.orderSundries)
-            for (OrderSundries& o : *raised.orderSundries)
-                if (o.billSundry && o.billSundry->billsSundryId && r.billsSundryId &&
-                    QString::number(*o.billSundry->billsSundryId) == *r.billsSundryId)
-                    o.amount = round2(o.amount.value_or(0.0) + f.net);
-    }
-    order = std::move(raised);
-    return round2(change);
-}

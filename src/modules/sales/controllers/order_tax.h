@@ -113,10 +113,3 @@ double orderGrossAmount(const OptList<OrderItems>& lines);
 void computeNewOrderTotals(OrderInitResponseModel& order, const OrderInitRequestModel& request,
                            const QList<BillSundryListResponseModel>& masters, const MerchantCodes& merchant);
 
-// Lines with the taxable amount addedTaxable were added to a saved order: each
-// percentage sundry of the merchant grows by its share of that amount, with its
-// tax on top, as a new order's; a fixed-amount sundry stays as it is. Returns the change of the order's
-// sundry total (charges less allowances plus their exclusive tax). On failure
-// the order is left as it was.
-double raiseSundriesOnAddMore(OrderInitResponseModel& order, const QList<BillSundryListResponseModel>& masters,
-                              double addedTaxable, const MerchantCodes& merchant);

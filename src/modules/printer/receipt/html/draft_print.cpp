@@ -5,6 +5,7 @@
 #include "common/models/delivery_type.h"
 #include "common/services/installation_settings.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/controllers/order_money_rows.h"
 #include "common/models/order_money.h"
 #include "platform/registry.h"
@@ -330,8 +331,13 @@ QString amountBlock(const ReceiptData& data, const Language& lang) {
     const OrderInitResponseModel& o = data.order;
     QString html =
         QStringLiteral("<hr><div id=\"amount_details\"><table class=\"table wid-100\" style=\"width:100%\">");
-    // Rows that add up to the net amount, as the cart panel shows them.
-    const OrderMoneyRows money = shownMoneyRows(o, o.totalPayableAmt.value_or(0));
+    // Rows that add up to the net amount, as the cart panel shows them: the
+    // amount due the request holds (what a paid order was charged), as every
+    // receipt prints it, not the payable amount before what was taken off
+    // while paying; without one, the order's own amount due.
+    const double requested = data.request.amount.value_or(0);
+    const double due = requested > 0 ? requested : amountOf(orderMoneyOf(o).due);
+    const OrderMoneyRows money = shownMoneyRows(o, due);
     html += draftAmountRow(lang.pick(QString::fromUtf8("مبلغ الطلب"), QStringLiteral("Order Amount")),
                            money.lines);
     struct Optional {
@@ -363,7 +369,7 @@ QString amountBlock(const ReceiptData& data, const Language& lang) {
     }
     html += draftAmountRow(lang.pick(QString::fromUtf8("<span style=\"direction:rtl;\">المبلغ المستحق</span>"),
                                 QStringLiteral("Net Amount")),
-                      o.totalPayableAmt.value_or(0), QStringLiteral(" net-amt"));
+                      due, QStringLiteral(" net-amt"));
     return html + QStringLiteral("</table></div>");
 }
 
