@@ -11,6 +11,9 @@
 #include "common/services/shared_preferences.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/customerscreen/controllers/customer_screen_controller.h"
+#include "modules/customerscreen/models/customer_order_model.h"
+#include "modules/customerscreen/screen/customer_screen_parts.h"
+#include "modules/sales/models/store_items_model.h"
 #include "modules/home/controllers/top_bar_actions.h"
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
@@ -266,6 +269,47 @@ TEST_F(CustomerFeedTest, APushSendsTheCartTheHeaderAndTheOrder) {
     EXPECT_EQ(fresh["customerOrderInitRequestModel"]["amountcc"], 0.0);
     EXPECT_EQ(fresh["customerOrderInitRequestModel"]["orderStatuscc"], "INITORDER");
     EXPECT_EQ(fresh["orderInitResponseModel"], OrderInitResponseModel().toJson());
+}
+
+// A store's line carries no Arabic unit of its own (its Arabic item name
+// holds the unit): the push names the unit from the store's unit master, as
+// the cart does, and the Arabic page shows it; a line's own Arabic unit stays.
+TEST_F(CustomerFeedTest, AStoreLineShowsItsUnitsArabicName) {
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    GlobalinventoryUnits master;
+    master.unitName = QString::fromUtf8("حبة");
+    SelectedUnitDetails details;
+    details.unitId = QStringLiteral("U1");
+    details.unitName = QStringLiteral("Piece");
+    details.globalinventoryUnits = master;
+    SelectedUnits unit;
+    unit.selectedUnitDetails = details;
+    StoreItemsModel stocked;
+    stocked.itemName = QStringLiteral("Soap");
+    stocked.selectedUnit = unit;
+    sales->storeUnitItems = {stocked};
+    OrderItems soap = cartLine("1", "Soap", "4", "2");
+    soap.itemNameUnittAR = QString();
+    OrderItems plate = cartLine("2", "Kebab", "20", "1");
+    plate.unitId = QStringLiteral("U9");
+    plate.itemNameUnittAR = QString::fromUtf8("طبق");
+    OrderItems loose = cartLine("3", "Bag", "1", "1");
+    loose.unitId = QStringLiteral("U5");
+    sales->cartItems << soap << plate << loose;
+    sales->addMoreItems << soap;
+
+    const Json m = push();
+    EXPECT_EQ(m["orderedItems"][0]["itemNameUnittARcc"], "حبة");
+    EXPECT_EQ(m["orderedItems"][1]["itemNameUnittARcc"], "طبق");
+    EXPECT_EQ(m["addMoreItems"][0]["itemNameUnittARcc"], "حبة");
+
+    // What the Arabic page shows of each line; a unit with no Arabic name
+    // anywhere shows its English one, not a blank.
+    const CustomerOrderModel shown = CustomerOrderModel::fromJson(m);
+    ASSERT_TRUE(shown.orderedItems);
+    QStringList units;
+    for (const OrderItemCustomer& line : *shown.orderedItems) units << customer_screen::lineUnit(line, CustomerPageKind::Arabic, false);
+    EXPECT_EQ(units, (QStringList{QString::fromUtf8("حبة"), QString::fromUtf8("طبق"), QStringLiteral("Piece")}));
 }
 
 // A push from the home page before any sale sends the never-filled model

@@ -143,6 +143,21 @@ TEST_P(ReturnScreensTest, DesktopScreenListsTheInvoiceTicksALineAndSavesTheRetur
     EXPECT_TRUE(shown(&screen, "refundSave").isEmpty());
     EXPECT_EQ(feedback.lastAlert().text, tr("returned_successfully_label"));
     EXPECT_TRUE(field->text().isEmpty());
+
+    // The next return on the same screen sends its own reason, not the last
+    // one's with this one's typed after it.
+    QTest::keyClicks(field->lineEdit(), "ORD-5001");
+    click(one(&screen, "getDetailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return texts(&screen, "returnLineName").size() == 2; }));
+    click(shown(&screen, "returnLine").value(1));
+    ASSERT_TRUE(waitUntil([&] { return !shown(&screen, "refundSave").isEmpty(); }));
+    auto* reason = qobject_cast<QPlainTextEdit*>(shown(&screen, "reasonField").value(0));
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->toPlainText().isEmpty());
+    QTest::keyClicks(reason, "wrong item");
+    click(shown(&screen, "refundSave").value(0));
+    ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(kReturnPath).size() == 2; }));
+    EXPECT_EQ(BJson::parse(backend->requestsTo(kReturnPath).value(1).body.toStdString())["reason"], "wrong item");
 }
 
 // A ticked line stands out in the theme's own shade, and its texts stay

@@ -109,7 +109,8 @@ QString lineName(const OrderItemCustomer& line, CustomerPageKind page, bool addM
 QString lineUnit(const OrderItemCustomer& line, CustomerPageKind page, bool addMore) {
     // The English page gives an Arabic unit to add-more lines only.
     const bool arabic = page == CustomerPageKind::Arabic || (addMore && !englishInterface());
-    if (arabic && line.itemNameUnitAr) return *line.itemNameUnitAr;
+    // A unit with no Arabic name shows its English one, as the cart shows it.
+    if (arabic && line.itemNameUnitAr && !line.itemNameUnitAr->isEmpty()) return *line.itemNameUnitAr;
     return line.unit.value_or(QString());
 }
 

@@ -207,10 +207,17 @@ void SalesController::feedCustomerDisplay(const QString& orderStatus) {
     try {
         QList<OrderItemCustomer> lines;
         lines.reserve(cartItems.size());
-        for (const OrderItems& line : cartItems) lines.append(OrderItemCustomer::fromSalesLine(line));
+        // A store's line keeps no Arabic unit of its own: the display names
+        // the unit from its master, as the cart does.
+        const auto customerLine = [this](const OrderItems& line) {
+            OrderItemCustomer out = OrderItemCustomer::fromSalesLine(line);
+            out.itemNameUnitAr = arabicUnitName(line);
+            return out;
+        };
+        for (const OrderItems& line : cartItems) lines.append(customerLine(line));
         QList<OrderItemCustomer> added;
         added.reserve(addMoreItems.size());
-        for (const OrderItems& line : addMoreItems) added.append(OrderItemCustomer::fromSalesLine(line));
+        for (const OrderItems& line : addMoreItems) added.append(customerLine(line));
         OrderInitCustomerRequestModel header;
         header.orderStatus = orderStatus;
         // The amount due the till asks: a saved order's (its service charge

@@ -297,7 +297,12 @@ QWidget* SalesReturnTabs::build() {
     const std::optional<AccountSetupModel> accounts = sales_ ? sales_->accountSetupResponse.data : std::nullopt;
     const bool shown = sales_ && sales_->returnLinesSelected && accounts && accounts->posSalesReturnBankAccount &&
                        accounts->posSalesReturnCashAccount;
-    if (!shown) return content;
+    // The section hides once a return is saved or cancelled, or its lines are
+    // unticked: the next return starts with its own reason, not this one's.
+    if (!shown) {
+        reasonText.clear();
+        return content;
+    }
 
     CommonTabController* tabs = ensureRegistered<CommonTabController>();
     TabController* tabController = tabs ? tabs->controller : nullptr;
