@@ -324,22 +324,14 @@ QList<OrderItems>& SalesController::editedLines() {
 }
 
 void SalesController::calculateTotalnew() {
-    QList<OrderItems> lines;
-    const QString status = cartText(orderRequest.orderStatus);
-    if (status == kAddMore || status == kSaveOrder) lines += addMoreItems;
-    lines += cartItems;
-    // The cart's amount as the order will charge it: each category's VAT
-    // reckoned once on all its lines and add-ons, not every line's total
-    // rounded on its own (two plates with an add-on whose VAT is on top
-    // would ask a halala more before the save than after it).
-    try {
-        orderRequest.amount = amountOf(linesMoneyOf(lines).cartAmount);
-    } catch (const OrderTaxError&) {
-        // A line whose price or quantity does not read: its total as kept.
-        double sum = 0;
+    double sum = 0;
+    const auto add = [&sum](const QList<OrderItems>& lines) {
         for (const OrderItems& line : lines) sum += line.totalAmount.value_or(0.0) + line.addOntotal.value_or(0.0);
-        orderRequest.amount = order_money::inHalalas(sum);
-    }
+    };
+    const QString status = cartText(orderRequest.orderStatus);
+    if (status == kAddMore || status == kSaveOrder) add(addMoreItems);
+    add(cartItems);
+    orderRequest.amount = order_money::inHalalas(sum);
     showPrsentaion();
 }
 
