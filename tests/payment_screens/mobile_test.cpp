@@ -120,6 +120,37 @@ TEST_P(MobilePaymentTest, OfflinePromoCouponAndLoyaltyAnswerWithTheOfflineToast)
     EXPECT_DOUBLE_EQ(sales->orderResponse.data->totalDisplayAmt, 23.0);
 }
 
+// Offline the card brands loaded while online stay, so the phone's bank entry
+// answers and a split of cash and card can be taken. A till that never
+// reached its backend knows no brand and greys the entry, as on the desktop.
+TEST_P(MobilePaymentTest, OfflineTheBankEntryAnswersWhileTheBrandsAreKnown) {
+    showMobile();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(payment->bankListResponse.data && !payment->bankListResponse.data->isEmpty());
+    common->isOnline = false;
+    // The next payment opens offline.
+    runTask(payment->paymentinitialisation());
+    view.reset();
+    view = std::make_unique<PaymentMobile>();
+    view->resize(400, 1100);
+    view->show();
+    QApplication::processEvents();
+    tap(kind("multiple_label"));
+    ASSERT_TRUE(payment->paymentRequest.multiple.value_or(false));
+    ASSERT_TRUE(kind("bank_label"));
+    EXPECT_TRUE(kind("bank_label")->isEnabled());
+    tap(kind("bank_label"));
+    ASSERT_TRUE(waitUntil([&] { return payment->selectedPaymentType == QLatin1String("bank_label"); }));
+    EXPECT_TRUE(payment->paymentRequest.multiple.value_or(false));
+    EXPECT_TRUE(backend->requestsTo("api/auth/erp/master/pg-brands/list").size() <= 1);
+
+    payment->bankListResponse.data = QList<BankTypeModel>();
+    runTask(payment->paymentinitialisation());
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return kind("bank_label") && !kind("bank_label")->isEnabled(); }));
+    EXPECT_EQ(payment->selectedPaymentType, QLatin1String("cash_label"));
+}
+
 // The fuel station's cancel: the right to cancel, a supervisor, or neither.
 TEST_P(MobilePaymentTest, CancelFollowsTheSupervisorRule) {
     auth->merchantType = QStringLiteral("FUEL");

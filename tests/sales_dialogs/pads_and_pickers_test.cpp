@@ -207,7 +207,8 @@ TEST_F(PadsTest, TheFuelFieldsComputeEachOtherAtTheUnitPriceAndTakeNoSign) {
     };
     const QList<Case> cases = {
         {2.33, "amount", "50", "50", "21.459", 50},
-        {2.33, "quantity", "10", "23.300", "10", 23.3},
+        {2.33, "quantity", "10", "23.30", "10", 23.3},
+        {2.33, "quantity", "4.5", "10.48", "4.5", 10.48}, // the money to the halala the line charges
         {2.33, "amount", QString::fromUtf8("٥٠"), QString::fromUtf8("٥٠"), "21.459", 50}, // Arabic-Indic digits
         {2.33, "amount", "-5", "5", "2.146", 5},        // the sign is refused as it is typed
         {2.33, "amount", "1.2.3", "1.23", "0.528", 1.23}, // one point

@@ -368,6 +368,70 @@ TEST_P(ReturnScreensTest, MobilePagesReturnAnInvoiceFoundOffline) {
     ASSERT_TRUE(waitUntil([&] { return texts(&page, "returnNoData").size() == 1; }));
 }
 
+// Goods sold by weight: the cashier reaches for the quantity box of an
+// unticked line and types the weight. The tap ticks the line and leaves the
+// caret in its box, and the typed weight, not a whole unit, is refunded.
+TEST_P(ReturnScreensTest, AWeightTypedIntoAnUntickedLineIsWhatIsRefunded) {
+    OrderInitResponseModel o;
+    o.orderId = o.displayOrderId = o.offlineDisplayId = kOfflineInvoice;
+    o.isOnlineOrder = false;
+    o.paymentStatus = QStringLiteral("P");
+    o.addDate = QStringLiteral("2024-05-12 12:00:00");
+    o.orderItemList = QList<OrderItems>{storedLine(QStringLiteral("30"), QStringLiteral("8.00"), QStringLiteral("1.25")),
+                                        storedLine(QStringLiteral("31"), QStringLiteral("11.50"), QStringLiteral("3"))};
+    runTask(runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + kUser))->add(o));
+    common->isOnline = false;
+    common->isMobile = false;
+    SalesReturnScreen screen;
+    screen.resize(1366, 768);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    auto* field = screen.findChild<InputText*>("returnInvoiceField");
+    ASSERT_TRUE(field);
+    field->setText(kOfflineInvoice);
+    click(one(&screen, "getDetailsButton"));
+    ASSERT_TRUE(waitUntil([&] { return texts(&screen, "returnLineName").size() == 2; }));
+
+    const auto box = [&](int row) { return qobject_cast<QLineEdit*>(shown(&screen, "returnQuantity").value(row)); };
+    // Each line is ticked through its quantity box, then its quantity typed.
+    const struct {
+        int row;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{0, "0.5", "0.5"}, {1, "2", "2"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(box(c.row));
+        EXPECT_FALSE(box(c.row)->isEnabled());
+        click(box(c.row));
+        ASSERT_TRUE(waitUntil([&] { return box(c.row) && box(c.row)->isEnabled() && box(c.row)->hasFocus(); }))
+            << c.typed;
+        EXPECT_TRUE(lines()[c.row].isSelected.value_or(false));
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(box(c.row)->text(), c.kept);
+        EXPECT_EQ(lines()[c.row].returnQuantity, c.kept);
+    }
+    // A tap on the row itself still ticks a whole unit.
+    const auto row = [&](int i) {
+        return waitUntil([&] { return shown(&screen, "returnLine").size() == 2; }) ? shown(&screen, "returnLine").value(i)
+                                                                                  : nullptr;
+    };
+    click(row(1));
+    ASSERT_FALSE(lines()[1].isSelected.value_or(false));
+    click(row(1));
+    EXPECT_EQ(lines()[1].returnQuantity, "1");
+    ASSERT_TRUE(waitUntil([&] { return box(1) && box(1)->text() == "1"; }));
+    EXPECT_FALSE(box(1)->hasFocus());
+
+    click(shown(&screen, "refundSave").value(0));
+    ASSERT_TRUE(waitUntil([&] { return storedReturns().size() == 1; })) << failedToasts().join(" | ").toStdString();
+    const ReturnRequestModel sent = storedReturns()[0];
+    ASSERT_EQ(sent.items->size(), 2);
+    EXPECT_EQ(sent.items->at(0).returnQty, "0.5");
+    EXPECT_EQ(sent.items->at(1).returnQty, "1");
+    // Half a kilo at 8.00 and one at 11.50.
+    EXPECT_DOUBLE_EQ(sent.totalPayableAmt.value_or(0.0), 15.50);
+}
+
 TEST_P(ReturnScreensTest, MobileContinueAndSaveStopAtTheirChecks) {
     storeOfflineInvoice();
     common->isOnline = false;

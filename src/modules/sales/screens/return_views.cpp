@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -84,18 +86,28 @@ QString accountName(const std::optional<BankAccount>& account) {
 }
 
 // A row of the returnable lines; a tap anywhere but its field ticks it.
+// A returnable line. A tap reaches it from anywhere on the row, the
+// quantity box of an unticked line included (a disabled box passes its
+// clicks on); onTap learns whether the tap fell on that box.
 class ReturnLineRow : public QFrame {
 public:
-    ReturnLineRow(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap)) {}
+    ReturnLineRow(std::function<void(bool onQuantity)> onTap, QWidget* parent)
+        : QFrame(parent), onTap_(std::move(onTap)) {}
+    QWidget* quantityBox = nullptr;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+        const QPoint at = event->position().toPoint();
+        if (event->button() == Qt::LeftButton && rect().contains(at) && onTap_) {
+            const bool onQuantity =
+                quantityBox && QRect(quantityBox->mapTo(this, QPoint()), quantityBox->size()).contains(at);
+            onTap_(onQuantity);
+        }
         QFrame::mouseReleaseEvent(event);
     }
 
 private:
-    std::function<void()> onTap_;
+    std::function<void(bool)> onTap_;
 };
 
 QWidget* loadingButton(QWidget* parent) {
@@ -221,7 +233,11 @@ ReturnItemsListView::ReturnItemsListView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<SalesController> sales = registered<SalesController>();
-    layout->addWidget(new RebuildRegion(sales, {QStringLiteral("return-load")}, [sales]() -> QWidget* {
+    // The line whose quantity box was tapped to tick it: once the rows are
+    // built again its box takes the caret with the tick's "1" selected, so
+    // what the cashier types next (a weight such as 0.5) replaces it.
+    auto focusRow = std::make_shared<int>(-1);
+    layout->addWidget(new RebuildRegion(sales, {QStringLiteral("return-load")}, [sales, focusRow]() -> QWidget* {
         if (sales && sales->orderDetailsLoading) return new LodingScreen(20);
         const bool listed = sales && sales->hasOrderDetails && sales->orderResponse.data &&
                             sales->orderResponse.data->orderItemList;
@@ -238,7 +254,8 @@ ReturnItemsListView::ReturnItemsListView(QWidget* parent) : QWidget(parent) {
         for (int i = 0; i < lines.size(); ++i) {
             const OrderItems& line = lines[i];
             const bool selected = line.isSelected.value_or(false);
-            auto* row = new ReturnLineRow([sales, i] {
+            auto* row = new ReturnLineRow([sales, i, focusRow, selected](bool onQuantity) {
+                *focusRow = onQuantity && !selected ? i : -1;
                 if (sales) sales->toggleReturnLine(i);
             }, list);
             row->setObjectName(QStringLiteral("returnLine"));
@@ -272,6 +289,14 @@ ReturnItemsListView::ReturnItemsListView(QWidget* parent) : QWidget(parent) {
                 if (sales) sales->setReturnQuantity(i, kept);
             });
             quantityLayout->addWidget(quantity, 0, Qt::AlignCenter);
+            row->quantityBox = quantity;
+            if (selected && *focusRow == i) {
+                *focusRow = -1;
+                QTimer::singleShot(0, quantity, [quantity] {
+                    quantity->setFocus(Qt::MouseFocusReason);
+                    quantity->selectAll();
+                });
+            }
             cells->addWidget(quantityBox, kColumns[3]);
             cells->addWidget(cell(line.purchaseCount.value_or(QString()), "returnLinePurchased", row), kColumns[4]);
             cells->addWidget(cell(quantityText(line.returnedQty), "returnLineReturned", row), kColumns[5]);

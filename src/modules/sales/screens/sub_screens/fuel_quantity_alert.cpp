@@ -8,6 +8,7 @@
 #include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
+#include "common/models/order_money.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
 #include "common/controllers/common_controller.h"
@@ -218,9 +219,11 @@ void FuelQuantityAlert::quantityChanged(const QString& text) {
         sales_->fuelAmount = QStringLiteral("");
         amount_->setText(QString());
     } else {
-        const QString shown = threeDecimals(*litres * unitPrice_);
-        sales_->fuelAmount = shown;
-        amount_->setText(shown);
+        // The line reckons from the three-decimal product; the field shows
+        // the money that comes to, to the halala, as every amount is shown.
+        const QString product = threeDecimals(*litres * unitPrice_);
+        sales_->fuelAmount = product;
+        amount_->setText(fmt2(order_money::inHalalas(valueOf(product).value_or(0.0))));
     }
     sales_->update({QStringLiteral("fuel-amount")});
 }
