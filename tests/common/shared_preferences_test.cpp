@@ -1,6 +1,7 @@
 #include "common/services/shared_preferences.h"
 #include "support/test_support.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <qcorosignal.h>
@@ -84,5 +85,25 @@ TEST(SharedPreferences, WritesOfOneKeyTakeTurns) {
     EXPECT_EQ(storedText("LIST"), "abc!");
     runTask(storeToSharedPreferrence("LIST", "d"));
     EXPECT_EQ(storedText("LIST"), "d");
+    SettingsStore::useFile(QString());
+}
+
+// A burst of writes (a sign-in stores a few dozen keys) reaches the file once
+// the event loop turns, each value as written last, while reads see every
+// write at once.
+TEST(SharedPreferences, ABurstOfWritesReachesTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    SettingsStore::useFile(path);
+    for (int i = 0; i < 40; ++i) {
+        const QString key = QStringLiteral("K%1").arg(i % 20);
+        runTask(storeToSharedPreferrence(key, QString::number(i)));
+        EXPECT_EQ(storedText(qPrintable(key)), QString::number(i));
+    }
+    runTask(storeStringListToSharedPreferrence({"368", "401"}));
+
+    const auto onDisk = [&path](const QString& key) { return QSettings(path, QSettings::IniFormat).value(key).toString(); };
+    EXPECT_TRUE(waitUntil([&] { return onDisk("K19") == "39" && onDisk("PERMISSIONCODES").contains("401"); }));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(onDisk(QStringLiteral("K%1").arg(i)), QString::number(i + 20));
     SettingsStore::useFile(QString());
 }

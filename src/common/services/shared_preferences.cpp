@@ -1,10 +1,12 @@
 #include "common/services/shared_preferences.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTimer>
+#include <atomic>
 #include <coroutine>
 #include <deque>
 
@@ -68,10 +70,34 @@ private:
     QString key_;
 };
 
+// Writing the file waits for the event loop's next turn, so a burst of
+// writes (a sign-in stores a few dozen keys) costs one write and flush of the
+// file instead of one each, all on the UI thread. Reads come from memory and
+// see each write at once. Without an event loop the file is written at once;
+// a write still waiting when the application ends is written as it ends.
+void persistSoon() {
+    static std::atomic<bool> pending{false};
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->closingDown()) {
+        SettingsStore::instance().sync();
+        return;
+    }
+    static const bool flushedAtEnd = [] {
+        qAddPostRoutine([] {
+            if (pending.exchange(false)) SettingsStore::instance().sync();
+        });
+        return true;
+    }();
+    (void)flushedAtEnd;
+    if (pending.exchange(true)) return;
+    QTimer::singleShot(0, app, [] {
+        if (pending.exchange(false)) SettingsStore::instance().sync();
+    });
+}
+
 void storeText(const QString& key, const QString& value) {
-    auto& s = SettingsStore::instance();
-    s.setString(key, value);
-    s.sync();
+    SettingsStore::instance().setString(key, value);
+    persistSoon();
 }
 } // namespace
 
@@ -171,9 +197,8 @@ QCoro::Task<> storeStringListToSharedPreferrence(QStringList list) {
     KeyTurnAwaiter turnOfKey{key};
     co_await turnOfKey;
     const KeyTurn turn(key);
-    auto& s = SettingsStore::instance();
-    s.setStringList(key, list);
-    s.sync();
+    SettingsStore::instance().setStringList(key, list);
+    persistSoon();
 }
 
 QCoro::Task<QStringList> fetchStringListfromSharedPreferrence() {
