@@ -74,7 +74,8 @@ private:
 // writes (a sign-in stores a few dozen keys) costs one write and flush of the
 // file instead of one each, all on the UI thread. Reads come from memory and
 // see each write at once. Without an event loop the file is written at once;
-// a write still waiting when the application ends is written as it ends.
+// a write still waiting when the application ends is written when the store
+// goes (QSettings writes what it holds as it is destroyed).
 void persistSoon() {
     static std::atomic<bool> pending{false};
     QCoreApplication* app = QCoreApplication::instance();
@@ -82,13 +83,6 @@ void persistSoon() {
         SettingsStore::instance().sync();
         return;
     }
-    static const bool flushedAtEnd = [] {
-        qAddPostRoutine([] {
-            if (pending.exchange(false)) SettingsStore::instance().sync();
-        });
-        return true;
-    }();
-    (void)flushedAtEnd;
     if (pending.exchange(true)) return;
     QTimer::singleShot(0, app, [] {
         if (pending.exchange(false)) SettingsStore::instance().sync();
