@@ -455,18 +455,54 @@ protected:
     // The paid receipt (reprinted: its reprint from the invoice list) in
     // each layout, read from the bytes the printer double received: its rows
     // add up to what was charged and its QR is the payment's.
-    void checkPaper(const QString& charged, const QString& qr, bool reprinted) {
+    // invoice, when given: the payment request whose allowances and charges
+    // must name the figures each paper prints.
+    void checkPaper(const QString& charged, const QString& qr, bool reprinted, const Json* invoice = nullptr) {
         for (const PrintLayout& l : kLayouts) {
             SCOPED_TRACE(std::string(reprinted ? "reprint " : "receipt ") + std::to_string(l.printTemplate) + " " +
                          l.language);
             setLayout(l);
             const QByteArray bytes = reprinted ? printed_receipt::reprint(*sales, *common, *auth)
                                                : printed_receipt::paidReceipt(*sales, *payment, *auth);
+            QMap<QString, QString> rows;
             ASSERT_NO_FATAL_FAILURE(
                 printed_receipt::expectPaperAddsUp(bytes, printed_receipt::expectedOf(*sales->orderResponse.data, charged),
-                                                   printed_receipt::amountsFamily(*auth)));
+                                                   printed_receipt::amountsFamily(*auth), &rows));
             EXPECT_EQ(printed_receipt::qrOf(bytes), qr);
+            if (invoice) expectInvoiceNamesThePaper(*invoice, rows);
+            paperRows = rows;
         }
+    }
+    // The rows of the last paper checkPaper read, by key.
+    QMap<QString, QString> paperRows;
+
+    // Each charge and allowance of the e-invoice is the row the paper prints
+    // for it: a sundry its own row, the Discount allowance what the
+    // adjustment rows take off together.
+    void expectInvoiceNamesThePaper(const Json& invoice, const QMap<QString, QString>& rows) {
+        const auto h = [](const Json& v) {
+            return v.is_string() ? qRound64(QString::fromStdString(v.get<std::string>()).toDouble() * 100)
+                                 : qRound64(v.get<double>() * 100);
+        };
+        const auto entry = [&](const char* list, const QString& name) -> std::optional<qint64> {
+            for (const Json& e : invoice.value(list, Json::array()))
+                if (e.value("billSundryName", Json()) == name.toStdString()) return h(e["amount"]);
+            return std::nullopt;
+        };
+        const QList<OrderSundries> sundries = sales->orderResponse.data->orderSundries.value_or(QList<OrderSundries>());
+        for (qsizetype i = 0; i < sundries.size(); ++i) {
+            const bool allowance = sundries[i].billSundry && sundries[i].billSundry->sundryType == QLatin1String("S");
+            const QString name = sundries[i].billSundryName.value_or(QString());
+            const std::optional<qint64> sent = entry(allowance ? "allowancesList" : "chargesList", name);
+            ASSERT_TRUE(sent) << name.toStdString() << " is in no entry: " << invoice.dump();
+            EXPECT_EQ(*sent, std::llabs(printed_receipt::halalas(rows.value(QStringLiteral("sundry%1").arg(i)))))
+                << name.toStdString() << ": the e-invoice's entry against the paper's row";
+        }
+        qint64 taken = 0;
+        for (const char* key : {"Discount", "Points", "Promo", "Coupon"})
+            taken += printed_receipt::halalas(rows.value(QString::fromLatin1(key), QStringLiteral("0")));
+        EXPECT_EQ(entry("allowancesList", QStringLiteral("Discount")).value_or(0), taken)
+            << "the Discount allowance against the adjustment rows";
     }
 
     // What the backend's day-close report of this counter's open day says:
@@ -728,6 +764,12 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
          "bank_label", "35.00", Cart::Menu, "24.50"},
         {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00", Cart::Menu, "28.00"},
         {"promo", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label", "35.00", Cart::Menu, "24.50"},
+        // The plate eat-in: 24.35 before VAT and the service charge 2.44;
+        // the half-price promo's 14.00 takes 12.175 of the taxable amount,
+        // which the receipt prints 12.18, leaving the service row the 2.45
+        // the amount due holds: the e-invoice names the same two figures.
+        {"a half-price promo eat-in with the service charge, its split rounding", "eat_in_label", true, 0, 0,
+         "HALF", "", "cash_label", "16.81", Cart::Plate},
         {"delivery on credit with a promo", "delivery_label", false, 0, 0, "SUMMER", "", "credit_label",
          "35.00"},
         {"split cash and card", "take_out_label", true, 0, 0, "", "", "multiple_label", "44.00"},
@@ -893,7 +935,7 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         EXPECT_TRUE(listed);
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due)));
         const QString qrText = *payment->paymentResponse.data->zakQrStr;
-        ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, false));
+        ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, false, &body));
         // Reprinted from the invoice list, the receipt adds up to what was
         // charged as well.
         const QString orderId = *order.orderId;
@@ -1007,6 +1049,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     ASSERT_NO_FATAL_FAILURE(checkReceipts(due));
     const QString qrText = *payment->paymentResponse.data->zakQrStr;
     ASSERT_NO_FATAL_FAILURE(checkPaper(due, qrText, false));
+    const QMap<QString, QString> receiptRows = paperRows;
 
     // The invoice list lists the order at what was charged, and its reprint
     // prints that amount as its net amount and as paid, with what was handed
@@ -1161,6 +1204,8 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
                         << paid.dump();
                     EXPECT_EQ(h(paid["taxExclusiveAmount"]) + h(paid["totalTax"]), h(paid["taxInclusiveAmount"]));
                     EXPECT_EQ(h(paid["taxInclusiveAmount"]), qRound64(due.toDouble() * 100));
+                    // Its allowances and charges name what the receipt printed.
+                    expectInvoiceNamesThePaper(paid, receiptRows);
                 }
         }
     EXPECT_TRUE(paymentUploaded);

@@ -171,8 +171,11 @@ inline qint64 halalas(const QString& amount) { return qRound64(amount.toDouble()
 // The paper's rows add up (the lines, less each adjustment, with the
 // sundries, make the sub-total; with the VAT rows, the net amount), the net
 // amount is what was charged, and each adjustment is the figure given or its
-// exact taxable part.
-inline void expectPaperAddsUp(const QByteArray& bytes, const Expected& e, const QString& family) {
+// exact taxable part. printedRows, when given, takes each row's amount as printed,
+// by key: "lines", "Discount", "Points", "Promo", "Coupon", "sundry<i>" (in
+// the order's sundry order), "sub", "tax<i>", "net".
+inline void expectPaperAddsUp(const QByteArray& bytes, const Expected& e, const QString& family,
+                              QMap<QString, QString>* printedRows = nullptr) {
     using printed_raster::Label;
     ASSERT_FALSE(bytes.isEmpty()) << "nothing reached the printer";
     QList<Label> labels = {
@@ -214,6 +217,7 @@ inline void expectPaperAddsUp(const QByteArray& bytes, const Expected& e, const 
     ASSERT_EQ(amounts.size(), keys.size()) << keys.join(" ").toStdString();
     QMap<QString, QString> amount;
     for (qsizetype i = 0; i < keys.size(); ++i) amount[keys[i]] = amounts[i];
+    if (printedRows) *printedRows = amount;
     for (const printed_raster::Row& r : rows)
         EXPECT_EQ(amount.value(r.key), r.amount) << "the row labelled " << r.key.toStdString();
     ASSERT_TRUE(amount.contains("lines") && amount.contains("sub") && amount.contains("net"));

@@ -1,17 +1,12 @@
 #include "modules/sales/controllers/order_money_rows.h"
 
-#include "common/models/order_rows.h"
 #include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/models/order_init_response_model.h"
 
 #include <algorithm>
 
-OrderMoneyRows shownMoneyRows(const OrderInitResponseModel& o, double due) {
+order_rows::Rows moneyRowsOf(const order_money::OrderMoney& m, order_money::Halalas vat) {
     using order_money::toAmount;
-    using order_money::toHalalas;
-    // The order's money settled at the amount due: its lines, its sundries
-    // (each at the whole charge the due keeps), each adjustment as given.
-    const order_money::OrderMoney m = orderMoneyOf(o, std::max(0.0, due));
     order_rows::Figures f;
     f.lines = m.linesTaxable;
     f.orderAmount = toAmount(m.orderAmount);
@@ -29,12 +24,23 @@ OrderMoneyRows shownMoneyRows(const OrderInitResponseModel& o, double due) {
     for (const order_money::SundryMoney& s : m.sundries) f.sundries.push_back({s.amount, s.allowance});
     f.adjustments = {toAmount(m.discount.amount), toAmount(m.points.amount), toAmount(m.promo.amount),
                      toAmount(m.coupon.amount)};
+    f.vat = vat;
+    f.due = m.due;
+    return order_rows::rowsOf(f);
+}
+
+OrderMoneyRows shownMoneyRows(const OrderInitResponseModel& o, double due) {
+    using order_money::toAmount;
+    using order_money::toHalalas;
+    // The order's money settled at the amount due: its lines, its sundries
+    // (each at the whole charge the due keeps), each adjustment as given.
+    const order_money::OrderMoney m = orderMoneyOf(o, std::max(0.0, due));
     // The VAT the rows add up with is the VAT the screen and the paper list
     // beside them, row by row: each summary's VAT charged (which the value
     // fills), or none where the order has no summaries.
-    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) f.vat += toHalalas(t.displayTaxAmount);
-    f.due = m.due;
-    const order_rows::Rows r = order_rows::rowsOf(f);
+    order_money::Halalas vat = 0;
+    for (const TaxDetails& t : o.taxDetails.value_or(QList<TaxDetails>())) vat += toHalalas(t.displayTaxAmount);
+    const order_rows::Rows r = moneyRowsOf(m, vat);
     OrderMoneyRows rows;
     rows.lines = toAmount(r.lines);
     for (order_money::Halalas s : r.sundries) rows.sundries << toAmount(s);
