@@ -108,8 +108,8 @@ TEST_F(MobileTest, TheCartShowsItsScrollBarOnlyWhenItsLinesOverflow) {
                 if (view->isVisibleTo(window.get())) return view;
             return nullptr;
         };
-        ASSERT_TRUE(right());
-        EXPECT_FALSE(right()->lineList()->verticalScrollBar()->isVisible());
+        // The closed panel shows its header only: no cart, so no bar either.
+        if (SalesRightView* closed = right()) EXPECT_FALSE(closed->lineList()->verticalScrollBar()->isVisible());
         expandPanel(sales);
         ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
         flush();
@@ -181,6 +181,38 @@ TEST_F(MobileTest, ThePanelHeaderCountsSavedAndAddedLinesInBothLanguages) {
                   fmt2(sales->orderRequest.amount.value_or(0.0)));
         clearWindow();
     }
+}
+
+// The closed panel is the cart's bar: in either language, with an order
+// number, a table and lines, every text and control on it shows whole (its
+// header row) or not at all, never a strip of the cart's rows under the
+// header cut by the window's bottom.
+TEST_F(MobileTest, TheClosedPanelShowsOnlyWholeRowsInBothLanguages) {
+    for (const char* type : {"RESTAURANT", "STORE"})
+        for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+            SCOPED_TRACE((QString(type) + " " + locale).toStdString());
+            useLanguage(locale);
+            ASSERT_NO_FATAL_FAILURE(becomeStore());
+            auth->merchantType = QString::fromLatin1(type);
+            sales->selectedOrderType = QStringLiteral("take_out_label");
+            sales->clearItemsFromCart();
+            addEntry(0);
+            saveOrder();
+            addEntry(1);
+            ASSERT_TRUE(sales->orderResponse.data);
+            auto* page = show<MobileSales>(kPhone);
+            QWidget* panel = page->slidingPanel()->panel();
+            ASSERT_TRUE(shownChild<TextView>(panel, QStringLiteral("panelOrderNumber")));
+            EXPECT_EQ(partlyShownWidgets(window.get(), panel), QStringList());
+            // The header row itself stands whole inside the window.
+            for (const char* name : {"panelOrderNumber", "panelOrderType", "panelAmount", "panelLineCount"}) {
+                QWidget* w = shownChild<TextView>(panel, QString::fromLatin1(name));
+                ASSERT_TRUE(w) << name;
+                EXPECT_TRUE(window->rect().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()))) << name;
+            }
+            clearWindow();
+        }
+    sales->clearItemsFromCart();
 }
 
 // A store's line keeps no Arabic unit of its own: the phone's retail cards

@@ -83,3 +83,27 @@ inline QStringList unreachableControls(QWidget* window, const QList<QWidget*>& p
     }
     return faults;
 }
+
+// The texts and controls under root that show only in part: cut by the
+// window's edge or by a parent that clips them, where a cashier sees a strip
+// of a row. One wholly hidden by a clipping parent is not counted (a closed
+// panel may hide what it shows once opened).
+inline QStringList partlyShownWidgets(QWidget* window, QWidget* root) {
+    QStringList faults;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0 || w->height() <= 0) continue;
+        const bool control = qobject_cast<TextView*>(w) || w->inherits("QLineEdit") || w->inherits("QAbstractButton") ||
+                             (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
+        if (!control) continue;
+        const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
+        QRect seen = whole & window->rect();
+        for (QWidget* p = w->parentWidget(); p && p != window && !seen.isEmpty(); p = p->parentWidget())
+            seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (seen.isEmpty() || seen == whole) continue;
+        QString n = QString::fromLatin1(w->metaObject()->className());
+        if (!w->objectName().isEmpty()) n += QLatin1Char('#') + w->objectName();
+        if (auto* text = qobject_cast<TextView*>(w)) n += QStringLiteral(" \"") + text->text() + QLatin1Char('"');
+        faults << QStringLiteral("%1 shows %2 of its %3 px rows").arg(n).arg(seen.height()).arg(whole.height());
+    }
+    return faults;
+}

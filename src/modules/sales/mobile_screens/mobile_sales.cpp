@@ -253,9 +253,10 @@ protected:
 };
 
 // Holds the cart under the panel's header. The cart keeps at least its own
-// minimum height and the slot clips it: the closed panel shows the cart's top
-// under a whole header, where a layout short of room would have squeezed the
-// header and the cart alike and cut the amount and the line count.
+// minimum height and shows only where the slot has that room: the closed
+// panel shows a whole header and no cart, where a layout short of room would
+// have squeezed the header and the cart alike and cut the amount and the line
+// count.
 class PanelCartSlot : public QWidget {
 public:
     explicit PanelCartSlot(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("cartPanelSlot")); }
@@ -288,6 +289,13 @@ private:
         if (!cart_) return;
         const int least = std::max(cart_->minimumHeight(), cart_->minimumSizeHint().height());
         cart_->setGeometry(0, 0, width(), std::max(height(), least));
+        // Short of the cart's least height (the closed panel) the slot shows
+        // none of it: a strip of its rows, cut by the window's bottom, is
+        // neither readable nor tappable. How tall that strip came out hung on
+        // the faces' line heights, so one language showed it and the other
+        // did not.
+        const bool fits = height() >= least;
+        if (cart_->isVisibleTo(this) != fits) cart_->setVisible(fits);
     }
     QWidget* cart_ = nullptr;
 };
