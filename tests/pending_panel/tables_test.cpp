@@ -5,7 +5,12 @@
 #include "pending_panel/pending_fixture.h"
 
 #include "common/components/common_input_field.h"
+#include "modules/printer/receipt/receipt_template1.h"
 #include "modules/sales/components/clear_queue_confirm.h"
+#include "modules/sales/models/store_items_model.h"
+#include "modules/sales/screens/sub_screens/notes_alert.h"
+#include "modules/sales/screens/sub_screens/save_order_button.h"
+#include "vat_on_top_goods.h"
 
 #include <QLineEdit>
 
@@ -297,5 +302,83 @@ TEST_F(PendingPanelTest, TheTickOfTheOpenedTableOrderLeavesItsNumberReadable) {
         EXPECT_FALSE(tick->geometry().intersects(drawn))
             << "tick " << tick->geometry().x() << "+" << tick->geometry().width() << ", number " << drawn.x() << "+"
             << drawn.width();
+    }
+}
+
+// A table's order card previews its lines with what each comes to, the figure
+// the cart and the printed receipt give the line: two plates with an add-on
+// (prices holding their VAT) and two boxes priced before their VAT, saved at
+// the table and read back as the tables view loads the table's orders.
+TEST_F(PendingPanelTest, ATableOrderCardShowsEachLinesAmountAsTheReceiptPrintsIt) {
+    ASSERT_TRUE(vat_on_top_goods::serve(*backend, QStringLiteral(TEST_BACKEND_DATA_DIR)));
+    bindNotesToCartDialog(sales);
+    auth->permissionCodes = {SaveOrderButton::kSavePermission};
+    runTask(sales->fetchBillSundryList());
+    ProductRequestModal request = catalogueRequest();
+    request.selType = QStringLiteral("NRM");
+    runTask(sales->fetchProducts(request));
+    auto entry = [&](const char* itemId, const char* unitId) {
+        for (const StoreItemsModel& e : sales->restaurantItems)
+            if (e.itemId == QString::fromLatin1(itemId) && e.selectedUnit &&
+                e.selectedUnit->selectedUnitDetails->unitId == QString::fromLatin1(unitId))
+                return e;
+        ADD_FAILURE() << "no entry " << itemId << "/" << unitId;
+        return StoreItemsModel();
+    };
+
+    // Eat-in at table 1: the plate of 28.00 with its add-on picked in the
+    // dialog, made two on the number pad; the box of 10.00 + 15 % tapped twice.
+    sales->clearItemsFromCart(QString(), QStringLiteral("1"), QStringLiteral("T1"), QStringLiteral("T1"));
+    sales->selectedOrderType = QStringLiteral("eat_in_label");
+    runTask(sales->addItemsTocart(entry("1001", "U1")));
+    ASSERT_TRUE(topDialog<NotesAlertToCart>());
+    ASSERT_TRUE(find("addonRow_0"));
+    tapWidget(find("addonRow_0"));
+    tap("addToCartButton");
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1 && !dialogs->isOpen(); }));
+    sales->numberPadQuantity = QStringLiteral("2");
+    ASSERT_TRUE(sales->calcualteFromNumberPad(0));
+    StoreItemsModel box = entry("3010", "U32");
+    box.notes.reset();
+    runTask(sales->addItemsTocart(box));
+    runTask(sales->addItemsTocart(box));
+    ASSERT_EQ(sales->cartItems.size(), 2);
+    ASSERT_EQ(sales->cartItems[1].purchaseCount, "2");
+    auto* save = show(new SaveOrderButton(sales));
+    tapWidget(save->findChild<QWidget*>("saveOrderButton"));
+    ASSERT_TRUE(waitUntil([&] {
+        return sales->orderRequest.orderStatus == QStringLiteral("SAVEORDER") && !sales->isLoading &&
+               DioServices::transfersInFlight() == 0;
+    })) << widgets->failedToasts().join("; ").toStdString();
+
+    // The table, now taken, opens its orders; the cashier opens the order.
+    sales->tableListResponse.isLoading = false;
+    sales->tableListResponse.data = QList<TableListResponseModel>{table(1, "Y", 0)};
+    show(new TableListComponent());
+    tapIn("tableCard_0");
+    ASSERT_TRUE(waitUntil([&] { return !sales->tableOrders.isEmpty() && !sales->isLoading; }));
+    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    const OrderInitResponseModel saved = sales->tableOrders.first();
+    runTask(sales->pendingItemClick(saved.orderId.value_or(QString()), false, QStringLiteral("EFR")));
+    ASSERT_TRUE(sales->orderResponse.data);
+    const QList<OrderItems> opened = sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>());
+    ASSERT_EQ(opened.size(), 2);
+    // What the printed receipt gives each line (its amount, the last cell).
+    QStringList printed;
+    for (const OrderItems& line : opened) {
+        const ReceiptStrip rows = itemsDetailSectionRows(QStringLiteral("BT"), 370, {line});
+        ASSERT_FALSE(rows.rows.isEmpty());
+        printed << rows.rows.first().cells.last().lines.value(0).text;
+    }
+    EXPECT_EQ(printed, QStringList({"56.00", "23.00"}));
+
+    for (const char* locale : {"en_EN", "ar_SA"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        show(new SalesPending());
+        EXPECT_EQ(textsOf("orderBandNo").value(0), saved.displayOrderId.value_or(QString()) + " (2)");
+        QStringList shown;
+        for (QLabel* amount : host->findChildren<QLabel*>(QStringLiteral("pendingItemPrice"))) shown << amount->text();
+        EXPECT_EQ(shown, printed);
     }
 }

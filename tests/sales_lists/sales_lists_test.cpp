@@ -590,12 +590,15 @@ TEST_F(SalesListsTest, FullDetailsBecomeTheOpenOrderWithItsTickets) {
 }
 
 // A pending card shows two rows whatever the number of lines: the name by the
-// layout language at the start, the price with two decimals at the end.
+// layout language at the start, the line's amount (not its unit price) with
+// two decimals at the end.
 TEST_F(SalesListsTest, PendingCardRowsInBothLanguages) {
     QList<OrderItems> lines;
     for (int i = 0; i < 5; ++i) {
         OrderItems l;
         l.itemPrice = QStringLiteral("7.5");
+        l.purchaseCount = QStringLiteral("2");
+        l.totalAmount = 15.0;
         lines << l;
     }
     lines[0].itemName = QStringLiteral("Tea");
@@ -607,6 +610,8 @@ TEST_F(SalesListsTest, PendingCardRowsInBothLanguages) {
     details.globalInventoryItemMaster = master;
     lines[1].itemDetails = details;
     lines[1].itemPrice = QStringLiteral("12");
+    lines[1].purchaseCount = QStringLiteral("1");
+    lines[1].totalAmount = 12.0;
 
     struct Case {
         QString locale;
@@ -638,7 +643,7 @@ TEST_F(SalesListsTest, PendingCardRowsInBothLanguages) {
             else EXPECT_GT(name->x(), price->x());
         }
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(prices, QStringList({"7.50", "12.00"}));
+        EXPECT_EQ(prices, QStringList({"15.00", "12.00"}));
     }
     // No name anywhere: an empty text; no lines: no rows.
     Translator::instance().setLocale(QStringLiteral("ar_SA"));

@@ -334,8 +334,9 @@ public:
     // The body of both detail calls: the merchant's codes and the order id.
     Json orderDetailsBody(const QString& orderId) const;
     // The rows of a pending-order card: the first two lines, each its name at
-    // the start (by the layout language) and its price with two decimals at
-    // the end, 20 pixels high. The caller owns the rows.
+    // the start (by the layout language) and its amount (the line's total, as
+    // the cart and the receipt show it) with two decimals at the end, 20
+    // pixels high. The caller owns the rows.
     QList<QWidget*> getpendingItems(const QList<OrderItems>& lines, QWidget* parent = nullptr) const;
 
 private:

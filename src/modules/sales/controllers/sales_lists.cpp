@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 #include "routes/app_routes.h"
+#include "utils/number_text.h"
 #include "utils/wire_json.h"
 
 #include <QHBoxLayout>
@@ -794,9 +795,10 @@ QList<QWidget*> SalesController::getpendingItems(const QList<OrderItems>& lines,
         } else {
             name = line.itemName.value_or(QString());
         }
-        const QString priceText = line.itemPrice.value_or(QString());
-        bool isNumber = false;
-        const double price = priceText.trimmed().toDouble(&isNumber);
+        // The line's amount as the cart and the receipt show it (the quantity
+        // at its price, with its VAT), not the price of one: a card that
+        // previews two lines names what each comes to.
+        const QString amountText = fmt2(line.totalAmount.value_or(0.0));
 
         auto* row = new QWidget(parent);
         row->setObjectName(QStringLiteral("pendingItemRow"));
@@ -805,8 +807,7 @@ QList<QWidget*> SalesController::getpendingItems(const QList<OrderItems>& lines,
         layout->setContentsMargins(0, 0, 0, 0);
         auto* nameLabel = new QLabel(name, row);
         nameLabel->setObjectName(QStringLiteral("pendingItemName"));
-        // An unreadable price is shown as it came rather than as a made-up 0.00.
-        auto* priceLabel = new QLabel(isNumber ? QString::number(price, 'f', 2) : priceText, row);
+        auto* priceLabel = new QLabel(amountText, row);
         priceLabel->setObjectName(QStringLiteral("pendingItemPrice"));
         layout->addWidget(nameLabel, 1);
         layout->addWidget(priceLabel, 0);
