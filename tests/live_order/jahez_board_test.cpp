@@ -217,7 +217,7 @@ TEST_F(JahezBoardTest, AFailedOrEmptyLoadEmptiesTheListsAndAnUnreadableOneKeepsT
     }
 }
 
-TEST_F(JahezBoardTest, ACardPreviewsTheNamesAndPricesOfItsFirstTwoLines) {
+TEST_F(JahezBoardTest, ACardPreviewsTheNamesAndAmountsOfItsFirstTwoLines) {
     runTask(board->getJahizOrdersList(jahezRequest()));
     const auto products = [&](const char* id) { return *jahezRow(QString::fromLatin1(id))->products; };
     // Five lines: the first two are previewed.
@@ -228,6 +228,9 @@ TEST_F(JahezBoardTest, ACardPreviewsTheNamesAndPricesOfItsFirstTwoLines) {
     Json odd = Json::parse(R"([{"original_price":1e21,"productDetails":{"itemName":"Feast"}},{"quantity":1}])");
     QList<jahez_order_model::Products> oddLines;
     for (const Json& line : odd) oddLines << jahez_order_model::Products::fromJson(line);
+    // A line of three without its final price comes to three times its price.
+    const QList<jahez_order_model::Products> threeWithoutFinal = {jahez_order_model::Products::fromJson(
+        Json::parse(R"({"quantity":3,"original_price":12.0,"productDetails":{"itemName":"Shawarma"}})"))};
     using Preview = QList<QPair<QString, QString>>;
     const struct {
         const char* locale;
@@ -236,6 +239,10 @@ TEST_F(JahezBoardTest, ACardPreviewsTheNamesAndPricesOfItsFirstTwoLines) {
     } cases[] = {
         {"en_EN", five, {{"Beef Burger", "22.00"}, {"Shawarma", "12.00"}}},
         {"ar_SA", five, {{"برجر لحم", "22.00"}, {"شاورما", "12.00"}}},
+        // Two burgers at 18.00 come to 36.00, as the card's 51.50 counts them.
+        {"en_EN", products("JZ-1001"), {{"Chicken Burger", "36.00"}, {"Fries", "7.50"}}},
+        {"ar_SA", products("JZ-1003"), {{"شاورما", "36.00"}}},
+        {"en_EN", threeWithoutFinal, {{"Shawarma", "36.00"}}},
         // The salad has no item master: its item's name in Arabic too.
         {"ar_SA", products("JZ-1004"), {{"Salad", "9.00"}}},
         {"en_EN", products("JZ-1007").mid(2), {{"", ""}}},

@@ -64,6 +64,7 @@ TEST(JahezRecords, AListOrderKeepsItsMembersAndDerivesItsNames) {
     const jz::Products& line = order.products->first();
     EXPECT_EQ(line.quantity, 2.0);
     EXPECT_EQ(line.originalPrice, 18.0);
+    EXPECT_EQ(line.finalPrice, 36.0);
     EXPECT_EQ(line.productName, "Chicken Burger");
     EXPECT_EQ(line.productNameAr, "برجر دجاج");
     ASSERT_EQ(line.modifiers->size(), 1);

@@ -201,8 +201,9 @@ public:
     // Appends the Jahez orders of the chosen tab to jahezVisibleList and sets
     // the next-status button's step as the counter listing does.
     void showJahezPendingOrderItems();
-    // A Jahez card's preview: name and price of at most its first two product
-    // lines; a line without a price shows none.
+    // A Jahez card's preview: name and amount (the line's final price, else
+    // its price times its quantity) of at most its first two product lines; a
+    // line without a price shows none.
     QList<QPair<QString, QString>> getJahezpendingItems(const QList<jahez_order_model::Products>& products) const;
     // The card's order: loads the details of the Jahez order orderId (the
     // tapped order's "orderId") into orderInitResponse and its lines into

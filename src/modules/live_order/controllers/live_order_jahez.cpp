@@ -159,7 +159,12 @@ LiveOrderController::getJahezpendingItems(const QList<jahez_order_model::Product
                 name = details->globalInventoryItemMaster->itemName.value_or(QString());
             if (name.isEmpty()) name = line.productName;
         }
-        out.append({name, line.originalPrice ? previewAmount(*line.originalPrice) : QString()});
+        // The line's amount, not the price of one: a line of two shows what
+        // the two come to, the figures the card's amount adds up from.
+        QString amount;
+        if (line.finalPrice) amount = previewAmount(*line.finalPrice);
+        else if (line.originalPrice) amount = previewAmount(*line.originalPrice * line.quantity.value_or(1.0));
+        out.append({name, amount});
     }
     return out;
 }

@@ -68,7 +68,7 @@ const rt::Table<Products>& Products::fields() {
         F::checkText("product_id"),
         F::real("quantity", -1, &P::quantity),
         F::real("original_price", -1, &P::originalPrice),
-        F::checkReal("final_price"),
+        F::real("final_price", -1, &P::finalPrice),
         F::checkText("notes"),
         F::list<&P::modifiers>("modifiers", -1, rt::Objects),
         F::record<&P::productDetails>("productDetails", -1),

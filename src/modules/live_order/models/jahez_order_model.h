@@ -52,8 +52,11 @@ struct ItemDetail {
 // One product line of an order.
 struct Products {
     OptReal quantity;
-    // The price a card's preview shows; none when the line has no price.
+    // The price of one; none when the line has no price.
     OptReal originalPrice;
+    // What the line comes to (its quantity at its price): the amount a
+    // card's preview shows.
+    OptReal finalPrice;
     OptList<Modifiers> modifiers;
     std::optional<ItemDetail> productDetails;
     // Derived when read: the item's name, and the name of its master (the
