@@ -445,9 +445,10 @@ protected:
                         if (row.label == sundry.billSundryName.value_or(QString()) ||
                             row.label == sundry.billSundryNameAr.value_or(QString()))
                             onScreen = row.value;
-                    EXPECT_EQ(printed::amountOf(strip, sundry.billSundryName.value_or(QString())).value_or("none"),
-                              onScreen)
-                        << "the charge the amount due holds";
+                    const QString printedCharge =
+                        printed::amountOf(strip, sundry.billSundryName.value_or(QString())).value_or("none");
+                    EXPECT_EQ(printedCharge, onScreen) << "the charge as the cart panel shows it";
+                    EXPECT_EQ(printedCharge, fmt2(sundry.amount.value_or(-1))) << "the charge the amount due holds";
                 }
         }
     }
@@ -457,6 +458,7 @@ protected:
     // add up to what was charged and its QR is the payment's.
     // invoice, when given: the payment request whose allowances and charges
     // must name the figures each paper prints.
+    std::optional<OrderInitResponseModel> paidOrder; // the order as its receipt was last printed
     void checkPaper(const QString& charged, const QString& qr, bool reprinted, const Json* invoice = nullptr) {
         for (const PrintLayout& l : kLayouts) {
             SCOPED_TRACE(std::string(reprinted ? "reprint " : "receipt ") + std::to_string(l.printTemplate) + " " +
@@ -465,9 +467,16 @@ protected:
             const QByteArray bytes = reprinted ? printed_receipt::reprint(*sales, *common, *auth)
                                                : printed_receipt::paidReceipt(*sales, *payment, *auth);
             QMap<QString, QString> rows;
-            ASSERT_NO_FATAL_FAILURE(
-                printed_receipt::expectPaperAddsUp(bytes, printed_receipt::expectedOf(*sales->orderResponse.data, charged),
-                                                   printed_receipt::amountsFamily(*auth), &rows));
+            // A reprint prints what its receipt printed: each adjustment's
+            // row is judged by the figures of the order as it was paid (the
+            // VAT on top each took with it), which the invoice list's order
+            // details do not all carry.
+            const OrderInitResponseModel& o = *sales->orderResponse.data;
+            if (!reprinted) paidOrder = o;
+            const bool asPaid = reprinted && paidOrder && paidOrder->orderId == o.orderId;
+            ASSERT_NO_FATAL_FAILURE(printed_receipt::expectPaperAddsUp(
+                bytes, printed_receipt::expectedOf(asPaid ? *paidOrder : o, charged),
+                printed_receipt::amountsFamily(*auth), &rows));
             EXPECT_EQ(printed_receipt::qrOf(bytes), qr);
             if (invoice) expectInvoiceNamesThePaper(*invoice, rows);
             paperRows = rows;
@@ -765,9 +774,10 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         {"coupon", "take_out_label", true, 0, 0, "", "CPN10", "cash_label", "40.00", Cart::Menu, "28.00"},
         {"promo", "take_out_label", false, 0, 0, "SUMMER", "", "cash_label", "35.00", Cart::Menu, "24.50"},
         // The plate eat-in: 24.35 before VAT and the service charge 2.44;
-        // the half-price promo's 14.00 takes 12.175 of the taxable amount,
-        // which the receipt prints 12.18, leaving the service row the 2.45
-        // the amount due holds: the e-invoice names the same two figures.
+        // the half-price promo's 14.00 takes 12.175 of the taxable amount.
+        // The due's split (14.62 and 2.19) leaves the rows 12.17 for the
+        // promo and the whole 2.44 for the service charge, never 12.18 and
+        // 2.45: the e-invoice names the same two figures.
         {"a half-price promo eat-in with the service charge, its split rounding", "eat_in_label", true, 0, 0,
          "HALF", "", "cash_label", "16.81", Cart::Plate},
         {"delivery on credit with a promo", "delivery_label", false, 0, 0, "SUMMER", "", "credit_label",

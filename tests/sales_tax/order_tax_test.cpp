@@ -143,136 +143,16 @@ TEST(ItemTaxableAmount, LastInclusiveCategoryDecidesFromTheGivenAmount) {
         EXPECT_NEAR(calculateItemTaxableAmount(c.taxes, c.amount), c.expected, kEps) << c.name;
 }
 
-TEST(ItemTaxableAmount, OneCategoryAndUnchangedForms) {
-    EXPECT_NEAR(calculateItemTaxableAmount2(cat(1, "I", 15), 230), 200, kEps);
-    EXPECT_NEAR(calculateItemTaxableAmount2(cat(1, "E", 15), 230), 230, kEps);
-    EXPECT_NEAR(calculateItemTaxableAmount3(12.345), 12.345, 0);
-}
-
 TEST(ItemTaxableAmount, LineFormsReadPriceTimesQuantity) {
     // 2 x 57.50 = 115 holding 15 % inclusive: 100 taxable.
     const OrderItems inclusive = line("57.5", "2", QList<TaxCategories>{cat(1, "E", 5), cat(2, "I", 15)});
     EXPECT_NEAR(calculateItemTaxableAmount(inclusive), 100, kEps);
-    EXPECT_NEAR(calculateItemTaxableAmount2(inclusive), 115, kEps) << "its first category is exclusive";
-    EXPECT_NEAR(calculateItemTaxableAmount3(inclusive), 115, kEps);
-    EXPECT_NEAR(calculateItemTaxableAmount2(line("57.5", "2", QList<TaxCategories>{cat(2, "I", 15)})), 100, kEps);
-    EXPECT_NEAR(calculateItemTaxableAmount2(line("57.5", "2", std::nullopt)), 115, kEps);
     EXPECT_NEAR(calculateItemTaxableAmount(line("2.5", "0.4", std::nullopt)), 1, kEps) << "decimal quantity";
 
     OrderItems noPrice = line("1", "3", std::nullopt);
     noPrice.itemPrice.reset();
     EXPECT_EQ(calculateItemTaxableAmount(noPrice), 0.0);
     EXPECT_THROW(calculateItemTaxableAmount(line("10.0", "two", std::nullopt)), OrderTaxError);
-    EXPECT_THROW(calculateItemTaxableAmount3(line("ten", "1", std::nullopt)), OrderTaxError);
-}
-
-TEST(SundryTax, InclusiveExclusiveAndAbsent) {
-    EXPECT_EQ(calculateSundryTax(std::nullopt, 100), 0.0);
-    EXPECT_NEAR(calculateSundryTax(cat(1, "I", 15), 115), 15, kEps);
-    EXPECT_NEAR(calculateSundryTax(cat(1, "E", 15), 200), 30, kEps);
-    EXPECT_NEAR(calculateSundryTax(cat(1, "X", 15), 200), 30, kEps) << "any type but I is exclusive";
-    EXPECT_EQ(calculateSundryTax(cat(1, "E", std::nullopt), 200), 0.0);
-}
-
-// ------------------------------------------------------------ line summaries
-
-TEST(LineSummaries, SameTaxIdMergesAndDifferentIdsStayApart) {
-    QList<TaxDetails> s;
-    // 2 x 50 at 15 % exclusive: tax 15, taxable 100; 1 x 20: tax 3, taxable 20.
-    addLineTaxesToOrderDetails(s, line("50.0", "2", QList<TaxCategories>{cat(1, "E", 15)}), kMerchant);
-    addLineTaxesToOrderDetails(s, line("20.0", "1", QList<TaxCategories>{cat(1, "E", 15)}), kMerchant);
-    // 2 x 57.50 at 15 % inclusive: tax 15, taxable 100.
-    addLineTaxesToOrderDetails(s, line("57.5", "2", QList<TaxCategories>{cat(2, "I", 15)}), kMerchant);
-    // One line, two taxes of different ids: 1 x 100, tax 5 under id 3 and 10 under id 4.
-    addLineTaxesToOrderDetails(s, line("100.0", "1", QList<TaxCategories>{cat(3, "E", 5), cat(4, "E", 10)}),
-                               kMerchant);
-    // No tax list: no summary.
-    addLineTaxesToOrderDetails(s, line("100.0", "1", std::nullopt), kMerchant);
-
-    ASSERT_EQ(s.size(), 4);
-    struct Row {
-        qint64 id;
-        double tax, taxable;
-    } rows[] = {{1, 18, 120}, {2, 15, 100}, {3, 5, 100}, {4, 10, 100}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(s[i].taxCategory->taxId, rows[i].id);
-        EXPECT_NEAR(*s[i].totalTaxAmount, rows[i].tax, kEps) << i;
-        EXPECT_NEAR(s[i].displayTaxAmount, rows[i].tax, kEps) << i;
-        EXPECT_NEAR(*s[i].totalTaxableAmount, rows[i].taxable, kEps) << i;
-        EXPECT_NEAR(*s[i].baseTaxableAmount, rows[i].taxable, kEps) << i;
-    }
-}
-
-TEST(LineSummaries, NewSummaryCopiesTheCategoryAndRoundsTheShownTax) {
-    const TaxCategories c = cat(5, "E", 15);
-    // 3 x 3.33 = 9.99 at 15 %: tax 1.4985, shown 1.50.
-    const TaxDetails s = addTaxCategoryToOrderDetails(c, line("3.33", "3", QList<TaxCategories>{c}));
-    EXPECT_NEAR(*s.totalTaxAmount, 1.4985, kEps);
-    EXPECT_EQ(s.displayTaxAmount, 1.5);
-    EXPECT_NEAR(*s.totalTaxableAmount, 9.99, kEps);
-    EXPECT_NEAR(*s.baseTaxableAmount, 9.99, kEps);
-    TaxCategories expected = c;
-    expected.bid.reset();
-    EXPECT_EQ(s.taxCategory->toJson(), expected.toJson()) << "a full copy, all but the bid";
-    EXPECT_FALSE(s.totalSaleValue);
-}
-
-TEST(LineSummaries, TaxableAmountIsGrossLessInclusiveTaxOnly) {
-    QList<TaxDetails> s;
-    addLineTaxesToOrderDetails(s, line("115.0", "1", QList<TaxCategories>{cat(1, "I", 15)}), kMerchant); // tax 15
-    addLineTaxesToOrderDetails(s, line("200.0", "1", QList<TaxCategories>{cat(2, "E", 15)}), kMerchant); // tax 30
-    EXPECT_NEAR(calculateTaxableAmount(s, 315), 300, kEps) << "the exclusive 30 does not lower it";
-    EXPECT_EQ(calculateTaxableAmount(std::nullopt, 315), 315);
-}
-
-// ------------------------------------------------------------------- add-ons
-
-TEST(AddonSummaries, MergedAddonAddsItsTaxableAndTaxOnlyWhenExclusiveIsE) {
-    struct Case {
-        const char* name;
-        const char* type;
-        double tax, taxable; // what the add-on 2 x 5.75 adds to the summary
-    } cases[] = {
-        {"E adds 15 % on top", "E", 1.725, 11.5},
-        // 11.5 holds 1.5 at 15 %: taxable 10.
-        {"I holds its tax", "I", 1.5, 10},
-        {"any other type adds no tax", "N", 0, 11.5},
-        {"an empty type adds no tax", "", 0, 11.5},
-    };
-    for (const Case& c : cases) {
-        // The line makes the summary of id 1: 1 x 100 at 15 %, tax 15, taxable 100.
-        OrderItems l = line("100.0", "1", QList<TaxCategories>{cat(1, "E", 15)});
-        l.itemNotes = QList<AdditionalNotes>{addon(5.75, 2, cat(1, c.type, 15))};
-        QList<TaxDetails> s;
-        addLineTaxesToOrderDetails(s, l, kMerchant);
-        ASSERT_EQ(s.size(), 1) << c.name;
-        EXPECT_NEAR(*s[0].totalTaxAmount, 15 + c.tax, kEps) << c.name;
-        EXPECT_NEAR(s[0].displayTaxAmount, 15 + c.tax, kEps) << c.name;
-        EXPECT_NEAR(*s[0].totalTaxableAmount, 100 + c.taxable, kEps) << c.name;
-        EXPECT_NEAR(*s[0].baseTaxableAmount, 100 + c.taxable, kEps) << c.name;
-    }
-}
-
-TEST(AddonSummaries, NewTaxIdMakesAShortCopyUnderTheMerchant) {
-    OrderItems l = line("100.0", "1", QList<TaxCategories>{cat(1, "E", 15)});
-    // 3 x 3.33 = 9.99 at 10 % "E": tax 0.999, shown 1.00, taxable its itemTotal 9.99.
-    l.itemNotes = QList<AdditionalNotes>{addon(3.33, 3, cat(7, "E", 10)), addon(11.5, 1, cat(8, "I", 15))};
-    QList<TaxDetails> s;
-    addLineTaxesToOrderDetails(s, l, kMerchant);
-    ASSERT_EQ(s.size(), 3);
-    EXPECT_NEAR(*s[1].totalTaxAmount, 0.999, kEps);
-    EXPECT_EQ(s[1].displayTaxAmount, 1.0);
-    EXPECT_NEAR(*s[1].totalTaxableAmount, 9.99, kEps);
-    const TaxCategories& copy = *s[1].taxCategory;
-    EXPECT_EQ(copy.taxId, 7);
-    EXPECT_EQ(copy.companyCode, QStringLiteral("C1"));
-    EXPECT_EQ(copy.branchCode, QStringLiteral("B1"));
-    EXPECT_EQ(copy.taxName, QStringLiteral("VAT 7"));
-    EXPECT_FALSE(copy.basicTaxId);
-    EXPECT_FALSE(copy.status);
-    // An inclusive add-on of 11.5 at 15 %: tax 1.5, taxable 10.
-    EXPECT_NEAR(*s[2].totalTaxAmount, 1.5, kEps);
-    EXPECT_NEAR(*s[2].totalTaxableAmount, 10, kEps);
 }
 
 TEST(AddonSummaries, AddonWithoutTaxStopsTheOrderAndChangesNothing) {
@@ -291,16 +171,6 @@ TEST(AddonSummaries, AddonWithoutTaxStopsTheOrderAndChangesNothing) {
     note.noteType = QStringLiteral("NOTE");
     (*r.orderItems)[1].itemNotes = QList<AdditionalNotes>{note};
     EXPECT_NO_THROW(computeNewOrderTotals(order, r, {}, kMerchant));
-}
-
-TEST(OrderTotals, GrossCountsAddOnsAndAbsentPrices) {
-    OrderItems a = line("57.5", "2", QList<TaxCategories>{cat(1, "I", 15)});
-    a.itemNotes = QList<AdditionalNotes>{addon(5, 2, cat(1, "E", 15))};
-    OrderItems b = line("1", "4", std::nullopt);
-    b.itemPrice.reset();
-    // 115 + 10 + 0.
-    EXPECT_NEAR(orderGrossAmount(QList<OrderItems>{a, b}), 125, kEps);
-    EXPECT_EQ(orderGrossAmount(std::nullopt), 0.0);
 }
 
 TEST(OrderTotals, WithoutSundriesThePayableIsTheCartAmount) {

@@ -325,11 +325,24 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a, Halalas charg
     for (const CategoryMoney& c : m.categories) m.dueVat += c.dueVat;
     m.dueTaxable = m.due - m.dueVat;
 
-    // What the adjustments took off the taxable amount, shared out over
-    // them by their amounts, so their rows and the sundries add up to it.
+    // Each row of the order's money adds up to the taxable amount charged:
+    // the lines, each sundry at its amount (the charge the due holds), less
+    // what each adjustment took off. What the adjustments took together is
+    // the rest, shared over them by their amounts (each takes the same
+    // percentage of the VAT on top as of the order amount, and an order read
+    // back may not name that percentage), by largest remainder: each row is
+    // its exact taxable part to the halala. Where the rule-3 split of
+    // the due rounds, the adjustment rows take the halala, never the VAT (the
+    // QR's and the e-invoice's, a rate of the taxable amount) nor a charge
+    // (a figure the merchant set, named as it is on the e-invoice); the
+    // adjustment's taxable part is a derived figure, exact only to the
+    // halala anyway. So a coupon that took its share of a charge's VAT on
+    // top prints that share's taxable part too (2.03 for 2.00 and its
+    // 0.33), and the charge prints whole.
     Halalas sundries = 0;
     for (const SundryMoney& s : m.sundries) sundries += s.allowance ? -s.amount : s.amount;
     const Halalas off = std::max<Halalas>(0, m.linesTaxable + sundries - m.dueTaxable);
+    m.discount.taxable = m.points.taxable = m.promo.taxable = m.coupon.taxable = 0;
     if (m.adjusted() && off > 0) {
         const std::vector<TaxSplit> rows = splitDue(
             off, {{0.0, m.discount.amount}, {0.0, m.points.amount}, {0.0, m.promo.amount}, {0.0, m.coupon.amount}});
@@ -337,8 +350,6 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a, Halalas charg
         m.points.taxable = rows[1].taxable;
         m.promo.taxable = rows[2].taxable;
         m.coupon.taxable = rows[3].taxable;
-    } else {
-        m.discount.taxable = m.points.taxable = m.promo.taxable = m.coupon.taxable = 0;
     }
     m.invoiceCharges = m.chargeTotal;
     m.invoiceAllowances = m.linesTaxable + m.chargeTotal - m.dueTaxable;

@@ -17,7 +17,6 @@
 #include "modules/payment/models/counter_sale_socket_model.h"
 #include "modules/payment/models/qr_barcode_encoder.h"
 #include "modules/sales/controllers/order_adjustments.h"
-#include "modules/sales/controllers/order_money_rows.h"
 #include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
@@ -187,10 +186,10 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
     r.totalTax = r.totalTaxAmount;
     r.taxInclusiveAmount = amountOf(money.due);
 
-    // Each allowance and charge is the figure the receipt's row prints: the
-    // rounding of the VAT split stays with the charges there, so it does
-    // here, and the Discount allowance is what the adjustment rows take off.
-    const order_rows::Rows rows = moneyRowsOf(money, money.dueVat);
+    // Each allowance and charge is the figure the receipt's row prints, as
+    // the order's money holds it: each sundry at its amount, and what the
+    // cashier took off while paying (discount, promo, coupon, points) one
+    // allowance of what the adjustments took off the taxable amount.
     QList<AllowancesList> allowances, charges;
     order_money::Halalas allowanceTotal = 0, chargeTotal = 0;
     const QList<OrderSundries> orderSundries = order.orderSundries.value_or(QList<OrderSundries>());
@@ -198,9 +197,7 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
         const OrderSundries& sundry = orderSundries[i];
         const OptText type = sundry.billSundry ? sundry.billSundry->sundryType : std::nullopt;
         if (type != QStringLiteral("A") && type != QStringLiteral("S")) continue;
-        order_money::Halalas amount = size_t(i) < money.sundries.size() ? money.sundries[size_t(i)].amount : 0;
-        if (size_t(i) < rows.sundries.size() && size_t(i) < money.sundries.size())
-            amount = money.sundries[size_t(i)].allowance ? -rows.sundries[size_t(i)] : rows.sundries[size_t(i)];
+        const order_money::Halalas amount = size_t(i) < money.sundries.size() ? money.sundries[size_t(i)].amount : 0;
         AllowancesList entry;
         entry.billSundryName = sundry.billSundryName;
         entry.amount = amountOf(amount);
@@ -214,10 +211,9 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
             allowanceTotal += amount;
         }
     }
-    // What the cashier took off while paying (discount, promo, coupon,
-    // points) is an allowance too, of what it took off the taxable amount.
     if (adjusted) {
-        const order_money::Halalas off = money.linesTaxable + chargeTotal - allowanceTotal - money.dueTaxable;
+        const order_money::Halalas off =
+            money.discount.taxable + money.points.taxable + money.promo.taxable + money.coupon.taxable;
         if (off > 0) {
             AllowancesList entry;
             entry.billSundryName = QString::fromUtf8(ReturnRequestModel::kDiscountAllowanceName);

@@ -6,24 +6,11 @@
 #include <algorithm>
 
 order_rows::Rows moneyRowsOf(const order_money::OrderMoney& m, order_money::Halalas vat) {
-    using order_money::toAmount;
     order_rows::Figures f;
     f.lines = m.linesTaxable;
-    f.orderAmount = toAmount(m.orderAmount);
-    // With add-ons, the share of the order amount before VAT is the lines'
-    // own: a plate whose price holds its VAT keeps that share whatever its
-    // cheese, priced before its VAT, adds beside it.
-    order_money::Halalas gross = 0, taxable = 0;
-    bool addOns = false;
-    for (const order_money::LineMoney& l : m.lines) {
-        gross += l.gross;
-        taxable += l.taxable;
-        addOns = addOns || l.addOns != 0;
-    }
-    if (addOns && gross > 0) f.taxableShare = double(taxable) / double(gross);
     for (const order_money::SundryMoney& s : m.sundries) f.sundries.push_back({s.amount, s.allowance});
-    f.adjustments = {toAmount(m.discount.amount), toAmount(m.points.amount), toAmount(m.promo.amount),
-                     toAmount(m.coupon.amount)};
+    f.adjustments = {m.discount.taxable, m.points.taxable, m.promo.taxable, m.coupon.taxable};
+    f.given = {m.discount.amount, m.points.amount, m.promo.amount, m.coupon.amount};
     f.vat = vat;
     f.due = m.due;
     return order_rows::rowsOf(f);

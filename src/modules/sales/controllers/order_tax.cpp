@@ -42,13 +42,6 @@ qint64 integerText(const OptText& text, const char* what) {
     }
 }
 
-// The first summary, in list order, of the category's tax id.
-TaxDetails* matchingSummary(QList<TaxDetails>& summaries, const TaxCategories& category) {
-    for (TaxDetails& s : summaries)
-        if (s.taxCategory && s.taxCategory->taxId == category.taxId) return &s;
-    return nullptr;
-}
-
 // A copy of every field of a category but its bid.
 TaxCategories fullCopy(const TaxCategories& c) {
     TaxCategories t;
@@ -81,15 +74,6 @@ TaxCategories shortCopy(const TaxCategories& c, const MerchantCodes& merchant) {
     return t;
 }
 
-// A tax and taxable part joined to a summary: the shown tax and the taxable
-// amount a discount starts from follow the new totals.
-void addShare(TaxDetails& s, const TaxShare& share) {
-    s.totalTaxAmount = s.totalTaxAmount.value_or(0.0) + share.tax;
-    s.displayTaxAmount = *s.totalTaxAmount;
-    s.totalTaxableAmount = s.totalTaxableAmount.value_or(0.0) + share.taxable;
-    s.baseTaxableAmount = s.totalTaxableAmount;
-}
-
 std::optional<double> ratePercent(const std::optional<TaxCategories>& c) {
     if (!c || c->taxPercentage.is_null()) return std::nullopt;
     return c->taxPercentageValue();
@@ -114,16 +98,9 @@ double calculateItemTaxableAmount(const OptList<TaxCategories>& taxes, double am
     double result = amount;
     if (!taxes) return result;
     for (const TaxCategories& t : *taxes)
-        if (isInclusive(t)) result = calculateItemTaxableAmount2(t, amount);
+        if (isInclusive(t)) result = amount * 100.0 / (100.0 + t.taxPercentageValue());
     return result;
 }
-
-double calculateItemTaxableAmount2(const TaxCategories& tax, double amount) {
-    if (!isInclusive(tax)) return amount;
-    return amount * 100.0 / (100.0 + tax.taxPercentageValue());
-}
-
-double calculateItemTaxableAmount3(double amount) { return amount; }
 
 double lineGrossAmount(const OrderItems& line) {
     return decimalText(line.itemPrice, "itemPrice") * decimalText(line.purchaseCount, "purchaseCount");
@@ -141,14 +118,6 @@ double calculateItemTaxableAmount(const OrderItems& line) {
     return calculateItemTaxableAmount(line.taxDetails, lineGrossAmount(line));
 }
 
-double calculateItemTaxableAmount2(const OrderItems& line) {
-    const double amount = lineGrossAmount(line);
-    if (!line.taxDetails || line.taxDetails->isEmpty()) return amount;
-    return calculateItemTaxableAmount2(line.taxDetails->first(), amount);
-}
-
-double calculateItemTaxableAmount3(const OrderItems& line) { return calculateItemTaxableAmount3(lineGrossAmount(line)); }
-
 // ------------------------------------------------------------- tax of amounts
 
 TaxShare taxShareOf(const TaxCategories& category, double amount) {
@@ -163,91 +132,6 @@ TaxShare taxShareOf(const TaxCategories& category, double amount) {
 TaxShare addonTaxShareOf(const TaxCategories& category, double amount) {
     if (isInclusive(category) || category.taxType == kAddonExclusive) return taxShareOf(category, amount);
     return {0.0, amount};
-}
-
-double calculateSundryTax(const std::optional<TaxCategories>& category, double amount) {
-    return category ? taxShareOf(*category, amount).tax : 0.0;
-}
-
-// ------------------------------------------------------------ new summaries
-
-TaxDetails addTaxCategoryToOrderDetails(const TaxCategories& tax, const OrderItems& line) {
-    const TaxShare share = taxShareOf(tax, lineChargedAmount(line));
-    TaxDetails s;
-    s.taxCategory = fullCopy(tax);
-    s.totalTaxableAmount = share.taxable;
-    s.baseTaxableAmount = share.taxable;
-    s.totalTaxAmount = share.tax;
-    s.displayTaxAmount = round2(share.tax);
-    return s;
-}
-
-TaxDetails addonTaxCategorytoOrderDetails(const TaxCategories& category, const AdditionalNotes& addOn,
-                                          const MerchantCodes& merchant) {
-    const double base = addOn.quantity.value_or(0.0) * addOn.price.value_or(0.0);
-    const TaxShare share = addonTaxShareOf(category, base);
-    TaxDetails s;
-    s.taxCategory = shortCopy(category, merchant);
-    // The add-on's own total, less the tax it holds when its price includes it.
-    s.totalTaxableAmount = addOn.itemTotal.value_or(base) - (isInclusive(category) ? share.tax : 0.0);
-    s.baseTaxableAmount = s.totalTaxableAmount;
-    s.totalTaxAmount = share.tax;
-    s.displayTaxAmount = round2(share.tax);
-    return s;
-}
-
-TaxDetails sundryTaxCategorytoOrderDetails(const TaxCategories& category, double amount,
-                                           const MerchantCodes& merchant) {
-    const TaxShare share = taxShareOf(category, amount);
-    TaxDetails s;
-    s.taxCategory = shortCopy(category, merchant);
-    s.totalTaxableAmount = share.taxable;
-    s.baseTaxableAmount = share.taxable;
-    s.totalTaxAmount = round2(share.tax);
-    s.displayTaxAmount = round2(share.tax);
-    return s;
-}
-
-double calculateTaxableAmount(const OptList<TaxDetails>& summaries, double gross) {
-    double taxable = gross;
-    if (!summaries) return taxable;
-    for (const TaxDetails& s : *summaries)
-        if (s.taxCategory && isInclusive(*s.taxCategory)) taxable -= s.totalTaxAmount.value_or(0.0);
-    return taxable;
-}
-
-// ------------------------------------------------------------ order building
-
-void addLineTaxesToOrderDetails(QList<TaxDetails>& summaries, const OrderItems& line, const MerchantCodes& merchant) {
-    const double gross = lineChargedAmount(line);
-    if (line.taxDetails) {
-        for (const TaxCategories& t : *line.taxDetails) {
-            if (TaxDetails* s = matchingSummary(summaries, t)) addShare(*s, taxShareOf(t, gross));
-            else summaries.append(addTaxCategoryToOrderDetails(t, line));
-        }
-    }
-    if (!line.itemNotes) return;
-    for (const AdditionalNotes& note : *line.itemNotes) {
-        if (note.noteType != kAddon) continue;
-        if (!note.taxDetails || note.taxDetails->isEmpty() || !note.taxDetails->first().taxCategory)
-            throw OrderTaxError("an add-on of item " + textOrEmpty(line.itemId).toStdString() + " has no tax");
-        const TaxCategories& c = *note.taxDetails->first().taxCategory;
-        const double base = note.quantity.value_or(0.0) * note.price.value_or(0.0);
-        if (TaxDetails* s = matchingSummary(summaries, c)) addShare(*s, addonTaxShareOf(c, base));
-        else summaries.append(addonTaxCategorytoOrderDetails(c, note, merchant));
-    }
-}
-
-double orderGrossAmount(const OptList<OrderItems>& lines) {
-    double gross = 0.0;
-    if (!lines) return gross;
-    for (const OrderItems& line : *lines) {
-        if (line.itemNotes)
-            for (const AdditionalNotes& note : *line.itemNotes)
-                if (note.noteType == kAddon) gross += note.price.value_or(0.0) * note.quantity.value_or(0.0);
-        gross += lineGrossAmount(line);
-    }
-    return gross;
 }
 
 namespace {

@@ -49,16 +49,9 @@ struct TaxShare {
 // amount * 100 / (100 + rate), computed from the given amount, so the last one
 // decides; without one the amount itself. Not rounded.
 double calculateItemTaxableAmount(const OptList<TaxCategories>& taxes, double amount);
-// One category: amount * 100 / (100 + rate) when it is inclusive, else the amount.
-double calculateItemTaxableAmount2(const TaxCategories& tax, double amount);
-// The amount unchanged.
-double calculateItemTaxableAmount3(double amount);
-
 // The same on a line's amount, itemPrice x purchaseCount, under the line's tax
-// categories (form 2: its first category; a line without one keeps its amount).
+// categories.
 double calculateItemTaxableAmount(const OrderItems& line);
-double calculateItemTaxableAmount2(const OrderItems& line);
-double calculateItemTaxableAmount3(const OrderItems& line);
 
 // itemPrice x purchaseCount of a line; an absent text counts as 0.
 double lineGrossAmount(const OrderItems& line);
@@ -75,30 +68,6 @@ TaxShare taxShareOf(const TaxCategories& category, double amount);
 // The same for an add-on: inclusive under "I", added on top only under "E",
 // no tax under any other type.
 TaxShare addonTaxShareOf(const TaxCategories& category, double amount);
-// The tax of a sundry amount; 0 without a category.
-double calculateSundryTax(const std::optional<TaxCategories>& category, double amount);
-
-// ------------------------------------------------------------ new summaries
-// A summary for one tax of one line (a full copy of the category): the tax and
-// taxable part of the line's amount; the shown tax rounded to two decimals.
-TaxDetails addTaxCategoryToOrderDetails(const TaxCategories& tax, const OrderItems& line);
-// A summary for the tax of one add-on (a short copy of its category).
-TaxDetails addonTaxCategorytoOrderDetails(const TaxCategories& category, const AdditionalNotes& addOn,
-                                          const MerchantCodes& merchant);
-// A summary for the tax of a sundry amount (a short copy of its category);
-// the tax and the shown tax rounded to two decimals.
-TaxDetails sundryTaxCategorytoOrderDetails(const TaxCategories& category, double amount,
-                                           const MerchantCodes& merchant);
-
-// The order's taxable amount: the gross less the tax of every inclusive summary.
-double calculateTaxableAmount(const OptList<TaxDetails>& summaries, double gross);
-
-// ------------------------------------------------------------ order building
-// Adds one line's taxes, then its add-ons' taxes, to the summaries: into the
-// first summary of the same tax id, or as a new summary.
-void addLineTaxesToOrderDetails(QList<TaxDetails>& summaries, const OrderItems& line, const MerchantCodes& merchant);
-// The gross of lines: price x quantity of each line and of each of its add-ons.
-double orderGrossAmount(const OptList<OrderItems>& lines);
 
 // The whole arithmetic of a new order from its request, taken from the
 // order's money (common/models/order_money_value.h): taxDetails (each

@@ -238,21 +238,11 @@ public:
     // --- end offline order ---
 
     // --- tax ---
-    // The order's tax arithmetic (order_tax.h), the summaries and sundries
-    // made under the signed-in merchant's codes. The line forms take the
-    // line's itemPrice x purchaseCount under its tax categories.
+    // The order's tax arithmetic (order_tax.h): the signed-in merchant's
+    // codes its summaries and sundries are made under, and the taxable part
+    // of an amount under a line's tax categories.
     MerchantCodes merchantCodes() const;
     double calculateItemTaxableAmount(const OptList<TaxCategories>& taxes, double amount) const;
-    double calculateItemTaxableAmount2(const TaxCategories& tax, double amount) const;
-    double calculateItemTaxableAmount3(double amount) const;
-    double calculateItemTaxableAmount(const OrderItems& line) const;
-    double calculateItemTaxableAmount2(const OrderItems& line) const;
-    double calculateItemTaxableAmount3(const OrderItems& line) const;
-    double calculateSundryTax(const std::optional<TaxCategories>& category, double amount) const;
-    TaxDetails addTaxCategoryToOrderDetails(const TaxCategories& tax, const OrderItems& line) const;
-    TaxDetails addonTaxCategorytoOrderDetails(const TaxCategories& category, const AdditionalNotes& addOn) const;
-    TaxDetails sundryTaxCategorytoOrderDetails(const TaxCategories& category, double amount) const;
-    double calculateTaxableAmount(const OptList<TaxDetails>& summaries, double gross) const;
     // --- end tax ---
 
     // --- adjustments ---
