@@ -160,6 +160,11 @@ TEST(ReturnMoney, ReturnsInTurnPayBackTheCharge) {
             rmExpectAddsUp(state, r, name);
             EXPECT_GE(r.total, 0) << name;
             EXPECT_LE(r.total, m.due - back) << name;
+            // A line whose price holds its VAT refunds what the quantity
+            // returned was charged, never a halala more.
+            for (size_t i = 0; i < r.lines.size(); ++i)
+                if (r.lines[i].returned && state.lines[i].tax->kind == VatKind::Inside)
+                    EXPECT_EQ(r.lines[i].taxable + r.lines[i].vat, r.lines[i].charged) << name << ", line " << i;
             back += r.total;
             backVat += r.vat;
             for (ReturnLineInput& l : state.lines)

@@ -682,6 +682,18 @@ inline ReturnShare returnAddOnsShare(const ReturnLineInput& l, double q) {
 
 inline TaxSplit returnHalalasOf(const ReturnShare& s) { return {toHalalas(s.taxable), toHalalas(s.tax)}; }
 
+// What q of a line refunds, before its add-ons, in halalas. A price that
+// holds its VAT (or bears none) refunds what q was charged, to the halala,
+// split into its taxable part and its VAT: never a halala more than that
+// charge (1.5 L of a fuel line charged 3.4933 refunds 3.49, not a taxable
+// 3.04 and a VAT 0.46 each rounded up). VAT on top is its rate of the price.
+inline TaxSplit returnLineHalalas(const ReturnLineInput& l, double q) {
+    if (l.tax && l.tax->kind == VatKind::OnTop) return returnHalalasOf(returnLineShare(l, q));
+    const Halalas charged = toHalalas(returnChargedFor(l, q));
+    if (!l.tax || l.tax->kind == VatKind::None) return {charged, 0};
+    return splitInclusive(charged, l.tax->ratePercent);
+}
+
 // The lines of one VAT rate that sundries with their VAT on top are
 // reckoned on: their exact taxable amount returned before and up to this
 // return, and the sundries' taxable amounts at that rate on those two.
@@ -759,13 +771,19 @@ inline ReturnMoney computeReturnMoney(const ReturnInput& in) {
         }
         if (l.returned) {
             lm.returned = true;
-            const auto withAddOns = [&l](double q) {
+            // The add-ons' part: the line and its add-ons rounded together
+            // less the line rounded alone.
+            const auto addOnsOf = [&l](double q) {
                 const detail::ReturnShare s = detail::returnLineShare(l, q), a = detail::returnAddOnsShare(l, q);
-                return detail::returnHalalasOf({s.tax + a.tax, s.taxable + a.taxable});
+                const TaxSplit both = detail::returnHalalasOf({s.tax + a.tax, s.taxable + a.taxable});
+                const TaxSplit alone = detail::returnHalalasOf(s);
+                return TaxSplit{both.taxable - alone.taxable, both.vat - alone.vat};
             };
-            const TaxSplit lineUpto = detail::returnHalalasOf(detail::returnLineShare(l, upto));
-            const TaxSplit lineBefore = detail::returnHalalasOf(detail::returnLineShare(l, before));
-            const TaxSplit allUpto = withAddOns(upto), allBefore = withAddOns(before);
+            const TaxSplit lineUpto = detail::returnLineHalalas(l, upto);
+            const TaxSplit lineBefore = detail::returnLineHalalas(l, before);
+            const TaxSplit addOnsUpto = addOnsOf(upto), addOnsBefore = addOnsOf(before);
+            const TaxSplit allUpto{lineUpto.taxable + addOnsUpto.taxable, lineUpto.vat + addOnsUpto.vat};
+            const TaxSplit allBefore{lineBefore.taxable + addOnsBefore.taxable, lineBefore.vat + addOnsBefore.vat};
             lm.charged = toHalalas(detail::returnChargedFor(l, l.quantity));
             lm.taxable = lineUpto.taxable - lineBefore.taxable;
             lm.vat = lineUpto.vat - lineBefore.vat;
