@@ -660,6 +660,15 @@ protected:
             const qint64 back = refund({{plate, quantity}});
             ASSERT_GE(back, 0);
             plateBack += back;
+            if (c.cart == Cart::Fuel) {
+                // Litres whose price holds its VAT go back at what they were
+                // charged: the line's taxable part and VAT add up to its total.
+                const auto posts = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
+                const Json sent = Json::parse(posts.last().body.toStdString());
+                const auto h = [](const Json& v) { return qRound64(v.get<double>() * 100); };
+                for (const Json& line : sent["returnItems"])
+                    EXPECT_EQ(h(line["taxableAmt"]) + h(line["taxAmt"]), h(line["itemTotal"])) << c.what << ", " << part.toStdString();
+            }
             ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount);
             EXPECT_EQ(fmt2(*sales->returnResponse.data->totalAmount), fmt2(back / 100.0));
             ASSERT_NO_FATAL_FAILURE(checkCreditNotes(fmt2(back / 100.0), adjusted));
@@ -832,6 +841,10 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // 10.48, and the whole invoice at once refunds all it was charged.
         {"fuel returned by the litre from the phone-width page", "take_out_label", false, 0, 0, "", "", "cash_label",
          "45.57", Cart::Fuel, "10.48", 0.0, true, {"1", "3.5"}},
+        // 1.5 L of the 10.48 is charged 3.4933: it refunds 3.49, not a
+        // taxable 3.04 and a VAT 0.46 each rounded up to 3.50.
+        {"fuel returned by the litre, a part charged below a halala's half", "take_out_label", false, 0, 0, "", "",
+         "cash_label", "45.57", Cart::Fuel, "10.48", 0.0, true, {"1.5", "3"}},
         {"fuel, the whole invoice returned from the phone-width page", "take_out_label", false, 0, 0, "", "",
          "cash_label", "45.57", Cart::Fuel, "45.57", 0.0, true, {"all"}},
         // 165.00 with its VAT inside; 25.00 of points leave 140.00 (18.26 VAT).

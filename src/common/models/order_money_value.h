@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace order_money {
@@ -518,6 +520,365 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
     }
     settleAdjustments(m, in.adjustments);
     return m;
+}
+
+
+// ---------------------------------------------------------------- returns
+//
+// What a return of a paid order refunds. The refund of a return is what
+// everything returned up to it refunds less what everything returned before
+// it refunded, each reckoned whole: so returns in turn add up, to the
+// halala, to what the whole order refunds, and a line returned in several
+// steps refunds what it would in one. Each line goes back at what it was
+// charged (its price, or its share of a lower total it was charged, fuel as
+// typed) with its add-ons' share; each bill sundry in proportion to the
+// taxable value returned (a fixed one shared out over the order, never
+// refunded whole on each partial return); what was taken off the whole paid
+// order (discount, points, promo, coupon) in the same proportion, with the
+// VAT of what is returned. Every figure is whole halalas; every total is the
+// sum of its parts:
+//   linesTaxable = sum over lines of (taxable + addOnsTaxable)
+//   taxExclusive = linesTaxable + chargeTotal - allowanceTotal
+//   vat = linesVat + sundryVat, total = taxExclusive + vat
+
+// An add-on bought with a line, as the order line keeps it.
+struct ReturnAddOnInput {
+    double total = 0.0; // its total on the whole line (itemTotal), before any VAT on top
+    // How it tells its VAT: by its category (Inside, OnTop; None: it bore
+    // none), or by the VAT it was charged on the whole line; with neither,
+    // the line's add-on total as charged tells it.
+    bool hasCategory = false;
+    TaxInput tax;
+    std::optional<double> vatCharged;
+};
+
+struct ReturnLineInput {
+    double price = 0.0;  // the unit price (itemPrice)
+    double bought = 0.0; // purchaseCount
+    // The line's own category, the first it names: Inside for a price that
+    // holds its VAT, OnTop otherwise; none: the line names no category.
+    std::optional<TaxInput> tax;
+    double total = 0.0;         // what the line was charged (totalAmount); 0: not known
+    std::vector<ReturnAddOnInput> addOns;
+    double addOnsCharged = 0.0; // the line's add-on total as charged (addOntotal)
+    double before = 0.0;        // what earlier returns took back of it
+    bool returned = false;      // ticked for this return
+    double quantity = 0.0;      // returned now
+};
+
+struct ReturnSundryInput {
+    bool allowance = false; // taken off the order; otherwise a charge
+    bool fixed = false;     // an amount shared out over the order; otherwise a percentage of the taxable returned
+    double value = 0.0;     // the amount, or the percentage
+    // None: no VAT. Inside: its category holds the VAT in a fixed amount.
+    // OnTop (or Inside on a percentage): its VAT comes on top, reckoned with
+    // the lines of its rate.
+    TaxInput tax;
+};
+
+// What the paid order records of what was taken off it after its sundries.
+struct ReturnOrderInput {
+    std::vector<double> takenOff; // each adjustment and its VAT share as recorded
+    double payable = 0.0;         // its payable amount (totalPayableAmt)
+    std::optional<double> collected; // what was collected for it, when known
+};
+
+struct ReturnInput {
+    std::vector<ReturnLineInput> lines; // every line of the order, returned or not
+    std::vector<ReturnSundryInput> sundries;
+    ReturnOrderInput order;
+};
+
+struct ReturnLineMoney {
+    bool returned = false;
+    Halalas charged = 0;       // what the quantity returned now was charged, before add-ons (itemTotal)
+    Halalas taxable = 0;       // the line's own refund before VAT
+    Halalas vat = 0;           // and its VAT
+    Halalas addOnsTaxable = 0; // its add-ons' refund before VAT
+    Halalas addOnsVat = 0;     // and their VAT
+};
+
+struct ReturnSundryMoney {
+    Halalas amount = 0; // its refunded share before VAT (its row)
+    bool taxed = false; // it bears VAT (reckoned with the lines of its rate)
+};
+
+struct ReturnMoney {
+    std::vector<ReturnLineMoney> lines;       // one per input line
+    std::vector<ReturnSundryMoney> sundries;  // one per input sundry
+    // What was taken off the order goes back as one allowance: its taxable
+    // part, its VAT, and the rate that VAT stands for (two decimals).
+    bool adjusted = false;
+    Halalas adjustment = 0;
+    Halalas adjustmentVat = 0;
+    double adjustmentRate = 0.0;
+    Halalas linesTaxable = 0;   // the lines' and add-ons' taxable refund (lineExtensionAmount)
+    Halalas linesVat = 0;       // their VAT
+    Halalas chargeTotal = 0;
+    Halalas allowanceTotal = 0; // the allowances', the adjustment's included
+    Halalas sundryVat = 0;      // what the sundries and the adjustment move the VAT by
+    Halalas taxedSundries = 0;  // the sundries' (and adjustment's) part that bears VAT, charges above 0
+    Halalas taxExclusive = 0;
+    Halalas vat = 0;
+    Halalas total = 0;          // what is paid back
+    Halalas taxableWithSundries = 0; // linesTaxable + taxedSundries: what the refund's VAT is reckoned on
+};
+
+namespace detail {
+
+// The tax in or on an amount under a category, unrounded: the till's
+// own-tax rule, kept to the last bit so a return reckons what it always did.
+struct ReturnShare {
+    double tax = 0.0;
+    double taxable = 0.0;
+};
+
+inline ReturnShare returnShareOf(const TaxInput& t, double amount) {
+    if (t.kind == VatKind::Inside) {
+        const double tax = amount - amount * 100.0 / (100.0 + t.ratePercent);
+        return {tax, amount - tax};
+    }
+    if (t.kind == VatKind::OnTop) return {amount * t.ratePercent / 100.0, amount};
+    return {0.0, amount};
+}
+
+// What q of a line was charged before its add-ons: its price times q, never
+// above its share of its total when its price holds its VAT (a fuel line is
+// charged the amount typed, which may be a halala below litres x price).
+inline double returnChargedFor(const ReturnLineInput& l, double q) {
+    const double priced = l.price * q;
+    const bool holdsVat = !l.tax || l.tax->kind == VatKind::Inside;
+    if (!holdsVat || !std::isfinite(l.total) || l.total <= 0.0 || l.bought <= 0.0) return priced;
+    const double charged = q >= l.bought ? l.total : l.total * q / l.bought;
+    return std::min(priced, charged);
+}
+
+inline ReturnShare returnLineShare(const ReturnLineInput& l, double q) {
+    const double amount = returnChargedFor(l, q);
+    if (l.tax) return returnShareOf(*l.tax, amount);
+    return {0.0, amount};
+}
+
+// The add-ons' part that goes back with q of the line: their totals in
+// proportion, split into taxable part and VAT.
+inline ReturnShare returnAddOnsShare(const ReturnLineInput& l, double q) {
+    ReturnShare out;
+    if (l.addOns.empty() || l.bought <= 0) return out;
+    const double share = std::clamp(q / l.bought, 0.0, 1.0);
+    double untaxed = 0.0;
+    bool told = false;
+    for (const ReturnAddOnInput& a : l.addOns) {
+        if (!std::isfinite(a.total) || a.total == 0.0) continue;
+        if (a.hasCategory) {
+            const ReturnShare part = returnShareOf(a.tax, a.total * share);
+            out.tax += part.tax;
+            out.taxable += part.taxable;
+            told = true;
+        } else if (a.vatCharged && std::isfinite(*a.vatCharged)) {
+            out.tax += *a.vatCharged * share;
+            out.taxable += a.total * share;
+            told = true;
+        } else {
+            untaxed += a.total;
+        }
+    }
+    if (untaxed != 0.0) {
+        const double charged = l.addOnsCharged;
+        const bool vatOnTop = !told && std::isfinite(charged) && charged > untaxed + 0.005;
+        out.taxable += untaxed * share;
+        out.tax += vatOnTop ? (charged - untaxed) * share : 0.0;
+    }
+    return out;
+}
+
+inline TaxSplit returnHalalasOf(const ReturnShare& s) { return {toHalalas(s.taxable), toHalalas(s.tax)}; }
+
+// What q of a line refunds, before its add-ons, in halalas. A price that
+// holds its VAT (or bears none) refunds what q was charged, to the halala,
+// split into its taxable part and its VAT: never a halala more than that
+// charge (1.5 L of a fuel line charged 3.4933 refunds 3.49, not a taxable
+// 3.04 and a VAT 0.46 each rounded up). VAT on top is its rate of the price.
+inline TaxSplit returnLineHalalas(const ReturnLineInput& l, double q) {
+    if (l.tax && l.tax->kind == VatKind::OnTop) return returnHalalasOf(returnLineShare(l, q));
+    const Halalas charged = toHalalas(returnChargedFor(l, q));
+    if (!l.tax || l.tax->kind == VatKind::None) return {charged, 0};
+    return splitInclusive(charged, l.tax->ratePercent);
+}
+
+// The lines of one VAT rate that sundries with their VAT on top are
+// reckoned on: their exact taxable amount returned before and up to this
+// return, and the sundries' taxable amounts at that rate on those two.
+struct ReturnVatBase {
+    double rate = 0.0;
+    double before = 0.0;
+    double upto = 0.0;
+    Halalas sundriesBefore = 0;
+    Halalas sundriesUpto = 0;
+    // The VAT of the lines and sundries together less the lines' own, each
+    // rounded once, as the order reckoned it.
+    Halalas sundryVat(double lines, Halalas sundries) const {
+        const auto vatAt = [this](long double taxable) { return toHalalas(double(taxable * rate / 100.0L)); };
+        return vatAt((long double)lines + (long double)toAmount(sundries)) - vatAt(lines);
+    }
+};
+
+} // namespace detail
+
+// What was taken off the whole paid order after its sundries, VAT included:
+// the adjustments it records, or what its payable amount holds above what
+// was collected for it, whichever is more (each can only fall short of what
+// was taken off), within the payable amount.
+inline Halalas takenOffOrder(const ReturnOrderInput& o) {
+    const auto finite = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+    double recorded = 0.0;
+    for (double v : o.takenOff) recorded += finite(v);
+    const Halalas payable = toHalalas(finite(o.payable));
+    Halalas off = toHalalas(recorded);
+    if (o.collected && std::isfinite(*o.collected) && *o.collected > 0)
+        off = std::max(off, payable - toHalalas(*o.collected));
+    return std::clamp<Halalas>(off, 0, payable);
+}
+
+inline ReturnMoney computeReturnMoney(const ReturnInput& in) {
+    ReturnMoney r;
+    double invoiceTaxable = 0.0; // the taxable value of everything bought
+    double beforeTaxable = 0.0;  // what earlier returns took back of it
+    double uptoTaxable = 0.0;    // and with this return
+    double rateTaxable = 0.0, rateTax = 0.0; // the lines returned now, unrounded: their VAT rate
+    std::vector<std::pair<long long, detail::ReturnVatBase>> bases; // by rate, in the order met
+    const auto baseAt = [&bases](double rate) -> detail::ReturnVatBase& {
+        const long long key = std::llround(rate * 10000.0);
+        for (auto& [k, b] : bases)
+            if (k == key) return b;
+        bases.push_back({key, {}});
+        bases.back().second.rate = rate;
+        return bases.back().second;
+    };
+
+    for (const ReturnLineInput& l : in.lines) {
+        ReturnLineMoney lm;
+        const double bought = std::max(l.bought, 0.0);
+        const detail::ReturnShare whole = detail::returnLineShare(l, l.bought);
+        const detail::ReturnShare wholeAddOns = detail::returnAddOnsShare(l, l.bought);
+        invoiceTaxable += whole.taxable + wholeAddOns.taxable;
+        const auto taxableOf = [&l](double q) {
+            return detail::returnLineShare(l, q).taxable + detail::returnAddOnsShare(l, q).taxable;
+        };
+        const double before = std::clamp(l.before, 0.0, bought);
+        const double now = l.returned ? std::max(l.quantity, 0.0) : 0.0;
+        const double upto = std::min(before + now, bought);
+        beforeTaxable += taxableOf(before);
+        uptoTaxable += taxableOf(upto);
+        if (l.tax) {
+            // The lines and their taxed add-ons the VAT of the sundries on
+            // top of them is reckoned on.
+            const auto taxedOf = [&l](double q) {
+                const detail::ReturnShare a = detail::returnAddOnsShare(l, q);
+                return detail::returnLineShare(l, q).taxable + (a.tax > 0.0 ? a.taxable : 0.0);
+            };
+            detail::ReturnVatBase& base = baseAt(l.tax->ratePercent);
+            base.before += taxedOf(before);
+            base.upto += taxedOf(upto);
+        }
+        if (l.returned) {
+            lm.returned = true;
+            // The add-ons' part: the line and its add-ons rounded together
+            // less the line rounded alone.
+            const auto addOnsOf = [&l](double q) {
+                const detail::ReturnShare s = detail::returnLineShare(l, q), a = detail::returnAddOnsShare(l, q);
+                const TaxSplit both = detail::returnHalalasOf({s.tax + a.tax, s.taxable + a.taxable});
+                const TaxSplit alone = detail::returnHalalasOf(s);
+                return TaxSplit{both.taxable - alone.taxable, both.vat - alone.vat};
+            };
+            const TaxSplit lineUpto = detail::returnLineHalalas(l, upto);
+            const TaxSplit lineBefore = detail::returnLineHalalas(l, before);
+            const TaxSplit addOnsUpto = addOnsOf(upto), addOnsBefore = addOnsOf(before);
+            const TaxSplit allUpto{lineUpto.taxable + addOnsUpto.taxable, lineUpto.vat + addOnsUpto.vat};
+            const TaxSplit allBefore{lineBefore.taxable + addOnsBefore.taxable, lineBefore.vat + addOnsBefore.vat};
+            lm.charged = toHalalas(detail::returnChargedFor(l, l.quantity));
+            lm.taxable = lineUpto.taxable - lineBefore.taxable;
+            lm.vat = lineUpto.vat - lineBefore.vat;
+            lm.addOnsTaxable = (allUpto.taxable - allBefore.taxable) - lm.taxable;
+            lm.addOnsVat = (allUpto.vat - allBefore.vat) - lm.vat;
+            const detail::ReturnShare s = detail::returnLineShare(l, l.quantity), a = detail::returnAddOnsShare(l, l.quantity);
+            rateTaxable += s.taxable + a.taxable;
+            rateTax += s.tax + a.tax;
+            r.linesTaxable += lm.taxable + lm.addOnsTaxable;
+            r.linesVat += lm.vat + lm.addOnsVat;
+        }
+        r.lines.push_back(lm);
+    }
+
+    // The part of the order's taxable value a returned taxable amount is.
+    const auto shareOfOrder = [invoiceTaxable](double part) {
+        if (invoiceTaxable <= 0) return 0.0;
+        return part >= invoiceTaxable ? 1.0 : std::max(0.0, part / invoiceTaxable);
+    };
+    for (const ReturnSundryInput& s : in.sundries) {
+        ReturnSundryMoney sm;
+        const bool taxed = s.tax.kind != VatKind::None;
+        const bool inclusiveFixed = s.fixed && s.tax.kind == VatKind::Inside;
+        const auto figuresFor = [&](double returnedPart) {
+            const double amount = s.fixed ? s.value * shareOfOrder(returnedPart) : returnedPart * s.value / 100.0;
+            TaxSplit f{toHalalas(amount), 0};
+            if (inclusiveFixed) f = splitInclusive(f.taxable, s.tax.ratePercent);
+            return f;
+        };
+        const TaxSplit upto = figuresFor(uptoTaxable), before = figuresFor(beforeTaxable);
+        const TaxSplit figures{upto.taxable - before.taxable, upto.vat - before.vat};
+        const Halalas sign = s.allowance ? -1 : 1;
+        if (taxed) {
+            detail::ReturnVatBase& base = baseAt(s.tax.ratePercent);
+            if (inclusiveFixed) {
+                // Its taxable part joins what the sundries on top are
+                // reckoned on; the VAT it holds goes back with it.
+                base.before += double(sign) * toAmount(before.taxable);
+                base.upto += double(sign) * toAmount(upto.taxable);
+                r.sundryVat += sign * figures.vat;
+            } else {
+                // Its VAT moves the VAT of its rate, which the order reckoned
+                // once on the lines with every such sundry in it: reckoned
+                // with the others below, never rounded on its own.
+                base.sundriesBefore += sign * before.taxable;
+                base.sundriesUpto += sign * upto.taxable;
+            }
+            r.taxedSundries += sign * figures.taxable;
+        }
+        sm.amount = figures.taxable;
+        sm.taxed = taxed;
+        (s.allowance ? r.allowanceTotal : r.chargeTotal) += figures.taxable;
+        r.sundries.push_back(sm);
+    }
+    for (const auto& [key, base] : bases) {
+        if (base.sundriesUpto == 0 && base.sundriesBefore == 0) continue;
+        r.sundryVat += base.sundryVat(base.upto, base.sundriesUpto) - base.sundryVat(base.before, base.sundriesBefore);
+    }
+
+    // What was taken off the order goes back in the same share as the
+    // lines, with the VAT rate of what is returned now: the adjustment
+    // lowered the taxable amount and its VAT alike.
+    if (const Halalas off = takenOffOrder(in.order); off > 0) {
+        const auto shareOf = [&](double part) { return toHalalas(toAmount(off) * shareOfOrder(part)); };
+        const Halalas back = shareOf(uptoTaxable) - shareOf(beforeTaxable);
+        if (back > 0) {
+            const double gross = rateTaxable + rateTax;
+            const double rate = rateTaxable > 0 ? 100.0 * rateTax / rateTaxable : 0.0;
+            const TaxSplit f = gross > 0 ? splitInclusive(back, rate) : TaxSplit{back, 0};
+            r.adjusted = true;
+            r.adjustment = f.taxable;
+            r.adjustmentVat = f.vat;
+            r.adjustmentRate = std::round(rate * 100.0) / 100.0;
+            r.allowanceTotal += f.taxable;
+            r.sundryVat -= f.vat;
+            r.taxedSundries -= f.taxable;
+        }
+    }
+
+    r.taxExclusive = r.linesTaxable + r.chargeTotal - r.allowanceTotal;
+    r.vat = r.linesVat + r.sundryVat;
+    r.total = r.taxExclusive + r.vat;
+    r.taxableWithSundries = r.linesTaxable + r.taxedSundries;
+    return r;
 }
 
 } // namespace order_money

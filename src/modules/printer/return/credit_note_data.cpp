@@ -6,6 +6,9 @@
 #include "platform/registry.h"
 #include "utils/icu_date_format.h"
 
+#include "common/models/order_money.h"
+
+#include <algorithm>
 #include <cmath>
 
 QString CreditNoteData::printLanguage() const {
@@ -62,16 +65,28 @@ CreditNoteFigures prepareCreditNote(const CreditNoteData& data) {
     const QList<OrderItems> lines = data.order.orderItemList.value_or(QList<OrderItems>());
     QList<double> returned(lines.size(), 0.0);
     QList<bool> named(lines.size(), false);
-    for (const Items& item : data.request.items.value_or(QList<Items>())) {
-        const qsizetype i = lineOf(lines, item);
+    // The request's return lines follow its items one for one: each tells
+    // what its line refunds, in whole halalas.
+    const QList<Items> items = data.request.items.value_or(QList<Items>());
+    const QList<ReturnItemsReq> refunded = data.request.returnItems.value_or(QList<ReturnItemsReq>());
+    const bool refundsTold = refunded.size() == items.size() &&
+                             std::all_of(refunded.begin(), refunded.end(), [](const ReturnItemsReq& r) {
+                                 return r.itemTotal && std::isfinite(*r.itemTotal);
+                             });
+    QList<order_money::Halalas> refundOf(lines.size(), 0);
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const qsizetype i = lineOf(lines, items[k]);
         if (i < 0) continue;
         named[i] = true;
-        returned[i] += noteDataTextNumber(item.returnQty);
+        returned[i] += noteDataTextNumber(items[k].returnQty);
+        if (refundsTold) refundOf[i] += order_money::toHalalas(*refunded[k].itemTotal);
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!named[i]) continue;
         const OrderItems& line = lines[i];
-        CreditNoteLine row{line, returned[i], returned[i] * noteDataTextNumber(line.itemPrice)};
+        CreditNoteLine row{line, returned[i],
+                           refundsTold ? order_money::toAmount(refundOf[i])
+                                       : returned[i] * noteDataTextNumber(line.itemPrice)};
         if (row.line.itemNotes && !row.line.itemNotes->isEmpty()) {
             // The notes were bought with the whole line: a part returned
             // takes back its part of them, and its rows print that part.
@@ -90,6 +105,10 @@ CreditNoteFigures prepareCreditNote(const CreditNoteData& data) {
     out.hasTotal = data.saved.totalAmount && std::isfinite(*data.saved.totalAmount);
     out.total = finite(data.saved.totalAmount);
     out.tax = finite(data.saved.taxAmount);
+    const std::optional<double>& exclusive = data.request.taxExclusiveAmount;
+    out.subTotal = exclusive && std::isfinite(*exclusive)
+                       ? *exclusive
+                       : order_money::toAmount(order_money::toHalalas(out.total) - order_money::toHalalas(out.tax));
     return out;
 }
 
@@ -121,7 +140,10 @@ QList<CreditNoteSundry> creditNoteSundries(const CreditNoteData& data) {
 }
 
 CreditNoteAmounts creditNoteAmounts(const CreditNoteData& data) {
-    return CreditNoteAmounts{creditNoteLinesAmount(data), creditNoteSundries(data)};
+    const std::optional<double>& exclusive = data.request.taxExclusiveAmount;
+    return CreditNoteAmounts{creditNoteLinesAmount(data), creditNoteSundries(data),
+                             exclusive && std::isfinite(*exclusive) ? exclusive : std::nullopt,
+                             data.request.returnItems.value_or(QList<ReturnItemsReq>())};
 }
 
 QString creditNoteDate(const QDateTime& moment) {

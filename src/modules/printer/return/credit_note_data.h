@@ -56,6 +56,11 @@ std::optional<double> creditNoteLinesAmount(const CreditNoteData& data);
 struct CreditNoteAmounts {
     std::optional<double> lines;
     QList<CreditNoteSundry> sundries;
+    // The refund before its VAT (the request's taxExclusiveAmount); none
+    // when the request holds no such figure.
+    std::optional<double> subTotal;
+    // The request's return lines, one per item: what each line refunds.
+    QList<ReturnItemsReq> refunded;
 };
 CreditNoteAmounts creditNoteAmounts(const CreditNoteData& data);
 
@@ -69,14 +74,20 @@ struct CreditNoteFigures {
     double total = 0;
     double tax = 0;
     bool hasTotal = false;
+    // The refund before its VAT as the request reckoned it; without it, what
+    // the saved total leaves beside its tax.
+    double subTotal = 0;
 };
 
 // Finds each returned item's order line (by "orderItemId", or by the offline
 // line id when the item has no "orderItemId"). A line named by several items
 // is listed once with their quantities added; an item naming no line adds
 // nothing. A line's notes go back in proportion to the quantity returned out
-// of the quantity bought. Quantities, prices and totals that are not numbers
-// count 0.
+// of the quantity bought. A line's amount is what the request refunds for it
+// before its add-ons (its return lines' "itemTotal", which never exceeds what
+// the line was charged); a request without them (a note printed from saved
+// figures alone) prints quantity x price. Quantities, prices and totals that
+// are not numbers count 0.
 CreditNoteFigures prepareCreditNote(const CreditNoteData& data);
 
 // The note's date as printed ("yyyy-MM-dd – kk:mm").

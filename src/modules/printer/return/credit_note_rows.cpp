@@ -114,7 +114,7 @@ ReceiptStrip returnReceiptPrintPreviewEnRows(const CreditNoteData& data, double 
     if (amounts.lines) s.rows << total(QStringLiteral("Order Amount"), fmt2(*amounts.lines));
     for (const CreditNoteSundry& sundry : amounts.sundries)
         s.rows << total(sundry.name, fmt2(sundry.amount));
-    s.rows << total(QStringLiteral("Sub Total"), fmt2(figures.total - figures.tax))
+    s.rows << total(QStringLiteral("Sub Total"), fmt2(figures.subTotal))
            << total(QStringLiteral("Tax"), fmt2(figures.tax));
     s.rows << ReceiptRow::gap(4) << ReceiptRow::rule(1) << ReceiptRow::gap(4);
     s.rows << total(QStringLiteral("Grand Total"), figures.hasTotal ? fmt2(figures.total) : fmt2(0));
@@ -241,7 +241,7 @@ ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double 
     for (const CreditNoteSundry& sundry : amounts.sundries)
         s.rows << totalRow(labelled(sundry.nameAr, ar13, sundry.name, en13), fmt2(sundry.amount), en14);
     s.rows << totalRow(labelled(QString::fromUtf8("الإجمالي"), ar13, QStringLiteral("Sub Total"), en13),
-                       fmt2(figures.total - figures.tax), en14)
+                       fmt2(figures.subTotal), en14)
            << totalRow(labelled(QString::fromUtf8("الضريبة "), ar13, QStringLiteral("Tax"), en13),
                        fmt2(figures.tax), en14);
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(5);

@@ -29,12 +29,13 @@ QString when(bool printed, const QString& text) {
 } // namespace
 
 CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const QList<Items>& items,
-                                    const SaveReturnResponseModel& saved) {
+                                    const SaveReturnResponseModel& saved, const QList<ReturnItemsReq>& refunded) {
     // The lines are matched and counted as on every credit note; here they
     // are printed as order lines carrying what was returned.
     CreditNoteData data;
     data.order.orderItemList = orderLines;
     data.request.items = items;
+    if (!refunded.isEmpty()) data.request.returnItems = refunded;
     data.saved = saved;
     const CreditNoteFigures figures = prepareCreditNote(data);
     CreditNoteT2Lines out;
@@ -92,7 +93,7 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
     s.rows << ReceiptRow::gap(5) << ReceiptRow::dashes() << ReceiptRow::gap(5);
 
     const CreditNoteT2Lines returned =
-        creditNoteT2Lines(data.order.orderItemList.value_or(QList<OrderItems>()), items, saved);
+        creditNoteT2Lines(data.order.orderItemList.value_or(QList<OrderItems>()), items, saved, amounts.refunded);
     for (const OrderItems& line : returned.lines) {
         const QString unit = line.unitDetails ? receipt_cells::orEmpty(line.unitDetails->unitName) : QString();
         const QString english = receipt_cells::orEmpty(line.itemName) + QStringLiteral("-") + unit + QStringLiteral(" ");
@@ -125,10 +126,12 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
                            body, t2::amountShares(lang, false));
     for (const CreditNoteSundry& sundry : amounts.sundries)
         s.rows << totalRow(sundry.name, sundry.amount, sundry.nameAr, body, t2::amountShares(lang, false));
-    // The sub-total is what the grand total leaves beside the tax, to the halala.
+    // The sub-total is the refund before its tax as the request reckoned it;
+    // without it, what the grand total leaves beside the tax.
     const double tax = order_money::inHalalas(saved.taxAmount.value_or(0));
     const double subTotal =
-        order_money::toAmount(order_money::toHalalas(returned.total) - order_money::toHalalas(tax));
+        amounts.subTotal ? *amounts.subTotal
+                         : order_money::toAmount(order_money::toHalalas(returned.total) - order_money::toHalalas(tax));
     s.rows << totalRow(QStringLiteral("Sub Total"), subTotal, QString::fromUtf8("الإجمالي"), body,
                        t2::amountShares(lang, false));
     s.rows << totalRow(QStringLiteral("Tax"), tax, QString::fromUtf8("الضريبة"), body,

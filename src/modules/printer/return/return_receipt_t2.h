@@ -25,8 +25,11 @@ struct CreditNoteT2Lines {
 // copies: the order's lines are never changed, so the same input always gives
 // the same lines and totals. A line named by more than one item is printed
 // once with their quantities summed; an item naming no line adds nothing.
+// refunded, the request's return lines (one per item), tells what each
+// line refunds; without them a line prints quantity x price.
 CreditNoteT2Lines creditNoteT2Lines(const QList<OrderItems>& orderLines, const QList<Items>& items,
-                                    const SaveReturnResponseModel& saved);
+                                    const SaveReturnResponseModel& saved,
+                                    const QList<ReturnItemsReq>& refunded = {});
 
 // The returned lines before VAT and the return's charges and allowances are
 // printed above the totals; the sub total is the credit-note total before

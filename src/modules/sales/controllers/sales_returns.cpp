@@ -21,11 +21,10 @@
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
-#include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
 
-#include "common/models/order_money.h"
+#include "common/models/order_money_value.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
@@ -38,7 +37,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
 
 namespace {
 
@@ -102,63 +100,44 @@ std::optional<TaxCategories> lineCategory(const OrderItems& line) {
     return std::nullopt;
 }
 
-// The taxable part of an amount of the line, and the tax in or on it.
-TaxShare lineShare(const OrderItems& line, double amount) {
-    if (const std::optional<TaxCategories> category = lineCategory(line)) return taxShareOf(*category, amount);
-    return TaxShare{0.0, amount};
+// A category as the refund reckons it: a price that holds its VAT under
+// "I", VAT on top under any other type.
+order_money::TaxInput returnTaxOf(const TaxCategories& category) {
+    return {std::string(), category.taxPercentageValue(),
+            category.taxType == QLatin1String("I") ? order_money::VatKind::Inside : order_money::VatKind::OnTop};
 }
 
-// What q of a line was charged, before any add-on: its unit price times q,
-// never above its share of the line's own total when the price holds its VAT
-// (a fuel line is charged the amount typed, which may be a halala below its
-// litres times the price), so a return never refunds more than was charged.
-double chargedFor(const OrderItems& line, double unitPrice, double bought, double q) {
-    const double priced = unitPrice * q;
-    const std::optional<TaxCategories> category = lineCategory(line);
-    const bool holdsVat = !category || category->taxType == QLatin1String("I");
-    const double total = line.totalAmount.value_or(0.0);
-    if (!holdsVat || !std::isfinite(total) || total <= 0.0 || bought <= 0.0) return priced;
-    const double charged = q >= bought ? total : total * q / bought;
-    return std::min(priced, charged);
-}
-
-// The part of a line's notes and add-ons that goes back with q of its bought
-// quantity: their totals in proportion, split into the taxable part and the
-// VAT. An add-on that carries its tax category is split by it (on top or
-// inside); one read from the backend's order details carries the VAT it was
-// charged; a line read whole carries its add-on total as charged, and what
-// that holds above the add-ons' own totals is their VAT on top. Without any
-// of these the add-ons bore no VAT of their own.
-TaxShare addOnsShare(const OrderItems& line, double q, double bought) {
-    TaxShare out;
-    if (!line.itemNotes || bought <= 0) return out;
-    const double share = std::clamp(q / bought, 0.0, 1.0);
-    double untaxed = 0.0; // the totals of add-ons that tell nothing of their VAT
-    bool told = false;
-    for (const AdditionalNotes& note : *line.itemNotes) {
-        const double total = note.itemTotal.value_or(0.0);
-        if (!std::isfinite(total) || total == 0.0) continue;
-        const TaxDetails* tax = note.taxDetails && !note.taxDetails->isEmpty() ? &note.taxDetails->first() : nullptr;
-        if (tax && tax->taxCategory) {
-            const TaxShare part = addonTaxShareOf(*tax->taxCategory, total * share);
-            out.tax += part.tax;
-            out.taxable += part.taxable;
-            told = true;
-        } else if (tax && tax->totalTaxAmount && std::isfinite(*tax->totalTaxAmount)) {
-            out.tax += *tax->totalTaxAmount * share;
-            out.taxable += total * share;
-            told = true;
-        } else {
-            untaxed += total;
+// An order line as the refund reads it: its price, quantities, category,
+// what it was charged, and its notes and add-ons with what tells their VAT
+// (their category, under which only "I" and "E" bear VAT; or the VAT the
+// backend's order details say they were charged).
+order_money::ReturnLineInput returnLineOf(const OrderItems& line) {
+    order_money::ReturnLineInput l;
+    l.price = numberOf(line.itemPrice).value_or(0.0);
+    l.bought = numberOf(line.purchaseCount).value_or(0.0);
+    if (const std::optional<TaxCategories> category = lineCategory(line)) l.tax = returnTaxOf(*category);
+    l.total = line.totalAmount.value_or(0.0);
+    if (line.itemNotes)
+        for (const AdditionalNotes& note : *line.itemNotes) {
+            order_money::ReturnAddOnInput a;
+            a.total = note.itemTotal.value_or(0.0);
+            const TaxDetails* tax =
+                note.taxDetails && !note.taxDetails->isEmpty() ? &note.taxDetails->first() : nullptr;
+            if (tax && tax->taxCategory) {
+                a.hasCategory = true;
+                a.tax = returnTaxOf(*tax->taxCategory);
+                if (tax->taxCategory->taxType != QLatin1String("I") && tax->taxCategory->taxType != QLatin1String("E"))
+                    a.tax.kind = order_money::VatKind::None;
+            } else if (tax && tax->totalTaxAmount) {
+                a.vatCharged = *tax->totalTaxAmount;
+            }
+            l.addOns.push_back(a);
         }
-    }
-    if (untaxed != 0.0) {
-        const double charged = line.addOntotal.value_or(0.0);
-        const bool vatOnTop = !told && std::isfinite(charged) && charged > untaxed + 0.005;
-        out.taxable += untaxed * share;
-        out.tax += vatOnTop ? (charged - untaxed) * share : 0.0;
-    }
-    return out;
+    l.addOnsCharged = line.addOntotal.value_or(0.0);
+    l.before = returnedBefore(line);
+    l.returned = ticked(line);
+    l.quantity = numberOf(line.returnQuantity).value_or(0.0);
+    return l;
 }
 
 QList<ItemNotesList> notesOf(const OrderItems& line, double quantity) {
@@ -236,49 +215,19 @@ std::optional<QDateTime> invoiceTime(const QString& text) {
     return std::nullopt;
 }
 
-// What was taken off the whole paid order after its sundries, VAT included,
-// in halalas: the adjustments it records (cashier discount, promo, coupon,
-// points, with their tax shares), or what its payable amount holds above what
-// was collected for it, whichever is more. Both can only fall short of what
-// was taken off (a collected amount may hold change given back, a record may
-// lack a tax share), never exceed it; capped at the payable amount.
-order_money::Halalas orderAdjustmentsOf(const OrderInitResponseModel& order) {
-    const auto finite = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
-    const double recorded = finite(order.totalDiscountAmt) + finite(order.discountTax) + finite(order.promoAmount) +
-                            finite(order.promoTax) + finite(order.couponAmount.value_or(0.0)) +
-                            finite(order.couponTax.value_or(0.0)) + finite(order.totalCustomerPointAmt) +
-                            finite(order.customerPointTax);
-    const order_money::Halalas payable = order_money::toHalalas(finite(order.totalPayableAmt.value_or(0.0)));
-    order_money::Halalas off = order_money::toHalalas(recorded);
-    const Json& collected = order.netCollectedAmt;
-    if (collected.is_number()) {
-        const double paid = collected.get<double>();
-        if (std::isfinite(paid) && paid > 0) off = std::max(off, payable - order_money::toHalalas(paid));
-    }
-    return std::clamp<order_money::Halalas>(off, 0, payable);
+// What the paid order records of what was taken off it after its sundries
+// (the cashier's discount, promo, coupon, points, with their VAT shares),
+// its payable amount and what was collected for it.
+order_money::ReturnOrderInput returnOrderOf(const OrderInitResponseModel& order) {
+    order_money::ReturnOrderInput o;
+    o.takenOff = {order.totalDiscountAmt,         order.discountTax,
+                  order.promoAmount,              order.promoTax,
+                  order.couponAmount.value_or(0.0), order.couponTax.value_or(0.0),
+                  order.totalCustomerPointAmt,    order.customerPointTax};
+    o.payable = order.totalPayableAmt.value_or(0.0);
+    if (order.netCollectedAmt.is_number()) o.collected = order.netCollectedAmt.get<double>();
+    return o;
 }
-
-// The lines of one VAT rate a return reckons the sundries' VAT on: their
-// exact taxable amount returned before and up to this return, and the
-// taxable amounts of the sundries on top at that rate (charges above 0,
-// allowances below) on those two.
-struct ReturnVatBase {
-    double rate = 0.0;
-    double before = 0.0;
-    double upto = 0.0;
-    order_money::Halalas sundriesBefore = 0;
-    order_money::Halalas sundriesUpto = 0;
-    // What the sundries move the VAT of lines of that taxable amount by: the
-    // VAT of the two together less the lines' own, each rounded once.
-    order_money::Halalas sundryVat(double lines, order_money::Halalas sundries) const {
-        const auto vatAt = [this](long double taxable) {
-            return order_money::toHalalas(double(taxable * rate / 100.0L));
-        };
-        return vatAt((long double)lines + (long double)order_money::toAmount(sundries)) - vatAt(lines);
-    }
-};
-
-qint64 returnRateKey(double rate) { return std::llround(rate * 10000.0); }
 
 } // namespace
 
@@ -358,44 +307,71 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     r.merchantAddress = merchantAddressOf(zatcaAddress);
     r.zatcaApiMode = zatcaApiMode;
 
+    const QList<OrderItems> lines = invoice.orderItemList.value_or(QList<OrderItems>());
+    order_money::ReturnInput input;
+    for (const OrderItems& line : lines) input.lines.push_back(returnLineOf(line));
+
+    // The invoice's charges ("A") and allowances ("S"), each with what tells
+    // its VAT: its master's category (a fixed amount under "I" holds its
+    // VAT; any other is on top), or, without its master at hand (an order
+    // made offline, a master since removed), its own rate, VAT on top.
+    struct Returned {
+        const OrderSundries* sundry;
+        bool charge;
+        std::optional<TaxCategory> category;
+    };
+    std::vector<Returned> returnedSundries;
+    for (const OrderSundries& sundry : invoice.orderSundries.value_or(QList<OrderSundries>())) {
+        const std::optional<BillSundry>& bill = sundry.billSundry;
+        const QString type = bill ? bill->sundryType.value_or(QString()) : QString();
+        if (type != QLatin1String("A") && type != QLatin1String("S")) continue;
+        QString calcType = sundry.sundryCalcType.value_or(QString());
+        if (bill && bill->billsSundryPosAffectDetails && bill->billsSundryPosAffectDetails->sundryCalcType)
+            calcType = *bill->billsSundryPosAffectDetails->sundryCalcType;
+        order_money::ReturnSundryInput in;
+        in.allowance = type == QLatin1String("S");
+        in.fixed = calcType == QLatin1String("AM");
+        // A percentage sundry's rate: its percentage, or, on an order made
+        // offline (whose sundries keep their percentage in their value and
+        // 0 as their percentage), its value.
+        double percent = sundry.percentage.value_or(0.0);
+        if (!(std::isfinite(percent) && percent > 0.0)) percent = numberOf(sundry.sundryCalcValue).value_or(0.0);
+        in.value = in.fixed ? numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0)) : percent;
+        const BillSundryListResponseModel* taxedBy = nullptr;
+        const QString id = bill && bill->billsSundryId ? QString::number(*bill->billsSundryId) : QString();
+        for (const BillSundryListResponseModel& master : masters)
+            if (master.billsSundryId.value_or(QString()) == id) {
+                const auto& pos = master.billsSundryPosAffectDetails;
+                if (pos && pos->taxCategories) taxedBy = &master;
+                break;
+            }
+        Returned kept{&sundry, !in.allowance, std::nullopt};
+        if (taxedBy) {
+            const auto& category = *taxedBy->billsSundryPosAffectDetails->taxCategories;
+            in.tax = returnTaxOf(category);
+            TaxCategory named;
+            named.taxPercentage = category.taxPercentageValue();
+            named.taxCategoryCode = category.taxCategoryCode;
+            kept.category = named;
+        } else if (sundry.taxCategory && sundry.taxCategory->taxPercentage &&
+                   std::isfinite(*sundry.taxCategory->taxPercentage) && *sundry.taxCategory->taxPercentage > 0.0) {
+            in.tax = {std::string(), *sundry.taxCategory->taxPercentage, order_money::VatKind::OnTop};
+            kept.category = sundry.taxCategory;
+        }
+        input.sundries.push_back(in);
+        returnedSundries.push_back(kept);
+    }
+    input.order = returnOrderOf(invoice);
+
+    // The refund, reckoned once: every field below is one of its figures.
+    const order_money::ReturnMoney money = order_money::computeReturnMoney(input);
+
     QList<Items> items;
     QList<ReturnItemsReq> returnLines;
-    double returnedTaxable = 0.0; // E, in whole halalas
-    double returnedTax = 0.0;     // T, in whole halalas
-    double rateTaxable = 0.0, rateTax = 0.0; // the same unrounded: their VAT rate
-    double invoiceTaxable = 0.0;  // the taxable value of everything bought
-    double beforeTaxable = 0.0; // what earlier returns took back of it
-    double uptoTaxable = 0.0;   // and with this return
-    // Per VAT rate, the exact taxable amount of the lines (and their taxed
-    // add-ons) returned before and up to this return: what the VAT of the
-    // sundries charged on top of them moves, as the order reckoned it.
-    std::map<qint64, ReturnVatBase> vatBases;
-    const QList<OrderItems> lines = invoice.orderItemList.value_or(QList<OrderItems>());
-    for (const OrderItems& line : lines) {
-        const double unitPrice = numberOf(line.itemPrice).value_or(0.0);
-        const double bought = numberOf(line.purchaseCount).value_or(0.0);
-        const TaxShare whole = lineShare(line, chargedFor(line, unitPrice, bought, bought));
-        const TaxShare wholeAddOns = addOnsShare(line, bought, bought);
-        invoiceTaxable += whole.taxable + wholeAddOns.taxable;
-        const auto taxableOf = [&](double q) {
-            return lineShare(line, chargedFor(line, unitPrice, bought, q)).taxable + addOnsShare(line, q, bought).taxable;
-        };
-        const double before = std::clamp(returnedBefore(line), 0.0, std::max(bought, 0.0));
-        const double now = ticked(line) ? std::max(numberOf(line.returnQuantity).value_or(0.0), 0.0) : 0.0;
-        beforeTaxable += taxableOf(before);
-        uptoTaxable += taxableOf(std::min(before + now, std::max(bought, 0.0)));
-        if (const std::optional<TaxCategories> category = lineCategory(line)) {
-            const double rate = category->taxPercentageValue();
-            const auto taxedOf = [&](double q) {
-                const TaxShare a = addOnsShare(line, q, bought);
-                return lineShare(line, chargedFor(line, unitPrice, bought, q)).taxable + (a.tax > 0.0 ? a.taxable : 0.0);
-            };
-            ReturnVatBase& base = vatBases[returnRateKey(rate)];
-            base.rate = rate;
-            base.before += taxedOf(before);
-            base.upto += taxedOf(std::min(before + now, std::max(bought, 0.0)));
-        }
-        if (!ticked(line)) continue;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const OrderItems& line = lines[i];
+        const order_money::ReturnLineMoney& figures = money.lines[size_t(i)];
+        if (!figures.returned) continue;
         const double q = numberOf(line.returnQuantity).value_or(0.0);
         const QList<ItemNotesList> notes = notesOf(line, q);
 
@@ -411,54 +387,29 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         }
         items.append(item);
 
-        // The line and its add-ons are reckoned on everything returned of
-        // the line so far less what earlier returns took, so a line returned
-        // in several steps refunds, to the halala, what it would whole.
-        const double upto = std::min(before + now, std::max(bought, 0.0));
-        const auto halalasOf = [](const TaxShare& t) {
-            return order_money::TaxSplit{order_money::toHalalas(t.taxable), order_money::toHalalas(t.tax)};
-        };
-        const auto stepOf = [](const order_money::TaxSplit& to, const order_money::TaxSplit& from) {
-            return order_money::TaxSplit{to.taxable - from.taxable, to.vat - from.vat};
-        };
-        const order_money::TaxSplit lineStep =
-            stepOf(halalasOf(lineShare(line, chargedFor(line, unitPrice, bought, upto))), halalasOf(lineShare(line, chargedFor(line, unitPrice, bought, before))));
-        const auto withAddOns = [&](double qq) {
-            const TaxShare l = lineShare(line, chargedFor(line, unitPrice, bought, qq)), a = addOnsShare(line, qq, bought);
-            return halalasOf(TaxShare{l.tax + a.tax, l.taxable + a.taxable});
-        };
-        const order_money::TaxSplit step = stepOf(withAddOns(upto), withAddOns(before));
         ReturnItemsReq entry;
         entry.itemId = line.itemId;
         entry.itemName = line.itemName;
         entry.itemQty = line.purchaseCount;
         entry.returnQty = line.returnQuantity;
         entry.itemNotes = notes;
-        entry.unitPrice = unitPrice;
-        entry.itemTotal = order_money::inHalalas(chargedFor(line, unitPrice, bought, q));
-        entry.taxableAmt = order_money::toAmount(lineStep.taxable);
-        entry.taxAmt = order_money::toAmount(lineStep.vat);
+        entry.unitPrice = numberOf(line.itemPrice).value_or(0.0);
+        entry.itemTotal = order_money::toAmount(figures.charged);
+        entry.taxableAmt = order_money::toAmount(figures.taxable);
+        entry.taxAmt = order_money::toAmount(figures.vat);
         TaxDetailsReq tax;
         tax.itemTotal = line.itemTotal;
         tax.taxableAmt = entry.taxableAmt;
         tax.taxAmt = entry.taxAmt;
         entry.taxDetails = QList<TaxDetailsReq>{tax};
         returnLines.append(entry);
-        // The add-ons bought with the line go back with it: the request
-        // lists them under the line, and the refund holds their share.
-        const TaxShare share = lineShare(line, chargedFor(line, unitPrice, bought, q)), addOns = addOnsShare(line, q, bought);
-        rateTaxable += share.taxable + addOns.taxable;
-        rateTax += share.tax + addOns.tax;
-        returnedTaxable += order_money::toAmount(step.taxable);
-        returnedTax += order_money::toAmount(step.vat);
     }
     r.items = items;
     r.returnItems = returnLines;
 
     TaxDetailReturnRequest taxEntry;
-    // Sums of whole halalas: written back as halalas, no binary remainder.
-    taxEntry.taxableAmount = order_money::inHalalas(returnedTaxable);
-    taxEntry.taxAmount = order_money::inHalalas(returnedTax);
+    taxEntry.taxableAmount = order_money::toAmount(money.taxableWithSundries);
+    taxEntry.taxAmount = order_money::toAmount(money.vat);
     taxEntry.taxPerc = 0.0;
     taxEntry.taxCategoryId = QString();
     taxEntry.taxName = QString();
@@ -467,183 +418,42 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
     taxEntry.taxCategoryCode = QString();
     r.taxDetails = QList<TaxDetailReturnRequest>{taxEntry};
 
-    // The returned share of each bill sundry of the invoice, with its VAT: a
-    // percentage is a share of the returned taxable amount with its VAT on
-    // top; a fixed amount is the returned share of it, holding its VAT under
-    // an inclusive category, else with its VAT on top.
-    // The part of the invoice's taxable value a returned taxable amount is;
-    // everything returned is the whole of it.
-    const auto shareOfInvoice = [invoiceTaxable](double part) {
-        if (invoiceTaxable <= 0) return 0.0;
-        return part >= invoiceTaxable ? 1.0 : std::max(0.0, part / invoiceTaxable);
-    };
-    // Each share is reckoned on everything returned of the invoice so far
-    // less what earlier returns took, so that partial returns add up to the
-    // whole sundry to the halala.
     QList<AllowancesList> allowances;
     QList<AllowancesList> charges;
-    order_money::Halalas allowanceTotal = 0, chargeTotal = 0, sundryTax = 0;
-    order_money::Halalas taxedSundries = 0; // the sundries' part that bears VAT
-    for (const OrderSundries& sundry : invoice.orderSundries.value_or(QList<OrderSundries>())) {
-        const std::optional<BillSundry>& bill = sundry.billSundry;
-        const QString type = bill ? bill->sundryType.value_or(QString()) : QString();
-        if (type != QLatin1String("A") && type != QLatin1String("S")) continue;
-        QString calcType = sundry.sundryCalcType.value_or(QString());
-        if (bill && bill->billsSundryPosAffectDetails && bill->billsSundryPosAffectDetails->sundryCalcType)
-            calcType = *bill->billsSundryPosAffectDetails->sundryCalcType;
-        const bool fixed = calcType == QLatin1String("AM");
-        const double fixedValue = numberOf(sundry.sundryCalcValue).value_or(sundry.amount.value_or(0.0));
-        // A percentage sundry's rate: its percentage, or, on an order made
-        // offline (whose sundries keep their percentage in their value and
-        // 0 as their percentage), its value.
-        double percent = sundry.percentage.value_or(0.0);
-        if (!(std::isfinite(percent) && percent > 0.0)) percent = numberOf(sundry.sundryCalcValue).value_or(0.0);
+    for (size_t k = 0; k < returnedSundries.size(); ++k) {
+        const Returned& kept = returnedSundries[k];
+        const order_money::ReturnSundryMoney& figures = money.sundries[k];
         AllowancesList entry;
-        entry.billSundryName = sundry.billSundryName;
-        entry.taxableAmount = 0.0;
-        const BillSundryListResponseModel* taxedBy = nullptr;
-        const QString id = bill && bill->billsSundryId ? QString::number(*bill->billsSundryId) : QString();
-        for (const BillSundryListResponseModel& master : masters)
-            if (master.billsSundryId.value_or(QString()) == id) {
-                const auto& pos = master.billsSundryPosAffectDetails;
-                if (pos && pos->taxCategories) taxedBy = &master;
-                break;
-            }
-        // The sundry's figures for a returned taxable amount: a percentage of
-        // it with its VAT on top; a fixed amount's share of it, holding its VAT
-        // under an inclusive category, else with its VAT on top.
-        // Without its master at hand (an order made offline, a master since
-        // removed) the sundry's own tax category tells its rate, VAT on top:
-        // the sundry was charged with its VAT and goes back with it.
-        std::optional<TaxCategory> ownCategory;
-        if (!taxedBy && sundry.taxCategory && sundry.taxCategory->taxPercentage &&
-            std::isfinite(*sundry.taxCategory->taxPercentage) && *sundry.taxCategory->taxPercentage > 0.0)
-            ownCategory = sundry.taxCategory;
-        const auto figuresFor = [&](double returnedPart) {
-            const double amount = fixed ? fixedValue * shareOfInvoice(returnedPart)
-                                        : returnedPart * percent / 100.0;
-            order_money::TaxSplit f{order_money::toHalalas(amount), 0};
-            if (taxedBy) {
-                const auto& category = *taxedBy->billsSundryPosAffectDetails->taxCategories;
-                const double rate = category.taxPercentageValue();
-                if (fixed && category.taxType == QLatin1String("I")) f = order_money::splitInclusive(f.taxable, rate);
-                else f.vat = order_money::vatOf(f.taxable, rate);
-            } else if (ownCategory) {
-                f.vat = order_money::vatOf(f.taxable, *ownCategory->taxPercentage);
-            }
-            return f;
-        };
-        const order_money::TaxSplit upto = figuresFor(uptoTaxable), before = figuresFor(beforeTaxable);
-        order_money::TaxSplit figures{upto.taxable - before.taxable, upto.vat - before.vat};
-        // A taxed sundry with its VAT on top moves the VAT of its rate, which
-        // the order reckoned once on the lines' taxable amount with all such
-        // sundries in it: its VAT is reckoned with the others' below, never
-        // rounded on its own (a service charge and a discount, each rounded,
-        // would give back a halala more or less than was charged).
-        const bool inclusiveFixed = fixed && taxedBy &&
-                                    taxedBy->billsSundryPosAffectDetails->taxCategories->taxType == QLatin1String("I");
-        if ((taxedBy || ownCategory) && !inclusiveFixed) {
-            const double rate = taxedBy ? taxedBy->billsSundryPosAffectDetails->taxCategories->taxPercentageValue()
-                                        : *ownCategory->taxPercentage;
-            const order_money::Halalas sign = type == QLatin1String("A") ? 1 : -1;
-            ReturnVatBase& base = vatBases[returnRateKey(rate)];
-            base.rate = rate;
-            base.sundriesBefore += sign * before.taxable;
-            base.sundriesUpto += sign * upto.taxable;
-            figures.vat = 0;
-        } else if (inclusiveFixed) {
-            // Its taxable part joins what the sundries on top are reckoned on.
-            const double rate = taxedBy->billsSundryPosAffectDetails->taxCategories->taxPercentageValue();
-            const double sign = type == QLatin1String("A") ? 1.0 : -1.0;
-            ReturnVatBase& base = vatBases[returnRateKey(rate)];
-            base.rate = rate;
-            base.before += sign * order_money::toAmount(before.taxable);
-            base.upto += sign * order_money::toAmount(upto.taxable);
-        }
-        if (taxedBy || ownCategory) {
-            TaxCategory category;
-            if (taxedBy) {
-                const auto& pos = taxedBy->billsSundryPosAffectDetails;
-                category.taxPercentage = pos->taxCategories->taxPercentageValue();
-                category.taxCategoryCode = pos->taxCategories->taxCategoryCode;
-            } else {
-                category = *ownCategory;
-            }
-            entry.taxCategory = category;
-            entry.taxableAmount = order_money::toAmount(figures.taxable);
-            taxedSundries += type == QLatin1String("A") ? figures.taxable : -figures.taxable;
-        }
-        entry.amount = order_money::toAmount(figures.taxable);
-        if (type == QLatin1String("A")) {
-            chargeTotal += figures.taxable;
-            sundryTax += figures.vat;
-            charges.append(entry);
-        } else {
-            allowanceTotal += figures.taxable;
-            sundryTax -= figures.vat;
-            allowances.append(entry);
-        }
+        entry.billSundryName = kept.sundry->billSundryName;
+        entry.amount = order_money::toAmount(figures.amount);
+        entry.taxableAmount = figures.taxed ? order_money::toAmount(figures.amount) : 0.0;
+        if (figures.taxed) entry.taxCategory = kept.category;
+        (kept.charge ? charges : allowances).append(entry);
     }
-    // The VAT the sundries on top move at each rate, on everything returned
-    // so far less what earlier returns took: returning every line gives back
-    // the VAT the order charged to the halala.
-    for (const auto& [key, base] : vatBases) {
-        if (base.sundriesUpto == 0 && base.sundriesBefore == 0) continue;
-        sundryTax += base.sundryVat(base.upto, base.sundriesUpto) - base.sundryVat(base.before, base.sundriesBefore);
-    }
-    // What was taken off the whole order (the cashier's discount, a promo, a
-    // coupon, redeemed points) goes back in the same share as the lines: the
-    // customer is refunded what was paid for the returned part, never more.
-    // The share is reckoned on everything returned so far less what earlier
-    // returns took, so that returning every line, in one go or in several,
-    // gives back exactly what was taken off.
-    if (const order_money::Halalas off = orderAdjustmentsOf(invoice); off > 0) {
-        const auto shareOf = [&](double part) {
-            return order_money::toHalalas(order_money::toAmount(off) * shareOfInvoice(part));
-        };
-        const order_money::Halalas back = shareOf(uptoTaxable) - shareOf(beforeTaxable);
-        if (back > 0) {
-            // Its VAT is the returned part's own rate: the adjustment lowered
-            // the taxable amount and its VAT alike.
-            const double gross = rateTaxable + rateTax;
-            const double rate = rateTaxable > 0 ? 100.0 * rateTax / rateTaxable : 0.0;
-            const order_money::TaxSplit figures =
-                gross > 0 ? order_money::splitInclusive(back, rate) : order_money::TaxSplit{back, 0};
-            AllowancesList entry;
-            entry.billSundryName = QString::fromUtf8(ReturnRequestModel::kDiscountAllowanceName);
-            entry.amount = order_money::toAmount(figures.taxable);
-            entry.taxableAmount = order_money::toAmount(figures.taxable);
-            TaxCategory category;
-            category.taxPercentage = std::round(rate * 100.0) / 100.0;
-            entry.taxCategory = category;
-            allowanceTotal += figures.taxable;
-            sundryTax -= figures.vat;
-            taxedSundries -= figures.taxable;
-            allowances.append(entry);
-        }
+    // What was taken off the whole order goes back as the "Discount" allowance.
+    if (money.adjusted) {
+        AllowancesList entry;
+        entry.billSundryName = QString::fromUtf8(ReturnRequestModel::kDiscountAllowanceName);
+        entry.amount = order_money::toAmount(money.adjustment);
+        entry.taxableAmount = order_money::toAmount(money.adjustment);
+        TaxCategory category;
+        category.taxPercentage = money.adjustmentRate;
+        entry.taxCategory = category;
+        allowances.append(entry);
     }
     r.allowancesList = allowances;
     r.chargesList = charges;
-    r.allowanceTotal = order_money::toAmount(allowanceTotal);
-    r.chargeTotal = order_money::toAmount(chargeTotal);
+    r.allowanceTotal = order_money::toAmount(money.allowanceTotal);
+    r.chargeTotal = order_money::toAmount(money.chargeTotal);
 
-    // The refund: the lines' taxable amount, the sundries and all their VAT,
-    // in halalas, adding up to what is paid back.
-    const order_money::Halalas taxable = order_money::toHalalas(returnedTaxable);
-    const order_money::Halalas tax = order_money::toHalalas(returnedTax) + sundryTax;
-    const order_money::Halalas exclusive = taxable + chargeTotal - allowanceTotal;
-    r.lineExtensionAmount = order_money::toAmount(taxable);
-    r.totalTaxableAmt = order_money::toAmount(taxable);
-    r.taxExclusiveAmount = order_money::toAmount(exclusive);
-    r.totalTax = order_money::toAmount(tax);
-    r.totalTaxAmt = order_money::toAmount(tax);
-    r.taxInclusiveAmount = order_money::toAmount(exclusive + tax);
+    r.lineExtensionAmount = order_money::toAmount(money.linesTaxable);
+    r.totalTaxableAmt = order_money::toAmount(money.linesTaxable);
+    r.taxExclusiveAmount = order_money::toAmount(money.taxExclusive);
+    r.totalTax = order_money::toAmount(money.vat);
+    r.totalTaxAmt = order_money::toAmount(money.vat);
+    r.taxInclusiveAmount = order_money::toAmount(money.total);
     r.totalPayableAmt = r.taxInclusiveAmount;
     r.netCollectedAmt = 0.0;
-    if (r.taxDetails && !r.taxDetails->isEmpty()) {
-        (*r.taxDetails)[0].taxableAmount = order_money::toAmount(taxable + taxedSundries);
-        (*r.taxDetails)[0].taxAmount = order_money::toAmount(tax);
-    }
 
     ReturnInvoices reference;
     reference.invoiceNumber = invoice.displayOrderId;
