@@ -242,12 +242,16 @@ struct SignedInTill {
             }
             *end = true;
         }(this, &drawn, &ended);
-        while (!ended) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        // The loop sleeps until an event comes, as the till's does: the
+        // catalogue may be read on a worker meanwhile, and a loop that
+        // spun would add a processor's worth of time that the till never
+        // spends.
+        while (!ended) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // A page that was not shown at the load's end is drawn once it is,
         // looked for after each turn of the loop: a turn is what runs
         // between two paints of the till.
         while (!drawn) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             if (pageShown()) {
                 drawPage();
                 drawn.emplace(Clock::now());

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 
 CrennImpl::~CrennImpl() {
     for (const auto& box : boxes_) box->backend().closeNow();
@@ -59,18 +61,79 @@ void CrennImpl::openNew(const QString& name, Factory make, bool dropContent) {
         if (dropContent) backend->dropContent();
         box = make(this, name, std::move(backend));
         damage = box->initialize();
-        boxes_.insert(name, box);
-        pending_.remove(name);
-        signal->complete();
     } catch (const std::exception& e) {
-        auto error = std::current_exception();
         qWarning().noquote() << "Cannot open box" << name << ":" << e.what();
-        if (box) box->closeNow();
-        if (pending_.value(name) == signal) pending_.remove(name);
-        signal->complete(error);
+        openFailed(name, signal, box, std::current_exception());
         throw;
     }
+    opened(name, signal, std::move(box), damage);
+}
+
+namespace {
+struct CrennWorkerRead {
+    std::optional<CrennDamage> damage;
+    std::exception_ptr error;
+    QString what;
+};
+} // namespace
+
+QCoro::Task<> CrennImpl::openNewOnWorker(QString name, Factory make, QThreadPool* worker) {
+    auto signal = std::make_shared<CrennSignal>();
+    pending_.insert(name, signal);
+    std::shared_ptr<BoxBaseImpl> box;
+    CrennWorkerRead read;
+    try {
+        // The lock is taken here, before anything of the box is read.
+        if (!manager_) manager_ = BackendManager(layer_);
+        box = make(this, name, manager_->open(name, home_, true));
+    } catch (const std::exception& e) {
+        read.error = std::current_exception();
+        read.what = QString::fromUtf8(e.what());
+    }
+    if (!read.error) {
+        // Nothing else reaches the box until it joins the open boxes: the
+        // worker has its file and its keystore to itself. The type adapters
+        // it reads through are all registered before the first box opens.
+        // The future is a named local: a temporary in the awaited expression,
+        // holding the box, would be destroyed twice by the compiler.
+        auto reading = [](std::shared_ptr<BoxBaseImpl> b) {
+            CrennWorkerRead r;
+            try {
+                r.damage = b->initialize();
+            } catch (const std::exception& e) {
+                r.error = std::current_exception();
+                r.what = QString::fromUtf8(e.what());
+            } catch (...) {
+                r.error = std::current_exception();
+                r.what = QStringLiteral("an unknown error");
+            }
+            return r;
+        };
+        QFuture<CrennWorkerRead> future = QtConcurrent::run(worker, reading, box);
+        co_await future;
+        read = future.result();
+    }
+    if (read.error) {
+        qWarning().noquote() << "Cannot open box" << name << ":" << read.what;
+        openFailed(name, signal, box, read.error);
+        std::rethrow_exception(read.error);
+    }
+    opened(name, signal, std::move(box), read.damage);
+}
+
+void CrennImpl::opened(const QString& name, const std::shared_ptr<CrennSignal>& signal,
+                       std::shared_ptr<BoxBaseImpl> box, const std::optional<CrennDamage>& damage) {
+    boxes_.insert(name, std::move(box));
+    pending_.remove(name);
+    signal->complete();
     if (damage && damageListener_) damageListener_(*damage);
+}
+
+void CrennImpl::openFailed(const QString& name, const std::shared_ptr<CrennSignal>& signal,
+                           const std::shared_ptr<BoxBaseImpl>& box, std::exception_ptr error) {
+    if (box) box->closeNow();
+    if (pending_.value(name) == signal) pending_.remove(name);
+    signal->complete(error);
 }
 
 void CrennImpl::unregisterBox(const QString& name) {

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,28 +40,17 @@ public:
     // it is closed, whoever opens it again.
     template <typename T = CrennValue>
     QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBox(QString name, bool durable = false) {
-        const QString lower = checkedName(name);
-        // A box of that name still closing holds its file's lock until its
-        // writes are down: opening it again waits for that, or the lock
-        // would seem held by another process.
-        while (!boxes_.contains(lower) && !pending_.contains(lower)) {
-            const std::shared_ptr<CrennSignal> closing = closing_.value(lower);
-            if (!closing) break;
-            co_await CrennSignal::wait(closing);
-        }
-        if (!boxes_.contains(lower)) {
-            if (auto pending = pending_.value(lower)) {
-                co_await CrennSignal::wait(pending);
-                if (pending->error()) std::rethrow_exception(pending->error());
-            } else {
-                openNew(lower, [](CrennImpl* store, const QString& n, std::unique_ptr<StorageBackendVm> backend) {
-                    return std::shared_ptr<BoxBaseImpl>(std::make_shared<BoxImpl<T>>(store, n, std::move(backend)));
-                });
-            }
-        }
-        auto opened = box<T>(lower);
-        if (durable) makeDurable(*opened);
-        co_return opened;
+        co_return co_await openAs<T>(std::move(name), durable, nullptr);
+    }
+
+    // As openBox, but a box not yet open has its file read, and its records
+    // decoded, on a thread of worker: a box as large as a whole catalogue
+    // would otherwise hold the interface for as long as that takes. Other
+    // openings of the same name meanwhile wait for this one, as they do for
+    // any.
+    template <typename T = CrennValue>
+    QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBoxReadOnWorker(QString name, QThreadPool* worker) {
+        co_return co_await openAs<T>(std::move(name), false, worker);
     }
 
     // As openBox, for a box about to be replaced whole (the catalogue): a box
@@ -70,12 +60,7 @@ public:
     template <typename T = CrennValue> QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBoxToReplace(QString name) {
         const QString lower = checkedName(name);
         if (!boxes_.contains(lower) && !pending_.contains(lower))
-            openNew(
-                lower,
-                [](CrennImpl* store, const QString& n, std::unique_ptr<StorageBackendVm> backend) {
-                    return std::shared_ptr<BoxBaseImpl>(std::make_shared<BoxImpl<T>>(store, n, std::move(backend)));
-                },
-                true);
+            openNew(lower, &CrennImpl::make<T>, true);
         co_return co_await openBox<T>(name);
     }
 
@@ -90,6 +75,13 @@ public:
     }
 
     bool isBoxOpen(const QString& name) const { return boxes_.contains(name.toLower()); }
+    // Waits until no opening of that name is under way (one that reads its
+    // box on a worker takes a while); whether it failed is its opener's to
+    // hear. A box of that name is then either open or not.
+    QCoro::Task<> openingSettled(QString name) {
+        const QString lower = name.toLower();
+        while (const std::shared_ptr<CrennSignal> pending = pending_.value(lower)) co_await CrennSignal::wait(pending);
+    }
     // The open box of that name whatever its value class; nullptr when it is not open.
     std::shared_ptr<BoxBaseImpl> openedBox(const QString& name) const { return boxes_.value(name.toLower()); }
     void unregisterBox(const QString& name);
@@ -112,9 +104,47 @@ public:
 private:
     using Factory =
         std::shared_ptr<BoxBaseImpl> (*)(CrennImpl*, const QString&, std::unique_ptr<StorageBackendVm>);
+    template <typename T>
+    static std::shared_ptr<BoxBaseImpl> make(CrennImpl* store, const QString& name,
+                                             std::unique_ptr<StorageBackendVm> backend) {
+        return std::make_shared<BoxImpl<T>>(store, name, std::move(backend));
+    }
+    template <typename T>
+    QCoro::Task<std::shared_ptr<BoxImpl<T>>> openAs(QString name, bool durable, QThreadPool* readOn) {
+        const QString lower = checkedName(name);
+        // A box of that name still closing holds its file's lock until its
+        // writes are down: opening it again waits for that, or the lock
+        // would seem held by another process.
+        while (!boxes_.contains(lower) && !pending_.contains(lower)) {
+            const std::shared_ptr<CrennSignal> closing = closing_.value(lower);
+            if (!closing) break;
+            co_await CrennSignal::wait(closing);
+        }
+        if (!boxes_.contains(lower)) {
+            if (auto pending = pending_.value(lower)) {
+                co_await CrennSignal::wait(pending);
+                if (pending->error()) std::rethrow_exception(pending->error());
+            } else if (readOn) {
+                co_await openNewOnWorker(lower, &CrennImpl::make<T>, readOn);
+            } else {
+                openNew(lower, &CrennImpl::make<T>);
+            }
+        }
+        auto opened = box<T>(lower);
+        if (durable) makeDurable(*opened);
+        co_return opened;
+    }
     static QString checkedName(const QString& name);
     // dropContent: the box file is emptied before it is read.
     void openNew(const QString& name, Factory make, bool dropContent = false);
+    // As openNew, the box file read on a thread of worker; the box joins the
+    // open boxes (or the opening fails) back on this thread.
+    QCoro::Task<> openNewOnWorker(QString name, Factory make, QThreadPool* worker);
+    // Once an opening has read the box file (or failed to).
+    void opened(const QString& name, const std::shared_ptr<CrennSignal>& signal, std::shared_ptr<BoxBaseImpl> box,
+                const std::optional<CrennDamage>& damage);
+    void openFailed(const QString& name, const std::shared_ptr<CrennSignal>& signal,
+                    const std::shared_ptr<BoxBaseImpl>& box, std::exception_ptr error);
     void makeDurable(BoxBaseImpl& box);
 
     QHash<QString, std::shared_ptr<BoxBaseImpl>> boxes_;

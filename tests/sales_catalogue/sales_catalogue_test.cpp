@@ -9,6 +9,7 @@
 #include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "crenn/crenn_error.h"
+#include "crenn/file_layer.h"
 #include "crenn/read_write_sync.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
@@ -21,6 +22,10 @@
 #include "utils/languages/languages.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <algorithm>
 #include <set>
 #include <gtest/gtest.h>
@@ -431,6 +436,207 @@ TEST_F(SalesCatalogueTest, EachOnlineLoadReplacesTheBoxWhichServesOnlyItsOwnComp
         EXPECT_EQ(sales->productListResponse.status, 500);
         EXPECT_TRUE(sales->categoryTabs.isEmpty());
     }
+}
+
+// The machine's files, but the first read of a file named held waits (on
+// whichever thread reads it) until the test lets it go: while it waits the
+// box is being read. A read that waits too long goes on by itself, so that a
+// read on the interface thread fails the test instead of hanging it.
+class HeldReadLayer : public FileLayer {
+public:
+    explicit HeldReadLayer(QString held) : held_(std::move(held)) {}
+
+    std::shared_ptr<FileHandle> open(const QString& path, OpenMode mode, FileFailure* failure) override {
+        std::shared_ptr<FileHandle> file = real_->open(path, mode, failure);
+        if (!file || !path.endsWith(held_)) return file;
+        return std::make_shared<Handle>(std::move(file), state_);
+    }
+    bool exists(const QString& path) override { return real_->exists(path); }
+    bool rename(const QString& from, const QString& to, FileFailure* failure) override {
+        return real_->rename(from, to, failure);
+    }
+    bool remove(const QString& path, FileFailure* failure) override { return real_->remove(path, failure); }
+    bool flushFolder(const QString& folder, FileFailure* failure) override {
+        return real_->flushFolder(folder, failure);
+    }
+
+    bool readWaiting() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->waiting;
+    }
+    void release(bool failing = false) {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->failing = failing;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool waiting = false;
+        bool released = false;
+        bool failing = false; // reads fail once released
+    };
+    class Handle : public FileHandle {
+    public:
+        Handle(std::shared_ptr<FileHandle> file, std::shared_ptr<State> state)
+            : file_(std::move(file)), state_(std::move(state)) {}
+        QString path() const override { return file_->path(); }
+        qint64 size() override { return file_->size(); }
+        qint64 read(qint64 offset, char* into, qint64 n, FileFailure* failure) override {
+            {
+                std::unique_lock lock(state_->mutex);
+                state_->waiting = true;
+                state_->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state_->released; });
+                if (state_->failing) {
+                    if (failure) *failure = FileFailure{QStringLiteral("Input/output error"), 5};
+                    return -1;
+                }
+            }
+            return file_->read(offset, into, n, failure);
+        }
+        bool write(qint64 offset, const char* bytes, qint64 n, FileFailure* failure) override {
+            return file_->write(offset, bytes, n, failure);
+        }
+        bool truncate(qint64 size, FileFailure* failure) override { return file_->truncate(size, failure); }
+        bool flushData(FileFailure* failure) override { return file_->flushData(failure); }
+
+    private:
+        std::shared_ptr<FileHandle> file_;
+        std::shared_ptr<State> state_;
+    };
+
+    QString held_;
+    std::shared_ptr<FileLayer> real_ = FileLayer::real();
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// An offline start with the catalogue an online load left in the box, the
+// box not yet open in this process and its read held.
+class OfflineStartTest : public SalesCatalogueTest {
+protected:
+    void SetUp() override {
+        SalesCatalogueTest::SetUp();
+        if (HasFatalFailure()) return;
+        loadGrouped();
+        runTask(sales->offlineCatalogueWritten());
+        runTask(Crenn().closeAll());
+        Crenn().setFileLayer(layer);
+        common->isOnline = false;
+        sales->clearCatalogue();
+        backend->clearLog();
+    }
+    void TearDown() override {
+        layer->release();
+        SalesCatalogueTest::TearDown();
+        Crenn().setFileLayer(FileLayer::real());
+    }
+
+    std::shared_ptr<HeldReadLayer> layer = std::make_shared<HeldReadLayer>(kProductListBox + ".crenn");
+};
+
+// The window answers while the box is read: the loader shows, a timer fires,
+// and the catalogue arrives whole, in one step, once the read ends.
+TEST_F(OfflineStartTest, TheBoxIsReadWhileTheWindowAnswers) {
+    std::optional<bool> ok;
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+    ticking.start(10);
+    auto load = sales->fetchProducts(request(), [&](bool success, QString) { ok = success; });
+    ASSERT_TRUE(waitUntil([&] { return layer->readWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
+    EXPECT_TRUE(sales->productsLoading);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(sales->categoryTabs.isEmpty());
+    EXPECT_TRUE(sales->restaurantItems.isEmpty());
+    // A second load asked for meanwhile leaves the first to end.
+    runTask(sales->fetchProducts(request()));
+    EXPECT_TRUE(sales->productsLoading);
+
+    layer->release();
+    runTask(std::move(load));
+    EXPECT_EQ(ok, true);
+    EXPECT_FALSE(sales->productsLoading);
+    EXPECT_FALSE(sales->productsFetchRunning);
+    ASSERT_EQ(sales->categoryTabs.size(), 2);
+    EXPECT_EQ(sales->categoryTabs[0].text(), "Grills");
+    qsizetype units = 0;
+    for (const auto& page : sales->categoryPages) units += page.size();
+    EXPECT_GT(units, 0);
+    EXPECT_EQ(sales->restaurantItems.size(), units);
+    EXPECT_TRUE(backend->requests().isEmpty());
+}
+
+// A box that cannot be read ends the load as a missing one does, and every
+// other opening of it that waited hears the same failure.
+TEST_F(OfflineStartTest, AnUnreadableBoxIsNoInternetAndFailsItsWaitingOpenings) {
+    std::optional<std::pair<bool, QString>> reported;
+    auto load = sales->fetchProducts(request(), [&](bool ok, QString message) { reported = {ok, message}; });
+    ASSERT_TRUE(waitUntil([&] { return layer->readWaiting(); }));
+    bool otherFailed = false;
+    runDetached(
+        [](bool* failed) -> QCoro::Task<> {
+            try {
+                co_await Crenn().openBox<ProductResponseModel>(kProductListBox);
+            } catch (const std::exception&) {
+                *failed = true;
+            }
+        }(&otherFailed),
+        "another opening");
+    layer->release(true);
+    runTask(std::move(load));
+    ASSERT_TRUE(waitUntil([&] { return otherFailed; }));
+    EXPECT_EQ(reported, std::make_pair(false, tr("common_no_internet")));
+    EXPECT_TRUE(sales->productListResponse.isError);
+    EXPECT_EQ(sales->productListResponse.status, 500);
+    EXPECT_FALSE(sales->productsLoading);
+    EXPECT_FALSE(sales->productsFetchRunning);
+    EXPECT_FALSE(Crenn().isBoxOpen(kProductListBox));
+}
+
+// A sign-out while the box is read: nothing of the session is shown after
+// it, and the box is emptied as a sign-out empties it.
+TEST_F(OfflineStartTest, ASignOutDuringTheReadShowsNothingOfTheSession) {
+    std::optional<bool> ok;
+    auto load = sales->fetchProducts(request(), [&](bool success, QString) { ok = success; });
+    ASSERT_TRUE(waitUntil([&] { return layer->readWaiting(); }));
+    bool signedOut = false;
+    runDetached(
+        [](AuthController* a, bool* done) -> QCoro::Task<> {
+            co_await a->logoutApplication();
+            *done = true;
+        }(auth, &signedOut),
+        "the sign-out");
+    layer->release();
+    runTask(std::move(load));
+    ASSERT_TRUE(waitUntil([&] { return signedOut; }));
+    EXPECT_EQ(ok, std::nullopt);
+    EXPECT_TRUE(sales->categoryTabs.isEmpty());
+    EXPECT_TRUE(sales->restaurantItems.isEmpty());
+    EXPECT_FALSE(sales->productListResponse.data && !sales->productListResponse.data->isEmpty());
+    EXPECT_FALSE(sales->productsLoading);
+    EXPECT_FALSE(sales->productsFetchRunning);
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+// The sales page's controller gone while the box is read (the window
+// closed): the read ends without it, and the box keeps the whole catalogue.
+TEST_F(OfflineStartTest, AControllerGoneDuringTheReadLeavesTheBoxWhole) {
+    auto* page = new RecordingSales();
+    std::optional<bool> ok;
+    auto load = page->fetchProducts(request(), [&](bool success, QString) { ok = success; });
+    ASSERT_TRUE(waitUntil([&] { return layer->readWaiting(); }));
+    delete page;
+    layer->release();
+    runTask(std::move(load));
+    EXPECT_EQ(ok, std::nullopt);
+    const QList<ProductResponseModel> groups = stored();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].groupName, "Grills");
+    EXPECT_TRUE(groups[0].itemList && !groups[0].itemList->isEmpty());
 }
 
 // ---------------------------------------------------------------- failures and overlapping calls

@@ -644,6 +644,9 @@ QCoro::Task<> AuthController::cleanUpBoxes() {
     QHash<QString, std::shared_ptr<BoxBaseImpl>> boxes;
     for (const QString& name : names) {
         try {
+            // A box still being opened (the catalogue, read on a worker by
+            // an offline load) is taken as its opening leaves it.
+            co_await Crenn().openingSettled(name);
             std::shared_ptr<BoxBaseImpl> box = Crenn().openedBox(name);
             if (!box) box = co_await SalesBoxes::open<CrennValue>(name);
             boxes.insert(name, box);

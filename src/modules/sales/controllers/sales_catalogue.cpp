@@ -226,26 +226,44 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     const QString branchCode = text(request.branchCode);
 
     if (!sales_reply::isOnline()) {
+        // The box is read, and the pages and flat list made, off this
+        // thread: the loader shows and the window answers meanwhile. A second
+        // load asked for meanwhile leaves this one to end.
+        productsFetchRunning = true;
+        const quint64 droppedAtStart = offlineCopiesDropped_;
         categoryPages.clear();
         categoryTabs.clear();
         QList<ProductResponseModel> stored;
+        std::optional<CatalogueViews> views;
         co_await offlineCatalogueWritten();
         if (!self) co_return;
         try {
             // A catalogue kept for another company or branch reads as none.
             stored = co_await storedCatalogue(companyCode, branchCode);
+            if (self && !stored.isEmpty()) {
+                QFuture<CatalogueViews> making = QtConcurrent::run(BodyStream::readerThread(), &CatalogueViews::of, stored);
+                co_await making;
+                views = making.result();
+            }
         } catch (const std::exception& e) {
             qWarning("The stored catalogue could not be read: %s", e.what());
+            stored.clear();
         }
         if (!self) co_return;
+        productsFetchRunning = false;
+        // Signed out meanwhile: what was read is the last session's.
+        if (droppedAtStart != offlineCopiesDropped_) {
+            productsLoading = false;
+            update({QStringLiteral("sales-products")});
+            co_return;
+        }
         if (!stored.isEmpty()) {
             productListResponse.data = std::move(stored);
-            processProductList();
+            processProductList(std::move(views));
             done(true, trKey(QStringLiteral("auth_success_text")));
             productListResponse.isError = false;
             isLoading = false;
         } else {
-            productsFetchRunning = false;
             productsLoading = false;
             productListResponse.isError = true;
             productListResponse.status = 500;

@@ -1,5 +1,6 @@
 #include "modules/sales/models/product_list.h"
 
+#include "common/services/body_stream.h"
 #include "crenn/crenn.h"
 #include "modules/sales/models/model_codec_view.h"
 
@@ -77,7 +78,10 @@ QCoro::Task<> replaceStoredCatalogue(QList<ProductResponseModel> groups, QString
 }
 
 QCoro::Task<QList<ProductResponseModel>> storedCatalogue(QString companyCode, QString branchCode) {
-    auto box = co_await Crenn().openBox<ProductResponseModel>(kProductListBox);
+    // A whole catalogue is read and decoded on the thread that reads the
+    // catalogue replies (its records made in one allocator arena), the window
+    // answering meanwhile; the groups are then taken on this thread.
+    auto box = co_await Crenn().openBoxReadOnWorker<ProductResponseModel>(kProductListBox, BodyStream::readerThread());
     QList<ProductResponseModel> groups;
     for (ProductResponseModel& g : box->values()) {
         // A group without its owner's codes cannot be shown to be this

@@ -60,5 +60,6 @@ inline const QString kProductListBox = QStringLiteral("product_list");
 QCoro::Task<> replaceStoredCatalogue(QList<ProductResponseModel> groups, QString companyCode, QString branchCode);
 
 // The stored groups in key order, or an empty list when the box is empty or
-// holds the catalogue of another company or branch.
+// holds the catalogue of another company or branch. A box not yet open is
+// read on a worker.
 QCoro::Task<QList<ProductResponseModel>> storedCatalogue(QString companyCode, QString branchCode);
