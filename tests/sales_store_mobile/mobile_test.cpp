@@ -6,6 +6,7 @@
 #include "common/components/app_fonts.h"
 
 #include "modules/home/controllers/mobile_menu_actions.h"
+#include "modules/sales/mobile_screens/blurred_backdrop.h"
 #include "modules/sales/mobile_screens/mobile_sales.h"
 #include "modules/sales/screens/category.h"
 #include "modules/sales/mobile_screens/mobile_store.h"
@@ -20,6 +21,7 @@
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 
 #include <QLineEdit>
+#include <QGraphicsBlurEffect>
 #include <QScrollBar>
 #include "support/narrow_layout.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
@@ -754,6 +756,72 @@ TEST_F(MobileTest, GalleryOfTheMobilePages) {
         saveGallery("mobile_store_" + lang);
         clearWindow();
     }
+}
+
+// The phone page's backdrop is blurred once per size: the page's repaints
+// while the catalogue loads and lines come in draw the same picture, which is
+// the one a blur effect on a plain widget of the colour draws.
+TEST_F(MobileTest, TheBackdropIsBlurredOncePerSizeAndLooksAsTheBlurEffectDrewIt) {
+    auto* page = show<MobileSales>(kPhone);
+    ASSERT_NO_FATAL_FAILURE(loadCatalogue());
+    auto* backdrop = page->findChild<BlurredBackdrop*>(QStringLiteral("salesBackdrop"));
+    ASSERT_TRUE(backdrop);
+    ASSERT_TRUE(waitUntil([&] { return backdrop->blurRenders() > 0; }));
+    const int made = backdrop->blurRenders();
+    const auto plain = std::find_if(sales->restaurantItems.cbegin(), sales->restaurantItems.cend(),
+                                    [](const StoreItemsModel& e) { return !e.notes; });
+    ASSERT_NE(plain, sales->restaurantItems.cend());
+    for (int i = 0; i < 3; ++i) {
+        runTask(sales->addItemsTocart(*plain));
+        page->repaint();
+        flush();
+    }
+    EXPECT_EQ(backdrop->blurRenders(), made);
+
+    window->resize(kPhone.width() + 40, kPhone.height());
+    ASSERT_TRUE(waitUntil([&] { return backdrop->blurRenders() == made + 1; }));
+    EXPECT_EQ(backdrop->grab().size(), backdrop->size());
+
+    // Side by side over a white parent: the effect's drawing and the cached one.
+    const QColor colour = backdrop->palette().color(QPalette::Window);
+    const QSize size(120, 90);
+    const auto drawn = [&](QWidget* child) {
+        QWidget parent;
+        parent.setAutoFillBackground(true);
+        QPalette white = parent.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        parent.setPalette(white);
+        parent.resize(size);
+        child->setParent(&parent);
+        child->setGeometry(QRect(QPoint(0, 0), size));
+        return parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto* effectDrawn = new QWidget;
+    effectDrawn->setAutoFillBackground(true);
+    QPalette fill = effectDrawn->palette();
+    fill.setColor(QPalette::Window, colour);
+    effectDrawn->setPalette(fill);
+    auto* blur = new QGraphicsBlurEffect(effectDrawn);
+    blur->setBlurRadius(BlurredBackdrop::kBlurRadius);
+    effectDrawn->setGraphicsEffect(blur);
+    const QImage expected = drawn(effectDrawn);
+    const QImage got = drawn(new BlurredBackdrop(colour));
+    ASSERT_EQ(got.size(), expected.size());
+    int worst = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 2);
+    // The inside is the colour (to the blur's rounding); the edges fade to
+    // the parent's white.
+    const auto apart = [](QRgb a, QColor b) {
+        return std::max({std::abs(qRed(a) - b.red()), std::abs(qGreen(a) - b.green()), std::abs(qBlue(a) - b.blue())});
+    };
+    EXPECT_LE(apart(got.pixel(size.width() / 2, size.height() / 2), colour), 3);
+    EXPECT_GE(apart(got.pixel(0, size.height() / 2), colour), 40);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "common/controllers/common_controller.h"
 #include "common/controllers/language_controller.h"
 #include "modules/payment/screens/payment_mobile/payment_mobile.h"
+#include "modules/sales/mobile_screens/blurred_backdrop.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/reservation/controllers/reservation_controller.h"
@@ -34,7 +35,6 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QDateTime>
-#include <QGraphicsBlurEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -302,15 +302,8 @@ private:
 
 // The page's backdrop: the theme's splash colour, blurred.
 QWidget* blurredBackdrop(QWidget* parent) {
-    auto* backdrop = new QWidget(parent);
+    auto* backdrop = new BlurredBackdrop(AppTheme::instance().current().splash, parent);
     backdrop->setObjectName(QStringLiteral("salesBackdrop"));
-    backdrop->setAutoFillBackground(true);
-    QPalette palette = backdrop->palette();
-    palette.setColor(QPalette::Window, AppTheme::instance().current().splash);
-    backdrop->setPalette(palette);
-    auto* blur = new QGraphicsBlurEffect(backdrop);
-    blur->setBlurRadius(10);
-    backdrop->setGraphicsEffect(blur);
     return backdrop;
 }
 
