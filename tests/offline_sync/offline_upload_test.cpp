@@ -356,17 +356,15 @@ TEST_F(OfflineUploadTest, APressWithOnlyRecordsProcessingPastTheirWaitReadsTheHi
 TEST_F(OfflineUploadTest, EveryReturnOfOneInvoiceReachesTheBackendBeforeItIsDeleted) {
     uploader().readsHistory = true;
     store({}, {}, {storedReturn("INV-7", 0, "RT-1"), storedReturn("INV-7", 0, "RT-2"), storedReturn("INV-8", 0, "RT-3")});
-    for (int press = 0; press < 3; ++press) {
-        common->isSyncing = false;
-        sync();
-    }
+    sync();
     runTask(common->generateJsonforTble());
     EXPECT_TRUE(common->pendingSyncReturns.isEmpty());
-    // The second return of the invoice went on its own, after the first.
-    EXPECT_EQ(sync_double::storedIds(*backend, "RETURN"), (QStringList{"INV-7", "INV-8", "INV-7"}));
-    ASSERT_GE(uploads().size(), 2);
-    EXPECT_EQ(partIds(uploads()[0], "returns.json"), (QStringList{"INV-7", "INV-8"}));
+    // Both returns of the invoice went with the one press, in box order.
+    EXPECT_EQ(sync_double::storedIds(*backend, "RETURN"), (QStringList{"INV-7", "INV-7", "INV-8"}));
+    ASSERT_EQ(uploads().size(), 1);
+    EXPECT_EQ(partIds(uploads()[0], "returns.json"), (QStringList{"INV-7", "INV-7", "INV-8"}));
     EXPECT_EQ(sync_double::refusals(*backend), 0);
+    EXPECT_EQ(returnsBox()->length(), 0);
 }
 
 TEST_F(OfflineUploadTest, ABackendWhoseBatchesAreNumberedBelowTheOnesSeenStillMarksItsRecordsSynced) {

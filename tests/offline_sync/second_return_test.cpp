@@ -125,9 +125,8 @@ protected:
         tap("pendingTab");
     }
 
-    // One offline sale of an invoice, its payment, its return and, when
-    // asked, a second return of the same invoice.
-    void storeSale(const QString& invoice, bool secondReturn) {
+    // One offline sale of an invoice, its payment and its return.
+    void storeSale(const QString& invoice) {
         OrderInitRequestModel order;
         order.displayOrderId = invoice;
         order.txnChannelType = QStringLiteral("OFF");
@@ -140,16 +139,19 @@ protected:
         payment.status = QStringLiteral("Not Uploaded");
         payment.statusCode = 0;
         runTask(runTask(Crenn().openBox<PaymentRequestModel>(box("pay-init-box")))->add(payment));
-        for (int n = 1; n <= (secondReturn ? 2 : 1); ++n) {
-            ReturnRequestModel ret;
-            ret.displayOrderId = invoice;
-            ret.returnId = invoice + QStringLiteral("/R%1").arg(n);
-            ret.status = QStringLiteral("Not Uploaded");
-            ret.statusCode = 0;
-            runTask(runTask(Crenn().openBox<ReturnRequestModel>(box("returnrequest")))->add(ret));
-            returnsMade << *ret.returnId;
-        }
+        storeReturn(invoice, 1);
         ordersMade << invoice;
+    }
+    // The invoice's n-th return; its id.
+    QString storeReturn(const QString& invoice, int n) {
+        ReturnRequestModel ret;
+        ret.displayOrderId = invoice;
+        ret.returnId = invoice + QStringLiteral("/R%1").arg(n);
+        ret.status = QStringLiteral("Not Uploaded");
+        ret.statusCode = 0;
+        runTask(runTask(Crenn().openBox<ReturnRequestModel>(box("returnrequest")))->add(ret));
+        returnsMade << *ret.returnId;
+        return *ret.returnId;
     }
 
     // The till's returns: return id to status code.
@@ -243,30 +245,38 @@ protected:
 
 } // namespace
 
-TEST_F(SecondReturnTest, EverySecondReturnWaitsForABatchOfItsOwnAndReachesTheBackendOnce) {
+TEST_F(SecondReturnTest, ASecondReturnGoesWithItsFirstOrWaitsForTheUploadItMissedAndReachesTheBackendOnce) {
     const char* orders[] = {"OPR", "ORP", "POR", "PRO", "ROP", "RPO"};
     const std::array<bool, 3> patterns[] = {{false, false, false}, {true, true, true}, {false, true, false},
                                             {true, false, false}};
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        // Four invoices, two of them returned twice.
-        QStringList seconds;
+        // Four invoices, two of them returned twice: in even rounds before
+        // the press, in odd ones while the first return is being uploaded.
+        const bool secondsFirst = round % 2 == 0;
+        QStringList invoices;
         for (int i = 0; i < 4; ++i) {
-            const QString invoice = QStringLiteral("INV-%1-%2").arg(round).arg(i);
-            storeSale(invoice, i % 2 == 0);
-            if (i % 2 == 0) seconds << invoice + QStringLiteral("/R2");
+            invoices << QStringLiteral("INV-%1-%2").arg(round).arg(i);
+            storeSale(invoices.last());
         }
-        // The first press takes the sales, their payments and first returns;
-        // a second return waits for its invoice's first.
+        QStringList seconds;
+        auto storeSeconds = [&] {
+            for (int i = 0; i < 4; i += 2) seconds << storeReturn(invoices[i], 2);
+        };
+        if (secondsFirst) storeSeconds();
+        // The press takes the sales, their payments and every return made;
+        // a return made after the upload waits for its first's result.
         ASSERT_NO_FATAL_FAILURE(openDialog());
-        ASSERT_NO_FATAL_FAILURE(pressSync(4));
+        ASSERT_NO_FATAL_FAILURE(pressSync(4 + int(seconds.size())));
+        if (!secondsFirst) storeSeconds();
         // Results answered as they come in every fifth round; else their
         // reads held and answered in the round's order.
         const bool held = round % 5 != 4;
         const bool closing = held && round % 3 == 0;
         ASSERT_NO_FATAL_FAILURE(deliverResults(orders[round % 6], held, patterns[round % 4], closing));
         expectNothingLost("after the first results");
-        for (const QString& id : seconds) EXPECT_EQ(tillReturns().value(id, -1), 0) << id.toStdString();
+        const QStringList waiting = secondsFirst ? QStringList() : seconds;
+        for (const QString& id : waiting) EXPECT_EQ(tillReturns().value(id, -1), 0) << id.toStdString();
 
         // Read the history, close, open again, read it again, close, open.
         if (!closing) {
@@ -278,19 +288,23 @@ TEST_F(SecondReturnTest, EverySecondReturnWaitsForABatchOfItsOwnAndReachesTheBac
         ASSERT_NO_FATAL_FAILURE(closeDialog());
         ASSERT_NO_FATAL_FAILURE(openDialog());
         expectNothingLost("after the dialog was opened again");
-        // What the dialog lists to sync: the second returns, not uploaded.
+        // What the dialog lists to sync: the second returns that missed the
+        // upload, not uploaded.
         QStringList listed;
         for (const auto& p : common->pendingSyncReturns) listed << p.record.returnId.value_or(QString());
-        EXPECT_EQ(listed, seconds);
+        EXPECT_EQ(listed, waiting);
         EXPECT_TRUE(common->pendingSyncOrders.isEmpty());
         EXPECT_TRUE(common->pendingSyncPayments.isEmpty());
 
         // The next press takes them, on their own.
-        ASSERT_NO_FATAL_FAILURE(pressSync(int(seconds.size())));
-        ASSERT_NO_FATAL_FAILURE(deliverResults(orders[(round + 3) % 6], held, patterns[(round + 1) % 4], false));
-        expectNothingLost("after the second results");
-        ASSERT_NO_FATAL_FAILURE(closeDialog());
-        ASSERT_NO_FATAL_FAILURE(openDialog());
+        if (!waiting.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(pressSync(int(waiting.size())));
+            ASSERT_NO_FATAL_FAILURE(
+                deliverResults(orders[(round + 3) % 6], held, patterns[(round + 1) % 4], false));
+            expectNothingLost("after the second results");
+            ASSERT_NO_FATAL_FAILURE(closeDialog());
+            ASSERT_NO_FATAL_FAILURE(openDialog());
+        }
         EXPECT_EQ(tillRecords(), 0);
         ASSERT_NO_FATAL_FAILURE(closeDialog());
         if (HasFailure()) break;

@@ -184,8 +184,8 @@ TEST_F(SyncHistoryTest, LogsSetTheCodeAndTextOfEveryKindByTheirBatchStatus) {
 }
 
 TEST_F(SyncHistoryTest, ALogIsTakenByOneRecordOnlyTheOneOfItsIdThatWasSent) {
-    // Two returns of one invoice: the first sent, the second held back
-    // until the first is synced. A double that keys returns by invoice logs
+    // Two returns of one invoice: the first sent, the second made after
+    // the upload and so held back until the first is synced. A double that keys returns by invoice logs
     // the second copy as already synced; neither log is the second's.
     const qint64 first = storeRecord(QStringLiteral("RETURN"), QStringLiteral("TWIN"));
     const qint64 second = storeRecord(QStringLiteral("RETURN"), QStringLiteral("TWIN"), 0);
@@ -206,6 +206,29 @@ TEST_F(SyncHistoryTest, ALogIsTakenByOneRecordOnlyTheOneOfItsIdThatWasSent) {
     runTask(common->fetchSyncedList(0));
     EXPECT_EQ(stored(QStringLiteral("ORDER"), third).first, 3);
     EXPECT_EQ(stored(QStringLiteral("ORDER"), fourth).first, 1);
+}
+
+TEST_F(SyncHistoryTest, TheLogsOfOneBatchNamingOneIdAreTakenOneEachInTheOrderSent) {
+    // Two returns of one invoice went up together: each takes one log, the
+    // first sent the first, so a failed one stays to be sent again.
+    const qint64 first = storeRecord(QStringLiteral("RETURN"), QStringLiteral("PAIR"));
+    const qint64 second = storeRecord(QStringLiteral("RETURN"), QStringLiteral("PAIR"));
+    addBatch({{"returnStatus", "SUCCESS"}},
+             HistoryJson::array({log(QStringLiteral("RETURN"), QStringLiteral("PAIR"), "FAILED", "Item missing"),
+                                 log(QStringLiteral("RETURN"), QStringLiteral("PAIR"), "SUCCESS", "Saved")}));
+    runTask(common->fetchSyncedList(0));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), first), std::make_pair(qint64(2), QStringLiteral("Item missing")));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), second), std::make_pair(qint64(3), QStringLiteral("Saved")));
+
+    // A batch whose returns failed leaves each of them to be sent again.
+    const qint64 third = storeRecord(QStringLiteral("RETURN"), QStringLiteral("PAIR2"));
+    const qint64 fourth = storeRecord(QStringLiteral("RETURN"), QStringLiteral("PAIR2"));
+    addBatch({{"returnStatus", "ERROR"}},
+             HistoryJson::array({log(QStringLiteral("RETURN"), QStringLiteral("PAIR2"), "FAILED", "Item missing"),
+                                 log(QStringLiteral("RETURN"), QStringLiteral("PAIR2"), "FAILED", "Refused")}));
+    runTask(common->fetchSyncedList(0));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), third), std::make_pair(qint64(2), QStringLiteral("Item missing")));
+    EXPECT_EQ(stored(QStringLiteral("RETURN"), fourth), std::make_pair(qint64(2), QStringLiteral("Refused")));
 }
 
 TEST_F(SyncHistoryTest, ARecordTakesOnlyALogOfABatchItCanHaveGoneUpIn) {

@@ -753,6 +753,9 @@ protected:
         const char* plates = "2";
         const char* juicePrice = "12";
         double staffPercent = 0.0;
+        // Both returns made offline before the one Sync press that uploads
+        // the sale, its payment and the two returns; else a Sync after each.
+        bool oneSync = false;
     };
     void offlineOrderPaidWithADiscount(const QString& calcType, double value, const OfflineCart& cart);
 
@@ -1019,6 +1022,12 @@ TEST_F(OneTotalTest, AnOfflineOrderWithAStaffDiscountPickedUnderTheChargesIsRefu
     offlineOrderPaidWithADiscount(QString(), 0, {"17.75", "2", "15.5", 12});
 }
 
+// Two returns of one invoice made offline, then one Sync: the backend holds
+// both, and its day-close report counts both, with no second press.
+TEST_F(OneTotalTest, TwoOfflineReturnsOfAnInvoiceGoUpWithOneSync) {
+    offlineOrderPaidWithADiscount(QString(), 0, {"28", "2", "35.5", 12, true});
+}
+
 void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double value, const OfflineCart& cart) {
     billServiceCharge();
     runTask(sales->fetchBillSundryList());
@@ -1125,8 +1134,8 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     const auto sync = [&] {
         common->setOfflineChosen(false);
         common->isOnline = true;
-        // Two returns of one invoice go in two uploads, one after the other.
-        for (int press = 0; press < 3; ++press) {
+        // A press waits out its upload's results; the next finds nothing due.
+        for (int press = 0; press < (cart.oneSync ? 1 : 3); ++press) {
             common->isSyncing = false;
             runTask(common->generateJsonforTble());
             runTask(generateSyncJson(*common));
@@ -1134,6 +1143,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         common->setOfflineChosen(true);
         common->isOnline = false;
     };
+    QStringList returnIds;
     qint64 refunded = 0;
     for (const bool rest : {false, true}) {
         SCOPED_TRACE(rest ? "the rest, after the upload" : "one plate");
@@ -1155,6 +1165,8 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         const QString refund = fmt2(*sales->returnResponse.data->totalAmount);
         ASSERT_NO_FATAL_FAILURE(checkCreditNotes(refund, value > 0));
         refunded += qRound64(refund.toDouble() * 100);
+        returnIds << sales->returnResponse.data->returnId.value_or(QString());
+        if (cart.oneSync && !rest) continue;
         sync();
         // The synced payment's own record is gone: the stored order tells
         // what it was charged.
@@ -1162,6 +1174,13 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     }
     EXPECT_EQ(refunded, qRound64(due.toDouble() * 100));
     sales->clock = nullptr;
+    // Every credit note reached the backend, once, and none waits on the till.
+    QStringList backendReturns;
+    for (const Json& key : sync_double::syncState(*backend)["storedKeys"]["RETURN"])
+        backendReturns << QString::fromStdString(key.get<std::string>()).remove(QStringLiteral("return:"));
+    EXPECT_EQ(backendReturns, returnIds);
+    EXPECT_TRUE(stored<ReturnRequestModel>("returnrequest" + auth->userId).isEmpty());
+    if (cart.oneSync) { EXPECT_EQ(backend->requestsTo(QStringLiteral("sync/v1/offline/init")).size(), 1); }
 
     // Its payment went up: reprinted from the invoice list, online from the
     // backend's details and offline from the till's own record, it prints

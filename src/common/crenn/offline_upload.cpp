@@ -505,16 +505,21 @@ QCoro::Task<> CommonController::generateJsonforTble() {
 SyncBatch dueSyncBatch(CommonController& common) {
     SyncBatch batch;
     auto take = [&](char kind, const auto& list, QList<SyncSentRecord>& sent) {
-        // The backend's log names a record by its display id alone, so of
-        // the records of one kind that share it (two returns of one invoice)
-        // only the first goes, and the next one only once the first is
-        // synced: a log is then always the one record's own.
-        QSet<QString> waiting;
+        // The backend's log names a record by its display id alone. The
+        // records of one kind that share it (two returns of one invoice) go
+        // up together, so that the logs of one batch are theirs, one each in
+        // the order sent; while one of them waits for the result of an
+        // earlier upload none of the others goes, as that batch's log could
+        // be taken for theirs.
+        QSet<QString> inFlight;
         for (const auto& p : list) {
             const QString id = p.record.displayOrderId.value_or(QString());
-            const bool first = id.isEmpty() || !waiting.contains(id);
-            if (!id.isEmpty()) waiting.insert(id);
-            if (first && isSyncDue(common, kind, p.key, p.record.statusCode))
+            if (!id.isEmpty() && !isSyncDue(common, kind, p.key, p.record.statusCode)) inFlight.insert(id);
+        }
+        for (const auto& p : list) {
+            const QString id = p.record.displayOrderId.value_or(QString());
+            if (!id.isEmpty() && inFlight.contains(id)) continue;
+            if (isSyncDue(common, kind, p.key, p.record.statusCode))
                 sent.append({p.key, id, p.record.statusCode.value_or(0)});
         }
     };

@@ -38,15 +38,18 @@ struct LogEffect {
 // The one record of those sharing a display id (in key order) that a log
 // is about: the log names a display id and a kind only, so it is never taken
 // for several records. Only a record that went up in a batch the log can be
-// from takes it (mayTake): one waiting for its result first (an upload sends
-// one record of a display id at a time), else one synced already, which
-// reads its own log again. A record never uploaded takes no log, whatever
-// its siblings did: the log is a sibling's.
+// from takes it (mayTake): one waiting for its result first, else one synced
+// already, which reads its own log again. The records of one id that went up
+// together are logged one each, in the order sent: a record that took a log
+// of this batch leaves the batch's next log of its id to the next record. A
+// record never uploaded takes no log, whatever its siblings did: the log is
+// a sibling's.
 template <typename R>
 std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::vector<std::pair<CrennKey, R>>& records,
-                                char kind, qint64 syncId, const MayTake& mayTake) {
+                                const std::vector<qint64>& takenIn, char kind, qint64 syncId, const MayTake& mayTake) {
     std::optional<size_t> synced;
     for (size_t i : sharing) {
+        if (takenIn[i] == syncId) continue;
         const qint64 code = records[i].second.statusCode.value_or(0);
         const bool may = mayTake ? mayTake(kind, records[i].first, code, syncId) : code != 0;
         if (!may) continue;
@@ -131,11 +134,14 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
     std::vector<std::pair<CrennKey, R>>& touched = read.records;
     int matched = 0;
     std::vector<bool> changed(touched.size(), false);
+    // The batch whose log each record last took (-1: none).
+    std::vector<qint64> takenIn(touched.size(), -1);
     for (const LogEffect& e : effects) {
         const auto found = read.byId.constFind(e.displayOrderId);
         if (found == read.byId.constEnd()) continue;
-        const std::optional<size_t> target = ownRecord(*found, touched, kind, e.syncId, mayTake);
+        const std::optional<size_t> target = ownRecord(*found, touched, takenIn, kind, e.syncId, mayTake);
         if (!target) continue;
+        takenIn[*target] = e.syncId;
         R& record = touched[*target].second;
         if (e.statusCode) record.statusCode = *e.statusCode;
         record.status = e.response;
