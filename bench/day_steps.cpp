@@ -19,6 +19,7 @@
 // Each iteration times one step on the wall clock; the run reports the
 // minimum and the median.
 #include "bench_budget.h"
+#include "offline_bench_order.h"
 #include "day/day_till.h"
 #include "ui_gap_probe.h"
 
@@ -160,29 +161,6 @@ void BM_PayToLastReceiptByte(benchmark::State& state) {
         // The success dialog's new order leaves the payment.
         till.tapText(day::tr("new_order_label"));
     }
-}
-
-// An offline take-out order as the till stores it, waiting for its upload.
-OrderInitRequestModel offlineBenchOrder(const QString& displayId) {
-    OrderInitRequestModel r;
-    r.companyCode = QStringLiteral("C101");
-    r.branchCode = QStringLiteral("B01");
-    r.deliveryType = QStringLiteral("PFS");
-    r.txnChannelType = QStringLiteral("OFF");
-    r.displayOrderId = displayId;
-    r.offlineDisplayId = displayId;
-    r.statusCode = 0;
-    OrderItems line;
-    line.itemId = QStringLiteral("2002");
-    line.unitId = QStringLiteral("U5");
-    line.itemName = QStringLiteral("Family Meal");
-    line.itemPrice = QStringLiteral("60.0");
-    line.purchaseCount = QStringLiteral("1");
-    line.totalAmount = 60.0;
-    line.itemNotes = QList<AdditionalNotes>();
-    r.orderItems = QList<OrderItems>{line};
-    r.amount = 66.0;
-    return r;
 }
 
 // count offline orders synced from the menu's sync dialog, open until the
