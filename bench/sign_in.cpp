@@ -577,6 +577,7 @@ BENCHMARK(BM_SignInOfflineFreshProcess)
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--fresh-online") == 0) {
+        useOneAllocatorHeap(); // as the till starts
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         Translator::instance().setTables(Languages::keys());
@@ -587,6 +588,7 @@ int main(int argc, char** argv) {
         return code;
     }
     if (argc == 4 && std::strcmp(argv[1], "--fresh-offline") == 0) {
+        useOneAllocatorHeap(); // as the till starts
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         Translator::instance().setTables(Languages::keys());

@@ -1,6 +1,7 @@
 #include "app/qorvel_pos.h"
 #include "app/start_application.h"
 #include "common/services/installation_settings.h"
+#include "platform/process_memory.h"
 #include "platform/process_signals.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ QCoro::Task<> launch(std::unique_ptr<QorvelPos>* root, bool* failed) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread is started (the allocator fixes its heaps then).
+    useOneAllocatorHeap();
     // Before anything can write a file: a size limit must fail a write, not end the till.
     ignoreFileSizeSignal();
     QApplication app(argc, argv);

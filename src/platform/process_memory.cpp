@@ -82,6 +82,12 @@ bool resetPeakResident() {
 #endif
 }
 
+void useOneAllocatorHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void releaseFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -24,6 +24,17 @@ qint64 peakResidentBytes();
 // platform cannot: the peak then still counts from the start of the process.
 bool resetPeakResident();
 
+// Has every thread allocate from the one heap the main thread grows, instead
+// of a heap of its own for each thread that allocates. A large box is read,
+// and its records made, on a worker: in a heap of its own the allocator grows
+// that heap a page at a time (a system call and a fault for every page), while
+// the main heap grows in large steps that BulkHeapGrowth backs in one call,
+// which made a 100,000-item catalogue's offline start take about a third more
+// processor time. Call it first thing in main, before any thread is started:
+// the allocator fixes the number of its heaps when a second thread first
+// allocates. Does nothing where the allocator has no such setting.
+void useOneAllocatorHeap();
+
 // Hands memory that the allocator keeps after it was freed back to the
 // system where it can, so that a resident figure shows what is in use.
 void releaseFreedMemory();
