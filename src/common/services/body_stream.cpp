@@ -102,11 +102,16 @@ void BodyStream::drain() {
         QByteArray piece = std::move(pieces_.front());
         pieces_.pop_front();
         const bool skip = refused_;
+        const qsizetype size = piece.size();
         lock.unlock();
         const bool taken = skip || sink_->take(piece);
+        // Freed before the lock is taken again: giving a piece back to the
+        // system can take a while, and the reader's own checks of the stream
+        // (on the interface thread) wait for this lock.
+        piece = QByteArray();
         lock.lock();
         const bool wasFull = queued_ >= kHighBytes;
-        queued_ -= piece.size();
+        queued_ -= size;
         if (!taken) {
             refused_ = true;
             refusal_ = sink_->refusal();
