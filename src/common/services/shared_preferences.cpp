@@ -16,9 +16,26 @@ namespace {
 // INI files lose the kind of a value, so a list is kept as a marked JSON text.
 const QString kListMark = QStringLiteral("@List");
 
+// Set once the store's slot has gone with the program's statics: the
+// application's end may come after it (an application that is itself a
+// static) and must not reach for the slot then.
+bool& slotGone() {
+    static bool gone = false;
+    return gone;
+}
 std::unique_ptr<SettingsStore>& slot() {
-    static std::unique_ptr<SettingsStore> store;
-    return store;
+    struct Slot {
+        std::unique_ptr<SettingsStore> store;
+        Slot() = default;
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot() {
+            store.reset();
+            slotGone() = true;
+        }
+    };
+    static Slot slot;
+    return slot.store;
 }
 QString& overridePath() {
     static QString path;
@@ -124,7 +141,7 @@ SettingsStore::SettingsStore(const QString& path) : state_(std::make_unique<Stat
     // with every write asked for in the file.
     static const bool endsWithApplication = [] {
         qAddPostRoutine([] {
-            if (slot()) slot()->sync();
+            if (!slotGone() && slot()) slot()->sync();
         });
         return true;
     }();
