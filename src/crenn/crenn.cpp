@@ -1,5 +1,7 @@
 #include "crenn/crenn.h"
 
+#include "platform/thread_priority.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -97,6 +99,7 @@ QCoro::Task<> CrennImpl::openNewOnWorker(QString name, Factory make, QThreadPool
         // The future is a named local: a temporary in the awaited expression,
         // holding the box, would be destroyed twice by the compiler.
         auto reading = [](std::shared_ptr<BoxBaseImpl> b) {
+            runBelowInterfacePriority();
             CrennWorkerRead r;
             try {
                 r.damage = b->initialize();

@@ -7,6 +7,7 @@
 #include "crenn/keystore.h"
 #include "platform/file_lock.h"
 #include "platform/process_memory.h"
+#include "platform/thread_priority.h"
 #include "utils/background_pool.h"
 
 #include <QDateTime>
@@ -476,6 +477,7 @@ struct WorkerBatch {
 // before.
 WorkerBatch encodeAndWrite(const TypeRegistryImpl* registry, std::vector<FramePtr> frames,
                            std::shared_ptr<FileHandle> file, qint64 offset) {
+    runBelowInterfacePriority();
     constexpr qint64 kWriteStepBytes = 8 * 1024 * 1024;
     WorkerBatch batch;
     try {

@@ -1,5 +1,7 @@
 #include "common/services/body_stream.h"
 
+#include "platform/thread_priority.h"
+
 #include <QMetaObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -85,6 +87,7 @@ void BodyStream::post(void (BodyStreamSignals::*signal)()) {
 }
 
 void BodyStream::drain() {
+    runBelowInterfacePriority();
     std::unique_lock<std::mutex> lock(lock_);
     for (;;) {
         if (pieces_.empty()) {
