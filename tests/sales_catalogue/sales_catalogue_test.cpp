@@ -547,6 +547,17 @@ TEST_F(OfflineStartTest, ASignOutDuringTheReadShowsNothingOfTheSession) {
     EXPECT_TRUE(stored().isEmpty());
 }
 
+// A sign-out with the copy on disk and its box not open in this process
+// empties it without reading it: a whole catalogue read on the interface
+// thread would hold the window.
+TEST_F(OfflineStartTest, ASignOutEmptiesTheCopyWithoutReadingIt) {
+    runTask(auth->logoutApplication());
+    EXPECT_FALSE(layer->waiting());
+    EXPECT_FALSE(layer->wentOnByItself());
+    layer->release();
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 // The sales page's controller gone while the box is read (the window
 // closed): the read ends without it, and the box keeps the whole catalogue.
 TEST_F(OfflineStartTest, AControllerGoneDuringTheReadLeavesTheBoxWhole) {
