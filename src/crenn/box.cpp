@@ -105,10 +105,10 @@ QCoro::Task<> BoxBaseImpl::deleteAll(std::vector<CrennKey> keys) {
     co_await writeFrames(std::move(frames));
 }
 
-QCoro::Task<qint64> BoxBaseImpl::clear() {
+QCoro::Task<qint64> BoxBaseImpl::clear(EncodeOn where) {
     checkOpen();
     auto self = shared_from_this();
-    co_await backend_->clear();
+    co_await backend_->clear(where);
     // The dropped records are let go of on a worker: freeing a whole
     // catalogue's texts would hold the interface thread as long as reading it.
     std::vector<FramePtr> released = keystore_.frames();

@@ -46,7 +46,9 @@ public:
                                EncodeOn where = EncodeOn::EventLoop);
     QCoro::Task<> deleteKey(CrennKey key);
     QCoro::Task<> deleteAll(std::vector<CrennKey> keys);
-    QCoro::Task<qint64> clear();
+    // Drops every entry; the count dropped. where: see EncodeOn; the file of
+    // a whole catalogue is emptied on a worker.
+    QCoro::Task<qint64> clear(EncodeOn where = EncodeOn::EventLoop);
     QCoro::Task<> compact();
     QCoro::Task<> close();
 

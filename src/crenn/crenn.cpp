@@ -1,5 +1,8 @@
 #include "crenn/crenn.h"
 
+#include "platform/thread_priority.h"
+#include "utils/background_pool.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -50,16 +53,14 @@ QString CrennImpl::checkedName(const QString& name) {
     return lower;
 }
 
-void CrennImpl::openNew(const QString& name, Factory make, bool dropContent) {
+void CrennImpl::openNew(const QString& name, Factory make) {
     auto signal = std::make_shared<CrennSignal>();
     pending_.insert(name, signal);
     std::shared_ptr<BoxBaseImpl> box;
     std::optional<CrennDamage> damage;
     try {
         if (!manager_) manager_ = BackendManager(layer_);
-        auto backend = manager_->open(name, home_, true);
-        if (dropContent) backend->dropContent();
-        box = make(this, name, std::move(backend));
+        box = make(this, name, manager_->open(name, home_, true));
         damage = box->initialize();
     } catch (const std::exception& e) {
         qWarning().noquote() << "Cannot open box" << name << ":" << e.what();
@@ -77,7 +78,7 @@ struct CrennWorkerRead {
 };
 } // namespace
 
-QCoro::Task<> CrennImpl::openNewOnWorker(QString name, Factory make, QThreadPool* worker) {
+QCoro::Task<> CrennImpl::openNewOnWorker(QString name, Factory make, QThreadPool* worker, bool dropContent) {
     auto signal = std::make_shared<CrennSignal>();
     pending_.insert(name, signal);
     std::shared_ptr<BoxBaseImpl> box;
@@ -96,9 +97,13 @@ QCoro::Task<> CrennImpl::openNewOnWorker(QString name, Factory make, QThreadPool
         // it reads through are all registered before the first box opens.
         // The future is a named local: a temporary in the awaited expression,
         // holding the box, would be destroyed twice by the compiler.
-        auto reading = [](std::shared_ptr<BoxBaseImpl> b) {
+        // A box to be replaced has its file emptied there too: the file
+        // system frees a whole catalogue's blocks, waiting on the disk.
+        auto reading = [dropContent](std::shared_ptr<BoxBaseImpl> b) {
+            runBelowInterfacePriority();
             CrennWorkerRead r;
             try {
+                if (dropContent) b->backend().dropContent();
                 r.damage = b->initialize();
             } catch (const std::exception& e) {
                 r.error = std::current_exception();
@@ -109,7 +114,7 @@ QCoro::Task<> CrennImpl::openNewOnWorker(QString name, Factory make, QThreadPool
             }
             return r;
         };
-        QFuture<CrennWorkerRead> future = QtConcurrent::run(worker, reading, box);
+        QFuture<CrennWorkerRead> future = QtConcurrent::run(worker ? worker : backgroundPool(), reading, box);
         co_await future;
         read = future.result();
     }

@@ -40,7 +40,7 @@ public:
     // it is closed, whoever opens it again.
     template <typename T = CrennValue>
     QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBox(QString name, bool durable = false) {
-        co_return co_await openAs<T>(std::move(name), durable, nullptr);
+        co_return co_await openAs<T>(std::move(name), durable, nullptr, false);
     }
 
     // As openBox, but a box not yet open has its file read, and its records
@@ -50,18 +50,20 @@ public:
     // any.
     template <typename T = CrennValue>
     QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBoxReadOnWorker(QString name, QThreadPool* worker) {
-        co_return co_await openAs<T>(std::move(name), false, worker);
+        co_return co_await openAs<T>(std::move(name), false, worker, false);
     }
 
     // As openBox, for a box about to be replaced whole (the catalogue): a box
     // not yet open has its file emptied before it is read, so the content
-    // it drops is never decoded. A box already open is returned as it is,
-    // for the caller to clear.
-    template <typename T = CrennValue> QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBoxToReplace(QString name) {
-        const QString lower = checkedName(name);
-        if (!boxes_.contains(lower) && !pending_.contains(lower))
-            openNew(lower, &CrennImpl::make<T>, true);
-        co_return co_await openBox<T>(name);
+    // it drops is never decoded. The emptying, and the reading of what is
+    // left, run on a thread of worker (the store's background pool when
+    // none is given): cutting a file of a whole catalogue waits on the disk
+    // for as long as the interface must not. The lock on the file is taken
+    // first, here; other openings of the same name wait for this one. A box
+    // already open is returned as it is, for the caller to clear.
+    template <typename T = CrennValue>
+    QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBoxToReplace(QString name, QThreadPool* worker = nullptr) {
+        co_return co_await openAs<T>(std::move(name), false, worker, true);
     }
 
     // The open box of that name, checked for its value class.
@@ -109,8 +111,11 @@ private:
                                              std::unique_ptr<StorageBackendVm> backend) {
         return std::make_shared<BoxImpl<T>>(store, name, std::move(backend));
     }
+    // readOn: the box file is read on that worker; dropContent: it is
+    // emptied first, on readOn or on the background pool.
     template <typename T>
-    QCoro::Task<std::shared_ptr<BoxImpl<T>>> openAs(QString name, bool durable, QThreadPool* readOn) {
+    QCoro::Task<std::shared_ptr<BoxImpl<T>>> openAs(QString name, bool durable, QThreadPool* readOn,
+                                                     bool dropContent) {
         const QString lower = checkedName(name);
         // A box of that name still closing holds its file's lock until its
         // writes are down: opening it again waits for that, or the lock
@@ -124,8 +129,8 @@ private:
             if (auto pending = pending_.value(lower)) {
                 co_await CrennSignal::wait(pending);
                 if (pending->error()) std::rethrow_exception(pending->error());
-            } else if (readOn) {
-                co_await openNewOnWorker(lower, &CrennImpl::make<T>, readOn);
+            } else if (readOn || dropContent) {
+                co_await openNewOnWorker(lower, &CrennImpl::make<T>, readOn, dropContent);
             } else {
                 openNew(lower, &CrennImpl::make<T>);
             }
@@ -135,11 +140,11 @@ private:
         co_return opened;
     }
     static QString checkedName(const QString& name);
-    // dropContent: the box file is emptied before it is read.
-    void openNew(const QString& name, Factory make, bool dropContent = false);
-    // As openNew, the box file read on a thread of worker; the box joins the
-    // open boxes (or the opening fails) back on this thread.
-    QCoro::Task<> openNewOnWorker(QString name, Factory make, QThreadPool* worker);
+    void openNew(const QString& name, Factory make);
+    // As openNew, the box file read (after it was emptied, with dropContent)
+    // on a thread of worker, or of the background pool when worker is null;
+    // the box joins the open boxes (or the opening fails) back on this thread.
+    QCoro::Task<> openNewOnWorker(QString name, Factory make, QThreadPool* worker, bool dropContent);
     // Once an opening has read the box file (or failed to).
     void opened(const QString& name, const std::shared_ptr<CrennSignal>& signal, std::shared_ptr<BoxBaseImpl> box,
                 const std::optional<CrennDamage>& damage);

@@ -7,6 +7,7 @@
 #include "crenn/keystore.h"
 #include "platform/file_lock.h"
 #include "platform/process_memory.h"
+#include "platform/thread_priority.h"
 #include "utils/background_pool.h"
 
 #include <QDateTime>
@@ -476,6 +477,7 @@ struct WorkerBatch {
 // before.
 WorkerBatch encodeAndWrite(const TypeRegistryImpl* registry, std::vector<FramePtr> frames,
                            std::shared_ptr<FileHandle> file, qint64 offset) {
+    runBelowInterfacePriority();
     constexpr qint64 kWriteStepBytes = 8 * 1024 * 1024;
     WorkerBatch batch;
     try {
@@ -725,7 +727,36 @@ QCoro::Task<bool> StorageBackendVm::compactTurn(Keystore& keystore) {
     co_return true;
 }
 
-QCoro::Task<> StorageBackendVm::clear() {
+namespace {
+// Empties a box file, on a worker: the file system frees the blocks of a
+// whole catalogue there, waiting on the disk. Its own reference to the
+// handle keeps the file open should the box be closed at once meanwhile.
+std::optional<FileFailure> emptyFile(std::shared_ptr<FileHandle> file) {
+    FileFailure failure;
+    if (!file) return FileFailure{QStringLiteral("the box has already been closed")};
+    if (!file->truncate(0, &failure)) return failure;
+    return std::nullopt;
+}
+} // namespace
+
+QCoro::Task<std::shared_ptr<CrennSignal>> StorageBackendVm::clearTurnOnWorker() {
+    if (closed_) throw CrennError("Box has already been closed.");
+    // The future is a named local, as in a worker's write.
+    QFuture<std::optional<FileFailure>> future = QtConcurrent::run(backgroundPool(), &emptyFile, file_);
+    co_await future;
+    const std::optional<FileFailure> failure = future.result();
+    if (failure) fail(*failure, QStringLiteral("Cannot truncate"), path_);
+    writeOffset_ = 0;
+    if (closed_) throw CrennError("Box has already been closed.");
+    co_return durable_ ? flushes_->request() : nullptr;
+}
+
+QCoro::Task<> StorageBackendVm::clear(EncodeOn where) {
+    if (where == EncodeOn::Worker) {
+        const auto flush = co_await sync_.syncReadWriteTask([this] { return clearTurnOnWorker(); });
+        co_await awaitFlush(flush);
+        co_return;
+    }
     const auto flush = co_await sync_.syncReadWrite([this]() -> std::shared_ptr<CrennSignal> {
         if (closed_) throw CrennError("Box has already been closed.");
         FileFailure failure;

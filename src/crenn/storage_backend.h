@@ -17,11 +17,12 @@ class FlushWorker;
 class Keystore;
 class TypeRegistryImpl;
 
-// Where a write batch is encoded and written: on the thread of the event loop
-// (the usual small batch, answered without a hop between threads), or on a
-// worker thread for a batch so large that encoding it would hold the
-// interface (a whole catalogue). Either way batches reach the file in the
-// order they were asked for.
+// Where a write batch is encoded and written (or a box file emptied): on the
+// thread of the event loop (the usual small batch, answered without a hop
+// between threads), or on a worker thread for a batch so large that encoding
+// it would hold the interface (a whole catalogue), or a file so large that
+// the file system takes a while to free its blocks. Either way the file
+// operations reach the file in the order they were asked for.
 enum class EncodeOn { EventLoop, Worker };
 
 // Reads a whole box file image into a keystore.
@@ -144,7 +145,8 @@ public:
     static QCoro::Task<> awaitFlush(std::shared_ptr<CrennSignal> flush);
     // Copies the live frames into a fresh file once no write batch is pending.
     QCoro::Task<> compact(Keystore& keystore);
-    QCoro::Task<> clear();
+    // Empties the box file, once every earlier operation has ended.
+    QCoro::Task<> clear(EncodeOn where = EncodeOn::EventLoop);
     QCoro::Task<> close();
     // Closes the handle at once (a failed opening) and gives up the lock,
     // deleting the lock file. A flush that runs keeps its handle until it ends.
@@ -154,6 +156,7 @@ public:
 private:
     QCoro::Task<bool> compactTurn(Keystore& keystore);
     QCoro::Task<std::shared_ptr<CrennSignal>> writeTurnOnWorker(std::vector<FramePtr> frames);
+    QCoro::Task<std::shared_ptr<CrennSignal>> clearTurnOnWorker();
     // After a batch reached the file at the write offset: the frames' places,
     // and the flush that covers it for a durable box.
     std::shared_ptr<CrennSignal> batchWritten(const std::vector<FramePtr>& frames);

@@ -87,8 +87,9 @@ TEST_F(AuthTest, ASwitchOfUserDeletesTheFeatureControllersAndStaysOnTheRoute) {
     registry.lazyPut<SelfOrderController>(true);
     registry.find<SelfOrderController>();
     // The payment controller's start-up asks the backend for the card brands
-    // before anyone signed in: that refusal is not part of the switch.
-    ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+    // before anyone signed in: that refusal, and the sign-out it sets off
+    // (which empties the boxes on workers), are not part of the switch.
+    ASSERT_TRUE(waitUntil([&] { return DioServices::transfersInFlight() == 0 && !auth->isSigningOut(); }));
     navigation.calls.clear();
     answer(true, signIn("cashier1"));
     auth->savedUsers.clear();

@@ -1,5 +1,6 @@
 #include "crenn_test_support.h"
 #include "support/file_faults.h"
+#include "support/held_file_layer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -375,6 +376,89 @@ TEST(StoreWorkerTest, ReplacedBoxIsNeitherDecodedNorEncodedOnTheEventLoop) {
     EXPECT_EQ(values[300].name, QStringLiteral("b0"));
     EXPECT_EQ(values[500].name, QStringLiteral("last"));
     runTask(store.closeAll());
+}
+
+// A box replaced whole has its file emptied on a worker (the file system
+// waits on the disk to free a whole catalogue's blocks), under the lock its
+// opening takes first: another opening of the name meanwhile waits for it and
+// gets the same box, or the same failure. A failed emptying leaves the file
+// as it was, and the name free for the next opening.
+TEST(StoreWorkerTest, AReplacedBoxIsEmptiedOnAWorkerAndItsOpeningsShareTheOutcome) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the truncate fails" : "the truncate ends");
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/shelf.crenn";
+        auto layer = std::make_shared<HeldFileLayer>(QStringLiteral("shelf.crenn"), HeldFileLayer::Call::Truncate);
+        CrennImpl store;
+        store.init(dir.path());
+        store.setFileLayer(layer);
+        store.registerAdapter(std::make_shared<TestItemAdapter>());
+        auto old = runTask(store.openBox<TestItem>("shelf"));
+        runTask(old->add(TestItem{QStringLiteral("old"), 1.0, std::nullopt}));
+        runTask(store.closeAll());
+        const QByteArray before = readAll(path);
+
+        auto replacing = store.openBoxToReplace<TestItem>("shelf");
+        ASSERT_TRUE(waitUntil([&] { return layer->waiting() || layer->wentOnByItself(); }));
+        ASSERT_FALSE(layer->wentOnByItself());
+        EXPECT_TRUE(QFileInfo::exists(dir.path() + "/shelf.lock"));
+        EXPECT_FALSE(store.isBoxOpen("shelf"));
+        auto other = store.openBox<TestItem>("shelf");
+        layer->release(fails);
+
+        std::shared_ptr<BoxImpl<TestItem>> replaced, shared;
+        const QString error = errorOf([&] { replaced = runTask(std::move(replacing)); });
+        EXPECT_EQ(errorOf([&] { shared = runTask(std::move(other)); }), error);
+        if (fails) {
+            EXPECT_TRUE(error.contains(QStringLiteral("Input/output error"))) << error;
+            EXPECT_FALSE(store.isBoxOpen("shelf"));
+            EXPECT_FALSE(QFileInfo::exists(dir.path() + "/shelf.lock"));
+            EXPECT_EQ(readAll(path), before);
+            EXPECT_EQ(runTask(store.openBox<TestItem>("shelf"))->length(), 1);
+        } else {
+            EXPECT_EQ(replaced, shared);
+            EXPECT_EQ(replaced->length(), 0);
+            EXPECT_TRUE(readAll(path).isEmpty());
+        }
+        runTask(store.closeAll());
+    }
+}
+
+// An open box cleared on a worker: the file is emptied there, later writes
+// wait for it, and the box and its file agree afterwards; a clearing that
+// fails keeps both as they were.
+TEST(StoreWorkerTest, AClearingOnAWorkerKeepsItsPlaceAmongTheBoxsWrites) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the truncate fails" : "the truncate ends");
+        QTemporaryDir dir;
+        auto layer = std::make_shared<HeldFileLayer>(QStringLiteral("shelf.crenn"), HeldFileLayer::Call::Truncate);
+        CrennImpl store;
+        store.init(dir.path());
+        store.setFileLayer(layer);
+        store.registerAdapter(std::make_shared<TestItemAdapter>());
+        auto box = runTask(store.openBox<TestItem>("shelf"));
+        runTask(box->addAll({TestItem{QStringLiteral("a"), 1.0, std::nullopt},
+                             TestItem{QStringLiteral("b"), 2.0, std::nullopt}}));
+
+        auto clearing = box->clear(EncodeOn::Worker);
+        ASSERT_TRUE(waitUntil([&] { return layer->waiting() || layer->wentOnByItself(); }));
+        ASSERT_FALSE(layer->wentOnByItself());
+        EXPECT_EQ(box->length(), 2);
+        layer->release(fails);
+        qint64 dropped = -1;
+        const QString error = errorOf([&] { dropped = runTask(std::move(clearing)); });
+        EXPECT_EQ(error.isEmpty(), !fails) << error;
+        EXPECT_EQ(dropped, fails ? -1 : 2);
+        EXPECT_EQ(box->length(), fails ? 2 : 0);
+        runTask(box->add(TestItem{QStringLiteral("c"), 3.0, std::nullopt}));
+        runTask(store.closeAll());
+
+        std::vector<QString> names;
+        for (const TestItem& item : runTask(store.openBox<TestItem>("shelf"))->values()) names.push_back(*item.name);
+        const std::vector<QString> expected = fails ? std::vector<QString>{"a", "b", "c"} : std::vector<QString>{"c"};
+        EXPECT_EQ(names, expected);
+        runTask(store.closeAll());
+    }
 }
 
 // A record whose encoding waits until the test lets it go on.

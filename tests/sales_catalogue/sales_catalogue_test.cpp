@@ -1,3 +1,4 @@
+#include "support/held_file_layer.h"
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
@@ -24,8 +25,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <algorithm>
 #include <set>
 #include <gtest/gtest.h>
@@ -438,81 +437,6 @@ TEST_F(SalesCatalogueTest, EachOnlineLoadReplacesTheBoxWhichServesOnlyItsOwnComp
     }
 }
 
-// The machine's files, but the first read of a file named held waits (on
-// whichever thread reads it) until the test lets it go: while it waits the
-// box is being read. A read that waits too long goes on by itself, so that a
-// read on the interface thread fails the test instead of hanging it.
-class HeldReadLayer : public FileLayer {
-public:
-    explicit HeldReadLayer(QString held) : held_(std::move(held)) {}
-
-    std::shared_ptr<FileHandle> open(const QString& path, OpenMode mode, FileFailure* failure) override {
-        std::shared_ptr<FileHandle> file = real_->open(path, mode, failure);
-        if (!file || !path.endsWith(held_)) return file;
-        return std::make_shared<Handle>(std::move(file), state_);
-    }
-    bool exists(const QString& path) override { return real_->exists(path); }
-    bool rename(const QString& from, const QString& to, FileFailure* failure) override {
-        return real_->rename(from, to, failure);
-    }
-    bool remove(const QString& path, FileFailure* failure) override { return real_->remove(path, failure); }
-    bool flushFolder(const QString& folder, FileFailure* failure) override {
-        return real_->flushFolder(folder, failure);
-    }
-
-    bool readWaiting() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->waiting;
-    }
-    void release(bool failing = false) {
-        std::lock_guard lock(state_->mutex);
-        state_->released = true;
-        state_->failing = failing;
-        state_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool waiting = false;
-        bool released = false;
-        bool failing = false; // reads fail once released
-    };
-    class Handle : public FileHandle {
-    public:
-        Handle(std::shared_ptr<FileHandle> file, std::shared_ptr<State> state)
-            : file_(std::move(file)), state_(std::move(state)) {}
-        QString path() const override { return file_->path(); }
-        qint64 size() override { return file_->size(); }
-        qint64 read(qint64 offset, char* into, qint64 n, FileFailure* failure) override {
-            {
-                std::unique_lock lock(state_->mutex);
-                state_->waiting = true;
-                state_->changed.wait_for(lock, std::chrono::seconds(5), [&] { return state_->released; });
-                if (state_->failing) {
-                    if (failure) *failure = FileFailure{QStringLiteral("Input/output error"), 5};
-                    return -1;
-                }
-            }
-            return file_->read(offset, into, n, failure);
-        }
-        bool write(qint64 offset, const char* bytes, qint64 n, FileFailure* failure) override {
-            return file_->write(offset, bytes, n, failure);
-        }
-        bool truncate(qint64 size, FileFailure* failure) override { return file_->truncate(size, failure); }
-        bool flushData(FileFailure* failure) override { return file_->flushData(failure); }
-
-    private:
-        std::shared_ptr<FileHandle> file_;
-        std::shared_ptr<State> state_;
-    };
-
-    QString held_;
-    std::shared_ptr<FileLayer> real_ = FileLayer::real();
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 // An offline start with the catalogue an online load left in the box, the
 // box not yet open in this process and its read held.
 class OfflineStartTest : public SalesCatalogueTest {
@@ -534,7 +458,8 @@ protected:
         Crenn().setFileLayer(FileLayer::real());
     }
 
-    std::shared_ptr<HeldReadLayer> layer = std::make_shared<HeldReadLayer>(kProductListBox + ".crenn");
+    std::shared_ptr<HeldFileLayer> layer =
+        std::make_shared<HeldFileLayer>(kProductListBox + ".crenn", HeldFileLayer::Call::Read);
 };
 
 // The window answers while the box is read: the loader shows, a timer fires,
@@ -546,7 +471,7 @@ TEST_F(OfflineStartTest, TheBoxIsReadWhileTheWindowAnswers) {
     QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
     ticking.start(10);
     auto load = sales->fetchProducts(request(), [&](bool success, QString) { ok = success; });
-    ASSERT_TRUE(waitUntil([&] { return layer->readWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return layer->waiting(); }));
     ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
     EXPECT_TRUE(sales->productsLoading);
     EXPECT_FALSE(ok);
@@ -575,7 +500,7 @@ TEST_F(OfflineStartTest, TheBoxIsReadWhileTheWindowAnswers) {
 TEST_F(OfflineStartTest, AnUnreadableBoxIsNoInternetAndFailsItsWaitingOpenings) {
     std::optional<std::pair<bool, QString>> reported;
     auto load = sales->fetchProducts(request(), [&](bool ok, QString message) { reported = {ok, message}; });
-    ASSERT_TRUE(waitUntil([&] { return layer->readWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return layer->waiting(); }));
     bool otherFailed = false;
     runDetached(
         [](bool* failed) -> QCoro::Task<> {
@@ -602,7 +527,7 @@ TEST_F(OfflineStartTest, AnUnreadableBoxIsNoInternetAndFailsItsWaitingOpenings) 
 TEST_F(OfflineStartTest, ASignOutDuringTheReadShowsNothingOfTheSession) {
     std::optional<bool> ok;
     auto load = sales->fetchProducts(request(), [&](bool success, QString) { ok = success; });
-    ASSERT_TRUE(waitUntil([&] { return layer->readWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return layer->waiting(); }));
     bool signedOut = false;
     runDetached(
         [](AuthController* a, bool* done) -> QCoro::Task<> {
@@ -622,13 +547,24 @@ TEST_F(OfflineStartTest, ASignOutDuringTheReadShowsNothingOfTheSession) {
     EXPECT_TRUE(stored().isEmpty());
 }
 
+// A sign-out with the copy on disk and its box not open in this process
+// empties it without reading it: a whole catalogue read on the interface
+// thread would hold the window.
+TEST_F(OfflineStartTest, ASignOutEmptiesTheCopyWithoutReadingIt) {
+    runTask(auth->logoutApplication());
+    EXPECT_FALSE(layer->waiting());
+    EXPECT_FALSE(layer->wentOnByItself());
+    layer->release();
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 // The sales page's controller gone while the box is read (the window
 // closed): the read ends without it, and the box keeps the whole catalogue.
 TEST_F(OfflineStartTest, AControllerGoneDuringTheReadLeavesTheBoxWhole) {
     auto* page = new RecordingSales();
     std::optional<bool> ok;
     auto load = page->fetchProducts(request(), [&](bool success, QString) { ok = success; });
-    ASSERT_TRUE(waitUntil([&] { return layer->readWaiting(); }));
+    ASSERT_TRUE(waitUntil([&] { return layer->waiting(); }));
     delete page;
     layer->release();
     runTask(std::move(load));
@@ -637,6 +573,142 @@ TEST_F(OfflineStartTest, AControllerGoneDuringTheReadLeavesTheBoxWhole) {
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].groupName, "Grills");
     EXPECT_TRUE(groups[0].itemList && !groups[0].itemList->isEmpty());
+}
+
+// The lines the program writes to its console while it lives.
+class ConsoleCapture {
+public:
+    ConsoleCapture() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&ConsoleCapture::handle);
+    }
+    ~ConsoleCapture() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    bool has(const QString& part) const {
+        return std::any_of(lines_.begin(), lines_.end(), [&](const QString& l) { return l.contains(part); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!current_) return;
+        current_->lines_ << message;
+        if (current_->previous_) current_->previous_(type, context, message);
+    }
+    static inline ConsoleCapture* current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    QStringList lines_;
+};
+
+// An online load that replaces an older offline copy of two groups, whose
+// box is not yet open in this process (the first sign-in of a run) or is
+// open already (a second sign-in, or one after an offline start); the
+// emptying of its file is held. The backend's first group is renamed, so
+// that the new copy tells itself from the old.
+class ReplacedCopyTest : public SalesCatalogueTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SalesCatalogueTest::SetUp();
+        if (HasFatalFailure()) return;
+        ProductResponseModel a, b;
+        a.groupName = QStringLiteral("Old grills");
+        b.groupName = QStringLiteral("Old drinks");
+        runTask(replaceStoredCatalogue({a, b}, "C101", "B01"));
+        runTask(Crenn().closeAll());
+        Crenn().setFileLayer(layer);
+        if (boxOpen()) runTask(Crenn().openBox<ProductResponseModel>(kProductListBox));
+        groups()[0]["groupName"] = "New grills";
+        sales->clearCatalogue();
+        backend->clearLog();
+    }
+    void TearDown() override {
+        layer->release();
+        SalesCatalogueTest::TearDown();
+        Crenn().setFileLayer(FileLayer::real());
+    }
+    bool boxOpen() const { return GetParam(); }
+
+    // Starts the load; true once the copy's emptying of the box waits.
+    bool loadUntilTheTruncateWaits() {
+        loadGrouped();
+        return waitUntil([&] { return layer->waiting() || layer->wentOnByItself(); }) && !layer->wentOnByItself();
+    }
+    // What the box file holds, read afresh.
+    QStringList groupsOnDisk() {
+        runTask(sales->offlineCatalogueWritten());
+        runTask(Crenn().closeAll());
+        QStringList names;
+        for (const ProductResponseModel& g : stored()) names << g.groupName.value_or("?");
+        return names;
+    }
+
+    std::shared_ptr<HeldFileLayer> layer =
+        std::make_shared<HeldFileLayer>(kProductListBox + ".crenn", HeldFileLayer::Call::Truncate);
+};
+
+INSTANTIATE_TEST_SUITE_P(Box, ReplacedCopyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Open" : "NotYetOpen"; });
+
+// The file system frees a whole catalogue's blocks on a worker: the window
+// ticks and the page sells while that waits, and the box then holds exactly
+// the new catalogue.
+TEST_P(ReplacedCopyTest, TheWindowAnswersWhileTheOldCopyIsCut) {
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+    ticking.start(10);
+    ASSERT_TRUE(loadUntilTheTruncateWaits());
+    const int before = ticks;
+    ASSERT_TRUE(waitUntil([&] { return ticks >= before + 3; }));
+    runTask(sales->findItemWithScanerDeviceRestuarant(QStringLiteral("6281003")));
+    EXPECT_EQ(sales->added, QStringList{"1002/6281003"});
+    EXPECT_EQ(sales->categoryTabs.size(), 2);
+    EXPECT_TRUE(layer->waiting());
+
+    layer->release();
+    EXPECT_EQ(groupsOnDisk(), (QStringList{"New grills", "Drinks"}));
+    EXPECT_FALSE(layer->wentOnByItself());
+}
+
+// A box file that cannot be emptied: the copy is not kept (a line says why),
+// the page goes on selling from the reply, and the next sign-in's load writes
+// the copy.
+TEST_P(ReplacedCopyTest, ACopyThatCannotBeCutIsLoggedAndTheNextLoadWritesIt) {
+    ConsoleCapture console;
+    ASSERT_TRUE(loadUntilTheTruncateWaits());
+    layer->release(true);
+    runTask(sales->offlineCatalogueWritten());
+    EXPECT_TRUE(console.has(QStringLiteral("The catalogue could not be kept offline")));
+    EXPECT_TRUE(console.has(QStringLiteral("Input/output error")));
+    EXPECT_EQ(sales->categoryTabs.size(), 2);
+    runTask(sales->findItemWithScanerDeviceRestuarant(QStringLiteral("6281003")));
+    EXPECT_EQ(sales->added, QStringList{"1002/6281003"});
+    // Nothing of the new copy reached the box; the old one is there whole.
+    EXPECT_EQ(Crenn().isBoxOpen(kProductListBox), boxOpen());
+    EXPECT_EQ(groupsOnDisk(), (QStringList{"Old grills", "Old drinks"}));
+
+    sales->clearCatalogue();
+    loadGrouped();
+    EXPECT_EQ(groupsOnDisk(), (QStringList{"New grills", "Drinks"}));
+}
+
+// A sign-out while the old copy is cut: the box is left holding nothing of
+// this merchant's for the next cashier or an offline start.
+TEST_P(ReplacedCopyTest, ASignOutDuringTheCutLeavesTheBoxEmpty) {
+    ASSERT_TRUE(loadUntilTheTruncateWaits());
+    bool signedOut = false;
+    runDetached(
+        [](AuthController* a, bool* done) -> QCoro::Task<> {
+            co_await a->logoutApplication();
+            *done = true;
+        }(auth, &signedOut),
+        "the sign-out");
+    QCoreApplication::processEvents();
+    layer->release();
+    ASSERT_TRUE(waitUntil([&] { return signedOut; }));
+    EXPECT_TRUE(auth->companyCode.isEmpty());
+    EXPECT_TRUE(groupsOnDisk().isEmpty());
 }
 
 // ---------------------------------------------------------------- failures and overlapping calls

@@ -1,5 +1,7 @@
 #include "common/services/body_stream.h"
 
+#include "platform/thread_priority.h"
+
 #include <QMetaObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -85,6 +87,7 @@ void BodyStream::post(void (BodyStreamSignals::*signal)()) {
 }
 
 void BodyStream::drain() {
+    runBelowInterfacePriority();
     std::unique_lock<std::mutex> lock(lock_);
     for (;;) {
         if (pieces_.empty()) {
@@ -102,11 +105,16 @@ void BodyStream::drain() {
         QByteArray piece = std::move(pieces_.front());
         pieces_.pop_front();
         const bool skip = refused_;
+        const qsizetype size = piece.size();
         lock.unlock();
         const bool taken = skip || sink_->take(piece);
+        // Freed before the lock is taken again: giving a piece back to the
+        // system can take a while, and the reader's own checks of the stream
+        // (on the interface thread) wait for this lock.
+        piece = QByteArray();
         lock.lock();
         const bool wasFull = queued_ >= kHighBytes;
-        queued_ -= piece.size();
+        queued_ -= size;
         if (!taken) {
             refused_ = true;
             refusal_ = sink_->refusal();

@@ -4,9 +4,11 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
+#include <QMutex>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
-#include <atomic>
 #include <coroutine>
 #include <deque>
 
@@ -14,9 +16,26 @@ namespace {
 // INI files lose the kind of a value, so a list is kept as a marked JSON text.
 const QString kListMark = QStringLiteral("@List");
 
+// Set once the store's slot has gone with the program's statics: the
+// application's end may come after it (an application that is itself a
+// static) and must not reach for the slot then.
+bool& slotGone() {
+    static bool gone = false;
+    return gone;
+}
 std::unique_ptr<SettingsStore>& slot() {
-    static std::unique_ptr<SettingsStore> store;
-    return store;
+    struct Slot {
+        std::unique_ptr<SettingsStore> store;
+        Slot() = default;
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot() {
+            store.reset();
+            slotGone() = true;
+        }
+    };
+    static Slot slot;
+    return slot.store;
 }
 QString& overridePath() {
     static QString path;
@@ -70,38 +89,66 @@ private:
     QString key_;
 };
 
-// Writing the file waits for the event loop's next turn, so a burst of
-// writes (a sign-in stores a few dozen keys) costs one write and flush of the
-// file instead of one each, all on the UI thread. Reads come from memory and
-// see each write at once. Without an event loop the file is written at once;
-// a write still waiting when the application ends is written when the store
-// goes (QSettings writes what it holds as it is destroyed).
-void persistSoon() {
-    static std::atomic<bool> pending{false};
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || app->closingDown()) {
-        SettingsStore::instance().sync();
-        return;
-    }
-    if (pending.exchange(true)) return;
-    QTimer::singleShot(0, app, [] {
-        if (pending.exchange(false)) SettingsStore::instance().sync();
-    });
+void storeText(const QString& key, const QString& value) { SettingsStore::instance().setString(key, value); }
+
+QMutex& beforeWriteLock() {
+    static QMutex lock;
+    return lock;
+}
+std::function<void()>& beforeWrite() {
+    static std::function<void()> hook;
+    return hook;
 }
 
-void storeText(const QString& key, const QString& value) {
-    SettingsStore::instance().setString(key, value);
-    persistSoon();
+// A write goes to the writer only while an application runs its course; before
+// it, as it ends and without one, the file is written at once.
+bool writesInBackground() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && !QCoreApplication::closingDown();
 }
 } // namespace
 
-SettingsStore::SettingsStore(const QString& path) {
-    if (path.isEmpty())
-        settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("till"),
-                                                QStringLiteral("settings"));
-    else
-        settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+// Reads and writes of the values meet the writer only under mutex, which is
+// never held across the disk. The writer's file access is one QSettings of its
+// own per batch: it merges the batch into what the file holds (keys another
+// writer put there stay), writes through a save file and syncs, all off the
+// interface thread.
+struct SettingsStore::State {
+    QString path;
+    mutable QMutex mutex;
+    QHash<QString, QString> values;
+    QMap<QString, QString> pending; // written to memory, not yet handed to the file
+    bool writerAsked = false;
+    // One batch at a time reaches the file, in the order the batches were taken.
+    QMutex writing;
+    QThreadPool writer;
+};
+
+SettingsStore::SettingsStore(const QString& path) : state_(std::make_unique<State>()) {
+    // Loaded as the file was always read (the user's file, then the shared
+    // defaults); writes go to the user's file only.
+    const std::unique_ptr<QSettings> loader =
+        path.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("till"),
+                                                     QStringLiteral("settings"))
+                       : std::make_unique<QSettings>(path, QSettings::IniFormat);
+    state_->path = loader->fileName();
+    const QStringList keys = loader->allKeys();
+    for (const QString& key : keys) state_->values.insert(key, loader->value(key).toString());
+
+    state_->writer.setObjectName(QStringLiteral("settings writer"));
+    state_->writer.setMaxThreadCount(1);
+    // The writer ends with the application, before the program's statics go,
+    // with every write asked for in the file.
+    static const bool endsWithApplication = [] {
+        qAddPostRoutine([] {
+            if (!slotGone() && slot()) slot()->sync();
+        });
+        return true;
+    }();
+    Q_UNUSED(endsWithApplication);
 }
+
+SettingsStore::~SettingsStore() { sync(); }
 
 SettingsStore& SettingsStore::instance() {
     if (!slot()) slot().reset(new SettingsStore(overridePath()));
@@ -113,18 +160,33 @@ void SettingsStore::useFile(const QString& path) {
     overridePath() = path;
 }
 
+void SettingsStore::setBeforeWriteForTests(std::function<void()> hook) {
+    const QMutexLocker lock(&beforeWriteLock());
+    beforeWrite() = std::move(hook);
+}
+
 std::optional<QString> SettingsStore::string(const QString& key) const {
-    if (!settings_->contains(key)) return std::nullopt;
-    const QString v = settings_->value(key).toString();
+    QString v;
+    {
+        const QMutexLocker lock(&state_->mutex);
+        const auto it = state_->values.constFind(key);
+        if (it == state_->values.cend()) return std::nullopt;
+        v = *it;
+    }
     if (v.startsWith(kListMark)) throw SettingsTypeError("settings key holds a list: " + key.toStdString());
     return v;
 }
 
-void SettingsStore::setString(const QString& key, const QString& value) { settings_->setValue(key, value); }
+void SettingsStore::setString(const QString& key, const QString& value) { put(key, value); }
 
 QStringList SettingsStore::stringList(const QString& key) const {
-    if (!settings_->contains(key)) return {};
-    const QString v = settings_->value(key).toString();
+    QString v;
+    {
+        const QMutexLocker lock(&state_->mutex);
+        const auto it = state_->values.constFind(key);
+        if (it == state_->values.cend()) return {};
+        v = *it;
+    }
     if (!v.startsWith(kListMark)) throw SettingsTypeError("settings key holds a text: " + key.toStdString());
     QStringList out;
     for (const auto& item : QJsonDocument::fromJson(v.mid(kListMark.size()).toUtf8()).array()) out << item.toString();
@@ -132,13 +194,68 @@ QStringList SettingsStore::stringList(const QString& key) const {
 }
 
 void SettingsStore::setStringList(const QString& key, const QStringList& value) {
-    settings_->setValue(key, kListMark + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(
-                                                 QJsonDocument::Compact)));
+    put(key, kListMark + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact)));
 }
 
-bool SettingsStore::contains(const QString& key) const { return settings_->contains(key); }
+bool SettingsStore::contains(const QString& key) const {
+    const QMutexLocker lock(&state_->mutex);
+    return state_->values.contains(key);
+}
 
-void SettingsStore::sync() { settings_->sync(); }
+void SettingsStore::put(const QString& key, const QString& text) {
+    const bool background = writesInBackground();
+    bool askWriter = false;
+    {
+        const QMutexLocker lock(&state_->mutex);
+        state_->values.insert(key, text);
+        state_->pending.insert(key, text);
+        if (background && !state_->writerAsked) askWriter = state_->writerAsked = true;
+    }
+    if (!background) {
+        writePending();
+        return;
+    }
+    // Writes asked for while the writer is busy or queued go with its next
+    // batch: a burst costs a write or two of the file, not one each.
+    if (askWriter)
+        state_->writer.start([this] {
+            std::function<void()> hook;
+            {
+                const QMutexLocker lock(&beforeWriteLock());
+                hook = beforeWrite();
+            }
+            if (hook) hook();
+            writePending();
+        });
+}
+
+void SettingsStore::writePending() {
+    const QMutexLocker writing(&state_->writing);
+    QMap<QString, QString> batch;
+    {
+        const QMutexLocker lock(&state_->mutex);
+        batch.swap(state_->pending);
+        state_->writerAsked = false;
+    }
+    if (batch.isEmpty()) return;
+    QSettings file(state_->path, QSettings::IniFormat);
+    for (auto it = batch.cbegin(); it != batch.cend(); ++it) file.setValue(it.key(), it.value());
+    file.sync();
+    if (file.status() == QSettings::NoError) return;
+    qWarning("The settings could not be written to %s; they are tried again with the next write",
+             qPrintable(state_->path));
+    // Kept for the next write, unless written anew meanwhile.
+    const QMutexLocker lock(&state_->mutex);
+    for (auto it = batch.cbegin(); it != batch.cend(); ++it)
+        if (!state_->pending.contains(it.key())) state_->pending.insert(it.key(), it.value());
+}
+
+void SettingsStore::sync() {
+    // What is pending is written here; a batch the writer holds is waited for
+    // (the writing lock), and so is the writer's end.
+    writePending();
+    state_->writer.waitForDone();
+}
 
 QCoro::Task<> storeToSharedPreferrence(QString key, QString value) {
     KeyTurnAwaiter turnOfKey{key};
@@ -192,7 +309,6 @@ QCoro::Task<> storeStringListToSharedPreferrence(QStringList list) {
     co_await turnOfKey;
     const KeyTurn turn(key);
     SettingsStore::instance().setStringList(key, list);
-    persistSoon();
 }
 
 QCoro::Task<QStringList> fetchStringListfromSharedPreferrence() {

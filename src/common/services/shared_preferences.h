@@ -8,8 +8,6 @@
 #include <qcorotask.h>
 #include <stdexcept>
 
-class QSettings;
-
 // A key that holds a value of another kind (a list where text is expected).
 class SettingsTypeError : public std::runtime_error {
 public:
@@ -23,23 +21,37 @@ struct KeyValue {
 
 // The persistent string key-value settings store of this PC: one instance for
 // the run, loaded on first use; reads come from memory, writes update memory at
-// once and are then persisted.
+// once and are then written to the file by a writer thread of the store's own,
+// so the interface never waits for the disk. Without a running application
+// (before it, as it ends, in tools) a write reaches the file at once.
 class SettingsStore {
 public:
     static SettingsStore& instance();
-    // Points the store at another file (tests); drops the loaded copy.
+    // Points the store at another file (tests); the store left writes out
+    // what it still holds and drops its loaded copy.
     static void useFile(const QString& path);
+    // Tests only: called on the writer thread before each of its writes, so a
+    // test can hold the writer.
+    static void setBeforeWriteForTests(std::function<void()> hook);
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    ~SettingsStore(); // writes out what is still pending
 
     std::optional<QString> string(const QString& key) const; // SettingsTypeError for a list
     void setString(const QString& key, const QString& value);
     QStringList stringList(const QString& key) const;        // SettingsTypeError for a text
     void setStringList(const QString& key, const QStringList& value);
     bool contains(const QString& key) const;
+    // Returns once every write asked for so far is in the file.
     void sync();
 
 private:
     explicit SettingsStore(const QString& path);
-    std::unique_ptr<QSettings> settings_;
+    void put(const QString& key, const QString& text);
+    void writePending();
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // Every write of a key waits for the key's turn: the writes of one key run

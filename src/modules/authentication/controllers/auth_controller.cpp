@@ -648,6 +648,9 @@ QCoro::Task<> AuthController::cleanUpBoxes() {
             // an offline load) is taken as its opening leaves it.
             co_await Crenn().openingSettled(name);
             std::shared_ptr<BoxBaseImpl> box = Crenn().openedBox(name);
+            // The catalogue, emptied below, is emptied as it opens, on a
+            // worker: reading a whole catalogue first would hold the window.
+            if (!box && name == names[1]) box = co_await Crenn().openBoxToReplace<CrennValue>(name);
             if (!box) box = co_await SalesBoxes::open<CrennValue>(name);
             boxes.insert(name, box);
         } catch (const std::exception& e) {
@@ -657,7 +660,9 @@ QCoro::Task<> AuthController::cleanUpBoxes() {
     const QStringList cleared = {names[0], names[1], names[3]};
     for (const QString& name : cleared) {
         try {
-            if (auto box = boxes.value(name); box && box->isOpen()) co_await box->clear();
+            // The catalogue's file is emptied on a worker (see replaceStoredCatalogue).
+            const EncodeOn where = name == names[1] ? EncodeOn::Worker : EncodeOn::EventLoop;
+            if (auto box = boxes.value(name); box && box->isOpen()) co_await box->clear(where);
         } catch (const std::exception& e) {
             qWarning("Sign-out: box %s could not be cleared: %s", qPrintable(name), e.what());
         }

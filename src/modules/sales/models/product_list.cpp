@@ -69,11 +69,12 @@ QCoro::Task<> replaceStoredCatalogue(QList<ProductResponseModel> groups, QString
         g.companyCode = companyCode;
         g.branchCode = branchCode;
     }
-    // The catalogue it replaces is never decoded, and the new one is encoded
-    // and written on a worker: a supermarket's shelf is too large to pass
-    // through the interface thread.
+    // The catalogue it replaces is never decoded, its file is emptied, and
+    // the new one is encoded and written, all on a worker: a supermarket's
+    // shelf is too large to pass through the interface thread, and the file
+    // system takes tens of milliseconds to free the blocks of the old one.
     auto box = co_await Crenn().openBoxToReplace<ProductResponseModel>(kProductListBox);
-    co_await box->clear();
+    co_await box->clear(EncodeOn::Worker);
     co_await box->addAll(std::vector<ProductResponseModel>(groups.begin(), groups.end()), EncodeOn::Worker);
 }
 
