@@ -4,6 +4,7 @@
 #include "kitchen_tickets/kitchen_fixture.h"
 
 #include "escpos_printer_double.h"
+#include "support/console_lines.h"
 #include "support/escpos_reader.h"
 #include "support/print_daemon.h"
 
@@ -457,33 +458,6 @@ TEST(KitchenTicketPage, SystemPrinterPageFitsTheImageLeavingTenPointsOnItsRight)
 } // namespace
 
 namespace {
-
-// The console lines written while it lives: how a test waits for the end of
-// a print job nobody awaits.
-class ConsoleLines {
-public:
-    ConsoleLines() {
-        current_ = this;
-        previous_ = qInstallMessageHandler(&ConsoleLines::handle);
-    }
-    ~ConsoleLines() {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    qsizetype count(const QString& part) const {
-        return std::count_if(lines_.begin(), lines_.end(), [&](const QString& l) { return l.contains(part); });
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (!current_) return;
-        current_->lines_ << message;
-        if (current_->previous_) current_->previous_(type, context, message);
-    }
-    static inline ConsoleLines* current_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-    QStringList lines_;
-};
 
 // The backend's order of that id, or nullptr.
 TestBackend::Json* backendOrder(TestBackend& backend, const std::string& orderId) {

@@ -1,3 +1,4 @@
+#include "support/console_lines.h"
 #include "support/held_file_layer.h"
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
@@ -575,32 +576,6 @@ TEST_F(OfflineStartTest, AControllerGoneDuringTheReadLeavesTheBoxWhole) {
     EXPECT_TRUE(groups[0].itemList && !groups[0].itemList->isEmpty());
 }
 
-// The lines the program writes to its console while it lives.
-class ConsoleCapture {
-public:
-    ConsoleCapture() {
-        current_ = this;
-        previous_ = qInstallMessageHandler(&ConsoleCapture::handle);
-    }
-    ~ConsoleCapture() {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    bool has(const QString& part) const {
-        return std::any_of(lines_.begin(), lines_.end(), [&](const QString& l) { return l.contains(part); });
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (!current_) return;
-        current_->lines_ << message;
-        if (current_->previous_) current_->previous_(type, context, message);
-    }
-    static inline ConsoleCapture* current_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-    QStringList lines_;
-};
-
 // An online load that replaces an older offline copy of two groups, whose
 // box is not yet open in this process (the first sign-in of a run) or is
 // open already (a second sign-in, or one after an offline start); the
@@ -675,12 +650,12 @@ TEST_P(ReplacedCopyTest, TheWindowAnswersWhileTheOldCopyIsCut) {
 // the page goes on selling from the reply, and the next sign-in's load writes
 // the copy.
 TEST_P(ReplacedCopyTest, ACopyThatCannotBeCutIsLoggedAndTheNextLoadWritesIt) {
-    ConsoleCapture console;
+    ConsoleLines console;
     ASSERT_TRUE(loadUntilTheTruncateWaits());
     layer->release(true);
     runTask(sales->offlineCatalogueWritten());
-    EXPECT_TRUE(console.has(QStringLiteral("The catalogue could not be kept offline")));
-    EXPECT_TRUE(console.has(QStringLiteral("Input/output error")));
+    EXPECT_GE(console.count(QStringLiteral("The catalogue could not be kept offline")), 1);
+    EXPECT_GE(console.count(QStringLiteral("Input/output error")), 1);
     EXPECT_EQ(sales->categoryTabs.size(), 2);
     runTask(sales->findItemWithScanerDeviceRestuarant(QStringLiteral("6281003")));
     EXPECT_EQ(sales->added, QStringList{"1002/6281003"});
