@@ -89,8 +89,6 @@ private:
     QString key_;
 };
 
-void storeText(const QString& key, const QString& value) { SettingsStore::instance().setString(key, value); }
-
 QMutex& beforeWriteLock() {
     static QMutex lock;
     return lock;
@@ -261,7 +259,7 @@ QCoro::Task<> storeToSharedPreferrence(QString key, QString value) {
     KeyTurnAwaiter turnOfKey{key};
     co_await turnOfKey;
     const KeyTurn turn(key);
-    storeText(key, value);
+    SettingsStore::instance().setString(key, value);
 }
 
 QCoro::Task<> updateSharedPreferrence(QString key, SettingsChange change) {
@@ -275,7 +273,7 @@ QCoro::Task<> updateSharedPreferrence(QString key, SettingsChange change) {
         // A list under a text key reads as nothing stored.
     }
     const std::optional<QString> changed = co_await change(std::move(stored));
-    if (changed) storeText(key, *changed);
+    if (changed) SettingsStore::instance().setString(key, *changed);
 }
 
 QCoro::Task<std::optional<QString>> fetchStringfromSharedPreferrence(QString key) {
