@@ -166,6 +166,9 @@ TEST_P(PaymentScreenTest, ADeliveryOrdersCreditShowsItsCompanyAndNoCustomerSearc
         {"pending_label", "delivery_label", true},
         {"delivery_label", "pending_label", true},
         {"pending_label", "eat_in_label", false},
+        // A take-out started after the delivery order was opened: the
+        // pending tab's label outlives the visit and names nothing now.
+        {"take_out_label", "delivery_label", false},
     };
     showScreen<PaymentHome>();
     if (HasFatalFailure()) return;

@@ -426,6 +426,57 @@ TEST_F(PadsTest, FuelSoldByAmountChargesTheAmountAskedToTheHalala) {
     ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
 }
 
+// Litres typed to three decimals: litres x price is rounded once to the
+// halala, and the amount field, the cart line, the order's total and what
+// the backend books are that one figure (a product kept to three decimals
+// and rounded again was a halala off: 41.975 for 41.97495, 2.315 for 2.3154).
+TEST_F(PadsTest, FuelSoldByTheLitreChargesLitresTimesPriceRoundedOnce) {
+    auth->merchantType = "FUEL";
+    auth->permissionCodes = {368, 729};
+    struct Case {
+        double price;
+        const char* taxType; // "I": VAT inside the price; "E": 15 % on top
+        QString litres;
+        QString amountShown; // litres x price, to the halala
+        double due;          // with the VAT on top where the price has none
+    };
+    const QList<Case> cases = {
+        {2.33, "I", "18.015", "41.97", 41.97}, // 41.97495
+        {2.27, "I", "1.033", "2.34", 2.34},    // 2.34491
+        {2.27, "I", "1.020", "2.32", 2.32},    // 2.3154
+        {2.18, "I", "7.25", "15.81", 15.81},   // 15.805000000000001
+        {2.18, "E", "7.25", "15.81", 18.18},   // and 2.37 of VAT on top
+        {2.33, "E", "18.015", "41.97", 48.27}, // and 6.30 of VAT on top
+    };
+    // The station bills no charges: what is due is the fuel alone.
+    backend->state()["sales_masters"]["billSundries"] = Json::array();
+    sales->billSundries.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE((QString::number(c.price) + " " + c.taxType + " " + c.litres).toStdString());
+        sales->clearItemsFromCart();
+        backend->clearLog();
+        StoreItemsModel pump = taxedFuelItem("7001", c.price);
+        pump.taxCategories.edit().taxType = QString::fromLatin1(c.taxType);
+        ASSERT_TRUE(openFuelQuantityAlert(pump));
+        typeText(quantityEdit(), c.litres);
+        flush();
+        EXPECT_EQ(amountEdit()->text(), c.amountShown);
+        tap("fuelSaveButton");
+        ASSERT_TRUE(waitUntil([&] {
+            return sales->orderRequest.orderStatus == QString("SAVEORDER") && !sales->isLoading &&
+                   DioServices::transfersInFlight() == 0;
+        }));
+        ASSERT_EQ(sales->cartItems.size(), 1);
+        EXPECT_EQ(sales->cartItems[0].purchaseCount.value_or("").toDouble(), c.litres.toDouble());
+        EXPECT_EQ(fmt2(sales->cartItems[0].totalAmount.value_or(0)), fmt2(c.due));
+        ASSERT_TRUE(sales->orderResponse.data);
+        EXPECT_EQ(fmt2(sales->orderResponse.data->totalDisplayAmt), fmt2(c.due));
+        EXPECT_EQ(fmt2(sales->orderResponse.data->totalPayableAmt.value_or(0)), fmt2(c.due));
+        const Json& stored = backend->state()["orders"].back();
+        EXPECT_EQ(fmt2(stored["totalPayableAmt"].get<double>()), fmt2(c.due));
+    }
+}
+
 TEST_F(PadsTest, AFuelItemWithoutAPriceOpensNoDialog) {
     for (std::optional<double> price : {std::optional<double>(), std::optional<double>(0.0)}) {
         widgets->okToasts.clear();

@@ -38,6 +38,11 @@ Json field(const Json& line, const char* key) {
 Json orderLine(const Json& sent, const Json& order, int index) {
     Json line = Json::object();
     line["orderItemId"] = order.value("orderId", std::string()) + "-" + std::to_string(index);
+    // A line made offline keeps the id the till gave it, by which its
+    // offline returns name it; none has been returned yet.
+    if (const Json offlineId = field(sent, "offlineOrderItemId"); offlineId.is_string())
+        line["offlineOrderItemId"] = offlineId;
+    line["returnedQty"] = 0;
     line["itemId"] = field(sent, "itemId");
     line["unitId"] = field(sent, "unitId");
     line["purchaseCount"] = field(sent, "purchaseCount");

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The offline sync endpoints: the batch upload, kept in separate functions
 // so that each endpoint stays apart from the others.
@@ -196,12 +198,60 @@ std::optional<std::string> settleSyncedOrder(TestBackend& backend, const TestBac
     return keepSyncedPayment(backend, request, record, *order);
 }
 
+// The lines of its order a synced return takes back, each with what will
+// then have been returned of it, as a return saved online counts them: a
+// line is named by its backend id, or, on an order made offline, by the id
+// the till gave it. A return whose order or lines the backend does not hold
+// marks nothing. An error text when a line would be returned past what was
+// bought.
+using SyncedReturnRaises = std::vector<std::pair<TestBackend::Json*, double>>;
+std::optional<std::string> syncedReturnRaises(TestBackend& backend, const TestBackend::Json& record,
+                                              SyncedReturnRaises& raises) {
+    using backend_json::member;
+    using backend_json::real;
+    using backend_json::textOf;
+    using Json = TestBackend::Json;
+    raises.clear();
+    Json* order = backend_json::findOrder(backend, member(record, "orderId"));
+    if (!order) order = backend_json::findOrder(backend, member(record, "displayOrderId"));
+    if (!order || !member(*order, "orderItemList").is_array() || !member(record, "items").is_array())
+        return std::nullopt;
+    for (const Json& item : record["items"]) {
+        const std::string onlineId = textOf(member(item, "orderItemId"));
+        const std::string offlineId = textOf(member(item, "offlineOrderItemId"));
+        Json* line = nullptr;
+        for (Json& candidate : (*order)["orderItemList"]) {
+            const bool same = !onlineId.empty() ? textOf(member(candidate, "orderItemId")) == onlineId
+                                                : !offlineId.empty() &&
+                                                      textOf(member(candidate, "offlineOrderItemId")) == offlineId;
+            if (same) {
+                line = &candidate;
+                break;
+            }
+        }
+        const double q = real(member(item, "returnQty"));
+        if (!line || !(q > 0)) continue;
+        double before = real(member(*line, "returnedQty"));
+        // Two items of one return may name the same line.
+        for (const auto& [raised, total] : raises)
+            if (raised == line) before = total;
+        if (before + q > real(member(*line, "purchaseCount")) + 1e-9)
+            return std::string("Return quantity exceeds the sold quantity");
+        raises.emplace_back(line, before + q);
+    }
+    return std::nullopt;
+}
+
 // A synced return is a credit note of its day, as one saved online: the
-// counter's day-close report counts it.
+// counter's day-close report counts it, and its order's lines count what
+// it took back.
 void keepSyncedReturn(TestBackend& backend, const TestBackend::Json& record) {
     using backend_json::member;
     using backend_json::real;
     using Json = TestBackend::Json;
+    SyncedReturnRaises raises;
+    if (!syncedReturnRaises(backend, record, raises))
+        for (auto& [line, total] : raises) (*line)["returnedQty"] = total;
     Json& lists = backend.state()["order_lists"];
     if (!lists.is_object()) lists = Json::object();
     Json& saved = lists["returns"];
@@ -277,6 +327,13 @@ TestBackend::Json uploadLog(TestBackend& backend, const TestBackend::Request& re
                             const std::string& fileName, const TestBackend::Json& data, qint64 syncId) {
     using backend_json::member;
     using backend_json::textOf;
+    // A return that would take a line back past what was bought (an earlier
+    // return of it reached the backend first) is refused, as online, and not
+    // kept: the till may send it again. Read before the references below,
+    // which a key added to the state would move.
+    SyncedReturnRaises raises;
+    const std::optional<std::string> refusal =
+        kind == "RETURN" ? syncedReturnRaises(backend, record, raises) : std::nullopt;
     sync_double::Json& state = sync_double::syncState(backend);
     const std::string id = textOf(member(record, "displayOrderId"));
     const std::string returnId = kind == "RETURN" ? textOf(member(record, "returnId")) : std::string();
@@ -294,11 +351,16 @@ TestBackend::Json uploadLog(TestBackend& backend, const TestBackend::Request& re
         log["status"] = "SUCCESS";
         log["transactionResponse"] = "Already synced";
     } else {
-        stored.push_back(id);
-        keys.push_back(recordKey);
         const sync_double::Json outcome = member(member(state["outcomes"], kind.c_str()), id.c_str());
         log["status"] = textOf(member(outcome, "status"), "SUCCESS");
         log["transactionResponse"] = textOf(member(outcome, "transactionResponse"), "Synced successfully");
+        if (refusal) {
+            log["status"] = "ERROR";
+            log["transactionResponse"] = *refusal;
+        } else {
+            stored.push_back(id);
+            keys.push_back(recordKey);
+        }
         // The last use of state here: keeping the record may add to the
         // backend's state and move what state refers to.
         if (log["status"] == "SUCCESS") keepSyncedRecord(backend, request, kind, record);

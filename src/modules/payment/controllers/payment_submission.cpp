@@ -54,7 +54,7 @@ QDateTime paymentNow() {
 }
 
 bool isEatIn(const SalesController& sales) {
-    return sales.selectedOrderType == kEatIn || sales.pendingTabLabel == kEatIn;
+    return sales.orderTypeIs(kEatIn);
 }
 
 // A number held as text on a line; WireError when it is not one.

@@ -186,9 +186,7 @@ namespace payment_screens {
 
 bool isDeliveryOrder(const SalesController* sales) {
     if (!sales) return false;
-    // The opened order's type stands in pendingTabLabel while the chosen
-    // type is "pending_label".
-    return sales->selectedOrderType == kDelivery || sales->pendingTabLabel == kDelivery;
+    return sales->orderTypeIs(kDelivery);
 }
 
 void syncAmountsDesktop(PaymentController* payment, const SalesController* sales) {

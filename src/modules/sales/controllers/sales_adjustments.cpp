@@ -358,8 +358,7 @@ void SalesController::finishAdjustment() {
         // amount due, so it follows the amount due rather than leave a
         // balance that nobody paid.
         const bool onCredit = payment->selectedPaymentType == QLatin1String("credit_label") ||
-                              selectedOrderType == QLatin1String("delivery_label") ||
-                              pendingTabLabel == QLatin1String("delivery_label");
+                              orderTypeIs(QStringLiteral("delivery_label"));
         if (onCredit && round2(r.amountReceived) == round2(r.amountToBeCollected.value_or(0.0)))
             r.amountReceived = due;
         r.amountToBeCollected = due;

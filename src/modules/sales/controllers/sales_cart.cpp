@@ -220,7 +220,16 @@ std::optional<OrderItems> SalesController::collectItems(const StoreItemsModel& i
     line.isSelected = false;
     if (isFuel) {
         line.purchaseCount = typedQuantityText(fuelQuantity, *fuelLitres);
-        line.totalAmount = round2(unitTax * *fuelLitres + *fuelMoney);
+        // What the line comes to is the order's money value's figure of it,
+        // the dialog's amount (litres x price, or the amount typed) one of
+        // its inputs: rounded once, with the VAT a price without it adds.
+        line.totalAmount = *fuelMoney;
+        try {
+            line.totalAmount = amountOf(linesMoneyOf({line}).lines.front().total);
+        } catch (const OrderTaxError&) {
+            refuse("item_quantity_not_valid_label");
+            return std::nullopt;
+        }
     } else {
         line.purchaseCount = QStringLiteral("1");
         line.totalAmount = unitTax + *price;

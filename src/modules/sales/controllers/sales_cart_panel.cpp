@@ -73,7 +73,7 @@ QCoro::Task<> SalesController::panelMakePayment(bool captureTitle) {
             if (!self) co_return;
         }
     }
-    if (payment && (selectedOrderType == kDeliveryType || pendingTabLabel == kDeliveryType)) {
+    if (payment && orderTypeIs(kDeliveryType)) {
         // A delivery company settles on account: credit (position 2) alone.
         payment->hidePaymentTypes({0, 1, 3, 4});
         payment->selectedPaymentType = QStringLiteral("credit_label");

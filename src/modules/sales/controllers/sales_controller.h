@@ -890,6 +890,14 @@ public:
     // The order-type key that stands for the open order while the chosen type
     // is "pending_label". Always a key: screens translate it when they show it.
     QString pendingTabLabel = QStringLiteral("pending_label");
+    // Whether the order on hand is of the order type with this key: the
+    // chosen type, or, while the pending tab is chosen, the opened order's.
+    // The pending tab's label outlives the visit (a take-out started after a
+    // delivery order was opened still finds "delivery_label" there).
+    bool orderTypeIs(const QString& label) const {
+        return selectedOrderType == label ||
+               (selectedOrderType == QLatin1String("pending_label") && pendingTabLabel == label);
+    }
     bool orderSaved = false;
     bool isCompletedOrder = false;
     bool showOrderPanel = true;

@@ -108,6 +108,27 @@ void takeArabicUnits(QList<OrderItems>& lines, const CatalogueEntries& catalogue
         if (lacksUnit(line) && arabic.contains(*line.unitId)) line.itemNameUnittAR = arabic.value(*line.unitId);
 }
 
+// The order-details reply names each sundry's type ("A" a charge, "S" an
+// allowance) and master beside it, as the lite reader reads them, where the
+// full order keeps them in the sundry's bill-sundry record: a sundry read
+// without them would drop out of a return made from the full order.
+void takeSundryTypes(QList<OrderSundries>& sundries, const Json& reply) {
+    const Json* listed = wire::member(reply, "orderSundries");
+    if (!listed || !listed->is_array()) return;
+    for (qsizetype i = 0; i < sundries.size() && size_t(i) < listed->size(); ++i) {
+        OrderSundries& sundry = sundries[i];
+        if (sundry.billSundry && sundry.billSundry->sundryType && !sundry.billSundry->sundryType->isEmpty()) continue;
+        const Json& flat = (*listed)[size_t(i)];
+        const Json* type = wire::member(flat, "sundryType");
+        if (!type || !type->is_string()) continue;
+        BillSundry bill = sundry.billSundry.value_or(BillSundry());
+        bill.sundryType = wire::toQString(type->get<std::string>());
+        if (const Json* id = wire::member(flat, "billSundryId"); !bill.billsSundryId && id && id->is_number_integer())
+            bill.billsSundryId = id->get<qint64>();
+        sundry.billSundry = bill;
+    }
+}
+
 const QString kPendingPath = QStringLiteral("api/auth/erp/counter/list-pending-orders/by-counter/lite");
 const QString kInvoicePath = QStringLiteral("api/auth/erp/counter/get/last/orders-details");
 const QString kOrderDetailsPath = QStringLiteral("pos/v1/erp/counter/order/details");
@@ -712,6 +733,7 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
                     // The phone's return screen reads the full order: its
                     // lines take their units' Arabic names as the lite ones do.
                     if (order->orderItemList) takeArabicUnits(*order->orderItemList, restaurantItems, storeUnitItems);
+                    if (order->orderSundries) takeSundryTypes(*order->orderSundries, *data);
                 } else {
                     lite = OrderDetailsLiteModel::fromJson(*data);
                 }

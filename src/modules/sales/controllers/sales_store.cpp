@@ -212,7 +212,7 @@ QCoro::Task<> SalesController::startStorePayment() {
     // (a newer run supersedes the older one, and the print waits for them).
     startCapture(generateTitleSectionImage(), "the title strip");
     startCapture(gernerateImageFromReceipt(), "the receipt strips");
-    if (payment && (selectedOrderType == kStoreDelivery || pendingTabLabel == kStoreDelivery)) {
+    if (payment && orderTypeIs(kStoreDelivery)) {
         // A delivery company settles on account: every payment type but
         // credit (position 2) is hidden.
         payment->selectedPaymentType = QStringLiteral("credit_label");

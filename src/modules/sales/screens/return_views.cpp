@@ -71,10 +71,13 @@ QString unitName(const OrderItems& line) {
     return plain;
 }
 
+// What was returned of a line before; a line that names nothing returned
+// (the full order details leave the quantity out until a return) shows 0.
 QString quantityText(const Json& v) {
     if (v.is_number_integer()) return QString::number(v.get<qint64>());
     if (v.is_number()) return QString::number(v.get<double>());
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_string() && !QString::fromStdString(v.get<std::string>()).trimmed().isEmpty())
+        return QString::fromStdString(v.get<std::string>());
     return QStringLiteral("0");
 }
 

@@ -9,6 +9,7 @@
 #include "common/components/view_metrics.h"
 #include "common/components/widget_feedback.h"
 #include "common/models/order_money.h"
+#include "common/models/order_money_value.h"
 #include "platform/dialog_host.h"
 #include "platform/toast_host.h"
 #include "common/controllers/common_controller.h"
@@ -219,11 +220,17 @@ void FuelQuantityAlert::quantityChanged(const QString& text) {
         sales_->fuelAmount = QStringLiteral("");
         amount_->setText(QString());
     } else {
-        // The line reckons from the three-decimal product; the field shows
-        // the money that comes to, to the halala, as every amount is shown.
-        const QString product = threeDecimals(*litres * unitPrice_);
-        sales_->fuelAmount = product;
-        amount_->setText(fmt2(order_money::inHalalas(valueOf(product).value_or(0.0))));
+        // Litres x price, rounded once to the halala as the order's money
+        // value rounds the line: the field, the line, the total and the
+        // charge are the one figure.
+        order_money::OrderInput fill;
+        order_money::LineInput line;
+        line.price = unitPrice_;
+        line.quantity = *litres;
+        fill.lines.push_back(line);
+        const QString amount = fmt2(order_money::toAmount(order_money::computeOrderMoney(fill).lines.front().gross));
+        sales_->fuelAmount = amount;
+        amount_->setText(amount);
     }
     sales_->update({QStringLiteral("fuel-amount")});
 }

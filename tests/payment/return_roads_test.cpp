@@ -1,0 +1,334 @@
+// A return by each road the till has: the desktop return page loads the
+// invoice's lite details, the phone-width page the same reply read as a full
+// order, and a return made offline reaches the backend with the Sync. Each
+// road refunds the same for the same lines, and no line is ever refunded
+// past what was bought, whichever road an earlier return of it took.
+
+#include "payment/payment_fixture.h"
+
+#include "common/crenn/offline_upload.h"
+#include "common/models/account_setup_model.h"
+#include "modules/sales/models/bill_sundry_list_model.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "utils/number_text.h"
+
+#include "routes_sync.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A line whose price holds its 15 % VAT, as the demo's menu prices do.
+OrderItems vatInsideRoadLine(const char* itemId, const char* name, const char* price, const char* qty) {
+    OrderItems l = cartLine(itemId, name, price, qty);
+    TaxCategories vat = vat15();
+    vat.taxType = QStringLiteral("I");
+    l.taxDetails = QList<TaxCategories>{vat};
+    const double total = QString::fromUtf8(price).toDouble() * QString::fromUtf8(qty).toDouble();
+    l.totalAmount = total;
+    l.taxAmount = total - total / 1.15;
+    return l;
+}
+
+QStringList roadRefusals(const RecordingFeedback& feedback) {
+    QStringList out;
+    for (const auto& c : feedback.calls())
+        if (c.kind == "okToast" && c.type == ToastType::FAILED) out << c.title + " / " + c.text;
+    return out;
+}
+
+qint64 roadHalalas(const TestBackend::Json& v) {
+    if (v.is_string()) return qRound64(QString::fromStdString(v.get<std::string>()).toDouble() * 100);
+    return v.is_number() ? qRound64(v.get<double>() * 100) : 0;
+}
+
+// What was returned of a line before, as the line holds it (a number, or a
+// number as text).
+double returnedOf(const OrderItems& line) {
+    const TestBackend::Json& v = line.returnedQty;
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
+    return -1;
+}
+
+class ReturnRoadsTest : public PaymentTest {
+protected:
+    void SetUp() override {
+        PaymentTest::SetUp();
+        if (HasFatalFailure()) return;
+        AccountSetupModel accounts;
+        BankAccount cash;
+        cash.accountCode = QStringLiteral("ACC-CASH");
+        cash.accountName = QStringLiteral("Cash refunds");
+        accounts.posSalesReturnCashAccount = cash;
+        sales->accountSetupResponse.data = accounts;
+        sales->returnCaptureDelayMs = 0;
+    }
+
+    // The cashier's staff discount, a percentage of the lines, picked under
+    // the charges as the charges list picks it.
+    void pickStaffPercent(double percent) {
+        const BillSundryListResponseModel master = BillSundryListResponseModel::fromJson(serviceChargeMasters[1]);
+        CounterOrderSundries s;
+        s.billSundryId = QStringLiteral("13");
+        s.billSundryName = master.sundryName;
+        s.sundryType = QStringLiteral("S");
+        s.sundryCalcType = QStringLiteral("PE");
+        s.sundryCalcValue = percent;
+        s.amount = plainNum(percent);
+        s.percentage = plainNum(percent);
+        s.taxCategories = master.billsSundryPosAffectDetails->taxCategories;
+        sales->orderRequest.counterOrderSundries = QList<CounterOrderSundries>{s};
+    }
+
+    // Saves the cart (the merchant's 10 % service charge billed when asked)
+    // and opens its payment in cash.
+    void saveAndOpenPayment(const QList<OrderItems>& cart, const QString& orderType, bool serviceCharge,
+                            double staffPercent) {
+        backend->state()["sales_masters"]["billSundries"] =
+            serviceCharge ? serviceChargeMasters : TestBackend::Json::array();
+        sales->billSundries.clear();
+        runTask(sales->fetchBillSundryList());
+        sales->selectedOrderType = orderType;
+        if (orderType == QLatin1String("eat_in_label")) sales->orderRequest.tableId = "3";
+        sales->cartItems = cart;
+        if (staffPercent > 0) pickStaffPercent(staffPercent);
+        sales->calculateTotalnew();
+        runTask(sales->intOrder(
+            [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
+        ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->displayOrderId);
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        sales->orderRequest.orderStatus = "PAYORDER";
+        payment = new RecordingPayment();
+        ASSERT_EQ(Registry::instance().put<PaymentController>(payment), payment);
+        runTask(payment->paymentinitialisation());
+        ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
+        QCoreApplication::processEvents();
+        payment->selectedPaymentType = QStringLiteral("cash_label");
+        payment->paymentRequest.amountToBeCollected = sales->orderResponse.data->totalDisplayAmt;
+    }
+
+    void payInCash() {
+        payment->paymentRequest.amountReceived = 200.0;
+        runTask(payment->payInit());
+        ASSERT_TRUE(payment->paymentResponse.data) << roadRefusals(feedback).join("; ").toStdString();
+        Registry::instance().remove<PaymentController>();
+        payment = nullptr;
+    }
+
+    // The return page of that width loads the invoice typed into it.
+    const QList<OrderItems>& loadAtWidth(bool narrow, const QString& invoice) {
+        sales->returnInvoiceNumber = invoice;
+        runTask(sales->getReturnDetails(narrow));
+        static const QList<OrderItems> none;
+        if (!sales->hasOrderDetails || !sales->orderResponse.data || !sales->orderResponse.data->orderItemList)
+            return none;
+        return *sales->orderResponse.data->orderItemList;
+    }
+
+    // The line of that item (a line kept offline names its item in its details).
+    static qsizetype lineOf(const QList<OrderItems>& lines, const char* itemId) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].itemId == QLatin1String(itemId) ||
+                (lines[i].itemDetails && lines[i].itemDetails->itemId == QLatin1String(itemId)))
+                return i;
+        return -1;
+    }
+
+    // Ticks the lines (item id, quantity) and saves the refund in cash; the
+    // body of the return request posted, null when none was.
+    Json saveReturnOf(const QList<std::pair<const char*, QString>>& picked) {
+        const QList<OrderItems> lines = sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>());
+        for (const auto& [itemId, quantity] : picked) {
+            const qsizetype i = lineOf(lines, itemId);
+            EXPECT_GE(i, 0) << itemId;
+            if (i < 0) return Json();
+            sales->toggleReturnLine(int(i));
+            sales->setReturnQuantity(int(i), quantity);
+        }
+        const qsizetype before = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return")).size();
+        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+        const auto posts = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
+        if (posts.size() != before + 1) return Json();
+        return Json::parse(posts.last().body.toStdString());
+    }
+
+    // What a line of the backend's order says was returned of it.
+    double backendReturned(const QString& orderId, const char* itemId) {
+        for (const Json& order : backend->state()["orders"])
+            if (order["orderId"] == orderId.toStdString())
+                for (const Json& line : order["orderItemList"])
+                    if (line["itemId"] == itemId) return line.value("returnedQty", Json(-1)).get<double>();
+        return -2;
+    }
+};
+
+// The money of a return request: what the phone and the desktop must agree on.
+Json refundFiguresOf(const Json& body) {
+    Json figures = Json::object();
+    for (const char* key : {"allowancesList", "chargesList", "allowanceTotal", "chargeTotal", "lineExtensionAmount",
+                            "totalTaxableAmt", "taxExclusiveAmount", "totalTaxAmt", "totalTax", "taxInclusiveAmount",
+                            "totalPayableAmt", "taxDetails"})
+        figures[key] = body.contains(key) ? body[key] : Json();
+    Json lines = Json::array();
+    for (const Json& line : body["returnItems"])
+        lines.push_back(Json{{"itemId", line["itemId"]},
+                             {"returnQty", line["returnQty"]},
+                             {"itemTotal", line["itemTotal"]},
+                             {"taxableAmt", line["taxableAmt"]},
+                             {"taxAmt", line["taxAmt"]}});
+    figures["returnItems"] = lines;
+    return figures;
+}
+
+// The same line returned from the desktop page and from the phone-width page
+// sends the same return: the service charge's share and the staff discount's
+// go back from both, with what the pay-panel discount and the coupon took
+// off. (The phone read the order's sundries without their type, and left
+// both out.) The backend holds the first request back, so that the second
+// is made on the same invoice.
+TEST_F(ReturnRoadsTest, BothWidthsSendTheSameReturnForTheSameLines) {
+    struct Case {
+        const char* what;
+        const char* orderType;
+        QList<OrderItems> cart;
+        bool serviceCharge;
+        double staffPercent;
+        double panelDiscount; // an amount taken off in the payment panel
+        const char* coupon;   // "" none
+        const char* returned; // the item id of the line one unit of goes back
+    };
+    const QList<Case> cases = {
+        {"prices holding their VAT, eat-in, every adjustment", "eat_in_label",
+         {vatInsideRoadLine("1001", "Grill plate", "28", "2"), vatInsideRoadLine("2001", "Lemon mint", "12", "1")},
+         true, 10, 5, "CPN10", "2001"},
+        {"VAT on top and inside in one order, take-out", "take_out_label",
+         {cartLine("3010", "Box", "10", "2"), vatInsideRoadLine("2001", "Lemon mint", "12", "1")}, true, 5, 3, "",
+         "3010"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sales->clearItemsFromCart();
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment(c.cart, QString::fromLatin1(c.orderType), c.serviceCharge,
+                                                   c.staffPercent));
+        if (c.panelDiscount > 0) sales->calculateDiscount(QStringLiteral("AM"), c.panelDiscount);
+        if (*c.coupon) {
+            payment->couponCodeController = QString::fromLatin1(c.coupon);
+            runTask(payment->checkCoupon());
+            ASSERT_GT(sales->orderResponse.data->couponAmount.value_or(0), 0.0);
+        }
+        const qint64 charged = qRound64(payment->paymentRequest.amountToBeCollected.value_or(0) * 100);
+        const QString invoice = *sales->orderResponse.data->displayOrderId;
+        ASSERT_NO_FATAL_FAILURE(payInCash());
+
+        backend->state()["refuseReturn"] = "held for the test";
+        Json sent[2];
+        for (const bool narrow : {false, true}) {
+            SCOPED_TRACE(narrow ? "400 px" : "1366 px");
+            ASSERT_FALSE(loadAtWidth(narrow, invoice).isEmpty());
+            sent[narrow] = saveReturnOf({{c.returned, QStringLiteral("1")}});
+            ASSERT_FALSE(sent[narrow].is_null()) << roadRefusals(feedback).join("; ").toStdString();
+            // The service charge goes back in its share; the staff discount
+            // and what was taken off the order in theirs.
+            EXPECT_EQ(sent[narrow]["chargesList"].size(), c.serviceCharge ? 1u : 0u) << sent[narrow].dump();
+            bool staff = false;
+            for (const Json& a : sent[narrow]["allowancesList"])
+                staff = staff || a["billSundryName"] == serviceChargeMasters[1]["sundryName"];
+            EXPECT_TRUE(staff) << sent[narrow]["allowancesList"].dump();
+            EXPECT_LE(roadHalalas(sent[narrow]["taxInclusiveAmount"]), charged);
+        }
+        EXPECT_EQ(refundFiguresOf(sent[1]).dump(1), refundFiguresOf(sent[0]).dump(1));
+        backend->state().erase("refuseReturn");
+    }
+}
+
+// A sale and a return made offline reach the backend with the Sync: the
+// returned units count on the order's lines there, as a return saved online
+// counts them, so the return page of either width shows them, and neither
+// the till nor the backend takes a line back past what was bought. What is
+// left then goes back online, and the refunds add up to no more than was
+// charged.
+TEST_F(ReturnRoadsTest, AReturnThatWentUpWithTheSyncCountsOnItsLinesOnEitherWidth) {
+    // Offline as the cashier chooses it.
+    common->setOfflineChosen(true);
+    common->isOnline = false;
+    common->clock = [] { return QDateTime::currentDateTime(); };
+    // Two kofta plates and a lemon mint holding their VAT, two date boxes
+    // with it on top, the merchant's service charge and a staff discount.
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({vatInsideRoadLine("1001", "Kofta", "28", "2"),
+                                                vatInsideRoadLine("2001", "Lemon mint", "12", "1"),
+                                                cartLine("3010", "Date box", "10.35", "2")},
+                                               QStringLiteral("take_out_label"), true, 5));
+    ASSERT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));
+    const QString invoice = *sales->orderResponse.data->displayOrderId;
+    const qint64 charged = qRound64(payment->paymentRequest.amountToBeCollected.value_or(0) * 100);
+    ASSERT_NO_FATAL_FAILURE(payInCash());
+
+    // One kofta and both date boxes come back offline.
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(invoice, false)));
+    {
+        const QList<OrderItems> lines = sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>());
+        for (const auto& [itemId, quantity] : {std::pair{"1001", "1"}, std::pair{"3010", "2"}}) {
+            const qsizetype i = lineOf(lines, itemId);
+            ASSERT_GE(i, 0);
+            sales->toggleReturnLine(int(i));
+            sales->setReturnQuantity(int(i), QString::fromLatin1(quantity));
+        }
+    }
+    runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+    ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount)
+        << roadRefusals(feedback).join("; ").toStdString();
+    qint64 refunded = qRound64(*sales->returnResponse.data->totalAmount * 100);
+
+    // Online again, the Sync uploads the sale, its payment and the return.
+    QTemporaryDir folders;
+    OfflineUploadSettings& upload = offlineUploadSettings(*common);
+    upload.supportFolder = [&] { return folders.filePath(QStringLiteral("support")); };
+    upload.documentsFolder = [&] { return folders.path(); };
+    upload.fallbackDelay = std::chrono::milliseconds(10);
+    common->setOfflineChosen(false);
+    common->isOnline = true;
+    runTask(common->generateJsonforTble());
+    runTask(generateSyncJson(*common));
+    ASSERT_EQ(sync_double::storedIds(*backend, "RETURN"), QStringList{invoice});
+    // The backend's order lines count what came back, as the till's own copy does.
+    EXPECT_EQ(backendReturned(invoice, "1001"), 1.0);
+    EXPECT_EQ(backendReturned(invoice, "3010"), 2.0);
+    EXPECT_EQ(backendReturned(invoice, "2001"), 0.0);
+
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "400 px" : "1366 px");
+        const QList<OrderItems>& lines = loadAtWidth(narrow, invoice);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(returnedOf(lines[lineOf(lines, "1001")]), 1.0);
+        EXPECT_EQ(returnedOf(lines[lineOf(lines, "3010")]), 2.0);
+        EXPECT_EQ(returnedOf(lines[lineOf(lines, "2001")]), 0.0);
+        // The kofta returned again with the rest would take back a third
+        // of two: refused, and nothing is posted.
+        EXPECT_TRUE(saveReturnOf({{"1001", QStringLiteral("2")}, {"2001", QStringLiteral("1")}}).is_null());
+        EXPECT_FALSE(sales->checkQuantityisValid());
+        sales->toggleReturnLine(int(lineOf(lines, "1001")));
+        sales->toggleReturnLine(int(lineOf(lines, "2001")));
+        // A date box more than the two bought is refused as well.
+        EXPECT_TRUE(saveReturnOf({{"3010", QStringLiteral("1")}}).is_null());
+        sales->toggleReturnLine(int(lineOf(lines, "3010")));
+    }
+
+    // What is left goes back online, from the phone-width page.
+    loadAtWidth(true, invoice);
+    const Json rest = saveReturnOf({{"1001", QStringLiteral("1")}, {"2001", QStringLiteral("1")}});
+    ASSERT_FALSE(rest.is_null()) << roadRefusals(feedback).join("; ").toStdString();
+    refunded += roadHalalas(rest["taxInclusiveAmount"]);
+    EXPECT_LE(refunded, charged) << "refunded " << refunded << " of " << charged;
+    EXPECT_GE(refunded, charged - 2) << "refunded " << refunded << " of " << charged;
+    // Every line is back, at the backend and on either page.
+    EXPECT_EQ(backendReturned(invoice, "1001"), 2.0);
+    EXPECT_EQ(backendReturned(invoice, "2001"), 1.0);
+    for (const bool narrow : {false, true}) {
+        const QList<OrderItems>& lines = loadAtWidth(narrow, invoice);
+        for (const OrderItems& line : lines)
+            EXPECT_EQ(returnedOf(line), line.purchaseCount.value_or(QString()).toDouble()) << line.itemId->toStdString();
+    }
+}
+
+} // namespace
