@@ -1,9 +1,11 @@
 #include "common/services/shared_preferences.h"
+#include "platform/file_lock.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -259,5 +261,158 @@ TEST(SharedPreferences, AWriteTheDiskRefusedIsTriedAgain) {
     const QSettings file(path, QSettings::IniFormat);
     EXPECT_EQ(file.value("USERID").toString(), "501");
     EXPECT_EQ(file.value("languageCode").toString(), "en");
+    SettingsStore::useFile(QString());
+}
+
+// A program that links the till ends with a settings write still pending and
+// its writer still waiting, whichever ends first, its application or the
+// store: it ends cleanly and the write is in the file. Each way of making the
+// application is ended many times over, since the end is a race.
+TEST(SharedPreferences, AProgramEndsCleanlyWithAWritePending) {
+    struct Ending {
+        const char* mode;
+        int runs; // the application that lives in main ends the same way each time
+    };
+    for (const auto& [mode, runs] : {Ending{"app-first", 50}, Ending{"store-first", 50}, Ending{"local-app", 20}}) {
+        int crashed = 0;
+        for (int run = 0; run < runs; ++run) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath("settings.ini");
+            const QString value = QStringLiteral("run-%1").arg(run);
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QStringLiteral(SETTINGS_END_CHILD), {QString::fromLatin1(mode), path, value});
+            ASSERT_TRUE(child.waitForFinished(kWaitBoundMs)) << mode;
+            const bool clean = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+            if (!clean) ++crashed;
+            EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("END").toString().toStdString(), value.toStdString())
+                << mode << " run " << run;
+        }
+        EXPECT_EQ(crashed, 0) << mode << ": " << crashed << " of " << runs << " runs did not end cleanly";
+    }
+}
+
+// A text is read back as the text stored, whatever form the settings file
+// reserves it begins with: in the run that stored it and in a later one that
+// reads the file. Lists stay lists beside them.
+TEST(SharedPreferences, ATextBeginningWithAReservedFormReadsBackAsThatText) {
+    const QStringList texts = {
+        "@List(x)",        "@List[\"a\",\"b\"]", "@List[]",          "@List",          "@list(x)",
+        "@Variant(AAAAAQ==)", "@ByteArray(x)",   "@Invalid()",       "@Rect(1 2 3 4)", "@Size(1 2)",
+        "@Point(1 2)",     "@DateTime(x)",       "@String(x)",       "@@",             "@",
+        "@List(طابعة المطبخ)", "@Variant(\\0\\0\\0\\x7f)", "\"@List(x)\", 2", "@List(a), @List(b)",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    SettingsStore::useFile(path);
+    for (int i = 0; i < texts.size(); ++i) runTask(storeToSharedPreferrence(QStringLiteral("NOTE%1").arg(i), texts[i]));
+    runTask(storeStringListToSharedPreferrence({"@List(x)", "368"}));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as stored" : "read from the file");
+        for (int i = 0; i < texts.size(); ++i) {
+            std::optional<QString> read;
+            EXPECT_NO_THROW(read = runTask(fetchStringfromSharedPreferrence(QStringLiteral("NOTE%1").arg(i))))
+                << texts[i].toStdString();
+            EXPECT_EQ(read.value_or("<none>").toStdString(), texts[i].toStdString());
+            EXPECT_THROW(SettingsStore::instance().stringList(QStringLiteral("NOTE%1").arg(i)), SettingsTypeError);
+        }
+        EXPECT_EQ(runTask(fetchStringListfromSharedPreferrence()), (QStringList{"@List(x)", "368"}));
+        EXPECT_THROW(runTask(fetchStringfromSharedPreferrence("PERMISSIONCODES")), SettingsTypeError);
+        SettingsStore::instance().sync();
+        SettingsStore::useFile(path); // a later run
+    }
+    SettingsStore::useFile(QString());
+}
+
+// A file the till wrote before texts and lists were kept apart reads as it
+// did: its list as the list, its texts as the texts, and a text that merely
+// begins with the list's mark as that text (it could not be read before).
+TEST(SharedPreferences, AFileWrittenBeforeReadsAsItDid) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    {
+        QSettings before(path, QSettings::IniFormat);
+        before.setValue("PERMISSIONCODES", "@List[\"368\",\"401\"]");
+        before.setValue("EMPTYLIST", "@List[]");
+        before.setValue("languageCode", "ar");
+        before.setValue("NOTE", "@Variant(x)");
+        before.setValue("PRINTER", "@List(x)");
+        before.sync();
+        ASSERT_EQ(before.status(), QSettings::NoError);
+    }
+    SettingsStore::useFile(path);
+    EXPECT_EQ(runTask(fetchStringListfromSharedPreferrence()), (QStringList{"368", "401"}));
+    EXPECT_TRUE(SettingsStore::instance().stringList("EMPTYLIST").isEmpty());
+    EXPECT_EQ(storedText("languageCode"), "ar");
+    EXPECT_EQ(storedText("NOTE"), "@Variant(x)");
+    EXPECT_EQ(storedText("PRINTER"), "@List(x)");
+    // Written again by this till, each keeps its kind.
+    runTask(storeToSharedPreferrence("PRINTER", storedText("PRINTER").value_or("")));
+    runTask(storeStringListToSharedPreferrence({"368"}));
+    SettingsStore::instance().sync();
+    SettingsStore::useFile(path);
+    EXPECT_EQ(storedText("PRINTER"), "@List(x)");
+    EXPECT_EQ(runTask(fetchStringListfromSharedPreferrence()), QStringList{"368"});
+    SettingsStore::useFile(QString());
+}
+
+namespace {
+// The settings file's lock as a writer that was killed leaves it.
+QByteArray lockLeftByAKilledWriter(const QString& lockPath) {
+    QProcess writer;
+    writer.start(QStringLiteral(SETTINGS_END_CHILD), {QStringLiteral("lock-and-die"), lockPath});
+    if (!writer.waitForFinished(kWaitBoundMs) || writer.exitCode() != 0) return {};
+    return fileBytes(lockPath);
+}
+} // namespace
+
+// A lock left by a writer that is gone is taken at once: an empty one (a kill
+// between the lock file's making and its holder's writing leaves it), one cut
+// short, and one that names a process that has ended. Such a lock counts as
+// stale otherwise only once half a minute has passed, and a till killed
+// meanwhile loses its write.
+TEST(SharedPreferences, ALockLeftByAWriterThatIsGoneIsTakenAtOnce) {
+    struct LeftLock {
+        const char* name;
+        int keptBytes; // of what the killed writer wrote; -1 keeps it whole
+    };
+    for (const LeftLock& left : {LeftLock{"empty", 0}, LeftLock{"cut short", 3}, LeftLock{"naming an ended process", -1}}) {
+        SCOPED_TRACE(left.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.ini");
+        const QString lockPath = path + ".lock";
+        const QByteArray whole = lockLeftByAKilledWriter(lockPath);
+        ASSERT_FALSE(whole.isEmpty());
+        if (left.keptBytes >= 0) {
+            ASSERT_TRUE(QFile::resize(lockPath, left.keptBytes));
+        }
+        SettingsStore::useFile(path);
+        QElapsedTimer waited;
+        waited.start();
+        runTask(storeToSharedPreferrence("languageCode", "en"));
+        SettingsStore::instance().sync();
+        EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("languageCode").toString(), "en");
+        EXPECT_LT(waited.elapsed(), 20000) << "the write waited for the lock to grow stale";
+        SettingsStore::useFile(QString());
+    }
+}
+
+// A live writer's lock is not taken, even while it does not name its holder
+// yet: the write waits for it and goes on once it is given up.
+TEST(SharedPreferences, ALiveWritersLockIsWaitedFor) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    const QString lockPath = path + ".lock";
+    ExclusiveFileLock live(lockPath); // made, held, nothing written into it yet
+    QString error;
+    ASSERT_TRUE(live.tryLock(&error)) << error.toStdString();
+    SettingsStore::useFile(path);
+    runTask(storeToSharedPreferrence("languageCode", "en"));
+    // Longer than a lock's making is given before one that names no holder
+    // counts as left behind.
+    QTest::qWait(2500);
+    EXPECT_FALSE(fileBytes(path).contains("languageCode=en"));
+    live.unlockAndRemove();
+    EXPECT_TRUE(waitUntil([&path] { return fileBytes(path).contains("languageCode=en"); }));
     SettingsStore::useFile(QString());
 }

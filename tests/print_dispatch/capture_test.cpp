@@ -4,9 +4,11 @@
 
 #include "modules/printer/capture/captured_image.h"
 #include "modules/printer/model/printer_model.h"
+#include "utils/background_pool.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -169,13 +171,14 @@ TEST_F(CaptureTest, CallPrintFnSkipsRetailStoresOnTheDesktop) {
 // longer than a frame for a long receipt: each is made on a worker, so the
 // task hands the interface thread back to its event loop at once, and what
 // it gives is what the conversion in place gives.
-// Every worker of the shared pool busy for as long as it lives: work handed
-// to the pool waits until it is gone.
+// Every worker of the pool the conversions run on busy for as long as it
+// lives: work handed to the pool waits until it is gone, whatever the speed
+// of the machine.
 class HeldWorkers {
 public:
-    HeldWorkers() : count_(QThreadPool::globalInstance()->maxThreadCount()) {
+    HeldWorkers() : count_(backgroundPool()->maxThreadCount()) {
         for (int i = 0; i < count_; ++i)
-            QThreadPool::globalInstance()->start([gates = gates_] {
+            backgroundPool()->start([gates = gates_] {
                 gates->started.release();
                 gates->open.acquire();
             });
@@ -195,6 +198,18 @@ private:
     std::shared_ptr<Gates> gates_ = std::make_shared<Gates>();
 };
 
+namespace {
+// The interface thread's event loop runs a timer's ticks.
+bool eventLoopTurns() {
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start();
+    return waitUntil([&ticks] { return ticks >= 3; });
+}
+} // namespace
+
 TEST_F(CaptureTest, StripConversionsLeaveTheInterfaceThreadFree) {
     layOut(370);
     const std::optional<QImage> image = runTask(sales->amountCapture->captureImage(std::chrono::milliseconds(0)));
@@ -202,10 +217,14 @@ TEST_F(CaptureTest, StripConversionsLeaveTheInterfaceThreadFree) {
     const QByteArray png = captured_image::png(*image);
     ASSERT_TRUE(isPng(png));
 
-    // The pool's workers are held while each task starts, so a conversion
-    // made in place would show as a ready task; let go, the worker makes it.
+    // The workers are held while each task starts, so the conversion cannot
+    // be made before they are let go: a conversion made in place would show
+    // as a ready task, and the interface thread goes on turning its event
+    // loop meanwhile; let go, the worker makes it.
     std::optional<HeldWorkers> held(std::in_place);
     auto encoding = captured_image::pngOnWorker(*image);
+    EXPECT_FALSE(encoding.isReady());
+    EXPECT_TRUE(eventLoopTurns());
     EXPECT_FALSE(encoding.isReady());
     held.reset();
     EXPECT_EQ(runTask(std::move(encoding)), png);
@@ -213,12 +232,14 @@ TEST_F(CaptureTest, StripConversionsLeaveTheInterfaceThreadFree) {
     held.emplace();
     auto reducing = captured_image::reducedOnWorker(png);
     EXPECT_FALSE(reducing.isReady());
+    EXPECT_TRUE(eventLoopTurns());
     held.reset();
     EXPECT_EQ(runTask(std::move(reducing)), captured_image::reduced(png));
 
     held.emplace();
     auto both = captured_image::stripFormsOnWorker(png, 100);
     EXPECT_FALSE(both.isReady());
+    EXPECT_TRUE(eventLoopTurns());
     held.reset();
     const captured_image::StripForms forms = runTask(std::move(both));
     EXPECT_EQ(forms.reduced, captured_image::reduced(png));

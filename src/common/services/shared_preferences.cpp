@@ -1,20 +1,61 @@
 #include "common/services/shared_preferences.h"
 
+#include "platform/file_lock.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QSettings>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVariant>
+#include <atomic>
 #include <coroutine>
+#include <cstdio>
 #include <deque>
 
 namespace {
 // INI files lose the kind of a value, so a list is kept as a marked JSON text.
+// A text that begins with the mark itself is kept in the file as bytes, a
+// form the settings file keeps apart from texts, so it reads back as the text
+// it was and never as a list.
 const QString kListMark = QStringLiteral("@List");
+
+// What the file holds for a stored value, and back.
+QVariant settingsFileForm(const QString& stored, bool isList) {
+    if (!isList && stored.startsWith(kListMark)) return stored.toUtf8();
+    return stored;
+}
+struct ReadSetting {
+    QString text; // a list in its marked form
+    bool isList = false;
+};
+ReadSetting settingFromFile(const QVariant& held) {
+    if (held.typeId() == QMetaType::QByteArray) return {QString::fromUtf8(held.toByteArray()), false};
+    const QString text = held.toString();
+    // Only the mark followed by the JSON array a list is written as makes a
+    // list: a text that merely begins with the mark, written before texts
+    // were kept apart, reads as the text.
+    if (!text.startsWith(kListMark)) return {text, false};
+    const QJsonDocument list = QJsonDocument::fromJson(QStringView(text).mid(kListMark.size()).toUtf8());
+    return {text, list.isArray()};
+}
+
+// Set once the program's end has written out what was pending for the last
+// time: the statics that reading and writing the file rely on (Qt's own among
+// them) may be gone after it, so a write asked for later stays in memory.
+std::atomic<bool>& fileWritesEnded() {
+    static std::atomic<bool> ended{false};
+    return ended;
+}
 
 // Set once the store's slot has gone with the program's statics: the
 // application's end may come after it (an application that is itself a
@@ -102,7 +143,45 @@ std::function<void()>& beforeWrite() {
 // it, as it ends and without one, the file is written at once.
 bool writesInBackground() {
     const QCoreApplication* app = QCoreApplication::instance();
-    return app && !QCoreApplication::closingDown();
+    return app && !QCoreApplication::closingDown() && !fileWritesEnded();
+}
+
+// A lock file younger than this may belong to a writer that has made it and
+// not yet written itself into it.
+constexpr qint64 kLockBeingMadeMs = 1000;
+
+// True when the lock file names no holder (empty, or cut short).
+bool lockNamesNoHolder(const QString& lockPath) {
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return !QLockFile(lockPath).getLockInfo(&pid, &host, &app);
+}
+
+// A kill between the making of the settings' lock file and the writing of its
+// holder into it leaves a lock that names no process. The file's writes would
+// take it only once it has aged half a minute, and a till killed meanwhile
+// loses what it was writing. Such a lock that no process holds (a live writer
+// holds its lock from the moment it has made it) and that is past the moment
+// of its making is taken away here. A lock that names its holder is left to
+// the writer, which takes it at once when that holder is gone.
+void takeAbandonedLock(const QString& lockPath) {
+    for (int look = 0; look < 2; ++look) {
+        const QFileInfo file(lockPath);
+        if (!file.exists() || !lockNamesNoHolder(lockPath)) return;
+        const qint64 age = file.lastModified().msecsTo(QDateTime::currentDateTime());
+        if (look == 0 && age >= 0 && age < kLockBeingMadeMs) {
+            QThread::msleep(static_cast<unsigned long>(kLockBeingMadeMs - age));
+            continue;
+        }
+        ExclusiveFileLock held(lockPath);
+        if (!held.tryLock(nullptr)) return; // a live writer has it
+        if (lockNamesNoHolder(lockPath)) {
+            std::fprintf(stderr, "A settings lock that names no holder was taken away: %s\n", qPrintable(lockPath));
+            held.unlockAndRemove();
+        }
+        return;
+    }
 }
 } // namespace
 
@@ -114,8 +193,9 @@ bool writesInBackground() {
 struct SettingsStore::State {
     QString path;
     mutable QMutex mutex;
-    QHash<QString, QString> values;
-    QMap<QString, QString> pending; // written to memory, not yet handed to the file
+    QHash<QString, QString> values; // a list in its marked form
+    QSet<QString> lists;            // the keys that hold a list
+    QMap<QString, QVariant> pending; // written to memory, not yet handed to the file, in the file's form
     bool writerAsked = false;
     // One batch at a time reaches the file, in the order the batches were taken.
     QMutex writing;
@@ -131,12 +211,16 @@ SettingsStore::SettingsStore(const QString& path) : state_(std::make_unique<Stat
                        : std::make_unique<QSettings>(path, QSettings::IniFormat);
     state_->path = loader->fileName();
     const QStringList keys = loader->allKeys();
-    for (const QString& key : keys) state_->values.insert(key, loader->value(key).toString());
+    for (const QString& key : keys) {
+        const ReadSetting read = settingFromFile(loader->value(key));
+        state_->values.insert(key, read.text);
+        if (read.isList) state_->lists.insert(key);
+    }
 
     state_->writer.setObjectName(QStringLiteral("settings writer"));
     state_->writer.setMaxThreadCount(1);
-    // The writer ends with the application, before the program's statics go,
-    // with every write asked for in the file.
+    // The writer ends with the application, with every write asked for in the
+    // file.
     static const bool endsWithApplication = [] {
         qAddPostRoutine([] {
             if (!slotGone() && slot()) slot()->sync();
@@ -144,6 +228,19 @@ SettingsStore::SettingsStore(const QString& path) : state_(std::make_unique<Stat
         return true;
     }();
     Q_UNUSED(endsWithApplication);
+    // The program's end writes out what is pending for the last time, before
+    // the statics the file is written with go: made after the loader's first
+    // use of them, this ends before they do, whichever of the program's other
+    // statics (the store's slot, an application that is a static) ends first.
+    static const struct LastWriteAtEnd {
+        LastWriteAtEnd() = default;
+        LastWriteAtEnd(const LastWriteAtEnd&) = delete;
+        LastWriteAtEnd& operator=(const LastWriteAtEnd&) = delete;
+        ~LastWriteAtEnd() {
+            if (!slotGone() && slot()) slot()->sync();
+            fileWritesEnded() = true;
+        }
+    } lastWriteAtEnd;
 }
 
 SettingsStore::~SettingsStore() { sync(); }
@@ -165,34 +262,39 @@ void SettingsStore::setBeforeWriteForTests(std::function<void()> hook) {
 
 std::optional<QString> SettingsStore::string(const QString& key) const {
     QString v;
+    bool isList = false;
     {
         const QMutexLocker lock(&state_->mutex);
         const auto it = state_->values.constFind(key);
         if (it == state_->values.cend()) return std::nullopt;
         v = *it;
+        isList = state_->lists.contains(key);
     }
-    if (v.startsWith(kListMark)) throw SettingsTypeError("settings key holds a list: " + key.toStdString());
+    if (isList) throw SettingsTypeError("settings key holds a list: " + key.toStdString());
     return v;
 }
 
-void SettingsStore::setString(const QString& key, const QString& value) { put(key, value); }
+void SettingsStore::setString(const QString& key, const QString& value) { put(key, value, false); }
 
 QStringList SettingsStore::stringList(const QString& key) const {
     QString v;
+    bool isList = false;
     {
         const QMutexLocker lock(&state_->mutex);
         const auto it = state_->values.constFind(key);
         if (it == state_->values.cend()) return {};
         v = *it;
+        isList = state_->lists.contains(key);
     }
-    if (!v.startsWith(kListMark)) throw SettingsTypeError("settings key holds a text: " + key.toStdString());
+    if (!isList) throw SettingsTypeError("settings key holds a text: " + key.toStdString());
     QStringList out;
     for (const auto& item : QJsonDocument::fromJson(v.mid(kListMark.size()).toUtf8()).array()) out << item.toString();
     return out;
 }
 
 void SettingsStore::setStringList(const QString& key, const QStringList& value) {
-    put(key, kListMark + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact)));
+    put(key, kListMark + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact)),
+        true);
 }
 
 bool SettingsStore::contains(const QString& key) const {
@@ -200,13 +302,17 @@ bool SettingsStore::contains(const QString& key) const {
     return state_->values.contains(key);
 }
 
-void SettingsStore::put(const QString& key, const QString& text) {
+void SettingsStore::put(const QString& key, const QString& text, bool isList) {
     const bool background = writesInBackground();
     bool askWriter = false;
     {
         const QMutexLocker lock(&state_->mutex);
         state_->values.insert(key, text);
-        state_->pending.insert(key, text);
+        if (isList)
+            state_->lists.insert(key);
+        else
+            state_->lists.remove(key);
+        state_->pending.insert(key, settingsFileForm(text, isList));
         if (background && !state_->writerAsked) askWriter = state_->writerAsked = true;
     }
     if (!background) {
@@ -229,13 +335,20 @@ void SettingsStore::put(const QString& key, const QString& text) {
 
 void SettingsStore::writePending() {
     const QMutexLocker writing(&state_->writing);
-    QMap<QString, QString> batch;
+    QMap<QString, QVariant> batch;
     {
         const QMutexLocker lock(&state_->mutex);
+        if (fileWritesEnded()) {
+            if (!state_->pending.isEmpty())
+                std::fprintf(stderr, "Settings written after the program's end are not kept in %s\n",
+                             qPrintable(state_->path));
+            return;
+        }
         batch.swap(state_->pending);
         state_->writerAsked = false;
     }
     if (batch.isEmpty()) return;
+    takeAbandonedLock(state_->path + QStringLiteral(".lock"));
     QSettings file(state_->path, QSettings::IniFormat);
     for (auto it = batch.cbegin(); it != batch.cend(); ++it) file.setValue(it.key(), it.value());
     file.sync();

@@ -23,7 +23,10 @@ struct KeyValue {
 // the run, loaded on first use; reads come from memory, writes update memory at
 // once and are then written to the file by a writer thread of the store's own,
 // so the interface never waits for the disk. Without a running application
-// (before it, as it ends, in tools) a write reaches the file at once.
+// (before it, as it ends, in tools) a write reaches the file at once. The
+// program's end writes out what is pending whichever of its statics ends
+// first; a write asked for after that (from a static's own end) stays in
+// memory. A text reads back as the text stored, whatever it begins with.
 class SettingsStore {
 public:
     static SettingsStore& instance();
@@ -48,7 +51,7 @@ public:
 
 private:
     explicit SettingsStore(const QString& path);
-    void put(const QString& key, const QString& text);
+    void put(const QString& key, const QString& text, bool isList);
     void writePending();
     struct State;
     std::unique_ptr<State> state_;
