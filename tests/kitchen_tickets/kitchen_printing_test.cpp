@@ -829,9 +829,14 @@ TEST_F(KitchenPrinting, ALineAddedByAnyRoadReachesItsKitchenPrinterOnceAtTheSave
         for (const CategoryPrintModel& ticket : sales->categoryPrintList) out << names(ticket.items);
         return out;
     };
+    // A line's JSON form and the group its kitchen ticket is routed by.
     const auto records = [](const QList<OrderItems>& lines) {
         QList<Json> out;
-        for (const OrderItems& l : lines) out << l.toJson();
+        for (const OrderItems& l : lines) {
+            Json record = l.toJson();
+            record["kitchenGroup"] = l.groupId.value_or(QString()).toStdString();
+            out << record;
+        }
         return out;
     };
 
