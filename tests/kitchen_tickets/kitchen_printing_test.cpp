@@ -773,3 +773,112 @@ TEST_F(KitchenPrinting, AnOrderSavedHereAndOpenedAgainPrintsEachLineOnce) {
         EXPECT_EQ(grill.connections().size(), jobsBefore + 2);
     }
 }
+
+// However a line gets into the cart (a tile's tap, the item search's pick on
+// either width, the scanner), it is the same line and it reaches its
+// kitchen printer once, at the save of the order and at the add-more that
+// adds it; opening the order again prints nothing more.
+TEST_F(KitchenPrinting, ALineAddedByAnyRoadReachesItsKitchenPrinterOnceAtTheSave) {
+    EscPosPrinterDouble grill, bar;
+    ASSERT_TRUE(grill.start());
+    ASSERT_TRUE(bar.start());
+    storePrinters(Json::array({printer(grill.host(), "NP", QString::number(grill.port()), "370", {"G1"}),
+                               printer(bar.host(), "NP", QString::number(bar.port()), "370", {"G2"})}));
+    setCounts(1, 0);
+    runTask(sales->fetchProducts(catalogueRequest()));
+    ASSERT_FALSE(sales->categoryPages.isEmpty());
+
+    // The unit of that barcode, as each road adds it.
+    const auto matches = [](const StoreItemsModel& e, const char* code) {
+        return e.selectedUnit && e.selectedUnit->barcode == QLatin1String(code);
+    };
+    const auto byTile = [&](const char* code) {
+        for (const CatalogueEntries& page : std::as_const(sales->categoryPages))
+            for (qsizetype i = 0; i < page.size(); ++i)
+                if (matches(page.at(i), code)) {
+                    runTask(sales->addItemsTocart(page.at(i)));
+                    return;
+                }
+        ADD_FAILURE() << "no tile of " << code;
+    };
+    const auto bySearch = [&](const char* code) {
+        sales->openItemSearch();
+        for (qsizetype i = 0; i < sales->searchResults.size(); ++i)
+            if (matches(sales->searchResults.at(i), code)) {
+                runTask(sales->pickSearchResult(int(i)));
+                return;
+            }
+        ADD_FAILURE() << "no search row of " << code;
+    };
+    const auto byScanner = [&](const char* code) {
+        runTask(sales->findItemWithScanerDeviceRestuarant(QString::fromLatin1(code)));
+    };
+    const auto jobs = [](const EscPosPrinterDouble& p) {
+        qsizetype closed = 0;
+        for (const auto& c : p.connections()) closed += c.isClosed() ? 1 : 0;
+        return closed;
+    };
+    const auto settled = [&](qsizetype grillJobs, qsizetype barJobs) {
+        return waitUntil([&] {
+            return jobs(grill) == grillJobs && jobs(bar) == barJobs && grill.connections().size() == grillJobs &&
+                   bar.connections().size() == barJobs && !sales->receiptCapturePending;
+        });
+    };
+    const auto ticketNames = [&] {
+        QStringList out;
+        for (const CategoryPrintModel& ticket : sales->categoryPrintList) out << names(ticket.items);
+        return out;
+    };
+    // A line's JSON form and the group its kitchen ticket is routed by.
+    const auto records = [](const QList<OrderItems>& lines) {
+        QList<Json> out;
+        for (const OrderItems& l : lines) {
+            Json record = l.toJson();
+            record["kitchenGroup"] = l.groupId.value_or(QString()).toStdString();
+            out << record;
+        }
+        return out;
+    };
+
+    struct Road {
+        const char* name;
+        std::function<void(const char*)> add;
+    };
+    const Road roads[] = {{"tile", byTile}, {"item search", bySearch}, {"scanner", byScanner}};
+    std::optional<QList<Json>> firstCart;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const qsizetype grillBefore = grill.connections().size(), barBefore = bar.connections().size();
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("take_out_label");
+        sales->orderRequest.orderStatus = QStringLiteral("INITORDER");
+        road.add("6281002"); // half kebab: the grill
+        road.add("6282001"); // lemon mint: the bar
+        ASSERT_EQ(sales->cartItems.size(), 2);
+        // Every road makes the same lines.
+        if (!firstCart) firstCart = records(sales->cartItems);
+        else EXPECT_EQ(records(sales->cartItems), *firstCart);
+        bool saved = false;
+        runTask(sales->intOrder([&saved](bool ok, QString) { saved = ok; }));
+        ASSERT_TRUE(saved);
+        const QString orderId = sales->orderResponse.data->orderId.value_or(QString());
+        ASSERT_TRUE(settled(grillBefore + 1, barBefore + 1)) << ticketNames().join(", ").toStdString();
+        EXPECT_EQ(ticketNames(), (QStringList{"Chicken Kebab", "Fresh Lemon Mint"}));
+
+        // More: kofta by the same road; only the grill prints, only it.
+        sales->orderRequest.orderStatus = QStringLiteral("SAVEORDER");
+        sales->addMoreItems.clear();
+        road.add("6281003");
+        ASSERT_EQ(sales->addMoreItems.size(), 1);
+        runTask(sales->addMoreOrder());
+        ASSERT_TRUE(settled(grillBefore + 2, barBefore + 1)) << ticketNames().join(", ").toStdString();
+        EXPECT_EQ(ticketNames(), QStringList{"Lamb Kofta"});
+
+        // Opened again: the kitchen has had every line.
+        runTask(sales->pendingItemClick(orderId, false));
+        EXPECT_TRUE(ticketNames().isEmpty()) << ticketNames().join(", ").toStdString();
+        runTask(sales->capturesDone());
+        EXPECT_EQ(grill.connections().size(), grillBefore + 2);
+        EXPECT_EQ(bar.connections().size(), barBefore + 1);
+    }
+}

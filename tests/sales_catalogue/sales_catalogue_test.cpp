@@ -226,7 +226,10 @@ TEST_F(SalesCatalogueTest, GroupedMerchantsLoadTheGroupedCatalogueWithTheExactRe
     EXPECT_EQ(sales->restaurantItems[1].searchNameAr, QString::fromUtf8("كباب دجاج -صحن"));
     EXPECT_EQ(sales->restaurantItems[1].itemCode, "IT1001");
     EXPECT_EQ(sales->restaurantItems[1].selectedUnits->size(), 2);
-    EXPECT_FALSE(sales->restaurantItems[1].itemgroupId);
+    // Each carries its group, as a tile does: the search's line reaches its
+    // kitchen printer.
+    EXPECT_EQ(sales->restaurantItems[1].itemgroupId, "G1");
+    EXPECT_EQ(sales->restaurantItems[3].itemgroupId, "G2");
     // The loaded price is kept beside the selling price.
     EXPECT_EQ(sales->restaurantItems[0].selectedUnit->baseSalesPrice, 15.5);
     EXPECT_EQ((*(*sales->productListResponse.data)[0].itemList)[0].selectedUnits->at(0).baseSalesPrice, 28.0);

@@ -5,12 +5,15 @@
 
 #include "common/components/app_fonts.h"
 
+#include "common/crenn/crenn_adapters.h"
+#include "crenn/crenn.h"
 #include "modules/home/controllers/mobile_menu_actions.h"
 #include "modules/sales/mobile_screens/blurred_backdrop.h"
 #include "modules/sales/mobile_screens/mobile_sales.h"
 #include "modules/sales/screens/category.h"
 #include "modules/sales/mobile_screens/mobile_store.h"
 #include "modules/sales/mobile_screens/qr_alert_view.h"
+#include "modules/sales/screens/sales_item_search.h"
 #include "modules/sales/screens/sales_more_menu.h"
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_right_view.h"
@@ -22,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QGraphicsBlurEffect>
+#include <QScrollArea>
 #include <QScrollBar>
 #include "support/narrow_layout.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
@@ -878,4 +882,128 @@ TEST_F(MobileTest, TheNumberPadAndTheSuccessDialogFitAPhone) {
         dialogs->closeTop();
         clearWindow();
     }
+}
+
+// In a phone's window the item search dialog fits, every control whole:
+// opened from the phone's more menu on the narrow window, and opened wide
+// and then made narrow. The invoice list opened from the app bar's menu a
+// second time lists each invoice once and fits; offline, scrolled to its
+// end, it keeps every row.
+TEST_F(MobileTest, TheItemSearchAndTheInvoiceListFitAPhoneAndListEachInvoiceOnce) {
+    ASSERT_NO_FATAL_FAILURE(loadCatalogue());
+    home->moduleCode.set(QStringLiteral("SALE"));
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        sales->clearItemsFromCart();
+        sales->selectedOrderType = QStringLiteral("take_out_label");
+
+        // Narrow: from the phone's more menu.
+        show<SalesHomeMobileView>(kPhone);
+        openSalesMoreMenuMobile();
+        flush();
+        auto* menu = shownChild<QWidget>(window.get(), QStringLiteral("SalesMoreMenu"));
+        ASSERT_TRUE(menu);
+        tap(menu, QStringLiteral("menuSearchItem"));
+        QWidget* search = dialogs->topContent();
+        ASSERT_TRUE(search && search->findChild<QWidget*>(QStringLiteral("SearchAlertTile")));
+        EXPECT_LE(search->width(), kPhone.width());
+        EXPECT_EQ(narrowLayoutFaults(window.get()), QStringList());
+        EXPECT_EQ(unreachableControls(window.get()), QStringList());
+        dialogs->closeTop();
+        clearWindow();
+
+        // Wide at its own width, then the window made narrow.
+        show<QWidget>(QSize(1366, 768));
+        sales->openItemSearch();
+        ASSERT_TRUE(openItemSearchDialog());
+        flush();
+        search = dialogs->topContent();
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->width(), 500);
+        ViewMetrics::setWindowSizeOverride(kPhone);
+        window->resize(kPhone);
+        flush();
+        EXPECT_LE(search->width(), kPhone.width());
+        EXPECT_EQ(narrowLayoutFaults(window.get()), QStringList());
+        EXPECT_EQ(unreachableControls(window.get()), QStringList());
+        dialogs->closeTop();
+        clearWindow();
+    }
+
+    // Eight paid orders at the backend, and the same eight kept offline.
+    TestBackend::Json orders = TestBackend::Json::array();
+    auto box = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + auth->userId));
+    QStringList numbers;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string no = std::to_string(7100 + n);
+        numbers << QString::fromStdString(no);
+        orders.push_back({{"orderId", "ORD-" + no}, {"displayOrderId", no}, {"deliveryType", "PFS"},
+                          {"paymentStatus", "P"}, {"addDate", "2026-03-05T12:0" + std::to_string(n) + ":00"},
+                          {"totalPayableAmt", 10.5 + n}});
+        OrderInitResponseModel kept;
+        kept.orderId = QString::fromStdString(no);
+        kept.displayOrderId = QString::fromStdString(no);
+        kept.deliveryType = QStringLiteral("PFS");
+        kept.addDate = QStringLiteral("2026-03-05 12:00:00");
+        kept.totalPayableAmt = 10.5 + n;
+        kept.paymentComplete = true;
+        runTask(box->add(kept));
+    }
+    backend->state()["orders"] = orders;
+    const auto listed = [&] {
+        QStringList out;
+        for (const InvoiceListModel& row : sales->invoicesShown) out << row.orderNo.value_or(QString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto cards = [&] {
+        flush();
+        int n = 0;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->objectName().startsWith(QStringLiteral("orderCard_")) && w->isVisibleTo(window.get())) ++n;
+        return n;
+    };
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        common->isOnline = true;
+        show<SalesHomeMobileView>(kPhone);
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            runTask(mobile_menu::onInvoiceListTap());
+            ASSERT_TRUE(waitUntil([&] { return !sales->invoiceListLoading; }));
+            EXPECT_EQ(listed(), numbers);
+            EXPECT_EQ(sales->invoices.size(), numbers.size());
+            ASSERT_TRUE(waitUntil([&] { return cards() == int(numbers.size()); })) << cards();
+            EXPECT_EQ(narrowLayoutFaults(window.get()), QStringList());
+        }
+
+        // Offline the list is the kept orders; scrolled to its end it keeps them.
+        common->isOnline = false;
+        runTask(mobile_menu::onInvoiceListTap());
+        ASSERT_TRUE(waitUntil([&] { return !sales->invoiceListLoading; }));
+        EXPECT_EQ(listed(), numbers);
+        ASSERT_TRUE(waitUntil([&] { return cards() == int(numbers.size()); })) << cards();
+        for (int scroll = 0; scroll < 2; ++scroll) {
+            auto* grid = shownChild<QScrollArea>(window.get(), QStringLiteral("invoiceGrid"));
+            ASSERT_TRUE(grid);
+            QScrollBar* bar = grid->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 0);
+            const int page = sales->invoiceListPage;
+            if (scroll > 0) bar->setValue(0); // scrolled up, then down again
+            bar->setValue(bar->maximum());
+            // One listing per scroll to the end: the grid built again at the
+            // end of the list asks for nothing more.
+            ASSERT_TRUE(waitUntil([&] { return sales->invoiceListPage == page + 1 && !sales->invoiceListLoading; }));
+            EXPECT_FALSE(waitUntil([&] { return sales->invoiceListPage > page + 1; }, 1000))
+                << "the list was loaded again without a scroll";
+            EXPECT_EQ(listed(), numbers);
+            EXPECT_EQ(cards(), int(numbers.size()));
+            EXPECT_TRUE(shownChild<QScrollArea>(window.get(), QStringLiteral("invoiceGrid")));
+            EXPECT_EQ(narrowLayoutFaults(window.get()), QStringList());
+        }
+        clearWindow();
+    }
+    common->isOnline = true;
 }

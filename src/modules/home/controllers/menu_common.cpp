@@ -89,8 +89,11 @@ QCoro::Task<> loadInvoiceList() {
     if (!sales) co_return;
     sales->openInvoceListScreen();
     // The scroll loads the page after invoiceListPage; a list opened again
-    // starts from its first page.
+    // starts from its first page, with no row of the last opening left in
+    // it (the pages append), whichever menu opened it.
     sales->invoiceListPage = 1;
+    sales->invoices.clear();
+    sales->invoicesShown.clear();
     co_await sales->getCompletedOrdersList(invoiceListRequest());
 }
 

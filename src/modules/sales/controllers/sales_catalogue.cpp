@@ -588,13 +588,10 @@ QCoro::Task<> SalesController::findItemWithScanerDeviceRestuarant(QString code) 
                 if (!item.selectedUnits) continue;
                 for (const SelectedUnits& unit : *item.selectedUnits) {
                     if (!hasBarcode(unit, code)) continue;
-                    StoreItemsModel entry = item;
-                    entry.selectedUnit = unit;
-                    // Items come without their group: the line takes the group
-                    // it was found in, as a tapped tile's line does, or its
-                    // kitchen ticket would never be printed.
-                    if (!entry.itemgroupId || entry.itemgroupId->isEmpty()) entry.itemgroupId = group.itemgroupId;
-                    co_await addItemsTocart(entry, false);
+                    // The entry the item search hands the cart for this unit:
+                    // the line is the same, its group (the one the item was
+                    // found in) and kitchen ticket too.
+                    co_await addItemsTocart(catalogueEntry(group, item, unit), false);
                     if (!self) co_return;
                     found = true;
                     update({QStringLiteral("cart-update")});

@@ -41,6 +41,10 @@ public:
         position_ = position;
         emit scrolled();
     }
+    // A view built again was put back where the list was: the position is
+    // the same place, so no listener runs (nobody scrolled; a listener that
+    // loads the next page at the end would load again after every load).
+    void restorePosition(double position) { position_ = position; }
     // Asks the bound view to animate to target; without an animator the
     // position jumps there. The target is not clamped: the caller decides.
     void animateTo(double target, std::chrono::milliseconds duration, const QEasingCurve& curve) {

@@ -51,6 +51,17 @@ CatalogueDisplayTexts catalogueDisplayTexts(const StoreItemsModel& item, const S
     return t;
 }
 
+StoreItemsModel catalogueEntry(const ProductResponseModel& group, const StoreItemsModel& item,
+                               const SelectedUnits& unit) {
+    StoreItemsModel entry = item;
+    entry.selectedUnit = unit;
+    CatalogueDisplayTexts texts = catalogueDisplayTexts(item, unit);
+    entry.searchName = std::move(texts.en);
+    entry.searchNameAr = std::move(texts.ar);
+    entry.itemgroupId = group.itemgroupId;
+    return entry;
+}
+
 CatalogueEntries::CatalogueEntries(QList<ProductResponseModel> groups, std::vector<Place> places, Kind kind)
     : groups_(std::move(groups)), places_(std::make_shared<const std::vector<Place>>(std::move(places))),
       kind_(kind) {}
@@ -161,14 +172,7 @@ StoreItemsModel CatalogueEntries::at(qsizetype i) const {
     const SelectedUnits* unit = unitAt(i);
     if (!unit) return {};
     const StoreItemsModel& item = *itemAt(i);
-    if (kind_ == Kind::Flat) {
-        StoreItemsModel entry = item;
-        entry.selectedUnit = *unit;
-        CatalogueDisplayTexts texts = catalogueDisplayTexts(item, *unit);
-        entry.searchName = std::move(texts.en);
-        entry.searchNameAr = std::move(texts.ar);
-        return entry;
-    }
+    if (kind_ == Kind::Flat) return catalogueEntry(groups_[place(i).group], item, *unit);
     StoreItemsModel entry;
     entry.stockDetails = item.stockDetails;
     entry.itemId = item.itemId;

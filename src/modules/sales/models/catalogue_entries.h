@@ -22,8 +22,8 @@
 //         globalInventoryItemMaster, taxCategories, barcode, notes, with
 //         selectedUnits holding only the entry's unit, its selectedUnit and
 //         the group's itemgroupId;
-//   Flat: every field of the item, with its selectedUnit and its display
-//         texts in searchName and searchNameAr;
+//   Flat: every field of the item, with its selectedUnit, its display
+//         texts in searchName and searchNameAr and the group's itemgroupId;
 //   Whole: entries made elsewhere (the store list's), held as they are.
 class CatalogueEntries {
 public:
@@ -142,3 +142,10 @@ struct CatalogueViews {
 // The display texts of an item's unit, as a flat entry carries them.
 using CatalogueDisplayTexts = CatalogueEntries::DisplayTexts;
 CatalogueDisplayTexts catalogueDisplayTexts(const StoreItemsModel& item, const SelectedUnits& unit);
+
+// The whole entry of one unit of an item of that group: every field of the
+// item, the unit, its display texts and the group's id. The item search and
+// the scanner hand the cart this; the group is what sends the line to its
+// kitchen printer, so an entry without it never reaches the kitchen.
+StoreItemsModel catalogueEntry(const ProductResponseModel& group, const StoreItemsModel& item,
+                               const SelectedUnits& unit);

@@ -11,8 +11,16 @@
 #include "platform/toast_host.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
+
+namespace {
+constexpr int kItemSearchWidth = 500;
+// What a narrow window keeps free on either side of the dialog.
+constexpr int kItemSearchSideGap = 10;
+} // namespace
 
 SearchAlertTile* openItemSearchDialog() {
     SalesController* sales = registered<SalesController>();
@@ -45,6 +53,15 @@ SearchAlertTile* openItemSearchDialog() {
     onUpdate(sales, {QStringLiteral("item-list")}, tile, [controller, tile] {
         if (controller) tile->setEntries(controller->searchResults, layoutIsRightToLeft());
     });
-    *page = alert(content, {.tapOutsideCloses = true, .height = height, .radius = 10, .width = 500});
+    // Its own width wherever it fits; a window narrower than that gets the
+    // dialog at the window's width, never cut at its sides.
+    const auto sizeFor = [](QSize window) {
+        return QSize(std::min(kItemSearchWidth, window.width() - 2 * kItemSearchSideGap), -1);
+    };
+    *page = alert(content, {.tapOutsideCloses = true,
+                            .height = height,
+                            .radius = 10,
+                            .width = sizeFor(ViewMetrics::windowSize()).width(),
+                            .sizeFor = sizeFor});
     return *page ? tile : nullptr;
 }

@@ -55,13 +55,23 @@ void bindGridScroll(QPointer<SalesController> sales, ScrollState* state, QScroll
     QScrollBar* bar = area->verticalScrollBar();
     const double restore = state->position();
     QPointer<QScrollBar> guard(bar);
-    QObject::connect(bar, &QScrollBar::rangeChanged, area, [sales, state, guard, restore](int min, int max) {
+    // Putting the bar back is no scroll of the cashier's: at the end of the
+    // list it would ask for the next page again after every page (offline,
+    // where each load is the whole list, without end).
+    auto restoring = std::make_shared<bool>(false);
+    QObject::connect(bar, &QScrollBar::rangeChanged, area, [sales, state, guard, restore, restoring](int min, int max) {
         if (!sales || !guard) return;
         state->setExtents(min, max, guard->pageStep());
-        if (restore > 0 && guard->value() == 0 && restore <= max) guard->setValue(int(restore));
+        if (restore > 0 && guard->value() == 0 && restore <= max) {
+            *restoring = true;
+            guard->setValue(int(restore));
+            *restoring = false;
+        }
     });
-    QObject::connect(bar, &QScrollBar::valueChanged, area, [sales, state](int v) {
-        if (sales) state->setPosition(v);
+    QObject::connect(bar, &QScrollBar::valueChanged, area, [sales, state, restoring](int v) {
+        if (!sales) return;
+        if (*restoring) state->restorePosition(v);
+        else state->setPosition(v);
     });
     state->animator = nullptr;
 }

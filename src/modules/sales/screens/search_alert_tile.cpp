@@ -13,6 +13,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <QSizePolicy>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -116,7 +118,10 @@ SearchAlertTile::SearchAlertTile(Params params, QWidget* parent) : QWidget(paren
     field_->setObjectName(QStringLiteral("searchField"));
     field_->setFrame(false);
     field_->setMaxLength(kMaxLength);
-    field_->setFixedWidth(fieldWidthFor(ViewMetrics::windowSize()));
+    // Its width on this window, or what the card leaves it on a window too
+    // narrow for that: never cut at the card's side.
+    field_->setMaximumWidth(fieldWidthFor(ViewMetrics::windowSize()));
+    field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     field_->setFixedHeight(40);
     lineLayout->addWidget(field_, 1);
     lineLayout->addWidget(new IconView(QStringLiteral("search"), 22, theme.icon, line->body()));
@@ -153,6 +158,13 @@ SearchAlertTile::SearchAlertTile(Params params, QWidget* parent) : QWidget(paren
     QTimer::singleShot(0, field_, [f = QPointer<QLineEdit>(field_)] {
         if (f) f->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void SearchAlertTile::resizeEvent(QResizeEvent* event) {
+    // The card follows the window: the field takes the width of the window
+    // it is on now.
+    field_->setMaximumWidth(fieldWidthFor(ViewMetrics::windowSize()));
+    QWidget::resizeEvent(event);
 }
 
 void SearchAlertTile::setEntries(ItemSearchView entries, bool arabic) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLineEdit;
+class QResizeEvent;
 class QListView;
 class SearchEntriesModel;
 class TextView;
@@ -48,6 +49,9 @@ public:
     int rowCount() const;
     // Rows added to the list at a time.
     static constexpr int kPageRows = 100;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showNoResult();
