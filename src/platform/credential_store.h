@@ -21,8 +21,8 @@ public:
     // Whether values outlive the run (a keyring) or not (memory).
     virtual bool persistent() const = 0;
 
-    // The store of the run: the keyring store when a Secret Service answers on
-    // the session bus (or the platform has its own keychain), else memory.
+    // The store of the run: the keyring store when an open keyring runs
+    // (keyringAvailable; or the platform has its own keychain), else memory.
     static CredentialStore& instance();
     // Replaces the store of the run (tests); nullptr chooses again on next use.
     static void setInstance(std::unique_ptr<CredentialStore> store);
@@ -55,10 +55,20 @@ public:
     QCoro::Task<> remove(QString key) override;
     bool persistent() const override { return keyringWorks_; }
 
-    // Whether a keyring service answers for this user right now.
+    // Whether a keyring runs for this user right now, open: on the session
+    // bus a Secret Service whose default collection is there and unlocked, or
+    // a KDE wallet daemon whose network wallet is open. A keyring the bus
+    // would only start on demand, or one that would ask for a password first,
+    // counts as none.
     static bool keyringAvailable();
+    // The same on the bus at busAddress.
+    static bool keyringAvailableAt(const QString& busAddress);
 
 private:
+    // Whether the keyring is still open; when not, the rest of the run keeps
+    // its secrets in memory.
+    bool keyringStillOpen();
+
     QString service_;
     bool keyringWorks_ = true;
     MemoryCredentialStore fallback_;

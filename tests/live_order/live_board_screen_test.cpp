@@ -399,6 +399,41 @@ TEST_F(LiveBoardScreenTest, CellLookFromTheRowAndItsMessage) {
               QStringList({"04-03-2026", "19:00:00", "04-03-2026", "20:30:00"}));
 }
 
+// A delivery order announced without its company's names is badged with
+// the delivery type's name in the layout's language, never with the key;
+// one with the names shows them.
+TEST_F(LiveBoardScreenTest, ADeliveryMessagesBadgeNamesTheTypeOrItsCompany) {
+    board->selectedStatusTab = QStringLiteral("all_label");
+    board->liveOrderResponse.data = QList<LiveOrderController::Row>();
+    const struct {
+        const char* names;
+        const char* english;
+        const char* arabic;
+    } cases[] = {
+        {"", "Delivery", "توصيل"},
+        {R"("deliveryTypeForDisplay":"Fast Riders","deliveryTypeForDisplayArabic":"الراكب السريع",)", "Fast Riders",
+         "الراكب السريع"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString id = QStringLiteral("HD%1").arg(++n);
+        runTask(board->updateLiveOrderDetailsFromSocketData(
+            QStringLiteral(R"({"msgFor":"ORDER-INIT","deliveryStatusSocket":1,"orderStatusSocket":"A",%1
+                "deliveryTypeSocket":"HDL","orderDisplayIdSocket":"%2","itemsCountSocket":1,"totalOrderAmtSocket":"20.0"})")
+                .arg(QString::fromUtf8(c.names), id)));
+        LiveOrderController::Row row;
+        for (const auto& r : *board->liveOrderResponse.data)
+            if (r->socketOrder && r->socketOrder->orderDisplayId == id) row = r;
+        ASSERT_TRUE(row) << c.english;
+        for (const char* locale : {"en_EN", "ar_SA"}) {
+            useLanguage(QString::fromLatin1(locale));
+            const LiveCellLook look = LiveOrderScreen::cellLook(*board, *row);
+            EXPECT_EQ(look.badgeLabel, QString::fromUtf8(QLatin1String(locale) == "en_EN" ? c.english : c.arabic))
+                << locale;
+        }
+    }
+}
+
 TEST_F(LiveBoardScreenTest, GridColumnsFollowTheScreen) {
     const struct {
         QSize screen;

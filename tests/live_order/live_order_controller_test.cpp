@@ -2,10 +2,12 @@
 // reservations, counter orders and the delivery partner's load in that
 // order, the status lists and tabs, reservation rows and failed loads.
 
+#include "support/console_lines.h"
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
 #include "common/controllers/common_controller.h"
+#include "common/services/dio_services.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "platform/registry.h"
@@ -332,17 +334,79 @@ TEST_F(LiveOrderBoardTest, AFailedLoadIsToldOnceAndTheStartGoesOn) {
     EXPECT_FALSE(board->isLoading);
 }
 
-// A reply the board cannot read changes nothing it shows.
+// A reply the board cannot read as a list changes nothing it shows.
 TEST_F(LiveOrderBoardTest, AnUnreadableReplyKeepsThePreviousLists) {
     runTask(board->initLiveOrder());
     const QStringList accepted = describe(board->acceptedOrderList);
-    backend->state()["live_orders"]["counterOrders"][3]["deliveryStatus"] = "4";
     backend->state()["live_orders"]["reservations"][0]["mobile"] = "call me";
     runTask(board->getReservOrdersList(QStringLiteral("2026-03-04")));
     EXPECT_EQ(board->reservationList.size(), 4);
+    backend->route("POST", kCounterList, [](const TestBackend::Request&) {
+        return TestBackend::Reply::ok(BJson{{"orderId", "ORD-1"}});
+    });
     runTask(board->getLiveOrdersList(branchRequest()));
     EXPECT_EQ(describe(board->acceptedOrderList), accepted);
     EXPECT_EQ(board->liveOrderResponse.data->size(), 7);
     EXPECT_EQ(ids(board->visibleOrderList), QStringList({"2007", "2006", "2005", "2004", "2003", "2002", "2001"}));
     EXPECT_FALSE(board->isLoading);
+}
+
+// One order of the day the till cannot read costs that order alone, with a
+// line in the log naming it and the key: every other order is listed and
+// sorted, on the first load and on a later one.
+TEST_F(LiveOrderBoardTest, AnUnreadableOrderIsLeftOutAndTheOthersAreListed) {
+    const struct {
+        const char* what;
+        const char* key;
+        BJson value;
+    } cases[] = {
+        {"a text for its status", "deliveryStatus", "4"},
+        {"a line whose unit's version is a text", "orderItemList",
+         BJson::array({{{"itemId", "1001"}, {"purchaseCount", 1}, {"unitDetails", {{"unitId", "U1"}, {"version", "1"}}}}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BJson kept = backend->state()["live_orders"]["counterOrders"][3];
+        backend->state()["live_orders"]["counterOrders"][3][c.key] = c.value;
+        ConsoleLines console;
+        board->clearItemsFromCart();
+        runTask(board->getLiveOrdersList(branchRequest()));
+        backend->state()["live_orders"]["counterOrders"][3] = kept;
+        EXPECT_EQ(ids(board->visibleOrderList), QStringList({"2007", "2006", "2005", "2003", "2002", "2001"}));
+        EXPECT_EQ(ids(board->pendingOrderList), QStringList({"2007", "2001"}));
+        EXPECT_EQ(ids(board->readyOrderList), QStringList({"2003"}));
+        EXPECT_TRUE(board->deliveredOrderList.isEmpty());
+        EXPECT_EQ(board->liveOrderResponse.data->size(), 6);
+        EXPECT_EQ(console.count(QStringLiteral("a counter order could not be read and is not shown: 2004: \"")), 1);
+        EXPECT_FALSE(board->isLoading);
+        EXPECT_TRUE(failedToasts().isEmpty());
+    }
+    // Mended at the backend: the next load lists it again.
+    board->clearItemsFromCart();
+    runTask(board->getLiveOrdersList(branchRequest()));
+    EXPECT_EQ(ids(board->visibleOrderList), QStringList({"2007", "2006", "2005", "2004", "2003", "2002", "2001"}));
+}
+
+// A self order accepted at a till is one of the branch's orders of the day:
+// the board lists it with the others, every one of them read.
+TEST_F(LiveOrderBoardTest, AnAcceptedSelfOrderIsListedWithTheDaysOrders) {
+    backend->state()["live_orders"].erase("day"); // the accepted order is today's
+    const DioResult placed = runTask(DioServices().postWithoutToken(BJson{{"lines", 4}}, QStringLiteral("demo/self-order")));
+    ASSERT_EQ(placed.statusCode(), 200);
+    const BJson ref = placed.data()["data"]["order"]["orderRefId"];
+    const DioResult accepted = runTask(DioServices().post(
+        BJson{{"companyCode", "C101"}, {"branchCode", "B01"}, {"posTerminalId", "2"}, {"posShiftId", "SH-9001"},
+              {"cashierId", "CSH-2"}, {"orderStatus", "S"}, {"orderRefId", ref}, {"languageId", "3"}},
+        QStringLiteral("api/online/counter/order/status/update")));
+    ASSERT_EQ(accepted.statusCode(), 200);
+    const QString shown = QString::fromStdString(accepted.data()["data"]["orderDetails"]["displayOrderId"].get<std::string>());
+
+    ConsoleLines console;
+    runTask(board->getLiveOrdersList(branchRequest()));
+    EXPECT_EQ(ids(board->visibleOrderList), QStringList({shown, "2007", "2006", "2005", "2004", "2003", "2002", "2001"}));
+    ASSERT_FALSE(board->pendingOrderList.isEmpty());
+    EXPECT_EQ(board->pendingOrderList[0]->displayOrderId, shown);
+    ASSERT_TRUE(board->pendingOrderList[0]->orderItemList);
+    EXPECT_EQ(board->pendingOrderList[0]->orderItemList->size(), 4);
+    EXPECT_EQ(console.count(QStringLiteral("could not be read")), 0);
 }

@@ -415,7 +415,9 @@ TEST_F(LivePagesTest, JahezGridAndCardKindFollowTheWindow) {
         for (BoxView* cell : cells) firstRow += cell->y() == cells.first()->y();
         EXPECT_EQ(firstRow, c.columns);
         EXPECT_EQ(cells.first()->height(), JahezView::kCardHeight);
-        EXPECT_EQ(cells.first()->findChildren<QWidget*>(QStringLiteral("liveCellLine")).size(), c.narrow ? 2 : 0);
+        // The first two lines on either kind of card, as on the counter orders' cards.
+        EXPECT_EQ(cells.first()->findChildren<QWidget*>(QStringLiteral("liveCellLine")).size(), 2);
+        EXPECT_EQ(cells.first()->property("narrow").toBool(), c.narrow);
     }
 }
 
@@ -448,7 +450,7 @@ TEST_F(LivePagesTest, JahezCardTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.order->jahezId->toStdString());
         auth->merchantType = QString::fromLatin1(c.merchant);
-        const LiveCellLook look = JahezView::cardLook(*board, *c.order, true);
+        const LiveCellLook look = JahezView::cardLook(*board, *c.order);
         EXPECT_EQ(look.orderNumber, *c.order->jahezId);
         EXPECT_EQ(look.lineCount, c.count);
         EXPECT_EQ(look.moreLine,

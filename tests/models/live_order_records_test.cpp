@@ -177,34 +177,54 @@ TEST(LiveOrderRecords, ARowKeepsItsAmountsAndListsAsSentAndWritesTheBackendsKeys
     EXPECT_EQ(hexColor(rows[1].deliveryTypeColor), "FF180F8D");
 }
 
-TEST(LiveOrderRecords, AMistypedRowFailsTheWholeListNamingTheKey) {
-    const auto listOf = [](const char* changes) {
-        return QString::fromStdString(Json::array({liveRowWith("{}"), liveRowWith(changes)}).dump());
-    };
+// A row that does not read costs that row alone: the others come back in
+// reply order and the reason names the order and the key. Only a reply that
+// is not a list fails as a whole.
+TEST(LiveOrderRecords, AMistypedRowIsLeftOutNamingTheOrderAndTheKey) {
+    EXPECT_EQ(liveFailure(QStringLiteral(R"({"orderId": "x"})")), "pendingOrders: expected a list, got object");
+    EXPECT_NE(liveFailure(QStringLiteral("[{")).find("malformed JSON"), std::string::npos);
+
     const struct {
-        QString reply;
+        Json bad;
         const char* error;
     } cases[] = {
-        {QStringLiteral(R"({"orderId": "x"})"), "pendingOrders: expected a list, got object"},
-        {QStringLiteral("[1]"), "pendingOrders: expected an object, got number"},
-        {QStringLiteral("[{"), "malformed JSON"},
-        {listOf(R"({"deliveryStatus": "1"})"), R"("deliveryStatus": expected an integer, got string)"},
-        {listOf(R"({"deliveryType": 5})"), R"("deliveryType": expected a text, got number)"},
-        {listOf(R"({"totalOrderAmt": "63"})"), R"("totalOrderAmt": expected a number, got string)"},
-        {listOf(R"({"totalTaxAmt": "8"})"), R"("totalTaxAmt": expected a number, got string)"},
-        {listOf(R"({"tableDetails": []})"), R"("tableDetails": expected an object, got array)"},
-        {listOf(R"({"tableDetails": {"tableCharge": "0"}})"), R"("tableCharge": expected a number, got string)"},
-        {listOf(R"({"terminalDetails": {"posTerminalId": "1"}})"), R"("posTerminalId": expected an integer, got string)"},
-        {listOf(R"({"deliveryCompanyDetails": "Fast"})"), R"("deliveryCompanyDetails": expected an object, got string)"},
-        {listOf(R"({"orderItemList": [3]})"), "orderItemList: expected an object, got number"},
-        {listOf(R"({"taxDetails": [{"totalSaleValue": 1.0}]})"), R"("taxCategory": expected an object, got null)"},
-        {listOf(R"({"orderTimeStr": 9})"), R"("orderTimeStr": expected a text, got number)"},
+        {Json(1), "?: pendingOrders: expected an object, got number"},
+        {liveRowWith(R"({"deliveryStatus": "1"})"), R"(2003: "deliveryStatus": expected an integer, got string)"},
+        {liveRowWith(R"({"deliveryType": 5})"), R"(2003: "deliveryType": expected a text, got number)"},
+        {liveRowWith(R"({"totalOrderAmt": "63"})"), R"("totalOrderAmt": expected a number, got string)"},
+        {liveRowWith(R"({"totalTaxAmt": "8"})"), R"("totalTaxAmt": expected a number, got string)"},
+        {liveRowWith(R"({"tableDetails": []})"), R"("tableDetails": expected an object, got array)"},
+        {liveRowWith(R"({"tableDetails": {"tableCharge": "0"}})"), R"("tableCharge": expected a number, got string)"},
+        {liveRowWith(R"({"terminalDetails": {"posTerminalId": "1"}})"), R"("posTerminalId": expected an integer, got string)"},
+        {liveRowWith(R"({"deliveryCompanyDetails": "Fast"})"), R"("deliveryCompanyDetails": expected an object, got string)"},
+        {liveRowWith(R"({"orderItemList": [3]})"), "orderItemList: expected an object, got number"},
+        {liveRowWith(R"({"taxDetails": [{"totalSaleValue": 1.0}]})"), R"("taxCategory": expected an object, got null)"},
+        {liveRowWith(R"({"orderTimeStr": 9})"), R"("orderTimeStr": expected a text, got number)"},
+        // The unit of a line as a catalogue writes it, its version a text.
+        {liveRowWith(R"({"orderItemList": [{"itemId": 1001, "unitDetails": {"unitId": "U1", "version": "1"}}]})"),
+         R"(2003: "version": expected an integer, got string)"},
+        {liveRowWith(R"({"displayOrderId": 2003})"), R"(?: "displayOrderId": expected a text, got number)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply.left(120).toStdString());
-        const std::string error = liveFailure(c.reply);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        SCOPED_TRACE(c.bad.dump().substr(0, 120));
+        Json before = liveRowWith(R"({"displayOrderId": "2001"})");
+        Json after = liveRowWith(R"({"displayOrderId": "2002"})");
+        QStringList unread;
+        const QList<LiveOrderList> rows = pendingordersFromJsonPend(
+            QString::fromStdString(Json::array({before, c.bad, after}).dump()), QStringLiteral("RESTAURANT"), &unread);
+        QStringList ids;
+        for (const LiveOrderList& row : rows) ids << row.displayOrderId.value_or("-");
+        EXPECT_EQ(ids, QStringList({"2001", "2002"}));
+        ASSERT_EQ(unread.size(), 1);
+        EXPECT_TRUE(unread[0].contains(QString::fromUtf8(c.error))) << unread[0].toStdString();
     }
     // The company of an order that is not a delivery is not read at all.
-    EXPECT_EQ(liveFailure(listOf(R"({"deliveryType": "EFR", "deliveryCompanyDetails": "Fast"})")), "no failure");
+    QStringList unread;
+    EXPECT_EQ(pendingordersFromJsonPend(
+                  QString::fromStdString(
+                      Json::array({liveRowWith(R"({"deliveryType": "EFR", "deliveryCompanyDetails": "Fast"})")}).dump()),
+                  QStringLiteral("RESTAURANT"), &unread)
+                  .size(),
+              1);
+    EXPECT_EQ(unread, QStringList());
 }

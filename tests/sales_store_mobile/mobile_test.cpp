@@ -680,6 +680,55 @@ TEST_F(MobileTest, TheRetailScreenShowsWhichLinesReactAndItsButtonsByPermission)
     EXPECT_EQ(buttonLabels(store), (QStringList{tr("scan"), tr("pending_label")}));
 }
 
+// The store's buttons hold their labels whole, in both languages: on a
+// 1366 window each type button of the bar is as wide as its label needs; on
+// a phone a long label takes two lines, never split inside a word.
+TEST_F(MobileTest, TheStoreButtonsShowTheirLabelsWhole) {
+    ASSERT_NO_FATAL_FAILURE(becomeStore());
+    auth->permissionCodes = {368, 728, 729, 730, 731};
+    const auto labelFaults = [](QWidget* root, const QStringList& names) {
+        QStringList faults;
+        for (const QString& name : names) {
+            QWidget* button = root->findChild<QWidget*>(name);
+            auto* label = button ? button->findChild<TextView*>(QStringLiteral("buttonLabel")) : nullptr;
+            if (!label) {
+                faults << name + QStringLiteral(" has no label");
+                continue;
+            }
+            if (label->isCut()) faults << name + QStringLiteral(" \"") + label->text() + QStringLiteral("\" is cut");
+            if (textViewBreaksAWord(label))
+                faults << name + QStringLiteral(" \"") + label->text() + QStringLiteral("\" breaks a word");
+            if (!button->rect().contains(QRect(label->mapTo(button, QPoint()), label->size())))
+                faults << name + QStringLiteral(" lies outside its button");
+        }
+        return faults;
+    };
+    for (const QString& locale : {QStringLiteral("en_EN"), QStringLiteral("ar_SA")}) {
+        SCOPED_TRACE(locale.toStdString());
+        useLanguage(locale);
+        sales->clearItemsFromCart();
+        sales->isDelivery = sales->isDriveThru = false;
+        sales->selectedOrderType = QStringLiteral("take_out_label");
+        sales->storeViewMode = QStringLiteral("STORE");
+        addEntry(0);
+
+        common->isMobile = false;
+        auto* desk = show<SalesStore>(QSize(1366, 768));
+        flush();
+        EXPECT_EQ(labelFaults(desk, {"storeDelivery", "storeDriveThru", "storePending"}), QStringList());
+        clearWindow();
+
+        common->isMobile = true;
+        auto* phone = show<MobileStore>(kPhone);
+        flush();
+        EXPECT_EQ(labelFaults(phone, {"mobileStoreDelivery", "mobileStoreDriveThru", "mobileStoreScan", "mobileStorePending"}),
+                  QStringList());
+        EXPECT_EQ(narrowLayoutFaults(window.get()), QStringList());
+        EXPECT_EQ(unreachableControls(window.get()), QStringList());
+        clearWindow();
+    }
+}
+
 // On a phone, where the desk's sales page is never made, a restaurant item
 // that offers notes or add-ons opens their dialog before it reaches the cart.
 TEST_F(MobileTest, ARestaurantItemWithChoicesOpensItsNotesDialogOnThePhone) {

@@ -53,6 +53,41 @@ TEST_F(SettingsTest, CategoryRequestSendsCompanyAndLanguageAndMarksStoredGroups)
     EXPECT_EQ(marked(home->printerCategories), QStringList({"G1", "G2", "G3"}));
 }
 
+// Each business's printer form offers the groups it sells from, never the
+// restaurant's kitchen groups.
+TEST_F(SettingsTest, EachBusinessOffersItsOwnGroupsAsKitchenCategories) {
+    const struct {
+        const char* user;
+        const char* company;
+        QStringList english;
+        QStringList arabic;
+    } cases[] = {
+        {"fuel1", "C103", {"Fuel"}, {QStringLiteral("وقود")}},
+        {"store1", "C102", {"Groceries", "Fresh (weighed)", "Household"},
+         {QStringLiteral("مواد غذائية"), QStringLiteral("طازج (بالوزن)"), QStringLiteral("منزليات")}},
+        {"service1", "C104", {"Car care", "Detailing"}, {QStringLiteral("العناية بالسيارات"), QStringLiteral("تلميع")}},
+        {"cashier1", "C101", {"Grills", "Drinks", "Desserts"},
+         {QStringLiteral("المشويات"), QStringLiteral("المشروبات"), "Desserts"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        const TestBackend::Json signIn = {{"grant_type", "password"}, {"username", c.user}, {"password", "Cashier@123"}};
+        const DioResult token = runTask(DioServices().postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
+        ASSERT_EQ(token.statusCode(), 200);
+        auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
+        auth->companyCode = QString::fromLatin1(c.company);
+        runTask(home->fetchPrinterCategory({}));
+        EXPECT_FALSE(home->printerCategoriesFailed);
+        QStringList english, arabic;
+        for (const auto& g : home->printerCategories) {
+            english << g.nameFor(false);
+            arabic << g.nameFor(true);
+        }
+        EXPECT_EQ(english, c.english);
+        EXPECT_EQ(arabic, c.arabic);
+    }
+}
+
 // A group member of the wrong kind makes the whole reply unreadable.
 TEST_F(SettingsTest, CategoryDecodingRefusesMembersOfAnotherKind) {
     const Json good = Json::parse(R"({"itemgroupId":"A","groupName":"G","version":1,"level":null,

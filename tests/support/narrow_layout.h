@@ -5,12 +5,48 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QWidget>
+#include <algorithm>
+
+// Whether a text view splits a word over two lines: laid out as it lays its
+// text out (at word boundaries, anywhere for a word wider than its width), a
+// shown line ends where the text offers no break.
+inline bool textViewBreaksAWord(const TextView* text) {
+    const qreal width = std::max<qreal>(text->contentsRect().width(), 1);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(text->layoutDirection());
+    int shown = 0;
+    for (const QString& para : text->text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(para, text->textFont());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<int> starts;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            starts << line.textStart();
+        }
+        layout.endLayout();
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, para);
+        for (int i = 1; i < starts.size(); ++i) {
+            // Lines past the view's limit are not shown.
+            if (text->maxLines() > 0 && shown + i >= text->maxLines()) break;
+            breaks.setPosition(starts[i]);
+            if (!breaks.isAtBoundary()) return true;
+        }
+        shown += std::max<int>(1, int(starts.size()));
+        if (text->maxLines() > 0 && shown >= text->maxLines()) break;
+    }
+    return false;
+}
 
 // What keeps a page from fitting its window's width: a shown widget that
 // reaches past the window's sides, a scroll area that scrolls sideways, or a
-// text cut with an ellipsis. Widgets that take no room (a part of zero width
-// or height, like a printout laid out off screen) are passed over.
+// text cut with an ellipsis or with a word split over two lines. Widgets that
+// take no room (a part of zero width or height, like a printout laid out off
+// screen) are passed over.
 inline QStringList narrowLayoutFaults(QWidget* window) {
     auto takesRoom = [window](QWidget* w) {
         for (QWidget* p = w; p && p != window; p = p->parentWidget())
@@ -33,6 +69,8 @@ inline QStringList narrowLayoutFaults(QWidget* window) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->horizontalScrollBar()->isVisible())
             faults << name(w) + QStringLiteral(" scrolls sideways");
         if (auto* text = qobject_cast<TextView*>(w); text && text->isCut()) faults << name(w) + QStringLiteral(" is cut");
+        if (auto* text = qobject_cast<TextView*>(w); text && textViewBreaksAWord(text))
+            faults << name(w) + QStringLiteral(" breaks a word");
     }
     return faults;
 }

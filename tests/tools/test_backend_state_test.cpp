@@ -366,6 +366,9 @@ TEST(TestBackendStateTest, AnAcceptedSelfOrderIsPricedAndShapedAsAtTheCounter) {
         EXPECT_TRUE(line["itemDetails"]["selectedGroup"]["itemgroupId"].is_string());
         EXPECT_TRUE(line["unitDetails"]["unitName"].is_string());
         EXPECT_TRUE(line["unitDetails"]["globalinventoryUnits"]["unitName"].is_string());
+        // An order line's unit carries its version as a number, as the
+        // branch's other orders do (the catalogue writes it as a text).
+        EXPECT_TRUE(line["unitDetails"]["version"].is_number_integer()) << line["unitDetails"].dump();
     }
     EXPECT_EQ(branch["tableDetails"]["tableName"], "T1");
 }

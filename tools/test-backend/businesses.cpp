@@ -29,6 +29,38 @@ void startEmpty(Json& state) {
     state["order_lists"] = Json{{"stock", Json::array()}, {"returns", Json::array()}};
 }
 
+// The item groups a business offers as a printer's kitchen categories: the
+// groups of its own masters, in the form of the item group list.
+Json itemGroupsOf(const Json& masters, const Json& companyCode) {
+    Json out = Json::array();
+    const Json groups = member(masters, "groups");
+    if (!groups.is_array()) return out;
+    for (const Json& group : groups) {
+        if (!group.is_object()) continue;
+        Json entry = Json::object();
+        entry["itemgroupId"] = member(group, "itemgroupId");
+        entry["groupName"] = member(group, "groupName");
+        entry["status"] = "A";
+        entry["version"] = 1;
+        entry["level"] = 1;
+        entry["addUser"] = nullptr;
+        entry["aliasName"] = nullptr;
+        entry["companyCode"] = companyCode;
+        entry["branchCode"] = nullptr;
+        entry["parentGroup"] = nullptr;
+        entry["superParent"] = nullptr;
+        entry["showInCounter"] = "Y";
+        entry["bid"] = nullptr;
+        entry["addDate"] = nullptr;
+        entry["modDate"] = nullptr;
+        const Json arabic = member(member(group, "globalInventoryItemGroups"), "groupName");
+        entry["globalInventoryItemGroups"] = arabic.is_string() ? Json{{"groupName", arabic}} : Json();
+        entry["itemList"] = Json::array();
+        out.push_back(entry);
+    }
+    return out;
+}
+
 // A business's own state, made from the shared data and its definition.
 Json makeBusiness(TestBackend& backend, const std::string& business) {
     Json& shared = backend.sharedState();
@@ -46,8 +78,10 @@ Json makeBusiness(TestBackend& backend, const std::string& business) {
     state["merchant"] = merchant;
     Json masters = member(shared, textOf(member(definition, "salesMasters")).c_str());
     if (masters.is_object()) state["sales_masters"] = masters;
+    // Its kitchen categories are the groups it sells from.
+    state["item_groups"] = itemGroupsOf(masters, companyCode);
     // The merchant's settings that are alike for every business, under its own code.
-    for (const char* key : {"card_brands", "loyalty", "zatca", "item_groups", "catalogue"}) {
+    for (const char* key : {"card_brands", "loyalty", "zatca", "catalogue"}) {
         Json copy = member(shared, key);
         if (copy.is_null()) continue;
         if (copy.is_object() && copy.contains("companyCode")) copy["companyCode"] = companyCode;

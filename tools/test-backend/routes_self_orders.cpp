@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 // The self-order inbox of the demo branch (data/self_orders.json): the orders
@@ -158,6 +159,20 @@ CatalogueLine catalogueLineOf(TestBackend& backend, const Json& line) {
     return {};
 }
 
+// The catalogue's record of a unit as an order line carries it: the
+// catalogue writes the unit's version as a text, an order line as an
+// integer, as on every other order of the branch.
+Json orderLineUnitOf(const Json& catalogueUnit) {
+    Json unit = catalogueUnit;
+    const Json version = member(unit, "version");
+    if (version.is_string()) {
+        const std::string text = version.get<std::string>();
+        const bool digits = !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
+        unit["version"] = digits ? Json(std::atoi(text.c_str())) : Json();
+    }
+    return unit;
+}
+
 // A self order's line as a till would send it for the same dish: the
 // catalogue's price (VAT inside), its item with its group and Arabic name,
 // its unit, its tax category; the guest's count and notes.
@@ -203,7 +218,7 @@ Json sentLineOf(TestBackend& backend, const Json& line) {
         const Json tax = member(found.item, "taxCategories");
         sent["taxDetails"] = tax.is_object() ? Json::array({tax}) : member(found.item, "taxCategories");
     }
-    if (unit.is_object()) sent["unitDetailscc"] = unit;
+    if (unit.is_object()) sent["unitDetailscc"] = orderLineUnitOf(unit);
     sent["itemNotes"] = member(line, "itemNotes").is_array() ? line["itemNotes"] : Json::array();
     return sent;
 }

@@ -26,8 +26,9 @@ QColor withOpacity(QColor c, qreal opacity) {
     return c;
 }
 
-// Flutter-like "fast linear to slow ease in": quick at first, gently settling.
-QEasingCurve fastLinearToSlowEaseIn() {
+// How a toast comes in: nearly the whole way at once, then slowly settling
+// into place.
+QEasingCurve quickThenSettling() {
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.18, 1.0), QPointF(0.04, 1.0), QPointF(1.0, 1.0));
     return curve;
@@ -184,7 +185,7 @@ void WidgetFeedback::showOKtoast(const OkToast& toast) {
     options.durationMs = toast.durationMs;
     options.dismissOthers = true;
     options.animationMs = kToastAnimationMs;
-    options.easing = fastLinearToSlowEaseIn();
+    options.easing = quickThenSettling();
     toasts_->show(view, options);
     view->followWindow(window_);
 }

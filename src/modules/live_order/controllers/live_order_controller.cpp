@@ -138,13 +138,17 @@ QCoro::Task<> LiveOrderController::getLiveOrdersList(LivePendingOrderListRequest
             update({QStringLiteral("live-view"), QStringLiteral("live-order-update")});
         } else {
             QList<LiveOrderList> decoded;
+            QStringList unread;
             bool read = false;
             try {
-                decoded = pendingordersFromJsonPend(data ? *data : Json(), liveMerchantType());
+                decoded = pendingordersFromJsonPend(data ? *data : Json(), liveMerchantType(), &unread);
                 read = true;
             } catch (const WireError& e) {
                 qWarning("Live orders: the counter list could not be read: %s", e.what());
             }
+            // An order the till cannot read is left off the board; the others show.
+            for (const QString& reason : unread)
+                qWarning("Live orders: a counter order could not be read and is not shown: %s", qUtf8Printable(reason));
             if (read) {
                 QList<Row> rows;
                 rows.reserve(decoded.size());

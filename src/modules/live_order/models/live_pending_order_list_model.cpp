@@ -213,17 +213,26 @@ LiveOrderList LiveOrderList::fromJson(const Json& json, const QString& merchantT
 
 Json LiveOrderList::toJson() const { return rt::toJson(fields(), *this); }
 
-QList<LiveOrderList> pendingordersFromJsonPend(const QString& text, const QString& merchantType) {
-    return pendingordersFromJsonPend(wire::parse(text), merchantType);
+QList<LiveOrderList> pendingordersFromJsonPend(const QString& text, const QString& merchantType,
+                                              QStringList* unread) {
+    return pendingordersFromJsonPend(wire::parse(text), merchantType, unread);
 }
 
-QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& merchantType) {
+QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& merchantType, QStringList* unread) {
     if (!data.is_array()) throw WireError(std::string("pendingOrders: expected a list, got ") + data.type_name());
     QList<LiveOrderList> out;
     out.reserve(qsizetype(data.size()));
     for (const Json& element : data) {
-        rt::requireElementObject(element, "pendingOrders");
-        out.append(LiveOrderList::fromJson(element, merchantType));
+        // One order the till cannot read costs that order, never the day's list.
+        try {
+            rt::requireElementObject(element, "pendingOrders");
+            out.append(LiveOrderList::fromJson(element, merchantType));
+        } catch (const WireError& e) {
+            if (!unread) continue;
+            const Json* id = element.is_object() ? wire::member(element, "displayOrderId") : nullptr;
+            const QString name = id && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QStringLiteral("?");
+            unread->append(QStringLiteral("%1: %2").arg(name, QString::fromUtf8(e.what())));
+        }
     }
     return out;
 }

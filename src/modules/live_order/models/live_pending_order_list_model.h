@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The live orders board's records: the request for the day's counter orders
@@ -297,9 +298,12 @@ struct ItemDetails {
 
 } // namespace live_pending_order_list_model
 
-// The rows of a counter list reply's "data" text, in reply order. Throws
-// WireError when it is not a list of objects or a row fails to read: no
-// part of the list is returned then.
-QList<LiveOrderList> pendingordersFromJsonPend(const QString& text, const QString& merchantType);
+// The rows of a counter list reply's "data" text, in reply order. A row
+// that fails to read (not an object, a value of another kind) is left out,
+// and "<display id or ?>: <reason>" is added to unread when given; the other
+// rows are returned. Throws WireError when the text is not a JSON list.
+QList<LiveOrderList> pendingordersFromJsonPend(const QString& text, const QString& merchantType,
+                                              QStringList* unread = nullptr);
 // The same for the decoded "data" value.
-QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& merchantType);
+QList<LiveOrderList> pendingordersFromJsonPend(const Json& data, const QString& merchantType,
+                                              QStringList* unread = nullptr);

@@ -47,8 +47,7 @@ QList<LiveOrderController::JahezRow> JahezView::shownOrders(const LiveOrderContr
     return board.jahezVisibleList;
 }
 
-LiveCellLook JahezView::cardLook(const LiveOrderController& board, const jahez_order_model::JahezOrderList& order,
-                                 bool narrow) {
+LiveCellLook JahezView::cardLook(const LiveOrderController& board, const jahez_order_model::JahezOrderList& order) {
     LiveCellLook look;
     const QString merchant = jahezViewMerchant();
     const QList<jahez_order_model::Products> products = order.products.value_or(QList<jahez_order_model::Products>());
@@ -56,7 +55,9 @@ LiveCellLook JahezView::cardLook(const LiveOrderController& board, const jahez_o
     look.headerColor = look.cancelled ? QColor(Qt::black) : QColor::fromRgba(order.statusColor);
     look.orderNumber = order.jahezId.value_or(QString());
     look.lineCount = QStringLiteral("(%1)").arg(products.size());
-    if (narrow) look.previews = board.getJahezpendingItems(products);
+    // The first lines on every card, as the counter orders' cards beside
+    // them show theirs: a wide window's card has the room a phone's has.
+    look.previews = board.getJahezpendingItems(products);
     if (products.size() >= 3)
         look.moreLine =
             QStringLiteral("+ %1 %2").arg(products.size() - 2).arg(trKey(QStringLiteral("pending_list_more_label")));
@@ -92,7 +93,7 @@ void JahezView::rebuild(int boardWidth) {
     for (int i = 0; i < orders.size(); ++i) {
         if (!orders.at(i)) continue;
         QWidget* card = LiveOrderScreen::orderCell(
-            cardLook(*board_, *orders.at(i), narrow), cardWidth, kCardHeight, [self, i, narrow](QWidget*) {
+            cardLook(*board_, *orders.at(i)), cardWidth, kCardHeight, [self, i, narrow](QWidget*) {
                 if (!self) return;
                 runDetached(tapJahezOrder(self->board_, i, narrow,
                                           [self] {

@@ -21,9 +21,9 @@ public:
     // Lays the cards out again at the board's width; none on the reservation tab.
     void rebuild(int boardWidth);
 
-    // What the card of order shows; narrow cards carry preview rows.
-    static LiveCellLook cardLook(const LiveOrderController& board, const jahez_order_model::JahezOrderList& order,
-                                 bool narrow);
+    // What the card of order shows, with the preview rows of its first
+    // lines on a narrow card and a wide one alike.
+    static LiveCellLook cardLook(const LiveOrderController& board, const jahez_order_model::JahezOrderList& order);
     // The orders the cards show: the search's when a search text is set or
     // it kept any, else the tab's.
     static QList<LiveOrderController::JahezRow> shownOrders(const LiveOrderController& board);

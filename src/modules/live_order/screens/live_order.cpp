@@ -547,9 +547,12 @@ LiveCellLook LiveOrderScreen::cellLook(const LiveOrderController& board, const L
         look.badgeIcon = messageType                          ? message->typeIcon
                          : merchant == QLatin1String("SERVICE") ? row.serviceTypeIcon
                                                                 : row.deliveryTypeIcon;
-        if (messageType)
-            look.badgeLabel = english ? message->deliveryTypeForDisplay : message->deliveryTypeForDisplayArabic;
-        else
+        if (messageType) {
+            const QString& label = english ? message->deliveryTypeForDisplay : message->deliveryTypeForDisplayArabic;
+            // A delivery message without its company's name carries the order
+            // type's key: the badge shows the type's name in the layout's language.
+            look.badgeLabel = label == QLatin1String("delivery_label") ? trKey(label) : label;
+        } else
             look.badgeLabel = english ? row.deliveryTypeLabel : row.deliveryTypeLabelAr;
     }
     const OptText moment = message && message->modDate ? message->modDate : OptText(row.statusTimeStr);

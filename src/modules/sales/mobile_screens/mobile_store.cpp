@@ -33,7 +33,9 @@ bool hasPermission(qint64 code) {
 
 QWidget* storeButton(const char* name, const QString& labelKey, const QString& icon, const QColor& color,
                      std::function<void()> onTap) {
-    auto* button = new ImageIconButtonVertical({.height = 49,
+    // A fifth of a phone's width: a long label ("الطلبات المعلقة") takes two
+    // lines, whole, below its icon, and the button is as high as they need.
+    auto* button = new ImageIconButtonVertical({.height = 66,
                                                 .width = int(ViewMetrics::windowWidth() * 0.19),
                                                 .text = trKey(labelKey),
                                                 .iconSize = 18,
@@ -42,7 +44,9 @@ QWidget* storeButton(const char* name, const QString& labelKey, const QString& i
                                                 .color = color,
                                                 .textColor = Qt::white,
                                                 .iconColor = Qt::white,
-                                                .onClick = std::move(onTap)});
+                                                .onClick = std::move(onTap),
+                                                .fontSize = 12,
+                                                .maxLines = 2});
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
@@ -105,7 +109,9 @@ StoreMobileView::StoreMobileView(QWidget* parent) : QWidget(parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(std::max(100, ViewMetrics::windowHeight() - 334));
+    // The window less what stands above and below the lines (the buttons'
+    // row taller by 17 than the 49 the page was first laid out for).
+    scroll->setFixedHeight(std::max(100, ViewMetrics::windowHeight() - 351));
     auto* list = new QWidget();
     auto* lines = new QVBoxLayout(list);
     lines->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "common/components/common_button.h"
 #include "common/components/common_time_component.h"
 #include "common/components/rebuild_region.h"
+#include "common/components/text_view.h"
 #include "common/components/view_metrics.h"
 #include "modules/sales/components/sales_dialog_kit.h"
 #include "modules/sales/controllers/sales_controller.h"
@@ -29,6 +30,9 @@ bool deliveryWithoutCompany(const SalesController& sales) {
     return sales.selectedOrderType == QLatin1String("delivery_label") && !sales.orderRequest.tableName.has_value();
 }
 
+// The room kept on each side of a type button's label.
+constexpr int kTypeButtonInset = 8;
+
 QWidget* typeButton(const char* name, const QString& labelKey, const QString& icon, const QColor& color, bool on,
                     std::function<void()> onTap) {
     const int width = std::max(60, int(ViewMetrics::windowWidth() * 0.07));
@@ -43,6 +47,13 @@ QWidget* typeButton(const char* name, const QString& labelKey, const QString& ic
                                                 .textColor = Qt::white,
                                                 .iconColor = Qt::white,
                                                 .onClick = std::move(onTap)});
+    // 7% of the window, or as wide as its label where that is wider: the
+    // label is never cut ("Pending Order" on a 1366 window); the search field
+    // beside it gives way.
+    if (auto* label = button->findChild<TextView*>(QStringLiteral("buttonLabel"))) {
+        const int needed = label->sizeHint().width() + 2 * kTypeButtonInset;
+        if (needed > width) button->setBoxSize(needed, StoreSearchView::kButtonHeight);
+    }
     button->setObjectName(QString::fromLatin1(name));
     button->setProperty("on", on);
     return button;

@@ -17,9 +17,11 @@
 #include "platform/registry.h"
 #include "platform/translator.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -95,6 +97,13 @@ QWidget* dialogButton(const char* key, const QColor& color, const char* name, st
                                                .color = color,
                                                .onClick = std::move(onClick)});
     button->setObjectName(QString::fromLatin1(name));
+    // A phone's window shares the row out, but never below the button's
+    // longest word: its label may take two lines, never split a word.
+    const QFontMetrics metrics(button->label()->textFont());
+    int widest = 0;
+    for (const QString& word : button->label()->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    button->setMinimumWidth(widest + 2 * 18 + 4);
     return button;
 }
 

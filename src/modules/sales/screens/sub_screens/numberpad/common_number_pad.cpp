@@ -94,6 +94,9 @@ CommonNumberPad::CommonNumberPad(const Params& params, QWidget* parent) : QWidge
                                                   }},
                                                  this);
         stock->setObjectName(QStringLiteral("key_stock"));
+        // The key holds its label whole on one line: on a pad narrowed to a
+        // phone's window the room between the keys gives way, never the word.
+        stock->setMinimumWidth(stock->sizeHint().width());
         last->addWidget(stock);
     }
     if (params_.showRemove) last->addStretch();
