@@ -1,8 +1,9 @@
 // Offline sale steps under store faults that the till lives through: a
 // take-back that fails on a full disk and a retry of the same sale, a
-// changed bit in the intents box, and a changed checksum byte at the end of
-// a sales box. Whatever the cashier was told of stays, whole, across the
-// next start.
+// changed bit in the intents box (in the length of its last frame too), a
+// changed checksum byte at the end of a sales box, and a half payment whose
+// own intent is damaged. Whatever the cashier was told of stays, whole,
+// across the next start; a step cut short by a power cut is still taken back.
 
 #include "sales_offline/whole_sales.h"
 #include "support/test_support.h"
