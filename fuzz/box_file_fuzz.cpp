@@ -76,11 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
         // one after another.
         if (damagedAt >= 0) {
             qint64 end = damagedAt;
-            for (const FramePtr& f : FrameHelper::framesAfterDamage(data, qint64(size), damagedAt, &registry())) {
+            const std::vector<FramePtr> later =
+                FrameHelper::framesAfterDamage(data, qint64(size), damagedAt, &registry());
+            for (const FramePtr& f : later) {
                 if (f->offset <= damagedAt || f->offset < end || f->offset + f->length > qint64(size))
                     __builtin_trap();
                 end = f->offset + f->length;
             }
+            // A damaged frame mended by its length fills the place up to the
+            // next intact frame (or the end) exactly.
+            const qint64 regionEnd = later.empty() ? qint64(size) : later.front()->offset;
+            if (const FramePtr mended = FrameHelper::frameWithLength(data, qint64(size), damagedAt,
+                                                                     regionEnd - damagedAt, &registry()))
+                if (mended->offset != damagedAt || mended->offset + mended->length != regionEnd) __builtin_trap();
         }
     } catch (const CrennError&) {
     } catch (const CrennRangeError&) {

@@ -130,6 +130,22 @@ std::vector<FramePtr> FrameHelper::framesAfterDamage(const uint8_t* bytes, qint6
     return found;
 }
 
+FramePtr FrameHelper::frameWithLength(const uint8_t* bytes, qint64 size, qint64 pos, qint64 length,
+                                      const TypeRegistryImpl* registry) {
+    // The shortest frame: length, key type, a text key's length byte, CRC.
+    if (pos < 0 || length < 10 || length > size - pos) return nullptr;
+    QByteArray copy(reinterpret_cast<const char*>(bytes + pos), length);
+    for (int i = 0; i < 4; ++i) copy[i] = char(quint32(length) >> (8 * i));
+    BinaryReader reader(reinterpret_cast<const uint8_t*>(copy.constData()), length, registry);
+    FramePtr frame;
+    try {
+        frame = reader.readFrame(pos);
+    } catch (const std::exception&) {
+        return nullptr; // the checksum agreed by chance over bytes that are no record
+    }
+    return frame;
+}
+
 qint64 FrameIoHelper::framesFromFile(const QString& path, Keystore& keystore, const TypeRegistryImpl* registry,
                                       qint64 pieceBytes) {
     return framesFromFile(*FileLayer::real(), path, keystore, registry, pieceBytes);
@@ -356,32 +372,51 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
     const FileImage image(*layer_, path_);
     const std::vector<FramePtr> later =
         FrameHelper::framesAfterDamage(image.data(), image.size(), damagedAt, registry);
-    if (later.empty() && !wholeByLength(image.data(), image.size(), damagedAt)) {
+    // A frame whose length field alone was changed reads back whole with the
+    // length its place gives it: up to the next intact frame, or the end of
+    // the file. Its checksum covers its length, so it agrees again only for
+    // the bytes as they were written. A write cut short leaves a frame that
+    // its length says is longer than the file, and the checksum its own
+    // prefix would end in does not stand at the file's end.
+    const qint64 regionEnd = later.empty() ? image.size() : later.front()->offset;
+    const FramePtr mended =
+        FrameHelper::frameWithLength(image.data(), image.size(), damagedAt, regionEnd - damagedAt, registry);
+    if (!mended && later.empty() && !wholeByLength(image.data(), image.size(), damagedAt)) {
         // A torn tail, as a write cut short leaves it: nothing behind it to keep.
         cutAt(damagedAt);
         return std::nullopt;
     }
     // From here on the file holds damage: a frame that its length says is
     // whole fails its checksum (a changed byte, a bad sector; a write cut
-    // short never leaves one), or intact records follow the damage.
-    damageMet_ = true;
+    // short never leaves one), a frame's length was changed, or intact
+    // records follow the damage. Only a mended length loses no frame.
+    damageLostFrames_ = !mended;
+    std::vector<FramePtr> kept;
+    if (mended) kept.push_back(mended);
+    kept.insert(kept.end(), later.begin(), later.end());
 
     // Damage in the middle (a changed byte, a bad sector): the records behind
     // it are real and may be money. Every byte from the damage on is kept
     // aside first; only then is the box file mended.
-    CrennDamage damage{path_, sideFilePath(), damagedAt, image.size() - damagedAt, qint64(later.size())};
+    CrennDamage damage{path_, sideFilePath(), damagedAt, image.size() - damagedAt, qint64(kept.size())};
     const QByteArray damaged = image.bytes(damagedAt, damage.keptBytes);
     QByteArray tail;
-    for (const FramePtr& frame : later) tail += image.bytes(frame->offset, frame->length);
+    for (const FramePtr& frame : kept) {
+        QByteArray bytes = image.bytes(frame->offset, frame->length);
+        // The mended frame's own length, as it was written.
+        if (frame == mended)
+            for (int i = 0; i < 4; ++i) bytes[i] = char(quint32(frame->length) >> (8 * i));
+        tail += bytes;
+    }
 
     QString sideError;
     if (!writeSideFile(*layer_, damage.keptAside, damaged, &sideError)) {
         // Nothing is dropped that could not be kept: the damaged bytes stay
-        // where they are, the frames behind them count where they lie, and
+        // where they are, the frames read back count where they lie, and
         // the next opening tries again.
         qWarning().noquote() << "Damage at offset" << damagedAt << "in" << path_
                              << "could not be kept aside:" << sideError;
-        for (const FramePtr& frame : later) keystore.insert(frame, false);
+        for (const FramePtr& frame : kept) keystore.insert(frame, false);
         holdsDamage_ = true;
         // Told all the same, now: the damage is met now (a full disk is the
         // usual reason), though kept aside only by a later opening.
@@ -390,22 +425,28 @@ std::optional<CrennDamage> StorageBackendVm::initialize(const TypeRegistryImpl* 
         return damage;
     }
 
-    // The intact frames move up to where the damage began. Should this stop
-    // part way, the file still holds every frame that is not yet overwritten
-    // and the side file the rest, and the next opening reads them again.
+    // The frames read back move up to where the damage began. Should this
+    // stop part way, the file still holds every frame that is not yet
+    // overwritten and the side file the rest, and the next opening reads
+    // them again.
     FileFailure failure;
     if (!tail.isEmpty() && !file_->write(damagedAt, tail.constData(), tail.size(), &failure))
         fail(failure, QStringLiteral("Cannot write"), path_);
     if (!file_->truncate(damagedAt + tail.size(), &failure)) fail(failure, QStringLiteral("Cannot truncate"), path_);
     qint64 offset = damagedAt;
-    for (const FramePtr& frame : later) {
+    for (const FramePtr& frame : kept) {
         frame->offset = offset;
         offset += frame->length;
         keystore.insert(frame, false);
     }
     writeOffset_ = offset;
-    qWarning().noquote() << "Damaged bytes of" << path_ << "from offset" << damagedAt << "kept in"
-                         << damage.keptAside << "-" << later.size() << "intact records after them were kept";
+    if (mended)
+        qWarning().noquote() << "Damaged bytes of" << path_ << "from offset" << damagedAt << "kept in"
+                             << damage.keptAside << "- the frame there had only its length changed and was mended,"
+                             << later.size() << "intact records after it were kept";
+    else
+        qWarning().noquote() << "Damaged bytes of" << path_ << "from offset" << damagedAt << "kept in"
+                             << damage.keptAside << "-" << later.size() << "intact records after them were kept";
     return damage;
 }
 

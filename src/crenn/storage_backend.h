@@ -36,6 +36,12 @@ qint64 framesFromBytes(const uint8_t* bytes, qint64 size, Keystore& keystore, co
 // right behind it are read on from there. Empty for a torn tail.
 std::vector<FramePtr> framesAfterDamage(const uint8_t* bytes, qint64 size, qint64 damagedAt,
                                         const TypeRegistryImpl* registry);
+// The frame at pos read as `length` bytes long, whatever its length field
+// says. A frame whose length field alone was changed after it was written
+// reads back whole this way (its checksum, which covers the length, agrees
+// again); null for anything else, a write cut short included.
+FramePtr frameWithLength(const uint8_t* bytes, qint64 size, qint64 pos, qint64 length,
+                         const TypeRegistryImpl* registry);
 } // namespace FrameHelper
 namespace FrameIoHelper {
 // As framesFromBytes over the file's bytes, read forward in pieces of about
@@ -81,10 +87,12 @@ private:
     qint64 written_ = 0;
 };
 
-// What an opening did with damage (intact frames behind it, or a last frame
-// whole by its length that fails its checksum): the bytes from the damage on
-// were kept in a side file next to the box, and the intact frames behind the
-// damage, if any, were read back and moved up to where it began.
+// What an opening did with damage (intact frames behind it, a last frame
+// whole by its length that fails its checksum, or a frame whose length field
+// alone was changed): the bytes from the damage on were kept in a side file
+// next to the box, and the frames that read back whole from them (the
+// damaged frame itself when only its length had changed, and the intact
+// frames behind it) were moved up to where it began.
 struct CrennDamage {
     QString boxPath;
     QString keptAside; // the side file; empty when it could not be written (the damage stays in the box file)
@@ -116,9 +124,11 @@ public:
     // False while damaged bytes that could not be kept aside still sit in
     // the box file: a compaction would drop them.
     bool supportsCompaction() const { return !holdsDamage_; }
-    // Whether the opening met damage in the box file (kept aside or not),
-    // as against a clean file or a torn tail that was cut off.
-    bool damageMet() const { return damageMet_; }
+    // Whether the opening met damage in the box file (kept aside or not)
+    // that cost a frame, as against a clean file, a torn tail that was cut
+    // off, or a frame whose changed length field was mended: frames written
+    // may be missing from what the box holds.
+    bool damageLostFrames() const { return damageLostFrames_; }
     bool isCompactionScheduled() const { return compacting_ != nullptr; }
     bool isDurable() const { return durable_; }
     // From now on every change is flushed to the device on worker, which
@@ -131,9 +141,11 @@ public:
     // whole), under the lock the opening holds.
     void dropContent();
     // Reads the box file into the keystore. A torn tail (a last frame shorter
-    // than its length) is cut off; damage that intact frames follow, or a
-    // last frame whole by its length whose checksum fails, is kept in a side
-    // file and the intact frames are read back, which the result tells.
+    // than its length) is cut off; damage that intact frames follow, a last
+    // frame whole by its length whose checksum fails, or a last frame whose
+    // length alone was changed (it reads back whole with the length that
+    // ends it at the file's end), is kept in a side file and the frames that
+    // read back whole are kept, which the result tells.
     std::optional<CrennDamage> initialize(const TypeRegistryImpl* registry, Keystore& keystore);
 
     // Encodes the frames and appends them with one write, in a write turn.
@@ -179,7 +191,7 @@ private:
     // Completes when the compaction that runs ends; null while none runs.
     std::shared_ptr<CrennSignal> compacting_;
     bool holdsDamage_ = false;
-    bool damageMet_ = false;
+    bool damageLostFrames_ = false;
     bool closed_ = false;
     bool durable_ = false;
     ReadWriteSync sync_;

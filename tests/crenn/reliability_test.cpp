@@ -108,11 +108,13 @@ TEST(CrennReliability, TornLastBatchAtEveryOffset) {
     }
 }
 
-// One changed byte in a frame loses that frame alone. When intact frames
-// follow it, every byte from it on is kept in a side file, the frames behind
-// it are read back and moved up to where it began, and the damage is told
-// once. So it is in the last frame, unless its changed length makes it look
-// like a torn write (running past the end): that is cut as a torn tail.
+// One changed byte in a frame loses that frame alone. Every byte from it on
+// is kept in a side file, the intact frames behind it are read back and
+// moved up to where it began, and the damage is told once. A changed byte of
+// a frame's length field loses nothing: the frame reads back whole with the
+// length its place gives it (up to the next intact frame or the file's end)
+// and is mended, also in the last frame, where the changed length may run
+// past the end of the file as a torn write's does.
 TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytesAside) {
     QTemporaryDir dir;
     const std::vector<Span> spans =
@@ -126,7 +128,7 @@ TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytes
         EXPECT_TRUE(sideFiles(dir.path()).isEmpty());
     }
     for (qint64 pos = 0; pos < image.size(); ++pos) {
-        for (char mask : {char(0x01), char(0xFF)}) {
+        for (char mask : {char(0x01), char(0x10), char(0xFF)}) {
             SCOPED_TRACE(pos);
             SCOPED_TRACE(int(uchar(mask)));
             const QString home = dir.path() + QString("/flip%1-%2").arg(pos).arg(int(uchar(mask)));
@@ -137,13 +139,7 @@ TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytes
             size_t hit = 0;
             while (!(spans[hit].offset <= pos && pos < spans[hit].offset + spans[hit].length)) ++hit;
             const Span& lost = spans[hit];
-            // Only a last frame that its (changed) length makes run past the
-            // end, or shorter than a frame can be, looks like a write cut
-            // short; any other change in it is damage like any other.
-            const quint32 length = quint32(uchar(damaged[lost.offset])) | quint32(uchar(damaged[lost.offset + 1])) << 8 |
-                                   quint32(uchar(damaged[lost.offset + 2])) << 16 |
-                                   quint32(uchar(damaged[lost.offset + 3])) << 24;
-            const bool tornTail = hit + 1 == spans.size() && (length < 8 || qint64(length) > image.size() - lost.offset);
+            const bool lengthOnly = pos - lost.offset < 4;
 
             CrennImpl store;
             store.init(home);
@@ -151,31 +147,29 @@ TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytes
             store.setDamageListener([&](const CrennDamage& d) { told.push_back(d); });
             auto check = [&] {
                 auto box = runTask(store.openBox("box"));
-                EXPECT_EQ(box->length(), qint64(tornTail ? hit : spans.size() - 1));
+                EXPECT_EQ(box->length(), qint64(lengthOnly ? spans.size() : spans.size() - 1));
+                EXPECT_EQ(box->backend().damageLostFrames(), !lengthOnly && told.size() == 1);
                 for (size_t i = 0; i < spans.size(); ++i)
-                    if (i != hit) EXPECT_EQ(box->get(spans[i].key)->template as<QString>(), spans[i].value) << i;
+                    if (i != hit || lengthOnly)
+                        EXPECT_EQ(box->get(spans[i].key)->template as<QString>(), spans[i].value) << i;
                 runTask(box->close());
             };
             check();
             const QByteArray mended =
-                tornTail ? image.left(lost.offset) : image.left(lost.offset) + image.mid(lost.offset + lost.length);
+                lengthOnly ? image : image.left(lost.offset) + image.mid(lost.offset + lost.length);
             EXPECT_EQ(readAll(home + "/box.crenn"), mended);
-            if (tornTail) {
-                EXPECT_TRUE(sideFiles(home).isEmpty());
-                EXPECT_TRUE(told.empty());
-            } else {
-                ASSERT_EQ(sideFiles(home).size(), 1);
-                const QString side = home + "/" + sideFiles(home).first();
-                EXPECT_EQ(readAll(side), damaged.mid(lost.offset));
-                ASSERT_EQ(told.size(), 1u);
-                EXPECT_EQ(told[0].keptAside, side);
-                EXPECT_EQ(told[0].damagedAt, lost.offset);
-                EXPECT_EQ(told[0].recoveredFrames, qint64(spans.size() - hit - 1));
-            }
+            ASSERT_EQ(sideFiles(home).size(), 1);
+            const QString side = home + "/" + sideFiles(home).first();
+            EXPECT_EQ(readAll(side), damaged.mid(lost.offset));
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].keptAside, side);
+            EXPECT_EQ(told[0].damagedAt, lost.offset);
+            EXPECT_EQ(told[0].recoveredFrames, qint64(spans.size() - hit - (lengthOnly ? 0 : 1)));
             // The mended box opens without a word and takes writes at its end.
+            told.clear();
             check();
-            EXPECT_EQ(told.size(), tornTail ? 0u : 1u);
-            EXPECT_EQ(sideFiles(home).size(), tornTail ? 0 : 1);
+            EXPECT_TRUE(told.empty());
+            EXPECT_EQ(sideFiles(home).size(), 1);
         }
     }
 }

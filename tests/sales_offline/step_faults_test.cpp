@@ -1,14 +1,16 @@
 // Offline sale steps under store faults that the till lives through: a
 // take-back that fails on a full disk and a retry of the same sale, a
-// changed bit in the intents box, and a changed checksum byte at the end of
-// a sales box. Whatever the cashier was told of stays, whole, across the
-// next start.
+// changed bit in the intents box (in the length of its last frame too), a
+// changed checksum byte at the end of a sales box, and a half payment whose
+// own intent is damaged. Whatever the cashier was told of stays, whole,
+// across the next start; a step cut short by a power cut is still taken back.
 
 #include "sales_offline/whole_sales.h"
 #include "support/test_support.h"
 
 #include "common/crenn/crenn_adapters.h"
 #include "common/crenn/sales_boxes.h"
+#include "common/crenn/store_feedback.h"
 #include "crenn/crenn.h"
 #include "crenn/crenn_error.h"
 #include "modules/authentication/controllers/auth_controller.h"
@@ -66,6 +68,18 @@ void writeFileBytes(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// A copy of the box files of a store, with the intents box as given.
+void copyStoreWithIntents(const QString& from, const QString& to, const QByteArray& intents) {
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const QString& name : QDir(from).entryList({QStringLiteral("*.crenn")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name)));
+    writeFileBytes(QDir(to).filePath(SalesBoxes::saleSteps() + ".crenn"), intents);
+}
+
+QStringList sideFilesOfIntents(const QString& home) {
+    return QDir(home).entryList({SalesBoxes::saleSteps() + ".damaged-*"}, QDir::Files);
+}
+
 class SaleStepFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,7 +120,10 @@ protected:
         runTask(Crenn().closeAll());
         Crenn().init(at);
         told = 0;
-        Crenn().setDamageListener([this](const CrennDamage&) { ++told; });
+        Crenn().setDamageListener([this](const CrennDamage& damage) {
+            ++told;
+            tellStoredDataDamaged(damage); // as the till does
+        });
         tookBack = runTask(recoverSaleSteps());
     }
 
@@ -371,6 +388,182 @@ TEST_F(SaleStepFaultTest, AChangedChecksumInTheLastFrameOfASalesBoxIsKeptAsideAn
         EXPECT_EQ(fileBytes(damage[0].keptAside), bytes.mid(last.first));
         EXPECT_EQ(fileBytes(file), bytes.left(last.first));
         Crenn().setDamageListener({});
+    }
+}
+
+// A store's day of six offline sales, each paid; the last step is the sixth
+// payment, or a return of the sixth sale. The intents box ends with the
+// removal of that step's intent, the frame written last before the cashier
+// was told. Any bit of its length changed (the length then runs past the
+// end of the file, or stops short of it, or is no length a frame can have)
+// is damage, not a write cut short: its bytes are kept aside, the cashier is
+// told, the frame is mended, and the reported step stays, at this start and
+// the next.
+TEST_F(SaleStepFaultTest, EveryLengthBitOfTheLastIntentsFrameChangedKeepsTheReportedSale) {
+    for (const QString last : {QStringLiteral("payment"), QStringLiteral("return")}) {
+        SCOPED_TRACE(last.toStdString());
+        home = dir.filePath(QStringLiteral("day-") + last);
+        restart(home);
+        reported.clear();
+        std::optional<OrderInitResponseModel> o;
+        for (int sale = 0; sale < 6; ++sale) {
+            now = now.addSecs(1);
+            o = order();
+            ASSERT_TRUE(o);
+            ASSERT_TRUE(pay(*o));
+        }
+        if (last == "return") ASSERT_TRUE(refund(*o));
+        runTask(Crenn().closeAll());
+        const QString stepsFile = SalesBoxes::saleSteps() + ".crenn";
+        const QByteArray intents = fileBytes(QDir(home).filePath(stepsFile));
+        const auto [start, length] = framesOf(intents).last();
+        ASSERT_EQ(start + length, intents.size());
+        ASSERT_EQ(length, 13); // the removal of the intent under its integer key
+
+        for (int bit = 0; bit < 32; ++bit) {
+            SCOPED_TRACE("length bit " + std::to_string(bit));
+            const QString copy = dir.filePath(QStringLiteral("length-%1-%2").arg(last).arg(bit));
+            QByteArray flipped = intents;
+            flipped[start + bit / 8] = char(flipped[start + bit / 8] ^ (1 << (bit % 8)));
+            copyStoreWithIntents(home, copy, flipped);
+            feedback.clear();
+
+            restart(copy);
+            EXPECT_EQ(tookBack, 0);
+            EXPECT_EQ(told, 1);
+            EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Error / ") +
+                                                  trKey(QStringLiteral("stored_data_damaged_label"))});
+            const QStringList sides = sideFilesOfIntents(copy);
+            ASSERT_EQ(sides.size(), 1);
+            EXPECT_EQ(fileBytes(QDir(copy).filePath(sides.first())), flipped.mid(start));
+            EXPECT_EQ(fileBytes(QDir(copy).filePath(stepsFile)), intents);
+            QStringList problems = whole_sales::halfSteps(kFaultUser, reported);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+            // Still paid: a second payment of the sale is refused.
+            if (last == "payment") {
+                feedback.clear();
+                EXPECT_FALSE(pay(*o));
+                EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Error / ") +
+                                                      trKey(QStringLiteral("order_already_paid_label"))});
+            }
+
+            restart(copy);
+            EXPECT_EQ(tookBack, 0);
+            EXPECT_EQ(told, 0);
+            problems = whole_sales::halfSteps(kFaultUser, reported);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+        }
+    }
+}
+
+// The same day with the removal of the last step's intent cut short, as a
+// power cut in its write leaves it, at every byte (none of it written, up to
+// all but its last byte): the cashier was never told the step was stored,
+// so the start takes it back, without a word, and the sale can be paid or
+// refunded again.
+TEST_F(SaleStepFaultTest, ARemovalOfTheLastIntentCutShortAtAnyByteStillTakesTheStepBack) {
+    for (const QString last : {QStringLiteral("payment"), QStringLiteral("return")}) {
+        SCOPED_TRACE(last.toStdString());
+        home = dir.filePath(QStringLiteral("torn-") + last);
+        restart(home);
+        reported.clear();
+        std::optional<OrderInitResponseModel> o;
+        for (int sale = 0; sale < 6; ++sale) {
+            now = now.addSecs(1);
+            o = order();
+            ASSERT_TRUE(o);
+            if (sale < 5 || last == "return") ASSERT_TRUE(pay(*o));
+        }
+        const QStringList before = reported;
+        ASSERT_TRUE(last == "payment" ? pay(*o) : refund(*o));
+        runTask(Crenn().closeAll());
+        const QString stepsFile = SalesBoxes::saleSteps() + ".crenn";
+        const QByteArray intents = fileBytes(QDir(home).filePath(stepsFile));
+        const auto [start, length] = framesOf(intents).last();
+        ASSERT_EQ(start + length, intents.size());
+
+        for (qint64 cut = 0; cut < length; ++cut) {
+            SCOPED_TRACE("bytes of the removal written " + std::to_string(cut));
+            const QString copy = dir.filePath(QStringLiteral("cut-%1-%2").arg(last).arg(cut));
+            copyStoreWithIntents(home, copy, intents.left(start + cut));
+            feedback.clear();
+            reported = before;
+
+            restart(copy);
+            EXPECT_EQ(tookBack, 1);
+            EXPECT_EQ(told, 0);
+            EXPECT_TRUE(failedToasts().isEmpty());
+            EXPECT_TRUE(sideFilesOfIntents(copy).isEmpty());
+            EXPECT_EQ(runTask(SalesBoxes::open(SalesBoxes::saleSteps()))->length(), 0);
+            QStringList problems = whole_sales::halfSteps(kFaultUser, reported);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+
+            ASSERT_TRUE(last == "payment" ? pay(*o) : refund(*o));
+            EXPECT_TRUE(failedToasts().isEmpty());
+            problems = whole_sales::halfSteps(kFaultUser, reported);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+        }
+    }
+}
+
+// A payment half stored (its result written, then the disk full: neither
+// its request nor the paid mark, and its take-back failed too) leaves its
+// intent as the last frame of the intents box. Damage to that very frame:
+// a changed length bit is mended and the start takes the half payment back;
+// a changed key, content or checksum byte loses the intent, and the result
+// it left is no payment. Either way the order can be paid, once.
+TEST_F(SaleStepFaultTest, AHalfPaymentWhoseOwnIntentIsDamagedLeavesTheOrderPayable) {
+    const std::optional<OrderInitResponseModel> o = order();
+    ASSERT_TRUE(o);
+    {
+        auto steps = runTask(SalesBoxes::open(SalesBoxes::saleSteps()));
+        auto results = runTask(SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults()));
+        auto requests = runTask(SalesBoxes::open<PaymentRequestModel>(SalesBoxes::paymentRequests(kFaultUser)));
+        fillDiskAfter(*steps, 1);    // the intent, then nothing
+        fillDiskAfter(*results, 1);  // the result, then nothing
+        fillDiskAfter(*requests, 0); // no request
+        EXPECT_FALSE(pay(*o));
+        for (BoxBaseImpl* box : {static_cast<BoxBaseImpl*>(steps.get()), static_cast<BoxBaseImpl*>(results.get()),
+                                 static_cast<BoxBaseImpl*>(requests.get())})
+            box->backend().sync().gate = {};
+        ASSERT_EQ(steps->length(), 1);
+        ASSERT_EQ(results->length(), 1);
+    }
+    runTask(Crenn().closeAll());
+    const QByteArray intents = fileBytes(QDir(home).filePath(SalesBoxes::saleSteps() + ".crenn"));
+    const auto [start, length] = framesOf(intents).last();
+    ASSERT_EQ(start + length, intents.size());
+    const QStringList before = reported;
+
+    struct Case {
+        qint64 at;
+        uchar mask;
+        bool mended;
+    };
+    std::vector<Case> cases;
+    for (int bit = 0; bit < 32; ++bit) cases.push_back({start + bit / 8, uchar(1 << (bit % 8)), true});
+    for (const qint64 at : {start + 5, start + length / 2, start + length - 1}) cases.push_back({at, 0x10, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("byte " + std::to_string(c.at - start) + " mask " + std::to_string(c.mask));
+        const QString copy = dir.filePath(QStringLiteral("half-%1-%2").arg(c.at).arg(c.mask));
+        QByteArray flipped = intents;
+        flipped[c.at] = char(flipped[c.at] ^ c.mask);
+        copyStoreWithIntents(home, copy, flipped);
+        reported = before;
+
+        restart(copy);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(tookBack, c.mended ? 1 : 0);
+        EXPECT_EQ(runTask(SalesBoxes::open(SalesBoxes::saleSteps()))->length(), 0);
+        feedback.clear();
+        ASSERT_TRUE(pay(*o));
+        EXPECT_TRUE(failedToasts().isEmpty());
+        const QStringList problems = whole_sales::halfSteps(kFaultUser, reported);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+        // Paid now: a second payment is refused.
+        EXPECT_FALSE(pay(*o));
+        EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Error / ") +
+                                              trKey(QStringLiteral("order_already_paid_label"))});
     }
 }
 

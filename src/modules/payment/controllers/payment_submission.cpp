@@ -27,6 +27,7 @@
 #include "utils/number_text.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -315,8 +316,35 @@ bool markedPaid(const OrderInitResponseModel& order) {
     return order.paymentComplete.value_or(false) || order.paymentStatus == QStringLiteral("P");
 }
 
+// The payment results of an order that a payment left half: the order was
+// made offline and its stored record is not marked paid, yet results of it
+// are stored and no payment request of it is. A payment stores its result,
+// its request and the order's paid mark in one step, and a step left half is
+// taken back through its intent (by the start-up pass, or before the next
+// step of its sale); only damage to that intent, kept aside when its box
+// opened, leaves such results behind. They are no payment: the order is
+// still to be paid. Asked after the intents of the sale are settled.
+QCoro::Task<std::vector<CrennKey>> resultsOfHalfPayment(QString user, QString orderId,
+                                                        std::optional<OrderInitResponseModel> stored) {
+    std::vector<CrennKey> half;
+    if (orderId.isEmpty() || !stored || stored->isOnlineOrder.value_or(false) || markedPaid(*stored)) co_return half;
+    auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
+    for (const CrennKey& key : results->keys()) {
+        const std::optional<PaymentResponseModel> paid = results->get(key);
+        if (paid && paid->txnRefNo == orderId) half.push_back(key);
+    }
+    if (half.empty()) co_return half;
+    auto requests = co_await SalesBoxes::open<PaymentRequestModel>(SalesBoxes::paymentRequests(user));
+    for (const CrennKey& key : requests->keys()) {
+        const std::optional<PaymentRequestModel> request = requests->get(key);
+        if (request && request->txnRefNo == orderId) co_return std::vector<CrennKey>();
+    }
+    co_return half;
+}
+
 // Whether an order has a payment already: the open order says so (an online
-// "P"), its stored record is marked paid, or an offline result is stored.
+// "P"), its stored record is marked paid, or an offline result is stored
+// (not one a payment left half).
 // The stored record of an order made offline is all that counts of it: the
 // open copy may have been read while a payment told failed still sat there.
 QCoro::Task<bool> hasPayment(QString user, QString orderId, std::optional<OrderInitResponseModel> open) {
@@ -326,12 +354,29 @@ QCoro::Task<bool> hasPayment(QString user, QString orderId, std::optional<OrderI
     const bool madeOffline = found && !found->second.isOnlineOrder.value_or(false);
     if (!madeOffline && open && open->orderId == orderId && markedPaid(*open)) co_return true;
     if (found && markedPaid(found->second)) co_return true;
+    std::optional<OrderInitResponseModel> stored;
+    if (found) stored = found->second;
+    const std::vector<CrennKey> half = co_await resultsOfHalfPayment(user, orderId, stored);
     auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
     for (const CrennKey& key : results->keys()) {
         const std::optional<PaymentResponseModel> paid = results->get(key);
-        if (paid && paid->txnRefNo == orderId) co_return true;
+        if (paid && paid->txnRefNo == orderId && std::find(half.begin(), half.end(), key) == half.end())
+            co_return true;
     }
     co_return false;
+}
+
+// Takes back the results a payment left half (above) before the order is
+// paid again: the new payment's result is then the order's only one.
+QCoro::Task<> dropHalfPayment(QString user, QString orderId, std::optional<OrderInitResponseModel> stored) {
+    std::vector<CrennKey> half = co_await resultsOfHalfPayment(user, orderId, std::move(stored));
+    if (half.empty()) co_return;
+    const qsizetype n = qsizetype(half.size());
+    auto results = co_await SalesBoxes::open<PaymentResponseModel>(SalesBoxes::paymentResults());
+    co_await results->deleteAll(std::move(half));
+    qWarning("Payment: %lld payment result(s) of order %s left by a payment that never finished (its step's record "
+             "was lost to damage) are taken back; the order is paid anew",
+             static_cast<long long>(n), qPrintable(orderId));
 }
 
 } // namespace
@@ -627,7 +672,11 @@ QCoro::Task<std::optional<PaymentResponseModel>> PaymentController::generatePayi
         QList<SaleStep::ChangedOrder> marked;
         auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(orderBox);
         const std::optional<OrderInitResponseModel> open = sales ? sales->orderResponse.data : std::nullopt;
-        if (const auto found = storedOrderOf(*orders, orderId))
+        const auto found = storedOrderOf(*orders, orderId);
+        std::optional<OrderInitResponseModel> asStored;
+        if (found) asStored = found->second;
+        co_await dropHalfPayment(user, orderId, asStored);
+        if (found)
             marked.append(SaleStep::ChangedOrder{orderBox, found->first, found->second,
                                                  paidImage(found->second, &paymentRequest, open)});
         QList<SaleStep::Added> added;

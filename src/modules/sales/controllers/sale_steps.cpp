@@ -556,8 +556,10 @@ QCoro::Task<int> recoverSaleSteps() {
     // step had cleared: on such an opening a step with all its records is
     // kept, and any other is held (not taken back) until the first start
     // that meets no damage, which takes back a held step that lacks a
-    // record. The damaged bytes are kept aside and the cashier is told by the store.
-    const bool damaged = steps->backend().damageMet();
+    // record. The damaged bytes are kept aside and the cashier is told by the
+    // store. A frame whose length alone was changed is mended by the store
+    // and loses nothing: the intents are then as they were written.
+    const bool damaged = steps->backend().damageLostFrames();
     int takenBack = 0;
     for (const CrennKey& key : steps->keys()) {
         const std::optional<CrennValue> intent = steps->get(key);
