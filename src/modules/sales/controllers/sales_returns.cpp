@@ -359,8 +359,10 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         bool charge;
         std::optional<TaxCategory> category;
     };
+    // Held for the whole build: the entries below point into it.
+    const QList<OrderSundries> sundries = invoice.orderSundries.value_or(QList<OrderSundries>());
     std::vector<Returned> returnedSundries;
-    for (const OrderSundries& sundry : invoice.orderSundries.value_or(QList<OrderSundries>())) {
+    for (const OrderSundries& sundry : sundries) {
         const std::optional<BillSundry>& bill = sundry.billSundry;
         const QString type = bill ? bill->sundryType.value_or(QString()) : QString();
         if (type != QLatin1String("A") && type != QLatin1String("S")) continue;
