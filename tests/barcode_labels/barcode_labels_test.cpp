@@ -120,21 +120,6 @@ TEST(BarcodeLabelRules, LabelTextsAndHelperLinesByLanguage) {
     EXPECT_EQ(lines.last().text, gap);
 }
 
-TEST(BarcodeLabelRules, AmountIsWeightTimesPricePlusItsTax) {
-    StoreItemsModel e = entry("Cheese", {}, "kg", {}, 40);
-    EXPECT_DOUBLE_EQ(barcodeLabelAmount(0.5, e), 20);
-    TaxCategories vat;
-    vat.taxType = QStringLiteral("E");
-    vat.taxPercentage = 15;
-    e.taxCategories = vat;
-    EXPECT_DOUBLE_EQ(barcodeLabelAmount(0.5, e), 23); // the tax of the weighed amount, not of one unit price
-    vat.taxType = QStringLiteral("I");
-    e.taxCategories = vat;
-    EXPECT_DOUBLE_EQ(barcodeLabelAmount(0.5, e), 20);
-    e.selectedUnit.reset();
-    EXPECT_DOUBLE_EQ(barcodeLabelAmount(0.5, e), 0);
-}
-
 class BarcodeTill : public SalesTillTest<SalesController> {
 protected:
     void SetUp() override {

@@ -285,7 +285,7 @@ TEST(SalesReturn, RequestBodyRoundsBookedAmounts) {
     const Json full = fullReturn().toJson();
     EXPECT_EQ(full["totalTax"], 10.13);
     EXPECT_EQ(full["totalTaxAmt"], 10.13);
-    EXPECT_EQ(full["totalPayableAmt"], 56.126); // not rounded
+    EXPECT_EQ(full["totalPayableAmt"], 56.13); // whole halalas, as every amount sent
     EXPECT_EQ(full["merchantAddress"]["city"], "Riyadh");
     const std::vector<std::string> keys = keysOf(full);
     EXPECT_EQ(std::vector<std::string>(keys.end() - 6, keys.end()),

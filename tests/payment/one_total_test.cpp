@@ -105,7 +105,9 @@ enum class Cart {
     TwoBoxesOnTop,
     CheeseOnTheBoxes,
     ServiceSale,
-    Fuel
+    Fuel,
+    MandiAndLaban,      // Mandi 42.70 and 2 x Laban 3.85, VAT on top: each line's VAT rounds up alone
+    WeighedOneCategory, // cheese weighed with its VAT inside, tomatoes weighed with it on top, one category
 };
 
 // A catalogue entry of one unit at that price, its 15 % VAT on top ("E") or
@@ -239,6 +241,23 @@ protected:
             sales->fuelAmount = QStringLiteral("35.09");
             runTask(sales->addItemsTocart(catalogueEntry("1002", "Fuel 95", 2.18, "I"), true));
             ASSERT_EQ(sales->cartItems.size(), 2);
+        } else if (c.cart == Cart::MandiAndLaban) {
+            runTask(sales->addItemsTocart(catalogueEntry("1001", "Mandi", 42.70, "E")));
+            const StoreItemsModel laban = catalogueEntry("2001", "Laban", 3.85, "E");
+            runTask(sales->addItemsTocart(laban));
+            runTask(sales->addItemsTocart(laban));
+            ASSERT_EQ(sales->cartItems.size(), 2);
+        } else if (c.cart == Cart::WeighedOneCategory) {
+            // Weighed on the scale: the quantity typed on the number pad.
+            runTask(sales->addItemsTocart(catalogueEntry("1001", "Cheese", 62.50, "I")));
+            sales->numberPadQuantity = QStringLiteral("0.395");
+            ASSERT_TRUE(sales->calcualteFromNumberPad(0));
+            runTask(sales->addItemsTocart(catalogueEntry("2001", "Tomatoes", 14.60, "E")));
+            sales->numberPadQuantity = QStringLiteral("1.245");
+            ASSERT_TRUE(sales->calcualteFromNumberPad(1));
+            sales->calculateTotalnew();
+            // The cart says what the order will charge.
+            EXPECT_EQ(fmt2(sales->shownOrderAmount()), QString::fromLatin1(c.due));
         } else if (c.cart == Cart::ServiceSale) {
             runTask(sales->addItemsTocart(catalogueEntry("5001", "Full service", 165.0, "I")));
         } else if (c.cart == Cart::Plate) {
@@ -623,8 +642,16 @@ protected:
             return -1;
         }
         const Json booked = Json::parse(posts.last().body.toStdString());
+        const qint64 vat = qRound64(booked["totalTax"].get<double>() * 100);
+        // No return gives back more VAT than is left of what was charged.
+        if (chargedVat >= 0) { EXPECT_LE(refundedVat + vat, chargedVat) << booked.dump(); }
+        refundedVat += vat;
         return qRound64(booked["taxInclusiveAmount"].get<double>() * 100);
     }
+
+    // The VAT the order was charged, and what its returns gave back of it (halalas).
+    qint64 chargedVat = -1;
+    qint64 refundedVat = 0;
 
     // The paid order is loaded for return and one plate comes back in cash:
     // the backend books the refund, and every credit note layout adds up to it.
@@ -632,6 +659,7 @@ protected:
     // charged, to the halala.
     void returnOnePlate(const TotalCase& c, const QString& orderId) {
         refundInCash();
+        refundedVat = 0;
         const bool adjusted = c.staffPercent > 0 || c.panelDiscount > 0 || *c.promo || *c.coupon;
         const qint64 charged = qRound64(QString::fromLatin1(c.due).toDouble() * 100);
         if (c.plateParts == QStringList{QStringLiteral("all")}) {
@@ -641,6 +669,7 @@ protected:
             for (qsizetype i = 0; i < lines.size(); ++i) every.append({i, lines[i].purchaseCount.value_or(QString())});
             const qint64 back = refund(every);
             EXPECT_EQ(back, charged);
+            EXPECT_EQ(refundedVat, chargedVat) << "the VAT given back";
             ASSERT_NO_FATAL_FAILURE(checkCreditNotes(fmt2(back / 100.0), adjusted));
             return;
         }
@@ -682,6 +711,7 @@ protected:
             if (rest[i].itemId != QLatin1String("1001")) others.append({i, rest[i].purchaseCount.value_or(QStringLiteral("1"))});
         const qint64 restBack = refund(others);
         EXPECT_EQ(restBack + plateBack, charged);
+        EXPECT_EQ(refundedVat, chargedVat) << "the VAT given back";
     }
 
     // Every credit note layout of the return just saved adds up to the
@@ -756,6 +786,8 @@ protected:
         // Both returns made offline before the one Sync press that uploads
         // the sale, its payment and the two returns; else a Sync after each.
         bool oneSync = false;
+        // The plates and the juice priced with their VAT on top.
+        bool vatOnTop = false;
     };
     void offlineOrderPaidWithADiscount(const QString& calcType, double value, const OfflineCart& cart);
 
@@ -850,6 +882,21 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
          "cash_label", "45.57", Cart::Fuel, "10.48", 0.0, true, {"1.5", "3"}},
         {"fuel, the whole invoice returned from the phone-width page", "take_out_label", false, 0, 0, "", "",
          "cash_label", "45.57", Cart::Fuel, "45.57", 0.0, true, {"all"}},
+        // Mandi 42.70 and two laban at 3.85, VAT on top: 50.40 and its 7.56,
+        // reckoned once (6.41 and 1.16 apart would be 7.57). The mandi goes
+        // back first (49.11), then the laban: 57.96 and 7.56 in all, from
+        // either page.
+        {"goods with their VAT on top whose lines round up alone, returned in turns", "take_out_label", false, 0, 0,
+         "", "", "cash_label", "57.96", Cart::MandiAndLaban, "49.11"},
+        {"the same returned from the phone-width page", "take_out_label", false, 0, 0, "", "", "cash_label", "57.96",
+         Cart::MandiAndLaban, "49.11", 0.0, true},
+        {"the same returned whole", "take_out_label", false, 0, 0, "", "", "cash_label", "57.96",
+         Cart::MandiAndLaban, "57.96", 0.0, true, {"all"}},
+        // Cheese 62.50 a kg, VAT inside, 0.395 kg (24.6875) and tomatoes
+        // 14.60 a kg, VAT on top, 1.245 kg (18.177), one 15 % category:
+        // reckoned once, 45.59 (taxable 39.64, VAT 5.95), as the cart said.
+        {"weighed goods of one category, VAT inside and on top", "take_out_label", false, 0, 0, "", "", "cash_label",
+         "45.59", Cart::WeighedOneCategory, "24.69", 0.0, false, {"0.395"}},
         // 165.00 with its VAT inside; 25.00 of points leave 140.00 (18.26 VAT).
         {"loyalty points on a service sale", "take_out_label", false, 0, 0, "", "", "cash_label", "140.00",
          Cart::ServiceSale, nullptr, 25.0},
@@ -978,6 +1025,7 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         EXPECT_EQ(addOnRows(*sales), linesWhilePaying);
         ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due), true));
         ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), qrText, true));
+        chargedVat = qRound64(vat * 100);
         if (c.refund) { ASSERT_NO_FATAL_FAILURE(returnOnePlate(c, orderId)); }
         // The returns' requests send whole halalas too.
         faults.clear();
@@ -1028,6 +1076,15 @@ TEST_F(OneTotalTest, TwoOfflineReturnsOfAnInvoiceGoUpWithOneSync) {
     offlineOrderPaidWithADiscount(QString(), 0, {"28", "2", "35.5", 12, true});
 }
 
+// Goods with their VAT on top whose lines' VAT rounds up alone (two plates
+// of 21.35, 6.405, and a juice of 7.70, 1.155), with the service charge:
+// the invoice reckons its VAT once, and a plate and then the rest, each
+// returned offline and uploaded by a Sync, give back its charge and its
+// VAT, not a halala more.
+TEST_F(OneTotalTest, AnOfflineOrderOfGoodsWithTheirVatOnTopGivesBackItsChargeAndItsVat) {
+    offlineOrderPaidWithADiscount(QString(), 0, {"21.35", "2", "7.70", 0, false, true});
+}
+
 void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double value, const OfflineCart& cart) {
     billServiceCharge();
     runTask(sales->fetchBillSundryList());
@@ -1040,8 +1097,12 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     common->clock = [] { return QDateTime::currentDateTime(); };
     sales->selectedOrderType = QStringLiteral("take_out_label");
     // Two plates, so that one comes back first and the other with the juice.
-    sales->cartItems << pricedWithVat("1001", "Grill plate", cart.platePrice, cart.plates)
-                     << pricedWithVat("2001", "Juice", cart.juicePrice, "1");
+    if (cart.vatOnTop)
+        sales->cartItems << cartLine("1001", "Grill plate", cart.platePrice, cart.plates)
+                         << cartLine("2001", "Juice", cart.juicePrice, "1");
+    else
+        sales->cartItems << pricedWithVat("1001", "Grill plate", cart.platePrice, cart.plates)
+                         << pricedWithVat("2001", "Juice", cart.juicePrice, "1");
     if (cart.staffPercent > 0) pickStaffDiscount(cart.staffPercent);
     sales->calculateTotalnew();
     runTask(sales->intOrder(
@@ -1144,7 +1205,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         common->isOnline = false;
     };
     QStringList returnIds;
-    qint64 refunded = 0;
+    qint64 refunded = 0, refundedTax = 0;
     for (const bool rest : {false, true}) {
         SCOPED_TRACE(rest ? "the rest, after the upload" : "one plate");
         // The rest comes back a second later at least, as at a counter: an
@@ -1165,6 +1226,9 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         const QString refund = fmt2(*sales->returnResponse.data->totalAmount);
         ASSERT_NO_FATAL_FAILURE(checkCreditNotes(refund, value > 0));
         refunded += qRound64(refund.toDouble() * 100);
+        refundedTax += qRound64(sales->returnRequest.totalTax.value_or(0) * 100);
+        // No return gives back more VAT than is left of what was charged.
+        EXPECT_LE(refundedTax, qRound64(vat.toDouble() * 100));
         returnIds << sales->returnResponse.data->returnId.value_or(QString());
         if (cart.oneSync && !rest) continue;
         sync();
@@ -1173,6 +1237,7 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
         if (!rest) { EXPECT_TRUE(stored<PaymentRequestModel>("pay-init-box" + auth->userId).isEmpty()); }
     }
     EXPECT_EQ(refunded, qRound64(due.toDouble() * 100));
+    EXPECT_EQ(refundedTax, qRound64(vat.toDouble() * 100)) << "the VAT given back";
     sales->clock = nullptr;
     // Every credit note reached the backend, once, and none waits on the till.
     QStringList backendReturns;

@@ -578,3 +578,75 @@ TEST_F(SalesReturnsTest, OfflineAnOlderPaidInvoiceIsRefundedWhatItsPaymentRecord
 }
 
 } // namespace
+
+namespace {
+
+// Every amount at or below the value, of every depth, has at most two
+// decimals; rates, quantities and unit prices are not amounts.
+void expectReturnHalalas(const BJson& value, const std::string& path, const std::string& key, QStringList& faults) {
+    if (value.is_object()) {
+        for (const auto& [k, v] : value.items()) expectReturnHalalas(v, path + "." + k, k, faults);
+        return;
+    }
+    if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i) expectReturnHalalas(value[i], path + "[" + std::to_string(i) + "]", key, faults);
+        return;
+    }
+    const QString name = QString::fromStdString(key).toLower();
+    for (const char* notAmount : {"perc", "qty", "quantity", "rate", "id"})
+        if (name.contains(QLatin1String(notAmount))) return;
+    if (!value.is_number_float()) return;
+    const double cents = value.get<double>() * 100.0;
+    if (std::fabs(cents - std::round(cents)) > 1e-6) faults << QString::fromStdString(path + " = " + value.dump());
+}
+
+// An offline invoice of a plate priced with its VAT on top (6.30, kept on
+// its line as 7.244999999999999 with the VAT) and cheese weighed at 62.50 a
+// kg (0.395 kg, 24.6875), returned in two turns: the stored requests, as
+// the Sync uploads them, carry whole halalas only, each line's total the
+// halalas the invoice charged it (7.24 and 24.69), and the two
+// refunds give back, together, what the invoice's rule charges and its VAT.
+TEST_F(SalesReturnsTest, OfflineReturnsSendTheHalalasTheInvoiceCharged) {
+    common->isOnline = false;
+    OrderItems plate = storedLine(QStringLiteral("30"), QStringLiteral("6.30"), QStringLiteral("1"));
+    plate.taxDetails->first().taxType = QStringLiteral("E");
+    plate.itemTotal = 6.30 * 1.15;
+    OrderItems cheese = storedLine(QStringLiteral("31"), QStringLiteral("62.50"), QStringLiteral("0.395"));
+    OrderInitResponseModel o;
+    o.orderId = kOfflineInvoice;
+    o.displayOrderId = kOfflineInvoice;
+    o.isOnlineOrder = false;
+    o.paymentStatus = QStringLiteral("P");
+    o.addDate = QStringLiteral("2024-05-12 12:00:00");
+    o.orderItemList = QList<OrderItems>{plate, cheese};
+    auto box = runTask(Crenn().openBox<OrderInitResponseModel>(QStringLiteral("orderinit") + kUser));
+    runTask(box->add(o));
+
+    qint64 back = 0, backVat = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(kOfflineInvoice)));
+        tick(turn, turn == 0 ? QStringLiteral("1") : QStringLiteral("0.395"));
+        runTask(sales->saveRefund(false, QStringLiteral("Spilled")));
+        ASSERT_TRUE(failedToasts().isEmpty()) << failedToasts().join(';').toStdString();
+    }
+    const std::vector<ReturnRequestModel> stored = storedReturns();
+    ASSERT_EQ(stored.size(), 2u);
+    QStringList faults;
+    for (const ReturnRequestModel& r : stored) {
+        const BJson sent = r.toJson();
+        expectReturnHalalas(sent, "return", "", faults);
+        back += qRound64(sent["taxInclusiveAmount"].get<double>() * 100);
+        backVat += qRound64(sent["totalTax"].get<double>() * 100);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    // 6.30 and its VAT, which the till rounds from the binary 0.945 it
+    // holds: 0.94, so the plate was charged 7.24.
+    EXPECT_EQ(stored[0].toJson()["returnItems"][0]["taxDetails"][0]["itemTotal"], 7.24);
+    EXPECT_EQ(stored[1].toJson()["returnItems"][0]["taxDetails"][0]["itemTotal"], 24.69);
+    // One 15 % category of 24.6875 with its VAT inside and 6.30 with it on
+    // top: 31.93 with VAT 4.17, reckoned once, as the invoice reckons it.
+    EXPECT_EQ(back, 3193);
+    EXPECT_EQ(backVat, 417);
+}
+
+} // namespace

@@ -80,6 +80,13 @@ TEST(OrderMoneyValue, FiguresOfEachKindOfOrder) {
         // A 10 % service charge with its VAT on top, a staff discount of 10 %.
         {"service charge and discount", {line(57.5, 2, VatKind::Inside)}, {serviceCharge(10)}, 11.5, 0, 0, 11500, 12650,
          1650, 11500, 1500},
+        // One 15 % category holding weighed cheese priced with its VAT
+        // inside (24.6875) and weighed tomatoes with it on top (18.177):
+        // reckoned once, 45.59 (taxable 39.64, VAT 5.95), as the cart adds
+        // the lines up; not 24.69 and 18.18 + 2.73 rounded apart.
+        {"weighed goods of one category, VAT inside and on top",
+         {line(62.50, 0.395, VatKind::Inside), line(14.60, 1.245, VatKind::OnTop)}, {}, 0, 0, 0, 4286, 4559, 595, 4559,
+         595},
     };
     for (const auto& c : cases) {
         OrderInput in;

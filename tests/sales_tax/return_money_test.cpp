@@ -63,6 +63,7 @@ ReturnInput rmReturnOf(const OrderInput& order, const OrderMoney& m) {
     }
     r.order.payable = toAmount(m.payable);
     r.order.collected = toAmount(m.due);
+    r.order.chargedVat = toAmount(m.dueVat);
     return r;
 }
 
@@ -116,6 +117,27 @@ TEST(ReturnMoney, ReturnsInTurnPayBackTheCharge) {
          {rmSundry(true, true, 2.3, rmVat15(VatKind::Inside))}, 0, 0, 0, 4.0, {{{0, 1}}, {{0, 2}}}},
         {"fuel by the litre", {rmFuel(2.33, 4.5, 10.48), rmFuel(2.18, 20.39, 44.45)}, {}, 0, 0, 0, 0,
          {{{0, 1.5}}, {{1, 10}}, {{0, 3}}, {{1, 10.39}}}},
+        // Lines whose VAT rounds up alone (6.405, 0.5775 a laban) where the
+        // invoice rounds their category's once.
+        {"take-out with VAT on top", {rmLine(42.70, 1, VatKind::OnTop), rmLine(3.85, 2, VatKind::OnTop)}, {}, 0, 0, 0, 0,
+         {{{1, 1}}, {{0, 1}, {1, 1}}}},
+        {"VAT on top, a service charge by percentage and a fixed one",
+         {rmLine(42.70, 1, VatKind::OnTop), rmLine(3.85, 2, VatKind::OnTop)},
+         {rmSundry(false, false, 12, rmVat15(VatKind::OnTop)), rmSundry(false, true, 4.0, rmVat15(VatKind::OnTop))},
+         0, 0, 0, 0, {{{1, 1}}, {{1, 1}}, {{0, 1}}}},
+        {"fuel by amount and by litres", {rmFuel(2.33, 12.0, 27.96), rmFuel(1.66, 11.35, 18.84)}, {}, 0, 0, 0, 0,
+         {{{0, 5}}, {{1, 4.35}}, {{0, 7}, {1, 7}}}},
+        {"many small lines rounding up alone",
+         {rmLine(1.03, 7, VatKind::OnTop), rmLine(2.17, 3, VatKind::OnTop), rmLine(9.99, 1, VatKind::Inside),
+          rmLine(4.35, 5, VatKind::OnTop)},
+         {}, 0, 0, 0, 0, {{{0, 2}, {3, 1}}, {{1, 3}, {2, 1}}, {{0, 5}, {3, 4}}}},
+        {"weighed goods of one category, VAT inside and on top",
+         {rmLine(62.50, 0.395, VatKind::Inside), rmLine(14.60, 1.245, VatKind::OnTop)}, {}, 0, 0, 0, 0,
+         {{{1, 0.5}}, {{0, 0.395}}, {{1, 0.745}}}},
+        {"VAT inside and on top with a service charge and a staff discount",
+         {rmLine(42.70, 1, VatKind::OnTop), rmLine(23.0, 2, VatKind::Inside), rmLine(3.85, 3, VatKind::OnTop)},
+         {rmSundry(false, false, 10, rmVat15(VatKind::OnTop)), rmSundry(false, true, 4.0, rmVat15(VatKind::OnTop))},
+         7.77, 0, 0, 0, {{{2, 1}}, {{1, 1}, {2, 1}}, {{0, 1}}, {{1, 1}, {2, 1}}}},
     };
     for (const auto& c : cases) {
         OrderInput order;
@@ -128,6 +150,8 @@ TEST(ReturnMoney, ReturnsInTurnPayBackTheCharge) {
         order.adjustments = {off(c.discount), off(c.points), off(c.promo), off(c.coupon)};
         const OrderMoney m = computeOrderMoney(order);
         const ReturnInput paid = rmReturnOf(order, m);
+        // The same returns in the opposite order give back the same.
+        std::vector<std::vector<RmTurn>> orders{c.turns, {c.turns.rbegin(), c.turns.rend()}};
 
         // Everything at once pays back the charge.
         ReturnInput whole = paid;
@@ -138,21 +162,22 @@ TEST(ReturnMoney, ReturnsInTurnPayBackTheCharge) {
         const ReturnMoney all = computeReturnMoney(whole);
         rmExpectAddsUp(whole, all, c.name + ", whole");
         EXPECT_EQ(all.total, m.due) << c.name << ", whole";
-        // Its VAT is the lines' own, each rounded on its own, where the
-        // order rounded each category's once: within a halala a line.
-        EXPECT_LE(std::abs(all.vat - m.dueVat), Halalas(c.lines.size())) << c.name << ", whole";
+        EXPECT_EQ(all.vat, m.dueVat) << c.name << ", whole";
 
-        // In turns: each adds up, none pays back more than is left, and
-        // together they pay back the charge.
+        // In turns, in either order: each adds up, none pays back more than
+        // is left of the charge or of its VAT, and together they pay back
+        // the charge and its VAT.
+        for (size_t o = 0; o < orders.size(); ++o) {
+        const std::vector<RmTurn>& turns = orders[o];
         ReturnInput state = paid;
         Halalas back = 0, backVat = 0;
-        for (size_t t = 0; t < c.turns.size(); ++t) {
-            const std::string name = c.name + ", return " + std::to_string(t + 1);
+        for (size_t t = 0; t < turns.size(); ++t) {
+            const std::string name = c.name + (o ? ", reversed" : "") + ", return " + std::to_string(t + 1);
             for (ReturnLineInput& l : state.lines) {
                 l.returned = false;
                 l.quantity = 0;
             }
-            for (const auto& [index, quantity] : c.turns[t]) {
+            for (const auto& [index, quantity] : turns[t]) {
                 state.lines[index].returned = true;
                 state.lines[index].quantity = quantity;
             }
@@ -160,26 +185,87 @@ TEST(ReturnMoney, ReturnsInTurnPayBackTheCharge) {
             rmExpectAddsUp(state, r, name);
             EXPECT_GE(r.total, 0) << name;
             EXPECT_LE(r.total, m.due - back) << name;
+            EXPECT_LE(r.vat, m.dueVat - backVat) << name;
             // A line whose price holds its VAT refunds what the quantity
-            // returned was charged, never a halala more.
+            // returned was charged, give or take the halala its category's
+            // one rounding moves.
             for (size_t i = 0; i < r.lines.size(); ++i)
                 if (r.lines[i].returned && state.lines[i].tax->kind == VatKind::Inside)
-                    EXPECT_EQ(r.lines[i].taxable + r.lines[i].vat, r.lines[i].charged) << name << ", line " << i;
+                    EXPECT_LE(std::abs(r.lines[i].taxable + r.lines[i].vat - r.lines[i].charged), 1)
+                        << name << ", line " << i;
             back += r.total;
             backVat += r.vat;
             for (ReturnLineInput& l : state.lines)
                 if (l.returned) l.before += l.quantity;
         }
-        for (const ReturnLineInput& l : state.lines) EXPECT_DOUBLE_EQ(l.before, l.bought) << c.name;
+        for (const ReturnLineInput& l : state.lines) EXPECT_NEAR(l.before, l.bought, 1e-9) << c.name;
         EXPECT_EQ(back, m.due) << c.name;
-        // What was taken off goes back at the VAT rate of each return's
-        // lines, split on each return: within a halala a return.
-        EXPECT_LE(std::abs(backVat - all.vat), Halalas(c.turns.size())) << c.name;
+        EXPECT_EQ(backVat, m.dueVat) << c.name;
+        }
     }
 }
 
-// Figures a cashier reads off the credit note.
+// Figures a cashier reads off the receipt and the credit notes.
 TEST(ReturnMoney, FiguresOfKnownReturns) {
+    const auto returned = [](ReturnInput in, const RmTurn& turn) {
+        for (const auto& [index, quantity] : turn) {
+            in.lines[index].returned = true;
+            in.lines[index].quantity = quantity;
+        }
+        return in;
+    };
+    const auto after = [](ReturnInput in) {
+        for (ReturnLineInput& l : in.lines) {
+            if (l.returned) l.before += l.quantity;
+            l.returned = false;
+            l.quantity = 0;
+        }
+        return in;
+    };
+    // Take-out, VAT on top: Mandi 42.70 and 2 x Laban 3.85 are charged
+    // 57.96 with VAT 7.56, and the whole return gives back 57.96 and 7.56.
+    {
+        OrderInput order;
+        order.lines = {rmLine(42.70, 1, VatKind::OnTop), rmLine(3.85, 2, VatKind::OnTop)};
+        const OrderMoney m = computeOrderMoney(order);
+        ASSERT_EQ(m.due, 5796);
+        ASSERT_EQ(m.dueVat, 756);
+        const ReturnMoney r = computeReturnMoney(returned(rmReturnOf(order, m), {{0, 1}, {1, 2}}));
+        EXPECT_EQ(r.total, 5796);
+        EXPECT_EQ(r.vat, 756);
+        EXPECT_EQ(r.lines[0].vat + r.lines[1].vat, 756); // the lines' shares add up to it
+    }
+    // With a 12 % service charge and a fixed 4.00, both with VAT on top:
+    // charged 69.52; one laban back gives 5.31, the rest 64.21.
+    {
+        OrderInput order;
+        order.lines = {rmLine(42.70, 1, VatKind::OnTop), rmLine(3.85, 2, VatKind::OnTop)};
+        order.sundries = {rmSundry(false, false, 12, rmVat15(VatKind::OnTop)),
+                          rmSundry(false, true, 4.0, rmVat15(VatKind::OnTop))};
+        const OrderMoney m = computeOrderMoney(order);
+        ASSERT_EQ(m.due, 6952);
+        const ReturnInput paid = rmReturnOf(order, m);
+        const ReturnInput first = returned(paid, {{1, 1}});
+        const ReturnMoney one = computeReturnMoney(first);
+        EXPECT_EQ(one.total, 531);
+        const ReturnMoney rest = computeReturnMoney(returned(after(first), {{0, 1}, {1, 1}}));
+        EXPECT_EQ(rest.total, 6421);
+        EXPECT_EQ(one.vat + rest.vat, m.dueVat);
+    }
+    // Fuel by amount (27.96) and diesel by litres (11.35 L at 1.66): the
+    // invoice says 46.80, VAT 6.10, and so does the whole return's credit
+    // note (taxable 40.70).
+    {
+        OrderInput order;
+        order.lines = {rmFuel(2.33, 12.0, 27.96), rmFuel(1.66, 11.35, 18.84)};
+        const OrderMoney m = computeOrderMoney(order);
+        ASSERT_EQ(m.due, 4680);
+        ASSERT_EQ(m.dueVat, 610);
+        const ReturnMoney r = computeReturnMoney(returned(rmReturnOf(order, m), {{0, 12.0}, {1, 11.35}}));
+        EXPECT_EQ(r.total, 4680);
+        EXPECT_EQ(r.vat, 610);
+        EXPECT_EQ(r.taxExclusive, 4070);
+    }
     // Fuel: the whole 4.5 L line charged 10.48 refunds 10.48, not 4.5 x 2.33.
     {
         OrderInput order;

@@ -177,27 +177,29 @@ Json invoiceOf(TestBackend& backend, const TestBackend::Request& request, const 
     // stored categories settled by the till's own money rule.
     const Adjustments off = order ? adjustmentsOf(backend, *order, body) : Adjustments();
     if (off.amount > 0.0) {
+        // The order read back as the till reads it: its stored categories
+        // worth what their VAT was reckoned on, the VAT on top from its
+        // lines, the rounding's halalas with the largest category.
         order_money::OrderMoney m;
         m.payable = order_money::toHalalas(total);
         m.orderAmount = order_money::toHalalas(real(member(*order, "totalOrderAmt")));
         m.linesTaxable = order_money::toHalalas(real(member(*order, "totalTaxableAmt")));
-        order_money::Halalas worth = 0;
+        m.sundryVat = order_money::toHalalas(real(member(*order, "sundryTotalTax")));
+        const order_money::OrderMoney lines = order_totals::linesMoney(*order, backend_json::masters(backend));
+        m.taxedTwice = lines.taxedTwice;
+        std::vector<order_money::StoredCategory> categories;
         if (member(*order, "taxDetails").is_array())
             for (const Json& t : (*order)["taxDetails"]) {
                 const Json category = member(t, "taxCategory");
-                order_money::CategoryMoney c;
+                order_money::StoredCategory c;
                 c.taxId = backend_json::idText(member(category, "taxId"));
                 c.ratePercent = real(member(category, "taxPercentage"));
                 c.kind = member(category, "taxType") == "I" ? order_money::VatKind::Inside : order_money::VatKind::OnTop;
-                c.taxable = order_money::toHalalas(real(member(t, "totalTaxableAmount")));
-                c.vat = order_money::toHalalas(real(member(t, "totalTaxAmount")));
-                worth += c.taxable + c.vat;
-                m.categories.push_back(c);
+                c.taxable = real(member(t, "totalTaxableAmount"));
+                c.vat = real(member(t, "totalTaxAmount"));
+                categories.push_back(c);
             }
-        // The VAT the adjustments take their shares of: what the goods
-        // with their VAT on top bring, read from the order's lines.
-        order_money::takeVatOnTop(m, order_totals::linesMoney(*order, backend_json::masters(backend)));
-        m.untaxed = std::max<order_money::Halalas>(0, m.payable - worth);
+        order_money::placeStoredCategories(m, categories, lines);
         order_money::settleAdjustments(m, off.kinds);
         total = order_money::toAmount(m.due);
         vat = order_money::toAmount(m.dueVat);

@@ -168,6 +168,16 @@ namespace detail {
 
 inline Halalas vatInside(Halalas gross, double rate) { return splitInclusive(gross, rate).vat; }
 
+// An amount reckoned from several exact parts, to the halala, rounded half
+// away from zero as its decimal figure is: the parts' binary noise (3.50 x
+// 1.15 is a hair under 4.025 as a double) is dropped at the eighth decimal
+// first, so 46.00 + 4.025 is 50.03, as the VAT of 3.50 alone rounds.
+inline Halalas decimalHalalas(long double amount) {
+    if (!std::isfinite(double(amount))) return 0;
+    const long long tiny = std::llround(double(amount * 1e8L)); // in 1e-8 of a riyal
+    return Halalas((tiny + (tiny < 0 ? -500000LL : 500000LL)) / 1000000LL);
+}
+
 // A category's running parts: what holds its VAT and what has it on top.
 struct CategoryParts {
     long double insideExact = 0; // gross amounts that hold their VAT, exact
@@ -175,6 +185,10 @@ struct CategoryParts {
     long double onTopAddOnsExact = 0; // the add-ons' part of onTopExact
     Halalas insideFixed = 0;     // whole amounts that hold their VAT (fixed sundries), in halalas
     Halalas onTopFixed = 0;      // taxable sundry amounts, in halalas
+    // Amounts whose VAT is known only as charged (an add-on a record names
+    // no category for), exact: their taxable part and their VAT.
+    long double toldTaxable = 0;
+    long double toldVat = 0;
 };
 
 // A category's taxable amount and VAT from its parts. Its lines and add-ons
@@ -186,15 +200,37 @@ struct CategoryParts {
 // taxable amount. So the category's taxable amount is always its lines' part
 // plus its sundries' amounts, and with its VAT makes what it charges.
 inline TaxSplit categorySplit(const CategoryParts& p, double rate) {
-    const Halalas inside = toHalalas(double(p.insideExact));
-    const Halalas onTop = toHalalas(double(p.onTopExact));
-    if (rate <= 0.0) return {inside + onTop + p.insideFixed + p.onTopFixed, 0};
-    const Halalas whole = inside + onTop + vatOf(onTop, rate);
-    const Halalas vat = toHalalas(toAmount(inside) * rate / (100.0 + rate) + toAmount(onTop) * rate / 100.0);
-    TaxSplit s{whole - vat, vat};
+    // A category whose amounts are all of one kind rounds that kind's sum
+    // first (what its prices come to); one that holds several kinds (cheese
+    // priced with its VAT inside and tomatoes with it on top, both weighed)
+    // reckons its whole and its VAT once, on the exact amounts: rounding
+    // each kind apart would charge a halala the cart never showed.
+    const bool told = p.toldTaxable != 0 || p.toldVat != 0;
+    const bool mixed = int(p.insideExact != 0) + int(p.onTopExact != 0) + int(told) > 1;
+    TaxSplit s;
+    long double base = 0; // the lines' exact taxable amount
+    if (!mixed && !told) {
+        const Halalas inside = toHalalas(double(p.insideExact));
+        const Halalas onTop = toHalalas(double(p.onTopExact));
+        if (rate <= 0.0) return {inside + onTop + p.insideFixed + p.onTopFixed, 0};
+        const Halalas whole = inside + onTop + vatOf(onTop, rate);
+        const Halalas vat = toHalalas(toAmount(inside) * rate / (100.0 + rate) + toAmount(onTop) * rate / 100.0);
+        s = {whole - vat, vat};
+        base = (long double)toAmount(inside) * 100.0L / (100.0L + rate) + (long double)toAmount(onTop);
+    } else {
+        const long double r = rate > 0.0 ? rate : 0.0;
+        const long double inside = p.insideExact, onTop = p.onTopExact;
+        const Halalas whole = decimalHalalas(inside + onTop * (100.0L + r) / 100.0L + p.toldTaxable + p.toldVat);
+        const Halalas vat = decimalHalalas(inside * r / (100.0L + r) + onTop * r / 100.0L + p.toldVat);
+        s = {whole - vat, vat};
+        base = inside * 100.0L / (100.0L + r) + onTop + p.toldTaxable;
+        if (rate <= 0.0) {
+            s.taxable += p.insideFixed + p.onTopFixed;
+            return s;
+        }
+    }
     // What the VAT of the sundries on top is reckoned from: the lines' exact
     // taxable amount, with the sundries that hold their VAT.
-    long double base = (long double)toAmount(inside) * 100.0L / (100.0L + rate) + (long double)toAmount(onTop);
     if (p.insideFixed != 0) {
         const TaxSplit f = splitInclusive(p.insideFixed, rate);
         s.taxable += f.taxable;
@@ -261,6 +297,57 @@ inline void takeVatOnTop(OrderMoney& stored, const OrderMoney& lines) {
         c.vatOnTop = c.kind == VatKind::OnTop ? c.vat - (linesVat - linesOnTop) : linesOnTop;
         c.vatOnTop = std::clamp<Halalas>(c.vatOnTop, 0, std::max<Halalas>(0, c.vat));
         stored.vatOnTop += c.vatOnTop;
+    }
+}
+
+// A tax category as an order's record keeps it once built: its VAT and its
+// taxable amount as stored (which an adjustment may have lowered since).
+struct StoredCategory {
+    std::string taxId;
+    double ratePercent = 0.0;
+    VatKind kind = VatKind::None;
+    double vat = 0.0;
+    double taxable = 0.0;
+};
+
+// The categories of a stored order, read as the till and the backend double
+// both read them, into an order whose payable amount, sundry VAT and
+// taxedTwice are set: what each is worth is read from its VAT, which no
+// adjustment changes (a taxable amount on the record may have been lowered
+// or rounded on its own), the VAT on top from the order's lines reckoned
+// alone, and the few halalas rounding leaves between the categories and the
+// payable amount go to the largest category, not to an untaxed part; a
+// larger gap is what the order holds untaxed.
+inline void placeStoredCategories(OrderMoney& m, const std::vector<StoredCategory>& stored, const OrderMoney& lines) {
+    m.categories.clear();
+    for (const StoredCategory& s : stored) {
+        CategoryMoney c;
+        c.taxId = s.taxId;
+        c.ratePercent = std::isfinite(s.ratePercent) ? s.ratePercent : 0.0;
+        c.kind = s.kind;
+        c.vat = toHalalas(s.vat);
+        c.taxable = partOf(c.ratePercent, toAmount(c.vat), std::isfinite(s.taxable) ? s.taxable : 0.0).worth -
+                    (c.ratePercent > 0.0 ? c.vat : 0);
+        c.linesTaxable = c.taxable;
+        m.categories.push_back(c);
+    }
+    takeVatOnTop(m, lines);
+    Halalas worth = 0;
+    Halalas vat = 0;
+    for (const CategoryMoney& c : m.categories) {
+        worth += c.taxable + c.vat;
+        vat += c.vat;
+    }
+    m.linesVat = vat - m.sundryVat;
+    m.cartAmount = m.linesTaxable + m.linesVat;
+    const Halalas rest = m.payable - worth + m.taxedTwice;
+    if (!m.categories.empty() && rest != 0 && std::abs(rest) <= 4 * Halalas(m.categories.size())) {
+        auto largest = std::max_element(m.categories.begin(), m.categories.end(),
+                                        [](const auto& a, const auto& b) { return a.taxable < b.taxable; });
+        largest->taxable += rest;
+        largest->linesTaxable += rest;
+    } else {
+        m.untaxed = std::max<Halalas>(0, rest);
     }
 }
 
@@ -581,6 +668,7 @@ struct ReturnOrderInput {
     std::vector<double> takenOff; // each adjustment and its VAT share as recorded
     double payable = 0.0;         // its payable amount (totalPayableAmt)
     std::optional<double> collected; // what was collected for it, when known
+    std::optional<double> chargedVat; // the VAT it was charged (its receipt's VAT), when known
 };
 
 struct ReturnInput {
@@ -722,6 +810,80 @@ struct ReturnVatBase {
     }
 };
 
+// The lines of an order at some quantities (what was returned of each up to
+// a point) as the invoice's rule reckons them: each VAT rate's amounts, the
+// goods with their VAT inside and on top and their add-ons, taken together
+// and rounded once as the invoice rounds a category; what bears no VAT
+// rounded once.
+struct ReturnLinesAt {
+    std::vector<std::pair<long long, CategoryParts>> parts; // by rate, in the order met
+    std::vector<double> rates;
+    long double untaxed = 0;
+
+    static long long keyOf(double rate) { return std::llround(rate * 10000.0); }
+    CategoryParts& at(double rate) {
+        const long long key = keyOf(rate);
+        for (auto& [k, p] : parts)
+            if (k == key) return p;
+        parts.push_back({key, {}});
+        rates.push_back(rate);
+        return parts.back().second;
+    }
+    void add(const ReturnLineInput& l, double q) {
+        if (!(q > 0.0)) return;
+        const double amount = returnChargedFor(l, q);
+        const bool taxed = l.tax && l.tax->kind != VatKind::None;
+        const double lineRate = taxed ? l.tax->ratePercent : 0.0;
+        if (taxed) (l.tax->kind == VatKind::Inside ? at(lineRate).insideExact : at(lineRate).onTopExact) += amount;
+        else untaxed += amount;
+        if (l.addOns.empty() || l.bought <= 0) return;
+        const double share = std::clamp(q / l.bought, 0.0, 1.0);
+        double loose = 0.0;
+        bool told = false;
+        for (const ReturnAddOnInput& a : l.addOns) {
+            if (!std::isfinite(a.total) || a.total == 0.0) continue;
+            if (a.hasCategory) {
+                told = true;
+                const double part = a.total * share;
+                if (a.tax.kind == VatKind::None) untaxed += part;
+                else (a.tax.kind == VatKind::Inside ? at(a.tax.ratePercent).insideExact
+                                                    : at(a.tax.ratePercent).onTopExact) += part;
+            } else if (a.vatCharged && std::isfinite(*a.vatCharged)) {
+                told = true;
+                CategoryParts& p = at(lineRate);
+                p.toldTaxable += a.total * share;
+                p.toldVat += *a.vatCharged * share;
+            } else {
+                loose += a.total;
+            }
+        }
+        if (loose != 0.0) {
+            const double charged = l.addOnsCharged;
+            if (!told && std::isfinite(charged) && charged > loose + 0.005) {
+                CategoryParts& p = at(lineRate);
+                p.toldTaxable += loose * share;
+                p.toldVat += (charged - loose) * share;
+            } else {
+                untaxed += loose * share;
+            }
+        }
+    }
+    // The figures of one rate (index into parts) and of the untaxed part.
+    TaxSplit figures(size_t i) const { return categorySplit(parts[i].second, rates[i]); }
+    Halalas untaxedFigure() const { return toHalalas(double(untaxed)); }
+    // The exact VAT rate of all of it, for what was taken off with it.
+    double rate() const {
+        long double taxable = untaxed, tax = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const CategoryParts& p = parts[i].second;
+            const long double r = rates[i];
+            taxable += p.insideExact * 100.0L / (100.0L + r) + p.onTopExact + p.toldTaxable;
+            tax += p.insideExact * r / (100.0L + r) + p.onTopExact * r / 100.0L + p.toldVat;
+        }
+        return taxable > 0 ? double(100.0L * tax / taxable) : 0.0;
+    }
+};
+
 } // namespace detail
 
 // What was taken off the whole paid order after its sundries, VAT included:
@@ -745,6 +907,9 @@ inline ReturnMoney computeReturnMoney(const ReturnInput& in) {
     double beforeTaxable = 0.0;  // what earlier returns took back of it
     double uptoTaxable = 0.0;    // and with this return
     double rateTaxable = 0.0, rateTax = 0.0; // the lines returned now, unrounded: their VAT rate
+    detail::ReturnLinesAt linesBefore, linesUpto; // every line up to the earlier returns, and up to this one
+    Halalas vatUpto = 0; // the VAT of everything returned up to now, sundries and what was taken off, as reckoned
+    std::vector<long long> homeOf; // each line's rate (its own VAT's), -1: it bears none
     std::vector<std::pair<long long, detail::ReturnVatBase>> bases; // by rate, in the order met
     const auto baseAt = [&bases](double rate) -> detail::ReturnVatBase& {
         const long long key = std::llround(rate * 10000.0);
@@ -769,6 +934,9 @@ inline ReturnMoney computeReturnMoney(const ReturnInput& in) {
         const double upto = std::min(before + now, bought);
         beforeTaxable += taxableOf(before);
         uptoTaxable += taxableOf(upto);
+        linesBefore.add(l, before);
+        linesUpto.add(l, upto);
+        homeOf.push_back(l.tax && l.tax->kind != VatKind::None ? detail::ReturnLinesAt::keyOf(l.tax->ratePercent) : -1);
         if (l.tax) {
             // The lines and their taxed add-ons the VAT of the sundries on
             // top of them is reckoned on.
@@ -803,10 +971,57 @@ inline ReturnMoney computeReturnMoney(const ReturnInput& in) {
             const detail::ReturnShare s = detail::returnLineShare(l, l.quantity), a = detail::returnAddOnsShare(l, l.quantity);
             rateTaxable += s.taxable + a.taxable;
             rateTax += s.tax + a.tax;
-            r.linesTaxable += lm.taxable + lm.addOnsTaxable;
-            r.linesVat += lm.vat + lm.addOnsVat;
         }
         r.lines.push_back(lm);
+    }
+
+    // Each line's own figures above are its share; the lines together give
+    // back what the invoice's rule gives for everything returned up to now
+    // less what it gave for everything returned before, each rate rounded
+    // once as the invoice rounds it. What the shares miss of that (a halala
+    // where lines rounded alone would round up together) goes to the
+    // largest line of that rate returned now, so the shares add up.
+    {
+        const auto largestAt = [&](long long home) {
+            int best = -1;
+            for (size_t i = 0; i < r.lines.size(); ++i) {
+                if (!r.lines[i].returned || (home != -2 && homeOf[i] != home)) continue;
+                if (best < 0 || r.lines[i].charged > r.lines[size_t(best)].charged) best = int(i);
+            }
+            return best;
+        };
+        const auto settle = [&](long long home, TaxSplit upto, TaxSplit before) {
+            Halalas taxable = upto.taxable - before.taxable, vat = upto.vat - before.vat;
+            for (size_t i = 0; i < r.lines.size(); ++i)
+                if (r.lines[i].returned && homeOf[i] == home) {
+                    taxable -= r.lines[i].taxable + r.lines[i].addOnsTaxable;
+                    vat -= r.lines[i].vat + r.lines[i].addOnsVat;
+                }
+            if (taxable == 0 && vat == 0) return;
+            int at = largestAt(home);
+            if (at < 0) at = largestAt(-2);
+            if (at < 0) return;
+            r.lines[size_t(at)].taxable += taxable;
+            r.lines[size_t(at)].vat += vat;
+        };
+        std::vector<long long> homes;
+        for (const auto& [key, p] : linesUpto.parts) homes.push_back(key);
+        for (const auto& [key, p] : linesBefore.parts)
+            if (std::find(homes.begin(), homes.end(), key) == homes.end()) homes.push_back(key);
+        for (long long home : homes) {
+            const auto figuresOf = [home](const detail::ReturnLinesAt& at) {
+                for (size_t i = 0; i < at.parts.size(); ++i)
+                    if (at.parts[i].first == home) return at.figures(i);
+                return TaxSplit{};
+            };
+            settle(home, figuresOf(linesUpto), figuresOf(linesBefore));
+        }
+        settle(-1, {linesUpto.untaxedFigure(), 0}, {linesBefore.untaxedFigure(), 0});
+        for (const ReturnLineMoney& lm : r.lines)
+            if (lm.returned) {
+                r.linesTaxable += lm.taxable + lm.addOnsTaxable;
+                r.linesVat += lm.vat + lm.addOnsVat;
+            }
     }
 
     // The part of the order's taxable value a returned taxable amount is.
@@ -835,6 +1050,7 @@ inline ReturnMoney computeReturnMoney(const ReturnInput& in) {
                 base.before += double(sign) * toAmount(before.taxable);
                 base.upto += double(sign) * toAmount(upto.taxable);
                 r.sundryVat += sign * figures.vat;
+                vatUpto += sign * upto.vat;
             } else {
                 // Its VAT moves the VAT of its rate, which the order reckoned
                 // once on the lines with every such sundry in it: reckoned
@@ -852,18 +1068,28 @@ inline ReturnMoney computeReturnMoney(const ReturnInput& in) {
     for (const auto& [key, base] : bases) {
         if (base.sundriesUpto == 0 && base.sundriesBefore == 0) continue;
         r.sundryVat += base.sundryVat(base.upto, base.sundriesUpto) - base.sundryVat(base.before, base.sundriesBefore);
+        vatUpto += base.sundryVat(base.upto, base.sundriesUpto);
     }
 
     // What was taken off the order goes back in the same share as the
-    // lines, with the VAT rate of what is returned now: the adjustment
-    // lowered the taxable amount and its VAT alike.
+    // lines, with the VAT rate of the lines: the adjustment lowered the
+    // taxable amount and its VAT alike. Its VAT too is what the share of
+    // everything returned up to now holds less what the share returned
+    // before held, so the returns in turn give back what was taken off's
+    // VAT once, however they are split.
     if (const Halalas off = takenOffOrder(in.order); off > 0) {
         const auto shareOf = [&](double part) { return toHalalas(toAmount(off) * shareOfOrder(part)); };
-        const Halalas back = shareOf(uptoTaxable) - shareOf(beforeTaxable);
+        const Halalas offUpto = shareOf(uptoTaxable), offBefore = shareOf(beforeTaxable);
+        const Halalas back = offUpto - offBefore;
         if (back > 0) {
-            const double gross = rateTaxable + rateTax;
             const double rate = rateTaxable > 0 ? 100.0 * rateTax / rateTaxable : 0.0;
-            const TaxSplit f = gross > 0 ? splitInclusive(back, rate) : TaxSplit{back, 0};
+            const auto vatIn = [](Halalas part, double partRate) {
+                return partRate > 0.0 ? splitInclusive(part, partRate).vat : Halalas(0);
+            };
+            const Halalas vat = std::clamp<Halalas>(
+                vatIn(offUpto, linesUpto.rate()) - vatIn(offBefore, linesBefore.rate()), 0, back);
+            const TaxSplit f{back - vat, vat};
+            vatUpto -= vatIn(offUpto, linesUpto.rate());
             r.adjusted = true;
             r.adjustment = f.taxable;
             r.adjustmentVat = f.vat;
@@ -871,6 +1097,43 @@ inline ReturnMoney computeReturnMoney(const ReturnInput& in) {
             r.allowanceTotal += f.taxable;
             r.sundryVat -= f.vat;
             r.taxedSundries -= f.taxable;
+        }
+    }
+
+    // The return that takes back the last of the invoice gives back the
+    // last of the VAT it charged: what the invoice's rule gives for the
+    // whole order with what was taken off it can differ from the receipt
+    // by a halala where the receipt split its amount due over its rates.
+    bool last = !r.lines.empty();
+    for (size_t i = 0; i < in.lines.size(); ++i) {
+        const ReturnLineInput& l = in.lines[i];
+        const double upto = std::clamp(l.before, 0.0, std::max(l.bought, 0.0)) + (l.returned ? std::max(l.quantity, 0.0) : 0.0);
+        if (upto + 1e-9 < l.bought) last = false;
+    }
+    for (size_t i = 0; i < linesUpto.parts.size(); ++i) vatUpto += linesUpto.figures(i).vat;
+    if (last && in.order.chargedVat && std::isfinite(*in.order.chargedVat)) {
+        const Halalas delta = toHalalas(*in.order.chargedVat) - vatUpto;
+        const int at = [&r]() {
+            int best = -1;
+            for (size_t i = 0; i < r.lines.size(); ++i)
+                if (r.lines[i].returned && (best < 0 || r.lines[i].charged > r.lines[size_t(best)].charged)) best = int(i);
+            return best;
+        }();
+        // Only a rounding's worth: a larger gap is a record that says
+        // something else, and the refund keeps to its own figures.
+        if (delta != 0 && std::abs(delta) <= 2) {
+            if (r.adjusted && r.adjustmentVat - delta >= 0) {
+                r.adjustmentVat -= delta;
+                r.adjustment += delta;
+                r.allowanceTotal += delta;
+                r.sundryVat += delta;
+                r.taxedSundries -= delta;
+            } else if (at >= 0) {
+                r.lines[size_t(at)].vat += delta;
+                r.lines[size_t(at)].taxable -= delta;
+                r.linesVat += delta;
+                r.linesTaxable -= delta;
+            }
         }
     }
 

@@ -255,7 +255,9 @@ QCoro::Task<> fillRequest(PaymentController& payment, SalesController& sales, co
             r.amountBalance = 0.0;
         }
     }
-    r.totalDiscountAmt = plainNum(order.totalDiscountAmt);
+    // The discount the receipt prints, in whole halalas: a percentage of an
+    // order amount is a binary remainder (2.7760000000000002) until then.
+    r.totalDiscountAmt = plainNum(amountOf(money.discount.amount));
     r.discountPerc = QStringLiteral("");
     r.companyCode = auth ? auth->companyCode : QString();
     r.branchCode = auth ? auth->branchCode : QString();

@@ -101,10 +101,3 @@ QList<BarcodeLabelLine> barcodeLabelLines(const BarcodeLabel& label) {
     return lines;
 }
 
-double barcodeLabelAmount(double weight, const StoreItemsModel& entry) {
-    const double price = entry.selectedUnit ? entry.selectedUnit->salesPrice.value_or(0.0) : 0.0;
-    const double amount = weight * price;
-    const auto& tax = entry.taxCategories;
-    if (!tax || tax->taxType.value_or(QString()) == QLatin1String("I")) return amount;
-    return amount + amount * tax->taxPercentageValue() / 100.0;
-}

@@ -50,6 +50,3 @@ QList<BarcodeLabelLine> barcodeLabelLines(const BarcodeLabel& label);
 // The signed-in merchant's print language ("EN", "AR", "BT"; empty when unset).
 QString labelPrintLanguage();
 
-// The label amount: the weight times the unit price, plus the tax on that
-// amount unless the price already includes it (tax type "I").
-double barcodeLabelAmount(double weight, const StoreItemsModel& entry);

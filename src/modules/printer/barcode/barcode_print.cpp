@@ -69,15 +69,12 @@ QCoro::Task<> CommonController::printBarcode() {
 
 QCoro::Task<> SalesController::printBarcodeLabel(PrinterRecordPtr record) {
     if (!record || barcodeItems.isEmpty()) co_return;
-    CommonController* common = registered<CommonController>();
-    const double amount = barcodeLabelAmount(common ? common->scaleWeight : 0.0, barcodeItems.first());
     const QString type = printer_list::type(*record);
-    if (type == QLatin1String("IM")) co_await printIminBarcode(amount);
-    else if (type == QLatin1String("NP")) co_await printNetWorkBarcode(record, amount);
+    if (type == QLatin1String("IM")) co_await printIminBarcode();
+    else if (type == QLatin1String("NP")) co_await printNetWorkBarcode(record);
 }
 
-QCoro::Task<> SalesController::printIminBarcode(double amount) {
-    Q_UNUSED(amount);
+QCoro::Task<> SalesController::printIminBarcode() {
     if (barcodeItems.isEmpty()) co_return;
     const BarcodeLabel label = BarcodeLabel::of(barcodeItems.first(), labelPrintLanguage(), QDateTime::currentDateTime());
     NativeHelperChannel* channel = NativeHelperChannel::instance();
@@ -86,8 +83,7 @@ QCoro::Task<> SalesController::printIminBarcode(double amount) {
     for (const BarcodeLabelLine& line : barcodeLabelLines(label)) co_await channel->printBarcodeLabel(line.text, line.size, 1);
 }
 
-QCoro::Task<> SalesController::printNetWorkBarcode(PrinterRecordPtr record, double amount) {
-    Q_UNUSED(amount);
+QCoro::Task<> SalesController::printNetWorkBarcode(PrinterRecordPtr record) {
     QPointer<SalesController> self(this);
     if (!record || barcodeImage.isNull() || barcodeNetworkPrinter) co_return;
     CommonController* common = registered<CommonController>();

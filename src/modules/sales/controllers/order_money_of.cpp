@@ -76,25 +76,19 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optio
             m.lines.clear();
         }
     }
+    std::vector<order_money::StoredCategory> categories;
     for (const TaxDetails& s : o.taxDetails.value_or(QList<TaxDetails>())) {
-        order_money::CategoryMoney c;
+        order_money::StoredCategory c;
         if (s.taxCategory) {
             const order_money::TaxInput t = taxInputOf(*s.taxCategory);
             c.taxId = t.taxId;
             c.ratePercent = t.ratePercent;
             c.kind = t.kind;
         }
-        // What the category is worth is read from its VAT, which no
-        // adjustment changes (a taxable amount on the record may have been
-        // lowered or rounded on its own): the taxable amount that VAT was
-        // reckoned on.
-        c.vat = toHalalas(s.totalTaxAmount.value_or(0.0));
-        c.taxable = order_money::partOf(c.ratePercent, amountOf(c.vat), s.totalTaxableAmount.value_or(0.0)).worth -
-                    (c.ratePercent > 0.0 ? c.vat : 0);
-        c.linesTaxable = c.taxable;
-        m.categories.push_back(c);
+        c.vat = s.totalTaxAmount.value_or(0.0);
+        c.taxable = s.totalTaxableAmount.value_or(0.0);
+        categories.push_back(c);
     }
-    order_money::takeVatOnTop(m, lines);
 
     for (const OrderSundries& s : o.orderSundries.value_or(QList<OrderSundries>())) {
         order_money::SundryMoney sm;
@@ -107,29 +101,7 @@ order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optio
     m.orderAmount = toHalalas(o.totalOrderAmt.value_or(0.0));
     m.linesTaxable = toHalalas(o.totalTaxableAmt.value_or(0.0));
     m.payable = std::max<Halalas>(0, toHalalas(o.totalPayableAmt.value_or(0.0)));
-    Halalas worth = 0;
-    Halalas vat = 0;
-    for (const order_money::CategoryMoney& c : m.categories) {
-        worth += c.taxable + c.vat;
-        vat += c.vat;
-    }
-    m.linesVat = vat - m.sundryVat;
-    m.cartAmount = m.linesTaxable + m.linesVat;
-    // Figures stored one by one may leave a few halalas between the
-    // categories and the payable amount: they belong to the largest
-    // category, not to an untaxed part; a larger gap is what the order holds
-    // untaxed.
-    // A category's worth read back from its VAT is within a few halalas of
-    // what it was reckoned on.
-    const Halalas rest = m.payable - worth + m.taxedTwice;
-    if (!m.categories.empty() && rest != 0 && std::abs(rest) <= 4 * Halalas(m.categories.size())) {
-        auto largest = std::max_element(m.categories.begin(), m.categories.end(),
-                                        [](const auto& a, const auto& b) { return a.taxable < b.taxable; });
-        largest->taxable += rest;
-        largest->linesTaxable += rest;
-    } else {
-        m.untaxed = std::max<Halalas>(0, rest);
-    }
+    order_money::placeStoredCategories(m, categories, lines);
 
     order_money::Adjustments a;
     a.discount = {o.totalDiscountAmt, o.discountPerc.value_or(0.0)};

@@ -14,7 +14,6 @@
 namespace {
 
 const QString kInclusive = QStringLiteral("I");
-const QString kAddonExclusive = QStringLiteral("E");
 const QString kAllowance = QStringLiteral("S");
 const QString kFixedAmount = QStringLiteral("AM");
 const QString kYes = QStringLiteral("Y");
@@ -116,22 +115,6 @@ double lineChargedAmount(const OrderItems& line) {
 
 double calculateItemTaxableAmount(const OrderItems& line) {
     return calculateItemTaxableAmount(line.taxDetails, lineGrossAmount(line));
-}
-
-// ------------------------------------------------------------- tax of amounts
-
-TaxShare taxShareOf(const TaxCategories& category, double amount) {
-    const double rate = category.taxPercentageValue();
-    if (isInclusive(category)) {
-        const double tax = amount - amount * 100.0 / (100.0 + rate);
-        return {tax, amount - tax};
-    }
-    return {amount * rate / 100.0, amount};
-}
-
-TaxShare addonTaxShareOf(const TaxCategories& category, double amount) {
-    if (isInclusive(category) || category.taxType == kAddonExclusive) return taxShareOf(category, amount);
-    return {0.0, amount};
 }
 
 namespace {

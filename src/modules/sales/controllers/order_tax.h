@@ -38,12 +38,6 @@ struct MerchantCodes {
     QString branchCode;
 };
 
-// The tax held in or added to an amount, and the amount's taxable part.
-struct TaxShare {
-    double tax = 0.0;
-    double taxable = 0.0;
-};
-
 // ------------------------------------------------------ taxable part of lines
 // The amount less the inclusive tax in it: each category of type "I" gives
 // amount * 100 / (100 + rate), computed from the given amount, so the last one
@@ -60,14 +54,6 @@ double lineGrossAmount(const OrderItems& line);
 // typed, a halala below its litres times its price). The taxes of a new
 // order are reckoned on it.
 double lineChargedAmount(const OrderItems& line);
-
-// ------------------------------------------------------------- tax of amounts
-// The tax and taxable part of an amount under a category (inclusive or
-// exclusive; an absent rate counts as 0).
-TaxShare taxShareOf(const TaxCategories& category, double amount);
-// The same for an add-on: inclusive under "I", added on top only under "E",
-// no tax under any other type.
-TaxShare addonTaxShareOf(const TaxCategories& category, double amount);
 
 // The whole arithmetic of a new order from its request, taken from the
 // order's money (common/models/order_money_value.h): taxDetails (each

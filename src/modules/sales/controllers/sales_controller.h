@@ -714,14 +714,14 @@ public:
     // and barcodeImage (re-encoded as JPEG at quality 30) and prints it on
     // the label printer. No label view (no entry chosen): nothing.
     QCoro::Task<> generateBarcodeScreenShot();
-    // The label amount of the chosen entry, handed to the printer's type:
+    // The chosen entry's label, handed to the printer's type:
     // "IM" the device printer, "NP" a network printer; others print nothing.
     virtual QCoro::Task<> printBarcodeLabel(PrinterRecordPtr record);
     // The label's text lines on the device printer through the native helper.
-    QCoro::Task<> printIminBarcode(double amount);
+    QCoro::Task<> printIminBarcode();
     // The label image as a raster job, fed and cut, on a network printer;
     // "failed_label" when it cannot be reached.
-    QCoro::Task<> printNetWorkBarcode(PrinterRecordPtr record, double amount);
+    QCoro::Task<> printNetWorkBarcode(PrinterRecordPtr record);
     // The last label captured, as captured and as printed.
     QByteArray barcodeBytes;
     QImage barcodeImage;

@@ -25,6 +25,8 @@
 #include "modules/sales/controllers/sales_controller.h"
 
 #include "common/models/order_money_value.h"
+#include "modules/sales/controllers/order_money_of.h"
+#include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
@@ -147,8 +149,9 @@ QList<ItemNotesList> notesOf(const OrderItems& line, double quantity) {
         ItemNotesList entry;
         if (note.additionalNoteId) entry.orderNoteId = QString::number(*note.additionalNoteId);
         entry.taxId = note.taxId;
-        entry.price = note.price;
-        entry.itemTotal = note.itemTotal;
+        // Whole halalas, as the invoice charged them.
+        if (note.price) entry.price = order_money::inHalalas(*note.price);
+        if (note.itemTotal) entry.itemTotal = order_money::inHalalas(*note.itemTotal);
         entry.quantity = qint64(std::floor(quantity));
         notes.append(entry);
     }
@@ -206,6 +209,34 @@ qint64 nextReturnNumber(const BoxImpl<ReturnRequestModel>& returns) {
     return kFirstReturnNumber;
 }
 
+// A line's total as the invoice carries it (with its VAT on top or
+// without, with its add-ons or without, as the record that holds it keeps
+// it) in the halalas the invoice charged for it: the figure of the line's
+// money it stands for, never a fresh rounding of a binary remainder (42.70
+// with 15 % on top is 49.105 to a double and was charged 49.11).
+OptReal chargedLineTotal(const OrderItems& line) {
+    if (!line.itemTotal) return std::nullopt;
+    const double told = *line.itemTotal;
+    if (!std::isfinite(told)) return 0.0;
+    order_money::Halalas best = order_money::toHalalas(told);
+    try {
+        const order_money::OrderMoney m = linesMoneyOf({line});
+        const order_money::LineMoney& l = m.lines.front();
+        double nearest = 1.0 + 1e-6; // within a halala of the figure told
+        for (const order_money::Halalas candidate :
+             {l.gross, l.total, l.gross + l.addOns, l.total + l.addOns + l.addOnsVat}) {
+            const double gap = std::abs(told * 100.0 - double(candidate));
+            if (gap < nearest) {
+                nearest = gap;
+                best = candidate;
+            }
+        }
+    } catch (const std::exception&) {
+        // A line whose figures do not read: its total to the halala.
+    }
+    return order_money::toAmount(best);
+}
+
 std::optional<QDateTime> invoiceTime(const QString& text) {
     for (const QString& pattern : {QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
                                    QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH-mm-ss")}) {
@@ -226,6 +257,14 @@ order_money::ReturnOrderInput returnOrderOf(const OrderInitResponseModel& order)
                   order.totalCustomerPointAmt,    order.customerPointTax};
     o.payable = order.totalPayableAmt.value_or(0.0);
     if (order.netCollectedAmt.is_number()) o.collected = order.netCollectedAmt.get<double>();
+    // The VAT its receipt states, read by the rule that printed it.
+    if (o.collected && std::isfinite(*o.collected) && *o.collected > 0.0) {
+        try {
+            o.chargedVat = order_money::toAmount(orderMoneyOf(order, *o.collected).dueVat);
+        } catch (const std::exception&) {
+            o.chargedVat.reset();
+        }
+    }
     return o;
 }
 
@@ -320,8 +359,10 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         bool charge;
         std::optional<TaxCategory> category;
     };
+    // Held for the whole build: the entries below point into it.
+    const QList<OrderSundries> sundries = invoice.orderSundries.value_or(QList<OrderSundries>());
     std::vector<Returned> returnedSundries;
-    for (const OrderSundries& sundry : invoice.orderSundries.value_or(QList<OrderSundries>())) {
+    for (const OrderSundries& sundry : sundries) {
         const std::optional<BillSundry>& bill = sundry.billSundry;
         const QString type = bill ? bill->sundryType.value_or(QString()) : QString();
         if (type != QLatin1String("A") && type != QLatin1String("S")) continue;
@@ -398,7 +439,7 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
         entry.taxableAmt = order_money::toAmount(figures.taxable);
         entry.taxAmt = order_money::toAmount(figures.vat);
         TaxDetailsReq tax;
-        tax.itemTotal = line.itemTotal;
+        tax.itemTotal = chargedLineTotal(line);
         tax.taxableAmt = entry.taxableAmt;
         tax.taxAmt = entry.taxAmt;
         entry.taxDetails = QList<TaxDetailsReq>{tax};

@@ -8,8 +8,9 @@ namespace {
 
 // Booked amounts: two decimals, 0.0 for none.
 Json r2(const OptReal& v) { return round2(v.value_or(0.0)); }
-// An amount as it is, the integer 0 for none.
-Json orZero(const OptReal& v) { return v ? Json(*v) : Json(0); }
+// An amount in whole halalas (the builder gives the halalas charged; a
+// record stored before may hold a binary remainder), the integer 0 for none.
+Json orZero(const OptReal& v) { return v ? Json(round2(*v)) : Json(0); }
 
 template <typename R> void putList(Json& o, const char* key, const OptList<R>& list) {
     if (list) o[key] = mj::listJson(*list);
@@ -193,8 +194,8 @@ Json ReturnRequestModel::toJson() const {
     o["syncCount"] = mj::n(syncCount);
     o["statusCode"] = statusCode.value_or(0);
     o["zatcaApiMode"] = mj::t(zatcaApiMode);
-    o["allowanceTotal"] = mj::r(allowanceTotal);
-    o["chargeTotal"] = mj::r(chargeTotal);
+    o["allowanceTotal"] = allowanceTotal ? Json(round2(*allowanceTotal)) : mj::r(allowanceTotal);
+    o["chargeTotal"] = chargeTotal ? Json(round2(*chargeTotal)) : mj::r(chargeTotal);
     o["merchantName"] = mj::t(merchantName);
     o["merchantCrNo"] = nullptr; // never sent
     o["merchantTinNo"] = mj::t(merchantTinNo);

@@ -46,14 +46,6 @@ ReceiptRow amountRow(const QString& lang, const QString& en, const QString& valu
 
 } // namespace
 
-double calculateTotalSundry(const std::optional<QList<OrderSundries>>& sundries) {
-    double total = 0;
-    if (sundries)
-        for (const OrderSundries& sundry : *sundries)
-            total += sundry.amount.value_or(0);
-    return total;
-}
-
 // ------------------------------------------------------------ title strip
 
 void appendTemplate2MerchantHeader(ReceiptStrip& s, const ReceiptData& data) {

@@ -16,9 +16,6 @@ ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width,
 ReceiptStrip receiptTemplate2AmountSectionRows(const ReceiptData& data, double width);
 ReceiptStrip receiptTemplate2PaymentSectionRows(const ReceiptData& data, double width);
 
-// The sum of the sundries' amounts (an absent amount counts 0; none gives 0).
-double calculateTotalSundry(const std::optional<QList<OrderSundries>>& sundries);
-
 // The merchant header shared by the template-2 title strip and credit note:
 // names, addresses and the VAT row in the print language.
 void appendTemplate2MerchantHeader(ReceiptStrip& strip, const ReceiptData& data);
