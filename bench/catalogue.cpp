@@ -12,11 +12,13 @@
 // the load needs at its height, the decoding's passing buffers included), and
 // held_MB what stays resident after it once freed memory is handed back (the
 // records the till keeps).
+#include "bench_budget.h"
 #include "bench_support.h"
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/dio_services.h"
 #include "crenn/crenn.h"
 #include "large_catalogue.h"
+#include "modules/sales/models/catalogue_stream.h"
 #include "modules/sales/models/product_list.h"
 #include "platform/process_memory.h"
 
@@ -83,6 +85,69 @@ void BM_CatalogueFromBytes(benchmark::State& state) {
     state.counters["reply_MB"] = double(replyBytes().size()) / 1e6;
 }
 BENCHMARK(BM_CatalogueFromBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The processor time of this thread, in milliseconds: what a decode costs
+// on its one core, whatever else the machine runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The groups of the reply fed to the catalogue's streamed reader in the
+// pieces the REST client hands over (256 KB at most), as the till reads a
+// catalogue reply as it arrives.
+std::optional<QList<ProductResponseModel>> groupsStreamed(const QByteArray& bytes, CatalogueReplyStream::Reading reading) {
+    constexpr qsizetype kPiece = 256 * 1024;
+    CatalogueReplyStream stream(CatalogueReplyStream::Shape::Grouped, DioServices::maxReplyBytes(), reading);
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece)
+        if (!stream.take(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)))) return std::nullopt;
+    stream.end(true);
+    return std::move(stream.groups);
+}
+
+// The same bytes decoded on this one thread, one way after the other in
+// each iteration: whole (the reply held and read at once), streamed (as the
+// till reads it as it arrives) and streamed with its lists of items followed
+// byte by byte (the way the streamed reading goes on after a part that does
+// not read plainly). The ratio of the streamed reading's processor time to
+// the whole one's is the price of reading as the reply arrives: at most 1.0.
+void BM_CatalogueStreamedAgainstWhole(benchmark::State& state) {
+    replyBytes(); // built once, outside the timed loop
+    std::vector<double> whole, streamed, byteByByte;
+    auto timed = [&](std::vector<double>& into, auto read) {
+        const double start = threadCpuMs();
+        read();
+        into.push_back(threadCpuMs() - start);
+    };
+    for (auto _ : state) {
+        timed(whole, [&] {
+            auto groups = groupsFromReply(replyBytes());
+            if (groups.size() != kGroups) state.SkipWithError("catalogue not read whole");
+            benchmark::DoNotOptimize(groups);
+        });
+        for (auto [into, reading] : {std::pair(&streamed, CatalogueReplyStream::Reading::Runs),
+                                     std::pair(&byteByByte, CatalogueReplyStream::Reading::ByteByByte)})
+            timed(*into, [&] {
+                auto groups = groupsStreamed(replyBytes(), reading);
+                if (!groups || groups->size() != kGroups) state.SkipWithError("catalogue not read streamed");
+                benchmark::DoNotOptimize(groups);
+            });
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double ratio = median(whole) > 0 ? median(streamed) / median(whole) : 0;
+    state.counters["whole_cpu_ms"] = median(whole);
+    state.counters["streamed_cpu_ms"] = median(streamed);
+    state.counters["streamed_to_whole"] = ratio;
+    state.counters["byte_by_byte_cpu_ms"] = median(byteByByte);
+    state.counters["byte_by_byte_to_whole"] = median(whole) > 0 ? median(byteByByte) / median(whole) : 0;
+    state.counters["items"] = kItems;
+    if (ratio > 1.0) overBudget(state, "streamed catalogue", "the streamed decode takes longer than the whole one");
+}
+BENCHMARK(BM_CatalogueStreamedAgainstWhole)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_CatalogueFromBox(benchmark::State& state) {
     static QTemporaryDir dir;
@@ -210,5 +275,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return budgetExitCode();
 }

@@ -16,6 +16,13 @@
 //   then the tap on make payment until the payment screen is drawn, and the
 //   tap on pay (cash) until the success dialog is drawn, each within 100 ms
 //   (the medians of three processes).
+// - the sign-in at 20,000 and 100,000 items, in a new till process against
+//   a backend double in this one: the tap that answers the sign-in's last
+//   question (whether to keep the user) until the first group's tiles are
+//   drawn on the sales page, within 1 s at 100,000 items, with the window
+//   answering within 100 ms until the catalogue's offline copy is written;
+//   and the process's resident memory after its first sign-in (at most
+//   250 MB at 100,000 items) and its peak (at most 350 MB).
 // Each iteration times one step on the wall clock; the run reports the
 // minimum and the median.
 #include "bench_budget.h"
@@ -25,12 +32,15 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/crenn/sales_boxes.h"
+#include "large_catalogue.h"
+#include "platform/process_memory.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/models/order_init_request_model.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -386,6 +396,194 @@ void BM_FirstPaymentScreenOfAProcess(benchmark::State& state) {
     if (median(dialogs) > 100) overBudget(state, "first sale", "the first success dialog took longer than 100 ms");
 }
 
+// The end of the first frame that draws the catalogue's tiles (the grid's
+// viewport painted with tiles in its model), timed from the timer's start;
+// ended as FirstFrame ends a frame.
+class FirstTilesFrame : public QObject {
+public:
+    explicit FirstTilesFrame(const QElapsedTimer& timer) : timer_(timer) { qApp->installEventFilter(this); }
+    ~FirstTilesFrame() override { qApp->removeEventFilter(this); }
+    double ms() const { return ms_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (ms_ >= 0) return false;
+        if (painting_) {
+            if (!watched->isWidgetType()) ended();
+            return false;
+        }
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        auto* grid = qobject_cast<QListView*>(static_cast<QWidget*>(watched)->parentWidget());
+        if (!grid || grid->viewport() != watched || grid->objectName() != QLatin1String("categoryGrid") ||
+            !grid->model() || grid->model()->rowCount() == 0)
+            return false;
+        painting_ = true;
+        QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void ended() {
+        if (ms_ < 0) ms_ = double(timer_.nsecsElapsed()) / 1e6;
+    }
+    const QElapsedTimer& timer_;
+    bool painting_ = false;
+    double ms_ = -1;
+};
+
+// Runs the task on the event loop until it ends.
+bool awaited(QCoro::Task<>&& task, int timeoutMs) {
+    bool done = false;
+    auto drive = [](QCoro::Task<> t, bool* end) -> QCoro::Task<> {
+        co_await std::move(t);
+        *end = true;
+    }(std::move(task), &done);
+    return waitUntil([&] { return done; }, timeoutMs);
+}
+
+// The child of BM_SignInOkToFirstTiles: a new till signed in as the demo
+// cashier against the parent's services. The first sign-in opens Counter 1
+// (its counter steps are the cashier's, so it is not timed); the process's
+// memory is taken once its catalogue is kept offline and the till settled.
+// Then signIns times signed out from the menu and in again, each timed from
+// the tap that answers whether to keep the user to the first tiles drawn,
+// the window's widest gap taken on until the offline copy is written.
+// Prints "@tiles <resident MB> <peak MB>" and a line "@tiles-sign-in <ms>
+// <gap ms>" for each timed sign-in.
+int signInTilesChild(const QStringList& a) {
+    if (a.size() != 9) return 2;
+    day::DayServices services;
+    services.baseUrl = a[0];
+    services.socketUrl = a[1];
+    services.receiptHost = a[2];
+    services.receiptPort = quint16(a[3].toUInt());
+    services.kitchenHost = a[4];
+    services.kitchenPort = quint16(a[5].toUInt());
+    services.agentPort = quint16(a[6].toUInt());
+    services.agentCertSha256 = a[7];
+    const int signIns = a[8].toInt();
+    constexpr int kBoundMs = 300000;
+    day::DayTill till;
+    QTemporaryDir home;
+    if (!till.startTill(home.path(), services)) return 3;
+    // Where a sign-in stopped, for the error stream.
+    const auto failed = [&](const char* step) {
+        std::fprintf(stderr, "sign-in child: %s failed; shown: %s\n", step,
+                     qPrintable(till.shownTexts().join(QStringLiteral(" | ")).left(600)));
+        return false;
+    };
+    const auto signIn = [&](bool openCounter, double* ms, double* gap) {
+        if (!waitUntil([&] { return till.named("loginForm") != nullptr; }, kBoundMs)) return failed("the sign-in page");
+        if (!till.typeInto("userNameField", "cashier1") || !till.typeInto("passwordField", "Cashier@123") ||
+            !till.tapNamed("loginButton") || !till.waitForText(day::tr("save_user_info_label"), kBoundMs))
+            return failed("the sign-in");
+        QElapsedTimer timer;
+        FirstTilesFrame tiles(timer);
+        UiGapProbe probe;
+        timer.start();
+        probe.start();
+        if (!till.tapText(day::tr("cancel_label"))) return failed("the answer to keeping the user");
+        // A counter the backend still has open is entered at once.
+        const QString counter = QString::fromUtf8("الكاشير 1");
+        if (openCounter && waitUntil([&] { return tiles.ms() >= 0 || till.withText(counter); }, kBoundMs) &&
+            tiles.ms() < 0) {
+            if (!till.tapText(counter) || !till.tapText(QStringLiteral("100")) ||
+                !till.tapText(day::tr("open_terminal_label")) || !till.tapText(day::tr("yes_label")))
+                return failed("opening the counter");
+        }
+        if (!waitUntil([&] { return tiles.ms() >= 0; }, kBoundMs)) return failed("the first tiles");
+        *ms = tiles.ms();
+        auto* sales = till.find<SalesController>();
+        if (!sales || !awaited(sales->offlineCatalogueWritten(), kBoundMs)) return failed("the offline copy");
+        *gap = probe.stop();
+        return true;
+    };
+    double ms = 0, gap = 0;
+    if (!signIn(true, &ms, &gap)) return 4;
+    // What the till holds once settled after the sign-in.
+    QTest::qWait(1000);
+    std::printf("@tiles %.1f %.1f\n", double(residentBytes()) / 1e6, double(peakResidentBytes()) / 1e6);
+    std::fflush(stdout);
+    for (int i = 0; i < signIns; ++i) {
+        if (!till.tapNamed("HomeActionButton") || !till.tapNamed("menuSignOut") || !till.tapText(day::tr("yes_label")))
+            return 5;
+        if (!signIn(false, &ms, &gap)) return 6;
+        std::printf("@tiles-sign-in %.1f %.1f\n", ms, gap);
+        std::fflush(stdout);
+    }
+    till.stop();
+    return 0;
+}
+
+double middle(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_SignInOkToFirstTiles(benchmark::State& state) {
+    const int items = int(state.range(0));
+    day::DayTill services;
+    if (!services.startServices()) {
+        state.SkipWithError("the services did not start");
+        return;
+    }
+    large_catalogue::serve(*services.backend, items);
+    const day::DayServices s = services.services();
+    BackendThread backend(services.backend.get());
+    std::vector<double> times, gaps, resident, peak;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--sign-in-tiles"), s.baseUrl, s.socketUrl, s.receiptHost,
+                     QString::number(s.receiptPort), s.kitchenHost, QString::number(s.kitchenPort),
+                     QString::number(s.agentPort), s.agentCertSha256, QStringLiteral("3")});
+        // The printers and the payment agent answer from this thread: the
+        // loop turns while the child runs.
+        QElapsedTimer waited;
+        waited.start();
+        while (child.state() != QProcess::NotRunning && waited.elapsed() < 900000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            child.waitForFinished(5);
+        }
+        const bool ended = child.state() == QProcess::NotRunning;
+        std::vector<double> run;
+        double mb = 0, peakMb = 0;
+        bool memory = false;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            double ms = 0, gap = 0;
+            if (std::sscanf(line.constData(), "@tiles %lf %lf", &mb, &peakMb) == 2) memory = true;
+            else if (std::sscanf(line.constData(), "@tiles-sign-in %lf %lf", &ms, &gap) == 2) {
+                run.push_back(ms);
+                gaps.push_back(gap);
+            }
+        }
+        if (!ended || child.exitCode() != 0 || !memory || run.size() != 3) {
+            if (!ended) child.kill();
+            state.SkipWithError(("the new till did not sign in (exit " + std::to_string(child.exitCode()) + ")").c_str());
+            return;
+        }
+        state.SetIterationTime(middle(run) / 1000);
+        times.insert(times.end(), run.begin(), run.end());
+        resident.push_back(mb);
+        peak.push_back(peakMb);
+    }
+    state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["median_ms"] = middle(times);
+    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["ui_gap_median_ms"] = middle(gaps);
+    state.counters["ui_gap_max_ms"] = *std::max_element(gaps.begin(), gaps.end());
+    state.counters["resident_MB"] = middle(resident);
+    state.counters["peak_MB"] = middle(peak);
+    state.counters["items"] = items;
+    if (items >= 100000) {
+        if (middle(times) > 1000) overBudget(state, "sign-in", "the first tiles took longer than 1 s");
+        if (middle(resident) > 250) overBudget(state, "sign-in", "resident memory after the sign-in over 250 MB");
+        if (middle(peak) > 350) overBudget(state, "sign-in", "peak memory over 350 MB");
+    }
+    if (middle(gaps) > 100) overBudget(state, "sign-in", "the window did not answer for longer than 100 ms");
+}
+
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 BENCHMARK(BM_ScanToLineShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
@@ -398,6 +596,8 @@ BENCHMARK(BM_SyncOfHundredOfflineOrders)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_FirstPaymentScreenOfAProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SyncOfThousandOfflineOrdersDialogOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_SignInOkToFirstTiles)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 
@@ -405,8 +605,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A till of its own starts as the till does, before any thread.
+    if (argc >= 2 && std::strcmp(argv[1], "--sign-in-tiles") == 0) useOneAllocatorHeap();
     QApplication app(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--first-sale") == 0) return firstSaleChild();
+    if (argc >= 2 && std::strcmp(argv[1], "--sign-in-tiles") == 0) return signInTilesChild(app.arguments().mid(2));
     benchmark::Initialize(&argc, argv);
     dayTill = std::make_unique<day::DayTill>();
     QTemporaryDir home;

@@ -282,14 +282,16 @@ void report(benchmark::State& state, const std::vector<double>& runs, double bud
     }
 }
 
-// Online: from the catalogue reply's bytes in hand to the first tap on the
-// drawn page answered.
+// Online, the till's own part of it: from the catalogue reply's bytes in
+// hand to the first tap on the drawn page answered. (The cashier's whole
+// wait, from the sign-in's last answer to the first tiles in the whole
+// till, is bench_day_steps' BM_SignInOkToFirstTiles.)
 // Beside it, the widest gap of the event loop over that time (ui_gap_*):
 // the window answers within 100 ms all along. (The backend double answers
 // from this thread: its sending of the reply is not the till's; the fresh
 // online process below, whose backend is another process's, probes from
 // the load's start.)
-void BM_SignInOnline(benchmark::State& state) {
+void BM_CatalogueReplyToFirstTap(benchmark::State& state) {
     SignedInTill till(int(state.range(0)));
     std::vector<double> runs, taps, drawn, gaps;
     UiGapProbe probe;
@@ -326,7 +328,7 @@ void BM_SignInOnline(benchmark::State& state) {
     }
     report(state, runs, state.range(0) <= 20000 ? 400 : 0);
 }
-BENCHMARK(BM_SignInOnline)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_CatalogueReplyToFirstTap)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 // Offline: the box opened afresh, from the load's start to the page drawn.
 void BM_SignInOffline(benchmark::State& state) {

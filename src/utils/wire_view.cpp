@@ -105,6 +105,54 @@ void ViewTree::forEachMemberElement(QByteArrayView bytes, const char* listKey, J
     if (tree.at_ != tree.size_) fallback();
 }
 
+ViewTree::ListRun ViewTree::readListRun(QByteArrayView bytes, int depth, bool first,
+                                        const std::function<void(const JView&)>& fn) {
+    // A fault this close to the part's end may be its cut: the longest
+    // token the parser checks before it steps over it (an escape, a word,
+    // a character's bytes) is shorter.
+    constexpr uint32_t kCutReach = 12;
+    ListRun run;
+    ViewTree tree(bytes);
+    while (true) {
+        tree.skipSpace();
+        if (tree.at_ >= tree.size_) return run;
+        if (first && tree.text_[tree.at_] == ']') {
+            run.used = qsizetype(tree.at_) + 1;
+            run.ended = true;
+            return run;
+        }
+        tree.startElement();
+        uint32_t element = 0;
+        try {
+            element = tree.parseValue(depth);
+        } catch (const ViewFallback&) {
+            run.refused = uint64_t(tree.at_) + kCutReach < tree.size_;
+            return run;
+        }
+        // A number is whole only once a byte after it has come.
+        tree.skipSpace();
+        if (tree.at_ >= tree.size_) return run;
+        const char after = tree.text_[tree.at_];
+        if (after != ',' && after != ']') {
+            run.refused = true;
+            return run;
+        }
+        try {
+            fn(JView(&tree, element));
+        } catch (const ViewFallback&) {
+            run.refused = true;
+            return run;
+        }
+        ++tree.at_;
+        run.used = qsizetype(tree.at_);
+        first = false;
+        if (after == ']') {
+            run.ended = true;
+            return run;
+        }
+    }
+}
+
 void ViewTree::skipSpace() {
     while (at_ < size_) {
         const char c = text_[at_];

@@ -79,6 +79,23 @@ public:
     static void forEachMemberElement(QByteArrayView bytes, const char* listKey, Json& others,
                                      const std::function<void(const JView&)>& fn);
 
+    // The elements of a list whose text comes in parts (a reply read as it
+    // arrives), read from one part: bytes starts inside the list, where an
+    // element is expected (or, when first, the list's closing bracket too);
+    // depth counts the lists and objects around the elements, the list
+    // included. fn gets each element once the comma or bracket after it is
+    // in the part. Reading stops at the first element the part cuts short,
+    // or that is not plainly readable (by this tree, or by fn throwing
+    // ViewFallback): the caller gives the rest again with more bytes, or
+    // reads it the slow way.
+    struct ListRun {
+        qsizetype used = 0;    // the elements read, each with its comma, and the closing bracket
+        bool ended = false;    // the list's closing bracket was read
+        bool refused = false;  // the element at used does not read plainly
+    };
+    static ListRun readListRun(QByteArrayView bytes, int depth, bool first,
+                               const std::function<void(const JView&)>& fn);
+
     // What the records read from this tree share (it lives as long as the
     // tree, which reads all the elements of one list).
     TypedSlots& shared() const { return shared_; }

@@ -9,6 +9,7 @@
 #include "modules/sales/models/catalogue_stream.h"
 #include "support/test_support.h"
 #include "test_backend.h"
+#include "utils/wire_view.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -86,13 +87,15 @@ template <typename R> StreamOutcome decodedWhole(const QByteArray& body) {
 
 // The same body read in pieces of `piece` bytes (0: whole).
 StreamOutcome streamed(const QByteArray& body, CatalogueReplyStream::Shape shape, qsizetype piece,
-                       bool whole = true) {
-    CatalogueReplyStream stream(shape, DioServices::maxReplyBytes());
+                       bool whole = true, CatalogueReplyStream::Reading reading = CatalogueReplyStream::Reading::Runs) {
+    CatalogueReplyStream stream(shape, DioServices::maxReplyBytes(), reading);
     StreamOutcome o;
     const qsizetype step = piece > 0 ? piece : std::max<qsizetype>(1, body.size());
     for (qsizetype at = 0; at < body.size() && !o.refused; at += step)
         o.refused = !stream.take(QByteArrayView(body).sliced(at, std::min(step, body.size() - at)));
     stream.end(whole && !o.refused);
+    // A sink that reads the list in batches may refuse at the end.
+    o.refused = o.refused || stream.refusedAtEnd();
     if (o.refused) return o;
     o.unreadable = stream.unreadable();
     if (o.unreadable) return o;
@@ -105,6 +108,11 @@ StreamOutcome streamed(const QByteArray& body, CatalogueReplyStream::Shape shape
     else o.records = stream.items ? mj::listJson(*stream.items).dump() : "none";
     return o;
 }
+
+// Both ways of reading the lists of items: the runs, and byte by byte (how
+// a list goes on after a run that does not read plainly).
+constexpr CatalogueReplyStream::Reading kReadings[] = {CatalogueReplyStream::Reading::Runs,
+                                                       CatalogueReplyStream::Reading::ByteByByte};
 
 class CatalogueStream : public ::testing::Test {
 protected:
@@ -185,7 +193,8 @@ TEST_F(CatalogueStream, AReplyReadInPiecesReadsAsTheReplyDecodedWhole) {
         const StreamOutcome want = decodedWhole<ProductResponseModel>(body);
         for (qsizetype piece : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(64)}) {
             SCOPED_TRACE(piece);
-            EXPECT_EQ(streamed(body, CatalogueReplyStream::Shape::Grouped, piece), want);
+            for (const auto reading : kReadings)
+                EXPECT_EQ(streamed(body, CatalogueReplyStream::Shape::Grouped, piece, true, reading), want);
         }
     }
 }
@@ -202,7 +211,8 @@ TEST_F(CatalogueStream, TheStoreListReadsItsItemsFromTheListItself) {
         SCOPED_TRACE(body.toStdString());
         const StreamOutcome want = decodedWhole<StoreItemsModel>(body);
         for (qsizetype piece : {qsizetype(0), qsizetype(1), qsizetype(5)})
-            EXPECT_EQ(streamed(body, CatalogueReplyStream::Shape::Flat, piece), want);
+            for (const auto reading : kReadings)
+                EXPECT_EQ(streamed(body, CatalogueReplyStream::Shape::Flat, piece, true, reading), want);
     }
 }
 
@@ -243,6 +253,60 @@ TEST_F(CatalogueStream, WhatIsHeldBesidesTheItemsIsBounded) {
     EXPECT_EQ(read("[\"" + QByteArray(3 * bound, 'x') + "\"]"), std::make_tuple(false, true, -1));
 }
 
+// A list's text read in two parts, cut anywhere (in a text, an escape, a
+// number, a word, between an element and its comma), reads the elements of
+// the list read whole: none twice, none cut short, a number never taken
+// before its last digit. Text that is not a plain list is refused (for the
+// slow reading) once its fault is in the part, never read as elements.
+TEST_F(CatalogueStream, AListReadInPartsReadsAsTheListWhole) {
+    const auto readParts = [](const QByteArray& text, qsizetype cut) {
+        Json read = Json::array();
+        const auto take = [&](const wire::JView& e) { read.push_back(e.toJson()); };
+        // The list's opening bracket is the reader's own.
+        const QByteArray inside = text.mid(text.indexOf('[') + 1);
+        const QByteArrayView part = QByteArrayView(inside).first(std::min(cut, inside.size()));
+        const auto first = wire::ViewTree::readListRun(part, 1, true, take);
+        if (first.ended || first.refused) return std::make_tuple(read, first.ended, first.refused);
+        const auto second =
+            wire::ViewTree::readListRun(QByteArrayView(inside).sliced(first.used), 1, first.used == 0, take);
+        return std::make_tuple(read, second.ended, second.refused);
+    };
+    const QList<QByteArray> lists = {
+        R"([])",
+        R"([ ] )",
+        R"([{"a":"x\"y\\z\u00e9\ud83d\ude00","b":[1,-2.5e3,true,false,null]}, "tail" ,12345, 0.75 ,{"c":{}}])",
+        R"([12,345,6789])",
+        "[\"\xD8\xB4\xD8\xA7\xD9\x8A\",{\"n\":\"\xE2\x82\xAC\"},null]",
+        R"([{"u":{"id":1},"v":{"id":1}},{"u":{"id":1},"v":{"id":1}}])",
+    };
+    for (const QByteArray& text : lists) {
+        const Json whole = wire::parse(text);
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            SCOPED_TRACE(text.toStdString() + " cut at " + std::to_string(cut));
+            const auto [read, ended, refused] = readParts(text, cut);
+            EXPECT_FALSE(refused);
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(read, whole);
+        }
+    }
+    // Not plain lists: refused once the fault has come, the elements before
+    // it read; never ended.
+    const QList<QPair<QByteArray, int>> faults = {
+        {R"([1,,2])", 1}, {R"([1,2,])", 2}, {R"([{"a":1}{"b":2}])", 0}, {R"([tru])", 0}, {R"([1 2])", 0},
+        {"[\"a\xC3\x28\"]", 0}, {R"([{"a\u0041":1}])", 0},
+    };
+    for (const auto& [text, before] : faults) {
+        SCOPED_TRACE(text.toStdString());
+        Json read = Json::array();
+        const QByteArray inside = text.mid(1) + QByteArray(16, ' ');
+        const auto run =
+            wire::ViewTree::readListRun(inside, 1, true, [&](const wire::JView& e) { read.push_back(e.toJson()); });
+        EXPECT_TRUE(run.refused);
+        EXPECT_FALSE(run.ended);
+        EXPECT_EQ(int(read.size()), before);
+    }
+}
+
 // A catalogue of thousands of items read in the network's pieces: items in
 // many batches, a batch's end anywhere in a piece; the same groups as read
 // from the reply's bytes whole, their repeated texts shared within a batch.
@@ -254,8 +318,10 @@ TEST_F(CatalogueStream, ALargeCatalogueReadsInPiecesAsWhole) {
     Json envelope;
     const std::optional<QList<ProductResponseModel>> whole = productsFromReplyBytes(body, envelope);
     ASSERT_TRUE(whole);
-    for (qsizetype piece : {qsizetype(256 * 1024), qsizetype(65521)}) {
-        CatalogueReplyStream stream(CatalogueReplyStream::Shape::Grouped, DioServices::maxReplyBytes());
+    for (const auto [piece, reading] : {std::pair(qsizetype(256 * 1024), CatalogueReplyStream::Reading::Runs),
+                                        std::pair(qsizetype(65521), CatalogueReplyStream::Reading::Runs),
+                                        std::pair(qsizetype(65521), CatalogueReplyStream::Reading::ByteByByte)}) {
+        CatalogueReplyStream stream(CatalogueReplyStream::Shape::Grouped, DioServices::maxReplyBytes(), reading);
         for (qsizetype at = 0; at < body.size(); at += piece)
             ASSERT_TRUE(stream.take(QByteArrayView(body).sliced(at, std::min(piece, body.size() - at))));
         stream.end(true);

@@ -96,6 +96,11 @@ void BodyStream::drain() {
                 lock.unlock();
                 sink_->end(whole);
                 lock.lock();
+                if (whole && sink_->refusedAtEnd()) {
+                    refused_ = true;
+                    refusal_ = sink_->refusal();
+                    refusedForSize_ = sink_->refusedForSize();
+                }
                 ended_ = true;
                 post(&BodyStreamSignals::ended);
             }

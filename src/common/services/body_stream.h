@@ -27,6 +27,10 @@ public:
     // The body has ended: whole, or cut off (a failed or stopped transfer, a
     // refusal). Called once, after the last piece.
     virtual void end(bool whole) = 0;
+    // The sink refused the whole body at its end: a sink that reads its
+    // pieces in batches may come upon what it refuses (a bound passed) only
+    // then. The call ends with an error result, as for a refused piece.
+    virtual bool refusedAtEnd() const { return false; }
 };
 
 // Told on the interface thread by a BodyStream.

@@ -52,31 +52,42 @@ template <typename R> std::optional<QList<R>> streamReadList(const QByteArray& t
 
 } // namespace
 
-CatalogueReplyStream::CatalogueReplyStream(Shape shape, qint64 heldBytes) : shape_(shape), heldBytes_(heldBytes) {
+template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& json);
+
+CatalogueReplyStream::CatalogueReplyStream(Shape shape, qint64 heldBytes, Reading reading)
+    : shape_(shape), heldBytes_(heldBytes), runsOff_(reading == Reading::ByteByByte) {
     batch_ = "[";
 }
 
 bool CatalogueReplyStream::take(QByteArrayView piece) {
     if (refused_) return false;
     if (malformed_) return true; // read to its end, for nothing
-    piece_ = piece.data();
-    runStart_ = 0;
-    scan(piece.data(), piece.size());
+    if (inRun_) run_.append(piece.data(), piece.size());
+    else scanPiece(piece.data(), piece.size());
     consumed_ += piece.size();
-    if (QByteArray* into = destBuffer(dest_); into && piece.size() > runStart_)
-        into->append(piece_ + runStart_, piece.size() - runStart_);
-    runStart_ = 0;
-    piece_ = nullptr;
+    if (inRun_ && run_.size() >= runReadAt_) readRun(false);
     if (refused_) return false;
     if (!heldWithin())
         return refuse(QStringLiteral("the catalogue holds more than %1 bytes besides its items").arg(heldBytes_), true);
     return true;
 }
 
+void CatalogueReplyStream::scanPiece(const char* s, qsizetype n) {
+    piece_ = s;
+    runStart_ = 0;
+    const qsizetype stopped = scan(s, n);
+    if (QByteArray* into = destBuffer(dest_); into && stopped > runStart_)
+        into->append(piece_ + runStart_, stopped - runStart_);
+    runStart_ = 0;
+    piece_ = nullptr;
+    if (inRun_ && stopped < n) run_.append(s + stopped, n - stopped);
+}
+
 bool CatalogueReplyStream::heldWithin() {
     // A batch passes its size by the item that ends it, at most.
     return qint64(outside_.size()) + qint64(group_.size()) <= heldBytes_ &&
-           qint64(batch_.size()) <= heldBytes_ + kStreamBatchBytes;
+           qint64(batch_.size()) <= heldBytes_ + kStreamBatchBytes &&
+           qint64(run_.size()) <= heldBytes_ + kStreamBatchBytes;
 }
 
 bool CatalogueReplyStream::refuse(QString why, bool tooLarge) {
@@ -87,6 +98,8 @@ bool CatalogueReplyStream::refuse(QString why, bool tooLarge) {
     outside_ = QByteArray();
     group_ = QByteArray();
     batch_ = QByteArray();
+    run_ = QByteArray();
+    inRun_ = false;
     readGroups_ = {};
     readItems_ = {};
     return false;
@@ -98,6 +111,8 @@ void CatalogueReplyStream::malformed() {
     outside_ = QByteArray();
     group_ = QByteArray();
     batch_ = QByteArray();
+    run_ = QByteArray();
+    inRun_ = false;
     readGroups_ = {};
     readItems_ = {};
 }
@@ -119,7 +134,7 @@ void CatalogueReplyStream::setDest(Dest d, qsizetype at) {
     runStart_ = at;
 }
 
-void CatalogueReplyStream::scan(const char* s, qsizetype n) {
+qsizetype CatalogueReplyStream::scan(const char* s, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) {
         const char c = s[i];
         if (inString_) {
@@ -152,8 +167,10 @@ void CatalogueReplyStream::scan(const char* s, qsizetype n) {
             valueEnded(i);
         }
         structural(c, i);
-        if (refused_ || malformed_) return;
+        if (refused_ || malformed_) return n;
+        if (inRun_) return i + 1;
     }
+    return n;
 }
 
 void CatalogueReplyStream::structural(char c, qsizetype i) {
@@ -256,17 +273,70 @@ void CatalogueReplyStream::structural(char c, qsizetype i) {
         if (c == ']') {
             if (top.at == At::ExpectValue) return malformed(); // a comma before the bracket
             const Role role = top.role;
-            stack_.pop_back();
-            if (role == Role::ItemList || shape_ == Shape::Flat) readBatch();
-            if (role == Role::Data && shape_ == Shape::Flat) readItems_.squeeze();
             setDest(role == Role::ItemList ? Dest::Group : Dest::Outside, i + 1);
-            stack_.back().at = At::AfterValue;
+            listClosed(role);
             return;
         }
         if (top.at == At::AfterValue || c == '}' || c == ':') return malformed();
         top.at = At::AfterValue;
         return startItem(c, i);
     }
+}
+
+void CatalogueReplyStream::listClosed(Role role) {
+    stack_.pop_back();
+    if (role == Role::ItemList || shape_ == Shape::Flat) readBatch();
+    if (role == Role::Data && shape_ == Shape::Flat) readItems_.squeeze();
+    stack_.back().at = At::AfterValue;
+}
+
+void CatalogueReplyStream::startRun() {
+    if (runsOff_ || recordsUnreadable_) return;
+    inRun_ = true;
+    runFirst_ = true;
+    runReadAt_ = kStreamBatchBytes;
+    run_.resize(0);
+}
+
+void CatalogueReplyStream::readRun(bool atEnd) {
+    wire::ViewTree::ListRun run;
+    {
+        BulkHeapGrowth heap; // a whole catalogue's records
+        run = wire::ViewTree::readListRun(run_, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
+            mj::requireObject(element, "");
+            readItems_.append(readView<StoreItemsModel>(element));
+            heap.noticeGrowth();
+        });
+    }
+    if (run.used > 0) runFirst_ = false;
+    if (run.ended) {
+        // Past the list: what follows is read as before, and may start the
+        // next group's list.
+        const QByteArray rest = run_.sliced(run.used);
+        run_.resize(0);
+        inRun_ = false;
+        const Role role = stack_.back().role;
+        dest_ = role == Role::ItemList ? Dest::Group : Dest::Outside;
+        listClosed(role);
+        scanPiece(rest.constData(), rest.size());
+        return;
+    }
+    if (run.refused || atEnd) {
+        // Followed byte by byte from the element that did not read (or
+        // the body's cut), as a list was before runs.
+        runsOff_ = true;
+        inRun_ = false;
+        const QByteArray rest = run_.sliced(run.used);
+        run_ = QByteArray();
+        stack_.back().at = runFirst_ ? At::Fresh : At::ExpectValue;
+        scanPiece(rest.constData(), rest.size());
+        return;
+    }
+    // The element the part cut short waits for the next bytes; one larger
+    // than a batch is read again once its bytes have doubled, not at each
+    // piece.
+    run_.remove(0, run.used);
+    runReadAt_ = std::max(kStreamBatchBytes, 2 * run_.size());
 }
 
 QByteArray CatalogueReplyStream::decodedKey() const {
@@ -298,6 +368,7 @@ void CatalogueReplyStream::startValue(char c, qsizetype i) {
             setDest(Dest::None, i);
             outside_ += "null";
             stack_.push_back({'[', Role::Data, At::Fresh});
+            if (shape_ == Shape::Flat) startRun();
             return;
         }
     } else if (top.role == Role::Group && key == "itemList") {
@@ -307,6 +378,7 @@ void CatalogueReplyStream::startValue(char c, qsizetype i) {
             setDest(Dest::None, i);
             group_ += "null";
             stack_.push_back({'[', Role::ItemList, At::Fresh});
+            startRun();
             return;
         }
     }
@@ -403,6 +475,8 @@ void CatalogueReplyStream::finishGroup() {
 
 void CatalogueReplyStream::end(bool whole) {
     if (!whole || refused_) return; // the call ends with an error; nothing here is read
+    while (inRun_ && !refused_ && !malformed_) readRun(true);
+    if (refused_) return;
     if (inScalar_ && stack_.empty()) {
         inScalar_ = false;
         done_ = true;

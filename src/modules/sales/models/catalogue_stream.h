@@ -26,12 +26,18 @@
 class CatalogueReplyStream : public BodySink {
 public:
     enum class Shape { Grouped, Flat };
-    CatalogueReplyStream(Shape shape, qint64 heldBytes);
+    // How the lists of items are read: in runs straight from their text, or
+    // followed byte by byte (as the rest of a list goes on after a run that
+    // does not read plainly; selectable so that way is checked and measured
+    // on its own too).
+    enum class Reading { Runs, ByteByByte };
+    CatalogueReplyStream(Shape shape, qint64 heldBytes, Reading reading = Reading::Runs);
 
     bool take(QByteArrayView piece) override;
     QString refusal() const override { return refusal_; }
     bool refusedForSize() const override { return tooLarge_; }
     void end(bool whole) override;
+    bool refusedAtEnd() const override { return refused_; }
 
     // After end, on the thread that waited for it.
     // The reply decoded but for its list: its other members (a reply that is
@@ -62,7 +68,8 @@ private:
         At at;
     };
 
-    void scan(const char* s, qsizetype n);
+    void scanPiece(const char* s, qsizetype n);
+    qsizetype scan(const char* s, qsizetype n);
     void structural(char c, qsizetype i);
     void setDest(Dest d, qsizetype at);
     QByteArray* destBuffer(Dest d);
@@ -70,6 +77,9 @@ private:
     void valueEnded(qsizetype next);
     void startItem(char c, qsizetype i);
     void itemEnded(qsizetype next);
+    void listClosed(Role role);
+    void startRun();
+    void readRun(bool atEnd);
     void readBatch();
     void finishGroup();
     void malformed();
@@ -108,6 +118,17 @@ private:
     // the envelope's text); the same for the group's last "itemList".
     bool dataStreamed_ = false;
     bool itemListStreamed_ = false;
+    // Between the brackets of a list of items, its bytes are gathered in
+    // run_ and read straight from their text a batch at a time, without the
+    // walk byte by byte that finds where each item ends: that walk cost as
+    // much again as the reading. A part of the list that does not read
+    // plainly (or a body cut within it) is followed byte by byte from there,
+    // and the rest of the reply too.
+    bool inRun_ = false;
+    bool runFirst_ = true; // no element of the list read yet
+    bool runsOff_ = false;
+    QByteArray run_;
+    qsizetype runReadAt_ = 0; // run_ is read once it holds this much
     QList<ProductResponseModel> readGroups_;
     QList<StoreItemsModel> readItems_;  // Flat: the items; Grouped: the group's
 };
