@@ -50,6 +50,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include <benchmark/benchmark.h>
@@ -283,7 +284,11 @@ QWidget* shownUnder(QWidget* root, const char* name) {
 // for the view, nor is a repaint of the whole window the bench would ask for.
 class FirstFrame : public QObject {
 public:
-    FirstFrame(const char* name, const QElapsedTimer& timer) : name_(QString::fromLatin1(name)), timer_(timer) {
+    FirstFrame(const char* name, const QElapsedTimer& timer)
+        : FirstFrame(timer, [view = QString::fromLatin1(name)](QObject* w) { return w->objectName() == view; }) {}
+    // The first frame that paints a widget isView accepts.
+    FirstFrame(const QElapsedTimer& timer, std::function<bool(QObject*)> isView)
+        : isView_(std::move(isView)), timer_(timer) {
         qApp->installEventFilter(this);
     }
     ~FirstFrame() override { qApp->removeEventFilter(this); }
@@ -302,7 +307,7 @@ protected:
         }
         // The view itself: a view inside it may be painted into an image
         // (a hidden receipt strip captured), which is no frame.
-        if (event->type() != QEvent::Paint || watched->objectName() != name_) return false;
+        if (event->type() != QEvent::Paint || !watched->isWidgetType() || !isView_(watched)) return false;
         painting_ = true;
         // Should nothing else come, a call posted now runs after the frame.
         QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
@@ -313,7 +318,7 @@ private:
     void ended() {
         if (ms_ < 0) ms_ = double(timer_.nsecsElapsed()) / 1e6;
     }
-    const QString name_;
+    const std::function<bool(QObject*)> isView_;
     const QElapsedTimer& timer_;
     bool painting_ = false;
     double ms_ = -1;
@@ -399,36 +404,16 @@ void BM_FirstPaymentScreenOfAProcess(benchmark::State& state) {
 // The end of the first frame that draws the catalogue's tiles (the grid's
 // viewport painted with tiles in its model), timed from the timer's start;
 // ended as FirstFrame ends a frame.
-class FirstTilesFrame : public QObject {
+class FirstTilesFrame : public FirstFrame {
 public:
-    explicit FirstTilesFrame(const QElapsedTimer& timer) : timer_(timer) { qApp->installEventFilter(this); }
-    ~FirstTilesFrame() override { qApp->removeEventFilter(this); }
-    double ms() const { return ms_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (ms_ >= 0) return false;
-        if (painting_) {
-            if (!watched->isWidgetType()) ended();
-            return false;
-        }
-        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
-        auto* grid = qobject_cast<QListView*>(static_cast<QWidget*>(watched)->parentWidget());
-        if (!grid || grid->viewport() != watched || grid->objectName() != QLatin1String("categoryGrid") ||
-            !grid->model() || grid->model()->rowCount() == 0)
-            return false;
-        painting_ = true;
-        QMetaObject::invokeMethod(this, [this] { ended(); }, Qt::QueuedConnection);
-        return false;
-    }
+    explicit FirstTilesFrame(const QElapsedTimer& timer) : FirstFrame(timer, &tilesViewport) {}
 
 private:
-    void ended() {
-        if (ms_ < 0) ms_ = double(timer_.nsecsElapsed()) / 1e6;
+    static bool tilesViewport(QObject* watched) {
+        auto* grid = qobject_cast<QListView*>(static_cast<QWidget*>(watched)->parentWidget());
+        return grid && grid->viewport() == watched && grid->objectName() == QLatin1String("categoryGrid") &&
+               grid->model() && grid->model()->rowCount() > 0;
     }
-    const QElapsedTimer& timer_;
-    bool painting_ = false;
-    double ms_ = -1;
 };
 
 // Runs the task on the event loop until it ends.

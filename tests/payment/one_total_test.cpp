@@ -41,17 +41,6 @@
 
 namespace {
 
-// A line whose price holds its 15 % VAT, as the demo's menu prices do.
-OrderItems pricedWithVat(const char* itemId, const char* name, const char* price, const char* qty) {
-    OrderItems l = cartLine(itemId, name, price, qty);
-    TaxCategories vat = vat15();
-    vat.taxType = QStringLiteral("I");
-    l.taxDetails = QList<TaxCategories>{vat};
-    const double total = QString::fromUtf8(price).toDouble() * QString::fromUtf8(qty).toDouble();
-    l.totalAmount = total;
-    l.taxAmount = total - total / 1.15;
-    return l;
-}
 
 // The number a strip prints in the row that holds the label; -1 without one.
 double printedNumber(const ReceiptStrip& strip, const QString& label) {

@@ -18,18 +18,6 @@
 
 namespace {
 
-// A line whose price holds its 15 % VAT, as the demo's menu prices do.
-OrderItems vatInsideRoadLine(const char* itemId, const char* name, const char* price, const char* qty) {
-    OrderItems l = cartLine(itemId, name, price, qty);
-    TaxCategories vat = vat15();
-    vat.taxType = QStringLiteral("I");
-    l.taxDetails = QList<TaxCategories>{vat};
-    const double total = QString::fromUtf8(price).toDouble() * QString::fromUtf8(qty).toDouble();
-    l.totalAmount = total;
-    l.taxAmount = total - total / 1.15;
-    return l;
-}
-
 QStringList roadRefusals(const RecordingFeedback& feedback) {
     QStringList out;
     for (const auto& c : feedback.calls())
@@ -200,10 +188,10 @@ TEST_F(ReturnRoadsTest, BothWidthsSendTheSameReturnForTheSameLines) {
     };
     const QList<Case> cases = {
         {"prices holding their VAT, eat-in, every adjustment", "eat_in_label",
-         {vatInsideRoadLine("1001", "Grill plate", "28", "2"), vatInsideRoadLine("2001", "Lemon mint", "12", "1")},
+         {pricedWithVat("1001", "Grill plate", "28", "2"), pricedWithVat("2001", "Lemon mint", "12", "1")},
          true, 10, 5, "CPN10", "2001"},
         {"VAT on top and inside in one order, take-out", "take_out_label",
-         {cartLine("3010", "Box", "10", "2"), vatInsideRoadLine("2001", "Lemon mint", "12", "1")}, true, 5, 3, "",
+         {cartLine("3010", "Box", "10", "2"), pricedWithVat("2001", "Lemon mint", "12", "1")}, true, 5, 3, "",
          "3010"},
     };
     for (const Case& c : cases) {
@@ -255,8 +243,8 @@ TEST_F(ReturnRoadsTest, AReturnThatWentUpWithTheSyncCountsOnItsLinesOnEitherWidt
     common->clock = [] { return QDateTime::currentDateTime(); };
     // Two kofta plates and a lemon mint holding their VAT, two date boxes
     // with it on top, the merchant's service charge and a staff discount.
-    ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({vatInsideRoadLine("1001", "Kofta", "28", "2"),
-                                                vatInsideRoadLine("2001", "Lemon mint", "12", "1"),
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({pricedWithVat("1001", "Kofta", "28", "2"),
+                                                pricedWithVat("2001", "Lemon mint", "12", "1"),
                                                 cartLine("3010", "Date box", "10.35", "2")},
                                                QStringLiteral("take_out_label"), true, 5));
     ASSERT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(false));

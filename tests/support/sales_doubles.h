@@ -70,3 +70,15 @@ inline OrderItems cartLine(const char* itemId, const char* name, const char* pri
     l.itemNotes = QList<AdditionalNotes>();
     return l;
 }
+
+// The same line priced with its 15 % VAT inside, as the demo's menu prices are.
+inline OrderItems pricedWithVat(const char* itemId, const char* name, const char* price, const char* qty) {
+    OrderItems l = cartLine(itemId, name, price, qty);
+    TaxCategories vat = vat15();
+    vat.taxType = QStringLiteral("I");
+    l.taxDetails = QList<TaxCategories>{vat};
+    const double total = QString::fromUtf8(price).toDouble() * QString::fromUtf8(qty).toDouble();
+    l.totalAmount = total;
+    l.taxAmount = total - total / 1.15;
+    return l;
+}
