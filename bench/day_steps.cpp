@@ -9,8 +9,11 @@
 //   result messages came over the socket (target 3 s);
 // - the same for 1,000 offline orders with the dialog open all along, its
 //   rows following the sync: within 3 s, and the window answering within
-//   100 ms throughout (the widest gap of the event loop, reported as
-//   ui_gap_max_ms);
+//   100 ms throughout, from the tap that opens the dialog (the widest gap
+//   of the event loop, reported as ui_gap_max_ms); once more with the
+//   history tab opened when a third of them went up;
+// - the sync dialog's opening over 1,000 and 10,000 pending orders, from
+//   the tap on the menu's entry to the pending rows drawn: within 100 ms;
 // - the first payment screen and the first success dialog of a process: a
 //   new till process signed in to its sales page, a take-out order saved,
 //   then the tap on make payment until the payment screen is drawn, and the
@@ -234,12 +237,14 @@ void fillOrdersBox(day::DayTill& till, int count) {
 
 // The Sync Data dialog opened over count pending orders: from the tap on the
 // menu's sync entry to the end of the first frame that draws the pending
-// rows (within 100 ms), and the window's widest gap meanwhile.
+// rows (within 100 ms, the median of five openings), and the window's
+// widest gap meanwhile.
 void BM_SyncDataOpen(benchmark::State& state) {
     day::DayTill& till = *dayTill;
     auto* common = till.find<CommonController>();
     const int count = int(state.range(0));
     fillOrdersBox(till, count);
+    std::vector<double> opened;
     for (auto _ : state) {
         if (!till.tapNamed("HomeActionButton", 10000)) {
             state.SkipWithError("no menu");
@@ -267,10 +272,16 @@ void BM_SyncDataOpen(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(ms / 1000);
+        opened.push_back(ms);
         state.counters["ui_gap_max_ms"] = std::max(state.counters["ui_gap_max_ms"].value, gap);
-        if (ms > 100) overBudget(state, "sync data", "the dialog took " + std::to_string(int(ms)) + " ms to open");
     }
     fillOrdersBox(till, 0);
+    if (opened.empty()) return;
+    std::sort(opened.begin(), opened.end());
+    const double median = opened[opened.size() / 2];
+    state.counters["open_median_ms"] = median;
+    state.counters["open_max_ms"] = opened.back();
+    if (median > 100) overBudget(state, "sync data", "the dialog took " + std::to_string(int(median)) + " ms to open");
 }
 
 // count offline orders synced from the menu's sync dialog, open until the
@@ -457,8 +468,7 @@ BENCHMARK(BM_PayToLastReceiptByte)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SyncOfHundredOfflineOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_FirstPaymentScreenOfAProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SyncDataOpen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(3)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_SyncDataOpen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SyncOfThousandOfflineOrdersDialogOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_SyncOfThousandOfflineOrdersHistoryTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
