@@ -336,16 +336,24 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
             started = waitUntil([&] { return common->isSyncing; }, 1000);
         }
         // With historyTab, the cashier turns to the history once a third of
-        // the orders went up, while the rest follow.
+        // the orders went up, while their results follow. An order that went
+        // up is listed processing (or synced), or has left the list: a
+        // rebuild of the list drops the synced ones, so the list never holds
+        // a third of them synced.
         if (historyTab && started) {
-            waitUntil(
+            const bool wentUp = waitUntil(
                 [&] {
-                    qsizetype synced = 0;
+                    qsizetype up = count - common->pendingSyncOrders.size();
                     for (const auto& entry : common->pendingSyncOrders)
-                        synced += entry.record.statusCode.value_or(0) == 3 ? 1 : 0;
-                    return synced * 3 >= count;
+                        up += entry.record.statusCode.value_or(0) != 0 ? 1 : 0;
+                    return up * 3 >= count;
                 },
                 60000);
+            if (!wentUp) {
+                closeDialog();
+                state.SkipWithError("the orders did not go up");
+                return;
+            }
             till.tapNamed("historyTab");
         }
         // The window is probed until the till's pending list, the one the
