@@ -9,8 +9,11 @@
 //   result messages came over the socket (target 3 s);
 // - the same for 1,000 offline orders with the dialog open all along, its
 //   rows following the sync: within 3 s, and the window answering within
-//   100 ms throughout (the widest gap of the event loop, reported as
-//   ui_gap_max_ms);
+//   100 ms throughout, from the tap that opens the dialog (the widest gap
+//   of the event loop, reported as ui_gap_max_ms); once more with the
+//   history tab opened when a third of them went up;
+// - the sync dialog's opening over 1,000 and 10,000 pending orders, from
+//   the tap on the menu's entry to the pending rows drawn: within 100 ms;
 // - the first payment screen and the first success dialog of a process: a
 //   new till process signed in to its sales page, a take-out order saved,
 //   then the tap on make payment until the payment screen is drawn, and the
@@ -174,100 +177,6 @@ void BM_PayToLastReceiptByte(benchmark::State& state) {
     }
 }
 
-// count offline orders synced from the menu's sync dialog, open until the
-// last is marked synced; budgetMs over the whole sync and maxGapMs over the
-// event loop's widest gap meanwhile (0: none).
-void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, double maxGapMs) {
-    day::DayTill& till = *dayTill;
-    auto* common = till.find<CommonController>();
-    const QString user = till.find<AuthController>()->userId;
-    // The Sync button comes back soon after each sync's history load.
-    common->syncSettledClearDelay = std::chrono::milliseconds(10);
-    // Each repetition calls the case again: its orders take new ids.
-    static int round = 0;
-    for (auto _ : state) {
-        ++round;
-        QList<OrderInitRequestModel> orders;
-        for (int n = 0; n < count; ++n)
-            orders << offlineBenchOrder(QStringLiteral("202612160000%1%2").arg(round, 2, 10, QLatin1Char('0')).arg(n, 4, 10, QLatin1Char('0')));
-        // A round starts from a box of its own orders alone, whatever an
-        // earlier round that stopped short left in it.
-        {
-            auto box = runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)));
-            runTask(box->deleteAll(box->keys()));
-            runTask(box->addAll(std::vector<OrderInitRequestModel>(orders.begin(), orders.end())));
-            runTask(common->generateJsonforTble());
-        }
-        const bool opened = till.tapNamed("HomeActionButton", 10000) && till.tapNamed("menuSync", 10000) &&
-                            waitUntil([&] { return common->pendingSyncOrders.size() == count && !common->isSyncing; }, 20000);
-        // The next round, or the next case, starts from a closed dialog, also
-        // after a round that stopped short.
-        const auto closeDialog = [&] {
-            runTask(common->generateJsonforTble());
-            till.tapNamed("syncClose");
-            waitUntil([&] { return till.named("offlineSyncAlert") == nullptr && !common->isSyncing; }, 20000);
-        };
-        if (!opened) {
-            closeDialog();
-            state.SkipWithError("the sync dialog did not list the orders");
-            return;
-        }
-        // The orders the box still holds unsynced. The till deletes a record
-        // from the box once it is synced, as it rebuilds its pending list, so
-        // a synced order is one that is gone or marked synced. The till
-        // closes the box between its uses: it is opened again for each look.
-        const auto unsynced = [&] {
-            auto now = runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)));
-            int n = 0;
-            for (const CrennKey& key : now->keys()) {
-                const std::optional<OrderInitRequestModel> r = now->get(key);
-                n += r && r->statusCode != 3 ? 1 : 0;
-            }
-            return n;
-        };
-        // A redraw may replace the button under the tap: the timing starts at
-        // the tap that set the upload off.
-        QElapsedTimer timer;
-        UiGapProbe gaps;
-        bool started = false;
-        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-            timer.start();
-            gaps.start();
-            till.tapNamed("syncButton");
-            started = waitUntil([&] { return common->isSyncing; }, 1000);
-        }
-        // The window is probed until the till's pending list, the one the
-        // dialog shows, holds no order left to sync; the box, whose reading
-        // is the bench's own work, is read after that.
-        const bool marked = waitUntil(
-            [&] {
-                for (const auto& entry : common->pendingSyncOrders)
-                    if (entry.record.statusCode.value_or(0) != 3) return false;
-                return true;
-            },
-            120000);
-        const double gap = gaps.stop();
-        const bool done = marked && waitUntil([&] { return unsynced() == 0; }, 30000);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000);
-        if (!done) {
-            closeDialog();
-            state.SkipWithError("the orders were not all marked synced");
-            return;
-        }
-        state.counters["ui_gap_max_ms"] = std::max(state.counters["ui_gap_max_ms"].value, gap);
-        state.counters["sync_max_ms"] = std::max(state.counters["sync_max_ms"].value, ms);
-        if (budgetMs > 0 && ms > budgetMs)
-            overBudget(state, "sync", "a sync of " + std::to_string(count) + " took " + std::to_string(int(ms)) + " ms");
-        if (maxGapMs > 0 && gap > maxGapMs)
-            overBudget(state, "sync", "the window did not answer for " + std::to_string(int(gap)) + " ms");
-        closeDialog();
-    }
-}
-
-void BM_SyncOfHundredOfflineOrders(benchmark::State& state) { syncOfflineOrders(state, 100, 0, 0); }
-void BM_SyncOfThousandOfflineOrdersDialogOpen(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100); }
-
 // The shown view of that name under root, or null: looked for among root's
 // children only, so that the wait costs little beside what it times.
 QWidget* shownUnder(QWidget* root, const char* name) {
@@ -323,6 +232,177 @@ private:
     bool painting_ = false;
     double ms_ = -1;
 };
+
+// The till's offline orders box of the signed-in cashier holding count
+// orders of its own, whatever an earlier round left in it; their ids are
+// new for each round.
+void fillOrdersBox(day::DayTill& till, int count) {
+    static int round = 0;
+    ++round;
+    auto* common = till.find<CommonController>();
+    const QString user = till.find<AuthController>()->userId;
+    QList<OrderInitRequestModel> orders;
+    for (int n = 0; n < count; ++n)
+        orders << offlineBenchOrder(QStringLiteral("20261216%1%2").arg(round, 4, 10, QLatin1Char('0')).arg(n, 6, 10, QLatin1Char('0')));
+    auto box = runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)));
+    runTask(box->deleteAll(box->keys()));
+    runTask(box->addAll(std::vector<OrderInitRequestModel>(orders.begin(), orders.end())));
+    runTask(common->generateJsonforTble());
+}
+
+// The Sync Data dialog opened over count pending orders: from the tap on the
+// menu's sync entry to the end of the first frame that draws the pending
+// rows (within 100 ms, the median of five openings), and the window's
+// widest gap meanwhile.
+void BM_SyncDataOpen(benchmark::State& state) {
+    day::DayTill& till = *dayTill;
+    auto* common = till.find<CommonController>();
+    const int count = int(state.range(0));
+    fillOrdersBox(till, count);
+    std::vector<double> opened;
+    for (auto _ : state) {
+        if (!till.tapNamed("HomeActionButton", 10000)) {
+            state.SkipWithError("no menu");
+            return;
+        }
+        QWidget* entry = nullptr;
+        if (!waitUntil([&] { return (entry = shownUnder(till.root.get(), "menuSync")) != nullptr; }, 10000)) {
+            state.SkipWithError("no sync entry in the menu");
+            return;
+        }
+        QElapsedTimer timer;
+        FirstFrame frame("pendingRows", timer);
+        UiGapProbe gaps;
+        timer.start();
+        gaps.start();
+        day::DayTill::tap(entry);
+        const bool drawn = waitUntil([&] { return frame.ms() >= 0; }, 30000);
+        const double gap = gaps.stop();
+        const double ms = frame.ms();
+        const bool listed = common->pendingSyncOrders.size() == count;
+        till.tapNamed("syncClose");
+        waitUntil([&] { return till.named("offlineSyncAlert") == nullptr; }, 20000);
+        if (!drawn || !listed) {
+            state.SkipWithError("the sync dialog did not draw the pending orders");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+        opened.push_back(ms);
+        state.counters["ui_gap_max_ms"] = std::max(state.counters["ui_gap_max_ms"].value, gap);
+    }
+    fillOrdersBox(till, 0);
+    if (opened.empty()) return;
+    std::sort(opened.begin(), opened.end());
+    const double median = opened[opened.size() / 2];
+    state.counters["open_median_ms"] = median;
+    state.counters["open_max_ms"] = opened.back();
+    if (median > 100) overBudget(state, "sync data", "the dialog took " + std::to_string(int(median)) + " ms to open");
+}
+
+// count offline orders synced from the menu's sync dialog, open until the
+// last is marked synced; budgetMs over the whole sync and maxGapMs over the
+// event loop's widest gap meanwhile (0: none).
+void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, double maxGapMs, bool historyTab = false) {
+    day::DayTill& till = *dayTill;
+    auto* common = till.find<CommonController>();
+    const QString user = till.find<AuthController>()->userId;
+    // The Sync button comes back soon after each sync's history load.
+    common->syncSettledClearDelay = std::chrono::milliseconds(10);
+    for (auto _ : state) {
+        fillOrdersBox(till, count);
+        // The window is probed from the tap that opens the dialog: its
+        // opening over the pending orders is part of what the cashier waits
+        // through.
+        UiGapProbe gaps;
+        const bool opened = till.tapNamed("HomeActionButton", 10000) && (gaps.start(), till.tapNamed("menuSync", 10000)) &&
+                            waitUntil([&] { return common->pendingSyncOrders.size() == count && !common->isSyncing; }, 20000);
+        // The next round, or the next case, starts from a closed dialog, also
+        // after a round that stopped short.
+        const auto closeDialog = [&] {
+            runTask(common->generateJsonforTble());
+            till.tapNamed("syncClose");
+            waitUntil([&] { return till.named("offlineSyncAlert") == nullptr && !common->isSyncing; }, 20000);
+        };
+        if (!opened) {
+            closeDialog();
+            state.SkipWithError("the sync dialog did not list the orders");
+            return;
+        }
+        // The orders the box still holds unsynced. The till deletes a record
+        // from the box once it is synced, as it rebuilds its pending list, so
+        // a synced order is one that is gone or marked synced. The till
+        // closes the box between its uses: it is opened again for each look.
+        const auto unsynced = [&] {
+            auto now = runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)));
+            int n = 0;
+            for (const CrennKey& key : now->keys()) {
+                const std::optional<OrderInitRequestModel> r = now->get(key);
+                n += r && r->statusCode != 3 ? 1 : 0;
+            }
+            return n;
+        };
+        // A redraw may replace the button under the tap: the timing starts at
+        // the tap that set the upload off.
+        QElapsedTimer timer;
+        bool started = false;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            timer.start();
+            till.tapNamed("syncButton");
+            started = waitUntil([&] { return common->isSyncing; }, 1000);
+        }
+        // With historyTab, the cashier turns to the history once a third of
+        // the orders went up, while their results follow. An order that went
+        // up is listed processing (or synced), or has left the list: a
+        // rebuild of the list drops the synced ones, so the list never holds
+        // a third of them synced.
+        if (historyTab && started) {
+            const bool wentUp = waitUntil(
+                [&] {
+                    qsizetype up = count - common->pendingSyncOrders.size();
+                    for (const auto& entry : common->pendingSyncOrders)
+                        up += entry.record.statusCode.value_or(0) != 0 ? 1 : 0;
+                    return up * 3 >= count;
+                },
+                60000);
+            if (!wentUp) {
+                closeDialog();
+                state.SkipWithError("the orders did not go up");
+                return;
+            }
+            till.tapNamed("historyTab");
+        }
+        // The window is probed until the till's pending list, the one the
+        // dialog shows, holds no order left to sync; the box, whose reading
+        // is the bench's own work, is read after that.
+        const bool marked = waitUntil(
+            [&] {
+                for (const auto& entry : common->pendingSyncOrders)
+                    if (entry.record.statusCode.value_or(0) != 3) return false;
+                return true;
+            },
+            120000);
+        const double gap = gaps.stop();
+        const bool done = marked && waitUntil([&] { return unsynced() == 0; }, 30000);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        if (!done) {
+            closeDialog();
+            state.SkipWithError("the orders were not all marked synced");
+            return;
+        }
+        state.counters["ui_gap_max_ms"] = std::max(state.counters["ui_gap_max_ms"].value, gap);
+        state.counters["sync_max_ms"] = std::max(state.counters["sync_max_ms"].value, ms);
+        if (budgetMs > 0 && ms > budgetMs)
+            overBudget(state, "sync", "a sync of " + std::to_string(count) + " took " + std::to_string(int(ms)) + " ms");
+        if (maxGapMs > 0 && gap > maxGapMs)
+            overBudget(state, "sync", "the window did not answer for " + std::to_string(int(gap)) + " ms");
+        closeDialog();
+    }
+}
+
+void BM_SyncOfHundredOfflineOrders(benchmark::State& state) { syncOfflineOrders(state, 100, 0, 0); }
+void BM_SyncOfThousandOfflineOrdersDialogOpen(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100); }
+void BM_SyncOfThousandOfflineOrdersHistoryTab(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100, true); }
 
 // With FIRST_SALE_LOG set, a step just timed is printed to the error stream
 // with the steady clock at its two ends, in seconds (on Linux the monotonic
@@ -579,7 +659,10 @@ BENCHMARK(BM_PayToLastReceiptByte)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SyncOfHundredOfflineOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_FirstPaymentScreenOfAProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncDataOpen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SyncOfThousandOfflineOrdersDialogOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_SyncOfThousandOfflineOrdersHistoryTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_SignInOkToFirstTiles)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(2);

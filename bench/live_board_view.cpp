@@ -12,6 +12,7 @@
 // holds.
 #include "bench_budget.h"
 #include "bench_support.h"
+#include "ui_gap_probe.h"
 
 #include "common/components/app_fonts.h"
 #include "common/components/view_metrics.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -280,6 +282,73 @@ void BM_BoardAfterOneSocketMessage(benchmark::State& state) {
     state.counters["cpu_ms"] = cpuMs / double(state.iterations());
 }
 BENCHMARK(BM_BoardAfterOneSocketMessage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A burst of 60 new orders read from the socket in one go, as a rush brings
+// them, on the whole board page (the status tabs, the board, the order
+// card): the window's widest gap from the burst in hand until the board
+// shows the last of them, painted, within 100 ms.
+void BM_BoardBurstOfSixtyNewOrders(benchmark::State& state) {
+    ViewTill& t = viewTill();
+    t.reload();
+    auto* page = new LiveOrderReturnScreen();
+    t.window.layout()->addWidget(page);
+    settleBoard();
+    static int fresh = 60000;
+    double widest = 0;
+    for (auto _ : state) {
+        QStringList texts;
+        for (int n = 0; n < 60; ++n) {
+            OrderInitSocketModel m;
+            m.orderDisplayId = QString::number(fresh++);
+            m.deliveryType = QStringLiteral("EFR");
+            m.totalOrderAmt = QStringLiteral("48.0");
+            m.modDate = QStringLiteral("2026-03-04 12:30:00");
+            m.itemsCount = 2;
+            m.orderedItems = QList<OrderItemSocket>{{QStringLiteral("Tea"), QStringLiteral("شاي"), 12.0},
+                                                   {QStringLiteral("Cake"), QStringLiteral("كعكة"), 24.0}};
+            texts << wire::dump(m.toJson());
+        }
+        const QString last = QString::number(fresh - 1);
+        UiGapProbe gaps;
+        QElapsedTimer wall;
+        gaps.start();
+        wall.start();
+        // One turn of the event loop takes the whole burst, as one read of
+        // the socket hands its messages on one after the other.
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                for (const QString& text : texts) await(t.board->updateLiveOrderDetailsFromSocketData(text));
+            },
+            Qt::QueuedConnection);
+        bool shown = false;
+        while (!shown && wall.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            shown = showsOrder(t.window, last);
+        }
+        paintWindow(t.window);
+        const double gap = gaps.stop();
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        widest = std::max(widest, gap);
+        if (!shown) {
+            state.SkipWithError("the burst's last order is not on the board");
+            break;
+        }
+        state.PauseTiming();
+        // Back to 500 rows now and then.
+        if (t.board->visibleOrderList.size() > kViewBoardRows + 200) {
+            t.reload();
+            settleBoard();
+        }
+        state.ResumeTiming();
+    }
+    delete page;
+    settleBoard();
+    state.counters["ui_gap_max_ms"] = widest;
+    if (widest > 100) overBudget(state, "live board", "a burst of 60 new orders held the window over 100 ms");
+}
+BENCHMARK(BM_BoardBurstOfSixtyNewOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -164,8 +164,11 @@ void firstKey(benchmark::State& state, const char* letter, bool budgeted) {
     state.counters["matches"] = double(sales.searchResults.size());
     if (budgeted && mean > kBudgetMs) overBudget(state, "item search", "a keystroke took longer than 20 ms");
 }
-BENCHMARK_CAPTURE(firstKey, quarter, "c", true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(firstKey, half, "f", false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// A set count of keystrokes: the new catalogue and the opening before each
+// one are not timed, and they take far longer than the key, so a run held
+// to a minimum of timed seconds went on for minutes without ending.
+BENCHMARK_CAPTURE(firstKey, quarter, "c", true)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(firstKey, half, "f", false)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Each key of a word typed into the dialog over 100,000 entries, then the
 // text cleared, wired as the sales page's dialog is: the field's text goes to

@@ -20,6 +20,7 @@
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/live_order/models/order_init_socket_model.h"
 #include "modules/live_order/screens/live_order.h"
+#include "modules/live_order/screens/live_order_home.h"
 #include "modules/live_order/screens/live_order_right_card_view.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "modules/printer/dispatch/print_job.h"
@@ -717,6 +718,53 @@ TEST_F(LiveBoardScreenTest, SocketRowOpensByItsMessageAndSteps) {
     QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
     ASSERT_TRUE(waitUntil([&] { return !board->isStepRunning() && board->deliveryStatus == "3"; }));
     EXPECT_EQ(headerOf("2008"), QColor::fromRgba(0xFF0F7BCF));
+}
+
+// A burst of new orders read from the socket in one go, on the whole board
+// page (tabs, board, card), each message announcing all three: the board is
+// made anew once the burst is over and lists every new order first, newest
+// first, and the tabs show the tab listed.
+TEST_F(LiveBoardScreenTest, ABurstOfNewOrdersIsListedWholeOnceItIsOver) {
+    board->selectedStatusTab = QStringLiteral("all_label");
+    runTask(board->initLiveOrder());
+    delete host;
+    host = new QWidget(&window);
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new LiveOrderReturnScreen(host));
+    host->resize(window.size());
+    host->show();
+    flush();
+    QStringList burst;
+    for (int n = 0; n < 12; ++n) {
+        OrderInitSocketModel message;
+        message.orderDisplayId = QString::number(3000 + n);
+        message.deliveryType = QStringLiteral("PFS");
+        message.totalOrderAmt = QStringLiteral("52.0");
+        message.modDate = QStringLiteral("2026-03-04 12:30:00");
+        message.itemsCount = 1;
+        message.orderedItems = QList<OrderItemSocket>{{QStringLiteral("Chicken Kebab"), QStringLiteral("كباب"), 28}};
+        burst << QString::fromStdString(message.toJson().dump());
+    }
+    // One turn of the event loop takes them all, as one read of the socket.
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            for (const QString& text : burst) runTask(board->updateLiveOrderDetailsFromSocketData(text));
+        },
+        Qt::QueuedConnection);
+    flush();
+    flush();
+    const QStringList shown = cellNumbers();
+    ASSERT_GE(shown.size(), 4);
+    EXPECT_EQ(shown.mid(0, 4), QStringList({"3011", "3010", "3009", "3008"}));
+    int boards = 0;
+    for (LiveOrderScreen* s : host->findChildren<LiveOrderScreen*>())
+        boards += s->isVisibleTo(host) ? 1 : 0;
+    EXPECT_EQ(boards, 1);
+    auto* all = host->findChild<BoxView*>(QStringLiteral("liveTab_all_label"));
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->property("selected").toBool());
 }
 
 TEST_F(LiveBoardScreenTest, SearchFindsByLabelTokenAndNumber) {

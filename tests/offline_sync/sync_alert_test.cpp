@@ -24,7 +24,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <functional>
 
@@ -561,6 +563,58 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     flush();
     ASSERT_TRUE(kept);
     EXPECT_EQ(rows->rowCount(), 0);
+}
+
+// Every pending row is as tall as its texts, wrapped in their cells, need,
+// at every width and in both languages: most cells' lines are told from
+// their letters' advances without shaping the text, and a cell misjudged
+// would have its second line cut off or leave a blank line in the list.
+TEST_F(SyncAlertTest, EachPendingRowIsAsTallAsItsWrappedTextsNeedAtEveryWidth) {
+    const char* ids[] = {"ORD-1", "20261216000100012", "WAVE-AVATAR-TYPO-7734", "\u0637-\u0662\u0660\u0662\u0666\u0661\u0662"};
+    const char* statuses[] = {nullptr, "Sync processing..", "AVAILABILITY WAVERED: Tea, Yoghurt, Toffee",
+                              "\u0644\u0645 \u062a\u062a\u0645 \u0627\u0644\u0645\u0632\u0627\u0645\u0646\u0629 \u0628\u0639\u062f",
+                              "Item 7 unknown ", "WW"};
+    for (const char* locale : {"en_US", "ar_SA"}) {
+        useLanguage(locale);
+        QList<sync_rows::PendingLine> lines;
+        for (const char* id : ids)
+            for (const char* status : statuses)
+                for (const qint64 code : {0, 2})
+                    lines << sync_rows::PendingLine{QString::fromUtf8(id), code * 6,
+                                                    status ? OptText(QString::fromUtf8(status)) : OptText(), code};
+        sync_rows::PendingRowsView view(QStringLiteral("error_label"));
+        view.setLines(lines);
+        view.show();
+        ASSERT_EQ(view.rowCount(), lines.size());
+        for (int width = 60; width <= 1300; width += 3) {
+            view.resize(width, 200);
+            // The heights of the rows that need one line and of those that
+            // need two: one each, two lines taller than one.
+            QMap<int, QSet<int>> heights;
+            int bottom = 0;
+            for (int i = 0; i < view.rowCount(); ++i) {
+                const QStringList texts = view.rowTexts(i);
+                int need = 1;
+                for (int n = 0; n < 3; ++n)
+                    need = std::max<int>(need, wrapText(texts[n], view.textFont(), view.cellRect(i, n).width(),
+                                                        view.layoutDirection(), 2).lines.size());
+                heights[need].insert(view.rowRect(i).height());
+                EXPECT_EQ(view.rowRect(i).top(), bottom) << locale << " width " << width << " row " << i;
+                bottom = view.rowRect(i).bottom() + 1;
+            }
+            for (auto it = heights.cbegin(); it != heights.cend(); ++it)
+                ASSERT_EQ(it->size(), 1) << locale << " width " << width << ": rows of " << it.key()
+                                         << " lines differ in height";
+            if (heights.size() == 2) {
+                EXPECT_GT(*heights[2].cbegin(), *heights[1].cbegin()) << width;
+            }
+        }
+        // Asked ahead at another width, the height is the one laid out there.
+        view.resize(900, 200);
+        const int ahead = view.heightForWidth(333);
+        view.resize(333, 200);
+        EXPECT_EQ(ahead, view.rowRect(view.rowCount() - 1).bottom() + 1) << locale;
+    }
 }
 
 // The pending area is as tall as the rows it holds allow, up to the room the

@@ -37,6 +37,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+#include <tuple>
+#include <utility>
 #include <qcorofuture.h>
 #include <qcorosignal.h>
 #include <qcorotimer.h>
@@ -69,22 +72,46 @@ QString uploadTimeKey(char kind, const CrennKey& key) {
     return QLatin1Char(kind) + (key.isInt() ? QStringLiteral("i") : QStringLiteral("s")) + key.toString();
 }
 
-// The records of a box in key order. A record that is not of the box's class
-// stays where it is, untouched, with a console line.
-template <typename R> std::vector<PendingSyncRecord<R>> storedSyncRecords(const BoxImpl<R>& box, const char* what) {
-    std::vector<PendingSyncRecord<R>> records;
-    const std::vector<CrennKey> keys = box.keys();
-    records.reserve(keys.size());
-    for (const CrennKey& key : keys) {
-        try {
-            std::optional<R> record = box.get(key);
-            if (record) records.push_back({key, std::move(*record)});
-        } catch (const std::exception& e) {
-            qWarning("Offline sync: a stored %s (key %s) cannot be read and is left as it is: %s", what,
-                     qPrintable(key.toString()), e.what());
-        }
-    }
-    return records;
+// A box's records as a rebuild sorts them: the keys of the synced ones, and
+// the others that the rebuild wants, in key order.
+template <typename R> struct SortedSyncRecords {
+    std::vector<CrennKey> synced;
+    QList<PendingSyncRecord<R>> pending;
+};
+
+// The records of a box sorted; a record that is not of the box's class stays
+// where it is, untouched, with a console line. The box's entries are taken
+// here and the records copied out of them and sorted on a worker: ten
+// thousand records copied on the interface thread held the window for a few
+// hundred milliseconds as the sync dialog opened, and again at each rebuild
+// of a sync. An entry is never changed once stored (a write stores a new
+// one), and the entries taken are kept alive until the copy is done; wanted
+// reads the record alone.
+template <typename R, typename Wanted>
+QCoro::Task<SortedSyncRecords<R>> sortedSyncRecords(const BoxImpl<R>& box, const char* what, Wanted wanted) {
+    // The work is made outside the awaiting expression: a lambda made inside
+    // one is destroyed twice by the compiler's coroutine code.
+    QFuture<SortedSyncRecords<R>> sorting =
+        QtConcurrent::run(backgroundPool(), [frames = box.keystore().frames(), what, wanted] {
+            SortedSyncRecords<R> sorted;
+            sorted.pending.reserve(qsizetype(frames.size()));
+            for (const FramePtr& frame : frames) {
+                try {
+                    std::optional<R> record = frame->value.template as<R>();
+                    if (!record) continue;
+                    if (record->statusCode.value_or(0) == kUploadSyncedCode)
+                        sorted.synced.push_back(frame->key);
+                    else if (wanted(*record))
+                        sorted.pending.append({frame->key, std::move(*record)});
+                } catch (const std::exception& e) {
+                    qWarning("Offline sync: a stored %s (key %s) cannot be read and is left as it is: %s", what,
+                             qPrintable(frame->key.toString()), e.what());
+                }
+            }
+            return sorted;
+        });
+    SortedSyncRecords<R> sorted = co_await sorting;
+    co_return sorted;
 }
 
 // One kind's pending list: the synced records deleted from the box first
@@ -97,20 +124,15 @@ QCoro::Task<std::optional<QList<PendingSyncRecord<R>>>> rebuildPendingKind(QStri
     QList<PendingSyncRecord<R>> pending;
     try {
         auto box = co_await SalesBoxes::open<R>(boxName);
-        std::vector<PendingSyncRecord<R>> records = storedSyncRecords(*box, what);
-        std::vector<CrennKey> synced;
-        for (const auto& r : records)
-            if (r.record.statusCode.value_or(0) == kUploadSyncedCode) synced.push_back(r.key);
-        if (!synced.empty()) {
+        SortedSyncRecords<R> sorted = co_await sortedSyncRecords(*box, what, wanted);
+        if (!sorted.synced.empty()) {
             try {
-                co_await box->deleteAll(std::move(synced));
+                co_await box->deleteAll(std::move(sorted.synced));
             } catch (const std::exception& e) {
                 qWarning("Offline sync: synced %s could not be deleted: %s", what, e.what());
             }
         }
-        pending.reserve(qsizetype(records.size()));
-        for (auto& r : records)
-            if (r.record.statusCode.value_or(0) != kUploadSyncedCode && wanted(r.record)) pending.append(std::move(r));
+        pending = std::move(sorted.pending);
     } catch (const std::exception& e) {
         qWarning("Offline sync: the stored %s could not be read: %s", what, e.what());
         co_return std::nullopt;
@@ -483,10 +505,16 @@ QCoro::Task<> CommonController::generateJsonforTble() {
         returnsBoxOf(user), "returns",
         [settled](const ReturnRequestModel& r) { return settled(r.displayOrderId) && settled(r.returnId); });
     if (!self) co_return;
-    // A kind whose box could not be read keeps the list it had.
-    if (orders) pendingSyncOrders = std::move(*orders);
-    if (payments) pendingSyncPayments = std::move(*payments);
-    if (returns) pendingSyncReturns = std::move(*returns);
+    // A kind whose box could not be read keeps the list it had. The lists
+    // replaced are let go on a worker: ten thousand records freed on the
+    // interface thread held it as long as their copy did.
+    auto replaced = std::make_shared<std::tuple<QList<PendingSyncRecord<OrderInitRequestModel>>,
+                                                QList<PendingSyncRecord<PaymentRequestModel>>,
+                                                QList<PendingSyncRecord<ReturnRequestModel>>>>();
+    if (orders) std::get<0>(*replaced) = std::exchange(pendingSyncOrders, std::move(*orders));
+    if (payments) std::get<1>(*replaced) = std::exchange(pendingSyncPayments, std::move(*payments));
+    if (returns) std::get<2>(*replaced) = std::exchange(pendingSyncReturns, std::move(*returns));
+    backgroundPool()->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
     // A record found processing with no upload time known (uploaded in an
     // earlier run) counts from now.
     OfflineUploadState& state = uploadState(*this);

@@ -308,6 +308,9 @@ void PendingRowsView::restyle() {
         if (first.isValid()) line = std::max(line, first.height());
     }
     lineHeight_ = int(std::ceil(line));
+    const QFontMetricsF metrics(font_);
+    for (char16_t u = 0x20; u <= 0x7E; ++u) asciiAdvance_[size_t(u)] = metrics.horizontalAdvance(QChar(u));
+    shapedLines_.clear();
     measuredWidth_ = -1;
     otherWidth_ = -1;
     if (place(width())) updateGeometry();
@@ -362,12 +365,50 @@ PendingRowsView::Columns PendingRowsView::columns(int width, int top, int height
     return c;
 }
 
+int PendingRowsView::cellLines(const QString& text, int width) const {
+    if (text.isEmpty()) return 1;
+    // Shaping a text costs tens of microseconds, and a dialog opened over ten
+    // thousand records asks it of every row at two widths: a text of plain
+    // Latin letters, digits and signs (the ids, the counts, most statuses) is
+    // told from the sum of its letters' advances when that sum is clearly
+    // inside or clearly beyond the cell. The margin covers what the shaped
+    // text differs by (kerning, rounding); near the edge it is shaped.
+    qreal sum = 0;
+    bool plain = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E) {
+            plain = false;
+            break;
+        }
+        sum += asciiAdvance_[size_t(u)];
+    }
+    const qreal room = std::max(width, 1);
+    if (plain) {
+        // Kerning mostly draws letters together: the margin is wider on the
+        // side where the shaped text is narrower than the sum.
+        if (sum + 1 + sum * 0.02 <= room) return 1;
+        // Wider than the cell, two letters or more and no space to hang at
+        // its end: it wraps, onto the most lines a cell takes.
+        if (sum - 2 - sum * 0.06 > room && text.size() >= 2 && !text.front().isSpace() && !text.back().isSpace())
+            return kRowMaxLines;
+    }
+    // The rest (Arabic texts, texts near the edge) shaped once per text and
+    // width: the statuses repeat from row to row.
+    const QPair<int, QString> key(width, text);
+    const auto kept = shapedLines_.constFind(key);
+    if (kept != shapedLines_.constEnd()) return *kept;
+    if (shapedLines_.size() > 4096) shapedLines_.clear();
+    const int lines = std::max(1, int(pendingCellLines(text, font_, width, layoutDirection()).size()));
+    shapedLines_.insert(key, lines);
+    return lines;
+}
+
 int PendingRowsView::measure(const Row& row, int width) const {
     const Columns c = columns(width, 0, 0);
     const QString* texts[3] = {&row.line.displayOrderId, &row.count, &row.status.text};
     int lines = 1;
-    for (int i = 0; i < 3; ++i)
-        lines = std::max(lines, int(pendingCellLines(*texts[i], font_, c.cells[i].width(), layoutDirection()).size()));
+    for (int i = 0; i < 3 && lines < kRowMaxLines; ++i) lines = std::max(lines, cellLines(*texts[i], c.cells[i].width()));
     return lines * lineHeight_ + 2 * (kRowBand + kCellMarginY);
 }
 
@@ -419,6 +460,7 @@ void PendingRowsView::resizeEvent(QResizeEvent* event) {
 
 void PendingRowsView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange) {
+        shapedLines_.clear();
         measuredWidth_ = -1;
         otherWidth_ = -1;
         if (place(width())) updateGeometry();
@@ -436,6 +478,12 @@ int PendingRowsView::rowAt(int y) const {
 QRect PendingRowsView::rowRect(int i) const {
     if (i < 0 || i >= rowCount() || size_t(i) >= tops_.size()) return {};
     return {0, tops_[size_t(i)], width(), rows_[size_t(i)].height};
+}
+
+QRect PendingRowsView::cellRect(int i, int n) const {
+    const QRect row = rowRect(i);
+    if (row.isNull() || n < 0 || n > 2) return {};
+    return columns(width(), row.top(), row.height()).cells[n];
 }
 
 QStringList PendingRowsView::rowTexts(int i) const {

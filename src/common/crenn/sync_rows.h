@@ -4,7 +4,9 @@
 #include "common/crenn/crenn_models/sync_history_model.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QTimeZone>
@@ -166,8 +168,11 @@ public:
     bool isErrorAt(int i) const;
     QString tooltipAt(int i) const;
     QColor shadeAt(int i) const;
-    // Where row i stands in the view.
+    // Where row i stands in the view, and its cell n (0 id, 1 count, 2
+    // status) within it; the font its texts are drawn in.
     QRect rowRect(int i) const;
+    QRect cellRect(int i, int n) const;
+    QFont textFont() const { return font_; }
     // Rows measured since the view was made (what an update costs).
     qint64 rowsMeasured() const { return measured_; }
 
@@ -195,6 +200,8 @@ private:
     };
     Columns columns(int width, int top, int height) const;
     int measure(const Row& row, int width) const;
+    // The lines a cell's text takes at a width (at most two).
+    int cellLines(const QString& text, int width) const;
     // Measures the rows not measured at width and places them one under the
     // other; true when the total height changed.
     bool place(int width);
@@ -214,6 +221,10 @@ private:
     // so that an update measures only its new rows at both.
     mutable int otherWidth_ = -1;
     mutable qint64 measured_ = 0;
+    // The advances of the printable Latin letters in font_, and the lines
+    // of the texts that had to be shaped, by width and text.
+    std::array<qreal, 128> asciiAdvance_{};
+    mutable QHash<QPair<int, QString>, int> shapedLines_;
 };
 
 // The pending tab's three folding sections (orders, payments, returns), each

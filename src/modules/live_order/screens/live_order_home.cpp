@@ -71,8 +71,9 @@ SalesLiveTypeView::SalesLiveTypeView(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 30);
     QPointer<SalesLiveTypeView> self(this);
-    column->addWidget(new RebuildRegion(board_, {QStringLiteral("sales-types")},
-                                        [self]() -> QWidget* { return self ? self->buildRow() : nullptr; }, this));
+    auto* tabs = new RebuildRegion(nullptr, {}, [self]() -> QWidget* { return self ? self->buildRow() : nullptr; }, this);
+    rebuildOncePerBurst(tabs, board_, {QStringLiteral("sales-types")});
+    column->addWidget(tabs);
 }
 
 QWidget* SalesLiveTypeView::buildRow() {
@@ -128,7 +129,7 @@ LiveOrderReturnScreen::LiveOrderReturnScreen(QWidget* parent) : QWidget(parent) 
     column->setSpacing(0);
     column->addWidget(new SalesLiveTypeView(left));
     auto* region = new RebuildRegion(
-        board_, {QStringLiteral("sales-types")},
+        nullptr, {},
         []() -> QWidget* {
             auto* board = new LiveOrderScreen();
             QObject::connect(board, &LiveOrderScreen::filterRequested, board, [] { liveFilterAlertTile(); });
@@ -136,6 +137,9 @@ LiveOrderReturnScreen::LiveOrderReturnScreen(QWidget* parent) : QWidget(parent) 
         },
         left);
     region->setObjectName(QStringLiteral("liveBoardRegion"));
+    // The board of hundreds of orders is made anew on each announcement of
+    // the tabs, which every socket message makes.
+    rebuildOncePerBurst(region, board_, {QStringLiteral("sales-types")});
     region->setFixedHeight(std::max(200, screen.height() - 215));
     column->addWidget(region);
     column->addStretch(1);

@@ -27,7 +27,10 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -154,6 +157,29 @@ QWidget* zeroHeightColumn(const char* name) {
 
 } // namespace
 
+void rebuildOncePerBurst(RebuildRegion* region, LiveOrderController* board, const QStringList& tags) {
+    if (!region || !board) return;
+    struct Burst {
+        bool open = false;
+        bool more = false;
+    };
+    auto burst = std::make_shared<Burst>();
+    QPointer<RebuildRegion> target(region);
+    onUpdate(board, tags, region, [target, burst] {
+        if (!target) return;
+        if (burst->open) {
+            burst->more = true;
+            return;
+        }
+        burst->open = true;
+        QTimer::singleShot(0, target, [target, burst] {
+            burst->open = false;
+            if (std::exchange(burst->more, false) && target) target->rebuild();
+        });
+        target->rebuild();
+    });
+}
+
 LiveOrderRightView::LiveOrderRightView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LiveOrderRightView"));
     auto& registry = Registry::instance();
@@ -171,8 +197,9 @@ LiveOrderRightView::LiveOrderRightView(QWidget* parent) : QWidget(parent) {
     card->setRadius(15);
     card->setPadding(Spacing::all(10));
     card->setFixedHeight(std::max(200, height));
-    card->bodyLayout()->addWidget(
-        new RebuildRegion(board_, {QStringLiteral("cart-update")}, [this] { return buildContent(); }, card->body()));
+    auto* content = new RebuildRegion(nullptr, {}, [this] { return buildContent(); }, card->body());
+    rebuildOncePerBurst(content, board_, {QStringLiteral("cart-update")});
+    card->bodyLayout()->addWidget(content);
     layout->addWidget(card);
     card_ = card;
 }

@@ -4,8 +4,16 @@
 #include <QWidget>
 
 class LiveOrderController;
+class RebuildRegion;
 class SalesController;
 struct PrintImageJob;
+
+// Builds region's content again on the board's announcements of tags, once
+// for a burst: the announcements of one turn of the event loop (sixty socket
+// messages read in one go, each announcing the card, the tabs and the board)
+// build it at the first and once more when the turn is over. The region is
+// made without a controller of its own.
+void rebuildOncePerBurst(RebuildRegion* region, LiveOrderController* board, const QStringList& tags);
 
 // The order card of the live orders board: the selected order's number,
 // total, status times and lines with their notes and add-ons, a cancelled
