@@ -307,10 +307,11 @@ QCoro::Task<OrderInitResponseModel> added(OrderInitResponseModel invoice, QStrin
     }
 
     QList<OrderItems>& lines = *invoice.orderItemList;
-    // Per line: what went up (uploaded, or synced and not yet cleared) and
-    // what did not (not uploaded, or refused at its upload).
-    std::vector<double> wentUp(size_t(lines.size()), 0.0);
-    std::vector<double> notUp(size_t(lines.size()), 0.0);
+    // Per line: what the backend told synced (it counts them) and what it
+    // has not told so: not uploaded, refused at its upload, or uploaded with
+    // its result still to come, which may have been refused as well.
+    std::vector<double> synced(size_t(lines.size()), 0.0);
+    std::vector<double> waiting(size_t(lines.size()), 0.0);
     std::vector<bool> named(size_t(lines.size()), false);
     for (const ReturnRequestModel& r : own) {
         const qint64 status = r.statusCode.value_or(0);
@@ -324,16 +325,18 @@ QCoro::Task<OrderInitResponseModel> added(OrderInitResponseModel invoice, QStrin
                 continue;
             }
             named[size_t(*at)] = true;
-            (status == 1 || status == 3 ? wentUp : notUp)[size_t(*at)] += q;
+            (status == 3 ? synced : waiting)[size_t(*at)] += q;
         }
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!named[size_t(i)]) continue;
         OrderItems& line = lines[i];
         const double counted = returnedBefore(line);
-        double total = std::max(counted, wentUp[size_t(i)]) + notUp[size_t(i)];
-        // A return counted twice (its upload's reply lost) shows no more
-        // than was bought.
+        // A return waiting for its result may already be counted by the
+        // backend: it counts once more until its result comes (a refund
+        // refused a while, never one paid twice), and shows no more than was
+        // bought.
+        double total = std::max(counted, synced[size_t(i)]) + waiting[size_t(i)];
         if (const std::optional<double> bought = numberOf(line.purchaseCount); bought && total > *bought)
             total = std::max(counted, *bought);
         line.returnedQty = quantityJson(total);
