@@ -291,6 +291,13 @@ TEST_F(ReturnRoadsTest, AReturnThatWentUpWithTheSyncCountsOnItsLinesOnEitherWidt
     runTask(common->generateJsonforTble());
     runTask(generateSyncJson(*common));
     ASSERT_EQ(sync_double::storedIds(*backend, "RETURN"), QStringList{invoice});
+    // The backend tells the return synced (until then the page counts it on
+    // top of the backend's figure, in case it was refused).
+    ASSERT_TRUE(waitUntil([this] {
+        for (const ReturnRequestModel& r : stored<ReturnRequestModel>("returnrequest" + auth->userId))
+            if (r.statusCode.value_or(0) != 3) return false;
+        return true;
+    }));
     // The backend's order lines count what came back, as the till's own copy does.
     EXPECT_EQ(backendReturned(invoice, "1001"), 1.0);
     EXPECT_EQ(backendReturned(invoice, "3010"), 2.0);
