@@ -279,6 +279,13 @@ TEST_F(ReturnRoadsTest, AReturnThatWentUpWithTheSyncCountsOnItsLinesOnEitherWidt
     runTask(common->generateJsonforTble());
     runTask(generateSyncJson(*common));
     ASSERT_EQ(sync_double::storedIds(*backend, "RETURN"), QStringList{invoice});
+    // The backend tells the return synced (until then the page counts it on
+    // top of the backend's figure, in case it was refused).
+    ASSERT_TRUE(waitUntil([this] {
+        for (const ReturnRequestModel& r : stored<ReturnRequestModel>("returnrequest" + auth->userId))
+            if (r.statusCode.value_or(0) != 3) return false;
+        return true;
+    }));
     // The backend's order lines count what came back, as the till's own copy does.
     EXPECT_EQ(backendReturned(invoice, "1001"), 1.0);
     EXPECT_EQ(backendReturned(invoice, "3010"), 2.0);
@@ -316,6 +323,107 @@ TEST_F(ReturnRoadsTest, AReturnThatWentUpWithTheSyncCountsOnItsLinesOnEitherWidt
         const QList<OrderItems>& lines = loadAtWidth(narrow, invoice);
         for (const OrderItems& line : lines)
             EXPECT_EQ(returnedOf(line), line.purchaseCount.value_or(QString()).toDouble()) << line.itemId->toStdString();
+    }
+}
+
+// A return made offline that the backend has not counted (made after the
+// sale went up with the Sync and not uploaded yet, or refused at its upload)
+// counts on the return page opened online, at either width, on top of what
+// the backend counts: the kofta taken back offline shows as returned, and a
+// cashier who takes the same units back online meanwhile cannot take back a
+// kofta more than the two bought. (The page showed only the backend's count,
+// and the kofta went back a third time.)
+TEST_F(ReturnRoadsTest, AReturnStillWaitingToGoUpCountsOnThePageOpenedOnline) {
+    struct Case {
+        const char* what;
+        bool returnedBeforeTheSync; // else after it, and never uploaded
+    };
+    const Case cases[] = {
+        {"returned after the Sync, waiting for the next one", false},
+        {"returned before the Sync, refused at its upload", true},
+    };
+    QTemporaryDir folders;
+    OfflineUploadSettings& upload = offlineUploadSettings(*common);
+    upload.supportFolder = [&] { return folders.filePath(QStringLiteral("support")); };
+    upload.documentsFolder = [&] { return folders.path(); };
+    upload.fallbackDelay = std::chrono::milliseconds(10);
+    common->syncSettledClearDelay = std::chrono::milliseconds(5);
+    common->clock = [] { return QDateTime::currentDateTime(); };
+    auto goOffline = [this](bool offline) {
+        common->setOfflineChosen(offline);
+        common->isOnline = !offline;
+    };
+    auto sync = [this] {
+        // The Sync button comes back once the last upload is done with.
+        ASSERT_TRUE(waitUntil([this] { return !common->isSyncing; }));
+        runTask(common->generateJsonforTble());
+        runTask(generateSyncJson(*common));
+    };
+    // One kofta back, from the invoice this till keeps.
+    auto returnOneKoftaOffline = [this](const QString& invoice) {
+        ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(invoice, false)));
+        const QList<OrderItems> lines = sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>());
+        const qsizetype i = lineOf(lines, "1001");
+        ASSERT_GE(i, 0);
+        sales->toggleReturnLine(int(i));
+        sales->setReturnQuantity(int(i), QStringLiteral("1"));
+        sales->returnResponse.data.reset();
+        runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+        ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount)
+            << roadRefusals(feedback).join("; ").toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        goOffline(true);
+        sales->clearItemsFromCart();
+        // The credit note printed before may have left its own payment page.
+        Registry::instance().remove<PaymentController>();
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({vatInsideRoadLine("1001", "Kofta", "28", "2"),
+                                                    vatInsideRoadLine("2001", "Lemon mint", "12", "1"),
+                                                    cartLine("3010", "Date box", "10.35", "2")},
+                                                   QStringLiteral("take_out_label"), true, 5));
+        const QString invoice = *sales->orderResponse.data->displayOrderId;
+        ASSERT_NO_FATAL_FAILURE(payInCash());
+        if (c.returnedBeforeTheSync) {
+            ASSERT_NO_FATAL_FAILURE(returnOneKoftaOffline(invoice));
+            sync_double::setRecordOutcome(*backend, "RETURN", invoice, "ERROR", "Refused for the test");
+        }
+        goOffline(false);
+        ASSERT_NO_FATAL_FAILURE(sync());
+        ASSERT_TRUE(sync_double::storedIds(*backend, "ORDER").contains(invoice));
+        if (!c.returnedBeforeTheSync) {
+            goOffline(true);
+            ASSERT_NO_FATAL_FAILURE(returnOneKoftaOffline(invoice));
+            goOffline(false);
+        }
+        // The backend has not counted it.
+        ASSERT_EQ(backendReturned(invoice, "1001"), 0.0);
+
+        for (const bool narrow : {false, true}) {
+            SCOPED_TRACE(narrow ? "400 px" : "1366 px");
+            const QList<OrderItems>& lines = loadAtWidth(narrow, invoice);
+            ASSERT_EQ(lines.size(), 3);
+            EXPECT_EQ(returnedOf(lines[lineOf(lines, "1001")]), 1.0);
+            EXPECT_EQ(returnedOf(lines[lineOf(lines, "3010")]), 0.0);
+            EXPECT_EQ(returnedOf(lines[lineOf(lines, "2001")]), 0.0);
+            // Both kofta plates again: one more than is left, refused.
+            EXPECT_TRUE(saveReturnOf({{"1001", QStringLiteral("2")}}).is_null());
+            sales->toggleReturnLine(int(lineOf(lines, "1001")));
+        }
+        // The kofta left goes back online, from the desktop page...
+        loadAtWidth(false, invoice);
+        ASSERT_FALSE(saveReturnOf({{"1001", QStringLiteral("1")}}).is_null())
+            << roadRefusals(feedback).join("; ").toStdString();
+        EXPECT_EQ(backendReturned(invoice, "1001"), 1.0);
+        // ...and then none is left on either page, though the backend counts one.
+        for (const bool narrow : {false, true}) {
+            SCOPED_TRACE(narrow ? "400 px, after the online return" : "1366 px, after the online return");
+            const QList<OrderItems>& lines = loadAtWidth(narrow, invoice);
+            ASSERT_EQ(lines.size(), 3);
+            EXPECT_EQ(returnedOf(lines[lineOf(lines, "1001")]), 2.0);
+            EXPECT_TRUE(saveReturnOf({{"1001", QStringLiteral("1")}}).is_null());
+            sales->toggleReturnLine(int(lineOf(lines, "1001")));
+        }
     }
 }
 

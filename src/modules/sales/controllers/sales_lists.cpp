@@ -16,6 +16,7 @@
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/controllers/waiting_returns.h"
 #include "platform/navigation.h"
 #include "platform/registry.h"
 #include "platform/translator.h"
@@ -753,6 +754,16 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
             layDiscountOnAgain(*order);
             showAsCharged(*order);
         }
+    }
+    // The return page counts this till's own returns of the invoice that the
+    // backend may not have counted yet, matched by the line ids the backend's
+    // lines carry: a line is never refunded past what was bought.
+    if (order && isReturn) {
+        if (const Json* data = sales_reply::data(reply); data && order->orderItemList)
+            kitchen_sent_lines::takeOfflineIds(*order->orderItemList, *data);
+        const QString user = authController ? authController->userId : QString();
+        order = co_await waiting_returns::added(std::move(*order), user);
+        if (!self) co_return;
     }
     if (order) {
         hasOrderDetails = true;

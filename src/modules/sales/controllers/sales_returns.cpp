@@ -23,6 +23,7 @@
 #include "modules/payment/controllers/payment_controller.h"
 #include "modules/sales/controllers/sale_steps.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/controllers/waiting_returns.h"
 
 #include "common/models/order_money_value.h"
 #include "modules/sales/controllers/order_money_of.h"
@@ -269,6 +270,120 @@ order_money::ReturnOrderInput returnOrderOf(const OrderInitResponseModel& order)
 }
 
 } // namespace
+
+// ------------------------------------------------- returns waiting to go up
+
+namespace {
+
+// The item a line is of: its own id, or, on a line kept offline, its details'.
+QString waitingItemIdOf(const OrderItems& line) {
+    if (line.itemId && !line.itemId->isEmpty()) return *line.itemId;
+    if (line.itemDetails && line.itemDetails->itemId) return *line.itemDetails->itemId;
+    return QString();
+}
+
+// The one line of that item; none when there is none or more than one.
+std::optional<qsizetype> onlyLineOfItem(const QList<OrderItems>& lines, const QString& itemId) {
+    std::optional<qsizetype> found;
+    if (itemId.isEmpty()) return std::nullopt;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (waitingItemIdOf(lines[i]) != itemId) continue;
+        if (found) return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
+// The backend's line a returned line of the stored invoice is: the one that
+// carries its line id; where none of the backend's lines carries one, the
+// backend's one line of the item the stored invoice has one line of.
+std::optional<qsizetype> waitingLineOf(const QList<OrderItems>& lines, const QString& lineId,
+                                       const std::optional<OrderInitResponseModel>& stored) {
+    bool anyLineId = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].offlineOrderItemId || lines[i].offlineOrderItemId->isEmpty()) continue;
+        anyLineId = true;
+        if (*lines[i].offlineOrderItemId == lineId) return i;
+    }
+    if (anyLineId || !stored || !stored->orderItemList) return std::nullopt;
+    const QList<OrderItems>& kept = *stored->orderItemList;
+    for (const OrderItems& line : kept)
+        if (line.offlineOrderItemId == lineId) {
+            const QString itemId = waitingItemIdOf(line);
+            if (!onlyLineOfItem(kept, itemId)) return std::nullopt;
+            return onlyLineOfItem(lines, itemId);
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace waiting_returns {
+
+QCoro::Task<OrderInitResponseModel> added(OrderInitResponseModel invoice, QString user) {
+    const QString displayOrderId = invoice.displayOrderId.value_or(QString());
+    if (displayOrderId.isEmpty() || !invoice.orderItemList || invoice.orderItemList->isEmpty()) co_return invoice;
+    QList<ReturnRequestModel> own;
+    std::optional<OrderInitResponseModel> stored;
+    try {
+        auto returns = co_await SalesBoxes::open<ReturnRequestModel>(returnBoxName(user));
+        for (const CrennKey& key : returns->keys()) {
+            std::optional<ReturnRequestModel> r = returns->get(key);
+            if (r && r->displayOrderId == displayOrderId) own.append(std::move(*r));
+        }
+        if (own.isEmpty()) co_return invoice;
+        auto orders = co_await SalesBoxes::open<OrderInitResponseModel>(returnsOrderBoxName(user));
+        for (const CrennKey& key : orders->keys()) {
+            std::optional<OrderInitResponseModel> record = orders->get(key);
+            if (record && record->displayOrderId == displayOrderId) {
+                stored = std::move(record);
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning("Sales: the offline returns of %s could not be read: %s", qPrintable(displayOrderId), e.what());
+        co_return invoice;
+    }
+
+    QList<OrderItems>& lines = *invoice.orderItemList;
+    // Per line: what the backend told synced (it counts them) and what it
+    // has not told so: not uploaded, refused at its upload, or uploaded with
+    // its result still to come, which may have been refused as well.
+    std::vector<double> synced(size_t(lines.size()), 0.0);
+    std::vector<double> waiting(size_t(lines.size()), 0.0);
+    std::vector<bool> named(size_t(lines.size()), false);
+    for (const ReturnRequestModel& r : own) {
+        const qint64 status = r.statusCode.value_or(0);
+        for (const Items& item : r.items.value_or(QList<Items>())) {
+            const double q = numberOf(item.returnQty).value_or(0.0);
+            if (!(q > 0) || !item.offlineOrderItemId || item.offlineOrderItemId->isEmpty()) continue;
+            const std::optional<qsizetype> at = waitingLineOf(lines, *item.offlineOrderItemId, stored);
+            if (!at) {
+                qWarning("Sales: a returned line of %s matches no line of the backend's invoice",
+                         qPrintable(displayOrderId));
+                continue;
+            }
+            named[size_t(*at)] = true;
+            (status == 3 ? synced : waiting)[size_t(*at)] += q;
+        }
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!named[size_t(i)]) continue;
+        OrderItems& line = lines[i];
+        const double counted = returnedBefore(line);
+        // A return waiting for its result may already be counted by the
+        // backend: it counts once more until its result comes (a refund
+        // refused a while, never one paid twice), and shows no more than was
+        // bought.
+        double total = std::max(counted, synced[size_t(i)]) + waiting[size_t(i)];
+        if (const std::optional<double> bought = numberOf(line.purchaseCount); bought && total > *bought)
+            total = std::max(counted, *bought);
+        line.returnedQty = quantityJson(total);
+    }
+    co_return invoice;
+}
+
+} // namespace waiting_returns
 
 // ------------------------------------------------------------------- checks
 
