@@ -378,8 +378,8 @@ TEST_F(ReturnRoadsTest, AReturnStillWaitingToGoUpCountsOnThePageOpenedOnline) {
         sales->clearItemsFromCart();
         // The credit note printed before may have left its own payment page.
         Registry::instance().remove<PaymentController>();
-        ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({vatInsideRoadLine("1001", "Kofta", "28", "2"),
-                                                    vatInsideRoadLine("2001", "Lemon mint", "12", "1"),
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({pricedWithVat("1001", "Kofta", "28", "2"),
+                                                    pricedWithVat("2001", "Lemon mint", "12", "1"),
                                                     cartLine("3010", "Date box", "10.35", "2")},
                                                    QStringLiteral("take_out_label"), true, 5));
         const QString invoice = *sales->orderResponse.data->displayOrderId;
