@@ -272,6 +272,9 @@ TEST_F(MobileMenuTest, EachEntryFollowsTheOnlineFlagTheDayAndThePermission) {
         navigation.calls.clear();
         const int loadsBefore = counterLoads();
         ASSERT_NO_FATAL_FAILURE(tapRow(c.row));
+        // An entry that reads the device's records first (Sync Data) opens
+        // its page once they are read: waited for.
+        if (!c.routes.isEmpty()) waitUntil([&] { return navigation.calls == c.routes; });
         EXPECT_EQ(navigation.calls, c.routes);
         const QStringList toasts = c.toast == Offline      ? QStringList{tr("error_label") + " / " +
                                                                       tr("you_are_offline_label")}
