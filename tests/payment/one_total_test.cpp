@@ -22,6 +22,7 @@
 #include "modules/sales/models/add_notes.h"
 #include "modules/sales/models/delivery_model.h"
 #include "modules/sales/screens/sub_screens/delivery_list_view.h"
+#include "modules/sales/screens/sub_screens/fuel_quantity_alert.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_summary.h"
 #include "platform/translator.h"
@@ -97,6 +98,8 @@ enum class Cart {
     Fuel,
     MandiAndLaban,      // Mandi 42.70 and 2 x Laban 3.85, VAT on top: each line's VAT rounds up alone
     WeighedOneCategory, // cheese weighed with its VAT inside, tomatoes weighed with it on top, one category
+    WeighedOnTop,       // tomatoes alone, 1.245 kg at 14.60 with the VAT on top
+    FuelOnTop,          // 10.10 of Fuel 91 at 2.33 typed as an amount, then 7.25 L of Fuel 95 at 2.18, VAT on top
 };
 
 // A catalogue entry of one unit at that price, its 15 % VAT on top ("E") or
@@ -247,6 +250,19 @@ protected:
             sales->calculateTotalnew();
             // The cart says what the order will charge.
             EXPECT_EQ(fmt2(sales->shownOrderAmount()), QString::fromLatin1(c.due));
+        } else if (c.cart == Cart::WeighedOnTop) {
+            runTask(sales->addItemsTocart(catalogueEntry("2001", "Tomatoes", 14.60, "E")));
+            sales->numberPadQuantity = QStringLiteral("1.245");
+            ASSERT_TRUE(sales->calcualteFromNumberPad(0));
+        } else if (c.cart == Cart::FuelOnTop) {
+            // By amount, the dialog finds the litres that come to it.
+            sales->fuelAmount = QStringLiteral("10.10");
+            sales->fuelQuantity = FuelQuantityAlert::litresForAmount(10.10, 2.33);
+            runTask(sales->addItemsTocart(catalogueEntry("1001", "Fuel 91", 2.33, "E"), true));
+            sales->fuelQuantity = QStringLiteral("7.25");
+            sales->fuelAmount = QStringLiteral("15.81");
+            runTask(sales->addItemsTocart(catalogueEntry("1002", "Fuel 95", 2.18, "E"), true));
+            ASSERT_EQ(sales->cartItems.size(), 2);
         } else if (c.cart == Cart::ServiceSale) {
             runTask(sales->addItemsTocart(catalogueEntry("5001", "Full service", 165.0, "I")));
         } else if (c.cart == Cart::Plate) {
@@ -265,9 +281,15 @@ protected:
         }
         if (c.staffPercent > 0) pickStaffDiscount(c.staffPercent);
         sales->calculateTotalnew();
+        // The Grand Total the cashier reads before the save is what the
+        // saved order comes to.
+        const QString beforeSave = fmt2(sales->shownOrderAmount());
         runTask(sales->intOrder(
             [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId);
+        if (!c.serviceCharge) {
+            EXPECT_EQ(beforeSave, fmt2(sales->orderResponse.data->totalPayableAmt.value_or(-1))) << "the cart before the save";
+        }
         ASSERT_TRUE(waitUntil([] { return DioServices::transfersInFlight() == 0; }));
         sales->orderRequest.orderStatus = "PAYORDER";
         payment = new RecordingPayment();
@@ -886,6 +908,16 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // reckoned once, 45.59 (taxable 39.64, VAT 5.95), as the cart said.
         {"weighed goods of one category, VAT inside and on top", "take_out_label", false, 0, 0, "", "", "cash_label",
          "45.59", Cart::WeighedOneCategory, "24.69", 0.0, false, {"0.395"}},
+        // 1.245 kg of tomatoes at 14.60, VAT on top: 18.177 is 18.18 and its
+        // 2.73 of VAT, 20.91 on the cart as charged (the line alone rounds
+        // 20.90355 to 20.90).
+        {"weighed goods with their VAT on top", "take_out_label", false, 0, 0, "", "", "cash_label", "20.91",
+         Cart::WeighedOnTop},
+        // Fuel with its VAT on top: 10.10 typed (4.335 L) and its 1.52, and
+        // 7.25 L at 2.18 (15.805, 15.81) and its 2.37: one category,
+        // taxable 25.91 and VAT 3.89.
+        {"fuel by amount and by the litre, VAT on top", "take_out_label", false, 0, 0, "", "", "cash_label", "29.80",
+         Cart::FuelOnTop},
         // 165.00 with its VAT inside; 25.00 of points leave 140.00 (18.26 VAT).
         {"loyalty points on a service sale", "take_out_label", false, 0, 0, "", "", "cash_label", "140.00",
          Cart::ServiceSale, nullptr, 25.0},

@@ -9,7 +9,10 @@
 #include "common/services/shared_preferences.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
+#include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/models/order_init_response_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/feedback.h"
 #include "platform/recording_navigation.h"
@@ -116,28 +119,18 @@ protected:
     std::vector<std::unique_ptr<QStringList>> recorded;
 };
 
-// The order amount worked out from the lines' texts, as a checker would: each
-// line's quantity times its price with its tax, not rounded, each add-on
-// (and its tax on top) in halalas, and the sum rounded once.
+// The order amount as the save reckons the lines the cart holds: what the
+// saved order and its charge will come to, each tax category rounded once.
 double expectedAmount(const SalesController& sales) {
-    double sum = 0;
-    const auto lines = [&sum](const QList<OrderItems>& list) {
-        for (const OrderItems& line : list) {
-            sum += (line.taxAmount.value_or(0) + line.itemPrice->toDouble()) * line.purchaseCount->toDouble();
-            if (line.itemNotes)
-                for (const AdditionalNotes& e : *line.itemNotes) {
-                    if (e.noteType != QStringLiteral("ADDON")) continue;
-                    const TaxCategories& tax = *e.taxDetails->first().taxCategory;
-                    const double base = *e.quantity * *e.price;
-                    sum += round2(base) +
-                           (tax.taxType == QStringLiteral("E") ? round2(base * tax.taxPercentageValue() / 100) : 0);
-                }
-        }
-    };
+    QList<OrderItems> lines;
     const QString status = sales.orderRequest.orderStatus.value_or("");
-    if (status == "ADDMORE" || status == "SAVEORDER") lines(sales.addMoreItems);
-    lines(sales.cartItems);
-    return order_money::inHalalas(sum);
+    if (status == "ADDMORE" || status == "SAVEORDER") lines += sales.addMoreItems;
+    lines += sales.cartItems;
+    OrderInitRequestModel request;
+    request.orderItems = lines;
+    OrderInitResponseModel order;
+    computeNewOrderTotals(order, request, {}, sales.merchantCodes());
+    return order.totalPayableAmt.value_or(-1);
 }
 
 ItemAddons cheese(double qty, const char* taxType) {
@@ -290,24 +283,25 @@ TEST_F(SalesCartTest, ARestaurantLineWithNotesNeverMerges) {
 
 TEST_F(SalesCartTest, FuelLinesTakeTheTypedQuantityAndAddARefill) {
     load("FUEL");
+    // As the dialog fills them: 10 L at 10.00 come to 100.00.
     sales->fuelQuantity = QStringLiteral("10");
-    sales->init_fuelAmount() = QStringLiteral("23.3");
+    sales->init_fuelAmount() = QStringLiteral("100.00");
     const StoreItemsModel drink = entry("2001", "U4");
     runTask(sales->addItemsTocart(drink, true));
     ASSERT_EQ(sales->cartItems.size(), 1);
     const OrderItems& line = sales->cartItems[0];
     EXPECT_EQ(line.purchaseCount, "10");
-    // Tax on top of each litre plus the amount paid.
-    EXPECT_DOUBLE_EQ(*line.totalAmount, 1.5 * 10 + 23.3);
+    // The amount and its VAT on top.
+    EXPECT_DOUBLE_EQ(*line.totalAmount, 115);
     EXPECT_FALSE(line.groupId);
     EXPECT_FALSE(line.notesAvailable);
 
     sales->fuelQuantity = QStringLiteral("1.1");
-    sales->init_fuelAmount() = QStringLiteral("2.5");
+    sales->init_fuelAmount() = QStringLiteral("11.00");
     runTask(sales->addItemsTocart(drink, true));
     ASSERT_EQ(sales->cartItems.size(), 1);
     EXPECT_EQ(sales->cartItems[0].purchaseCount, "11.1");
-    EXPECT_NEAR(*sales->cartItems[0].totalAmount, 1.5 * 11.1 + 25.8, 1e-9);
+    EXPECT_NEAR(*sales->cartItems[0].totalAmount, 127.65, 1e-9);
     EXPECT_DOUBLE_EQ(amount(), *sales->cartItems[0].totalAmount);
 
     // A second fuel line, then the first removed: the amount is the second's

@@ -333,14 +333,21 @@ QList<OrderItems>& SalesController::editedLines() {
 }
 
 void SalesController::calculateTotalnew() {
-    double sum = 0;
-    const auto add = [&sum](const QList<OrderItems>& lines) {
-        for (const OrderItems& line : lines) sum += line.totalAmount.value_or(0.0) + line.addOntotal.value_or(0.0);
-    };
+    QList<OrderItems> lines;
     const QString status = cartText(orderRequest.orderStatus);
-    if (status == kAddMore || status == kSaveOrder) add(addMoreItems);
-    add(cartItems);
-    orderRequest.amount = order_money::inHalalas(sum);
+    if (status == kAddMore || status == kSaveOrder) lines += addMoreItems;
+    lines += cartItems;
+    // The cart's amount is what the order's money value makes of its lines,
+    // as the saved order and the charge reckon it: each tax category's
+    // taxable amount and VAT rounded once, a fuel line at its amount.
+    try {
+        orderRequest.amount = amountOf(linesMoneyOf(lines).payable);
+    } catch (const OrderTaxError&) {
+        // A quantity or price that does not read: the lines as they stand.
+        double sum = 0;
+        for (const OrderItems& line : lines) sum += line.totalAmount.value_or(0.0) + line.addOntotal.value_or(0.0);
+        orderRequest.amount = order_money::inHalalas(sum);
+    }
     showPrsentaion();
 }
 
