@@ -459,11 +459,17 @@ TEST_F(MobileTest, ThePhonesCartSheetTakesOffADiscountAndACouponByTheirMarks) {
         ASSERT_TRUE(waitUntil([&] { return sales->orderResponse.data->couponAmount.value_or(0.0) > 0.0; }));
         ASSERT_NE(due(), afterDiscount);
 
-        // The sheet, raised, lists both with a mark inside the window.
+        // The sheet, raised, lists both with a mark inside the window. Its
+        // content is made again once it stands still and shows a turn of the
+        // event loop later: the marks are waited for, not read at once.
         expandPanel(sales);
         ASSERT_TRUE(sheetAt(1.0));
         for (const char* mark : {"revoke1", "revoke3"}) {
-            QWidget* w = shownChild(page, QString::fromLatin1(mark));
+            QWidget* w = nullptr;
+            waitUntil([&] {
+                flush();
+                return (w = shownChild(page, QString::fromLatin1(mark))) != nullptr;
+            });
             ASSERT_TRUE(w) << mark << " (no remove mark on the sheet)";
             const QRect onWindow(w->mapTo(window.get(), QPoint()), w->size());
             EXPECT_TRUE(window->rect().contains(onWindow)) << mark << " at " << onWindow.x() << "," << onWindow.y();
