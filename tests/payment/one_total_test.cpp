@@ -573,17 +573,6 @@ protected:
         return out;
     }
 
-    // Refunds are paid from the merchant's cash refund account.
-    void refundInCash() {
-        AccountSetupModel accounts;
-        BankAccount cash;
-        cash.accountCode = QStringLiteral("ACC-CASH");
-        cash.accountName = QStringLiteral("Cash refunds");
-        accounts.posSalesReturnCashAccount = cash;
-        sales->accountSetupResponse.data = accounts;
-        sales->returnCaptureDelayMs = 0;
-    }
-
     // The cart panel's rows once the adjustments were made, before paying.
     QList<SummaryRow> shownWhilePaying;
 

@@ -74,6 +74,18 @@ protected:
     // for a test about the charges an order carries.
     void billServiceCharge() { backend->state()["sales_masters"]["billSundries"] = serviceChargeMasters; }
 
+    // Refunds are paid from the merchant's cash refund account, and the
+    // credit note is captured at once.
+    void refundInCash() {
+        AccountSetupModel accounts;
+        BankAccount cash;
+        cash.accountCode = QStringLiteral("ACC-CASH");
+        cash.accountName = QStringLiteral("Cash refunds");
+        accounts.posSalesReturnCashAccount = cash;
+        sales->accountSetupResponse.data = accounts;
+        sales->returnCaptureDelayMs = 0;
+    }
+
     void TearDown() override {
         DioServices::resetTimeouts();
         SalesTest::TearDown();

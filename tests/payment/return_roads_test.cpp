@@ -44,13 +44,7 @@ protected:
     void SetUp() override {
         PaymentTest::SetUp();
         if (HasFatalFailure()) return;
-        AccountSetupModel accounts;
-        BankAccount cash;
-        cash.accountCode = QStringLiteral("ACC-CASH");
-        cash.accountName = QStringLiteral("Cash refunds");
-        accounts.posSalesReturnCashAccount = cash;
-        sales->accountSetupResponse.data = accounts;
-        sales->returnCaptureDelayMs = 0;
+        refundInCash();
     }
 
     // The cashier's staff discount, a percentage of the lines, picked under
