@@ -10,6 +10,7 @@
 #include "payment/payment_fixture.h"
 #include "support/printed_amounts.h"
 #include "payment/printed_receipt.h"
+#include "support/typing.h"
 
 #include "common/crenn/offline_upload.h"
 #include "common/models/account_setup_model.h"
@@ -25,6 +26,7 @@
 #include "modules/sales/screens/sub_screens/fuel_quantity_alert.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 #include "modules/sales/screens/sub_screens/right_card_view/cart_summary.h"
+#include "common/components/common_input_field.h"
 #include "platform/translator.h"
 
 #include "modules/sales/controllers/order_adjustments.h"
@@ -100,6 +102,7 @@ enum class Cart {
     WeighedOneCategory, // cheese weighed with its VAT inside, tomatoes weighed with it on top, one category
     WeighedOnTop,       // tomatoes alone, 1.245 kg at 14.60 with the VAT on top
     FuelOnTop,          // 10.10 of Fuel 91 at 2.33 typed as an amount, then 7.25 L of Fuel 95 at 2.18, VAT on top
+    FuelDialog,         // an amount typed into the fuel dialog and saved by its button (the case's pump)
 };
 
 // A catalogue entry of one unit at that price, its 15 % VAT on top ("E") or
@@ -168,8 +171,8 @@ struct TotalCase {
     bool serviceCharge;   // the merchant's own 10 %
     double staffPercent;  // the cashier's discount picked under "add charges"; 0 none
     double panelDiscount; // an amount taken off in the payment panel; 0 none
-    const char* promo;    // "" none
-    const char* coupon;   // "" none
+    const char* promo = "";  // "" none
+    const char* coupon = ""; // "" none
     const char* paidAs;   // the payment kind
     const char* due;      // what is charged
     Cart cart = Cart::Menu;
@@ -182,6 +185,20 @@ struct TotalCase {
     // the rest of the order; none: the plate whole (a fuel line) or one.
     // "all": every line at once, which refunds the whole charge.
     QStringList plateParts = {};
+    double panelPercent = 0.0; // a percentage taken off in the payment panel; 0 none
+    // Cart::FuelDialog: the pump's price, its VAT inside ("I") or on top
+    // ("E"), the keys typed into the dialog's amount field and what the
+    // field then shows.
+    struct Pump {
+        double price = 0.0;
+        const char* taxType = "I";
+        const char* keys = "";
+        const char* amountShown = "";
+    };
+    Pump pump = {};
+    // The amount rows every paper prints, by key ("Discount", "Coupon",
+    // "sub", "tax0", "net", ...), as "key=amount" apart by spaces; none: not checked.
+    const char* paperRows = nullptr;
 };
 
 class OneTotalTest : public PaymentTest {
@@ -249,7 +266,9 @@ protected:
             ASSERT_TRUE(sales->calcualteFromNumberPad(1));
             sales->calculateTotalnew();
             // The cart says what the order will charge.
-            EXPECT_EQ(fmt2(sales->shownOrderAmount()), QString::fromLatin1(c.due));
+            if (!c.serviceCharge && c.staffPercent == 0 && c.panelPercent == 0) {
+                EXPECT_EQ(fmt2(sales->shownOrderAmount()), QString::fromLatin1(c.due));
+            }
         } else if (c.cart == Cart::WeighedOnTop) {
             runTask(sales->addItemsTocart(catalogueEntry("2001", "Tomatoes", 14.60, "E")));
             sales->numberPadQuantity = QStringLiteral("1.245");
@@ -263,6 +282,8 @@ protected:
             sales->fuelAmount = QStringLiteral("15.81");
             runTask(sales->addItemsTocart(catalogueEntry("1002", "Fuel 95", 2.18, "E"), true));
             ASSERT_EQ(sales->cartItems.size(), 2);
+        } else if (c.cart == Cart::FuelDialog) {
+            ASSERT_NO_FATAL_FAILURE(pourFuel(c.pump));
         } else if (c.cart == Cart::ServiceSale) {
             runTask(sales->addItemsTocart(catalogueEntry("5001", "Full service", 165.0, "I")));
         } else if (c.cart == Cart::Plate) {
@@ -284,8 +305,10 @@ protected:
         // The Grand Total the cashier reads before the save is what the
         // saved order comes to.
         const QString beforeSave = fmt2(sales->shownOrderAmount());
-        runTask(sales->intOrder(
-            [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
+        // The fuel dialog's button saved its order already.
+        if (c.cart != Cart::FuelDialog)
+            runTask(sales->intOrder(
+                [this](bool ok, QString) { sales->orderRequest.orderStatus = ok ? "SAVEORDER" : "INITORDER"; }));
         ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId);
         if (!c.serviceCharge) {
             EXPECT_EQ(beforeSave, fmt2(sales->orderResponse.data->totalPayableAmt.value_or(-1))) << "the cart before the save";
@@ -309,6 +332,35 @@ protected:
             r.creditCustomerLimit = "1000";
             r.amountReceived = *r.amountToBeCollected;
         }
+    }
+
+    // Fuel poured as the cashier pours it: the pump's keys typed into the
+    // fuel dialog's amount field and its save button's action, which adds
+    // the line and saves the order (permission 729). The field, the line's
+    // row, the Grand Total and the saved order then name one figure.
+    void pourFuel(const TotalCase::Pump& pump) {
+        if (!auth->permissionCodes.contains(729)) auth->permissionCodes << 729;
+        // Both fields start empty, as a tap on the pump's tile opens them.
+        sales->fuelAmount = QStringLiteral("");
+        sales->fuelQuantity = QStringLiteral("");
+        FuelQuantityAlert dialog(sales, catalogueEntry("1001", "Fuel 91", pump.price, pump.taxType), pump.price);
+        typeText(dialog.amountField()->lineEdit(), QString::fromLatin1(pump.keys));
+        EXPECT_EQ(dialog.amountField()->lineEdit()->text(), QString::fromLatin1(pump.amountShown)) << "the amount field";
+        dialog.save();
+        ASSERT_TRUE(waitUntil([this] {
+            return sales->orderRequest.orderStatus == QLatin1String("SAVEORDER") && !sales->isLoading &&
+                   DioServices::transfersInFlight() == 0;
+        }));
+        ASSERT_EQ(sales->cartItems.size(), 1);
+        ASSERT_TRUE(sales->orderResponse.data);
+        const QList<CartRow> rows = cartRows(*sales);
+        ASSERT_EQ(rows.size(), 1);
+        const QString charged = fmt2(sales->orderResponse.data->totalPayableAmt.value_or(-1));
+        EXPECT_EQ(rows[0].amount, charged) << "the line's row";
+        EXPECT_EQ(fmt2(sales->shownOrderAmount()), charged) << "the Grand Total";
+        // Sold by its amount, the line is charged the amount shown, its VAT
+        // on top where the price has none.
+        EXPECT_EQ(fmt2(sales->orderResponse.data->totalOrderAmt.value_or(-1)), QString::fromLatin1(pump.amountShown));
     }
 
     // The terminal's catalogue, as the sales page loads it.
@@ -437,11 +489,14 @@ protected:
             // the part before VAT of what it took off the amount due (itself
             // and the VAT on top it took with it). Rows that share their
             // rounding print their parts one rounded up, another down.
+            const int adjustments = (o.totalDiscountAmt != 0) + (o.totalCustomerPointAmt != 0) + (o.promoAmount != 0) +
+                                    (o.couponAmount.value_or(0) != 0);
             const auto givenOrTaxablePart = [&](double given, double vatTaken, const QString& printedText) {
                 const double payable = o.totalPayableAmt.value_or(0);
                 const double part =
                     payable > 0 ? (given + vatTaken) * (payable - o.totalTaxAmt.value_or(0)) / payable : given;
-                return printedText == fmt2(given) || std::fabs(printedText.toDouble() * 100 - part * 100) < 1.0 - 1e-6;
+                return printedText == fmt2(given) || std::fabs(printedText.toDouble() * 100 - part * 100) < 1.0 - 1e-6 ||
+                       printed_receipt::sharesTheDuesHalala(printedText, given, adjustments > 1);
             };
             const std::tuple<const char*, double, double> figures[] = {
                 {"Discount", o.totalDiscountAmt, o.discountTax},
@@ -509,11 +564,17 @@ protected:
                 printed_receipt::amountsFamily(*auth), &rows));
             EXPECT_EQ(printed_receipt::qrOf(bytes), qr);
             if (invoice) expectInvoiceNamesThePaper(*invoice, rows);
+            for (const QString& expected : expectedPaperRows) {
+                const QString key = expected.section(QLatin1Char('='), 0, 0);
+                EXPECT_EQ(rows.value(key, QStringLiteral("none")), expected.section(QLatin1Char('='), 1)) << key.toStdString();
+            }
             paperRows = rows;
         }
     }
     // The rows of the last paper checkPaper read, by key.
     QMap<QString, QString> paperRows;
+    // The rows every paper must print, as "key=amount".
+    QStringList expectedPaperRows;
 
     // Each charge and allowance of the e-invoice is the row the paper prints
     // for it: a sundry its own row, the Discount allowance what the
@@ -683,13 +744,14 @@ protected:
             for (qsizetype i = 0; i < lines.size(); ++i)
                 if (lines[i].itemId == QLatin1String("1001")) plate = i;
             ASSERT_GE(plate, 0);
-            const QString quantity = c.cart == Cart::Fuel && c.plateParts.isEmpty()
+            const bool fuel = c.cart == Cart::Fuel || c.cart == Cart::FuelDialog;
+            const QString quantity = fuel && c.plateParts.isEmpty()
                                          ? lines[plate].purchaseCount.value_or(QString())
                                          : part;
             const qint64 back = refund({{plate, quantity}});
             ASSERT_GE(back, 0);
             plateBack += back;
-            if (c.cart == Cart::Fuel) {
+            if (fuel) {
                 // Litres whose price holds its VAT go back at what they were
                 // charged: the line's taxable part and VAT add up to its total.
                 const auto posts = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return"));
@@ -757,6 +819,7 @@ protected:
 
     void adjust(const TotalCase& c) {
         if (c.panelDiscount > 0) sales->calculateDiscount(QStringLiteral("AM"), c.panelDiscount);
+        if (c.panelPercent > 0) sales->calculateDiscount(QStringLiteral("PE"), c.panelPercent);
         if (*c.promo) {
             payment->promoCodeController = QString::fromLatin1(c.promo);
             runTask(payment->checkPromo());
@@ -907,6 +970,36 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // taxable 25.91 and VAT 3.89.
         {"fuel by amount and by the litre, VAT on top", "take_out_label", false, 0, 0, "", "", "cash_label", "29.80",
          Cart::FuelOnTop},
+        // Fuel poured by the dialog, sold by the amount typed: the field, the
+        // line's row, the Grand Total, the charge and the QR name that amount
+        // with its VAT (10.10 with 15 % on top is 11.61: the row said 11.62,
+        // the VAT of the litres' 10.10055). A third decimal is refused: an
+        // amount is whole halalas (5.285 was shown and 5.28 charged).
+        {.what = "fuel typed as an amount, its VAT inside", .orderType = "take_out_label", .paidAs = "cash_label",
+         .due = "10.10", .cart = Cart::FuelDialog, .pump = {2.33, "I", "10.10", "10.10"}},
+        {.what = "fuel typed as an amount to three decimals, its VAT inside", .orderType = "take_out_label",
+         .paidAs = "cash_label", .due = "5.28", .cart = Cart::FuelDialog, .pump = {2.33, "I", "5.285", "5.28"}},
+        {.what = "fuel typed as an amount, its VAT on top", .orderType = "take_out_label", .paidAs = "cash_label",
+         .due = "11.61", .cart = Cart::FuelDialog, .pump = {2.33, "E", "10.10", "10.10"}},
+        {.what = "fuel typed as an amount to three decimals, its VAT on top", .orderType = "take_out_label",
+         .paidAs = "cash_label", .due = "18.17", .cart = Cart::FuelDialog, .pump = {2.18, "E", "15.805", "15.80"}},
+        {.what = "fuel typed as an amount, its VAT on top, 5 % off in the payment panel", .orderType = "take_out_label",
+         .paidAs = "bank_label", .due = "45.85", .cart = Cart::FuelDialog, .panelPercent = 5,
+         .pump = {2.33, "E", "41.97", "41.97"}},
+        // 23.50 with 3.52 of VAT on top, 5 % off (1.18) and the coupon's 50 %
+        // capped at 3.00: 22.21 due, 19.31 and 2.90. The rows take 4.19 off
+        // the 23.50 where 4.18 was given: the coupon prints its 3.00 and the
+        // discount the halala (the coupon printed 3.01).
+        {.what = "5 % off and a coupon capped at 3.00 on goods with their VAT on top and an add-on",
+         .orderType = "take_out_label", .coupon = "CPNCAP", .paidAs = "cash_label", .due = "22.21",
+         .cart = Cart::CheeseOnTheBoxes, .panelPercent = 5,
+         .paperRows = "lines=23.50 Discount=1.19 Coupon=3.00 sub=19.31 tax0=2.90 net=22.21"},
+        // Weighed goods of one category eat-in with the service charge, the
+        // staff discount and 5 % off: the cheese goes back in three turns,
+        // then the tomatoes; every request in whole halalas.
+        {.what = "weighed goods with the service charge, a staff discount and 5 % off, returned in three turns",
+         .orderType = "eat_in_label", .serviceCharge = true, .staffPercent = 10, .paidAs = "cash_label", .due = "43.31",
+         .cart = Cart::WeighedOneCategory, .refund = "23.46", .plateParts = {"0.1", "0.15", "0.145"}, .panelPercent = 5},
         // 165.00 with its VAT inside; 25.00 of points leave 140.00 (18.26 VAT).
         {"loyalty points on a service sale", "take_out_label", false, 0, 0, "", "", "cash_label", "140.00",
          Cart::ServiceSale, nullptr, 25.0},
@@ -919,6 +1012,7 @@ TEST_F(OneTotalTest, WhatIsChargedIsWhatTheQrTheInvoiceAndTheInvoiceListSay) {
         // The customer display follows the till from the first line on.
         auth->isPresentationEnabled = true;
         const DayClose dayBefore = dayClose();
+        expectedPaperRows = c.paperRows ? QString::fromLatin1(c.paperRows).split(QLatin1Char(' ')) : QStringList();
         ASSERT_NO_FATAL_FAILURE(openCase(c));
         adjust(c);
         shownWhilePaying = summaryRows(*sales, false);

@@ -168,6 +168,13 @@ inline Expected expectedOf(const OrderInitResponseModel& o, const QString& charg
 
 inline qint64 halalas(const QString& amount) { return qRound64(amount.toDouble() * 100); }
 
+// An adjustment row a halala off the figure given, among several (shared):
+// where they share the halala the split of the amount due leaves over, one
+// row takes it.
+inline bool sharesTheDuesHalala(const QString& printedAmount, double given, bool shared) {
+    return shared && std::llabs(halalas(printedAmount) - qRound64(given * 100)) == 1;
+}
+
 // The paper's rows add up (the lines, less each adjustment, with the
 // sundries, make the sub-total; with the VAT rows, the net amount), the net
 // amount is what was charged, and each adjustment is the figure given or its
@@ -237,7 +244,8 @@ inline void expectPaperAddsUp(const QByteArray& bytes, const Expected& e, const 
         // with it). Rows that share their rounding print their parts one
         // rounded up, another down.
         const double part = e.payable > 0 ? (given + vatTaken) * (e.payable - e.vat) / e.payable : given;
-        EXPECT_TRUE(amount[key] == fmt2(given) || std::fabs(amount[key].toDouble() * 100 - part * 100) < 1.0 - 1e-6)
+        EXPECT_TRUE(amount[key] == fmt2(given) || std::fabs(amount[key].toDouble() * 100 - part * 100) < 1.0 - 1e-6 ||
+                    sharesTheDuesHalala(amount[key], given, (e.discount != 0) + (e.points != 0) + (e.promo != 0) + (e.coupon != 0) > 1))
             << key << " given " << fmt2(given).toStdString() << " printed " << amount[key].toStdString();
         sum -= halalas(amount[key]);
     }

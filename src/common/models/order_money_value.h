@@ -274,6 +274,40 @@ inline int categoryIndex(std::vector<CategoryMoney>& cats, std::vector<CategoryP
     return int(cats.size() - 1);
 }
 
+// The adjustment rows' share of what they took off the taxable amount
+// together (off), by their amounts (discount, points, promo, coupon): each
+// its exact share floored, and the halalas the floors leave one each to the
+// rows that then print the figure given, so a 3.00 coupon beside a 5 %
+// discount prints 3.00 where the due's split leaves a halala over. Among
+// rows no halala brings back to their figure, the cashier's discount takes
+// it first (the till's own reckoning of what was typed), then the promo,
+// the coupon and last the points (the customer's own balance); each row
+// stays within a halala of its exact share, and the rows add up to off.
+inline std::vector<Halalas> adjustmentRows(Halalas off, const std::vector<Halalas>& given) {
+    std::vector<Halalas> rows(given.size(), 0);
+    Halalas sum = 0;
+    for (Halalas g : given) sum += std::max<Halalas>(0, g);
+    if (sum <= 0 || off <= 0) return rows;
+    std::vector<long double> exact(given.size());
+    Halalas floors = 0;
+    for (size_t i = 0; i < given.size(); ++i) {
+        exact[i] = (long double)off * (long double)std::max<Halalas>(0, given[i]) / (long double)sum;
+        rows[i] = Halalas(std::floor(exact[i]));
+        floors += rows[i];
+    }
+    // Rows that take a halala: those a halala brings to their figure, then
+    // in the order of preference, among rows with a share to take it in.
+    static constexpr size_t kPreference[] = {0, 2, 3, 1}; // discount, promo, coupon, points
+    std::vector<size_t> order;
+    for (const bool toFigure : {true, false})
+        for (size_t i : kPreference)
+            if (i < given.size() && given[i] > 0 && (rows[i] + 1 == given[i]) == toFigure) order.push_back(i);
+    for (size_t i = 0; i < given.size(); ++i)
+        if (std::find(order.begin(), order.end(), i) == order.end() && given[i] > 0) order.push_back(i);
+    for (size_t k = 0; floors < off && k < order.size(); ++k, ++floors) ++rows[order[k]];
+    return rows;
+}
+
 } // namespace detail
 
 // The VAT on top of an order whose categories were read back from its
@@ -419,8 +453,8 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a, Halalas charg
     // what each adjustment took off. What the adjustments took together is
     // the rest, shared over them by their amounts (each takes the same
     // percentage of the VAT on top as of the order amount, and an order read
-    // back may not name that percentage), by largest remainder: each row is
-    // its exact taxable part to the halala. Where the rule-3 split of
+    // back may not name that percentage), each row its exact taxable part to
+    // the halala (detail::adjustmentRows). Where the rule-3 split of
     // the due rounds, the adjustment rows take the halala, never the VAT (the
     // QR's and the e-invoice's, a rate of the taxable amount) nor a charge
     // (a figure the merchant set, named as it is on the e-invoice); the
@@ -433,12 +467,12 @@ inline void settleAdjustments(OrderMoney& m, const Adjustments& a, Halalas charg
     const Halalas off = std::max<Halalas>(0, m.linesTaxable + sundries - m.dueTaxable);
     m.discount.taxable = m.points.taxable = m.promo.taxable = m.coupon.taxable = 0;
     if (m.adjusted() && off > 0) {
-        const std::vector<TaxSplit> rows = splitDue(
-            off, {{0.0, m.discount.amount}, {0.0, m.points.amount}, {0.0, m.promo.amount}, {0.0, m.coupon.amount}});
-        m.discount.taxable = rows[0].taxable;
-        m.points.taxable = rows[1].taxable;
-        m.promo.taxable = rows[2].taxable;
-        m.coupon.taxable = rows[3].taxable;
+        const std::vector<Halalas> rows = detail::adjustmentRows(
+            off, {m.discount.amount, m.points.amount, m.promo.amount, m.coupon.amount});
+        m.discount.taxable = rows[0];
+        m.points.taxable = rows[1];
+        m.promo.taxable = rows[2];
+        m.coupon.taxable = rows[3];
     }
     m.invoiceCharges = m.chargeTotal;
     m.invoiceAllowances = m.linesTaxable + m.chargeTotal - m.dueTaxable;
@@ -471,8 +505,12 @@ inline OrderMoney computeOrderMoney(const OrderInput& in) {
             const bool inside = t.kind == VatKind::Inside;
             (inside ? parts[size_t(i)].insideExact : parts[size_t(i)].onTopExact) += gross;
             if (taxedIn.size() > 1) (inside ? twice[size_t(i)].insideExact : twice[size_t(i)].onTopExact) += gross;
-            const Halalas v = inside ? detail::vatInside(lm.gross, t.ratePercent)
-                                     : toHalalas(double(gross * t.ratePercent / 100.0L));
+            // The line's VAT as an order of that line alone reckons it: on
+            // what the line comes to, to the halala (a fuel line sold by
+            // amount comes to the amount typed), so its row is what such
+            // an order charges (10.10 typed with 15 % on top: 11.61, not
+            // 11.62 from the litres' product 10.10055).
+            const Halalas v = inside ? detail::vatInside(lm.gross, t.ratePercent) : vatOf(lm.gross, t.ratePercent);
             lm.vat += v;
             if (inside) vatInside += v;
         }

@@ -136,8 +136,14 @@ bool applyDiscount(OrderInitResponseModel& o, const QString& calcType, double va
     }
     const order_money::Adjustment a = order_money::adjustmentOf(fixed, value, total, 0.0, room);
     if (lowered && exceeds(fixed ? value : total * value / 100.0, room)) *lowered = fixed ? a.amount : a.percent;
-    const double amount = a.amount;
-    const double percent = a.percent;
+    // The discount leaves the till as an amount in halalas, its percentage
+    // unsent: it is that amount, with its own share of the order amount (and
+    // of the VAT on top), as the backend reads the payment. 5 % of 41.97 is
+    // 2.10; kept at 5 % beside it, the due was a halala above the QR's.
+    const order_money::Adjustment taken =
+        fixed ? a : order_money::adjustmentOf(true, order_money::inHalalas(a.amount), total, 0.0, room);
+    const double amount = taken.amount;
+    const double percent = taken.percent;
     o.totalDiscountAmt = amount;
     o.discountPerc = percent;
 

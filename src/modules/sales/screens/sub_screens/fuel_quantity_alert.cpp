@@ -45,6 +45,17 @@ QString fuelFilter(const QString& oldValue, const QString& newValue) {
     return FuelQuantityAlert::isFuelText(newValue) ? newValue : oldValue;
 }
 
+// The amount field holds money: whole halalas, so what it shows is what the
+// line, the total and the charge come to (a third decimal, 5.285, showed a
+// figure no charge is).
+QString fuelAmountFilter(const QString& oldValue, const QString& newValue) {
+    const QString kept = fuelFilter(oldValue, newValue);
+    if (kept != newValue) return oldValue;
+    const QString latin = amount_input::toLatin(newValue);
+    const qsizetype point = latin.indexOf(QLatin1Char('.'));
+    return point >= 0 && latin.size() - point - 1 > 2 ? oldValue : newValue;
+}
+
 QString threeDecimals(double value) { return QString::number(value, 'f', 3); }
 
 // The dialog's body is solid, so the catalogue does not show through the
@@ -73,12 +84,14 @@ protected:
 
 QString FuelQuantityAlert::litresForAmount(double amount, double unitPrice) {
     if (!(unitPrice > 0) || !std::isfinite(amount) || !std::isfinite(unitPrice)) return threeDecimals(0);
-    const double halalas = std::round(amount * 100.0);
-    const double exact = amount / unitPrice;
+    // The amount to the halala as every figure of the order rounds it
+    // (5.285 is 5.29), and litres whose product with the price rounds so.
+    const order_money::Halalas halalas = order_money::toHalalas(amount);
+    const double exact = order_money::toAmount(halalas) / unitPrice;
     for (int decimals = 3; decimals <= 6; ++decimals) {
         const double scale = std::pow(10.0, decimals);
         const double litres = std::round(exact * scale) / scale;
-        if (std::round(litres * unitPrice * 100.0) == halalas) return plainNum(litres);
+        if (order_money::toHalalas(litres * unitPrice) == halalas) return plainNum(litres);
     }
     return plainNum(std::round(exact * 1.0e6) / 1.0e6);
 }
@@ -135,7 +148,7 @@ FuelQuantityAlert::FuelQuantityAlert(SalesController* sales, StoreItemsModel ite
     column->addSpacing(10);
 
     const auto field = [&](const char* key, TextHolder* holder, std::function<void(const QString&)> onChange,
-                           bool focus, const char* name) {
+                           bool focus, const char* name, InputFormatter filter) {
         auto* box = new QVBoxLayout();
         box->setSpacing(4);
         box->addWidget(sales_dialogs::text(trKey(QString::fromLatin1(key)), 14, 500, AppColors::white(), 1, this));
@@ -145,7 +158,7 @@ FuelQuantityAlert::FuelQuantityAlert(SalesController* sales, StoreItemsModel ite
                                            .height = 60,
                                            .controller = holder,
                                            .maxLength = kFieldLength,
-                                           .inputFormatters = {fuelFilter},
+                                           .inputFormatters = {std::move(filter)},
                                            .keyboardType = InputKind::Decimal,
                                            .constraints = {.minWidth = 50, .maxWidth = fieldWidth, .minHeight = 30, .maxHeight = 60},
                                            .autofocus = focus},
@@ -157,9 +170,9 @@ FuelQuantityAlert::FuelQuantityAlert(SalesController* sales, StoreItemsModel ite
         return std::make_pair(box, input);
     };
     auto [amountBox, amountInput] = field("amount_label", amount_, [this](const QString& t) { amountChanged(t); }, true,
-                                          "fuelAmountField");
+                                          "fuelAmountField", fuelAmountFilter);
     auto [quantityBox, quantityInput] = field("liter_qty_label", quantity_, [this](const QString& t) { quantityChanged(t); },
-                                              false, "fuelQuantityField");
+                                              false, "fuelQuantityField", fuelFilter);
     amountField_ = amountInput;
     quantityField_ = quantityInput;
     auto* fields = new QHBoxLayout();
@@ -253,11 +266,15 @@ void FuelQuantityAlert::save() {
     // Sold by amount, the charge is the amount asked: the line's litres are
     // derived from it, finely enough that litres x unit price comes back to
     // that amount to the halala (the field shows them to three decimals).
-    if (soldBy_ == SoldBy::Amount) sales_->fuelQuantity = litresForAmount(*amount, unitPrice_);
+    if (soldBy_ == SoldBy::Amount) {
+        sales_->fuelQuantity = litresForAmount(*amount, unitPrice_);
+        sales_->fuelAmount = fmt2(*amount);
+    }
     // The line the engine would make; a refusal shows its toast here and the
     // dialog stays, so nothing half done follows.
     if (!sales_->collectItems(item_, true)) {
         sales_->fuelQuantity = quantityText;
+        sales_->fuelAmount = amountText;
         return;
     }
     saving_ = true;
