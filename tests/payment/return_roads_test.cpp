@@ -421,4 +421,78 @@ TEST_F(ReturnRoadsTest, AReturnStillWaitingToGoUpCountsOnThePageOpenedOnline) {
     }
 }
 
+// A sale made online and taken back offline: the stored copy of the invoice
+// names its lines by the backend's ids as well, so the return that goes up
+// with the Sync counts on the backend's lines, and the page opened online
+// afterwards, at either width, refuses them again. (The upload named the
+// lines only by the till's own ids, which an order made online never had at
+// the backend: nothing was counted, and the whole order went back twice.)
+TEST_F(ReturnRoadsTest, AnOfflineReturnOfAnOnlineSaleCountsOnTheBackendsLinesAfterTheSync) {
+    common->clock = [] { return QDateTime::currentDateTime(); };
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({pricedWithVat("1001", "Kofta", "28", "2"),
+                                                pricedWithVat("2001", "Lemon mint", "12", "1"),
+                                                cartLine("3010", "Date box", "10.35", "2")},
+                                               QStringLiteral("take_out_label"), true, 5));
+    ASSERT_EQ(sales->orderResponse.data->isOnlineOrder, std::optional<bool>(true));
+    const QString invoice = *sales->orderResponse.data->displayOrderId;
+    const QString orderId = sales->orderResponse.data->orderId.value_or(QString());
+    const qint64 charged = qRound64(payment->paymentRequest.amountToBeCollected.value_or(0) * 100);
+    ASSERT_NO_FATAL_FAILURE(payInCash());
+
+    // Both kofta plates and both date boxes come back offline.
+    common->setOfflineChosen(true);
+    common->isOnline = false;
+    ASSERT_TRUE(runTask(sales->findReturnInvoiceOffline(invoice, false)));
+    {
+        const QList<OrderItems> lines = sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>());
+        for (const char* itemId : {"1001", "3010"}) {
+            const qsizetype i = lineOf(lines, itemId);
+            ASSERT_GE(i, 0);
+            sales->toggleReturnLine(int(i));
+            sales->setReturnQuantity(int(i), QStringLiteral("2"));
+        }
+    }
+    runTask(sales->saveRefund(false, QStringLiteral("Damaged")));
+    ASSERT_TRUE(sales->returnResponse.data && sales->returnResponse.data->totalAmount)
+        << roadRefusals(feedback).join("; ").toStdString();
+    qint64 refunded = qRound64(*sales->returnResponse.data->totalAmount * 100);
+
+    QTemporaryDir folders;
+    OfflineUploadSettings& upload = offlineUploadSettings(*common);
+    upload.supportFolder = [&] { return folders.filePath(QStringLiteral("support")); };
+    upload.documentsFolder = [&] { return folders.path(); };
+    upload.fallbackDelay = std::chrono::milliseconds(10);
+    common->setOfflineChosen(false);
+    common->isOnline = true;
+    runTask(common->generateJsonforTble());
+    runTask(generateSyncJson(*common));
+    ASSERT_EQ(sync_double::storedIds(*backend, "RETURN"), QStringList{invoice});
+    ASSERT_TRUE(waitUntil([this] {
+        for (const ReturnRequestModel& r : stored<ReturnRequestModel>("returnrequest" + auth->userId))
+            if (r.statusCode.value_or(0) != 3) return false;
+        return true;
+    }));
+    EXPECT_EQ(backendReturned(orderId, "1001"), 2.0);
+    EXPECT_EQ(backendReturned(orderId, "3010"), 2.0);
+    EXPECT_EQ(backendReturned(orderId, "2001"), 0.0);
+
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "400 px" : "1366 px");
+        const QList<OrderItems>& lines = loadAtWidth(narrow, invoice);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(returnedOf(lines[lineOf(lines, "1001")]), 2.0);
+        EXPECT_EQ(returnedOf(lines[lineOf(lines, "3010")]), 2.0);
+        EXPECT_EQ(returnedOf(lines[lineOf(lines, "2001")]), 0.0);
+        EXPECT_TRUE(saveReturnOf({{"1001", QStringLiteral("1")}}).is_null());
+        sales->toggleReturnLine(int(lineOf(lines, "1001")));
+    }
+    // The lemon mint left goes back online: the two refunds are the charge.
+    loadAtWidth(false, invoice);
+    const Json rest = saveReturnOf({{"2001", QStringLiteral("1")}});
+    ASSERT_FALSE(rest.is_null()) << roadRefusals(feedback).join("; ").toStdString();
+    refunded += roadHalalas(rest["taxInclusiveAmount"]);
+    EXPECT_LE(refunded, charged) << "refunded " << refunded << " of " << charged;
+    EXPECT_GE(refunded, charged - 2) << "refunded " << refunded << " of " << charged;
+}
+
 } // namespace

@@ -259,6 +259,28 @@ void takeBackendFigures(OrderInitResponseModel& order, const OrderInitResponseMo
                 }
 }
 
+// The backend's id of each line of an order it accepted, kept on the stored
+// copy: a return made offline names the lines it takes back by it, and the
+// backend counts them on its own lines when the return goes up. The reply
+// lists the lines in the order they were sent; where the lists differ in
+// length or item, a line keeps no backend id rather than another line's.
+QString backendLineItemId(const OrderItems& line) {
+    if (line.itemId && !line.itemId->isEmpty()) return *line.itemId;
+    if (line.itemDetails && line.itemDetails->itemId) return *line.itemDetails->itemId;
+    return QString();
+}
+
+void takeBackendLineIds(QList<OrderItems>& lines, const OrderInitResponseModel& backend) {
+    if (!backend.orderItemList || backend.orderItemList->size() != lines.size()) return;
+    const QList<OrderItems>& theirs = *backend.orderItemList;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const OptText& id = theirs[i].orderItemId;
+        const QString item = backendLineItemId(lines[i]);
+        if (!id || id->isEmpty() || item.isEmpty() || backendLineItemId(theirs[i]) != item) continue;
+        lines[i].orderItemId = id;
+    }
+}
+
 } // namespace
 
 QCoro::Task<OrderInitResponseModel> SalesController::generateOrdrInitResponse(bool isOnline) {
@@ -410,6 +432,7 @@ QCoro::Task<OrderInitResponseModel> SalesController::buildNewOrder(OrderInitRequ
     // The line ids are kept taken only once the order is stored.
     int lineNumber = std::max(offlineOrderSequence, nextStoredLineNumber(*orders, prefix));
     order.orderItemList = recordLines(request, prefix, lineNumber);
+    if (isOnline && orderResponse.data) takeBackendLineIds(*order.orderItemList, *orderResponse.data);
 
     computeNewOrderTotals(order, request, masters, merchantCodes());
     request.amount = order.totalPayableAmt;
@@ -503,6 +526,7 @@ QCoro::Task<OrderInitResponseModel> SalesController::mergeAddedLines(
     if (backendOrder && backendOrder->orderId == order.orderId) {
         takeBackendFigures(order, *backendOrder);
         order.totalTaxAmt = summariesTax(order.taxDetails);
+        takeBackendLineIds(*order.orderItemList, *backendOrder);
     }
     const double payable = order.totalPayableAmt.value_or(0.0);
     // The stored request carries the amount its order record asks for, as a

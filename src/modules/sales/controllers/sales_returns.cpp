@@ -540,6 +540,10 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
             item.itemNotes = notes;
         } else {
             item.offlineOrderItemId = line.offlineOrderItemId;
+            // A line of an order the backend accepted online is named by the
+            // backend's id as well, which the backend counts the return on
+            // when it goes up (it knows nothing of the till's line ids).
+            if (line.orderItemId && !line.orderItemId->isEmpty()) item.orderItemId = line.orderItemId;
         }
         items.append(item);
 
