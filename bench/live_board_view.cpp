@@ -6,7 +6,8 @@
 // - the first build of the board of 500 orders, to the window painted:
 //   within 300 ms;
 // - a switch of the status tab, from the tap's step to the window painted:
-//   within 100 ms.
+//   within 100 ms, also with 60 delivery partner orders listed under the
+//   counter orders (each of whose cards is built at every switch).
 // Only the cells of the lines in view are made, so each case also checks
 // that the board shows the order it should and no more cells than its view
 // holds.
@@ -24,6 +25,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/live_order/models/order_init_socket_model.h"
+#include "modules/live_order/screens/jahez_view.h"
 #include "modules/live_order/screens/live_order.h"
 #include "modules/live_order/screens/live_order_home.h"
 #include "common/components/texts.h"
@@ -62,6 +64,25 @@ TestBackend::Json viewBoardDay(int n) {
         row["deliveryStatus"] = 1 + i % 4;
         row["orderStatus"] = i % 9 == 8 ? "C" : "A";
         row["orderTimeStr"] = "DAY 09:05:00";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+constexpr int kPartnerOrders = 60;
+
+// The demo's delivery partner orders repeated to n, each with numbers of its
+// own, new and accepted in turn.
+TestBackend::Json partnerDay(int n) {
+    QFile file(QStringLiteral(TEST_BACKEND_DATA_DIR "/jahez_orders.json"));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("The demo partner orders are missing");
+    const TestBackend::Json demo = TestBackend::Json::parse(file.readAll().toStdString())["orders"];
+    TestBackend::Json rows = TestBackend::Json::array();
+    for (int i = 0; i < n; ++i) {
+        TestBackend::Json row = demo[size_t(i) % demo.size()];
+        row["orderId"] = "JZ-" + std::to_string(20000 + i);
+        row["jahez_id"] = 500000 + i;
+        row["orderStatus"] = i % 2 == 0 ? "N" : "A";
         rows.push_back(row);
     }
     return rows;
@@ -147,6 +168,14 @@ int shownCells(const QWidget& window) {
     return n;
 }
 
+// The lines of the partner's grid under the counter orders (four cards a
+// line at 1366 x 768), 0 when it is not shown.
+int partnerGridLines(const QWidget& window) {
+    for (JahezView* grid : window.findChildren<JahezView*>())
+        if (grid->isVisibleTo(&window)) return grid->height() / JahezView::kCardHeight;
+    return 0;
+}
+
 // Whether a shown cell carries the order number.
 bool showsOrder(const QWidget& window, const QString& number) {
     for (QWidget* cell : window.findChildren<QWidget*>(QStringLiteral("liveOrderCell"))) {
@@ -199,10 +228,13 @@ void BM_BoardFirstBuildOf500(benchmark::State& state) {
 BENCHMARK(BM_BoardFirstBuildOf500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The status tab switched as its tap does, between the pending and the
-// accepted tabs of the 500 orders, to the window painted.
-void BM_BoardTabSwitchOf500(benchmark::State& state) {
+// accepted tabs of the 500 orders, on the whole board page (the tabs, the
+// board, the order card), where the tap makes the board anew: to the window
+// painted. partnerOrders: the delivery partner's orders the board must list
+// under the counter orders.
+void timeTabSwitches(benchmark::State& state, int partnerOrders) {
     ViewTill& t = viewTill();
-    auto* screen = new LiveOrderScreen();
+    auto* screen = new LiveOrderReturnScreen();
     t.window.layout()->addWidget(screen);
     settleBoard();
     const QString tabs[] = {QStringLiteral("pending_label"), QStringLiteral("accepted_label")};
@@ -224,6 +256,10 @@ void BM_BoardTabSwitchOf500(benchmark::State& state) {
             state.SkipWithError("the tab's orders are not on the board, or it made cells it does not show");
             break;
         }
+        if (partnerGridLines(t.window) != (partnerOrders + 3) / 4) {
+            state.SkipWithError("the tab's partner orders are not on the board");
+            break;
+        }
         state.ResumeTiming();
     }
     live_tabs::selectTab(*t.board, QStringLiteral("all_label"), true);
@@ -233,7 +269,29 @@ void BM_BoardTabSwitchOf500(benchmark::State& state) {
     state.counters["ms"] = wallMs / double(state.iterations());
     state.counters["cpu_ms"] = cpuMs / double(state.iterations());
 }
+
+void BM_BoardTabSwitchOf500(benchmark::State& state) { timeTabSwitches(state, 0); }
 BENCHMARK(BM_BoardTabSwitchOf500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same switch on a busy day that also brought the delivery partner's
+// orders, listed under the counter orders: a switch keeps the partner cards
+// the load listed (all of them here) and builds each again, previewing its
+// first lines.
+void BM_BoardTabSwitchOf500WithPartnerOrders(benchmark::State& state) {
+    ViewTill& t = viewTill();
+    t.backend->state()["jahez_orders"]["orders"] = partnerDay(kPartnerOrders);
+    t.board->selectedStatusTab = QStringLiteral("all_label");
+    await(t.board->getJahizOrdersList(t.request()));
+    if (t.board->jahezOrderList.size() != kPartnerOrders) {
+        state.SkipWithError("the partner's orders were not loaded");
+        return;
+    }
+    timeTabSwitches(state, kPartnerOrders);
+    t.backend->state()["jahez_orders"]["orders"] = TestBackend::Json::array();
+    await(t.board->getJahizOrdersList(t.request()));
+    state.counters["partner_orders"] = kPartnerOrders;
+}
+BENCHMARK(BM_BoardTabSwitchOf500WithPartnerOrders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_BoardAfterOneSocketMessage(benchmark::State& state) {
     ViewTill& t = viewTill();
@@ -359,6 +417,7 @@ int main(int argc, char** argv) {
     BudgetReporter reporter;
     reporter.limit("BM_BoardAfterOneSocketMessage", "ms", 100.0, "the mean rebuild after one message in ms");
     reporter.limit("BM_BoardFirstBuildOf500", "ms", 300.0, "the mean first build of 500 orders in ms");
+    // Also the switch of the board that lists the partner's orders.
     reporter.limit("BM_BoardTabSwitchOf500", "ms", 100.0, "the mean tab switch over 500 orders in ms");
     const int result = runWithBudgets(reporter);
     benchmark::Shutdown();

@@ -4,7 +4,11 @@
 // built, laid out and drawn. Then the template-1 receipt's ESC/POS raster
 // for 80 mm paper, as a network printer's job carries it, with a budget of
 // 10 ms: the encoding alone.
+// The heap keeps what it frees (keepFreedMemory), so each receipt is timed on
+// the same footing; the pages a receipt still takes fresh are counted beside
+// its time.
 #include "bench_budget.h"
+#include "bench_support.h"
 
 #include "common/components/app_fonts.h"
 #include "modules/printer/capture/captured_image.h"
@@ -20,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -104,6 +109,7 @@ void layoutAndCapture(benchmark::State& state, qint64 templateNo) {
             captureReceiptStrip(strip);
     }
     double totalMs = 0;
+    const long faultsBefore = minorPageFaults();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -117,7 +123,9 @@ void layoutAndCapture(benchmark::State& state, qint64 templateNo) {
             state.SkipWithError("the receipt is not whole");
         benchmark::DoNotOptimize(images);
     }
-    state.counters["ms"] = state.iterations() ? totalMs / double(state.iterations()) : 0;
+    const double receipts = std::max(1.0, double(state.iterations()));
+    state.counters["ms"] = totalMs / receipts;
+    state.counters["fresh_pages"] = double(minorPageFaults() - faultsBefore) / receipts;
 }
 
 void BM_ReceiptLayoutAndCapture(benchmark::State& state) {
@@ -166,6 +174,7 @@ BENCHMARK(BM_ReceiptRaster)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppFonts::install();

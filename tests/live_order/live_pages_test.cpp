@@ -482,6 +482,60 @@ TEST_F(LivePagesTest, JahezCardsFollowSearchAndHideOnReservations) {
     EXPECT_TRUE(jahezCells().isEmpty());
 }
 
+// The partner's cards are kept from one layout of the board to the next,
+// yet follow their orders: an order that moved is opened from its new place,
+// a cancelled one turns black. Of a long list only the cards in view are
+// made; a scroll brings the others, and the orders no longer listed leave.
+TEST_F(LivePagesTest, JahezCardsFollowTheirOrdersAcrossTabTapsAndScrolls) {
+    openDesktop(QStringLiteral("all_label"));
+    const LiveOrderController::JahezRow first = pagesJahezOrder("31", 3);
+    const LiveOrderController::JahezRow second = pagesJahezOrder("32", 1);
+    const LiveOrderController::JahezRow third = pagesJahezOrder("33", 2);
+    board->jahezVisibleList = {first, second, third};
+    board->update({QStringLiteral("live-order-update")});
+    const auto shown = [this] {
+        QStringList out;
+        for (BoxView* cell : jahezCells()) {
+            auto* header = cell->findChild<BoxView*>(QStringLiteral("liveCellHeader"));
+            out << textIn(cell, "liveCellNumber") + (header && header->fill() == QColor(Qt::black) ? "(C)" : "");
+        }
+        return out.join(' ');
+    };
+    ASSERT_EQ(shown(), "31 32 33");
+    live_tabs::selectTab(*board, QStringLiteral("pending_label"), true);
+    EXPECT_EQ(shown(), "31 32 33");
+
+    // The board laid out again in place, as a card's tap or a search does.
+    second->orderStatus = QStringLiteral("C");
+    board->jahezVisibleList = {third, second, first};
+    board->update({QStringLiteral("live-order-update")});
+    EXPECT_EQ(shown(), "33 32(C) 31");
+    const QList<BoxView*> cells = jahezCells();
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_EQ(cells.at(0)->findChildren<QWidget*>(QStringLiteral("liveCellLine")).size(), 2);
+    // The first card was drawn for the order's earlier place.
+    tap(cells.at(0));
+    EXPECT_EQ(board->selectedIndex, 0);
+    // The order card took its place beside the board: the cards are laid
+    // out again at the narrower width.
+    tap(jahezCells().value(1));
+    EXPECT_EQ(board->selectedIndex, 1);
+    EXPECT_TRUE(waitUntil([&] { return !board->orderInitResponse.isLoading; }));
+
+    QList<LiveOrderController::JahezRow> many;
+    for (int n = 0; n < 40; ++n) many << pagesJahezOrder(QString::number(100 + n), 2);
+    board->jahezVisibleList = many;
+    live_tabs::selectTab(*board, QStringLiteral("pending_label"), true);
+    EXPECT_FALSE(shown().contains(QStringLiteral("139")));
+    // The tab tap made the board anew: its scrolling list is read after it.
+    QScrollArea* area = nullptr;
+    for (QScrollArea* a : page->findChildren<QScrollArea*>())
+        if (a->isVisibleTo(page) && a->widget() && a->widget()->findChild<JahezView*>()) area = a;
+    ASSERT_TRUE(area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    EXPECT_TRUE(shown().endsWith(QStringLiteral("138 139"))) << shown().toStdString();
+}
+
 TEST_F(LivePagesTest, JahezTapLoadsTheCardWithCompanyNames) {
     // The partner's details name the delivery company.
     for (auto& order : backend->state()["jahez_orders"]["orders"])

@@ -77,41 +77,68 @@ LiveCellLook JahezView::cardLook(const LiveOrderController& board, const jahez_o
 }
 
 void JahezView::rebuild(int boardWidth) {
-    for (QWidget* old : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        old->hide();
-        old->deleteLater();
-    }
     const bool reservationTab = !board_ || board_->selectedStatusTab == QLatin1String("reservation_label");
-    const QList<LiveOrderController::JahezRow> orders =
-        reservationTab ? QList<LiveOrderController::JahezRow>() : shownOrders(*board_);
+    orders_ = reservationTab ? QList<LiveOrderController::JahezRow>() : shownOrders(*board_);
     const QSize window = ViewMetrics::windowSize();
-    const int columns = LiveOrderScreen::gridColumns(window);
-    const bool narrow = !wideCards(window);
-    const int cardWidth = std::max(60, (boardWidth - 40) / columns);
+    columns_ = LiveOrderScreen::gridColumns(window);
+    narrow_ = !wideCards(window);
+    cardWidth_ = std::max(60, (boardWidth - 40) / columns_);
+    const int lines = (int(orders_.size()) + columns_ - 1) / columns_;
+    setFixedSize(columns_ * cardWidth_, lines * kCardHeight);
+    setVisible(!orders_.isEmpty());
+}
+
+void JahezView::placeShownCards(int top, int bottom) {
     const bool mirrored = layoutIsRightToLeft();
+    const int firstLine = std::max(0, top / kCardHeight - 1);
+    // Rounded down, so a region ending just above the grid still makes its
+    // first line.
+    const int lastLine = (bottom >= 0 ? bottom / kCardHeight : -((kCardHeight - 1 - bottom) / kCardHeight)) + 1;
+    const int first = std::min(int(orders_.size()), firstLine * columns_);
+    const int end = std::min(int(orders_.size()), (lastLine + 1) * columns_);
     QPointer<JahezView> self(this);
-    for (int i = 0; i < orders.size(); ++i) {
-        if (!orders.at(i)) continue;
-        QWidget* card = LiveOrderScreen::orderCell(
-            cardLook(*board_, *orders.at(i)), cardWidth, kCardHeight, [self, i, narrow](QWidget*) {
+    QMultiHash<const jahez_order_model::JahezOrderList*, KeptCard> next;
+    for (int i = first; i < end; ++i) {
+        const LiveOrderController::JahezRow& order = orders_.at(i);
+        if (!order || !board_) continue;
+        const LiveCellLook look = cardLook(*board_, *order);
+        QWidget* card = nullptr;
+        // An order listed twice has a card for each place: any of its cards
+        // that draws this look will do.
+        auto old = kept_.find(order.get());
+        while (old != kept_.end() && old.key() == order.get() &&
+               !(old->view && old->look == look && old->width == cardWidth_ && old->narrow == narrow_))
+            ++old;
+        if (old != kept_.end() && old.key() == order.get()) {
+            card = old->view;
+            kept_.erase(old);
+        } else {
+            const bool narrow = narrow_;
+            card = LiveOrderScreen::orderCell(look, cardWidth_, kCardHeight, [self, narrow](QWidget* tapped) {
                 if (!self) return;
-                runDetached(tapJahezOrder(self->board_, i, narrow,
+                runDetached(tapJahezOrder(self->board_, tapped->property("index").toInt(), narrow,
                                           [self] {
                                               if (self) emit self->mobileCardRequested();
                                           }),
                             QStringLiteral("Live orders: opening a Jahez order"));
             });
-        card->setObjectName(QStringLiteral("jahezOrderCell"));
-        card->setProperty("narrow", narrow);
-        card->setParent(this);
-        const int x = (i % columns) * cardWidth;
-        card->setGeometry(mirrored ? columns * cardWidth - x - cardWidth : x, (i / columns) * kCardHeight, cardWidth,
-                          kCardHeight);
+            card->setObjectName(QStringLiteral("jahezOrderCell"));
+            card->setProperty("narrow", narrow);
+            card->setParent(this);
+        }
+        card->setProperty("index", i);
+        const int x = (i % columns_) * cardWidth_;
+        card->setGeometry(mirrored ? columns_ * cardWidth_ - x - cardWidth_ : x, (i / columns_) * kCardHeight,
+                          cardWidth_, kCardHeight);
         card->show();
+        next.insert(order.get(), KeptCard{card, look, cardWidth_, narrow_});
     }
-    const int lines = (int(orders.size()) + columns - 1) / columns;
-    setFixedSize(columns * cardWidth, lines * kCardHeight);
-    setVisible(!orders.isEmpty());
+    for (const KeptCard& unused : std::as_const(kept_))
+        if (unused.view) {
+            unused.view->hide();
+            unused.view->deleteLater();
+        }
+    kept_ = std::move(next);
 }
 
 QCoro::Task<> JahezView::tapJahezOrder(QPointer<LiveOrderController> c, int index, bool narrow,

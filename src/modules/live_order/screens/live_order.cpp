@@ -435,8 +435,8 @@ void LiveOrderScreen::layOutOrders() {
     const int cellWidth = std::max(60, (boardWidth_ - 40) / columns);
     const int lines = (int(rows.size()) + columns - 1) / columns;
     grid_->setFixedSize(columns * cellWidth, lines * kCellHeight);
-    placeShownCells();
     jahez_->rebuild(boardWidth_);
+    placeShownCells();
 }
 
 void LiveOrderScreen::placeShownCells() {
@@ -494,6 +494,8 @@ void LiveOrderScreen::placeShownCells() {
             unused.view->deleteLater();
         }
     kept_ = std::move(next);
+    // The partner's cards lie right under the grid.
+    jahez_->placeShownCards(top - grid_->height(), top + viewHeight - grid_->height());
 }
 
 QWidget* LiveOrderScreen::orderCell(const LiveCellLook& look, int width, int height,
