@@ -535,7 +535,9 @@ bool PendingRowsView::measureBand(int top, int bottom) {
 }
 
 void PendingRowsView::scheduleFill() const {
-    if (fill_ && !fill_->isActive()) fill_->start();
+    // The turns start once the rows were drawn (see paintEvent): the first
+    // frame comes first.
+    fillWanted_ = true;
 }
 
 void PendingRowsView::fillTurn() {
@@ -544,13 +546,13 @@ void PendingRowsView::fillTurn() {
     if (!isVisible() || (unknown_ == 0 && !otherUnknown_)) return;
     QElapsedTimer clock;
     clock.start();
-    const int before = total_;
     bool changed = false;
     const QRect seen = visibleRegion().boundingRect();
     if (!seen.isEmpty() && measuredWidth_ == width()) changed = measureBand(seen.top(), seen.bottom());
     const int guess = estimate();
     bool left = false;
-    for (Row& row : rows_) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
         if (row.height != 0) continue;
         if (clock.nsecsElapsed() >= kFillTurnNs) {
             left = true;
@@ -558,9 +560,10 @@ void PendingRowsView::fillTurn() {
         }
         row.height = measure(row, measuredWidth_);
         ++measured_;
-        changed = changed || row.height != guess;
+        // A row above the rows shown, or among them, moves what is shown.
+        if (row.height != guess && (seen.isEmpty() || (i < tops_.size() && tops_[i] <= seen.bottom()))) changed = true;
+        if (row.height != guess) geometryDue_ = true;
     }
-    bool otherChanged = false;
     if (!left && otherUnknown_ && otherWidth_ > 0) {
         otherUnknown_ = false;
         for (Row& row : rows_) {
@@ -571,13 +574,19 @@ void PendingRowsView::fillTurn() {
             }
             row.otherHeight = measure(row, otherWidth_);
             ++measured_;
-            otherChanged = true;
+            geometryDue_ = true;
         }
     }
     restack();
-    if (total_ != before || otherChanged) updateGeometry();
+    // Each new height asks the dialog to lay out again: asked every few
+    // turns, and at the end.
+    const bool more = left || unknown_ > 0 || otherUnknown_;
+    if (geometryDue_ && (!more || ++fillTurns_ % 8 == 0)) {
+        geometryDue_ = false;
+        updateGeometry();
+    }
     if (changed) update();
-    if (left || unknown_ > 0 || otherUnknown_) scheduleFill();
+    if (more && fill_) fill_->start();
 }
 
 int PendingRowsView::heightForWidth(int width) const {
@@ -613,6 +622,7 @@ void PendingRowsView::resizeEvent(QResizeEvent* event) {
 
 void PendingRowsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Drawn again, it measures what it left.
     if (unknown_ > 0 || otherUnknown_) scheduleFill();
 }
 
@@ -663,6 +673,9 @@ void PendingRowsView::paintEvent(QPaintEvent* event) {
     // takes the new height in its next pass.
     if (measuredWidth_ != width() && place(width())) updateGeometry();
     if (unknown_ > 0 && measureBand(area.top(), area.bottom())) updateGeometry();
+    if (std::exchange(fillWanted_, false) || unknown_ > 0 || otherUnknown_) {
+        if (!fill_->isActive()) fill_->start();
+    }
     QPainter p(this);
     p.setFont(font_);
     const int first = std::max(0, rowAt(area.top()));

@@ -250,6 +250,11 @@ private:
     int knownCount_ = 0;
     // Some row is not measured at otherWidth_.
     mutable bool otherUnknown_ = false;
+    // Rows are left to measure once the view is drawn; a height measured
+    // since the layout last asked; the turns taken.
+    mutable bool fillWanted_ = false;
+    bool geometryDue_ = false;
+    int fillTurns_ = 0;
     QTimer* fill_ = nullptr;
     // The last width other than the view's own that a height was asked for
     // (a layout asks at its own widths); each row keeps its height there too,
