@@ -14,6 +14,8 @@
 //   history tab opened when a third of them went up;
 // - the sync dialog's opening over 1,000 and 10,000 pending orders, from
 //   the tap on the menu's entry to the pending rows drawn: within 100 ms;
+//   also with every order refused with an Arabic reason of its own, and
+//   with an order stored anew before each opening (as a sale does);
 // - the first payment screen and the first success dialog of a process: a
 //   new till process signed in to its sales page, a take-out order saved,
 //   then the tap on make payment until the payment screen is drawn, and the
