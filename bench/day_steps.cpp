@@ -14,6 +14,8 @@
 //   history tab opened when a third of them went up;
 // - the sync dialog's opening over 1,000 and 10,000 pending orders, from
 //   the tap on the menu's entry to the pending rows drawn: within 100 ms;
+//   also with every order refused with an Arabic reason of its own, and
+//   with an order stored anew before each opening (as a sale does);
 // - the first payment screen and the first success dialog of a process: a
 //   new till process signed in to its sales page, a take-out order saved,
 //   then the tap on make payment until the payment screen is drawn, and the
@@ -235,32 +237,49 @@ private:
 
 // The till's offline orders box of the signed-in cashier holding count
 // orders of its own, whatever an earlier round left in it; their ids are
-// new for each round.
-void fillOrdersBox(day::DayTill& till, int count) {
+// new for each round. With refused, each was sent and refused by the
+// backend with a reason of its own, in Arabic: every status cell's text
+// differs and has to be shaped.
+void fillOrdersBox(day::DayTill& till, int count, bool refused = false) {
     static int round = 0;
     ++round;
     auto* common = till.find<CommonController>();
     const QString user = till.find<AuthController>()->userId;
     QList<OrderInitRequestModel> orders;
-    for (int n = 0; n < count; ++n)
+    for (int n = 0; n < count; ++n) {
         orders << offlineBenchOrder(QStringLiteral("20261216%1%2").arg(round, 4, 10, QLatin1Char('0')).arg(n, 6, 10, QLatin1Char('0')));
+        if (refused) {
+            orders.back().statusCode = 2;
+            orders.back().syncCount = 1;
+            orders.back().status = QString::fromUtf8("\u0627\u0644\u0635\u0646\u0641 %1 \u063a\u064a\u0631 \u0645\u0639\u0631\u0648\u0641").arg(n);
+        }
+    }
     auto box = runTask(SalesBoxes::open<OrderInitRequestModel>(SalesBoxes::orderRequests(user)));
     runTask(box->deleteAll(box->keys()));
     runTask(box->addAll(std::vector<OrderInitRequestModel>(orders.begin(), orders.end())));
     runTask(common->generateJsonforTble());
 }
 
-// The Sync Data dialog opened over count pending orders: from the tap on the
-// menu's sync entry to the end of the first frame that draws the pending
-// rows (within 100 ms, the median of five openings), and the window's
-// widest gap meanwhile.
+// The Sync Data dialog opened over count pending orders (the first
+// argument): from the tap on the menu's sync entry to the end of the first
+// frame that draws the pending rows (within 100 ms, the median of five
+// openings), and the window's widest gap meanwhile. The second argument:
+// 1, every order was refused with a reason of its own; 2, before each
+// opening an order is stored again (as a sale stores one), so that the
+// opening reads the box anew.
 void BM_SyncDataOpen(benchmark::State& state) {
     day::DayTill& till = *dayTill;
     auto* common = till.find<CommonController>();
     const int count = int(state.range(0));
-    fillOrdersBox(till, count);
+    fillOrdersBox(till, count, state.range(1) == 1);
     std::vector<double> opened;
     for (auto _ : state) {
+        if (state.range(1) == 2) {
+            auto box = runTask(SalesBoxes::open<OrderInitRequestModel>(
+                SalesBoxes::orderRequests(till.find<AuthController>()->userId)));
+            const CrennKey key = box->keys().back();
+            runTask(box->put(key, *box->get(key)));
+        }
         if (!till.tapNamed("HomeActionButton", 10000)) {
             state.SkipWithError("no menu");
             return;
@@ -659,7 +678,7 @@ BENCHMARK(BM_PayToLastReceiptByte)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SyncOfHundredOfflineOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_FirstPaymentScreenOfAProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SyncDataOpen)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SyncDataOpen)->Args({1000, 0})->Args({10000, 0})->Args({1000, 1})->Args({10000, 1})->Args({10000, 2})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SyncOfThousandOfflineOrdersDialogOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_SyncOfThousandOfflineOrdersHistoryTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)

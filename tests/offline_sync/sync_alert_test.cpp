@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <functional>
@@ -615,6 +617,111 @@ TEST_F(SyncAlertTest, EachPendingRowIsAsTallAsItsWrappedTextsNeedAtEveryWidth) {
         view.resize(333, 200);
         EXPECT_EQ(ahead, view.rowRect(view.rowCount() - 1).bottom() + 1) << locale;
     }
+}
+
+// Thousands of records refused with reasons of their own, in Arabic: each
+// status text has to be shaped. Setting the rows shapes only a few of them;
+// the rows drawn are measured before they are drawn, whichever part of the
+// list is scrolled into view; the rest are measured in short turns of the
+// event loop, after which every row is as tall as its texts need and the
+// rows stand one under the other.
+TEST_F(SyncAlertTest, RowsOfShapedTextsAreMeasuredAsTheyShowAndTheRestLater) {
+    useLanguage("ar_SA");
+    constexpr int kRows = 3000;
+    QList<sync_rows::PendingLine> lines;
+    for (int i = 0; i < kRows; ++i)
+        lines << sync_rows::PendingLine{QStringLiteral("ORD-%1").arg(i), 1,
+                                        QString::fromUtf8("\u0627\u0644\u0635\u0646\u0641 %1 \u063a\u064a\u0631 "
+                                                          "\u0645\u0639\u0631\u0648\u0641 \u0641\u064a \u0627\u0644\u0641\u0631\u0639")
+                                            .arg(i),
+                                        2};
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.resize(400, 500);
+    auto* view = new sync_rows::PendingRowsView(QStringLiteral("error_label"));
+    area.setWidget(view);
+    area.show();
+    flush();
+    view->setLines(lines);
+    EXPECT_LT(view->rowsMeasured(), kRows / 4) << "every row's text shaped as the rows were set";
+    ASSERT_EQ(view->rowCount(), kRows);
+    // The scroll area takes the view's new height (its layout alone, not the
+    // turns that measure the rest).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    // The heights a row's wrapped texts need, at the view's width.
+    const auto need = [&](int i) {
+        const QStringList texts = view->rowTexts(i);
+        int lines = 1;
+        for (int n = 0; n < 3; ++n)
+            lines = std::max<int>(lines, wrapText(texts[n], view->textFont(), view->cellRect(i, n).width(),
+                                                  view->layoutDirection(), 2).lines.size());
+        return lines;
+    };
+    QMap<int, int> heightOfLines;
+    const auto checkShown = [&](const char* where) {
+        const QRect seen = view->visibleRegion().boundingRect();
+        ASSERT_FALSE(seen.isEmpty()) << where;
+        view->repaint();
+        for (int i = 0; i < view->rowCount(); ++i) {
+            const QRect row = view->rowRect(i);
+            if (row.bottom() < seen.top() || row.top() > seen.bottom()) continue;
+            const int lines = need(i);
+            if (!heightOfLines.contains(lines)) heightOfLines[lines] = row.height();
+            EXPECT_EQ(row.height(), heightOfLines[lines]) << where << " row " << i;
+        }
+    };
+    checkShown("top");
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2);
+    checkShown("middle");
+
+    // The rest follow without the cashier doing anything.
+    ASSERT_TRUE(waitUntil([&] { return view->rowsEstimated() == 0; }));
+    flush();
+    int bottom = 0;
+    for (int i = 0; i < view->rowCount(); ++i) {
+        ASSERT_EQ(view->rowRect(i).top(), bottom) << i;
+        if (heightOfLines.contains(need(i))) ASSERT_EQ(view->rowRect(i).height(), heightOfLines[need(i)]) << i;
+        bottom = view->rowRect(i).bottom() + 1;
+    }
+    EXPECT_EQ(view->height(), bottom);
+    EXPECT_EQ(view->heightForWidth(view->width()), bottom);
+}
+
+// While the history tab shows, the announcements of a sync leave the hidden
+// pending rows alone; back on the pending tab they show the lists as they
+// stand.
+TEST_F(SyncAlertTest, HiddenPendingRowsCatchUpWhenTheyShowAgain) {
+    for (int i = 1; i <= 500; ++i) {
+        const QByteArray id = QByteArray("ORD-") + QByteArray::number(i);
+        common->pendingSyncOrders.append(pending<OrderInitRequestModel>(i, id.constData(), 0, 0, "Not synced"));
+    }
+    OfflineSyncAlert* view = open();
+    ASSERT_TRUE(view);
+    auto* rows = qobject_cast<sync_rows::PendingRowsView*>(
+        allShown<sync_rows::ExpandableSection>(view, QStringLiteral("pendingSection")).value(0)->body());
+    ASSERT_TRUE(rows);
+    const QPointer<sync_rows::PendingRowsView> kept(rows);
+    selectHistory();
+    flush();
+    const qint64 measured = rows->rowsMeasured();
+    for (int round = 0; round < 20; ++round) {
+        common->pendingSyncOrders[round].record.statusCode = 1;
+        common->pendingSyncOrders[round].record.syncCount = 1;
+        common->pendingSyncOrders[round].record.status = QStringLiteral("Sync processing..");
+        common->update({QStringLiteral("sync-data")});
+    }
+    common->pendingSyncOrders.removeFirst();
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    EXPECT_EQ(rows->rowsMeasured(), measured);
+
+    common->tabController->setIndex(0);
+    flush();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(rows->rowCount(), 499);
+    EXPECT_EQ(rows->rowTexts(0), (QStringList{"ORD-500", "0", "Not synced"}));
+    EXPECT_EQ(rows->rowTexts(498), (QStringList{"ORD-2", "1", "Sync processing.."}));
 }
 
 // The pending area is as tall as the rows it holds allow, up to the room the

@@ -37,6 +37,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
+#include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -79,20 +80,20 @@ template <typename R> struct SortedSyncRecords {
     QList<PendingSyncRecord<R>> pending;
 };
 
-// The records of a box sorted; a record that is not of the box's class stays
-// where it is, untouched, with a console line. The box's entries are taken
-// here and the records copied out of them and sorted on a worker: ten
+// The records of a box's entries sorted; a record that is not of the box's
+// class stays where it is, untouched, with a console line. The records are
+// copied out of the entries and sorted on a worker: ten
 // thousand records copied on the interface thread held the window for a few
 // hundred milliseconds as the sync dialog opened, and again at each rebuild
 // of a sync. An entry is never changed once stored (a write stores a new
 // one), and the entries taken are kept alive until the copy is done; wanted
 // reads the record alone.
 template <typename R, typename Wanted>
-QCoro::Task<SortedSyncRecords<R>> sortedSyncRecords(const BoxImpl<R>& box, const char* what, Wanted wanted) {
+QCoro::Task<SortedSyncRecords<R>> sortedSyncRecords(std::vector<FramePtr> frames, const char* what, Wanted wanted) {
     // The work is made outside the awaiting expression: a lambda made inside
     // one is destroyed twice by the compiler's coroutine code.
     QFuture<SortedSyncRecords<R>> sorting =
-        QtConcurrent::run(backgroundPool(), [frames = box.keystore().frames(), what, wanted] {
+        QtConcurrent::run(backgroundPool(), [frames = std::move(frames), what, wanted] {
             SortedSyncRecords<R> sorted;
             sorted.pending.reserve(qsizetype(frames.size()));
             for (const FramePtr& frame : frames) {
@@ -114,17 +115,51 @@ QCoro::Task<SortedSyncRecords<R>> sortedSyncRecords(const BoxImpl<R>& box, const
     co_return sorted;
 }
 
+// The last pending list made from each box, with the entries it was made
+// from and what else `wanted` read: the Sync Data dialog opened again over
+// the same ten thousand records copied every one of them again (a few
+// microseconds each, tens of milliseconds before the dialog could show).
+// An entry is never changed once stored, so the same entries in the same
+// order give the same list. Made once and never freed: the lists may be
+// let go on a worker as the program ends.
+template <typename R> struct PendingKindMade {
+    std::vector<FramePtr> frames;
+    QString wantedInputs;
+    QList<PendingSyncRecord<R>> pending;
+};
+template <typename R> std::map<QString, PendingKindMade<R>>& pendingKindsMade() {
+    static auto* made = new std::map<QString, PendingKindMade<R>>();
+    return *made;
+}
+
 // One kind's pending list: the synced records deleted from the box first
-// (a failed deletion is ignored), then every other record that `wanted` keeps.
-// None when the box could not be read: an empty list would say that nothing
-// is pending.
+// (a failed deletion is ignored), then every other record that `wanted` keeps;
+// wantedInputs names what `wanted` reads besides the record. None when the
+// box could not be read: an empty list would say that nothing is pending.
 template <typename R, typename Wanted>
 QCoro::Task<std::optional<QList<PendingSyncRecord<R>>>> rebuildPendingKind(QString boxName, const char* what,
-                                                                           Wanted wanted) {
+                                                                           Wanted wanted, QString wantedInputs) {
     QList<PendingSyncRecord<R>> pending;
     try {
         auto box = co_await SalesBoxes::open<R>(boxName);
-        SortedSyncRecords<R> sorted = co_await sortedSyncRecords(*box, what, wanted);
+        std::vector<FramePtr> frames = box->keystore().frames();
+        auto& made = pendingKindsMade<R>();
+        const auto last = made.find(boxName);
+        if (last != made.end() && last->second.wantedInputs == wantedInputs && last->second.frames == frames) {
+            QList<PendingSyncRecord<R>> same = last->second.pending;
+            // Answered after a turn of the event loop, as a copy is: what
+            // the caller's callers let run meanwhile runs as before.
+            QFuture<void> turn = QtConcurrent::run(backgroundPool(), [] {});
+            co_await turn;
+            co_return same;
+        }
+        if (last != made.end()) made.erase(last);
+        std::vector<FramePtr> kept = frames;
+        SortedSyncRecords<R> sorted = co_await sortedSyncRecords<R>(std::move(frames), what, wanted);
+        // A list that left synced records to delete is not kept: the box
+        // changes with their deletion.
+        if (sorted.synced.empty())
+            pendingKindsMade<R>()[boxName] = PendingKindMade<R>{std::move(kept), wantedInputs, sorted.pending};
         if (!sorted.synced.empty()) {
             try {
                 co_await box->deleteAll(std::move(sorted.synced));
@@ -494,16 +529,21 @@ QCoro::Task<> CommonController::generateJsonforTble() {
     auto settled = [unsettled](const OptText& id) { return !id || !unsettled.contains(*id); };
     // Every offline order that is not synced is sent, whatever its shift: an
     // order of a day already closed would otherwise never reach the backend.
+    const QString wantedInputs = unsettled.join(QLatin1Char('\n'));
     auto orders = co_await rebuildPendingKind<OrderInitRequestModel>(
-        ordersBoxOf(user), "orders", [settled](const OrderInitRequestModel& r) {
+        ordersBoxOf(user), "orders",
+        [settled](const OrderInitRequestModel& r) {
             return r.txnChannelType == QStringLiteral("OFF") && settled(r.displayOrderId);
-        });
+        },
+        wantedInputs);
     auto payments = co_await rebuildPendingKind<PaymentRequestModel>(
         paymentsBoxOf(user), "payments",
-        [settled](const PaymentRequestModel& r) { return settled(r.txnRefNo) && settled(r.displayOrderId); });
+        [settled](const PaymentRequestModel& r) { return settled(r.txnRefNo) && settled(r.displayOrderId); },
+        wantedInputs);
     auto returns = co_await rebuildPendingKind<ReturnRequestModel>(
         returnsBoxOf(user), "returns",
-        [settled](const ReturnRequestModel& r) { return settled(r.displayOrderId) && settled(r.returnId); });
+        [settled](const ReturnRequestModel& r) { return settled(r.displayOrderId) && settled(r.returnId); },
+        wantedInputs);
     if (!self) co_return;
     // A kind whose box could not be read keeps the list it had. The lists
     // replaced are let go on a worker: ten thousand records freed on the

@@ -14,6 +14,8 @@
 #include "utils/theme_settings/app_theme.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QHelpEvent>
 #include <QMultiHash>
 #include <QPaintEvent>
@@ -29,6 +31,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 
 static void initSyncScreenResources() {
@@ -275,6 +279,27 @@ constexpr int kCellMarginY = 4;
 constexpr int kCellSpacing = 6;
 constexpr int kCellStretch[3] = {5, 3, 10};
 constexpr int kRowMaxLines = 2;
+// The texts one measuring pass shapes at most (a few milliseconds), and how
+// long one turn of measuring the rest holds the event loop.
+constexpr int kShapesPerPass = 64;
+constexpr qint64 kFillTurnNs = 4'000'000;
+
+// Calls back when the watched view is shown.
+class PendingShownWatch : public QObject {
+public:
+    PendingShownWatch(QWidget* view, std::function<void()> shown) : QObject(view), shown_(std::move(shown)) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) shown_();
+        return false;
+    }
+
+private:
+    std::function<void()> shown_;
+};
 
 // A cell's text as drawn: wrapped at words (or anywhere) to the width, on at
 // most kRowMaxLines lines, the last one cut with an ellipsis.
@@ -289,6 +314,10 @@ PendingRowsView::PendingRowsView(const QString& errorKey, QWidget* parent) : QWi
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    fill_ = new QTimer(this);
+    fill_->setSingleShot(true);
+    fill_->setInterval(0);
+    connect(fill_, &QTimer::timeout, this, &PendingRowsView::fillTurn);
     restyle();
     connect(&AppTheme::instance(), &AppTheme::changed, this, &PendingRowsView::restyle);
 }
@@ -313,20 +342,29 @@ void PendingRowsView::restyle() {
     shapedLines_.clear();
     measuredWidth_ = -1;
     otherWidth_ = -1;
+    otherUnknown_ = false;
     if (place(width())) updateGeometry();
     update();
 }
 
-void PendingRowsView::setLines(const QList<PendingLine>& lines) {
+void PendingRowsView::setLines(QList<PendingLine> lines) {
     // The shown rows by id, to find a row that moved (records before it were
     // synced): its measure stays.
     QMultiHash<QString, int> shownAt;
     shownAt.reserve(qsizetype(rows_.size()));
     for (int i = 0; i < int(rows_.size()); ++i) shownAt.insert(rows_[size_t(i)].line.displayOrderId, i);
+    // Ten thousand rows are made here as a dialog opens: their texts share
+    // what they can (the stored status, the error word, the usual counts).
+    const QString errorPrefix = trKey(errorKey_) + QStringLiteral(": ");
+    static const std::array<QString, 16> smallCounts = [] {
+        std::array<QString, 16> texts;
+        for (size_t i = 0; i < texts.size(); ++i) texts[i] = QString::number(i);
+        return texts;
+    }();
     std::vector<Row> next;
     next.reserve(size_t(lines.size()));
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        const PendingLine& line = lines[n];
+        PendingLine& line = lines[n];
         const Row* same = nullptr;
         if (n < qsizetype(rows_.size()) && rows_[size_t(n)].line == line) same = &rows_[size_t(n)];
         for (auto it = shownAt.constFind(line.displayOrderId); !same && it != shownAt.constEnd() && it.key() == line.displayOrderId; ++it)
@@ -336,9 +374,10 @@ void PendingRowsView::setLines(const QList<PendingLine>& lines) {
             continue;
         }
         Row row;
-        row.line = line;
-        row.status = statusCell(line, errorKey_);
-        row.count = QString::number(line.syncCount);
+        row.status = line.statusCode == 2 ? errorPrefix + line.status.value_or(QString()) : line.status.value_or(QString());
+        row.count = line.syncCount >= 0 && line.syncCount < qint64(smallCounts.size()) ? smallCounts[size_t(line.syncCount)]
+                                                                                       : QString::number(line.syncCount);
+        row.line = std::move(line);
         next.push_back(std::move(row));
     }
     rows_ = std::move(next);
@@ -365,7 +404,7 @@ PendingRowsView::Columns PendingRowsView::columns(int width, int top, int height
     return c;
 }
 
-int PendingRowsView::cellLines(const QString& text, int width) const {
+int PendingRowsView::cellLines(const QString& text, int width, int* shapes) const {
     if (text.isEmpty()) return 1;
     // Shaping a text costs tens of microseconds, and a dialog opened over ten
     // thousand records asks it of every row at two widths: a text of plain
@@ -398,18 +437,56 @@ int PendingRowsView::cellLines(const QString& text, int width) const {
     const QPair<int, QString> key(width, text);
     const auto kept = shapedLines_.constFind(key);
     if (kept != shapedLines_.constEnd()) return *kept;
+    if (shapes) {
+        if (*shapes <= 0) return 0;
+        --*shapes;
+    }
     if (shapedLines_.size() > 4096) shapedLines_.clear();
     const int lines = std::max(1, int(pendingCellLines(text, font_, width, layoutDirection()).size()));
     shapedLines_.insert(key, lines);
     return lines;
 }
 
-int PendingRowsView::measure(const Row& row, int width) const {
+int PendingRowsView::measure(const Row& row, int width, int* shapes) const {
     const Columns c = columns(width, 0, 0);
-    const QString* texts[3] = {&row.line.displayOrderId, &row.count, &row.status.text};
+    const QString* texts[3] = {&row.line.displayOrderId, &row.count, &row.status};
     int lines = 1;
-    for (int i = 0; i < 3 && lines < kRowMaxLines; ++i) lines = std::max(lines, cellLines(*texts[i], c.cells[i].width()));
+    for (int i = 0; i < 3 && lines < kRowMaxLines; ++i) {
+        const int cell = cellLines(*texts[i], c.cells[i].width(), shapes);
+        if (cell == 0) return 0;
+        lines = std::max(lines, cell);
+    }
     return lines * lineHeight_ + 2 * (kRowBand + kCellMarginY);
+}
+
+int PendingRowsView::oneLineHeight() const { return lineHeight_ + 2 * (kRowBand + kCellMarginY); }
+
+int PendingRowsView::estimate() const {
+    return knownCount_ > 0 ? int((knownSum_ + knownCount_ / 2) / knownCount_) : oneLineHeight();
+}
+
+int PendingRowsView::rowHeight(int i) const {
+    if (i < 0 || size_t(i) >= tops_.size()) return 0;
+    return (size_t(i) + 1 < tops_.size() ? tops_[size_t(i) + 1] : total_) - tops_[size_t(i)];
+}
+
+void PendingRowsView::restack() {
+    knownSum_ = 0;
+    knownCount_ = 0;
+    for (const Row& row : rows_)
+        if (row.height != 0) {
+            knownSum_ += row.height;
+            ++knownCount_;
+        }
+    unknown_ = int(rows_.size()) - knownCount_;
+    const int guess = estimate();
+    tops_.resize(rows_.size());
+    int y = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        tops_[i] = y;
+        y += rows_[i].height != 0 ? rows_[i].height : guess;
+    }
+    total_ = y;
 }
 
 bool PendingRowsView::place(int width) {
@@ -418,19 +495,98 @@ bool PendingRowsView::place(int width) {
         for (Row& row : rows_) row.height = 0;
         measuredWidth_ = width;
     }
-    tops_.resize(rows_.size());
-    int y = 0;
+    // Most texts are told from their letters' advances; those that have to
+    // be shaped are shaped up to the pass's budget, the rows drawn first.
+    int shapes = kShapesPerPass;
+    const QRect seen = visibleRegion().boundingRect();
+    if (!seen.isEmpty() && tops_.size() == rows_.size()) {
+        for (int i = std::max(0, rowAt(seen.top())); i >= 0 && i < rowCount() && tops_[size_t(i)] <= seen.bottom(); ++i) {
+            Row& row = rows_[size_t(i)];
+            if (row.height == 0 && (row.height = measure(row, width, &shapes)) != 0) ++measured_;
+        }
+    }
+    for (Row& row : rows_)
+        if (row.height == 0 && (row.height = measure(row, width, &shapes)) != 0) ++measured_;
+    restack();
+    if (unknown_ > 0) scheduleFill();
+    return total_ != before;
+}
+
+bool PendingRowsView::measureBand(int top, int bottom) {
+    bool changed = false;
+    // A row measured taller moves the rows under it: the band is looked at
+    // again until every row in it is measured.
+    for (int pass = 0; pass < 4 && unknown_ > 0; ++pass) {
+        const int guess = estimate();
+        bool measuredAny = false;
+        const int first = total_ > 0 ? rowAt(std::clamp(top, 0, total_ - 1)) : -1;
+        for (int i = std::max(0, first); first >= 0 && i < rowCount() && tops_[size_t(i)] <= bottom; ++i) {
+            Row& row = rows_[size_t(i)];
+            if (row.height != 0) continue;
+            row.height = measure(row, measuredWidth_);
+            ++measured_;
+            measuredAny = true;
+            changed = changed || row.height != guess;
+        }
+        if (!measuredAny) break;
+        restack();
+    }
+    return changed;
+}
+
+void PendingRowsView::scheduleFill() const {
+    // The turns start once the rows were drawn (see paintEvent): the first
+    // frame comes first.
+    fillWanted_ = true;
+}
+
+void PendingRowsView::fillTurn() {
+    // Rows of a view not shown would be measured at a width it may never
+    // have: they wait for it to show.
+    if (!isVisible() || (unknown_ == 0 && !otherUnknown_)) return;
+    QElapsedTimer clock;
+    clock.start();
+    bool changed = false;
+    const QRect seen = visibleRegion().boundingRect();
+    if (!seen.isEmpty() && measuredWidth_ == width()) changed = measureBand(seen.top(), seen.bottom());
+    const int guess = estimate();
+    bool left = false;
     for (size_t i = 0; i < rows_.size(); ++i) {
         Row& row = rows_[i];
-        if (row.height == 0) {
-            row.height = measure(row, width);
-            ++measured_;
+        if (row.height != 0) continue;
+        if (clock.nsecsElapsed() >= kFillTurnNs) {
+            left = true;
+            break;
         }
-        tops_[i] = y;
-        y += row.height;
+        row.height = measure(row, measuredWidth_);
+        ++measured_;
+        // A row above the rows shown, or among them, moves what is shown.
+        if (row.height != guess && (seen.isEmpty() || (i < tops_.size() && tops_[i] <= seen.bottom()))) changed = true;
+        if (row.height != guess) geometryDue_ = true;
     }
-    total_ = y;
-    return total_ != before;
+    if (!left && otherUnknown_ && otherWidth_ > 0) {
+        otherUnknown_ = false;
+        for (Row& row : rows_) {
+            if (row.otherHeight != 0) continue;
+            if (clock.nsecsElapsed() >= kFillTurnNs) {
+                otherUnknown_ = left = true;
+                break;
+            }
+            row.otherHeight = measure(row, otherWidth_);
+            ++measured_;
+            geometryDue_ = true;
+        }
+    }
+    restack();
+    // Each new height asks the dialog to lay out again: asked every few
+    // turns, and at the end.
+    const bool more = left || unknown_ > 0 || otherUnknown_;
+    if (geometryDue_ && (!more || ++fillTurns_ % 8 == 0)) {
+        geometryDue_ = false;
+        updateGeometry();
+    }
+    if (changed) update();
+    if (more && fill_) fill_->start();
 }
 
 int PendingRowsView::heightForWidth(int width) const {
@@ -439,15 +595,21 @@ int PendingRowsView::heightForWidth(int width) const {
         for (const Row& row : rows_) row.otherHeight = 0;
         otherWidth_ = width;
     }
-    int y = 0;
+    int shapes = kShapesPerPass;
+    qint64 known = 0;
+    int count = 0;
     for (const Row& row : rows_) {
-        if (row.otherHeight == 0) {
-            row.otherHeight = measure(row, width);
-            ++measured_;
+        if (row.otherHeight == 0 && (row.otherHeight = measure(row, width, &shapes)) != 0) ++measured_;
+        if (row.otherHeight != 0) {
+            known += row.otherHeight;
+            ++count;
         }
-        y += row.otherHeight;
     }
-    return y;
+    otherUnknown_ = count < int(rows_.size());
+    if (!otherUnknown_) return int(known);
+    scheduleFill();
+    const qint64 guess = count > 0 ? (known + count / 2) / count : oneLineHeight();
+    return int(known + guess * (qint64(rows_.size()) - count));
 }
 
 QSize PendingRowsView::sizeHint() const { return {200, heightForWidth(std::max(width(), 200))}; }
@@ -458,11 +620,18 @@ void PendingRowsView::resizeEvent(QResizeEvent* event) {
     if (place(width())) updateGeometry();
 }
 
+void PendingRowsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Drawn again, it measures what it left.
+    if (unknown_ > 0 || otherUnknown_) scheduleFill();
+}
+
 void PendingRowsView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange) {
         shapedLines_.clear();
         measuredWidth_ = -1;
         otherWidth_ = -1;
+        otherUnknown_ = false;
         if (place(width())) updateGeometry();
         update();
     }
@@ -477,7 +646,7 @@ int PendingRowsView::rowAt(int y) const {
 
 QRect PendingRowsView::rowRect(int i) const {
     if (i < 0 || i >= rowCount() || size_t(i) >= tops_.size()) return {};
-    return {0, tops_[size_t(i)], width(), rows_[size_t(i)].height};
+    return {0, tops_[size_t(i)], width(), rowHeight(i)};
 }
 
 QRect PendingRowsView::cellRect(int i, int n) const {
@@ -489,19 +658,26 @@ QRect PendingRowsView::cellRect(int i, int n) const {
 QStringList PendingRowsView::rowTexts(int i) const {
     if (i < 0 || i >= rowCount()) return {};
     const Row& row = rows_[size_t(i)];
-    return {row.line.displayOrderId, row.count, row.status.text};
+    return {row.line.displayOrderId, row.count, row.status};
 }
-bool PendingRowsView::isErrorAt(int i) const { return i >= 0 && i < rowCount() && rows_[size_t(i)].status.isError; }
+bool PendingRowsView::isErrorAt(int i) const { return i >= 0 && i < rowCount() && rows_[size_t(i)].line.statusCode == 2; }
 QString PendingRowsView::tooltipAt(int i) const {
-    return i >= 0 && i < rowCount() ? rows_[size_t(i)].status.tooltip : QString();
+    return i >= 0 && i < rowCount() ? rows_[size_t(i)].line.status.value_or(QString()) : QString();
 }
 QColor PendingRowsView::shadeAt(int i) const { return i % 2 == 0 ? kPendingShadeA : kPendingShadeB; }
 
 void PendingRowsView::paintEvent(QPaintEvent* event) {
     if (rows_.empty() || tops_.size() != rows_.size()) return;
+    const QRect area = event->rect();
+    // The rows drawn are measured, whatever the estimate said: the layout
+    // takes the new height in its next pass.
+    if (measuredWidth_ != width() && place(width())) updateGeometry();
+    if (unknown_ > 0 && measureBand(area.top(), area.bottom())) updateGeometry();
+    if (std::exchange(fillWanted_, false) || unknown_ > 0 || otherUnknown_) {
+        if (!fill_->isActive()) fill_->start();
+    }
     QPainter p(this);
     p.setFont(font_);
-    const QRect area = event->rect();
     const int first = std::max(0, rowAt(area.top()));
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignVCenter);
     QTextOption option((align & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
@@ -509,13 +685,13 @@ void PendingRowsView::paintEvent(QPaintEvent* event) {
     option.setWrapMode(QTextOption::NoWrap);
     for (int i = first; i < rowCount() && tops_[size_t(i)] <= area.bottom(); ++i) {
         const Row& row = rows_[size_t(i)];
-        const QRect band(0, tops_[size_t(i)], width(), row.height);
+        const QRect band(0, tops_[size_t(i)], width(), rowHeight(i));
         const QColor shade = shadeAt(i);
         if (shade.alpha() > 0) p.fillRect(band, shade);
         const Columns c = columns(width(), band.top(), band.height());
-        const QString* texts[3] = {&row.line.displayOrderId, &row.count, &row.status.text};
+        const QString* texts[3] = {&row.line.displayOrderId, &row.count, &row.status};
         for (int n = 0; n < 3; ++n) {
-            p.setPen(n == 2 && row.status.isError ? kSyncRed : plain_);
+            p.setPen(n == 2 && row.line.statusCode == 2 ? kSyncRed : plain_);
             const QRect cell = c.cells[n];
             const QStringList lines = pendingCellLines(*texts[n], font_, cell.width(), layoutDirection());
             qreal y = cell.top() + (cell.height() - qreal(lineHeight_) * lines.size()) / 2;
@@ -531,7 +707,7 @@ bool PendingRowsView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int i = rowAt(help->pos().y());
-        const QRect status = i >= 0 ? columns(width(), tops_[size_t(i)], rows_[size_t(i)].height).cells[2] : QRect();
+        const QRect status = i >= 0 ? columns(width(), tops_[size_t(i)], rowHeight(i)).cells[2] : QRect();
         if (i >= 0 && status.contains(help->pos()) && !tooltipAt(i).isEmpty()) {
             QToolTip::showText(help->globalPos(), tooltipAt(i), this, status);
         } else {
@@ -564,14 +740,31 @@ QWidget* pendingSections(CommonController* common, bool reversed, const QString&
     }
     column->addStretch(1);
     QPointer<CommonController> from(common);
-    auto refresh = [from, views, reversed] {
+    auto bringUp = [from, views, reversed] {
         if (!from) return;
         const char* names[] = {"orders", "payments", "return"};
         for (int i = 0; i < 3; ++i)
             if (views[size_t(i)])
                 views[size_t(i)]->setLines(pendingLinesOf(*from, QString::fromLatin1(names[i]), reversed));
     };
-    refresh();
+    bringUp();
+    // A sync announces itself hundreds of times: rows nobody sees (the
+    // history tab shown, the dialog closed but not yet gone) are brought up
+    // to date when they show again.
+    auto stale = std::make_shared<bool>(false);
+    QPointer<QWidget> shownIn(content);
+    auto refresh = [bringUp, stale, shownIn] {
+        if (shownIn && !shownIn->isVisible()) {
+            *stale = true;
+            return;
+        }
+        *stale = false;
+        bringUp();
+    };
+    new PendingShownWatch(content, [bringUp, stale] {
+        if (!std::exchange(*stale, false)) return;
+        bringUp();
+    });
     if (common) onUpdate(common, {QStringLiteral("sync-data")}, content, refresh);
     return content;
 }

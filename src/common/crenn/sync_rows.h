@@ -12,12 +12,12 @@
 #include <QTimeZone>
 #include <QFont>
 #include <QWidget>
-#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
 #include <qcorotask.h>
 
+class QTimer;
 class TabController;
 class TextView;
 
@@ -40,13 +40,14 @@ struct PendingLine {
 template <typename R>
 QList<PendingLine> pendingLines(const QList<PendingSyncRecord<R>>& list, bool reversed) {
     QList<PendingLine> lines;
-    for (const PendingSyncRecord<R>& entry : list) {
-        const R& r = entry.record;
+    lines.reserve(list.size());
+    const qsizetype count = list.size();
+    for (qsizetype n = 0; n < count; ++n) {
+        const R& r = list[reversed ? count - 1 - n : n].record;
         const qint64 code = r.statusCode.value_or(0);
         if (code == 3) continue;
-        lines << PendingLine{r.displayOrderId.value_or(QString()), r.syncCount.value_or(0), r.status, code};
+        lines.append(PendingLine{r.displayOrderId.value_or(QString()), r.syncCount.value_or(0), r.status, code});
     }
-    if (reversed) std::reverse(lines.begin(), lines.end());
     return lines;
 }
 // The pending list of a kind ("orders", "payments", "return"; any other kind
@@ -151,7 +152,12 @@ private:
 // widgets per record, built and laid out again at each announcement, held
 // the window for seconds. The rows are kept by their place and texts: new
 // lines are compared with the shown ones, only new or changed rows are
-// measured, and only what is on screen is drawn. Each row shows the record's
+// measured, and only what is on screen is drawn. Measuring a row whose texts
+// have to be shaped costs tens of microseconds (ten thousand records refused
+// with reasons of their own held the opening for seconds): each measuring
+// pass shapes a bounded number of texts, the rows it leaves count as tall as
+// the rows measured so far, the rows drawn are always measured first, and
+// the rest are measured in short turns of the event loop. Each row shows the record's
 // id, sync count and status cell (see statusCell) at 0.5 : 0.3 : 1 of the
 // width on at most two lines each, shaded by its index, the status text's
 // tooltip on the status cell. Named "pendingRows".
@@ -159,7 +165,7 @@ class PendingRowsView : public QWidget {
     Q_OBJECT
 public:
     explicit PendingRowsView(const QString& errorKey, QWidget* parent = nullptr);
-    void setLines(const QList<PendingLine>& lines);
+    void setLines(QList<PendingLine> lines);
 
     int rowCount() const { return int(rows_.size()); }
     // What row i shows: its id, count and status texts; whether the status
@@ -175,6 +181,8 @@ public:
     QFont textFont() const { return font_; }
     // Rows measured since the view was made (what an update costs).
     qint64 rowsMeasured() const { return measured_; }
+    // Rows whose height at the view's width is still an estimate.
+    int rowsEstimated() const { return unknown_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -184,13 +192,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     struct Row {
         PendingLine line;
-        StatusCell status;
+        QString status; // as statusCell's text
         QString count;
         int height = 0; // at measuredWidth_; 0: not measured
         mutable int otherHeight = 0; // at otherWidth_; 0: not measured
@@ -199,12 +208,30 @@ private:
         QRect cells[3];
     };
     Columns columns(int width, int top, int height) const;
-    int measure(const Row& row, int width) const;
-    // The lines a cell's text takes at a width (at most two).
-    int cellLines(const QString& text, int width) const;
-    // Measures the rows not measured at width and places them one under the
-    // other; true when the total height changed.
+    // A row's height at a width; 0 when a text would have to be shaped and
+    // shapes (when given) has none left. Each text shaped takes one.
+    int measure(const Row& row, int width, int* shapes = nullptr) const;
+    // The lines a cell's text takes at a width (at most two); 0 as for
+    // measure.
+    int cellLines(const QString& text, int width, int* shapes) const;
+    // Measures the rows not measured at width (within the pass's shaping
+    // budget) and places them one under the other, the others at the
+    // estimate; true when the total height changed.
     bool place(int width);
+    // Lays the rows out again from their heights (the estimate where none).
+    void restack();
+    // Measures the rows that meet the band from top to bottom; true when a
+    // height differed from its estimate.
+    bool measureBand(int top, int bottom);
+    // One turn of measuring the rows left to estimates, at both widths.
+    void fillTurn();
+    void scheduleFill() const;
+    // The height a row not measured yet counts for: the mean of the rows
+    // measured at the view's width, else one line's.
+    int estimate() const;
+    int oneLineHeight() const;
+    // Row i's height as laid out (measured, else the estimate).
+    int rowHeight(int i) const;
     int rowAt(int y) const;
     void restyle();
 
@@ -216,6 +243,19 @@ private:
     std::vector<int> tops_;
     int total_ = 0;
     int measuredWidth_ = -1;
+    // Rows not measured at measuredWidth_, and the sum and count of those
+    // measured (their mean is the others' estimate).
+    int unknown_ = 0;
+    qint64 knownSum_ = 0;
+    int knownCount_ = 0;
+    // Some row is not measured at otherWidth_.
+    mutable bool otherUnknown_ = false;
+    // Rows are left to measure once the view is drawn; a height measured
+    // since the layout last asked; the turns taken.
+    mutable bool fillWanted_ = false;
+    bool geometryDue_ = false;
+    int fillTurns_ = 0;
+    QTimer* fill_ = nullptr;
     // The last width other than the view's own that a height was asked for
     // (a layout asks at its own widths); each row keeps its height there too,
     // so that an update measures only its new rows at both.
