@@ -212,6 +212,10 @@ TEST_F(PadsTest, TheFuelFieldsComputeEachOtherAtTheUnitPriceAndTakeNoSign) {
         {2.33, "amount", QString::fromUtf8("٥٠"), QString::fromUtf8("٥٠"), "21.459", 50}, // Arabic-Indic digits
         {2.33, "amount", "-5", "5", "2.146", 5},        // the sign is refused as it is typed
         {2.33, "amount", "1.2.3", "1.23", "0.528", 1.23}, // one point
+        // An amount is whole halalas: a third decimal is refused as typed.
+        {2.33, "amount", "5.285", "5.28", "2.266", 5.28},
+        {2.33, "amount", QString::fromUtf8("٥٫٢٨٥"), QString::fromUtf8("٥٫٢٨"), "2.266", 5.28},
+        {2.33, "quantity", "2.2665", "5.28", "2.2665", 5.28}, // litres take any decimals
         {2.33, "quantity", "abc", "", "", 0},
         {0, "amount", "40", "40", "0", 40},              // no price: no litres
     };
