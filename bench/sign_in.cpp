@@ -991,12 +991,13 @@ int sqliteLoadChild(const QString& path, int items) {
 
 // The offline start beside a plain SQLite load of the same items, each in a
 // fresh process, one after the other on the same cores (which goes first
-// alternates): the till's processor time from the load's start to the page
-// drawn (BM_SignInOfflineFreshProcess's figure) at most the SQLite load's,
-// the ratio of their medians at most 1.0 at 100,000 items.
+// alternates): the till's processor time from the load's start to its whole
+// catalogue built (the page drawn, the tiles of every group and the sorted
+// flat list; BM_SignInOfflineFreshProcess's built_cpu figure) at most the
+// SQLite load's, the ratio of their medians at most 1.0 at 100,000 items.
 void BM_OfflineStartAgainstSqliteLoad(benchmark::State& state) {
     const int items = int(state.range(0));
-    std::vector<double> tillCpu, tillWall, sqliteCpu, sqliteWall, tillResident, sqliteResident, pairRatios;
+    std::vector<double> freshMemory, tillCpu, tillDrawnCpu, tillWall, sqliteCpu, sqliteWall, tillResident, sqliteResident, pairRatios;
     QString home;
     {
         auto till = std::make_unique<SignedInTill>(items);
@@ -1041,14 +1042,16 @@ void BM_OfflineStartAgainstSqliteLoad(benchmark::State& state) {
             state.SkipWithError(tillFigures.empty() ? "the till did not start offline" : "the SQLite load failed");
             break;
         }
-        state.SetIterationTime(tillFigures[0] / 1000);
-        tillWall.push_back(tillFigures[0]);
-        tillCpu.push_back(tillFigures[1]);
+        state.SetIterationTime(tillFigures[2] / 1000);
+        tillWall.push_back(tillFigures[2]);
+        tillCpu.push_back(tillFigures[3]);
+        tillDrawnCpu.push_back(tillFigures[1]);
+        freshMemory.push_back(tillFigures[7]);
         tillResident.push_back(tillFigures[4]);
         sqliteWall.push_back(sqliteFigures[0]);
         sqliteCpu.push_back(sqliteFigures[1]);
         sqliteResident.push_back(sqliteFigures[2]);
-        pairRatios.push_back(tillFigures[1] / sqliteFigures[1]);
+        pairRatios.push_back(tillFigures[3] / sqliteFigures[1]);
     }
     // SIGN_IN_KEEP_HOME keeps the folder (the till's and catalogue.db) for a
     // profiler's run of either child.
@@ -1060,6 +1063,7 @@ void BM_OfflineStartAgainstSqliteLoad(benchmark::State& state) {
     const double ratio = median(tillCpu) / median(sqliteCpu);
     state.counters["till_cpu_median_ms"] = median(tillCpu);
     state.counters["till_cpu_min_ms"] = *std::min_element(tillCpu.begin(), tillCpu.end());
+    state.counters["till_drawn_cpu_median_ms"] = median(tillDrawnCpu);
     state.counters["till_median_ms"] = median(tillWall);
     state.counters["till_resident_MB"] = median(tillResident);
     state.counters["sqlite_cpu_median_ms"] = median(sqliteCpu);
@@ -1067,6 +1071,9 @@ void BM_OfflineStartAgainstSqliteLoad(benchmark::State& state) {
     state.counters["sqlite_median_ms"] = median(sqliteWall);
     state.counters["sqlite_resident_MB"] = median(sqliteResident);
     state.counters["cpu_ratio"] = ratio;
+    // What new memory cost this machine meanwhile (see
+    // BM_SignInOfflineFreshProcess): both sides fill a catalogue's worth.
+    state.counters["fresh_memory_cpu_ms_per_100MB"] = median(freshMemory);
     state.counters["cpu_ratio_min"] = *std::min_element(pairRatios.begin(), pairRatios.end());
     state.counters["cpu_ratio_max"] = *std::max_element(pairRatios.begin(), pairRatios.end());
     state.counters["items"] = double(items);
