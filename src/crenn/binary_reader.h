@@ -95,10 +95,10 @@ public:
     bool readBool() { return readByte() != 0; }
     // With no byte count a 4-byte count comes first. UTF-8 is decoded strictly.
     QString readString(std::optional<qint64> byteCount = std::nullopt);
-    // A tagged text or null (tag 4 or 0) straight into out, as read() and
-    // as<QString>() would give it (or fail); false, consuming nothing, for
-    // any other tag.
-    bool readTextOrNull(std::optional<QString>& out) {
+    // A tagged text or null (tag 4 or 0) straight into out (an optional
+    // text: std::optional or InlineOptional), as read() and as<QString>()
+    // would give it (or fail); false, consuming nothing, for any other tag.
+    template <typename OptionalText> bool readTextOrNull(OptionalText& out) {
         require(1);
         const int tag = data_[pos_];
         if (tag == 0) {

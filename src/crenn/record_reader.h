@@ -164,11 +164,22 @@ public:
         }
         advance();
     }
-    // Read as a std::optional member is, then moved in.
+    // Read as a std::optional member is, then moved in; a text is read
+    // straight into the member (a catalogue holds millions of them).
     template <typename T> void get(int number, InlineOptional<T>& member) {
-        std::optional<T> value;
-        get(number, value);
-        member = std::move(value);
+        if constexpr (std::is_same_v<T, QString>) {
+            if (!seek(number)) {
+                member.reset();
+                return;
+            }
+            BinaryReader::Nesting nesting(reader_);
+            if (!reader_.readTextOrNull(member)) throw Unordered{};
+            advance();
+        } else {
+            std::optional<T> value;
+            get(number, value);
+            member = std::move(value);
+        }
     }
     // A record held shared: one that repeats verbatim is read once and the
     // repeats hold the same record.

@@ -4,6 +4,7 @@
 #include "crenn/crenn.h"
 #include "modules/sales/models/add_notes.h"
 #include "modules/sales/models/bill_sundry_list_model.h"
+#include "modules/sales/models/catalogue_entries.h"
 #include "modules/sales/models/delivery_model.h"
 #include "modules/sales/models/product_list.h"
 #include "modules/sales/models/table_list.h"
@@ -413,3 +414,43 @@ TEST_F(Catalogue, ACatalogueNestedPastTheBoundIsRefused) {
 }
 
 } // namespace
+
+// The search list holds every unit of every item in the order of the
+// upper-cased English text ("<item> <unit>"): case does not order it, a
+// shorter text sorts before the longer ones it starts, an item without a
+// name comes first, and equal texts keep the catalogue's order.
+TEST(CatalogueSearchList, IsInTheOrderOfTheUpperCasedEnglishText) {
+    auto item = [](OptText name, QStringList units) {
+        StoreItemsModel m;
+        m.itemName = std::move(name);
+        QList<SelectedUnits> list;
+        for (const QString& unitName : units) {
+            SelectedUnitDetails details;
+            details.unitName = unitName;
+            SelectedUnits unit;
+            unit.selectedUnitDetails = details;
+            list.append(unit);
+        }
+        m.selectedUnits = list;
+        return m;
+    };
+    ProductResponseModel first, second;
+    first.itemList = QList<StoreItemsModel>{item(QStringLiteral("banana"), {QStringLiteral("Cup")}),
+                                            item(QStringLiteral("Apple"), {QStringLiteral("Plate")}),
+                                            item(std::nullopt, {QStringLiteral("Box")}),
+                                            item(QStringLiteral("Tea"), {QStringLiteral("Cup")})};
+    second.itemList = QList<StoreItemsModel>{
+        item(QStringLiteral("apple"), {QStringLiteral("Cup")}),
+        item(QString::fromUtf8("\u00e9clair"), {QStringLiteral("Plate")}),
+        item(QStringLiteral("apple pie"), {QStringLiteral("slice"), QStringLiteral("Whole")}),
+        item(QStringLiteral("TEA"), {QStringLiteral("cup")})};
+    const CatalogueViews views = CatalogueViews::of({first, second});
+    QStringList order;
+    for (qsizetype i = 0; i < views.flat.size(); ++i) {
+        const CatalogueEntries::Place p = views.flat.place(i);
+        order << QStringLiteral("%1.%2.%3").arg(p.group).arg(p.item).arg(p.unit);
+    }
+    // " BOX", "APPLE CUP", "APPLE PIE SLICE", "APPLE PIE WHOLE", "APPLE PLATE",
+    // "BANANA CUP", "TEA CUP" twice, then the accented letter past the Latin ones.
+    EXPECT_EQ(order, (QStringList{"0.2.0", "1.0.0", "1.2.0", "1.2.1", "0.1.0", "0.0.0", "0.3.0", "1.3.0", "1.1.0"}));
+}

@@ -83,31 +83,52 @@ CatalogueEntries CatalogueEntries::page(const QList<ProductResponseModel>& group
 }
 
 CatalogueEntries CatalogueEntries::flat(const QList<ProductResponseModel>& groups) {
-    // The sort keys live only while the order is found.
+    // The sort keys, upper-cased, lie end to end in one buffer while the
+    // order is found: a catalogue of 100,000 units made and freed as many
+    // texts of their own, each in memory the process had never used.
     struct Keyed {
-        QString key;
+        size_t at;
+        qsizetype length;
         Place place;
     };
     std::vector<Keyed> keyed;
     size_t units = 0;
+    size_t letters = 0;
     for (const ProductResponseModel& group : groups)
         if (group.itemList)
             for (const StoreItemsModel& item : *group.itemList)
-                units += item.selectedUnits ? size_t(item.selectedUnits->size()) : 0;
+                if (item.selectedUnits)
+                    for (const SelectedUnits& unit : *item.selectedUnits) {
+                        letters += size_t((item.itemName ? item.itemName->size() : 0) + 1 + entryUnitName(unit).size());
+                        ++units;
+                    }
     keyed.reserve(units);
+    std::vector<char16_t> keys;
+    keys.reserve(letters); // upper-casing may lengthen a few; the buffer then grows
+    QString text; // one key at a time, upper-cased in its own buffer
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (!groups[g].itemList) continue;
         const QList<StoreItemsModel>& items = *groups[g].itemList;
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (!items[i].selectedUnits) continue;
-            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u)
+            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u) {
                 // Only the English text orders the list: the Arabic one is
-                // not made, and the text is upper-cased in its own buffer.
-                keyed.push_back({englishDisplayText(items[i], entryUnitName((*items[i].selectedUnits)[u])).toUpper(),
-                                 {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
+                // not made.
+                text.truncate(0);
+                if (items[i].itemName) text += *items[i].itemName;
+                text += QLatin1Char(' ');
+                text += entryUnitName((*items[i].selectedUnits)[u]);
+                text = std::move(text).toUpper();
+                const char16_t* letter = reinterpret_cast<const char16_t*>(text.constData());
+                keyed.push_back({keys.size(), text.size(), {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
+                keys.insert(keys.end(), letter, letter + text.size());
+            }
         }
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    const char16_t* base = keys.data();
+    std::stable_sort(keyed.begin(), keyed.end(), [base](const Keyed& a, const Keyed& b) {
+        return QStringView(base + a.at, a.length) < QStringView(base + b.at, b.length);
+    });
     std::vector<Place> places;
     places.reserve(keyed.size());
     for (const Keyed& k : keyed) places.push_back(k.place);
