@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <vector>
+
 namespace {
 
 using order_money::Halalas;
@@ -18,6 +22,21 @@ TEST(OrderMoney, AmountsBecomeHalalasAsTheTillWritesThem) {
                  {1.005, 100}, {63.5, 6350},  {0.0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(order_money::toHalalas(c.amount), c.halalas) << c.amount;
+}
+
+// Amounts are rounded without writing out their decimal expansion; the
+// figure must be the expansion's for every amount, among them those a hair
+// either side of a half halala, VAT shares, and amounts past 1e12.
+TEST(OrderMoney, HalalasAreTheExactExpansionsFigure) {
+    std::vector<double> amounts = {0.005, 0.015, 0.025, 0.035, 1.015, 1.045, 8.345, 1e12, 999999999999.995,
+                                   1e15 + 0.5, 4503599627370495.5, 5e-324, -0.0};
+    for (long k = -5000; k <= 1000000000; k += k < 5000 ? 1 : 99991) {
+        const double x = k / 1000.0;
+        amounts.insert(amounts.end(), {x, std::nextafter(x, 1e300), std::nextafter(x, -1e300), x * 1.15, x / 1.15,
+                                       x * 0.15, x * 100.0 / 115.0});
+    }
+    for (double x : amounts)
+        ASSERT_EQ(order_money::toHalalas(x), order_money::toHalalasByExpansion(x)) << std::setprecision(17) << x;
 }
 
 TEST(OrderMoney, AnAmountDueSplitsIntoATaxableAmountAndItsVat) {

@@ -44,9 +44,11 @@ namespace order_money {
 
 using Halalas = std::int64_t;
 
-// Rule 1: the exact decimal expansion of the double decides, not its
-// product by 100 (which would turn 2.675 into 267.5 and round it up).
-inline Halalas toHalalas(double amount) {
+// Rule 1: the exact binary value decides, not its product by 100 rounded
+// (which would turn 2.675, really 2.67499999..., into 267.5 and round it up).
+// The value's exact decimal expansion, written out: the slow way, for amounts
+// too large for the way below.
+inline Halalas toHalalasByExpansion(double amount) {
     if (!std::isfinite(amount)) return 0;
     static thread_local char buf[1500];
     const int n = std::snprintf(buf, sizeof buf, "%.1100f", std::fabs(amount));
@@ -57,6 +59,27 @@ inline Halalas toHalalas(double amount) {
         whole = whole * 10 + (*p - '0');
     Halalas h = whole * 100 + (dot[1] - '0') * 10 + (dot[2] - '0');
     if (dot[3] >= '5') ++h;
+    return amount < 0 ? -h : h;
+}
+
+// The same figure without writing out a thousand digits: every line, add-on
+// and sundry of a cart is rounded on each change. The product by 100 is the
+// rounded p plus an error the fused multiply-add gives exactly, so the exact
+// fraction p - floor(p) + error is compared with a half, each step exact: below
+// 1e12 a product's error is under 1/64 of a halala, the fraction p - floor(p)
+// is exact, and so is its difference from a half once it is 0.25 or more.
+inline Halalas toHalalas(double amount) {
+    if (!std::isfinite(amount)) return 0;
+    const double a = std::fabs(amount);
+    if (a >= 1e12) return toHalalasByExpansion(amount);
+    const double p = a * 100.0;
+    const double error = std::fma(a, 100.0, -p); // a * 100 is exactly p + error
+    const double whole = std::floor(p);
+    const double fraction = p - whole;
+    Halalas h = Halalas(whole);
+    // A fraction of 0 with a negative error is just under a whole number of
+    // halalas: at least half of the one below, so it rounds to whole.
+    if (fraction >= 0.25 && (fraction - 0.5) + error >= 0.0) ++h;
     return amount < 0 ? -h : h;
 }
 
