@@ -4,6 +4,7 @@
 
 #include "common/models/order_money.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +19,24 @@ TEST(OrderMoney, AmountsBecomeHalalasAsTheTillWritesThem) {
                  {1.005, 100}, {63.5, 6350},  {0.0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(order_money::toHalalas(c.amount), c.halalas) << c.amount;
+}
+
+// The quick reading gives what the decimal expansion gives, at the edges
+// where a product by 100 goes wrong: amounts of thousandths that end in 5 (a
+// tie in decimal, never in binary; each one up to 100.000, then a sample up
+// to 100,000.000), their neighbouring doubles, and whole halalas with theirs.
+TEST(OrderMoney, HalalasReadQuicklyAgreeWithTheDecimalExpansion) {
+    for (long long thousandths = 5; thousandths <= 100000000; thousandths += 10) {
+        const double tie = double(thousandths) / 1000.0;
+        const double whole = double(thousandths - 5) / 1000.0;
+        for (const double amount : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e9), whole,
+                                    std::nextafter(whole, 0.0), std::nextafter(whole, 1e9), -tie}) {
+            ASSERT_EQ(order_money::toHalalas(amount), order_money::toHalalasByExpansion(amount)) << amount;
+        }
+        if (thousandths > 100000) thousandths += 9990;
+    }
+    for (const double amount : {1e15, 12345678901234.565, -1e-300, 5e-3, 0.0049999999999999999})
+        EXPECT_EQ(order_money::toHalalas(amount), order_money::toHalalasByExpansion(amount)) << amount;
 }
 
 TEST(OrderMoney, AnAmountDueSplitsIntoATaxableAmountAndItsVat) {

@@ -46,7 +46,9 @@ using Halalas = std::int64_t;
 
 // Rule 1: the exact decimal expansion of the double decides, not its
 // product by 100 (which would turn 2.675 into 267.5 and round it up).
-inline Halalas toHalalas(double amount) {
+// The expansion written out in full (its slow form) for amounts past what
+// the quick form below reads exactly.
+inline Halalas toHalalasByExpansion(double amount) {
     if (!std::isfinite(amount)) return 0;
     static thread_local char buf[1500];
     const int n = std::snprintf(buf, sizeof buf, "%.1100f", std::fabs(amount));
@@ -57,6 +59,26 @@ inline Halalas toHalalas(double amount) {
         whole = whole * 10 + (*p - '0');
     Halalas h = whole * 100 + (dot[1] - '0') * 10 + (dot[2] - '0');
     if (dot[3] >= '5') ++h;
+    return amount < 0 ? -h : h;
+}
+
+// The same figure without writing the expansion out: the exact product by
+// 100 is hi + lo (lo the rounding error fma gives back exactly), and its
+// third decimal is 5 or more exactly when that product's fraction is at
+// least one half. Below 2^50 every fraction of hi is a multiple of its unit
+// and lo is at most half a unit, so lo decides only a tie.
+inline Halalas toHalalas(double amount) {
+    if (!std::isfinite(amount)) return 0;
+    const double x = std::fabs(amount);
+    const double hi = x * 100.0;
+    if (!(hi < 1125899906842624.0)) return toHalalasByExpansion(amount); // 2^50
+    const double lo = std::fma(x, 100.0, -hi);
+    const double whole = std::floor(hi);
+    const double fraction = hi - whole; // exact
+    // Just under a whole number (fraction 0, lo below 0) the product's own
+    // fraction is almost 1: rounded up, to that whole number again.
+    Halalas h = Halalas(whole);
+    if (fraction > 0.5 || (fraction == 0.5 && lo >= 0.0)) ++h;
     return amount < 0 ? -h : h;
 }
 
