@@ -21,6 +21,9 @@
 //   then the tap on make payment until the payment screen is drawn, and the
 //   tap on pay (cash) until the success dialog is drawn, each within 100 ms
 //   (the medians of three processes).
+// - the tap on save of a take-out order until the make-payment bar is drawn,
+//   and the tap on the success dialog's new order until the next order's
+//   tiles are drawn with the dialog gone: every run within 100 ms;
 // - the sign-in at 20,000 and 100,000 items, in a new till process against
 //   a backend double in this one: the tap that answers the sign-in's last
 //   question (whether to keep the user) until the first group's tiles are
@@ -37,7 +40,9 @@
 
 #include "common/controllers/common_controller.h"
 #include "common/crenn/sales_boxes.h"
+#include "common/services/dio_services.h"
 #include "large_catalogue.h"
+#include "platform/dialog_host.h"
 #include "platform/process_memory.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/sales_controller.h"
@@ -423,13 +428,13 @@ void BM_SyncOfHundredOfflineOrders(benchmark::State& state) { syncOfflineOrders(
 void BM_SyncOfThousandOfflineOrdersDialogOpen(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100); }
 void BM_SyncOfThousandOfflineOrdersHistoryTab(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100, true); }
 
-// With FIRST_SALE_LOG set, a step just timed is printed to the error stream
+// With STEP_LOG set, a step just timed is printed to the error stream
 // with the steady clock at its two ends, in seconds (on Linux the monotonic
 // clock, which perf record -k CLOCK_MONOTONIC stamps its samples with).
 void logStep(const char* what, double ms) {
-    if (!qEnvironmentVariableIsSet("FIRST_SALE_LOG")) return;
+    if (!qEnvironmentVariableIsSet("STEP_LOG")) return;
     const double end = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    std::fprintf(stderr, "first sale %s %.1f ms: %.6f %.6f\n", what, ms, end - ms / 1e3, end);
+    std::fprintf(stderr, "step %s %.1f ms: %.6f %.6f\n", what, ms, end - ms / 1e3, end);
 }
 
 // The child of BM_FirstPaymentScreenOfAProcess: a till of its own in a new
@@ -514,6 +519,116 @@ private:
                grid->model() && grid->model()->rowCount() > 0;
     }
 };
+
+// A new take-out order with one scanned line in the cart panel, not saved
+// yet; false when the till does not get there.
+bool takeOutOrderOfOneLine(day::DayTill& till) {
+    return till.tapNamed("orderTabTakeOut") && waitUntil([&] { return till.cartRows().isEmpty(); }) &&
+           (till.scan(QStringLiteral("6282001")), till.waitForCartRows(1));
+}
+
+// The new-order button of the payment success dialog when it is the dialog
+// shown on top and its buttons can be tapped (the print handed over); else
+// null. Pages of the main window have a new-order button of their own.
+QWidget* successDialogsNewOrder(day::DayTill& till) {
+    DialogHost* dialogs = till.root->dialogHost();
+    QWidget* top = dialogs && dialogs->isOpen() ? dialogs->topContent() : nullptr;
+    if (!top) return nullptr;
+    QWidget* success = top->objectName() == QLatin1String("PaymentSuccess")
+                           ? top
+                           : top->findChild<QWidget*>(QStringLiteral("PaymentSuccess"));
+    return success ? shownUnder(success, "newOrderButton") : nullptr;
+}
+
+// Reports the runs' median and max; a run over budgetMs is over the budget.
+void reportStepRuns(benchmark::State& state, std::vector<double> runs, double budgetMs, const char* what) {
+    if (runs.empty()) return;
+    std::sort(runs.begin(), runs.end());
+    state.counters["min_ms"] = runs.front();
+    state.counters["median_ms"] = runs[runs.size() / 2];
+    state.counters["max_ms"] = runs.back();
+    if (runs.back() > budgetMs) overBudget(state, "sale step", what);
+}
+
+// The tap on save of a take-out order of one line until the end of the
+// first frame that draws the make-payment bar, in the whole till: the order
+// posted to the backend, its kitchen tickets and receipt strips started, the
+// customer display fed, every page of the main window that follows the
+// cart. Within 100 ms in every run.
+void BM_SaveOrderToPaymentBar(benchmark::State& state) {
+    day::DayTill& till = *dayTill;
+    QWidget* root = till.root.get();
+    std::vector<double> runs;
+    for (auto _ : state) {
+        QWidget* save = nullptr;
+        if (!takeOutOrderOfOneLine(till) ||
+            !waitUntil([&] { return (save = shownUnder(root, "saveOrderButton")) && save->isEnabled(); })) {
+            state.SkipWithError("the order did not reach its save");
+            return;
+        }
+        QElapsedTimer timer;
+        FirstFrame bar("panelMakePayment", timer);
+        timer.start();
+        day::DayTill::tap(save);
+        if (!waitUntil([&] { return bar.ms() >= 0; }, 10000)) {
+            state.SkipWithError("the make-payment bar was not drawn");
+            return;
+        }
+        state.SetIterationTime(bar.ms() / 1e3);
+        runs.push_back(bar.ms());
+        logStep("save", bar.ms());
+        // The save's captures and posts end before the next order starts.
+        auto* sales = till.find<SalesController>();
+        waitUntil([&] { return sales->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
+    }
+    reportStepRuns(state, runs, 100, "a save took longer than 100 ms to its make-payment bar");
+}
+
+// The tap on the success dialog's new order until the end of the first frame
+// that draws the catalogue's tiles with the dialog gone, in the whole till:
+// the paid order's traces dropped, the cart emptied, the page built for the
+// next order. Within 100 ms in every run.
+void BM_NewOrderAfterPayment(benchmark::State& state) {
+    day::DayTill& till = *dayTill;
+    std::vector<double> runs;
+    for (auto _ : state) {
+        QWidget* newOrder = nullptr;
+        const char* missed = nullptr;
+        if (!takeOutOrderOfOneLine(till))
+            missed = "the order's line";
+        else if (!till.tapNamed("saveOrderButton") || !till.tapNamed("panelMakePayment", 10000))
+            missed = "the save";
+        else if (!waitUntil([&] { return till.named("PaymentHome") != nullptr; }, 10000) ||
+                 !till.tapText(QStringLiteral("200")) || !till.tapNamed("makePaymentButton"))
+            missed = "the payment";
+        else if (!waitUntil([&] { return (newOrder = successDialogsNewOrder(till)) && newOrder->isEnabled(); }, 15000))
+            missed = "the success dialog";
+        if (missed) {
+            state.SkipWithError((std::string("the order did not reach ") + missed).c_str());
+            return;
+        }
+        QElapsedTimer timer;
+        DialogHost* dialogs = till.root->dialogHost();
+        FirstFrame tiles(timer, [dialogs](QObject* watched) {
+            auto* grid = qobject_cast<QListView*>(static_cast<QWidget*>(watched)->parentWidget());
+            return grid && grid->viewport() == watched && grid->objectName() == QLatin1String("categoryGrid") &&
+                   grid->model() && grid->model()->rowCount() > 0 && !(dialogs && dialogs->isOpen());
+        });
+        timer.start();
+        day::DayTill::tap(newOrder);
+        if (!waitUntil([&] { return tiles.ms() >= 0; }, 10000) || !till.cartRows().isEmpty()) {
+            state.SkipWithError("the next order's page was not drawn");
+            return;
+        }
+        state.SetIterationTime(tiles.ms() / 1e3);
+        runs.push_back(tiles.ms());
+        logStep("new order", tiles.ms());
+
+        auto* sales = till.find<SalesController>();
+        waitUntil([&] { return sales->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
+    }
+    reportStepRuns(state, runs, 100, "a new order took longer than 100 ms to its page");
+}
 
 // Runs the task on the event loop until it ends.
 bool awaited(QCoro::Task<>&& task, int timeoutMs) {
@@ -674,6 +789,8 @@ BENCHMARK(BM_ScanToLineShown)->UseManualTime()->Unit(benchmark::kMillisecond)->I
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_PayToLastReceiptByte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_SaveOrderToPaymentBar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NewOrderAfterPayment)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK(BM_SyncOfHundredOfflineOrders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", smallest);

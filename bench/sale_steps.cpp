@@ -1,16 +1,18 @@
-// The steps of a sale the cashier waits for, offscreen on the real sales
-// page (the till's own, whole):
+// The steps of a sale on the sales page alone, offscreen in a window of its
+// own: the till's page and controllers without the main window's other
+// pages, the printers or the customer display (the whole till's taps are
+// timed by day_steps):
 // the tap on make payment of a saved order up to the payment screen and the
 // cart panel drawn (budget 150 ms, median); the tap on save, the order saved
 // at the test backend on loopback, up to the make-payment bar drawn (budget
 // 100 ms in every run); both also to the end of the receipt captures they
 // start, with the interface thread's processor time over it;
 // a whole sale at the backend: saved, the payment screen up, paid in cash
-// and the next order's cart drawn (budget 250 ms, median); and the new order
-// after a payment (PaymentController::newOrderAfterPayment: prices reset and
-// the cart emptied, the page drawn) with catalogues of
-// 1,000, 20,000 and 100,000 items (budget 50 ms), with the memory the first
-// one adds.
+// and the next order's cart drawn (budget 250 ms, median); and the call the
+// success dialog's new order makes (PaymentController::newOrderAfterPayment:
+// prices reset and the cart emptied, the page drawn) in a store with
+// catalogues of 1,000, 20,000 and 100,000 items (budget 50 ms), with the
+// memory the first one adds.
 #include "widget_frames.h"
 
 #include "bench_support.h"
@@ -310,7 +312,7 @@ void newCart(SalesController* s) {
 // Save from the tap to the make-payment bar drawn, the order posted to the
 // test backend: every run within 100 ms; beside it, to the end of the
 // receipt captures the save starts.
-void BM_SaveOrderToPaymentBar(benchmark::State& state) {
+void BM_SalesPageAloneSaveToPaymentBar(benchmark::State& state) {
     SalesController* s = sales();
     SalePage page;
     Runs runs, withCaptures;
@@ -345,7 +347,7 @@ void BM_SaveOrderToPaymentBar(benchmark::State& state) {
     const Figures f = runs.report(state);
     if (f.max > 100) stepOverBudget(state, "a save took longer than 100 ms", f);
 }
-BENCHMARK(BM_SaveOrderToPaymentBar)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SalesPageAloneSaveToPaymentBar)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A whole sale at the test backend, through the controller calls the taps
 // make (no button is tapped here; the save and make-payment benches tap
@@ -547,7 +549,7 @@ StoreItemsModel storeItem(int n) {
 // (PaymentController::newOrderAfterPayment), with the sales page on screen
 // and the catalogue of a store of that many items: to the emptied cart and
 // the page drawn.
-void BM_NewOrderAfterPayment(benchmark::State& state) {
+void BM_NewOrderCallByCatalogueSize(benchmark::State& state) {
     SalesController* s = sales();
     till().auth->merchantType = QStringLiteral("STORE");
     s->storeItems.clear();
@@ -594,7 +596,7 @@ void BM_NewOrderAfterPayment(benchmark::State& state) {
     state.counters["first_ms"] = firstMs;
     if (firstMs > 50) stepOverBudget(state, "the first new order took longer than 50 ms", {firstMs, firstMs, firstMs});
 }
-BENCHMARK(BM_NewOrderAfterPayment)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_NewOrderCallByCatalogueSize)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

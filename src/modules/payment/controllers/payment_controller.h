@@ -202,6 +202,8 @@ private:
     // Whether the order whose earlier payment got no answer may be paid: it
     // is read from the backend first; a paid order is settled, not paid again.
     QCoro::Task<bool> settleUnknownOutcome(QPointer<PaymentController> self, QString orderId);
+    // The payment is marked done and its success dialog opened.
+    void announcePaid();
     void endPayment();
     // The order whose last payment call ended without a known outcome.
     QString unknownOutcomeOrderId_;

@@ -383,6 +383,14 @@ QCoro::Task<> dropHalfPayment(QString user, QString orderId, std::optional<Order
 
 } // namespace
 
+void PaymentController::announcePaid() {
+    // Marked paid first: a success dialog already open rebuilds with its
+    // payment strip, and one opened now is built once, with it.
+    isPaymentSuccess = true;
+    update({QStringLiteral("pay-section")});
+    sales_reply::detach(paymentSuccess(), "the payment success dialog");
+}
+
 void PaymentController::endPayment() {
     isPaymentLoading = false;
     update({QStringLiteral("payment-amount")});
@@ -570,9 +578,7 @@ QCoro::Task<> PaymentController::afterOnlinePayment(QPointer<PaymentController> 
 
     co_await kitchenTicketsAfterPayment();
     if (!self || !sales) co_return;
-    sales_reply::detach(paymentSuccess(), "the payment success dialog");
-    isPaymentSuccess = true;
-    update({QStringLiteral("pay-section")});
+    announcePaid();
     sales_reply::detach(generateReceipt(), "the receipt");
     sales->changePresentation(QStringLiteral("PAYORDER"));
 }
@@ -590,9 +596,7 @@ QCoro::Task<> PaymentController::submitOffline(QPointer<PaymentController> self)
     sales->orderRequest.orderStatus = kInitOrder;
     co_await kitchenTicketsAfterPayment();
     if (!self || !sales) co_return;
-    sales_reply::detach(paymentSuccess(), "the payment success dialog");
-    isPaymentSuccess = true;
-    update({QStringLiteral("pay-section")});
+    announcePaid();
     sales_reply::detach(generateReceipt(), "the receipt");
     isPaymentLoading = false;
     update({QStringLiteral("payment-amount")});
