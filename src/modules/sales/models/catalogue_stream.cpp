@@ -463,6 +463,7 @@ void CatalogueReplyStream::finishGroup() {
                 readItems_.squeeze();
                 group.itemList = std::move(readItems_);
             }
+            if (onGroup) onGroup(group);
             readGroups_.append(std::move(group));
         } else {
             recordsUnreadable_ = true;
@@ -518,8 +519,13 @@ void CatalogueReplyStream::end(bool whole) {
         else takeRecords(&readGroups_, &readItems_);
     } else {
         try {
-            if (shape_ == Shape::Grouped) groups = streamDataList<ProductResponseModel>(decoded);
-            else items = streamDataList<StoreItemsModel>(decoded);
+            if (shape_ == Shape::Grouped) {
+                groups = streamDataList<ProductResponseModel>(decoded);
+                if (onGroup)
+                    for (ProductResponseModel& group : *groups) onGroup(group);
+            } else {
+                items = streamDataList<StoreItemsModel>(decoded);
+            }
         } catch (const std::exception& e) {
             qWarning("The catalogue could not be read: %s", e.what());
             unreadable_ = true;
