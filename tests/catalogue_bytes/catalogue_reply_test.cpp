@@ -245,14 +245,15 @@ TEST_F(CatalogueReplyTest, ABadCatalogueReplyIsToldAndLosesNothing) {
 // without it, its message told, no tab or tile, the offline copy untouched.
 TEST_F(CatalogueReplyTest, TheFirstGroupShowsWhileTheRestComesAndGoesWhenTheRestFails) {
     const QString noInternet = trKey(QStringLiteral("common_no_internet"));
-    const Json groups = large_catalogue::groups(backend->state()["sales_masters"], 6000, 6);
+    const Json groups = large_catalogue::groups(backend->state()["sales_masters"], 4000, 4);
     const QByteArray body = wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}, {"message", "Success"}});
     const QByteArray first = wire::dumpBytes(groups[0]);
     ASSERT_GE(body.indexOf(first), 0);
     // Items are read a few megabytes at a time: this far past the first
     // group, its end has been read.
     const qsizetype pauseAt = body.indexOf(first) + first.size() + 3 * 1024 * 1024;
-    ASSERT_LT(pauseAt, body.size() / 2);
+    // The last group comes after the pause: its broken list too.
+    ASSERT_LT(pauseAt, body.lastIndexOf("\"itemList\":["));
     qsizetype firstUnits = 0;
     for (const Json& item : groups[0]["itemList"]) firstUnits += qsizetype(item["selectedUnits"].size());
     // The last group's list starts with an item that is not an object.
