@@ -238,6 +238,100 @@ TEST_F(CatalogueReplyTest, ABadCatalogueReplyIsToldAndLosesNothing) {
     }
 }
 
+// The first group's tiles show as soon as its items are read, while the rest
+// of a large reply is still on its way; the whole catalogue then takes its
+// place with the first group's page kept. A reply that goes wrong after the
+// first group showed leaves nothing of it: the load ends as it would have
+// without it, its message told, no tab or tile, the offline copy untouched.
+TEST_F(CatalogueReplyTest, TheFirstGroupShowsWhileTheRestComesAndGoesWhenTheRestFails) {
+    const QString noInternet = trKey(QStringLiteral("common_no_internet"));
+    const Json groups = large_catalogue::groups(backend->state()["sales_masters"], 4000, 4);
+    const QByteArray body = wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}, {"message", "Success"}});
+    const QByteArray first = wire::dumpBytes(groups[0]);
+    ASSERT_GE(body.indexOf(first), 0);
+    // Items are read a few megabytes at a time: this far past the first
+    // group, its end has been read.
+    const qsizetype pauseAt = body.indexOf(first) + first.size() + 3 * 1024 * 1024;
+    // The last group comes after the pause: its broken list too.
+    ASSERT_LT(pauseAt, body.lastIndexOf("\"itemList\":["));
+    qsizetype firstUnits = 0;
+    for (const Json& item : groups[0]["itemList"]) firstUnits += qsizetype(item["selectedUnits"].size());
+    // The last group's list starts with an item that is not an object.
+    QByteArray broken = body;
+    broken.insert(broken.lastIndexOf("\"itemList\":[") + 12, "1,");
+
+    serve(kGroupedPath, wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}}));
+    ASSERT_EQ(load().ok, true);
+    runTask(sales->offlineCatalogueWritten());
+    const std::string kept = describe(runTask(storedCatalogue(auth->companyCode, auth->branchCode)));
+
+    enum class Rest { Comes, ConnectionCloses, DoesNotRead, PassesTheBound };
+    struct Case {
+        const char* name;
+        Rest rest;
+        int status;
+        QString message;
+    } cases[] = {
+        {"the rest comes", Rest::Comes, 200, QString()},
+        {"the connection closes", Rest::ConnectionCloses, 500, noInternet},
+        {"the rest does not read", Rest::DoesNotRead, 200, trKey(QStringLiteral("catalogue_unreadable_label"))},
+        {"the rest passes the catalogue's bound", Rest::PassesTheBound, 500,
+         trKey(QStringLiteral("catalogue_too_large_label"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->route("POST", QString::fromLatin1(kGroupedPath), [&](const TestBackend::Request&) {
+            TestBackend::Reply r;
+            r.body = c.rest == Rest::DoesNotRead ? broken : body;
+            r.pauseAfter = pauseAt;
+            // Without a length the bound is passed only as the bytes come.
+            if (c.rest == Rest::PassesTheBound) r.framing = TestBackend::Reply::Framing::Chunked;
+            return r;
+        });
+        if (c.rest == Rest::PassesTheBound) DioServices::setMaxCatalogueReplyBytes(body.size() - 1);
+        sales->clearCatalogue();
+        std::optional<bool> ok;
+        QCoro::Task<> loading = sales->fetchProducts(request(), [&](bool success, QString) { ok = success; });
+        ASSERT_TRUE(waitUntil([&] { return !sales->categoryTabs.isEmpty(); }));
+        ASSERT_EQ(sales->categoryTabs.size(), 1);
+        EXPECT_EQ(sales->categoryTabs.first().groupName, QString::fromStdString(groups[0]["groupName"].get<std::string>()));
+        ASSERT_EQ(sales->categoryPages.size(), 1);
+        EXPECT_EQ(sales->categoryPages.first().size(), firstUnits);
+        EXPECT_FALSE(sales->productsLoading);
+        EXPECT_FALSE(ok.has_value());
+        const CatalogueEntries shown = sales->categoryPages.first();
+
+        if (c.rest == Rest::ConnectionCloses) backend->refuseHttp(true);
+        else backend->releaseHeld();
+        runTask(std::move(loading));
+        backend->refuseHttp(false);
+        DioServices::setMaxCatalogueReplyBytes(DioServices::kDefaultMaxCatalogueReplyBytes);
+
+        if (c.rest == Rest::Comes) {
+            EXPECT_EQ(ok, true);
+            ASSERT_EQ(sales->categoryPages.size(), qsizetype(groups.size()));
+            EXPECT_EQ(sales->categoryTabs.size(), qsizetype(groups.size()));
+            EXPECT_TRUE(sales->categoryPages.first().isSharedWith(shown));
+            EXPECT_TRUE(sales->categoryPages.first().isOf(*sales->productListResponse.data));
+            EXPECT_EQ(sales->categoryPages.first().first().itemId, QStringLiteral("100000"));
+            runTask(sales->offlineCatalogueWritten());
+            EXPECT_EQ(runTask(storedCatalogue(auth->companyCode, auth->branchCode)).size(), qsizetype(groups.size()));
+            continue;
+        }
+        EXPECT_EQ(ok, false);
+        EXPECT_EQ(sales->productListResponse.status, c.status);
+        EXPECT_EQ(sales->productListResponse.message, c.message);
+        EXPECT_TRUE(sales->productListResponse.isError);
+        EXPECT_FALSE(sales->productsLoading);
+        EXPECT_TRUE(sales->productListResponse.data.value_or(QList<ProductResponseModel>()).isEmpty());
+        EXPECT_TRUE(sales->categoryTabs.isEmpty());
+        EXPECT_TRUE(sales->categoryPages.isEmpty());
+        EXPECT_TRUE(sales->restaurantItems.isEmpty());
+        runTask(sales->offlineCatalogueWritten());
+        EXPECT_EQ(describe(runTask(storedCatalogue(auth->companyCode, auth->branchCode))), kept);
+    }
+}
+
 // A supermarket's catalogue: 100,000 items (about 240 MB of reply, far past
 // the general bound) load online within the catalogue's own bound, every
 // item and unit there, each with its own codes, in the groups they came in.

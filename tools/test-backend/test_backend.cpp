@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -318,12 +320,34 @@ void TestBackend::processBuffer(QTcpSocket* socket) {
 }
 
 int TestBackend::releaseHeld() {
-    QList<QPair<QTcpSocket*, Reply>> waiting;
-    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-        if (it->held) waiting.append({it.key(), *std::exchange(it->held, std::nullopt)});
-    }
-    for (const auto& w : waiting) send(w.first, w.second);
+    QList<QTcpSocket*> waiting;
+    for (auto it = connections_.begin(); it != connections_.end(); ++it)
+        if (it->held) waiting.append(it.key());
+    for (QTcpSocket* socket : waiting) sendHeld(socket);
     return int(waiting.size());
+}
+
+void TestBackend::sendHeld(QTcpSocket* socket) {
+    auto c = connections_.find(socket);
+    if (c == connections_.end() || !c->held) return;
+    const Reply reply = *std::exchange(c->held, std::nullopt);
+    if (!std::exchange(c->heldIsRest, false)) {
+        send(socket, reply);
+        return;
+    }
+    // The rest of a paused body: its head and first bytes went out before.
+    using Framing = Reply::Framing;
+    if (reply.framing == Framing::Chunked) {
+        if (!reply.body.isEmpty()) socket->write(QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n");
+        socket->write("0\r\n\r\n");
+    } else {
+        socket->write(reply.body);
+    }
+    if (reply.framing == Framing::Close) {
+        socket->disconnectFromHost();
+        return;
+    }
+    sendDone(socket);
 }
 
 bool TestBackend::releaseOneHeld(bool newest) {
@@ -337,8 +361,7 @@ bool TestBackend::releaseOneHeld(bool newest) {
         }
     }
     if (!chosen) return false;
-    const Reply reply = *std::exchange(connections_[chosen].held, std::nullopt);
-    send(chosen, reply);
+    sendHeld(chosen);
     return true;
 }
 
@@ -374,6 +397,12 @@ TestBackend::Reply TestBackend::dispatch(const Request& request) {
     return reply;
 }
 
+namespace {
+// A body up to this size is written to the socket whole; a larger one in
+// pieces of this size.
+constexpr qsizetype kWholeWriteBytes = 1024 * 1024;
+} // namespace
+
 void TestBackend::send(QTcpSocket* socket, const Reply& reply) {
     using Framing = Reply::Framing;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
@@ -397,6 +426,19 @@ void TestBackend::send(QTcpSocket* socket, const Reply& reply) {
         if (framing != Framing::Chunked || bytes.isEmpty()) return bytes;
         return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
     };
+    if (reply.pauseAfter >= 0 && reply.trickleMs <= 0) {
+        socket->write(out + piece(reply.body.left(reply.pauseAfter)));
+        socket->flush();
+        auto c = connections_.find(socket);
+        if (c == connections_.end()) return;
+        Reply rest = reply;
+        rest.body = reply.body.mid(reply.pauseAfter);
+        rest.pauseAfter = -1;
+        c->held = std::move(rest);
+        c->heldIsRest = true;
+        c->heldSerial = ++heldReplies_;
+        return;
+    }
     auto finish = [this, framing = reply.framing](QTcpSocket* s) {
         if (framing == Framing::Chunked) s->write("0\r\n\r\n");
         if (framing == Framing::Close) {
@@ -405,9 +447,33 @@ void TestBackend::send(QTcpSocket* socket, const Reply& reply) {
         }
         sendDone(s);
     };
-    if (reply.trickleMs <= 0) {
+    if (reply.trickleMs <= 0 && reply.body.size() <= kWholeWriteBytes) {
         socket->write(out + piece(reply.body));
         finish(socket);
+        return;
+    }
+    if (reply.trickleMs <= 0) {
+        // A large body (a supermarket's catalogue) goes out a piece at a time
+        // as the connection takes it, as a backend streams it: its first
+        // bytes leave at once, not after the whole was copied into the
+        // socket's buffer, and the double holds no second copy of it.
+        socket->write(out);
+        auto at = std::make_shared<qsizetype>(0);
+        auto more = std::make_shared<QMetaObject::Connection>();
+        auto next = [guard = QPointer<QTcpSocket>(socket), body = reply.body, piece, finish, at, more] {
+            if (!guard) return;
+            if (guard->bytesToWrite() > kWholeWriteBytes) return;
+            if (*at >= body.size()) {
+                QObject::disconnect(*more);
+                finish(guard);
+                return;
+            }
+            const qsizetype n = std::min(kWholeWriteBytes, body.size() - *at);
+            guard->write(piece(body.mid(*at, n)));
+            *at += n;
+        };
+        *more = connect(socket, &QTcpSocket::bytesWritten, socket, next);
+        next();
         return;
     }
     socket->write(out);

@@ -97,10 +97,25 @@ void keepCataloguePrices(ProductResponseModel& group) {
 // piece of the reply as it comes; at the end it gives back the records with
 // their prices kept (and a grouped catalogue's pages and flat list). A reply
 // of another status than 2xx comes decoded, as every reply does.
+//
+// A grouped catalogue's groups have their prices kept as each is read, and
+// firstGroup gets the first one on this thread as soon as it is read, while
+// the rest is still on its way (a copy that shares its items with the one
+// the records will hold).
 template <typename R>
 QCoro::Task<CatalogueReply<R>> fetchCatalogueStreamed(Json body, QString path, CatalogueReplyStream::Shape shape,
-                                                      DioServices::Progress progress = {}) {
+                                                      DioServices::Progress progress = {},
+                                                      std::function<void(ProductResponseModel)> firstGroup = {}) {
     auto stream = std::make_shared<CatalogueReplyStream>(shape, DioServices::maxReplyBytes());
+    if constexpr (std::is_same_v<R, ProductResponseModel>) {
+        auto toShow = std::make_shared<std::function<void(ProductResponseModel)>>(std::move(firstGroup));
+        stream->onGroup = [toShow, first = true](ProductResponseModel& group) mutable {
+            keepCataloguePrices(group);
+            if (!std::exchange(first, false) || !*toShow) return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [toShow, group] { (*toShow)(group); }, Qt::QueuedConnection);
+        };
+    }
     DioResult received = co_await DioServices().postStreamed(std::move(body), std::move(path), stream, std::move(progress));
     // On the thread that read the records: what is made of them joins them.
     QFuture<CatalogueReply<R>> reading = QtConcurrent::run(BodyStream::readerThread(), [received = std::move(received), stream]() mutable {
@@ -119,9 +134,12 @@ QCoro::Task<CatalogueReply<R>> fetchCatalogueStreamed(Json body, QString path, C
         if (decoded.statusCode != 200 || sales_reply::responseCode(decoded.data) != 1) read.records.reset();
         read.reply = DioResult(std::move(decoded));
         if (read.records) {
-            for (R& record : *read.records) keepCataloguePrices(record);
-            if constexpr (std::is_same_v<R, ProductResponseModel>)
+            if constexpr (std::is_same_v<R, ProductResponseModel>) {
+                // Their prices were kept as they were read.
                 if (!read.records->isEmpty()) read.views = CatalogueViews::of(*read.records);
+            } else {
+                for (R& record : *read.records) keepCataloguePrices(record);
+            }
         }
         return read;
     });
@@ -156,6 +174,12 @@ QString searchKey(const StoreItemsModel& e) {
     for (const OptText* field : {&e.searchName, &e.searchNameAr, &e.itemCode, &e.barcode})
         if (*field) key += kKeySeparator + field->value().toCaseFolded();
     return key;
+}
+
+// Both groups hold the very same items: one reading of them, shared.
+bool sameItems(const ProductResponseModel& a, const ProductResponseModel& b) {
+    return a.itemList && b.itemList && !a.itemList->isEmpty() && a.itemList->size() == b.itemList->size() &&
+           a.itemList->constData() == b.itemList->constData();
 }
 
 bool hasBarcode(const SelectedUnits& unit, const QString& code) {
@@ -279,9 +303,51 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
     categoryPages.clear();
     categoryTabs.clear();
     productListResponse.data = QList<ProductResponseModel>();
+    // Told however the load ends (its offline copy, if any, is under way by
+    // then).
+    struct LoadEnd {
+        std::shared_ptr<CrennSignal> signal = std::make_shared<CrennSignal>();
+        LoadEnd() = default;
+        LoadEnd(const LoadEnd&) = delete;
+        LoadEnd& operator=(const LoadEnd&) = delete;
+        ~LoadEnd() { signal->complete(); }
+    } loadEnd;
+    onlineCatalogueLoad_ = loadEnd.signal;
+    // The first group's tiles show as soon as its items are read: a
+    // supermarket's shelf takes seconds to come whole, and the cashier can
+    // start on the first group meanwhile. Only the reply's end decides: the
+    // whole catalogue then takes the first group's place (its page kept), or
+    // the load ends as it would have without it.
+    struct FirstGroupShown {
+        bool loadEnded = false;
+        bool shown = false;
+    };
+    auto firstShown = std::make_shared<FirstGroupShown>();
+    auto showFirstGroup = [self, droppedAtStart, firstShown](ProductResponseModel group) {
+        if (!self || firstShown->loadEnded || droppedAtStart != self->offlineCopiesDropped_) return;
+        if (!self->productsFetchRunning || !self->productListResponse.data || !self->productListResponse.data->isEmpty())
+            return;
+        firstShown->shown = true;
+        self->productListResponse.data = QList<ProductResponseModel>{std::move(group)};
+        self->processProductList(std::nullopt);
+        self->update({QStringLiteral("sales-products")});
+    };
     auto [reply, groups, views, unreadable] = co_await fetchCatalogueStreamed<ProductResponseModel>(
-        request.toJson(), kGroupedCataloguePath, CatalogueReplyStream::Shape::Grouped);
+        request.toJson(), kGroupedCataloguePath, CatalogueReplyStream::Shape::Grouped, {}, showFirstGroup);
     if (!self) co_return;
+    firstShown->loadEnded = true;
+    if (firstShown->shown) {
+        // The page of the first group stays when the whole catalogue holds
+        // that group's very items; everything else it showed goes.
+        const std::optional<CatalogueEntries> firstPage =
+            categoryPages.isEmpty() ? std::nullopt : std::optional<CatalogueEntries>(categoryPages.first());
+        SalesController::clearCatalogue();
+        if (firstPage && groups && views && !groups->isEmpty() && !views->pages.isEmpty() &&
+            !firstPage->groups().isEmpty() && sameItems(firstPage->groups().constFirst(), groups->constFirst())) {
+            views->pages.first() = *firstPage;
+            views->pages.first().setGroups(*groups);
+        }
+    }
 
     productListResponse.status = reply.statusCode();
     if (reply.statusCode() != 200) {
@@ -386,10 +452,15 @@ QCoro::Task<> SalesController::dropOfflineCopies() {
         gate->dropped = true;
         gate->opened->complete();
     }
-    co_await offlineCatalogueWritten();
+    // A load still reading keeps no copy now: it is not waited for.
+    const std::shared_ptr<CrennSignal> written = offlineCatalogueWrite_;
+    if (written) co_await CrennSignal::wait(written);
 }
 
 QCoro::Task<> SalesController::offlineCatalogueWritten() {
+    QPointer<SalesController> self(this);
+    if (const std::shared_ptr<CrennSignal> loading = onlineCatalogueLoad_) co_await CrennSignal::wait(loading);
+    if (!self) co_return;
     const std::shared_ptr<CrennSignal> written = offlineCatalogueWrite_;
     if (written) co_await CrennSignal::wait(written);
 }

@@ -521,6 +521,8 @@ public:
     virtual void clearCatalogue();
     // Ends when the offline copy of the last catalogue loaded online is
     // written (or failed, which is logged); an offline load waits for it.
+    // A load still reading its reply (its first group may show already) is
+    // waited for first: its copy is the one to come.
     QCoro::Task<> offlineCatalogueWritten();
     // A page of tiles of the catalogue just loaded holds its offline copy
     // back until the page has drawn itself (or is gone): the copy's first
@@ -582,6 +584,8 @@ private:
     // the sales page.
     void keepCatalogueOffline(QList<ProductResponseModel> groups, QString companyCode, QString branchCode);
     std::shared_ptr<CrennSignal> offlineCatalogueWrite_;
+    // Completed when the online catalogue load that is running ends.
+    std::shared_ptr<CrennSignal> onlineCatalogueLoad_;
     // What the offline copy of the last catalogue loaded waits for before
     // it starts: the hold the pages share, and the signal its release (or
     // the hold limit) completes.

@@ -12,6 +12,8 @@ namespace {
 // records of a batch share their repeated texts and definitions, small
 // enough that a batch's bytes and tree stay a small part of what is held.
 constexpr qsizetype kStreamBatchBytes = 2 * 1024 * 1024;
+// What a piece of the body may add past a full batch, at most as a rule.
+constexpr qsizetype kStreamPieceRoom = 256 * 1024;
 // A key longer than this is none the reader looks for.
 constexpr qsizetype kStreamMaxKey = 64;
 
@@ -296,6 +298,8 @@ void CatalogueReplyStream::startRun() {
     runFirst_ = true;
     runReadAt_ = kStreamBatchBytes;
     run_.resize(0);
+    // Room for a batch and the piece that passes it, taken once.
+    run_.reserve(kStreamBatchBytes + kStreamPieceRoom);
 }
 
 void CatalogueReplyStream::readRun(bool atEnd) {
@@ -309,27 +313,24 @@ void CatalogueReplyStream::readRun(bool atEnd) {
         });
     }
     if (run.used > 0) runFirst_ = false;
-    if (run.ended) {
-        // Past the list: what follows is read as before, and may start the
-        // next group's list.
-        const QByteArray rest = run_.sliced(run.used);
-        run_.resize(0);
+    if (run.ended || run.refused || atEnd) {
+        // The rest is scanned where it lies, not copied out first.
+        QByteArray held;
+        held.swap(run_);
         inRun_ = false;
-        const Role role = stack_.back().role;
-        dest_ = role == Role::ItemList ? Dest::Group : Dest::Outside;
-        listClosed(role);
-        scanPiece(rest.constData(), rest.size());
-        return;
-    }
-    if (run.refused || atEnd) {
-        // Followed byte by byte from the element that did not read (or
-        // the body's cut), as a list was before runs.
-        runsOff_ = true;
-        inRun_ = false;
-        const QByteArray rest = run_.sliced(run.used);
-        run_ = QByteArray();
-        stack_.back().at = runFirst_ ? At::Fresh : At::ExpectValue;
-        scanPiece(rest.constData(), rest.size());
+        if (run.ended) {
+            // Past the list: what follows is read as before, and may start
+            // the next group's list.
+            const Role role = stack_.back().role;
+            dest_ = role == Role::ItemList ? Dest::Group : Dest::Outside;
+            listClosed(role);
+        } else {
+            // Followed byte by byte from the element that did not read (or
+            // the body's cut), as a list was before runs.
+            runsOff_ = true;
+            stack_.back().at = runFirst_ ? At::Fresh : At::ExpectValue;
+        }
+        scanPiece(held.constData() + run.used, held.size() - run.used);
         return;
     }
     // The element the part cut short waits for the next bytes; one larger
@@ -463,6 +464,7 @@ void CatalogueReplyStream::finishGroup() {
                 readItems_.squeeze();
                 group.itemList = std::move(readItems_);
             }
+            if (onGroup) onGroup(group);
             readGroups_.append(std::move(group));
         } else {
             recordsUnreadable_ = true;
@@ -518,8 +520,13 @@ void CatalogueReplyStream::end(bool whole) {
         else takeRecords(&readGroups_, &readItems_);
     } else {
         try {
-            if (shape_ == Shape::Grouped) groups = streamDataList<ProductResponseModel>(decoded);
-            else items = streamDataList<StoreItemsModel>(decoded);
+            if (shape_ == Shape::Grouped) {
+                groups = streamDataList<ProductResponseModel>(decoded);
+                if (onGroup)
+                    for (ProductResponseModel& group : *groups) onGroup(group);
+            } else {
+                items = streamDataList<StoreItemsModel>(decoded);
+            }
         } catch (const std::exception& e) {
             qWarning("The catalogue could not be read: %s", e.what());
             unreadable_ = true;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,14 @@ public:
     // The body is not a readable reply: not JSON, not whole, or a record of
     // its list does not read.
     bool unreadable() const { return unreadable_; }
+
+    // Grouped: called on the reading thread with each group as soon as it is
+    // read, its items included, before it joins the groups; set before the
+    // first piece. Every group of the result passes through it once (a group
+    // read before a later "data" member replaced the list passes too). It
+    // may change the group's values, and copy it: a reply that does not end
+    // well still leaves no groups.
+    std::function<void(ProductResponseModel&)> onGroup;
 
 private:
     // Where the bytes being scanned go: the envelope's text, the text of the

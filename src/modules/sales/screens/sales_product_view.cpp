@@ -230,10 +230,11 @@ void SalesProductView::syncPages() {
     SalesController* sales = registered<SalesController>();
     const QList<CatalogueEntries>& source = sales->categoryPages;
     if (pageSources_.size() != source.size()) {
-        for (const QPointer<Category>& page : pageWidgets_)
-            delete page.data();
-        pageSources_ = QList<CatalogueEntries>(source.size());
-        pageWidgets_ = QList<QPointer<Category>>(source.size());
+        // The pages past the new end go; the others stay while their entries
+        // do (the first group's page, shown before the rest had come).
+        for (qsizetype i = source.size(); i < pageWidgets_.size(); ++i) delete pageWidgets_[i].data();
+        pageSources_.resize(source.size());
+        pageWidgets_.resize(source.size());
     }
     for (qsizetype i = 0; i < source.size(); ++i) {
         // A page whose entries the controller replaced is made again.
