@@ -537,13 +537,13 @@ TEST_F(SalesCartTest, ARowReadsWhatTheChargeMakesOfItsLine) {
             sales->calculateAddonTotal(0);
         }
         const QString grand = fmt2(sales->shownOrderAmount());
-        EXPECT_EQ(grand, c.grandTotal);
-        EXPECT_EQ(fmt2(expectedAmount(*sales)), c.grandTotal);
+        EXPECT_EQ(grand, QString::fromLatin1(c.grandTotal));
+        EXPECT_EQ(fmt2(expectedAmount(*sales)), QString::fromLatin1(c.grandTotal));
 
         const QList<CartRow> rows = cartRows(*sales);
         ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0].amount, c.row);
-        EXPECT_EQ(rows[0].addonAmount, c.addOnRow);
+        EXPECT_EQ(rows[0].amount, QString::fromLatin1(c.row));
+        EXPECT_EQ(rows[0].addonAmount, QString::fromLatin1(c.addOnRow));
         // The row and its add-ons add up to the Grand Total of a cart of one line.
         EXPECT_EQ(fmt2(rows[0].amount.toDouble() + rows[0].addonAmount.toDouble()), grand);
 
@@ -551,11 +551,11 @@ TEST_F(SalesCartTest, ARowReadsWhatTheChargeMakesOfItsLine) {
             AddedItems desktop;
             const QList<TextView*> amounts = desktop.findChildren<TextView*>(QStringLiteral("lineAmount"));
             ASSERT_EQ(amounts.size(), 1);
-            EXPECT_EQ(amounts[0]->text(), c.row);
+            EXPECT_EQ(amounts[0]->text(), QString::fromLatin1(c.row));
             StoreMobileCartCard phone(sales->cartItems[0], sales, 0, true);
             const QList<TextView*> totals = phone.findChildren<TextView*>(QStringLiteral("cardTotal"));
             ASSERT_EQ(totals.size(), 1);
-            EXPECT_EQ(totals[0]->text(), c.row);
+            EXPECT_EQ(totals[0]->text(), QString::fromLatin1(c.row));
         }
         // A second weighing of the same goods (a tap adds one to the
         // weight) reads the same way.
