@@ -2,6 +2,7 @@
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
 
+#include "common/components/text_view.h"
 #include "common/controllers/common_controller.h"
 #include "common/crenn/crenn_adapters.h"
 #include "common/services/dio_services.h"
@@ -11,6 +12,9 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/controllers/sales_controller.h"
+#include "modules/sales/mobile_screens/mobile_store.h"
+#include "modules/sales/screens/store_lines.h"
+#include "modules/sales/screens/sub_screens/right_card_view/cart_line_list.h"
 #include "modules/sales/models/order_init_request_model.h"
 #include "modules/sales/models/order_init_response_model.h"
 #include "modules/terminal/controllers/terminal_controller.h"
@@ -489,6 +493,77 @@ TEST_F(SalesCartTest, AMergeAddsOneToADecimalQuantityAndKeepsAWholeOneWhole) {
         // 1.25 x 11.5 = 14.375 is 14.38.
         EXPECT_NEAR(*sales->cartItems[0].totalAmount, c.merged.toDouble() * 11.5, 1e-9);
         EXPECT_NEAR(amount(), round2(c.merged.toDouble() * 11.5), 1e-9);
+    }
+}
+
+// A weighed or typed quantity sets the line's row to what the order's money
+// value makes of that line, on every row the cashier reads (the cart list of
+// both widths, the store's desktop lines and its phone cards), and a cart of
+// that line alone totals the same figure.
+TEST_F(SalesCartTest, ARowReadsWhatTheChargeMakesOfItsLine) {
+    struct Case {
+        const char* name;
+        const char* merchant;
+        double price;
+        const char* taxType;
+        const char* typed;
+        const char* addOnTax; // nullptr: no add-on
+        const char* row;
+        const char* addOnRow;
+        const char* grandTotal;
+    };
+    const Case cases[] = {
+        {"tomatoes 14.60/kg on top", "STORE", 14.60, "E", "1.245", nullptr, "20.91", "", "20.91"},
+        {"tomatoes at the restaurant", "RESTAURANT", 14.60, "E", "1.245", nullptr, "20.91", "", "20.91"},
+        {"cheese 62.50/kg inside", "STORE", 62.50, "I", "0.395", nullptr, "24.69", "", "24.69"},
+        {"tomatoes in Arabic-Indic digits", "STORE", 14.60, "E", "١٫٢٤٥", nullptr, "20.91", "", "20.91"},
+        {"tomatoes with an add-on on top", "STORE", 14.60, "E", "1.245", "E", "20.91", "5.75", "26.66"},
+        {"three boxes at 1.02 on top", "STORE", 1.02, "E", "3", nullptr, "3.52", "", "3.52"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CJson& goods = item(1, 0);
+        goods["taxCategories"]["taxType"] = c.taxType;
+        goods["taxCategories"]["taxPercentage"] = 15;
+        goods["selectedUnits"][0]["salesPrice"] = c.price;
+        sales->clearItemsFromCart();
+        load(c.merchant);
+        tap("2001", "U4");
+        ASSERT_EQ(sales->cartItems.size(), 1);
+        sales->numberPadQuantity = QString::fromUtf8(c.typed);
+        ASSERT_TRUE(sales->calcualteFromNumberPad(0));
+        if (c.addOnTax) {
+            ASSERT_TRUE(sales->setAddonData(cheese(1, c.addOnTax), 0));
+            sales->calculateAddonTotal(0);
+        }
+        const QString grand = fmt2(sales->shownOrderAmount());
+        EXPECT_EQ(grand, QString::fromLatin1(c.grandTotal));
+        EXPECT_EQ(fmt2(expectedAmount(*sales)), QString::fromLatin1(c.grandTotal));
+
+        const QList<CartRow> rows = cartRows(*sales);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].amount, QString::fromLatin1(c.row));
+        EXPECT_EQ(rows[0].addonAmount, QString::fromLatin1(c.addOnRow));
+        // The row and its add-ons add up to the Grand Total of a cart of one line.
+        EXPECT_EQ(fmt2(rows[0].amount.toDouble() + rows[0].addonAmount.toDouble()), grand);
+
+        if (QLatin1String(c.merchant) == QLatin1String("STORE")) {
+            AddedItems desktop;
+            const QList<TextView*> amounts = desktop.findChildren<TextView*>(QStringLiteral("lineAmount"));
+            ASSERT_EQ(amounts.size(), 1);
+            EXPECT_EQ(amounts[0]->text(), QString::fromLatin1(c.row));
+            StoreMobileCartCard phone(sales->cartItems[0], sales, 0, true);
+            const QList<TextView*> totals = phone.findChildren<TextView*>(QStringLiteral("cardTotal"));
+            ASSERT_EQ(totals.size(), 1);
+            EXPECT_EQ(totals[0]->text(), QString::fromLatin1(c.row));
+        }
+        // A second weighing of the same goods (a tap adds one to the
+        // weight) reads the same way.
+        tap("2001", "U4");
+        ASSERT_EQ(sales->cartItems.size(), 1);
+        if (!c.addOnTax) {
+            EXPECT_EQ(cartRows(*sales).value(0).amount, fmt2(sales->shownOrderAmount()));
+        }
     }
 }
 

@@ -607,6 +607,15 @@ double SalesController::shownAddOnTotal(const OrderItems& line) const {
     return addOnsWithVat(std::move(inputs));
 }
 
+double SalesController::shownLineAmount(const OrderItems& line) const {
+    try {
+        return amountOf(linesMoneyOf({line}).lines.front().total);
+    } catch (const OrderTaxError&) {
+        // A quantity or price that does not read: the line as it stands.
+        return round2(line.totalAmount.value_or(0.0));
+    }
+}
+
 void SalesController::calculateAddonTotal(int index) {
     QList<OrderItems>& lines = editedLines();
     if (index < 0 || index >= lines.size()) return;

@@ -212,6 +212,8 @@ void SalesController::feedCustomerDisplay(const QString& orderStatus) {
         const auto customerLine = [this](const OrderItems& line) {
             OrderItemCustomer out = OrderItemCustomer::fromSalesLine(line);
             out.itemNameUnitAr = arabicUnitName(line);
+            // The line's figure as its cart row shows it and the charge holds it.
+            out.totalAmount = shownLineAmount(line);
             return out;
         };
         for (const OrderItems& line : cartItems) lines.append(customerLine(line));

@@ -847,6 +847,11 @@ public:
     // category taking it from the catalogue's add-on of its id.
     bool lineHasAddOns(const OrderItems& line) const;
     double shownAddOnTotal(const OrderItems& line) const;
+    // What a cart line comes to on its row (before its add-ons): the order's
+    // money value's figure of that line, in halalas, so a weighed line with
+    // its VAT on top reads what an order of it alone charges (1.245 kg at
+    // 14.60 with 15 % on top: 20.91, not the unrounded 20.90355).
+    double shownLineAmount(const OrderItems& line) const;
     // Fetches the notes and add-ons of a cart line's item ({"itemId",
     // "languageId": "3"}) into notesAddonResponse with nothing chosen. A
     // failed call shows "no_data_found_label" and returns false; the dialog

@@ -179,7 +179,9 @@ StoreMobileCartCard::StoreMobileCartCard(const OrderItems& orderItem, SalesContr
     qty->bodyLayout()->addWidget(qtyText);
     if (isDeletable) qty->setOnTap([count, itemIndex] { numberpad(count, itemIndex, false); });
     endRow->addWidget(qty);
-    auto* total = sales_dialogs::text(fmt2(orderItem.totalAmount.value_or(0.0)), 13, 600, QColor(), 1, end);
+    const double lineAmount =
+        salesController ? salesController->shownLineAmount(orderItem) : orderItem.totalAmount.value_or(0.0);
+    auto* total = sales_dialogs::text(fmt2(lineAmount), 13, 600, QColor(), 1, end);
     total->setObjectName(QStringLiteral("cardTotal"));
     total->setAlignment(Qt::AlignCenter);
     endRow->addWidget(total, 1);

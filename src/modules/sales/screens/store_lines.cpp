@@ -151,7 +151,7 @@ QWidget* AddedItems::build() {
             qty->setOnTap([count, index] { numberpad(count, index); });
         }
         row->addWidget(qty, kQtyShare);
-        auto* amount = cell(fmt2(line.totalAmount.value_or(0.0)), 14, text, Qt::AlignRight, rowBox->body());
+        auto* amount = cell(fmt2(sales_->shownLineAmount(line)), 14, text, Qt::AlignRight, rowBox->body());
         amount->setObjectName(QStringLiteral("lineAmount"));
         row->addWidget(amount, kAmountShare);
         row->addSpacing(kDeleteGap);

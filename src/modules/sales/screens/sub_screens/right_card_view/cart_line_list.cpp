@@ -37,7 +37,7 @@ CartRow rowOf(const OrderItems& line, bool added, int index, const QString& stat
     if (sales ? sales->lineHasAddOns(line) : line.isAddonAvailable.value_or(false))
         row.addonLabel = trKey(QStringLiteral("add_on_label")).remove(QLatin1Char(':'));
     row.quantity = line.purchaseCount.value_or(QString());
-    row.amount = fmt2(line.totalAmount.value_or(0.0));
+    row.amount = fmt2(sales ? sales->shownLineAmount(line) : line.totalAmount.value_or(0.0));
     const double addOns = sales ? sales->shownAddOnTotal(line) : line.addOntotal.value_or(0.0);
     if (addOns != 0.0) row.addonAmount = fmt2(addOns);
     row.editable = added || !savedStatus(status);
