@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QMap>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -542,6 +543,53 @@ TEST_F(ReturnRoadsTest, ThePriceColumnShowsWhatTheInvoiceChargedEachLine) {
                 expected << charged.value(id, "no line " + id);
             }
             EXPECT_EQ(shown, expected);
+        }
+        common->isMobile = false;
+    }
+}
+
+// Save on the refund section of an order saved but not paid tells the
+// cashier the order is not completed, at either width, online and offline,
+// and sends and stores no return.
+TEST_F(ReturnRoadsTest, SavingAReturnOfAnUnpaidOrderSaysItIsNotCompleted) {
+    // The section shows with both refund accounts.
+    BankAccount bank;
+    bank.accountCode = QStringLiteral("ACC-BANK");
+    bank.accountName = QStringLiteral("Bank refunds");
+    sales->accountSetupResponse.data->posSalesReturnBankAccount = bank;
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "online");
+        common->setOfflineChosen(offline);
+        common->isOnline = !offline;
+        if (offline) common->clock = [] { return QDateTime::currentDateTime(); };
+        sales->clearItemsFromCart();
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({cartLine("1001", "Mandi", "42.70", "1")},
+                                                   QStringLiteral("take_out_label"), false, 0));
+        const QString invoice = *sales->orderResponse.data->displayOrderId;
+        Registry::instance().remove<PaymentController>();
+        payment = nullptr;
+        for (const bool narrow : {false, true}) {
+            SCOPED_TRACE(narrow ? "400 px" : "1366 px");
+            common->isMobile = narrow;
+            ASSERT_EQ(loadAtWidth(narrow, invoice).size(), 1);
+            SalesReturnTabs refund(narrow, [] {});
+            refund.resize(narrow ? 400 : 500, 600);
+            refund.show();
+            sales->toggleReturnLine(0);
+            QWidget* save = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                for (QWidget* b : refund.findChildren<QWidget*>(QStringLiteral("refundSave")))
+                    if (b->isVisibleTo(&refund)) save = b;
+                return save != nullptr;
+            }));
+            feedback.clear();
+            const qsizetype posted = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return")).size();
+            QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+            EXPECT_EQ(roadRefusals(feedback), QStringList{trKey("error_label") + " / " +
+                                                          trKey("order_not_completed_label")});
+            EXPECT_EQ(backend->requestsTo(QStringLiteral("api/auth/erp/counter/return")).size(), posted);
+            EXPECT_TRUE(stored<ReturnRequestModel>("returnrequest" + auth->userId).empty());
+            sales->resetReturn();
         }
         common->isMobile = false;
     }
