@@ -10,10 +10,14 @@
 #include "common/models/account_setup_model.h"
 #include "modules/sales/models/bill_sundry_list_model.h"
 #include "modules/sales/models/order_init_request_model.h"
+#include "modules/sales/screens/return_views.h"
 #include "utils/number_text.h"
 
 #include "routes_sync.h"
 
+#include <QLabel>
+#include <QMap>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace {
@@ -496,3 +500,97 @@ TEST_F(ReturnRoadsTest, AnOfflineReturnOfAnOnlineSaleCountsOnTheBackendsLinesAft
 }
 
 } // namespace
+
+// The return page's Price column reads what the invoice charged for each
+// line, with its VAT on top or inside, as the receipt's rows read it: the
+// same figure at either width, for a sale that went up online as for one
+// kept offline. (Online it showed the backend's unrounded total, 49.10 for
+// a Mandi charged 49.11; offline the price before the VAT on top, 42.70.)
+TEST_F(ReturnRoadsTest, ThePriceColumnShowsWhatTheInvoiceChargedEachLine) {
+    const QList<OrderItems> cart = {cartLine("1001", "Mandi", "42.70", "1"), cartLine("2001", "Laban", "3.85", "2"),
+                                    cartLine("3010", "Date box", "10", "2"),
+                                    pricedWithVat("4001", "Cheese", "62.50", "0.395")};
+    const QMap<QString, QString> charged = {
+        {"1001", "49.11"}, {"2001", "8.86"}, {"3010", "23.00"}, {"4001", "24.69"}};
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "sold and returned offline" : "sold and returned online");
+        common->setOfflineChosen(offline);
+        common->isOnline = !offline;
+        if (offline) common->clock = [] { return QDateTime::currentDateTime(); };
+        sales->clearItemsFromCart();
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment(cart, QStringLiteral("take_out_label"), false, 0));
+        const QString invoice = *sales->orderResponse.data->displayOrderId;
+        ASSERT_NO_FATAL_FAILURE(payInCash());
+        for (const bool narrow : {false, true}) {
+            SCOPED_TRACE(narrow ? "400 px" : "1366 px");
+            common->isMobile = narrow;
+            ReturnItemsListView page;
+            page.resize(narrow ? 400 : 1366, 600);
+            page.show();
+            const QList<OrderItems>& lines = loadAtWidth(narrow, invoice);
+            ASSERT_EQ(lines.size(), cart.size());
+            QStringList shown;
+            ASSERT_TRUE(waitUntil([&] {
+                shown.clear();
+                for (QLabel* price : page.findChildren<QLabel*>(QStringLiteral("returnLinePrice")))
+                    if (price->isVisibleTo(&page)) shown << price->text();
+                return shown.size() == lines.size();
+            }));
+            QStringList expected;
+            for (const OrderItems& line : lines) {
+                QString id = line.itemId.value_or(QString());
+                if (line.itemDetails && line.itemDetails->itemId) id = *line.itemDetails->itemId;
+                expected << charged.value(id, "no line " + id);
+            }
+            EXPECT_EQ(shown, expected);
+        }
+        common->isMobile = false;
+    }
+}
+
+// Save on the refund section of an order saved but not paid tells the
+// cashier the order is not completed, at either width, online and offline,
+// and sends and stores no return.
+TEST_F(ReturnRoadsTest, SavingAReturnOfAnUnpaidOrderSaysItIsNotCompleted) {
+    // The section shows with both refund accounts.
+    BankAccount bank;
+    bank.accountCode = QStringLiteral("ACC-BANK");
+    bank.accountName = QStringLiteral("Bank refunds");
+    sales->accountSetupResponse.data->posSalesReturnBankAccount = bank;
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "online");
+        common->setOfflineChosen(offline);
+        common->isOnline = !offline;
+        if (offline) common->clock = [] { return QDateTime::currentDateTime(); };
+        sales->clearItemsFromCart();
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenPayment({cartLine("1001", "Mandi", "42.70", "1")},
+                                                   QStringLiteral("take_out_label"), false, 0));
+        const QString invoice = *sales->orderResponse.data->displayOrderId;
+        Registry::instance().remove<PaymentController>();
+        payment = nullptr;
+        for (const bool narrow : {false, true}) {
+            SCOPED_TRACE(narrow ? "400 px" : "1366 px");
+            common->isMobile = narrow;
+            ASSERT_EQ(loadAtWidth(narrow, invoice).size(), 1);
+            SalesReturnTabs refund(narrow, [] {});
+            refund.resize(narrow ? 400 : 500, 600);
+            refund.show();
+            sales->toggleReturnLine(0);
+            QWidget* save = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                for (QWidget* b : refund.findChildren<QWidget*>(QStringLiteral("refundSave")))
+                    if (b->isVisibleTo(&refund)) save = b;
+                return save != nullptr;
+            }));
+            feedback.clear();
+            const qsizetype posted = backend->requestsTo(QStringLiteral("api/auth/erp/counter/return")).size();
+            QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+            EXPECT_EQ(roadRefusals(feedback), QStringList{trKey("error_label") + " / " +
+                                                          trKey("order_not_completed_label")});
+            EXPECT_EQ(backend->requestsTo(QStringLiteral("api/auth/erp/counter/return")).size(), posted);
+            EXPECT_TRUE(stored<ReturnRequestModel>("returnrequest" + auth->userId).empty());
+            sales->resetReturn();
+        }
+        common->isMobile = false;
+    }
+}

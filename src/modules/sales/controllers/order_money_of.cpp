@@ -61,6 +61,21 @@ order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines) {
     return order_money::computeOrderMoney(in);
 }
 
+std::optional<double> returnLinePrice(const OrderItems& line) {
+    if (!line.itemTotal) return std::nullopt;
+    // The backend tells a line's total with its VAT and unrounded, the order
+    // kept offline before the VAT that comes on top: both stand for the
+    // line's one charge, reckoned again from its price, count and category.
+    try {
+        const order_money::OrderMoney m = linesMoneyOf({line});
+        if (!m.lines.empty()) return order_money::toAmount(m.lines.front().total);
+    } catch (const std::exception&) {
+        // A line whose figures do not read: the total it carries, to the halala.
+    }
+    const double told = *line.itemTotal;
+    return std::isfinite(told) ? order_money::toAmount(toHalalas(told)) : 0.0;
+}
+
 bool isAllowanceSundry(const OrderSundries& s) { return s.billSundry && s.billSundry->sundryType == QLatin1String("S"); }
 
 order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& o, std::optional<double> charged) {

@@ -33,6 +33,13 @@ order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines);
 // order's collected amount): the due, shared out the same way.
 order_money::OrderMoney orderMoneyOf(const OrderInitResponseModel& order, std::optional<double> charged = std::nullopt);
 
+// What the return page's Price column shows for a line: what the invoice
+// charged for it, with its VAT (on top or inside), before its add-ons, as
+// its receipt row reads; the same figure whichever way the invoice was
+// loaded (the backend's lines, the order kept offline), none when the line
+// carries no total.
+std::optional<double> returnLinePrice(const OrderItems& line);
+
 // A figure of the value as a record's amount.
 inline double amountOf(order_money::Halalas h) { return order_money::toAmount(h); }
 

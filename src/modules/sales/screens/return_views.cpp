@@ -8,6 +8,7 @@
 #include "common/components/common_loading.h"
 #include "common/components/rebuild_region.h"
 #include "common/controllers/common_tab_controller.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/registry.h"
@@ -79,6 +80,11 @@ QString quantityText(const Json& v) {
     if (v.is_string() && !QString::fromStdString(v.get<std::string>()).trimmed().isEmpty())
         return QString::fromStdString(v.get<std::string>());
     return QStringLiteral("0");
+}
+
+QString returnPriceText(const OrderItems& line) {
+    const std::optional<double> price = returnLinePrice(line);
+    return price ? fmt2(*price) : QString();
 }
 
 QString accountName(const std::optional<BankAccount>& account) {
@@ -273,7 +279,7 @@ ReturnItemsListView::ReturnItemsListView(QWidget* parent) : QWidget(parent) {
             auto* cells = new QHBoxLayout(row);
             cells->addWidget(cell(lineName(line), "returnLineName", row), kColumns[0]);
             cells->addWidget(cell(unitName(line), "returnLineUnit", row), kColumns[1]);
-            cells->addWidget(cell(line.itemTotal ? fmt2(*line.itemTotal) : QString(), "returnLinePrice", row),
+            cells->addWidget(cell(returnPriceText(line), "returnLinePrice", row),
                              kColumns[2]);
             auto* quantityBox = new QWidget(row);
             auto* quantityLayout = new QHBoxLayout(quantityBox);
