@@ -11,16 +11,9 @@
 // Renders the view it is attached to into an image, or PNG bytes, after a
 // delay, so that a layout rebuilt for new data is drawn before it is
 // captured. The view may lie off screen: it is laid out at its own size hint
-// first. The delay is at least one frame: a screen the same step shows (the
-// payment screen, the success dialog) is drawn before the capture renders,
-// and a capture due while a tap's outcome is still to be drawn waits for that
-// frame, so the cashier never waits for a strip no one sees.
+// first.
 class ScreenshotController {
 public:
-    // A window asks for its next frame a few milliseconds after it changed;
-    // a capture waits past that.
-    static constexpr std::chrono::milliseconds kFrameWait{16};
-
     void attach(QWidget* view) { view_ = view; }
     QWidget* view() const { return view_; }
 

@@ -59,6 +59,9 @@ QCoro::Task<> SalesController::panelMakePayment(bool captureTitle) {
     orderRequest.orderStatus = QString::fromLatin1(OrderInitRequestModel::kPayOrder);
     if (CommonController* common = registered<CommonController>()) common->update({QStringLiteral("res-view")});
     pendingOrderOpen = false;
+    // The title is captured for the print beside the payment screen, never
+    // before it: the print waits for it.
+    if (captureTitle) startCapture(generateTitleSectionImage(), "the title strip");
     QPointer<PaymentController> payment = Registry::instance().put<PaymentController>(new PaymentController());
     if (payment) {
         if (captureTitle) {
@@ -78,10 +81,6 @@ QCoro::Task<> SalesController::panelMakePayment(bool captureTitle) {
     }
     update({QStringLiteral("sales-types"), QStringLiteral("cart-update"), QStringLiteral("pending-view"),
             QStringLiteral("bottom-sheet-update")});
-    // The title is captured for the print once the payment screen is built
-    // (the capture waits for its frame), never before: the print waits for
-    // it.
-    if (captureTitle && self) startCapture(generateTitleSectionImage(), "the title strip");
 }
 
 QCoro::Task<> SalesController::panelAddMore() {
