@@ -168,6 +168,9 @@ protected:
         Feedback::setInstance(nullptr);
         Translator::instance().setLocale(QStringLiteral("ar_SA"));
         backend.reset();
+        // The settings file is written on a thread of its own: done before
+        // the folder holding it is removed.
+        SettingsStore::instance().sync();
     }
 
     UploadingCommon& uploader() { return *static_cast<UploadingCommon*>(common); }
