@@ -538,10 +538,11 @@ void noteSyncHistoryPage(CommonController& common, const sync_history_model::Syn
         qWarning("Offline sync: the backend's newest batch %lld is older than the %lld seen before; counting from it",
                  static_cast<long long>(onPage), static_cast<long long>(before));
         newest = onPage;
-        const QString prefix = scope.userId + QLatin1Char('\n');
+        // Every user's marks: the users of one branch share its history. A
+        // mark of another business made more lenient loses no result.
         for (std::map<QString, qint64>* marks : {&state.uploadedAfterBatch, &state.sending})
             for (auto& [key, seen] : *marks)
-                if (key.startsWith(prefix) && seen >= onPage) seen = -1;
+                if (seen >= onPage) seen = -1;
         if (batches.newestBeforeRun >= onPage) batches.newestBeforeRun = -1;
     }
     if (newest == before) return;
