@@ -23,12 +23,14 @@
 #include "utils/languages/languages.h"
 
 #include <QDir>
+#include <QMap>
 #include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -166,6 +168,9 @@ protected:
         Feedback::setInstance(nullptr);
         Translator::instance().setLocale(QStringLiteral("ar_SA"));
         backend.reset();
+        // The settings file is written on a thread of its own: done before
+        // the folder holding it is removed.
+        SettingsStore::instance().sync();
     }
 
     UploadingCommon& uploader() { return *static_cast<UploadingCommon*>(common); }
@@ -370,6 +375,9 @@ TEST_F(OfflineUploadTest, EveryReturnOfOneInvoiceReachesTheBackendBeforeItIsDele
 TEST_F(OfflineUploadTest, ABackendWhoseBatchesAreNumberedBelowTheOnesSeenStillMarksItsRecordsSynced) {
     // The till once read batch 35 of another backend (or of this one before
     // its batches were numbered again); this backend's newest batch is lower.
+    // An older till kept that number under one name for every business.
+    const QString ownNewest = QStringLiteral("offline_sync_newest_batch_C101_B01");
+    SettingsStore::instance().setString(ownNewest, QStringLiteral("35"));
     SettingsStore::instance().setString(QStringLiteral("offline_sync_newest_batch"), QStringLiteral("35"));
     uploader().readsHistory = true;
     store({storedOrder("A1", 0), storedOrder("A2", 0)}, {storedPayment("P1", 0)}, {});
@@ -378,8 +386,7 @@ TEST_F(OfflineUploadTest, ABackendWhoseBatchesAreNumberedBelowTheOnesSeenStillMa
     runTask(common->generateJsonforTble());
     EXPECT_TRUE(common->pendingSyncOrders.isEmpty());
     EXPECT_TRUE(common->pendingSyncPayments.isEmpty());
-    EXPECT_LT(SettingsStore::instance().string(QStringLiteral("offline_sync_newest_batch")).value_or(QString()).toLongLong(),
-              35);
+    EXPECT_LT(SettingsStore::instance().string(ownNewest).value_or(QString()).toLongLong(), 35);
 
     // Counted from this backend's batches, the next upload is marked as well.
     store({storedOrder("A3", 0)}, {}, {});
@@ -390,6 +397,90 @@ TEST_F(OfflineUploadTest, ABackendWhoseBatchesAreNumberedBelowTheOnesSeenStillMa
     EXPECT_EQ(sync_double::storedIds(*backend, "ORDER"), (QStringList{"A1", "A2", "A3"}));
     EXPECT_EQ(sync_double::refusals(*backend), 0);
     EXPECT_TRUE(failedToasts().isEmpty());
+}
+
+TEST_F(OfflineUploadTest, EachBusinessSignedInInTurnOnOneTillSeesItsOwnBatchResultLand) {
+    // The backend keeps the sync history, and numbers its batches, per
+    // business: the restaurant's first batch and the fuel station's first
+    // batch are both batch 1. Either may go first, on a till that starts
+    // afresh or with the one number an older till kept for all businesses.
+    struct Business {
+        const char* userName;
+        const char* userId;
+        const char* companyCode;
+        const char* branchCode;
+    };
+    const Business restaurant{"cashier1", "501", "C101", "B01"};
+    const Business fuel{"fuel1", "505", "C103", "B03"};
+    struct Case {
+        const char* what;
+        const char* olderTillsNewest; // nullptr: none kept
+        std::vector<const Business*> turns;
+    };
+    const Case cases[] = {
+        {"restaurant first", nullptr, {&restaurant, &fuel, &restaurant, &fuel}},
+        {"fuel station first", nullptr, {&fuel, &restaurant, &fuel}},
+        {"after an older till read the restaurant's batch 1", "1", {&restaurant, &fuel, &fuel, &restaurant}},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A till of its own and a backend of its own for each case.
+        ++round;
+        SettingsStore::useFile(dir.filePath(QStringLiteral("settings-%1.ini").arg(round)));
+        if (c.olderTillsNewest)
+            SettingsStore::instance().setString(QStringLiteral("offline_sync_newest_batch"),
+                                                QString::fromLatin1(c.olderTillsNewest));
+        backend = startBackend();
+        ASSERT_TRUE(backend);
+        InstallationSettings::instance().baseUrl = backend->baseUrl();
+        Registry::instance().reset();
+        auth = Registry::instance().putPermanent<AuthController>(new AuthController());
+        Session::setInstance(auth);
+        common = Registry::instance().putPermanent<CommonController>(new UploadingCommon());
+        common->isOnline = true;
+        common->clock = [this] { return now; };
+        OfflineUploadSettings& settings = offlineUploadSettings(*common);
+        settings.supportFolder = [this] { return support; };
+        settings.documentsFolder = [this] { return documents; };
+        settings.fallbackDelay = std::chrono::milliseconds(10);
+        uploader().readsHistory = true;
+
+        QMap<QString, int> synced; // per business
+        for (const Business* b : c.turns) {
+            const QString id = QStringLiteral("%1-%2-%3").arg(b->companyCode).arg(round).arg(synced[b->companyCode] + 1);
+            SCOPED_TRACE(id.toStdString());
+            const TestBackend::Json signIn = {
+                {"grant_type", "password"}, {"username", b->userName}, {"password", "Cashier@123"}};
+            const DioResult token =
+                runTask(DioServices().postWithoutToken(signIn, QStringLiteral("user/v1/generate-token")));
+            ASSERT_EQ(token.statusCode(), 200);
+            auth->setAccessToken(QString::fromStdString(token.data()["data"]["access_token"].get<std::string>()));
+            auth->userId = QString::fromLatin1(b->userId);
+            auth->companyCode = QString::fromLatin1(b->companyCode);
+            auth->branchCode = QString::fromLatin1(b->branchCode);
+
+            OrderInitRequestModel order = storedOrder(qPrintable(id), 0);
+            order.companyCode = auth->companyCode;
+            order.branchCode = auth->branchCode;
+            auto box = runTask(Crenn().openBox<OrderInitRequestModel>(QStringLiteral("orderinit_req") + auth->userId));
+            runTask(box->add(std::move(order)));
+            const qsizetype sent = uploads().size();
+            common->isSyncing = false;
+            sync();
+            ASSERT_EQ(uploads().size(), sent + 1);
+            // The batch's result landed: the order was marked synced and let
+            // go, nothing waits, and the next press has nothing to send.
+            EXPECT_EQ(states(box), QStringList());
+            EXPECT_TRUE(common->pendingSyncOrders.isEmpty());
+            // Numbered within its business.
+            ++synced[b->companyCode];
+            TestBackend::ScopeGuard scope(*backend, b == &restaurant ? std::string() : std::string("fuel"));
+            EXPECT_EQ(sync_double::batches(*backend).back()["syncId"], synced[b->companyCode]);
+        }
+        EXPECT_EQ(sync_double::refusals(*backend), 0);
+        EXPECT_TRUE(failedToasts().isEmpty());
+    }
 }
 
 TEST_F(OfflineUploadTest, ARecordWithoutADisplayIdIsMarkedAsSent) {

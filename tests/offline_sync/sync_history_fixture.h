@@ -83,6 +83,9 @@ protected:
         Navigation::setInstance(nullptr);
         Translator::instance().setLocale(QStringLiteral("ar_SA"));
         backend.reset();
+        // The settings file is written on a thread of its own: done before
+        // the folder holding it is removed.
+        SettingsStore::instance().sync();
     }
 
     QString box(const char* prefix) const { return QString::fromLatin1(prefix) + auth->userId; }

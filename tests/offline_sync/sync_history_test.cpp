@@ -241,21 +241,30 @@ TEST_F(SyncHistoryTest, ARecordTakesOnlyALogOfABatchItCanHaveGoneUpIn) {
     runTask(common->fetchSyncedList(0));
     EXPECT_EQ(stored(QStringLiteral("RETURN"), second).first, 0);
 
-    // A return uploaded by the till's run before this one, once batch 1 had
-    // been read (the till keeps the newest batch it read): batch 1's log is
-    // a sibling's still, the next batch's its own.
-    const qint64 earlier = storeRecord(QStringLiteral("RETURN"), QStringLiteral("INV-2"), 1);
-    addBatch({{"returnStatus", "SUCCESS"}},
-             HistoryJson::array({log(QStringLiteral("RETURN"), QStringLiteral("INV-2"), "FAILED", "Sibling's")}));
-    SettingsStore::instance().setString(QStringLiteral("offline_sync_newest_batch"), QStringLiteral("2"));
-    auto restarted = std::make_unique<HistoryCommonController>();
-    runTask(restarted->fetchSyncedList(0));
-    EXPECT_EQ(stored(QStringLiteral("RETURN"), earlier), std::make_pair(qint64(1), QStringLiteral("Sync processing..")));
-    addBatch({{"returnStatus", "SUCCESS"}},
-             HistoryJson::array({log(QStringLiteral("RETURN"), QStringLiteral("INV-2"), "SUCCESS", "Saved")}));
-    runTask(restarted->fetchSyncedList(0));
-    EXPECT_EQ(stored(QStringLiteral("RETURN"), earlier), std::make_pair(qint64(3), QStringLiteral("Saved")));
-    EXPECT_EQ(stored(QStringLiteral("RETURN"), second).first, 0);
+    // A return uploaded by the till's run before this one, once the batch
+    // with a sibling's log had been read (the till keeps the newest batch it
+    // read of each business; an older till kept one number for all): that
+    // log is a sibling's still, the next batch's its own.
+    const QString ownNewest = QStringLiteral("offline_sync_newest_batch_C101_B01");
+    const QString olderTillsNewest = QStringLiteral("offline_sync_newest_batch");
+    for (const QString& kept : {ownNewest, olderTillsNewest}) {
+        SCOPED_TRACE(kept.toStdString());
+        const QString id = QStringLiteral("INV-%1").arg(sync_double::batches(*backend).size() + 2);
+        const qint64 earlier = storeRecord(QStringLiteral("RETURN"), id, 1);
+        const Json& sibling = addBatch({{"returnStatus", "SUCCESS"}},
+                                       HistoryJson::array({log(QStringLiteral("RETURN"), id, "FAILED", "Sibling's")}));
+        SettingsStore::instance().setString(ownNewest, QString());
+        SettingsStore::instance().setString(kept, QString::number(sibling["syncId"].get<int>()));
+        auto restarted = std::make_unique<HistoryCommonController>();
+        runTask(restarted->fetchSyncedList(0));
+        EXPECT_EQ(stored(QStringLiteral("RETURN"), earlier),
+                  std::make_pair(qint64(1), QStringLiteral("Sync processing..")));
+        addBatch({{"returnStatus", "SUCCESS"}},
+                 HistoryJson::array({log(QStringLiteral("RETURN"), id, "SUCCESS", "Saved")}));
+        runTask(restarted->fetchSyncedList(0));
+        EXPECT_EQ(stored(QStringLiteral("RETURN"), earlier), std::make_pair(qint64(3), QStringLiteral("Saved")));
+        EXPECT_EQ(stored(QStringLiteral("RETURN"), second).first, 0);
+    }
 }
 
 TEST_F(SyncHistoryTest, TheNewerBatchDecidesARecordThatTwoBatchesOfAPageName) {

@@ -36,8 +36,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <map>
+#include <optional>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -68,9 +70,19 @@ QString ordersBoxOf(const QString& user) { return SalesBoxes::orderRequests(user
 QString paymentsBoxOf(const QString& user) { return SalesBoxes::paymentRequests(user); }
 QString returnsBoxOf(const QString& user) { return SalesBoxes::returns(user); }
 
-// The name under which the upload time of a stored record is kept.
-QString uploadTimeKey(char kind, const CrennKey& key) {
-    return QLatin1Char(kind) + (key.isInt() ? QStringLiteral("i") : QStringLiteral("s")) + key.toString();
+// The name under which the upload time of a stored record is kept: each
+// user has boxes of their own, whose keys start alike.
+QString uploadTimeKey(const QString& user, char kind, const CrennKey& key) {
+    return user + QLatin1Char('\n') + QLatin1Char(kind) + (key.isInt() ? QStringLiteral("i") : QStringLiteral("s")) +
+           key.toString();
+}
+QString uploadTimeKey(char kind, const CrennKey& key) { return uploadTimeKey(uploadUserId(), kind, key); }
+
+// Whose sync history a read shows and an upload joins: the backend keeps it
+// (and numbers its batches) by business and branch, so two businesses signed
+// in on one till in turn each count batches from their own first.
+QString uploadScope(const QString& companyCode, const QString& branchCode) {
+    return companyCode + QLatin1Char('\n') + branchCode;
 }
 
 // A box's records as a rebuild sorts them: the keys of the synced ones, and
@@ -240,14 +252,20 @@ public:
     // kind and key, with the newest batch id seen when it was sent: a record
     // not yet marked may take a log of that upload's batch.
     std::map<QString, qint64> sending;
-    // The newest batch id a history read has shown; read from the settings
-    // at first use (-1: not yet).
-    qint64 newestBatchSeen = -1;
-    bool newestBatchLoaded = false;
-    // The newest batch id seen before this run: a record found processing
-    // with no upload of this run was uploaded in an earlier one, after every
-    // batch seen then.
-    qint64 newestBeforeRun = -1;
+    // What the history of one business and branch has shown, by scope.
+    struct ScopeBatches {
+        // The newest batch id a history read has shown; read from the
+        // settings at first use (-1: not yet).
+        qint64 newestSeen = -1;
+        bool loaded = false;
+        // The newest batch id seen before this run: a record found
+        // processing with no upload of this run was uploaded in an earlier
+        // one, after every batch seen then.
+        qint64 newestBeforeRun = -1;
+        // The settings held a number of this business's own.
+        bool stored = false;
+    };
+    std::map<QString, ScopeBatches> scopes;
     // An upload is between its choice of records and their marking. The
     // syncing flag alone does not hold it: a history read clears that flag
     // on a timer of its own.
@@ -264,24 +282,56 @@ OfflineUploadState& uploadState(CommonController& common) {
     return *new OfflineUploadState(&common);
 }
 
+// Older tills kept one newest batch for the whole till, whichever business
+// read it; it is now kept per business and branch, under a name of its own.
 const QString kNewestBatchSetting = QStringLiteral("offline_sync_newest_batch");
 
-qint64 newestBatchSeen(OfflineUploadState& state) {
-    if (!state.newestBatchLoaded) {
-        state.newestBatchLoaded = true;
-        try {
-            bool ok = false;
-            const qint64 stored = SettingsStore::instance().string(kNewestBatchSetting).value_or(QString()).toLongLong(&ok);
-            if (ok) {
-                state.newestBatchSeen = std::max(state.newestBatchSeen, stored);
-                state.newestBeforeRun = stored;
-            }
-        } catch (const std::exception& e) {
-            qWarning("Offline sync: the newest batch seen could not be read: %s", e.what());
+QString newestBatchSettingOf(const QString& companyCode, const QString& branchCode) {
+    const QByteArray keep("-.~"); // "_" parts the two codes, so it is encoded
+    return kNewestBatchSetting + QLatin1Char('_') +
+           QString::fromLatin1(QUrl::toPercentEncoding(companyCode, keep)) + QLatin1Char('_') +
+           QString::fromLatin1(QUrl::toPercentEncoding(branchCode, keep));
+}
+
+std::optional<qint64> storedBatchNumber(const QString& key) {
+    try {
+        bool ok = false;
+        const qint64 stored = SettingsStore::instance().string(key).value_or(QString()).toLongLong(&ok);
+        if (ok) return stored;
+    } catch (const std::exception& e) {
+        qWarning("Offline sync: the newest batch seen could not be read: %s", e.what());
+    }
+    return std::nullopt;
+}
+
+void storeBatchNumber(const QString& key, const QString& text) {
+    try {
+        SettingsStore::instance().setString(key, text);
+    } catch (const std::exception& e) {
+        qWarning("Offline sync: the newest batch seen could not be stored: %s", e.what());
+    }
+}
+
+OfflineUploadState::ScopeBatches& scopeBatches(OfflineUploadState& state, const QString& companyCode,
+                                               const QString& branchCode) {
+    OfflineUploadState::ScopeBatches& scope = state.scopes[uploadScope(companyCode, branchCode)];
+    if (!scope.loaded) {
+        scope.loaded = true;
+        if (const std::optional<qint64> stored = storedBatchNumber(newestBatchSettingOf(companyCode, branchCode))) {
+            scope.newestSeen = std::max(scope.newestSeen, *stored);
+            scope.newestBeforeRun = *stored;
+            scope.stored = true;
         }
     }
-    return state.newestBatchSeen;
+    return scope;
 }
+
+OfflineUploadState::ScopeBatches& currentScopeBatches(OfflineUploadState& state) {
+    AuthController* auth = uploadAuth();
+    return auth ? scopeBatches(state, auth->companyCode, auth->branchCode) : scopeBatches(state, QString(), QString());
+}
+
+qint64 newestBatchSeen(OfflineUploadState& state) { return currentScopeBatches(state).newestSeen; }
 
 QCoro::Task<> clearSyncingAfter(QPointer<CommonController> common, std::chrono::milliseconds delay) {
     co_await QCoro::sleepFor(delay);
@@ -436,8 +486,8 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
     OfflineUploadState& state = uploadState(common);
     auto note = [&](char kind, const QList<SyncSentRecord>& sent) {
         for (const SyncSentRecord& s : sent) {
-            state.uploadedAt[uploadTimeKey(kind, s.key)] = sentAt;
-            state.uploadedAfterBatch[uploadTimeKey(kind, s.key)] = seenBefore;
+            state.uploadedAt[uploadTimeKey(user, kind, s.key)] = sentAt;
+            state.uploadedAfterBatch[uploadTimeKey(user, kind, s.key)] = seenBefore;
         }
     };
     note('O', batch.orders);
@@ -456,13 +506,29 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
 
 OfflineUploadSettings& offlineUploadSettings(CommonController& common) { return uploadState(common).settings; }
 
-void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page, bool newestPage) {
+void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page, bool newestPage,
+                         const SyncHistoryScope& scope) {
     OfflineUploadState& state = uploadState(common);
-    const qint64 before = newestBatchSeen(state);
+    OfflineUploadState::ScopeBatches& batches = scopeBatches(state, scope.companyCode, scope.branchCode);
+    const qint64 before = batches.newestSeen;
     qint64 onPage = -1;
     for (const sync_history_model::Content& batch : page.content.value_or(QList<sync_history_model::Content>()))
         onPage = std::max(onPage, batch.syncId.value_or(-1));
     qint64 newest = std::max(before, onPage);
+    // The one number an older till kept for every business: it is taken for
+    // the records that till left processing by the first business whose
+    // newest batch is not below it, and then no other's. A business whose
+    // batches are all below it did not read it; and it is never the bound of
+    // a record uploaded now, so a business that numbers its batches afresh
+    // still gets its result.
+    if (newestPage && onPage >= 0 && !batches.stored) {
+        const std::optional<qint64> legacy = storedBatchNumber(kNewestBatchSetting);
+        if (legacy && *legacy >= 0 && onPage >= *legacy) {
+            batches.newestBeforeRun = std::max(batches.newestBeforeRun, *legacy);
+            batches.stored = true;
+            storeBatchNumber(kNewestBatchSetting, QString());
+        }
+    }
     // The newest page always shows the backend's newest batch. Older than the
     // one remembered, it is not the history that number came from (the till
     // now speaks to another backend, or its batches were numbered again):
@@ -472,25 +538,25 @@ void noteSyncHistoryPage(CommonController& common, const sync_history_model::Syn
         qWarning("Offline sync: the backend's newest batch %lld is older than the %lld seen before; counting from it",
                  static_cast<long long>(onPage), static_cast<long long>(before));
         newest = onPage;
+        // Every user's marks: the users of one branch share its history. A
+        // mark of another business made more lenient loses no result.
         for (std::map<QString, qint64>* marks : {&state.uploadedAfterBatch, &state.sending})
             for (auto& [key, seen] : *marks)
                 if (seen >= onPage) seen = -1;
-        if (state.newestBeforeRun >= onPage) state.newestBeforeRun = -1;
+        if (batches.newestBeforeRun >= onPage) batches.newestBeforeRun = -1;
     }
     if (newest == before) return;
-    state.newestBatchSeen = newest;
-    try {
-        SettingsStore::instance().setString(kNewestBatchSetting, QString::number(newest));
-    } catch (const std::exception& e) {
-        qWarning("Offline sync: the newest batch seen could not be stored: %s", e.what());
-    }
+    batches.newestSeen = newest;
+    storeBatchNumber(newestBatchSettingOf(scope.companyCode, scope.branchCode), QString::number(newest));
 }
 
-sync_log_apply::MayTake syncLogFilter(CommonController& common) {
+sync_log_apply::MayTake syncLogFilter(CommonController& common, const SyncHistoryScope& scope) {
     QPointer<OfflineUploadState> state(&uploadState(common));
-    return [state](char kind, const CrennKey& key, qint64 statusCode, qint64 syncId) {
+    const qint64 newestBeforeRun = scopeBatches(*state, scope.companyCode, scope.branchCode).newestBeforeRun;
+    return [state, user = scope.userId, newestBeforeRun](char kind, const CrennKey& key, qint64 statusCode,
+                                                         qint64 syncId) {
         if (!state) return statusCode != 0;
-        const QString name = uploadTimeKey(kind, key);
+        const QString name = uploadTimeKey(user, kind, key);
         qint64 seenBefore = -1;
         if (statusCode == 0) {
             // Never uploaded: no log is its own, unless it is in the upload
@@ -506,7 +572,7 @@ sync_log_apply::MayTake syncLogFilter(CommonController& common) {
                 return false;
         } else {
             const auto it = state->uploadedAfterBatch.find(name);
-            seenBefore = it != state->uploadedAfterBatch.end() ? it->second : state->newestBeforeRun;
+            seenBefore = it != state->uploadedAfterBatch.end() ? it->second : newestBeforeRun;
         }
         return syncId <= 0 || syncId > seenBefore;
     };

@@ -48,19 +48,26 @@ struct OfflineUploadSettings {
 };
 OfflineUploadSettings& offlineUploadSettings(CommonController& common);
 
+// Whose sync history a read asked for (the signed-in business and branch
+// when it was sent) and whose boxes its logs are applied to.
+struct SyncHistoryScope {
+    QString companyCode;
+    QString branchCode;
+    QString userId;
+};
 // The sync history a page showed: the newest batch id seen so far is kept
-// (across runs too), and every record uploaded from then on counts its logs
-// only from batches after it.
+// per business and branch (across runs too), and every record uploaded from
+// then on counts its logs only from batches after it.
 void noteSyncHistoryPage(CommonController& common, const sync_history_model::SyncDataListModel& page,
-                         bool newestPage);
+                         bool newestPage, const SyncHistoryScope& scope);
 // Whether a log of the batch syncId may be about the record's last upload:
 // never for a record not uploaded (status code 0) unless it is in the upload
 // just answered and not marked yet, or went up in this run and its mark was
 // lost; and not when that batch had been read
 // before the record was uploaded (a sibling's older log of the same display
 // id). A record found processing that this run did not upload counts from
-// the newest batch seen before the run.
-sync_log_apply::MayTake syncLogFilter(CommonController& common);
+// the newest batch of its business seen before the run.
+sync_log_apply::MayTake syncLogFilter(CommonController& common, const SyncHistoryScope& scope);
 
 // Writes the due records of the pending lists as batch files and uploads
 // them ("sync/v1/offline/init"). Accepted (HTTP 200, "responseCode" 1): the

@@ -95,6 +95,11 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
     const QDateTime sentAt = clock();
     const FetchDataRequestModel request{.companyCode = auth ? auth->companyCode : QString(),
                                         .branchCode = auth ? auth->branchCode : QString()};
+    // The history of the business and branch asked for, whoever is signed in
+    // when the reply comes.
+    const SyncHistoryScope scope{.companyCode = request.companyCode.value_or(QString()),
+                                 .branchCode = request.branchCode.value_or(QString()),
+                                 .userId = user};
     enum class Outcome { Matched, NothingMatched, OtherSuccess, Failed };
     Outcome outcome = Outcome::Failed;
     std::optional<sync_history_model::SyncDataListModel> received;
@@ -123,8 +128,8 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
                 // Noted before the logs are applied: a backend whose batches
                 // are numbered below the ones remembered resets the filter
                 // the logs go through.
-                noteSyncHistoryPage(*this, *received, page == 0);
-                const int matched = co_await sync_log_apply::applyPage(*received, user, syncLogFilter(*this));
+                noteSyncHistoryPage(*this, *received, page == 0, scope);
+                const int matched = co_await sync_log_apply::applyPage(*received, user, syncLogFilter(*this, scope));
                 if (!self) co_return;
                 outcome = matched > 0 ? Outcome::Matched : Outcome::NothingMatched;
                 // Only the newest page tells that no log names a record; the
