@@ -13,6 +13,7 @@
 #include "modules/printer/capture/screenshot_controller.h"
 #include "modules/printer/category/category_print_view.h"
 #include "modules/printer/category/kitchen_ticket_print.h"
+#include "modules/printer/receipt/receipt_data.h"
 #include "utils/detached_task.h"
 
 #include <QApplication>
@@ -81,6 +82,14 @@ QByteArray ticketPng(const QList<OrderItems>& items, double width) {
 }
 QImage ticketCapture(const QList<OrderItems>& items, double width) {
     const QByteArray png = ticketPng(items, width);
+    return png.isEmpty() ? QImage() : QImage::fromData(png);
+}
+// The same, laid out for that order as the till held it.
+QImage ticketCapture(const ReceiptData& order, const QList<OrderItems>& items, double width) {
+    std::unique_ptr<QWidget> view(makeCategoryTicketView(order, items, width));
+    ScreenshotController capture;
+    capture.attach(view.get());
+    const QByteArray png = runTask(capture.capture(std::chrono::milliseconds(0))).value_or(QByteArray());
     return png.isEmpty() ? QImage() : QImage::fromData(png);
 }
 
@@ -405,6 +414,66 @@ TEST_F(KitchenPrinting, ASavedOrdersTicketsPrintWhenTheNextOrderStartsDuringTheW
     runTask(sales->categoriseItems(next));
     ASSERT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_TRUE(waitUntil([&] { return sunmiCuts() == 1; }));
+}
+
+// The cashier taps New Order on the success dialog (and opens the next order)
+// while the paid order's tickets are still being routed or its receipt
+// captured: by the print at the save and by the print after the payment, the
+// kitchen gets the paid order's ticket once, its number over its own lines,
+// and nothing of the next order.
+TEST_F(KitchenPrinting, APaidOrdersTicketsPrintOnceForItWhenTheCashierStartsTheNextOrder) {
+    struct Road {
+        const char* name;
+        qint64 atOrder, afterPayment;
+        std::function<void()> start;
+    };
+    const Road roads[] = {
+        {"the print at the save", 1, 0,
+         [this] {
+             // The saved order's receipt capture, whose end prints the tickets.
+             sales->titleCapture = std::make_shared<ScreenshotController>();
+             sales->titleCaptureDelayMs = 400;
+             runTask(sales->categoriseItems(lines));
+             runTask(sales->orderDetailsSettings(false, false));
+         }},
+        {"the print after the payment", 0, 1,
+         [this] { runDetached(payment->kitchenTicketsAfterPayment(), "the paid order's tickets"); }},
+    };
+    const QList<OrderItems> next{line(QStringLiteral("Cake"), QStringLiteral("G1"))};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        EscPosPrinterDouble kitchen;
+        ASSERT_TRUE(kitchen.start());
+        storePrinters(Json::array({printer(kitchen.host(), "NP", QString::number(kitchen.port()), "370", {"G1", "G2"})}));
+        setCounts(road.atOrder, road.afterPayment);
+        sales->titleCaptureDelayMs = 0;
+        sales->titleCapture = nullptr;
+        useOrder(QStringLiteral("INV-1"), lines);
+        const ReceiptData paid = ReceiptData::read(false, false);
+        road.start();
+        runTask(payment->newOrderAfterPayment());
+        useOrder(QStringLiteral("INV-2"), next);
+        const ReceiptData opened = ReceiptData::read(false, false);
+
+        ASSERT_TRUE(waitUntil([&] { return !kitchen.connections().isEmpty() && kitchen.connections()[0].isClosed(); }));
+        const QList<QList<EscPosCommand>> copies = copiesOf(kitchen.connections()[0].bytes);
+        ASSERT_EQ(copies.size(), 1);
+        const QImage printed = checkedCopy(copies[0]);
+        const QImage asPaid = ticketCapture(paid, lines, 370);
+        expectPicture(printed, asPaid);
+        // The same lines under the next order's number would be another picture.
+        EXPECT_NE(thresholded(ticketCapture(opened, lines, 370)), thresholded(asPaid));
+
+        // The next order's own print comes next, and only it: the paid one's
+        // tickets went out once.
+        setCounts(1, 0);
+        runTask(sales->categoriseItems(next));
+        runTask(sales->generatecategory());
+        ASSERT_TRUE(waitUntil([&] { return kitchen.connections().size() == 2 && kitchen.connections()[1].isClosed(); }));
+        expectPicture(checkedCopy(copiesOf(kitchen.connections()[1].bytes).value(0)), ticketCapture(opened, next, 370));
+        EXPECT_EQ(kitchen.connections().size(), 2);
+        sales->titleCapture = nullptr;
+    }
 }
 
 // The receipt of a paid order waits for the order's strips only: kitchen

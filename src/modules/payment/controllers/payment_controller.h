@@ -362,5 +362,12 @@ public:
     // Lays one ticket out unseen at its own paper width, captures it and
     // prints it after-payment copies; a failure ends on the console.
     QCoro::Task<> generateCategoryReceipt(CategoryPrintModel ticket, std::shared_ptr<ScreenshotController> capture);
+
+private:
+    // The paid order whose routed tickets the printCategory started after its
+    // payment prints: the cashier may start the next order while they route.
+    QString categoryPaidFor_;
+
+public:
     // --- end kitchen tickets ---
 };

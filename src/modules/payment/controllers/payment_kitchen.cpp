@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,7 @@ QCoro::Task<> PaymentController::kitchenTicketsAfterPayment() {
     QPointer<PaymentController> self(this);
     QPointer<SalesController> sales = salesController;
     if (!sales) co_return;
+    const QString paid = paidOrderId(*sales);
     const QList<OrderItems> lines = sales->orderResponse.data && sales->orderResponse.data->orderItemList
                                         ? *sales->orderResponse.data->orderItemList
                                         : QList<OrderItems>();
@@ -47,15 +49,21 @@ QCoro::Task<> PaymentController::kitchenTicketsAfterPayment() {
         authController ? authController->merchantDetailsModel.setting : std::optional<Setting>();
     if (!setting) co_return;
     if (setting->categoryPrintCountInPos.value_or(0) < 1 &&
-        setting->categoryPrintCountAfterPaymentInPos.value_or(0) > 0)
+        setting->categoryPrintCountAfterPaymentInPos.value_or(0) > 0) {
+        categoryPaidFor_ = paid;
         sales_reply::detach(printCategory(), "the kitchen tickets");
+        categoryPaidFor_.clear();
+    }
 }
 
 QCoro::Task<> PaymentController::printCategory() {
     categoryScreenshotControllers.clear();
+    // Started after a payment, the tickets are the paid order's even when the
+    // till shows the next order by now; otherwise the open order's.
+    const QString paidFor = std::exchange(categoryPaidFor_, QString());
     QPointer<SalesController> sales = salesController;
     if (!sales || sales->categoryPrintList.isEmpty() || !ticketSettings(authController)) co_return;
-    if (sales->categoryPrintOrderId != paidOrderId(*sales)) {
+    if (sales->categoryPrintOrderId != (paidFor.isEmpty() ? paidOrderId(*sales) : paidFor)) {
         qWarning() << "Kitchen tickets not printed: they were routed for another order";
         co_return;
     }
@@ -75,7 +83,9 @@ QCoro::Task<> PaymentController::generateCategoryReceipt(CategoryPrintModel tick
     const double width = ticket.paperWidth.toDouble(&isNumber);
     // Laid out unseen, as a window that is never shown: nothing is put on the
     // screen or the navigator for it.
-    std::unique_ptr<QWidget> view(makeCategoryTicketView(ticket.items, isNumber && width > 0 ? width : 370));
+    const double viewWidth = isNumber && width > 0 ? width : 370;
+    std::unique_ptr<QWidget> view(ticket.order ? makeCategoryTicketView(*ticket.order, ticket.items, viewWidth)
+                                               : makeCategoryTicketView(ticket.items, viewWidth));
     capture->attach(view.get());
     const std::optional<QImage> image = co_await capture->captureImage(categoryCaptureDelay);
     view.reset();

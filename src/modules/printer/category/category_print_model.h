@@ -9,6 +9,7 @@
 #include <optional>
 
 class ScreenshotController;
+struct ReceiptData;
 
 // One kitchen ticket: the lines of an order routed to one printer (address and
 // port), with the printer's type and paper width as its first record gave them.
@@ -25,6 +26,9 @@ struct CategoryPrintModel {
     QString paperWidth;
     // The capture region of this ticket's order-time view, made with the ticket.
     std::shared_ptr<ScreenshotController> captureController;
+    // The order the lines were routed for, as the till held it then: the
+    // ticket is laid out with it whatever order the till shows when it prints.
+    std::shared_ptr<const ReceiptData> order;
 
     CategoryPrintModel(QList<OrderItems> items, QString paperWidth, OptText printerIp,
                        QString printerPort, OptText printerType);

@@ -231,16 +231,29 @@ ReceiptStrip categoryPrintArabicRows(const ReceiptData& data, double paperWidth,
 }
 
 CategoryPrintView::CategoryPrintView(double paperWidth, const QList<OrderItems>& items, QWidget* parent)
+    : CategoryPrintView(ReceiptData::read(false, false), paperWidth, items, parent) {}
+
+CategoryPrintView::CategoryPrintView(const ReceiptData& data, double paperWidth, const QList<OrderItems>& items,
+                                     QWidget* parent)
     : ReceiptStripView(parent) {
-    setStrip(categoryPrintViewRows(ReceiptData::read(false, false), paperWidth, items));
+    setStrip(categoryPrintViewRows(data, paperWidth, items));
 }
 
 CategoryPrintArabic::CategoryPrintArabic(const QList<OrderItems>& items, double paperWidth, QWidget* parent)
+    : CategoryPrintArabic(ReceiptData::read(false, false), items, paperWidth, parent) {}
+
+CategoryPrintArabic::CategoryPrintArabic(const ReceiptData& data, const QList<OrderItems>& items,
+                                         double paperWidth, QWidget* parent)
     : ReceiptStripView(parent) {
-    setStrip(categoryPrintArabicRows(ReceiptData::read(false, false), paperWidth, items));
+    setStrip(categoryPrintArabicRows(data, paperWidth, items));
 }
 
 ReceiptStripView* makeCategoryTicketView(const QList<OrderItems>& items, double paperWidth, QWidget* parent) {
-    if (ReceiptData::read(false, false).english()) return new CategoryPrintView(paperWidth, items, parent);
-    return new CategoryPrintArabic(items, paperWidth, parent);
+    return makeCategoryTicketView(ReceiptData::read(false, false), items, paperWidth, parent);
+}
+
+ReceiptStripView* makeCategoryTicketView(const ReceiptData& data, const QList<OrderItems>& items,
+                                         double paperWidth, QWidget* parent) {
+    if (data.english()) return new CategoryPrintView(data, paperWidth, items, parent);
+    return new CategoryPrintArabic(data, items, paperWidth, parent);
 }

@@ -25,20 +25,27 @@ ReceiptStrip categoryPrintArabicRows(const ReceiptData& data, double paperWidth,
 QList<ReceiptRow> categoryPrintArabicItemRows(const OrderItems& line, const QString& printLanguage);
 
 // The views read the order and the merchant from the registered controllers
-// when they are built.
+// when they are built, or from the data given: a ticket laid out after the
+// cashier has moved on is laid out with the order it was routed for.
 class CategoryPrintView : public ReceiptStripView {
     Q_OBJECT
 public:
     CategoryPrintView(double paperWidth, const QList<OrderItems>& items, QWidget* parent = nullptr);
+    CategoryPrintView(const ReceiptData& data, double paperWidth, const QList<OrderItems>& items,
+                      QWidget* parent = nullptr);
 };
 
 class CategoryPrintArabic : public ReceiptStripView {
     Q_OBJECT
 public:
     CategoryPrintArabic(const QList<OrderItems>& items, double paperWidth, QWidget* parent = nullptr);
+    CategoryPrintArabic(const ReceiptData& data, const QList<OrderItems>& items, double paperWidth,
+                        QWidget* parent = nullptr);
 };
 
 // The ticket view the merchant's print language chooses: English for "EN",
 // Arabic for any other value.
 ReceiptStripView* makeCategoryTicketView(const QList<OrderItems>& items, double paperWidth,
                                          QWidget* parent = nullptr);
+ReceiptStripView* makeCategoryTicketView(const ReceiptData& data, const QList<OrderItems>& items,
+                                         double paperWidth, QWidget* parent = nullptr);

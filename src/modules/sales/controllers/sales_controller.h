@@ -1025,6 +1025,10 @@ private:
     // once: a capture of an earlier opening of the order, finishing late, must
     // not print the tickets of the opening after it a second time.
     quint64 categoryPrintedRun_ = 0;
+    // The order a finished receipt capture prints the tickets for, handed to
+    // the generatecategory it starts: the cashier may have opened the next
+    // order during the capture, and the tickets are still the captured one's.
+    QString categoryPrintFor_;
 
 public:
     // --- end kitchen tickets ---

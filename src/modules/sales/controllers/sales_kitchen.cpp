@@ -9,6 +9,7 @@
 #include "modules/printer/category/category_print_view.h"
 #include "modules/printer/category/kitchen_ticket_print.h"
 #include "modules/printer/model/printer_model.h"
+#include "modules/printer/receipt/receipt_data.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
 #include "platform/registry.h"
@@ -16,6 +17,7 @@
 #include <QDebug>
 #include <QTimer>
 #include <memory>
+#include <utility>
 #include <qcorotimer.h>
 
 namespace {
@@ -89,6 +91,9 @@ QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
     QPointer<SalesController> self(this);
     categoryPrintList = {};
     categoryPrintOrderId = displayId(*this);
+    // The order as it stands now goes with its tickets: they are laid out with
+    // it even when the cashier has started the next order before they print.
+    const auto routedOrder = std::make_shared<const ReceiptData>(ReceiptData::read(false, false));
     const quint64 run = ++categoryRoutingRun_;
     const Json printers = co_await ensureRegistered<HomeController>()->getSavedPrinters();
     if (!self) co_return;
@@ -108,6 +113,7 @@ QCoro::Task<> SalesController::categoriseItems(QList<OrderItems> lines) {
             pushToCategoryPrintList(record, line);
         }
     }
+    for (CategoryPrintModel& ticket : categoryPrintList) ticket.order = routedOrder;
 }
 
 QCoro::Task<> SalesController::generatecategory() {
@@ -123,7 +129,11 @@ QCoro::Task<> SalesController::generatecategory() {
     }
     const qint64 copies = *setting->categoryPrintCountInPos;
     if (copies <= 0) co_return;
-    if (categoryPrintOrderId != displayId(*this)) {
+    // The order these tickets are printed for: the one a receipt capture was
+    // made for when it started this print, or else the one open now. A list
+    // routed for another order is never printed under this one.
+    const QString printFor = std::exchange(categoryPrintFor_, QString());
+    if (categoryPrintOrderId != (printFor.isEmpty() ? displayId(*this) : printFor)) {
         qWarning() << "Kitchen tickets not printed: they were routed for another order";
         co_return;
     }
@@ -144,7 +154,8 @@ QCoro::Task<> SalesController::generatecategory() {
         // at the default printer's paper width.
         std::unique_ptr<QWidget> ownView;
         if (!ticket.captureController->view()) {
-            ownView.reset(makeCategoryTicketView(ticket.items, paperWidth));
+            ownView.reset(ticket.order ? makeCategoryTicketView(*ticket.order, ticket.items, paperWidth)
+                                       : makeCategoryTicketView(ticket.items, paperWidth));
             ticket.captureController->attach(ownView.get());
         }
         const std::optional<QImage> image = co_await ticket.captureController->captureImage(categoryCaptureDelay);

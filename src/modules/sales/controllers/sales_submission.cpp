@@ -355,6 +355,8 @@ void SalesController::resetSavedAmounts() {
 QCoro::Task<> SalesController::captureReceipt(bool kitchenTickets) {
     QPointer<SalesController> self(this);
     const QString routedFor = categoryPrintOrderId;
+    const QString capturedOrder =
+        orderResponse.data ? orderResponse.data->displayOrderId.value_or(QString()) : QString();
     co_await getpaperWidth();
     if (!self) co_return;
     co_await generateTitleSectionImage();
@@ -365,8 +367,13 @@ QCoro::Task<> SalesController::captureReceipt(bool kitchenTickets) {
     // receipt waits for, and the receipt must not wait for the kitchen. A
     // capture that ends after another order's lines were routed prints none
     // of them: that order prints with its own capture.
-    if (kitchenTickets && routedFor == categoryPrintOrderId)
+    if (kitchenTickets && routedFor == categoryPrintOrderId) {
+        // The tickets print for the order captured, even when the cashier has
+        // opened the next one meanwhile (New Order after a payment).
+        categoryPrintFor_ = capturedOrder;
         runDetached(generatecategory(), QStringLiteral("Kitchen tickets"));
+        categoryPrintFor_.clear();
+    }
 }
 
 // --------------------------------------------------------------- addMoreOrder
