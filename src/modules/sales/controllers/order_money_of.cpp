@@ -3,6 +3,7 @@
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/models/order_init_response_model.h"
+#include "utils/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,14 @@ order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines) {
     order_money::OrderInput in;
     for (const OrderItems& l : lines) in.lines.push_back(lineInputOf(l));
     return order_money::computeOrderMoney(in);
+}
+
+double shownLineAmountOf(const OrderItems& line) {
+    try {
+        return amountOf(linesMoneyOf({line}).lines.front().total);
+    } catch (const OrderTaxError&) {
+        return round2(line.totalAmount.value_or(0.0));
+    }
 }
 
 bool isAllowanceSundry(const OrderSundries& s) { return s.billSundry && s.billSundry->sundryType == QLatin1String("S"); }
