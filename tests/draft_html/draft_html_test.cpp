@@ -312,7 +312,7 @@ TEST(DraftHtml, ALineReadsWhatItIsCharged) {
                                   {"Cheese-Cup +", "5.00", "1.0", "5.00"},
                                   {"Cheese-Piece", "62.50", "0.395", "24.69"}};
     for (int i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(cellsAfter(html, item, i + 1), rows[i]) << i;
+        EXPECT_EQ(cellsAfter(html, item, i + 1).join(" | ").toStdString(), rows[i].join(" | ").toStdString()) << i;
 }
 
 TEST(DraftHtml, AmountRowsShowNonZeroDeductionsSundriesInSubTotalTaxesAndNet) {
