@@ -63,6 +63,39 @@ inline AdditionalNotes addon(const QString& name, const QString& nameAr, double 
     return n;
 }
 
+// A 15 % category: "I" holds the VAT in the price, "E" adds it on top.
+inline TaxCategories vat15(const char* type) {
+    TaxCategories c;
+    c.taxId = 1;
+    c.taxType = QString::fromLatin1(type);
+    c.taxPercentage = 15;
+    return c;
+}
+
+// Lines whose stored amount is not what they are charged or just is: 1.245 kg
+// of tomatoes at 14.60 with the VAT on top (stored 20.90355, charged 20.91),
+// the same with a cheese add-on whose VAT is on top, and 0.395 kg of cheese
+// at 62.50 holding its VAT (24.6875, charged 24.69).
+inline OrderItems tomatoesOnTop() {
+    OrderItems l = line(QStringLiteral("Tomatoes"), QStringLiteral("14.60"), QStringLiteral("1.245"), 20.90355);
+    l.taxDetails = QList<TaxCategories>{vat15("E")};
+    return l;
+}
+inline OrderItems tomatoesWithAnAddOnOnTop() {
+    OrderItems l = tomatoesOnTop();
+    AdditionalNotes cheese = addon(QStringLiteral("Cheese"), QString::fromUtf8("جبن"), 5, 1);
+    TaxDetails tax;
+    tax.taxCategory = vat15("E");
+    cheese.taxDetails = QList<TaxDetails>{tax};
+    l.itemNotes = QList<AdditionalNotes>{cheese};
+    return l;
+}
+inline OrderItems cheeseInside() {
+    OrderItems l = line(QStringLiteral("Cheese"), QStringLiteral("62.50"), QStringLiteral("0.395"), 24.6875);
+    l.taxDetails = QList<TaxCategories>{vat15("I")};
+    return l;
+}
+
 inline AdditionalNotes note(const QString& en, const QString& ar) {
     AdditionalNotes n;
     n.noteType = QStringLiteral("NOTE");

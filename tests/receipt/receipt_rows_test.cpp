@@ -371,6 +371,23 @@ TEST(ReceiptItemPages, LinesWithAddonsAndNotesInEachLanguage) {
     EXPECT_EQ(itemsDetailSectionRows("AR", 370, lines).find("7.00")->style, ReceiptStyles::normalTextStyle14);
 }
 
+// A line's row prints what the line is charged, not its stored amount: a
+// weighed line with its VAT on top is charged its VAT on what it comes to.
+TEST(ReceiptItemPages, ALineReadsWhatItIsCharged) {
+    const QList<OrderItems> lines{tomatoesOnTop(), tomatoesWithAnAddOnOnTop(), cheeseInside()};
+    const ReceiptStrip en = itemDetailSectionWindowsEnRows(370, lines);
+    EXPECT_EQ(en.texts().join(" / ").toStdString(),
+              "Tomatoes-Piece  | 14.60 | 1.245 | 20.91 / Tomatoes-Piece  | 14.60 | 1.245 | 20.91 / "
+              "Cheese-Piece  | 5.00 | 1.0 | 5.00 / Cheese-Piece  | 62.50 | 0.395 | 24.69");
+    for (const char* lang : {"AR", "BT"}) {
+        SCOPED_TRACE(lang);
+        QStringList amounts;
+        for (const ReceiptRow& row : itemsDetailSectionRows(QString::fromLatin1(lang), 370, lines).rows)
+            amounts << row.cells.last().text();
+        EXPECT_EQ(amounts.join(" ").toStdString(), "20.91 20.91 5.00 24.69");
+    }
+}
+
 TEST(ReceiptAmounts, RowsOfEachViewWithSundriesDiscountsAndTaxes) {
     ReceiptData d = data("BT");
     d.order.totalDiscountAmt = -5;

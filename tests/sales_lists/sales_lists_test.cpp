@@ -1,6 +1,7 @@
 // The pending-order and invoice lists: pages from the backend double, and the
 // user's stored orders offline.
 
+#include "receipt/receipt_fixture.h"
 #include "support/sales_doubles.h"
 #include "support/sales_till_fixture.h"
 #include "support/test_support.h"
@@ -644,6 +645,19 @@ TEST_F(SalesListsTest, PendingCardRowsInBothLanguages) {
         }
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(prices, QStringList({"15.00", "12.00"}));
+    }
+    // A line reads what it is charged, not its stored amount: weighed
+    // tomatoes with their VAT on top (stored 20.90355) are charged 20.91,
+    // with an add-on or without; cheese holding its VAT stays 24.69.
+    const QList<QList<OrderItems>> charged{{receipt_fixture::tomatoesOnTop(), receipt_fixture::cheeseInside()},
+                                           {receipt_fixture::tomatoesWithAnAddOnOnTop()}};
+    const QList<QStringList> chargedTexts{{"20.91", "24.69"}, {"20.91"}};
+    for (qsizetype i = 0; i < charged.size(); ++i) {
+        QWidget card;
+        QStringList prices;
+        for (QWidget* row : sales->getpendingItems(charged[i], &card))
+            prices << row->findChild<QLabel*>(QStringLiteral("pendingItemPrice"))->text();
+        EXPECT_EQ(prices, chargedTexts[i]);
     }
     // No name anywhere: an empty text; no lines: no rows.
     Translator::instance().setLocale(QStringLiteral("ar_SA"));

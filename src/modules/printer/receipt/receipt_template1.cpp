@@ -3,6 +3,7 @@
 #include "common/models/delivery_type.h"
 #include "common/models/payment_mode/payment_mode.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/controllers/order_money_rows.h"
 #include "utils/number_text.h"
 
@@ -259,7 +260,7 @@ ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems
         s.rows << ReceiptRow::of({rc::cell({rc::txt(lineNameEn(line), st)}, 3, kT1Left),
                                   rc::cell({rc::txt(t1PriceText(line.itemPrice), st)}, 1, kT1Right),
                                   rc::cell({rc::txt(rc::orEmpty(line.purchaseCount), st)}, 1, kT1Centre),
-                                  rc::cell({rc::txt(fmt2(line.totalAmount.value_or(0)), st)}, 1, kT1Right)});
+                                  rc::cell({rc::txt(fmt2(line.totalAmount ? shownLineAmountOf(line) : 0.0), st)}, 1, kT1Right)});
         if (!line.itemNotes) continue;
         for (const AdditionalNotes& note : *line.itemNotes) {
             if (isAddon(note))
@@ -337,7 +338,7 @@ ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width,
         if (both) name << rc::txt(lineNameEn(line), enName);
         s.rows << ReceiptRow::of(QList<ReceiptCell>{rc::cell(name, 3, kT1Right)} +
                                  figures(t1PriceText(line.itemPrice), rc::orEmpty(line.purchaseCount),
-                                         line.totalAmount ? fmt2(*line.totalAmount) : QStringLiteral("0")));
+                                         line.totalAmount ? fmt2(shownLineAmountOf(line)) : QStringLiteral("0")));
         s.rows << getaddonList(line, printLanguage, width);
     }
     return s;

@@ -3,6 +3,7 @@
 #include "modules/sales/controllers/order_adjustments.h"
 #include "modules/sales/controllers/order_tax.h"
 #include "modules/sales/models/order_init_response_model.h"
+#include "utils/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,14 @@ std::optional<double> returnLinePrice(const OrderItems& line) {
     }
     const double told = *line.itemTotal;
     return std::isfinite(told) ? order_money::toAmount(toHalalas(told)) : 0.0;
+}
+
+double shownLineAmountOf(const OrderItems& line) {
+    try {
+        return amountOf(linesMoneyOf({line}).lines.front().total);
+    } catch (const OrderTaxError&) {
+        return round2(line.totalAmount.value_or(0.0));
+    }
 }
 
 bool isAllowanceSundry(const OrderSundries& s) { return s.billSundry && s.billSundry->sundryType == QLatin1String("S"); }

@@ -27,6 +27,13 @@ order_money::LineInput lineInputOf(const OrderItems& line);
 // The lines' figures alone (no sundries, no adjustments).
 order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines);
 
+// What a line comes to (before its add-ons) on every row that lists it, the
+// cart's, a preview's or a printout's: the value's figure of that line, in
+// halalas, so a weighed line with its VAT on top reads what is charged for it
+// (1.245 kg at 14.60 with 15 % on top: 20.91, not the stored 20.90355). A
+// line whose quantity or price does not read: its stored amount, rounded.
+double shownLineAmountOf(const OrderItems& line);
+
 // An order's money: its tax summaries, sundries, order and payable amounts
 // as built, its lines, and the adjustments applied to it, settled by the
 // one rule. charged, when given, is what the order was charged (a paid

@@ -608,12 +608,7 @@ double SalesController::shownAddOnTotal(const OrderItems& line) const {
 }
 
 double SalesController::shownLineAmount(const OrderItems& line) const {
-    try {
-        return amountOf(linesMoneyOf({line}).lines.front().total);
-    } catch (const OrderTaxError&) {
-        // A quantity or price that does not read: the line as it stands.
-        return round2(line.totalAmount.value_or(0.0));
-    }
+    return shownLineAmountOf(line);
 }
 
 void SalesController::calculateAddonTotal(int index) {

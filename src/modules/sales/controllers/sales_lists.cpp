@@ -5,6 +5,7 @@
 #include "common/models/delivery_type.h"
 #include "common/models/fetch_data_request_model.h"
 #include "common/models/order_money.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "crenn/crenn.h"
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/home/controllers/home_controller.h"
@@ -829,9 +830,9 @@ QList<QWidget*> SalesController::getpendingItems(const QList<OrderItems>& lines,
             name = line.itemName.value_or(QString());
         }
         // The line's amount as the cart and the receipt show it (the quantity
-        // at its price, with its VAT), not the price of one: a card that
-        // previews two lines names what each comes to.
-        const QString amountText = fmt2(line.totalAmount.value_or(0.0));
+        // at its price, with its VAT, as charged), not the price of one: a
+        // card that previews two lines names what each comes to.
+        const QString amountText = fmt2(shownLineAmountOf(line));
 
         auto* row = new QWidget(parent);
         row->setObjectName(QStringLiteral("pendingItemRow"));

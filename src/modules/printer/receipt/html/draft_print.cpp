@@ -297,7 +297,7 @@ QString itemBlock(const ReceiptData& data, const Language& lang) {
                 .arg(lang.pick(QString::fromUtf8("القيمة"), QStringLiteral("Amount")));
     for (const OrderItems& line : data.order.orderItemList.value_or(QList<OrderItems>{})) {
         html += itemRow(lang.pick(lineNameAr(line), draftLineNameEn(line)), amountText(line.itemPrice),
-                        esc(line.purchaseCount), fmt2(line.totalAmount.value_or(0)));
+                        esc(line.purchaseCount), fmt2(shownLineAmountOf(line)));
         for (const AdditionalNotes& note : line.itemNotes.value_or(QList<AdditionalNotes>{})) {
             if (note.noteType.value_or(QString()) == QLatin1String("ADDON")) {
                 const QString ar = note.addOnItemNameAr && !note.addOnItemNameAr->isEmpty()
