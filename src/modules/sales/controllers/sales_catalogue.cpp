@@ -176,11 +176,6 @@ QString searchKey(const StoreItemsModel& e) {
     return key;
 }
 
-// Both groups hold the very same items: one reading of them, shared.
-bool sameItems(const ProductResponseModel& a, const ProductResponseModel& b) {
-    return a.itemList && b.itemList && !a.itemList->isEmpty() && a.itemList->size() == b.itemList->size() &&
-           a.itemList->constData() == b.itemList->constData();
-}
 
 bool hasBarcode(const SelectedUnits& unit, const QString& code) {
     return unit.barcode && !unit.barcode->isEmpty() && *unit.barcode == code;
@@ -313,41 +308,9 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         ~LoadEnd() { signal->complete(); }
     } loadEnd;
     onlineCatalogueLoad_ = loadEnd.signal;
-    // The first group's tiles show as soon as its items are read: a
-    // supermarket's shelf takes seconds to come whole, and the cashier can
-    // start on the first group meanwhile. Only the reply's end decides: the
-    // whole catalogue then takes the first group's place (its page kept), or
-    // the load ends as it would have without it.
-    struct FirstGroupShown {
-        bool loadEnded = false;
-        bool shown = false;
-    };
-    auto firstShown = std::make_shared<FirstGroupShown>();
-    auto showFirstGroup = [self, droppedAtStart, firstShown](ProductResponseModel group) {
-        if (!self || firstShown->loadEnded || droppedAtStart != self->offlineCopiesDropped_) return;
-        if (!self->productsFetchRunning || !self->productListResponse.data || !self->productListResponse.data->isEmpty())
-            return;
-        firstShown->shown = true;
-        self->productListResponse.data = QList<ProductResponseModel>{std::move(group)};
-        self->processProductList(std::nullopt);
-        self->update({QStringLiteral("sales-products")});
-    };
     auto [reply, groups, views, unreadable] = co_await fetchCatalogueStreamed<ProductResponseModel>(
-        request.toJson(), kGroupedCataloguePath, CatalogueReplyStream::Shape::Grouped, {}, showFirstGroup);
+        request.toJson(), kGroupedCataloguePath, CatalogueReplyStream::Shape::Grouped);
     if (!self) co_return;
-    firstShown->loadEnded = true;
-    if (firstShown->shown) {
-        // The page of the first group stays when the whole catalogue holds
-        // that group's very items; everything else it showed goes.
-        const std::optional<CatalogueEntries> firstPage =
-            categoryPages.isEmpty() ? std::nullopt : std::optional<CatalogueEntries>(categoryPages.first());
-        SalesController::clearCatalogue();
-        if (firstPage && groups && views && !groups->isEmpty() && !views->pages.isEmpty() &&
-            !firstPage->groups().isEmpty() && sameItems(firstPage->groups().constFirst(), groups->constFirst())) {
-            views->pages.first() = *firstPage;
-            views->pages.first().setGroups(*groups);
-        }
-    }
 
     productListResponse.status = reply.statusCode();
     if (reply.statusCode() != 200) {
