@@ -331,7 +331,23 @@ void TestBackend::sendHeld(QTcpSocket* socket) {
     auto c = connections_.find(socket);
     if (c == connections_.end() || !c->held) return;
     const Reply reply = *std::exchange(c->held, std::nullopt);
-    send(socket, reply);
+    if (!std::exchange(c->heldIsRest, false)) {
+        send(socket, reply);
+        return;
+    }
+    // The rest of a paused body: its head and first bytes went out before.
+    using Framing = Reply::Framing;
+    if (reply.framing == Framing::Chunked) {
+        if (!reply.body.isEmpty()) socket->write(QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n");
+        socket->write("0\r\n\r\n");
+    } else {
+        socket->write(reply.body);
+    }
+    if (reply.framing == Framing::Close) {
+        socket->disconnectFromHost();
+        return;
+    }
+    sendDone(socket);
 }
 
 bool TestBackend::releaseOneHeld(bool newest) {
@@ -410,6 +426,19 @@ void TestBackend::send(QTcpSocket* socket, const Reply& reply) {
         if (framing != Framing::Chunked || bytes.isEmpty()) return bytes;
         return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
     };
+    if (reply.pauseAfter >= 0 && reply.trickleMs <= 0) {
+        socket->write(out + piece(reply.body.left(reply.pauseAfter)));
+        socket->flush();
+        auto c = connections_.find(socket);
+        if (c == connections_.end()) return;
+        Reply rest = reply;
+        rest.body = reply.body.mid(reply.pauseAfter);
+        rest.pauseAfter = -1;
+        c->held = std::move(rest);
+        c->heldIsRest = true;
+        c->heldSerial = ++heldReplies_;
+        return;
+    }
     auto finish = [this, framing = reply.framing](QTcpSocket* s) {
         if (framing == Framing::Chunked) s->write("0\r\n\r\n");
         if (framing == Framing::Close) {

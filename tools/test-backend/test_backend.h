@@ -55,6 +55,9 @@ public:
         Framing framing = Framing::Length;
         qint64 announcedLength = -1; // a "Content-Length" other than the body's (-1: the body's)
         int trickleMs = 0;           // send the body one byte every trickleMs
+        // Send the head and the body's first pauseAfter bytes at once, and the
+        // rest only when releaseHeld() is called (-1: all at once).
+        qint64 pauseAfter = -1;
         QList<QPair<QByteArray, QByteArray>> headers; // extra response headers ("Location", ...)
 
         static Reply json(const Json& value, int status = 200);
@@ -167,6 +170,7 @@ private:
         bool busy = false;
         std::optional<Reply> held;
         quint64 heldSerial = 0; // the order in which replies were held
+        bool heldIsRest = false; // held is the rest of a paused body: its head went out
     };
     void onHttpConnection();
     void processBuffer(QTcpSocket* socket);
