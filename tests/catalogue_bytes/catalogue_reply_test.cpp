@@ -7,6 +7,7 @@
 
 #include "modules/sales/models/product_list.h"
 #include "modules/terminal/controllers/terminal_controller.h"
+#include "utils/number_text.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -235,6 +236,221 @@ TEST_F(CatalogueReplyTest, ABadCatalogueReplyIsToldAndLosesNothing) {
         EXPECT_TRUE(sales->storeItemsResponse.isError);
         ASSERT_FALSE(feedback.calls().isEmpty());
         EXPECT_EQ(feedback.calls().last().text, unreadable);
+    }
+}
+
+// The first group's tiles show as soon as its items are read, while the rest
+// of a large reply is still on its way; the whole catalogue then takes its
+// place with the first group's page kept. A reply that goes wrong after the
+// first group showed leaves nothing of it: the load ends as it would have
+// without it, its message told, no tab or tile, the offline copy untouched.
+TEST_F(CatalogueReplyTest, TheFirstGroupShowsWhileTheRestComesAndGoesWhenTheRestFails) {
+    const QString noInternet = trKey(QStringLiteral("common_no_internet"));
+    const Json groups = large_catalogue::groups(backend->state()["sales_masters"], 4000, 4);
+    const QByteArray body = wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}, {"message", "Success"}});
+    const QByteArray first = wire::dumpBytes(groups[0]);
+    ASSERT_GE(body.indexOf(first), 0);
+    // Items are read a few megabytes at a time: this far past the first
+    // group, its end has been read.
+    const qsizetype pauseAt = body.indexOf(first) + first.size() + 3 * 1024 * 1024;
+    // The last group comes after the pause: its broken list too.
+    ASSERT_LT(pauseAt, body.lastIndexOf("\"itemList\":["));
+    qsizetype firstUnits = 0;
+    for (const Json& item : groups[0]["itemList"]) firstUnits += qsizetype(item["selectedUnits"].size());
+    // The last group's list starts with an item that is not an object.
+    QByteArray broken = body;
+    broken.insert(broken.lastIndexOf("\"itemList\":[") + 12, "1,");
+
+    serve(kGroupedPath, wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}}));
+    ASSERT_EQ(load().ok, true);
+    runTask(sales->offlineCatalogueWritten());
+    const std::string kept = describe(runTask(storedCatalogue(auth->companyCode, auth->branchCode)));
+
+    enum class Rest { Comes, ConnectionCloses, DoesNotRead, PassesTheBound };
+    struct Case {
+        const char* name;
+        Rest rest;
+        int status;
+        QString message;
+    } cases[] = {
+        {"the rest comes", Rest::Comes, 200, QString()},
+        {"the connection closes", Rest::ConnectionCloses, 500, noInternet},
+        {"the rest does not read", Rest::DoesNotRead, 200, trKey(QStringLiteral("catalogue_unreadable_label"))},
+        {"the rest passes the catalogue's bound", Rest::PassesTheBound, 500,
+         trKey(QStringLiteral("catalogue_too_large_label"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->route("POST", QString::fromLatin1(kGroupedPath), [&](const TestBackend::Request&) {
+            TestBackend::Reply r;
+            r.body = c.rest == Rest::DoesNotRead ? broken : body;
+            r.pauseAfter = pauseAt;
+            // Without a length the bound is passed only as the bytes come.
+            if (c.rest == Rest::PassesTheBound) r.framing = TestBackend::Reply::Framing::Chunked;
+            return r;
+        });
+        if (c.rest == Rest::PassesTheBound) DioServices::setMaxCatalogueReplyBytes(body.size() - 1);
+        sales->clearCatalogue();
+        std::optional<bool> ok;
+        QCoro::Task<> loading = sales->fetchProducts(request(), [&](bool success, QString) { ok = success; });
+        ASSERT_TRUE(waitUntil([&] { return !sales->categoryTabs.isEmpty(); }));
+        ASSERT_EQ(sales->categoryTabs.size(), 1);
+        EXPECT_EQ(sales->categoryTabs.first().groupName, QString::fromStdString(groups[0]["groupName"].get<std::string>()));
+        ASSERT_EQ(sales->categoryPages.size(), 1);
+        EXPECT_EQ(sales->categoryPages.first().size(), firstUnits);
+        EXPECT_FALSE(sales->productsLoading);
+        EXPECT_FALSE(ok.has_value());
+        const CatalogueEntries shown = sales->categoryPages.first();
+
+        if (c.rest == Rest::ConnectionCloses) backend->refuseHttp(true);
+        else backend->releaseHeld();
+        runTask(std::move(loading));
+        backend->refuseHttp(false);
+        DioServices::setMaxCatalogueReplyBytes(DioServices::kDefaultMaxCatalogueReplyBytes);
+
+        if (c.rest == Rest::Comes) {
+            EXPECT_EQ(ok, true);
+            ASSERT_EQ(sales->categoryPages.size(), qsizetype(groups.size()));
+            EXPECT_EQ(sales->categoryTabs.size(), qsizetype(groups.size()));
+            EXPECT_TRUE(sales->categoryPages.first().isSharedWith(shown));
+            EXPECT_TRUE(sales->categoryPages.first().isOf(*sales->productListResponse.data));
+            EXPECT_EQ(sales->categoryPages.first().first().itemId, QStringLiteral("100000"));
+            runTask(sales->offlineCatalogueWritten());
+            EXPECT_EQ(runTask(storedCatalogue(auth->companyCode, auth->branchCode)).size(), qsizetype(groups.size()));
+            continue;
+        }
+        EXPECT_EQ(ok, false);
+        EXPECT_EQ(sales->productListResponse.status, c.status);
+        EXPECT_EQ(sales->productListResponse.message, c.message);
+        EXPECT_TRUE(sales->productListResponse.isError);
+        EXPECT_FALSE(sales->productsLoading);
+        EXPECT_TRUE(sales->productListResponse.data.value_or(QList<ProductResponseModel>()).isEmpty());
+        EXPECT_TRUE(sales->categoryTabs.isEmpty());
+        EXPECT_TRUE(sales->categoryPages.isEmpty());
+        EXPECT_TRUE(sales->restaurantItems.isEmpty());
+        runTask(sales->offlineCatalogueWritten());
+        EXPECT_EQ(describe(runTask(storedCatalogue(auth->companyCode, auth->branchCode))), kept);
+    }
+}
+
+// What the cashier does while only the first group shows (the rest of a
+// large reply still on its way) is answered from the whole catalogue, as if
+// it had been done after: codes scanned meanwhile, of any group, each reach
+// the cart once, in the order scanned, at their amounts; the item search
+// finds an item of a later group; a price list chosen meanwhile holds on
+// every group. A reply that then fails answers each scan as an unknown code,
+// and nothing reaches the cart.
+TEST_F(CatalogueReplyTest, WhatIsDoneWhileOnlyTheFirstGroupShowsIsAnsweredFromTheWholeCatalogue) {
+    Json groups = large_catalogue::groups(backend->state()["sales_masters"], 4000, 4);
+    // Each item's units have a wholesale price list of their own.
+    for (Json& g : groups)
+        for (Json& item : g["itemList"])
+            for (Json& unit : item["selectedUnits"])
+                unit["wholeSalesPrice"] = (unit["salesPrice"].is_string() ? std::stod(unit["salesPrice"].get<std::string>())
+                                                                          : unit["salesPrice"].get<double>()) +
+                                          1.25;
+    const QByteArray body = wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}, {"message", "Success"}});
+    const QByteArray first = wire::dumpBytes(groups[0]);
+    ASSERT_GE(body.indexOf(first), 0);
+    const qsizetype pauseAt = body.indexOf(first) + first.size() + 3 * 1024 * 1024;
+    const auto unitCode = [&](int g, int i) {
+        return QString::fromStdString(groups[size_t(g)]["itemList"][size_t(i)]["selectedUnits"][0]["barcode"].get<std::string>());
+    };
+    const QString inLast = unitCode(3, 0);
+    const QString inFirst = unitCode(0, 1);
+    const QString inThird = unitCode(2, 7);
+    ASSERT_LT(pauseAt, body.indexOf(inLast.toUtf8()));
+    const QStringList scans = {inLast, inFirst, QStringLiteral("0000000"), inThird, inLast};
+    const Json& searched = groups[2]["itemList"][5];
+    const bool english = trKey(QStringLiteral("01_rtl")) == QLatin1String("left");
+    const QString searchText = QString::fromStdString(
+        (english ? searched["itemName"] : searched["globalInventoryItemMaster"]["itemName"]).get<std::string>());
+    const QString notFound = trKey(QStringLiteral("item_not_found_label"));
+
+    // What the cart shows: each line's name, quantity and amount, and the
+    // order's amount.
+    const auto cart = [&] {
+        QStringList rows;
+        for (const OrderItems& line : sales->cartItems)
+            rows << line.itemName.value_or(QString()) + QStringLiteral(" x ") + line.purchaseCount.value_or(QString()) +
+                        QStringLiteral(" = ") + fmt2(sales->shownLineAmount(line));
+        rows << QStringLiteral("amount ") + fmt2(sales->orderRequest.amount.value_or(0.0));
+        return rows.join(QStringLiteral(" | ")).toStdString();
+    };
+    const auto toasts = [&] {
+        QStringList out;
+        for (const auto& c : feedback.calls())
+            if (c.kind == "toast") out << c.text;
+        return out.join(QStringLiteral(" | ")).toStdString();
+    };
+    // The cashier's steps; once the whole catalogue is in, each scan is
+    // answered before the next.
+    const auto steps = [&](std::vector<QCoro::Task<>>* running) {
+        sales->setPrice(QStringLiteral("W"));
+        for (const QString& code : scans) {
+            if (running) running->push_back(sales->findItemWithScanerDeviceRestuarant(code));
+            else runTask(sales->findItemWithScanerDeviceRestuarant(code));
+        }
+        sales->searchItems(searchText);
+    };
+    const auto pick = [&] {
+        EXPECT_EQ(sales->searchResults.size(), 1);
+        runTask(sales->pickSearchResult(0));
+    };
+
+    serve(kGroupedPath, body);
+    ASSERT_EQ(load().ok, true);
+    sales->clearItemsFromCart();
+    feedback.clear();
+    steps(nullptr);
+    pick();
+    const std::string wantCart = cart();
+    // Three items scanned (one twice) and one searched, at the list's prices.
+    ASSERT_EQ(QString::fromStdString(wantCart).count(QStringLiteral(" | ")), 4) << wantCart;
+    const std::string wantToasts = toasts();
+    ASSERT_EQ(wantToasts, notFound.toStdString());
+    sales->resetPrice();
+
+    for (const bool restComes : {true, false}) {
+        SCOPED_TRACE(restComes ? "the rest comes" : "the connection closes");
+        backend->route("POST", QString::fromLatin1(kGroupedPath), [&](const TestBackend::Request&) {
+            TestBackend::Reply r;
+            r.body = body;
+            r.pauseAfter = pauseAt;
+            return r;
+        });
+        sales->clearCatalogue();
+        sales->clearItemsFromCart();
+        feedback.clear();
+        std::optional<bool> ok;
+        QCoro::Task<> loading = sales->fetchProducts(request(), [&](bool success, QString) { ok = success; });
+        ASSERT_TRUE(waitUntil([&] { return !sales->categoryTabs.isEmpty(); }));
+        ASSERT_EQ(sales->categoryTabs.size(), 1);
+        // The scans, the search and the price list, as the cashier does them
+        // with the first group's tiles in sight.
+        std::vector<QCoro::Task<>> running;
+        steps(&running);
+        EXPECT_TRUE(sales->searchResults.isEmpty());
+        EXPECT_FALSE(ok.has_value());
+
+        if (restComes) backend->releaseHeld();
+        else backend->refuseHttp(true);
+        runTask(std::move(loading));
+        backend->refuseHttp(false);
+        for (QCoro::Task<>& t : running) runTask(std::move(t));
+        EXPECT_EQ(ok, restComes);
+        if (restComes) {
+            pick();
+            EXPECT_EQ(cart(), wantCart);
+            EXPECT_EQ(toasts(), wantToasts);
+            sales->resetPrice();
+            continue;
+        }
+        // No catalogue: every scan is told it found nothing, and the search
+        // finds nothing.
+        EXPECT_EQ(cart(), (QStringLiteral("amount ") + fmt2(0.0)).toStdString());
+        EXPECT_EQ(toasts(), QStringList(scans.size(), notFound).join(QStringLiteral(" | ")).toStdString());
+        EXPECT_TRUE(sales->searchResults.isEmpty());
     }
 }
 

@@ -33,6 +33,14 @@ QString labelPrintLanguage() {
 }
 
 void SalesController::searchBarcodeItems(const QString& text) {
+    if (catalogueIsPartial()) {
+        // Searched in the whole catalogue once it is read: its first group
+        // alone would find none of the others' items.
+        barcodeSearchAwaitingCatalogue_ = text;
+        storeSearchItems.clear();
+        update({QStringLiteral("search-body")});
+        return;
+    }
     storeSearchItems = barcodeSearch(text, !layoutIsRightToLeft(), storeUnitItems, restaurantItems);
     update({QStringLiteral("search-body")});
 }

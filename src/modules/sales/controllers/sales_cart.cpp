@@ -495,6 +495,8 @@ void SalesController::setPrice(const QString& code) {
     else if (code == QLatin1String("M")) list = &SelectedUnits::mrp;
     else if (code == QLatin1String("R")) list = &SelectedUnits::retailPrice;
     else return;
+    // Laid on the whole catalogue too when it comes.
+    if (catalogueIsPartial()) priceListAwaitingCatalogue_ = code;
     // A unit without a price in that list keeps the one it has: the backend's
     // null reads as 0, and the item would otherwise be sold for nothing.
     const int moved = forEachCatalogueUnit(
@@ -509,6 +511,8 @@ void SalesController::setPrice(const QString& code) {
 }
 
 void SalesController::resetPrice() {
+    // The whole catalogue comes at its own prices.
+    if (catalogueIsPartial()) priceListAwaitingCatalogue_ = QString();
     // Runs after every payment: while no price list moved a price since the
     // catalogue loaded or was last reset, there is nothing to restore, and
     // the catalogue is not walked. A unit read back from the store has no

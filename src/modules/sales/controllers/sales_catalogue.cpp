@@ -176,6 +176,11 @@ QString searchKey(const StoreItemsModel& e) {
     return key;
 }
 
+// Both groups hold the very same items: one reading of them, shared.
+bool sameItems(const ProductResponseModel& a, const ProductResponseModel& b) {
+    return a.itemList && b.itemList && !a.itemList->isEmpty() && a.itemList->size() == b.itemList->size() &&
+           a.itemList->constData() == b.itemList->constData();
+}
 
 bool hasBarcode(const SelectedUnits& unit, const QString& code) {
     return unit.barcode && !unit.barcode->isEmpty() && *unit.barcode == code;
@@ -308,9 +313,59 @@ QCoro::Task<> SalesController::fetchProducts(ProductRequestModal request, Catalo
         ~LoadEnd() { signal->complete(); }
     } loadEnd;
     onlineCatalogueLoad_ = loadEnd.signal;
+    // The first group's tiles show as soon as its items are read: a
+    // supermarket's shelf takes seconds to come whole, and the cashier can
+    // start on the first group meanwhile. Only the reply's end decides: the
+    // whole catalogue then takes the first group's place (its page kept), or
+    // the load ends as it would have without it.
+    // While only the first group shows, every lookup of an item waits for
+    // the load's end, however it ends: the signal is completed when this
+    // load is done with the catalogue (a turn before any waiter goes on).
+    struct FirstGroupShown {
+        bool loadEnded = false;
+        bool shown = false;
+        std::shared_ptr<CrennSignal> whole = std::make_shared<CrennSignal>();
+    };
+    auto firstShown = std::make_shared<FirstGroupShown>();
+    struct WholeAtEnd {
+        QPointer<SalesController> self;
+        std::shared_ptr<FirstGroupShown> shown;
+        WholeAtEnd(QPointer<SalesController> s, std::shared_ptr<FirstGroupShown> f) : self(s), shown(std::move(f)) {}
+        WholeAtEnd(const WholeAtEnd&) = delete;
+        WholeAtEnd& operator=(const WholeAtEnd&) = delete;
+        ~WholeAtEnd() {
+            if (!shown->shown) return;
+            // The waiters go on a turn later, after what awaited is answered.
+            shown->whole->complete();
+            if (self) self->answerWhatAwaitedCatalogue();
+        }
+    } wholeAtEnd{self, firstShown};
+    auto showFirstGroup = [self, droppedAtStart, firstShown](ProductResponseModel group) {
+        if (!self || firstShown->loadEnded || droppedAtStart != self->offlineCopiesDropped_) return;
+        if (!self->productsFetchRunning || !self->productListResponse.data || !self->productListResponse.data->isEmpty())
+            return;
+        firstShown->shown = true;
+        self->catalogueWhole_ = firstShown->whole;
+        self->productListResponse.data = QList<ProductResponseModel>{std::move(group)};
+        self->processProductList(std::nullopt);
+        self->update({QStringLiteral("sales-products")});
+    };
     auto [reply, groups, views, unreadable] = co_await fetchCatalogueStreamed<ProductResponseModel>(
-        request.toJson(), kGroupedCataloguePath, CatalogueReplyStream::Shape::Grouped);
+        request.toJson(), kGroupedCataloguePath, CatalogueReplyStream::Shape::Grouped, {}, showFirstGroup);
     if (!self) co_return;
+    firstShown->loadEnded = true;
+    if (firstShown->shown) {
+        // The page of the first group stays when the whole catalogue holds
+        // that group's very items; everything else it showed goes.
+        const std::optional<CatalogueEntries> firstPage =
+            categoryPages.isEmpty() ? std::nullopt : std::optional<CatalogueEntries>(categoryPages.first());
+        SalesController::clearCatalogue();
+        if (firstPage && groups && views && !groups->isEmpty() && !views->pages.isEmpty() &&
+            !firstPage->groups().isEmpty() && sameItems(firstPage->groups().constFirst(), groups->constFirst())) {
+            views->pages.first() = *firstPage;
+            views->pages.first().setGroups(*groups);
+        }
+    }
 
     productListResponse.status = reply.statusCode();
     if (reply.statusCode() != 200) {
@@ -513,6 +568,28 @@ void SalesController::clearCatalogue() {
     salesCategoryController = nullptr;
 }
 
+bool SalesController::catalogueIsPartial() const { return catalogueWhole_ && !catalogueWhole_->isDone(); }
+
+QCoro::Task<> SalesController::catalogueMadeWhole() {
+    if (const std::shared_ptr<CrennSignal> whole = catalogueWhole_; whole && !whole->isDone())
+        co_await CrennSignal::wait(whole);
+}
+
+void SalesController::answerWhatAwaitedCatalogue() {
+    // The whole catalogue comes at its own prices: a price list chosen on
+    // the first group is laid on all of it.
+    if (const std::optional<QString> list = std::exchange(priceListAwaitingCatalogue_, std::nullopt);
+        list && !list->isEmpty())
+        setPrice(*list);
+    if (const std::optional<QString> text = std::exchange(itemSearchAwaitingCatalogue_, std::nullopt))
+        searchItems(*text);
+    if (const std::optional<QString> text = std::exchange(barcodeSearchAwaitingCatalogue_, std::nullopt))
+        searchBarcodeItems(*text);
+    // The cart's rows read their units' Arabic names and add-ons' taxes from
+    // the catalogue.
+    update({QStringLiteral("cart-update")});
+}
+
 // ---------------------------------------------------------------- store list
 
 QCoro::Task<> SalesController::getStoreProductList(ProductRequestModal request) {
@@ -611,6 +688,38 @@ QList<StoreItemsModel> SalesController::getSuggestions(const QString& pattern) c
 QCoro::Task<> SalesController::findItemWithScanerDeviceRestuarant(QString code) {
     QPointer<SalesController> self(this);
     code = code.trimmed();
+    if (catalogueIsPartial() || scansQueued_ > 0) {
+        // A code scanned while only the first group shows is looked up in
+        // the whole catalogue once it is read, after the scans before it and
+        // before the ones after it; a load that fails answers it as an
+        // unknown code. The next in line goes on when this one is answered.
+        struct Turn {
+            QPointer<SalesController> self;
+            std::shared_ptr<CrennSignal> mine = std::make_shared<CrennSignal>();
+            explicit Turn(QPointer<SalesController> s) : self(s) {}
+            Turn(const Turn&) = delete;
+            Turn& operator=(const Turn&) = delete;
+            ~Turn() {
+                if (self) --self->scansQueued_;
+                mine->complete();
+            }
+        };
+        const std::shared_ptr<CrennSignal> before = std::exchange(lastQueuedScan_, nullptr);
+        ++scansQueued_;
+        Turn turn{self};
+        lastQueuedScan_ = turn.mine;
+        if (before) co_await CrennSignal::wait(before);
+        if (!self) co_return;
+        co_await catalogueMadeWhole();
+        if (!self) co_return;
+        co_await findInWholeCatalogue(std::move(code));
+        co_return;
+    }
+    co_await findInWholeCatalogue(std::move(code));
+}
+
+QCoro::Task<> SalesController::findInWholeCatalogue(QString code) {
+    QPointer<SalesController> self(this);
     bool found = false;
     update();
     // The walk reads a copy: adding a line may reload the catalogue.

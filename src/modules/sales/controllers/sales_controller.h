@@ -536,6 +536,14 @@ public:
     // whose reply is still coming), and one being written is waited out.
     // Sign-out calls it before it clears the box, which nothing may refill.
     QCoro::Task<> dropOfflineCopies();
+    // Only the first group of a catalogue still being read shows: its tiles
+    // are there, the rest of the shelf is not yet. What looks an item up
+    // meanwhile (a scan, the item search, an order's lines) waits for the
+    // whole catalogue rather than answer from a part of it.
+    bool catalogueIsPartial() const;
+    // Ends at once unless the catalogue is partial; else when its load ends,
+    // whichever way (a failed load leaves no catalogue).
+    QCoro::Task<> catalogueMadeWhole();
 
     // The header of one category tab: the group's name in both languages.
     struct CategoryTab {
@@ -594,6 +602,23 @@ private:
     // Counts dropOfflineCopies: a load keeps its copy only when none came
     // between its start and its reply.
     quint64 offlineCopiesDropped_ = 0;
+    // Completed when the load whose first group shows early ends.
+    std::shared_ptr<CrennSignal> catalogueWhole_;
+    // What was asked of the partial catalogue, answered when it is whole:
+    // the last item search typed, the last barcode-label search, and the
+    // last price list chosen ("" when prices went back to the catalogue's).
+    std::optional<QString> itemSearchAwaitingCatalogue_;
+    std::optional<QString> barcodeSearchAwaitingCatalogue_;
+    std::optional<QString> priceListAwaitingCatalogue_;
+    // Lays on the catalogue just made whole what was asked of its first group.
+    void answerWhatAwaitedCatalogue();
+    // Scans that came while the catalogue was partial, and the ones behind
+    // them: each is answered once, in the order they came. The last one's
+    // turn ends when it is answered.
+    std::shared_ptr<CrennSignal> lastQueuedScan_;
+    int scansQueued_ = 0;
+    // A scanned code looked up in the catalogue as it stands.
+    QCoro::Task<> findInWholeCatalogue(QString code);
     // The case-folded searched texts of each entry of storeSearchItems, in
     // its order; filterItems makes them with the list.
     std::vector<QString> storeSearchKeys_;

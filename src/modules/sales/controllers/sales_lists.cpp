@@ -715,6 +715,10 @@ QCoro::Task<> SalesController::loadOrderDetails(QString orderId, bool full, bool
 
     const DioResult reply = co_await DioServices().post(orderDetailsBody(orderId), kOrderDetailsPath);
     if (!self) co_return;
+    // The lines take their units' Arabic names and their groups from the
+    // catalogue: the whole one, not only its first group.
+    co_await catalogueMadeWhole();
+    if (!self) co_return;
 
     // The details are decoded whole before anything changes: a reply that
     // does not read leaves the open order as it was.

@@ -225,6 +225,15 @@ void SalesController::prepareSearchKeys() {
 }
 
 void SalesController::searchItems(const QString& text) {
+    if (catalogueIsPartial()) {
+        // Searched when the whole catalogue is read: the first group alone
+        // would answer "none" for an item of another group. Nothing shows
+        // meanwhile, so no row can be tapped that the full answer moves.
+        itemSearchAwaitingCatalogue_ = text;
+        searchResults.clear();
+        update({QStringLiteral("item-list")});
+        return;
+    }
     // Prepared when the dialog opens (an empty text), so typing finds them ready.
     prepareSearchKeys();
     ItemSearchView view;
