@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -16,9 +15,11 @@ constexpr int kGroups = 40;
 
 // kGroups groups holding kUnits units in all.
 QList<ProductResponseModel> catalogue() {
-    // The demo data sits beside the sources: bench/../tools/test-backend/data.
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../tools/test-backend/data/sales_masters.json");
-    f.open(QIODevice::ReadOnly);
+    // The demo data is found by the source folder's absolute path, wherever the
+    // build folder is.
+    QFile f(QStringLiteral(TEST_BACKEND_DATA_DIR "/sales_masters.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the demo items in %s", qPrintable(f.fileName()));
     const Json demo = wire::parse(f.readAll());
     std::vector<Json> samples;
     for (const Json& g : demo["groups"])

@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -30,9 +29,11 @@ constexpr double kBudgetMs = 20;
 
 // The demo restaurant's items repeated under names of their own, one unit each.
 QList<ProductResponseModel> catalogue(int entries = kEntries) {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-            "/../tools/test-backend/data/sales_masters.json");
-    f.open(QIODevice::ReadOnly);
+    // The demo data is found by the source folder's absolute path, wherever the
+    // build folder is.
+    QFile f(QStringLiteral(TEST_BACKEND_DATA_DIR "/sales_masters.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the demo items in %s", qPrintable(f.fileName()));
     const Json demo = wire::parse(f.readAll());
     std::vector<Json> samples;
     for (const Json& g : demo["groups"])

@@ -10,7 +10,6 @@
 #include "platform/registry.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QListView>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
@@ -24,9 +23,11 @@ const QSize kWindow(1366, 768);
 
 // Two groups of kItems items each, one unit per item, made from the demo items.
 QList<ProductResponseModel> catalogue() {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-            "/../tools/test-backend/data/sales_masters.json");
-    f.open(QIODevice::ReadOnly);
+    // The demo data is found by the source folder's absolute path, wherever the
+    // build folder is.
+    QFile f(QStringLiteral(TEST_BACKEND_DATA_DIR "/sales_masters.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the demo items in %s", qPrintable(f.fileName()));
     const Json demo = wire::parse(f.readAll());
     std::vector<Json> samples;
     for (const Json& g : demo["groups"])

@@ -150,8 +150,9 @@ TEST(CrennReliability, SingleByteChangesLoseOnlyTheirFrameAndKeepTheDamagedBytes
                 EXPECT_EQ(box->length(), qint64(lengthOnly ? spans.size() : spans.size() - 1));
                 EXPECT_EQ(box->backend().damageLostFrames(), !lengthOnly && told.size() == 1);
                 for (size_t i = 0; i < spans.size(); ++i)
-                    if (i != hit || lengthOnly)
+                    if (i != hit || lengthOnly) {
                         EXPECT_EQ(box->get(spans[i].key)->template as<QString>(), spans[i].value) << i;
+                    }
                 runTask(box->close());
             };
             check();

@@ -90,7 +90,9 @@ TEST(StoreExitChild, DISABLED_EndsWithAFlushUnderway) {
     // Left running on purpose: the program ends before it does.
     static auto* underway = new QCoro::Task<>(box->put(2, CrennValue("underway")));
     Q_UNUSED(underway);
-    if (which == QLatin1String("held")) ASSERT_TRUE(waitUntil([&] { return layer->heldFlushes() == 1; }));
+    if (which == QLatin1String("held")) {
+        ASSERT_TRUE(waitUntil([&] { return layer->heldFlushes() == 1; }));
+    }
 }
 
 TEST(StoreExit, AProgramEndsWhileAFlushIsUnderway) {

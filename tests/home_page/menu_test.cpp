@@ -187,10 +187,11 @@ TEST_F(MenuTest, TheMenuOpensAtTheTopCornerWithTheUserCardTheTilesAndTheVersion)
         EXPECT_EQ(page->size(), QSize(270, 660)) << locale;
         const QRect at(page->mapTo(&window, QPoint(0, 0)), page->size());
         EXPECT_LT(at.top(), 40) << locale;
-        if (arabic)
+        if (arabic) {
             EXPECT_LT(at.left(), 40) << locale;
-        else
+        } else {
             EXPECT_GT(at.right(), window.width() - 40) << locale;
+        }
 
         QWidget* card = shown<QWidget>(m, QStringLiteral("menuUserCard"));
         ASSERT_TRUE(card);
@@ -241,7 +242,9 @@ TEST_F(MenuTest, LiveOrdersIsHiddenByMerchantTypeAndGreyWithoutItsCodes) {
         EXPECT_EQ(tileOrder(m).size(), c.shownTile ? 11 : 10) << c.type;
         QWidget* tile = shown<QWidget>(m, QStringLiteral("menuLiveOrders"));
         EXPECT_EQ(tile != nullptr, c.shownTile) << c.type;
-        if (tile) EXPECT_EQ(tile->property("greyed").toBool(), c.greyed) << c.type;
+        if (tile) {
+            EXPECT_EQ(tile->property("greyed").toBool(), c.greyed) << c.type;
+        }
         dialogs->closeTop();
         flush();
     }

@@ -131,9 +131,10 @@ TEST_F(TopBarTest, EachModuleButtonFollowsTheOnlineFlagTheDayAndThePermission) {
             // Entering the module loads today's reservations.
             const auto lists = backend->requestsTo(QStringLiteral("api/online/counter/reservation/list"));
             EXPECT_EQ(lists.size(), std::string(c.module) == "RESERV" ? 1 : 0) << at;
-            if (!lists.isEmpty())
+            if (!lists.isEmpty()) {
                 EXPECT_EQ(lists.last().json()["reservationDate"],
                           QDate::currentDate().toString("yyyy-MM-dd").toStdString()) << at;
+            }
             backend->clearLog();
         }
     }

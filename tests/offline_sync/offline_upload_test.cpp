@@ -572,7 +572,9 @@ TEST_F(OfflineUploadTest, AThousandOfflineOrdersDrainThroughNetworkAndServerFaul
     auto expectOnce = [&](const QString& kind, int count) {
         const QStringList stored = sync_double::storedIds(*backend, kind);
         EXPECT_EQ(stored.size(), count) << qPrintable(kind);
-        if (kind != QLatin1String("RETURN")) EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), count);
+        if (kind != QLatin1String("RETURN")) {
+            EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), count);
+        }
     };
     expectOnce(QStringLiteral("ORDER"), kOrders);
     expectOnce(QStringLiteral("PAYMENT"), kOrders);
