@@ -164,7 +164,7 @@ QCoro::Task<std::optional<QList<PendingSyncRecord<R>>>> rebuildPendingKind(QStri
                                                                            Wanted wanted, QString wantedInputs) {
     QList<PendingSyncRecord<R>> pending;
     try {
-        auto box = co_await SalesBoxes::open<R>(boxName);
+        auto box = co_await SalesBoxes::openReadOnWorker<R>(boxName);
         std::vector<FramePtr> frames = box->keystore().frames();
         auto& made = pendingKindsMade<R>();
         const auto last = made.find(boxName);
