@@ -34,6 +34,7 @@
 // Each iteration times one step on the wall clock; the run reports the
 // minimum and the median.
 #include "bench_budget.h"
+#include "bench_support.h"
 #include "offline_bench_order.h"
 #include "day/day_till.h"
 #include "ui_gap_probe.h"
@@ -62,6 +63,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -240,6 +242,17 @@ private:
     double ms_ = -1;
 };
 
+// With STEP_LOG set, a step just timed is printed to the error stream
+// with the steady clock at its two ends, in seconds (on Linux the monotonic
+// clock, which perf record -k CLOCK_MONOTONIC stamps its samples with).
+// endedAgoMs: how long ago the step ended.
+void logStep(const char* what, double ms, double endedAgoMs = 0) {
+    if (!qEnvironmentVariableIsSet("STEP_LOG")) return;
+    const double end = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() -
+                       endedAgoMs / 1e3;
+    std::fprintf(stderr, "step %s %.1f ms: %.6f %.6f\n", what, ms, end - ms / 1e3, end);
+}
+
 // The till's offline orders box of the signed-in cashier holding count
 // orders of its own, whatever an earlier round left in it; their ids are
 // new for each round. With refused, each was sent and refused by the
@@ -277,7 +290,9 @@ void BM_SyncDataOpen(benchmark::State& state) {
     auto* common = till.find<CommonController>();
     const int count = int(state.range(0));
     fillOrdersBox(till, count, state.range(1) == 1);
-    std::vector<double> opened;
+    // The interface thread's processor time from the tap to the frame: what
+    // the opening itself costs, apart from a wait for a processor under load.
+    std::vector<double> opened, cpus;
     for (auto _ : state) {
         if (state.range(1) == 2) {
             auto box = runTask(SalesBoxes::open<OrderInitRequestModel>(
@@ -297,12 +312,15 @@ void BM_SyncDataOpen(benchmark::State& state) {
         QElapsedTimer timer;
         FirstFrame frame("pendingRows", timer);
         UiGapProbe gaps;
+        const double cpuBefore = threadCpuMs();
         timer.start();
         gaps.start();
         day::DayTill::tap(entry);
         const bool drawn = waitUntil([&] { return frame.ms() >= 0; }, 30000);
+        const double cpu = threadCpuMs() - cpuBefore;
         const double gap = gaps.stop();
         const double ms = frame.ms();
+        logStep("sync open", ms, double(timer.nsecsElapsed()) / 1e6 - ms);
         const bool listed = common->pendingSyncOrders.size() == count;
         till.tapNamed("syncClose");
         waitUntil([&] { return till.named("offlineSyncAlert") == nullptr; }, 20000);
@@ -312,6 +330,7 @@ void BM_SyncDataOpen(benchmark::State& state) {
         }
         state.SetIterationTime(ms / 1000);
         opened.push_back(ms);
+        cpus.push_back(cpu);
         state.counters["ui_gap_max_ms"] = std::max(state.counters["ui_gap_max_ms"].value, gap);
     }
     fillOrdersBox(till, 0);
@@ -320,6 +339,8 @@ void BM_SyncDataOpen(benchmark::State& state) {
     const double median = opened[opened.size() / 2];
     state.counters["open_median_ms"] = median;
     state.counters["open_max_ms"] = opened.back();
+    std::sort(cpus.begin(), cpus.end());
+    state.counters["ui_cpu_median_ms"] = cpus[cpus.size() / 2];
     if (median > 100) overBudget(state, "sync data", "the dialog took " + std::to_string(int(median)) + " ms to open");
 }
 
@@ -383,7 +404,7 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
             const bool wentUp = waitUntil(
                 [&] {
                     qsizetype up = count - common->pendingSyncOrders.size();
-                    for (const auto& entry : common->pendingSyncOrders)
+                    for (const auto& entry : std::as_const(common->pendingSyncOrders))
                         up += entry.record.statusCode.value_or(0) != 0 ? 1 : 0;
                     return up * 3 >= count;
                 },
@@ -397,10 +418,13 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
         }
         // The window is probed until the till's pending list, the one the
         // dialog shows, holds no order left to sync; the box, whose reading
-        // is the bench's own work, is read after that.
+        // is the bench's own work, is read after that. The list is read as
+        // it stands: a walk that detached it (it is shared with the till's
+        // copy of its last rebuild) copied a thousand records on the
+        // window's thread after each rebuild, timed as the till's own gap.
         const bool marked = waitUntil(
             [&] {
-                for (const auto& entry : common->pendingSyncOrders)
+                for (const auto& entry : std::as_const(common->pendingSyncOrders))
                     if (entry.record.statusCode.value_or(0) != 3) return false;
                 return true;
             },
@@ -414,7 +438,11 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
             state.SkipWithError("the orders were not all marked synced");
             return;
         }
-        state.counters["ui_gap_max_ms"] = std::max(state.counters["ui_gap_max_ms"].value, gap);
+        if (gap > state.counters["ui_gap_max_ms"].value) {
+            state.counters["ui_gap_max_ms"] = gap;
+            // What the thread itself worked in that gap.
+            state.counters["ui_gap_cpu_ms"] = gaps.widestCpuMs();
+        }
         state.counters["sync_max_ms"] = std::max(state.counters["sync_max_ms"].value, ms);
         if (budgetMs > 0 && ms > budgetMs)
             overBudget(state, "sync", "a sync of " + std::to_string(count) + " took " + std::to_string(int(ms)) + " ms");
@@ -427,15 +455,6 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
 void BM_SyncOfHundredOfflineOrders(benchmark::State& state) { syncOfflineOrders(state, 100, 0, 0); }
 void BM_SyncOfThousandOfflineOrdersDialogOpen(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100); }
 void BM_SyncOfThousandOfflineOrdersHistoryTab(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100, true); }
-
-// With STEP_LOG set, a step just timed is printed to the error stream
-// with the steady clock at its two ends, in seconds (on Linux the monotonic
-// clock, which perf record -k CLOCK_MONOTONIC stamps its samples with).
-void logStep(const char* what, double ms) {
-    if (!qEnvironmentVariableIsSet("STEP_LOG")) return;
-    const double end = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    std::fprintf(stderr, "step %s %.1f ms: %.6f %.6f\n", what, ms, end - ms / 1e3, end);
-}
 
 // The child of BM_FirstPaymentScreenOfAProcess: a till of its own in a new
 // process, to its sales page, then its first payment screen and its first
@@ -540,9 +559,14 @@ QWidget* successDialogsNewOrder(day::DayTill& till) {
     return success ? shownUnder(success, "newOrderButton") : nullptr;
 }
 
-// Reports the runs' median and max; a run over budgetMs is over the budget.
-void reportStepRuns(benchmark::State& state, std::vector<double> runs, double budgetMs, const char* what) {
+// Reports the runs' median and max, and the interface thread's processor
+// time in the slowest run (cpus, one per run; a slow run that worked little
+// waited for a processor); a run over budgetMs is over the budget.
+void reportStepRuns(benchmark::State& state, std::vector<double> runs, const std::vector<double>& cpus,
+                    double budgetMs, const char* what) {
     if (runs.empty()) return;
+    const auto slowest = std::max_element(runs.begin(), runs.end()) - runs.begin();
+    if (size_t(slowest) < cpus.size()) state.counters["max_run_cpu_ms"] = cpus[size_t(slowest)];
     std::sort(runs.begin(), runs.end());
     state.counters["min_ms"] = runs.front();
     state.counters["median_ms"] = runs[runs.size() / 2];
@@ -558,7 +582,7 @@ void reportStepRuns(benchmark::State& state, std::vector<double> runs, double bu
 void BM_SaveOrderToPaymentBar(benchmark::State& state) {
     day::DayTill& till = *dayTill;
     QWidget* root = till.root.get();
-    std::vector<double> runs;
+    std::vector<double> runs, cpus;
     for (auto _ : state) {
         QWidget* save = nullptr;
         if (!takeOutOrderOfOneLine(till) ||
@@ -568,20 +592,22 @@ void BM_SaveOrderToPaymentBar(benchmark::State& state) {
         }
         QElapsedTimer timer;
         FirstFrame bar("panelMakePayment", timer);
+        const double cpuBefore = threadCpuMs();
         timer.start();
         day::DayTill::tap(save);
         if (!waitUntil([&] { return bar.ms() >= 0; }, 10000)) {
             state.SkipWithError("the make-payment bar was not drawn");
             return;
         }
+        cpus.push_back(threadCpuMs() - cpuBefore);
         state.SetIterationTime(bar.ms() / 1e3);
         runs.push_back(bar.ms());
-        logStep("save", bar.ms());
+        logStep("save", bar.ms(), double(timer.nsecsElapsed()) / 1e6 - bar.ms());
         // The save's captures and posts end before the next order starts.
         auto* sales = till.find<SalesController>();
         waitUntil([&] { return sales->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
     }
-    reportStepRuns(state, runs, 100, "a save took longer than 100 ms to its make-payment bar");
+    reportStepRuns(state, runs, cpus, 100, "a save took longer than 100 ms to its make-payment bar");
 }
 
 // The tap on the success dialog's new order until the end of the first frame
@@ -590,7 +616,7 @@ void BM_SaveOrderToPaymentBar(benchmark::State& state) {
 // next order. Within 100 ms in every run.
 void BM_NewOrderAfterPayment(benchmark::State& state) {
     day::DayTill& till = *dayTill;
-    std::vector<double> runs;
+    std::vector<double> runs, cpus;
     for (auto _ : state) {
         QWidget* newOrder = nullptr;
         const char* missed = nullptr;
@@ -614,20 +640,22 @@ void BM_NewOrderAfterPayment(benchmark::State& state) {
             return grid && grid->viewport() == watched && grid->objectName() == QLatin1String("categoryGrid") &&
                    grid->model() && grid->model()->rowCount() > 0 && !(dialogs && dialogs->isOpen());
         });
+        const double cpuBefore = threadCpuMs();
         timer.start();
         day::DayTill::tap(newOrder);
         if (!waitUntil([&] { return tiles.ms() >= 0; }, 10000) || !till.cartRows().isEmpty()) {
             state.SkipWithError("the next order's page was not drawn");
             return;
         }
+        cpus.push_back(threadCpuMs() - cpuBefore);
         state.SetIterationTime(tiles.ms() / 1e3);
         runs.push_back(tiles.ms());
-        logStep("new order", tiles.ms());
+        logStep("new order", tiles.ms(), double(timer.nsecsElapsed()) / 1e6 - tiles.ms());
 
         auto* sales = till.find<SalesController>();
         waitUntil([&] { return sales->capturesRunning() == 0 && DioServices::transfersInFlight() == 0; });
     }
-    reportStepRuns(state, runs, 100, "a new order took longer than 100 ms to its page");
+    reportStepRuns(state, runs, cpus, 100, "a new order took longer than 100 ms to its page");
 }
 
 // Runs the task on the event loop until it ends.

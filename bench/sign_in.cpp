@@ -18,8 +18,8 @@
 // stays within (BM_OfflineStartAgainstSqliteLoad). Each case reports
 // its first load apart. Online, the widest gap of the event loop from the
 // load's start to the first tap answered stays within 100 ms; and a new
-// process signed in online at 100,000 items holds at most 300 MB after it
-// and 400 MB at its peak (BM_SignInOnlineFreshProcess).
+// process signed in online at 100,000 items holds at most 250 MB after it
+// and 350 MB at its peak (BM_SignInOnlineFreshProcess).
 //
 // The fresh processes run on the platform the bench runs on. Offscreen
 // (as ctest runs it) there is no OpenGL; under a window system an OpenGL
@@ -449,7 +449,7 @@ int freshOnlineChild(const QString& backendUrl, int items) {
 // An online sign-in in a new process, as the cashier's till meets it: the
 // widest gap of its event loop from the load's start to the first tap
 // answered within 100 ms; its resident memory after the sign-in at most
-// 300 MB and its peak at most 400 MB at 100,000 items. The backend double
+// 250 MB and its peak at most 350 MB at 100,000 items. The backend double
 // runs in this process.
 void BM_SignInOnlineFreshProcess(benchmark::State& state) {
     TestBackend backend;
@@ -503,10 +503,10 @@ void BM_SignInOnlineFreshProcess(benchmark::State& state) {
     state.counters["resident_file_MB"] = median(residentFile);
     state.counters["gl_context"] = glContexts;
     state.counters["items"] = double(state.range(0));
-    if (state.range(0) >= 100000 && median(resident) > 300)
-        overBudget(state, "online sign-in", "resident memory after the sign-in over 300 MB");
-    if (state.range(0) >= 100000 && median(peak) > 400)
-        overBudget(state, "online sign-in", "peak memory over 400 MB");
+    if (state.range(0) >= 100000 && median(resident) > 250)
+        overBudget(state, "online sign-in", "resident memory after the sign-in over 250 MB");
+    if (state.range(0) >= 100000 && median(peak) > 350)
+        overBudget(state, "online sign-in", "peak memory over 350 MB");
 }
 BENCHMARK(BM_SignInOnlineFreshProcess)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

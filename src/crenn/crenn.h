@@ -49,8 +49,9 @@ public:
     // openings of the same name meanwhile wait for this one, as they do for
     // any.
     template <typename T = CrennValue>
-    QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBoxReadOnWorker(QString name, QThreadPool* worker) {
-        co_return co_await openAs<T>(std::move(name), false, worker, false);
+    QCoro::Task<std::shared_ptr<BoxImpl<T>>> openBoxReadOnWorker(QString name, QThreadPool* worker,
+                                                                 bool durable = false) {
+        co_return co_await openAs<T>(std::move(name), durable, worker, false);
     }
 
     // As openBox, for a box about to be replaced whole (the catalogue): a box

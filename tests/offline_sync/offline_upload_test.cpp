@@ -282,6 +282,26 @@ TEST_F(OfflineUploadTest, AMixedPendingSetIsListedUploadedInOrderAndMarked) {
     EXPECT_TRUE(failedToasts().isEmpty());
 }
 
+// The first rebuild since the till started reads the boxes from their files
+// (on a worker, off the window's thread): every record is listed as from an
+// open box, and the boxes stay open durable, as the sales boxes always are,
+// for the marks an upload writes.
+TEST_F(OfflineUploadTest, TheFirstRebuildReadsTheClosedBoxesAndLeavesThemDurable) {
+    store({storedOrder("A1", 0), storedOrder("A2", 3), storedOrder("A3", 2)}, {storedPayment("P1", 0)},
+          {storedReturn("R1", 1)});
+    runTask(Crenn().closeAll());
+    runTask(common->generateJsonforTble());
+    EXPECT_EQ(idsOf(common->pendingSyncOrders), (QStringList{"A1", "A3"}));
+    EXPECT_EQ(idsOf(common->pendingSyncPayments), (QStringList{"P1"}));
+    EXPECT_EQ(idsOf(common->pendingSyncReturns), (QStringList{"R1"}));
+    for (const char* name : {"orderinit_req", "pay-init-box", "returnrequest"})
+        ASSERT_TRUE(Crenn().isBoxOpen(QString::fromLatin1(name) + kSyncUser)) << name;
+    EXPECT_TRUE(Crenn().box<OrderInitRequestModel>(QStringLiteral("orderinit_req") + kSyncUser)->backend().isDurable());
+    EXPECT_TRUE(Crenn().box<PaymentRequestModel>(QStringLiteral("pay-init-box") + kSyncUser)->backend().isDurable());
+    EXPECT_TRUE(Crenn().box<ReturnRequestModel>(QStringLiteral("returnrequest") + kSyncUser)->backend().isDurable());
+    EXPECT_EQ(ordersBox()->length(), 2);
+}
+
 TEST_F(OfflineUploadTest, AProcessingRecordIsSentAgainOnlyWhenTheHistoryLeftItUnnamed) {
     store({storedOrder("A1", 0)}, {storedPayment("P1", 0)}, {});
     sync();

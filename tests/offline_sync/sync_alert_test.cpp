@@ -688,6 +688,83 @@ TEST_F(SyncAlertTest, RowsOfShapedTextsAreMeasuredAsTheyShowAndTheRestLater) {
     EXPECT_EQ(view->heightForWidth(view->width()), bottom);
 }
 
+// The dialog opened over ten thousand pending orders, in both languages:
+// one row per record, and its first frame comes after fewer measures than
+// there are rows (every row was measured ten times and more, at each width
+// the layouts asked and again as the view took its font and width, before
+// anything showed). The rows in that frame are as tall as
+// their texts need; the rest follow in short turns, after which every row
+// stands under the one before and the view is as tall as its rows.
+TEST_F(SyncAlertTest, ADialogOverTenThousandRecordsShowsBeforeMeasuringThemAll) {
+    constexpr int kRecords = 10000;
+    const char* statuses[] = {"Not synced", nullptr, "Sync processing..",
+                              "AVAILABILITY WAVERED: Tea, Yoghurt, Toffee, Lemon Cake, Saffron Rice, Grilled "
+                              "Halloumi, Mint Lemonade and the rest of the order were not found in the branch"};
+    for (int i = 1; i <= kRecords; ++i) {
+        const QByteArray id = QByteArray("20261216") + QByteArray::number(100000 + i);
+        const qint64 code = i % 7 == 0 ? 2 : i % 3 == 0 ? 1 : 0;
+        common->pendingSyncOrders.append(
+            pending<OrderInitRequestModel>(i, id.constData(), code, code == 0 ? 0 : 1, statuses[i % 4]));
+    }
+    for (const char* locale : {"ar_SA", "en_EN"}) {
+        SCOPED_TRACE(locale);
+        useLanguage(locale);
+        // The measures made when the orders' rows first paint.
+        struct FirstPaint : QObject {
+            qint64 measured = -1;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                auto* rows = qobject_cast<sync_rows::PendingRowsView*>(watched);
+                if (rows && rows->rowCount() > 0 && event->type() == QEvent::Paint && measured < 0)
+                    measured = rows->rowsMeasured();
+                return false;
+            }
+        } firstPaint;
+        qApp->installEventFilter(&firstPaint);
+        OfflineSyncAlert* view = open();
+        ASSERT_TRUE(view);
+        auto* rows = qobject_cast<sync_rows::PendingRowsView*>(
+            allShown<sync_rows::ExpandableSection>(view, QStringLiteral("pendingSection")).value(0)->body());
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->rowCount(), kRecords);
+        EXPECT_EQ(rows->rowTexts(0).value(0), QStringLiteral("20261216110000"));
+        ASSERT_TRUE(waitUntil([&] { return firstPaint.measured >= 0; }));
+        qApp->removeEventFilter(&firstPaint);
+        EXPECT_LT(firstPaint.measured, kRecords) << "every row measured before the first frame";
+
+        // The rows shown are as tall as their wrapped texts need.
+        const auto need = [&](int i) {
+            const QStringList texts = rows->rowTexts(i);
+            int lines = 1;
+            for (int n = 0; n < 3; ++n)
+                lines = std::max<int>(lines, wrapText(texts[n], rows->textFont(), rows->cellRect(i, n).width(),
+                                                      rows->layoutDirection(), 2).lines.size());
+            return lines;
+        };
+        QMap<int, int> heightOfLines;
+        const QRect seen = rows->visibleRegion().boundingRect();
+        ASSERT_FALSE(seen.isEmpty());
+        for (int i = 0; i < rows->rowCount() && rows->rowRect(i).top() <= seen.bottom(); ++i) {
+            const int lines = need(i);
+            if (!heightOfLines.contains(lines)) heightOfLines[lines] = rows->rowRect(i).height();
+            EXPECT_EQ(rows->rowRect(i).height(), heightOfLines[lines]) << "row " << i;
+        }
+        ASSERT_EQ(heightOfLines.size(), 2) << "rows of one line and of two among those shown";
+
+        ASSERT_TRUE(waitUntil([&] { return rows->rowsEstimated() == 0; }));
+        flush();
+        int bottom = 0;
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            ASSERT_EQ(rows->rowRect(i).top(), bottom) << i;
+            ASSERT_EQ(rows->rowRect(i).height(), heightOfLines[need(i)]) << i;
+            bottom = rows->rowRect(i).bottom() + 1;
+        }
+        ASSERT_TRUE(waitUntil([&] { return rows->height() == bottom; }));
+        EXPECT_EQ(rows->heightForWidth(rows->width()), bottom);
+        dialogs->closeTop();
+        flush();
+    }
+}
+
 // While the history tab shows, the announcements of a sync leave the hidden
 // pending rows alone; back on the pending tab they show the lists as they
 // stand.

@@ -1,6 +1,7 @@
 #include "common/models/fetch_data_request_model.h"
 #include "common/models/merchant_address_model.h"
 #include "common/services/app_flags.h"
+#include "common/services/body_stream.h"
 #include "common/services/dio_services.h"
 #include "common/services/installation_settings.h"
 #include "common/services/session.h"
@@ -12,6 +13,8 @@
 
 #include <QTcpServer>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 #include <qcorotimer.h>
 #include <gtest/gtest.h>
 
@@ -574,6 +577,45 @@ TEST_F(DioServicesTest, RepliesPastTheSizeBoundEndWithAnErrorWhateverTheirFramin
     EXPECT_EQ(post("test/announces-a-lot").statusCode(), 500);
     EXPECT_TRUE(feedback.calls().isEmpty());
     EXPECT_EQ(session.logouts, 0);
+}
+
+// A reply read as it arrives (the catalogue) by a sink slower than the
+// connection: what has come but is not yet taken stays a few megabytes, the
+// rest waiting on the connection, not the whole reply piling up in memory
+// ahead of the sink. Every byte still reaches the sink.
+TEST_F(DioServicesTest, AStreamedReplyWaitsOnTheConnectionWhileItsSinkIsBehind) {
+    DioServices::setTimeouts(60s, 60s);
+    constexpr qsizetype kBody = 48 * 1024 * 1024;
+    QByteArray body = R"({"responseCode":1,"data":")" + QByteArray(kBody, 'x') + R"("})";
+    const qint64 bodySize = body.size();
+    backend->route("POST", "test/streamed", [body = std::move(body)](const Request&) {
+        Reply r;
+        r.body = body;
+        return r;
+    });
+    // Takes a piece in about the time a catalogue's decode takes for it, far
+    // below what the loopback carries.
+    struct SlowSink : BodySink {
+        std::atomic<qint64> taken{0};
+        bool whole = false;
+        bool take(QByteArrayView piece) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            taken += piece.size();
+            return true;
+        }
+        void end(bool w) override { whole = w; }
+    };
+    auto sink = std::make_shared<SlowSink>();
+    qint64 furthestAhead = 0, received = 0;
+    const DioResult r = runTask(DioServices().postStreamed(Json::object(), "test/streamed", sink, [&](qint64 got, qint64) {
+        received = got;
+        furthestAhead = std::max(furthestAhead, got - sink->taken.load());
+    }));
+    EXPECT_EQ(r.statusCode(), 200);
+    EXPECT_TRUE(sink->whole);
+    EXPECT_EQ(sink->taken.load(), bodySize);
+    EXPECT_GT(received, 0);
+    EXPECT_LE(furthestAhead, 16 * 1024 * 1024);
 }
 
 TEST_F(DioServicesTest, TheReceiveTimeOutBoundsAReplyThatTricklesIn) {

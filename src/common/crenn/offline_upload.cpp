@@ -38,6 +38,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+#include <any>
 #include <map>
 #include <optional>
 #include <memory>
@@ -110,12 +111,22 @@ QCoro::Task<SortedSyncRecords<R>> sortedSyncRecords(std::vector<FramePtr> frames
             sorted.pending.reserve(qsizetype(frames.size()));
             for (const FramePtr& frame : frames) {
                 try {
-                    std::optional<R> record = frame->value.template as<R>();
-                    if (!record) continue;
-                    if (record->statusCode.value_or(0) == kUploadSyncedCode)
+                    // The record is read where the entry holds it and copied
+                    // once, straight into the list: a copy and then a move of
+                    // ten thousand records of most of a kilobyte each took
+                    // twice the time.
+                    const std::any* object = frame->value.object();
+                    const R* stored = object ? std::any_cast<R>(object) : nullptr;
+                    std::optional<R> read;
+                    if (!stored) {
+                        read = frame->value.template as<R>();
+                        if (!read) continue;
+                        stored = &*read;
+                    }
+                    if (stored->statusCode.value_or(0) == kUploadSyncedCode)
                         sorted.synced.push_back(frame->key);
-                    else if (wanted(*record))
-                        sorted.pending.append({frame->key, std::move(*record)});
+                    else if (wanted(*stored))
+                        sorted.pending.emplaceBack(frame->key, *stored);
                 } catch (const std::exception& e) {
                     qWarning("Offline sync: a stored %s (key %s) cannot be read and is left as it is: %s", what,
                              qPrintable(frame->key.toString()), e.what());
@@ -153,7 +164,7 @@ QCoro::Task<std::optional<QList<PendingSyncRecord<R>>>> rebuildPendingKind(QStri
                                                                            Wanted wanted, QString wantedInputs) {
     QList<PendingSyncRecord<R>> pending;
     try {
-        auto box = co_await SalesBoxes::open<R>(boxName);
+        auto box = co_await SalesBoxes::openReadOnWorker<R>(boxName);
         std::vector<FramePtr> frames = box->keystore().frames();
         auto& made = pendingKindsMade<R>();
         const auto last = made.find(boxName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crenn/crenn.h"
+#include "utils/background_pool.h"
 
 #include <QString>
 #include <memory>
@@ -41,6 +42,15 @@ bool holdsSales(const QString& name);
 template <typename T = CrennValue> QCoro::Task<std::shared_ptr<BoxImpl<T>>> open(QString name) {
     const bool durable = holdsSales(name);
     co_return co_await Crenn().openBox<T>(std::move(name), durable);
+}
+
+// As open, but a box not open yet has its file read and its records decoded
+// on a worker: the first look at ten thousand offline orders since the till
+// started (the Sync Data dialog's) held the window for a few hundred
+// milliseconds while they were read.
+template <typename T = CrennValue> QCoro::Task<std::shared_ptr<BoxImpl<T>>> openReadOnWorker(QString name) {
+    const bool durable = holdsSales(name);
+    co_return co_await Crenn().openBoxReadOnWorker<T>(std::move(name), backgroundPool(), durable);
 }
 
 } // namespace SalesBoxes

@@ -283,6 +283,15 @@ constexpr int kRowMaxLines = 2;
 // long one turn of measuring the rest holds the event loop.
 constexpr int kShapesPerPass = 64;
 constexpr qint64 kFillTurnNs = 4'000'000;
+// The rows one measuring pass measures at most, shown ones apart: telling a
+// row's lines from its letters' advances is cheap, but a dialog opening over
+// ten thousand records measured them all a dozen times before its first
+// frame (the layouts ask the height at several widths, the view takes its
+// font and direction, then its width). A view of more rows than a pass
+// measures, not shown yet, measures only enough of them for the estimate of
+// the rest.
+constexpr int kRowsPerPass = 2500;
+constexpr int kRowsPerHiddenPass = 64;
 
 // Calls back when the watched view is shown.
 class PendingShownWatch : public QObject {
@@ -459,6 +468,10 @@ int PendingRowsView::measure(const Row& row, int width, int* shapes) const {
     return lines * lineHeight_ + 2 * (kRowBand + kCellMarginY);
 }
 
+int PendingRowsView::rowsPerPass() const {
+    return isVisible() || rows_.size() <= size_t(kRowsPerPass) ? kRowsPerPass : kRowsPerHiddenPass;
+}
+
 int PendingRowsView::oneLineHeight() const { return lineHeight_ + 2 * (kRowBand + kCellMarginY); }
 
 int PendingRowsView::estimate() const {
@@ -505,8 +518,12 @@ bool PendingRowsView::place(int width) {
             if (row.height == 0 && (row.height = measure(row, width, &shapes)) != 0) ++measured_;
         }
     }
-    for (Row& row : rows_)
-        if (row.height == 0 && (row.height = measure(row, width, &shapes)) != 0) ++measured_;
+    int rows = rowsPerPass();
+    for (Row& row : rows_) {
+        if (row.height != 0) continue;
+        if (rows-- <= 0) break;
+        if ((row.height = measure(row, width, &shapes)) != 0) ++measured_;
+    }
     restack();
     if (unknown_ > 0) scheduleFill();
     return total_ != before;
@@ -596,10 +613,11 @@ int PendingRowsView::heightForWidth(int width) const {
         otherWidth_ = width;
     }
     int shapes = kShapesPerPass;
+    int rows = rowsPerPass();
     qint64 known = 0;
     int count = 0;
     for (const Row& row : rows_) {
-        if (row.otherHeight == 0 && (row.otherHeight = measure(row, width, &shapes)) != 0) ++measured_;
+        if (row.otherHeight == 0 && rows-- > 0 && (row.otherHeight = measure(row, width, &shapes)) != 0) ++measured_;
         if (row.otherHeight != 0) {
             known += row.otherHeight;
             ++count;

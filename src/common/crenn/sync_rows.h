@@ -46,7 +46,8 @@ QList<PendingLine> pendingLines(const QList<PendingSyncRecord<R>>& list, bool re
         const R& r = list[reversed ? count - 1 - n : n].record;
         const qint64 code = r.statusCode.value_or(0);
         if (code == 3) continue;
-        lines.append(PendingLine{r.displayOrderId.value_or(QString()), r.syncCount.value_or(0), r.status, code});
+        // Made in place: ten thousand lines are read as the dialog opens.
+        lines.emplaceBack(r.displayOrderId.value_or(QString()), r.syncCount.value_or(0), r.status, code);
     }
     return lines;
 }
@@ -157,7 +158,10 @@ private:
 // with reasons of their own held the opening for seconds): each measuring
 // pass shapes a bounded number of texts, the rows it leaves count as tall as
 // the rows measured so far, the rows drawn are always measured first, and
-// the rest are measured in short turns of the event loop. Each row shows the record's
+// the rest are measured in short turns of the event loop; a pass also
+// measures a bounded number of rows besides the ones drawn (a layout asks the
+// height at several widths as a dialog opens over ten thousand records). Each
+// row shows the record's
 // id, sync count and status cell (see statusCell) at 0.5 : 0.3 : 1 of the
 // width on at most two lines each, shaded by its index, the status text's
 // tooltip on the status cell. Named "pendingRows".
@@ -230,6 +234,8 @@ private:
     // measured at the view's width, else one line's.
     int estimate() const;
     int oneLineHeight() const;
+    // The rows a measuring pass measures at most (besides the ones drawn).
+    int rowsPerPass() const;
     // Row i's height as laid out (measured, else the estimate).
     int rowHeight(int i) const;
     int rowAt(int y) const;

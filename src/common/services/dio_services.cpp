@@ -40,6 +40,10 @@ int gTransfersInFlight = 0;
 // What the network layer may hold for a reply before we read it: with the
 // reply read as it arrives, a large reply never sits in memory twice.
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
+// The same for a reply read as it arrives (a catalogue): as much as its sink
+// may have waiting, so that the connection pauses while the sink catches up
+// instead of the rest of the reply piling up in the network layer.
+constexpr qint64 kStreamReadBufferBytes = BodyStream::kHighBytes;
 // The largest piece of a streamed body handed to its sink at once.
 constexpr qint64 kStreamPieceBytes = 256 * 1024;
 // How long one turn of the event loop reads a streamed body.
@@ -206,6 +210,15 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         once->setParent(reply);
     }
     reply->setReadBufferSize(kReadBufferBytes);
+    if (sink) {
+        // A POST's transfer is set up a turn later, once its body is taken:
+        // a bound set before that never reaches the network thread, which
+        // then reads the whole reply into memory however slowly it is read
+        // from here (a catalogue of 240 MB arrived long before its sink had
+        // read a tenth of it). Set again once the transfer is set up.
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(kStreamReadBufferBytes); }, Qt::QueuedConnection);
+    }
 
     Failure ended = Failure::None; // set when we end the reply ourselves
     QString refusal;

@@ -103,7 +103,8 @@ bool CatalogueReplyStream::refuse(QString why, bool tooLarge) {
     run_ = QByteArray();
     inRun_ = false;
     readGroups_ = {};
-    readItems_ = {};
+    readItems_.clear();
+    flatItems_ = {};
     return false;
 }
 
@@ -116,7 +117,8 @@ void CatalogueReplyStream::malformed() {
     run_ = QByteArray();
     inRun_ = false;
     readGroups_ = {};
-    readItems_ = {};
+    readItems_.clear();
+    flatItems_ = {};
 }
 
 QByteArray* CatalogueReplyStream::destBuffer(Dest d) {
@@ -288,7 +290,7 @@ void CatalogueReplyStream::structural(char c, qsizetype i) {
 void CatalogueReplyStream::listClosed(Role role) {
     stack_.pop_back();
     if (role == Role::ItemList || shape_ == Shape::Flat) readBatch();
-    if (role == Role::Data && shape_ == Shape::Flat) readItems_.squeeze();
+    if (role == Role::Data && shape_ == Shape::Flat) flatItems_ = readItems_.joined();
     stack_.back().at = At::AfterValue;
 }
 
@@ -308,7 +310,7 @@ void CatalogueReplyStream::readRun(bool atEnd) {
         BulkHeapGrowth heap; // a whole catalogue's records
         run = wire::ViewTree::readListRun(run_, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
             mj::requireObject(element, "");
-            readItems_.append(readView<StoreItemsModel>(element));
+            readItems_.add(readView<StoreItemsModel>(element));
             heap.noticeGrowth();
         });
     }
@@ -340,6 +342,39 @@ void CatalogueReplyStream::readRun(bool atEnd) {
     runReadAt_ = std::max(kStreamBatchBytes, 2 * run_.size());
 }
 
+namespace {
+// Items gathered at a time in one block: a few hundred kilobytes of records.
+constexpr qsizetype kStreamBlockItems = 1024;
+} // namespace
+
+void CatalogueReplyStream::GatheredItems::add(StoreItemsModel&& item) {
+    if (blocks_.empty() || blocks_.back().size() >= kStreamBlockItems) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kStreamBlockItems);
+    }
+    blocks_.back().append(std::move(item));
+}
+
+void CatalogueReplyStream::GatheredItems::add(QList<StoreItemsModel>&& items) {
+    if (!items.isEmpty()) blocks_.push_back(std::move(items));
+}
+
+QList<StoreItemsModel> CatalogueReplyStream::GatheredItems::joined() {
+    std::vector<QList<StoreItemsModel>> blocks;
+    blocks.swap(blocks_);
+    if (blocks.empty()) return {};
+    if (blocks.size() == 1 && blocks.front().size() == blocks.front().capacity()) return std::move(blocks.front());
+    qsizetype count = 0;
+    for (const QList<StoreItemsModel>& block : blocks) count += block.size();
+    QList<StoreItemsModel> all;
+    all.reserve(count);
+    for (QList<StoreItemsModel>& block : blocks) {
+        for (StoreItemsModel& item : block) all.append(std::move(item));
+        block = {}; // each block handed back as soon as it is moved
+    }
+    return all;
+}
+
 QByteArray CatalogueReplyStream::decodedKey() const {
     if (!key_.contains('\\')) return key_;
     try {
@@ -362,7 +397,8 @@ void CatalogueReplyStream::startValue(char c, qsizetype i) {
     if (top.role == Role::Top && key == "data") {
         // The last "data" counts, as when the reply is decoded whole.
         readGroups_ = {};
-        readItems_ = {};
+        readItems_.clear();
+        flatItems_ = {};
         recordsUnreadable_ = false;
         dataStreamed_ = c == '[';
         if (dataStreamed_) {
@@ -373,7 +409,7 @@ void CatalogueReplyStream::startValue(char c, qsizetype i) {
             return;
         }
     } else if (top.role == Role::Group && key == "itemList") {
-        readItems_ = {};
+        readItems_.clear();
         itemListStreamed_ = c == '[';
         if (itemListStreamed_) {
             setDest(Dest::None, i);
@@ -397,7 +433,7 @@ void CatalogueReplyStream::startItem(char c, qsizetype i) {
     if (stack_.back().role == Role::Data && shape_ == Shape::Grouped) {
         if (c == '{') {
             group_.clear();
-            readItems_ = {};
+            readItems_.clear();
             itemListStreamed_ = false;
             setDest(Dest::Group, i);
             stack_.push_back({'{', Role::Group, At::ExpectKey});
@@ -444,7 +480,7 @@ void CatalogueReplyStream::readBatch() {
     if (batchItems_ > 0 && !recordsUnreadable_) {
         batch_ += ']';
         if (std::optional<QList<StoreItemsModel>> read = streamReadList<StoreItemsModel>(batch_))
-            readItems_.append(std::move(*read));
+            readItems_.add(std::move(*read));
         else
             recordsUnreadable_ = true;
     }
@@ -459,11 +495,7 @@ void CatalogueReplyStream::finishGroup() {
             streamReadList<ProductResponseModel>(QByteArray('[' + group_ + ']'));
         if (read && read->size() == 1) {
             ProductResponseModel group = std::move(read->first());
-            if (itemListStreamed_) {
-                // Kept for the session: without the room its growth left.
-                readItems_.squeeze();
-                group.itemList = std::move(readItems_);
-            }
+            if (itemListStreamed_) group.itemList = readItems_.joined();
             if (onGroup) onGroup(group);
             readGroups_.append(std::move(group));
         } else {
@@ -471,7 +503,7 @@ void CatalogueReplyStream::finishGroup() {
         }
     }
     group_.clear();
-    readItems_ = {};
+    readItems_.clear();
     itemListStreamed_ = false;
 }
 
@@ -517,7 +549,7 @@ void CatalogueReplyStream::end(bool whole) {
     if (dataStreamed_) {
         decoded.erase("data");
         if (recordsUnreadable_) unreadable_ = true;
-        else takeRecords(&readGroups_, &readItems_);
+        else takeRecords(&readGroups_, &flatItems_);
     } else {
         try {
             if (shape_ == Shape::Grouped) {

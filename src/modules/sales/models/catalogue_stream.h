@@ -138,6 +138,23 @@ private:
     bool runsOff_ = false;
     QByteArray run_;
     qsizetype runReadAt_ = 0; // run_ is read once it holds this much
+    // The items of the list being read, gathered in blocks of a set room
+    // and joined into one list of just their count, each moved once, when
+    // the list has ended. Grown item by item, a list moved each of them
+    // about twice (as it grew, then as its spare room was handed back),
+    // which the decoding of a whole reply, knowing each list's length, never
+    // does.
+    class GatheredItems {
+    public:
+        void add(StoreItemsModel&& item);
+        void add(QList<StoreItemsModel>&& items);
+        QList<StoreItemsModel> joined();
+        void clear() { blocks_.clear(); }
+
+    private:
+        std::vector<QList<StoreItemsModel>> blocks_;
+    };
     QList<ProductResponseModel> readGroups_;
-    QList<StoreItemsModel> readItems_;  // Flat: the items; Grouped: the group's
+    GatheredItems readItems_; // Flat: the items; Grouped: the group's
+    QList<StoreItemsModel> flatItems_; // Flat: the items once the list has ended
 };
