@@ -241,7 +241,10 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
                                 "sundries",  "tag:view-bill-sundry", "tag:zatca-address", "tag:zatca-address"};
         if (fuel) expected << "table" << "tag:sales-table";
         QStringList seen = sales->steps.mid(at);
-        seen.removeAll("tag:sales-products"); // the catalogue's own, before the loads
+        // The catalogue's own, before the loads: its tiles, and the cart
+        // refreshed when a first group shown early gives way to the whole.
+        seen.removeAll("tag:sales-products");
+        seen.removeAll("tag:cart-update");
         EXPECT_EQ(seen.mid(0, expected.size()), expected);
 
         // Every load reached the backend with the session's codes. A step is
