@@ -182,7 +182,9 @@ protected:
         const QStringList stored = backendReturns();
         for (const QString& id : returnsMade) {
             EXPECT_TRUE(till.contains(id) || stored.contains(id)) << "lost: " << id.toStdString();
-            if (till.value(id) == 3) EXPECT_TRUE(stored.contains(id)) << "marked synced, never uploaded: " << id.toStdString();
+            if (till.value(id) == 3) {
+                EXPECT_TRUE(stored.contains(id)) << "marked synced, never uploaded: " << id.toStdString();
+            }
         }
     }
 

@@ -681,7 +681,9 @@ TEST_F(SyncAlertTest, RowsOfShapedTextsAreMeasuredAsTheyShowAndTheRestLater) {
     int bottom = 0;
     for (int i = 0; i < view->rowCount(); ++i) {
         ASSERT_EQ(view->rowRect(i).top(), bottom) << i;
-        if (heightOfLines.contains(need(i))) ASSERT_EQ(view->rowRect(i).height(), heightOfLines[need(i)]) << i;
+        if (heightOfLines.contains(need(i))) {
+            ASSERT_EQ(view->rowRect(i).height(), heightOfLines[need(i)]) << i;
+        }
         bottom = view->rowRect(i).bottom() + 1;
     }
     EXPECT_EQ(view->height(), bottom);

@@ -437,7 +437,9 @@ TEST_F(SyncMobileTest, HistoryCardsMarkEachKindByItsOwnSetAndOpenTheirLogs) {
                                                 tr("orders_label"), tr("payments_label"), tr("returns_label")}));
         EXPECT_EQ(cards[i]->height(), 100);
         EXPECT_EQ(cards[i]->width(), cards[0]->width());
-        if (i > 0) EXPECT_EQ(placeOf(cards[i]).top() - placeOf(cards[i - 1]).bottom() - 1, 10);
+        if (i > 0) {
+            EXPECT_EQ(placeOf(cards[i]).top() - placeOf(cards[i - 1]).bottom() - 1, 10);
+        }
     }
 
     // No logs: nothing opens.
@@ -558,7 +560,7 @@ TEST_F(SyncMobileTest, AnUnreadablePageLeavesTheCardsAndIsAskedForAgain) {
     // The sixth batch from the oldest stands on page 1 (newest first).
     Json& list = sync_double::batches(*backend);
     list[5]["syncId"] = "not a number";
-    OfflineSyncAlertMobile* v = open();
+    open();
     showHistory();
     scrollToEnd();
     ASSERT_TRUE(waitUntil([&] { return historyReads().size() == 2 && historyIdle(); }));
