@@ -498,6 +498,8 @@ TEST_F(MobileMenuTest, SupportOpensAboveTheMenuAndSyncClosesIt) {
     ASSERT_NO_FATAL_FAILURE(tapRow("syncDataRow"));
     EXPECT_TRUE(common->backupOrdersPath.isEmpty());
     EXPECT_FALSE(menu());
+    // The page opens once the pending lists are read, on a worker.
+    ASSERT_TRUE(waitUntil([&] { return navigation.calls.contains(QStringLiteral("to /sync-screen-mobile")); }));
 
     QWidget* m = openMenu();
     tapWidget(shown(m, QStringLiteral("supportRow")));
