@@ -109,7 +109,7 @@ template <typename R> struct IsQList<QList<R>> : std::true_type { using Element 
 // Every value decoded first, then taken by number.
 class FieldsTaken {
 public:
-    explicit FieldsTaken(BinaryReader& reader) : fields_(RecordFields::read(reader)) {}
+    explicit FieldsTaken(BinaryReader& reader) : reader_(reader), fields_(RecordFields::read(reader)) {}
 
     template <typename T> void get(int number, std::optional<T>& member) {
         if constexpr (crenn_detail::IsQList<T>::value)
@@ -129,8 +129,11 @@ public:
         member = convert(fields_.take(number));
     }
     void done() {}
+    // What the records of this read share (see TypedSlots).
+    TypedSlots& shared() { return reader_.shared(); }
 
 private:
+    BinaryReader& reader_;
     RecordFields fields_;
 };
 
@@ -213,6 +216,8 @@ public:
             throw Unordered{};
         }
     }
+    // What the records of this read share (see TypedSlots).
+    TypedSlots& shared() { return reader_.shared(); }
     // The stored fields no reader asked for are decoded and dropped.
     void done() {
         while (next_ >= 0) {

@@ -103,7 +103,7 @@ TEST_F(Catalogue, GroupedCatalogueReadsWritesAndStores) {
     EXPECT_EQ(back.searchName, copy.searchName);
     EXPECT_EQ(back.itemgroupId, "G1");
     EXPECT_EQ(back.selectedUnit->barcode, "6281002");
-    EXPECT_FALSE((*back.selectedUnits)[0].unitCode);
+    EXPECT_FALSE((*back.selectedUnits)[0].settingsOrNone().unitCode);
     EXPECT_FALSE((*back.selectedUnits)[0].selectedUnitDetails->unitCode);
     // Mended: the box keeps the tax category code and offline prices are never null.
     EXPECT_EQ(back.taxCategories->taxCategoryCode, "S");
@@ -145,7 +145,7 @@ TEST_F(Catalogue, ReadingRules) {
     const SelectedUnits unit = SelectedUnits::fromJson(Json::object());
     EXPECT_EQ(unit.salesPrice, 0.0);
     EXPECT_FALSE(unit.offerPrice);
-    EXPECT_EQ(unit.mallCategoryId, 0);
+    EXPECT_EQ(unit.settingsOrNone().mallCategoryId, 0);
     EXPECT_TRUE(storeProductsFromJson("[]").isEmpty());
     EXPECT_THROW(productsFromJson("{}"), WireError);
 
