@@ -51,6 +51,7 @@
 #include "platform/registry.h"
 #include "test_backend.h"
 #include "ui_gap_probe.h"
+#include "utils/shared_repeats.h"
 
 #include <QDir>
 #include <QFile>
@@ -719,36 +720,37 @@ bool write(const QString& path, const QList<ProductResponseModel>& groups) {
                 sqlite3_bind_int64(unit, 1, g);
                 sqlite3_bind_int64(unit, 2, i);
                 sqlite3_bind_int64(unit, 3, n);
+                const SelectedUnitSettings& us = u.settingsOrNone();
                 bindInt(unit, 4, u.id);
-                bindInt(unit, 5, u.version);
+                bindInt(unit, 5, us.version);
                 sqlite3_bind_int64(unit, 6, w.masterId(UnitDetails, u.selectedUnitDetails
                                                                         ? u.selectedUnitDetails->toJson() : Json()));
-                bindReal(unit, 7, u.unitFactor);
-                bindReal(unit, 8, u.userUnitFactor);
+                bindReal(unit, 7, us.unitFactor);
+                bindReal(unit, 8, us.userUnitFactor);
                 bindJson(unit, 9, u.openingStockQuantity);
                 bindJson(unit, 10, u.openingStockValue);
                 bindReal(unit, 11, u.mrp);
-                bindReal(unit, 12, u.salesDiscount);
-                bindJson(unit, 13, u.purchaseDiscount);
-                bindJson(unit, 14, u.minSalesPrice);
+                bindReal(unit, 12, us.salesDiscount);
+                bindJson(unit, 13, us.purchaseDiscount);
+                bindJson(unit, 14, us.minSalesPrice);
                 bindReal(unit, 15, u.salesPrice);
                 bindReal(unit, 16, u.offerPrice);
                 bindReal(unit, 17, u.distributorPrice);
                 bindReal(unit, 18, u.wholeSalesPrice);
                 bindReal(unit, 19, u.purchasePrice);
-                bindText(unit, 20, u.defaultPriceunit);
-                bindText(unit, 21, u.defaultSalesUnit);
-                bindText(unit, 22, u.packName);
+                bindText(unit, 20, us.defaultPriceunit);
+                bindText(unit, 21, us.defaultSalesUnit);
+                bindText(unit, 22, us.packName);
                 bindText(unit, 23, u.barcode);
-                bindText(unit, 24, u.mainUnit);
-                bindText(unit, 25, u.isOnlineStore);
+                bindText(unit, 24, us.mainUnit);
+                bindText(unit, 25, us.isOnlineStore);
                 bindText(unit, 26, u.itemCalories);
-                sqlite3_bind_int64(unit, 27, w.masterId(Specifications, u.itemSpecifications
-                                                                            ? mj::listJson(*u.itemSpecifications)
+                sqlite3_bind_int64(unit, 27, w.masterId(Specifications, us.itemSpecifications
+                                                                            ? mj::listJson(*us.itemSpecifications)
                                                                             : Json()));
-                sqlite3_bind_int(unit, 28, u.itemSpecifications ? 1 : 0);
-                bindInt(unit, 29, u.mallWarehouseId);
-                bindInt(unit, 30, u.mallCategoryId);
+                sqlite3_bind_int(unit, 28, us.itemSpecifications ? 1 : 0);
+                bindInt(unit, 29, us.mallWarehouseId);
+                bindInt(unit, 30, us.mallCategoryId);
                 bindText(unit, 31, u.bid);
                 ok = sqlite3_step(unit) == SQLITE_DONE && sqlite3_reset(unit) == SQLITE_OK;
             }
@@ -864,6 +866,7 @@ std::optional<QList<ProductResponseModel>> load(const QString& path) {
         return std::nullopt;
     }
     const Columns c{rows};
+    SharedRepeats<SelectedUnitSettings> unitSettings;
     QList<ProductResponseModel> groups;
     QList<StoreItemsModel> items; // of the group being read
     StoreItemsModel* itemAt = nullptr;
@@ -916,33 +919,37 @@ std::optional<QList<ProductResponseModel>> load(const QString& path) {
         if (sqlite3_column_type(rows, 21) != SQLITE_NULL && sqlite3_column_int64(rows, 21) > lastUnit) {
             lastUnit = sqlite3_column_int64(rows, 21);
             SelectedUnits u;
+            SelectedUnitSettings us;
             u.id = c.integer(22);
-            u.version = c.integer(23);
+            us.version = c.integer(23);
             u.selectedUnitDetails = find(details, sqlite3_column_int64(rows, 24));
-            u.unitFactor = c.real(25);
-            u.userUnitFactor = c.real(26);
+            us.unitFactor = c.real(25);
+            us.userUnitFactor = c.real(26);
             u.openingStockQuantity = c.json(27);
             u.openingStockValue = c.json(28);
             u.mrp = c.real(29);
-            u.salesDiscount = c.real(30);
-            u.purchaseDiscount = c.json(31);
-            u.minSalesPrice = c.json(32);
+            us.salesDiscount = c.real(30);
+            us.purchaseDiscount = c.json(31);
+            us.minSalesPrice = c.json(32);
             u.salesPrice = c.real(33);
             u.offerPrice = c.real(34);
             u.distributorPrice = c.real(35);
             u.wholeSalesPrice = c.real(36);
             u.purchasePrice = c.real(37);
-            u.defaultPriceunit = c.text(38);
-            u.defaultSalesUnit = c.text(39);
-            u.packName = c.text(40);
+            us.defaultPriceunit = c.text(38);
+            us.defaultSalesUnit = c.text(39);
+            us.packName = c.text(40);
             u.barcode = c.text(41);
-            u.mainUnit = c.text(42);
-            u.isOnlineStore = c.text(43);
+            us.mainUnit = c.text(42);
+            us.isOnlineStore = c.text(43);
             u.itemCalories = c.text(44);
-            if (sqlite3_column_int(rows, 46)) u.itemSpecifications = find(specifications, sqlite3_column_int64(rows, 45));
-            u.mallWarehouseId = c.integer(47);
-            u.mallCategoryId = c.integer(48);
+            if (sqlite3_column_int(rows, 46)) us.itemSpecifications = find(specifications, sqlite3_column_int64(rows, 45));
+            us.mallWarehouseId = c.integer(47);
+            us.mallCategoryId = c.integer(48);
             u.bid = c.text(49);
+            // Held with the equal settings of the other units, as the till
+            // holds them.
+            u.settings = unitSettings.share(std::move(us), &SelectedUnitSettings::same);
             u.baseSalesPrice = u.salesPrice;
             u.retailPrice = u.salesPrice;
             if (!itemAt->selectedUnits) itemAt->selectedUnits = QList<SelectedUnits>();

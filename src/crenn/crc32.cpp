@@ -1,7 +1,22 @@
 #include "crenn/crc32.h"
 
+#if defined(TILL_HAVE_ISAL)
+#include <isa-l/crc.h>
+#else
 #include <array>
+#endif
 
+#if defined(TILL_HAVE_ISAL)
+// The library folds the bytes with the processor's carry-less multiply where
+// it has one: every frame of a box file is checked as the box opens, a
+// catalogue's more than a hundred megabytes, which the sixteen lookup tables
+// of a build without it take several times as long over. The same checksum:
+// its reflected form of the same polynomial, with the register's start and
+// end inversions inside.
+uint32_t Crc32::compute(const uint8_t* bytes, size_t offset, size_t length) {
+    return crc32_gzip_refl(0, bytes + offset, uint64_t(length));
+}
+#else
 namespace {
 // Sixteen tables let the loop fold sixteen bytes per step; table 0 alone is
 // the classic byte-at-a-time table and gives the same checksum.
@@ -42,3 +57,4 @@ uint32_t Crc32::compute(const uint8_t* bytes, size_t offset, size_t length) {
     while (length--) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
+#endif

@@ -109,7 +109,7 @@ template <typename R> struct IsQList<QList<R>> : std::true_type { using Element 
 // Every value decoded first, then taken by number.
 class FieldsTaken {
 public:
-    explicit FieldsTaken(BinaryReader& reader) : fields_(RecordFields::read(reader)) {}
+    explicit FieldsTaken(BinaryReader& reader) : reader_(reader), fields_(RecordFields::read(reader)) {}
 
     template <typename T> void get(int number, std::optional<T>& member) {
         if constexpr (crenn_detail::IsQList<T>::value)
@@ -129,8 +129,11 @@ public:
         member = convert(fields_.take(number));
     }
     void done() {}
+    // What the records of this read share (see TypedSlots).
+    TypedSlots& shared() { return reader_.shared(); }
 
 private:
+    BinaryReader& reader_;
     RecordFields fields_;
 };
 
@@ -157,7 +160,7 @@ public:
                 reader_.skip(1);
                 member.reset();
             } else {
-                member.emplace(readRecordValue<T>(tag));
+                member.emplace(InPlace<T>{this, tag});
             }
         } else {
             member = readOne<T>();
@@ -213,6 +216,8 @@ public:
             throw Unordered{};
         }
     }
+    // What the records of this read share (see TypedSlots).
+    TypedSlots& shared() { return reader_.shared(); }
     // The stored fields no reader asked for are decoded and dropped.
     void done() {
         while (next_ >= 0) {
@@ -289,10 +294,20 @@ private:
         for (qint64 k = 0; k < count; ++k) {
             BinaryReader::Nesting nesting(reader_);
             // A null element (tag 0) has no adapter: read again the other way.
-            out.emplace_back(readRecordValue<Element>(reader_.peekByte()));
+            // Built in the list's own memory: a catalogue's items and units
+            // moved in from a record read beside it cost a second write of
+            // every member.
+            out.emplace_back(InPlace<Element>{this, reader_.peekByte()});
         }
         return out;
     }
+    // Converts to the record whose tag is next: handed to the list, the
+    // record is read straight into its element.
+    template <typename R> struct InPlace {
+        FieldsInOrder* fields;
+        int tag;
+        operator R() const { return fields->readRecordValue<R>(tag); }
+    };
     template <typename T> static constexpr bool isRecord() {
         return !std::is_same_v<T, QString> && !std::is_same_v<T, double> && !std::is_same_v<T, qint64> &&
                !std::is_same_v<T, bool> && !crenn_detail::IsQList<T>::value;
@@ -360,22 +375,25 @@ struct ModeScope {
 // A fault found inside nested records reads the outermost record again, and
 // everything in it through the field table: a damaged file costs two reads of
 // its bytes at most, however deep its records nest.
+namespace crenn_detail {
+// One record read in stored order. Its one named result is the caller's own
+// (every path returns it), so the record is built where the caller wants it.
+template <typename R, typename Read> R readInOrder(BinaryReader& reader, Read& read) {
+    FieldsInOrder fields(reader);
+    R record = read(fields);
+    fields.done();
+    return record;
+}
+} // namespace crenn_detail
+
 template <typename R, typename Read> R readRecord(BinaryReader& reader, Read&& read) {
     using Mode = BinaryReader::RecordMode;
-    if (reader.recordMode() == Mode::InOrder) {
-        FieldsInOrder fields(reader);
-        R record = read(fields);
-        fields.done();
-        return record;
-    }
+    if (reader.recordMode() == Mode::InOrder) return crenn_detail::readInOrder<R>(reader, read);
     if (reader.recordMode() == Mode::Free) {
         const qint64 start = reader.usedBytes();
         try {
             crenn_detail::ModeScope inOrder(reader, Mode::InOrder);
-            FieldsInOrder fields(reader);
-            R record = read(fields);
-            fields.done();
-            return record;
+            return crenn_detail::readInOrder<R>(reader, read);
         } catch (const FieldsInOrder::Unordered&) {
             reader.rewind(start);
         }

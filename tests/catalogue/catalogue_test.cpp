@@ -103,7 +103,7 @@ TEST_F(Catalogue, GroupedCatalogueReadsWritesAndStores) {
     EXPECT_EQ(back.searchName, copy.searchName);
     EXPECT_EQ(back.itemgroupId, "G1");
     EXPECT_EQ(back.selectedUnit->barcode, "6281002");
-    EXPECT_FALSE((*back.selectedUnits)[0].unitCode);
+    EXPECT_FALSE((*back.selectedUnits)[0].settingsOrNone().unitCode);
     EXPECT_FALSE((*back.selectedUnits)[0].selectedUnitDetails->unitCode);
     // Mended: the box keeps the tax category code and offline prices are never null.
     EXPECT_EQ(back.taxCategories->taxCategoryCode, "S");
@@ -145,7 +145,7 @@ TEST_F(Catalogue, ReadingRules) {
     const SelectedUnits unit = SelectedUnits::fromJson(Json::object());
     EXPECT_EQ(unit.salesPrice, 0.0);
     EXPECT_FALSE(unit.offerPrice);
-    EXPECT_EQ(unit.mallCategoryId, 0);
+    EXPECT_EQ(unit.settingsOrNone().mallCategoryId, 0);
     EXPECT_TRUE(storeProductsFromJson("[]").isEmpty());
     EXPECT_THROW(productsFromJson("{}"), WireError);
 
@@ -418,7 +418,10 @@ TEST_F(Catalogue, ACatalogueNestedPastTheBoundIsRefused) {
 // The search list holds every unit of every item in the order of the
 // upper-cased English text ("<item> <unit>"): case does not order it, a
 // shorter text sorts before the longer ones it starts, an item without a
-// name comes first, and equal texts keep the catalogue's order.
+// name comes first, and equal texts keep the catalogue's order. Upper-cased
+// as a whole text is: the signs between the capitals and the small letters
+// order against capitals, a letter beyond ASCII in the unit's name as well
+// as in the item's, and one that upper-cases to two letters.
 TEST(CatalogueSearchList, IsInTheOrderOfTheUpperCasedEnglishText) {
     auto item = [](OptText name, QStringList units) {
         StoreItemsModel m;
@@ -444,13 +447,21 @@ TEST(CatalogueSearchList, IsInTheOrderOfTheUpperCasedEnglishText) {
         item(QString::fromUtf8("\u00e9clair"), {QStringLiteral("Plate")}),
         item(QStringLiteral("apple pie"), {QStringLiteral("slice"), QStringLiteral("Whole")}),
         item(QStringLiteral("TEA"), {QStringLiteral("cup")})};
-    const CatalogueViews views = CatalogueViews::of({first, second});
+    ProductResponseModel third;
+    third.itemList = QList<StoreItemsModel>{item(QStringLiteral("tea"), {QString::fromUtf8("St\u00fcck")}),
+                                            item(QStringLiteral("Tea"), {QStringLiteral("Cup_")}),
+                                            item(QStringLiteral("tea"), {QStringLiteral("cup[")}),
+                                            item(QString::fromUtf8("Stra\u00dfe"), {QStringLiteral("Cup")}),
+                                            item(QStringLiteral("strasse"), {QStringLiteral("cup")})};
+    const CatalogueViews views = CatalogueViews::of({first, second, third});
     QStringList order;
     for (qsizetype i = 0; i < views.flat.size(); ++i) {
         const CatalogueEntries::Place p = views.flat.place(i);
         order << QStringLiteral("%1.%2.%3").arg(p.group).arg(p.item).arg(p.unit);
     }
     // " BOX", "APPLE CUP", "APPLE PIE SLICE", "APPLE PIE WHOLE", "APPLE PLATE",
-    // "BANANA CUP", "TEA CUP" twice, then the accented letter past the Latin ones.
-    EXPECT_EQ(order, (QStringList{"0.2.0", "1.0.0", "1.2.0", "1.2.1", "0.1.0", "0.0.0", "0.3.0", "1.3.0", "1.1.0"}));
+    // "BANANA CUP", "STRASSE CUP" twice, "TEA CUP" twice, "TEA CUP[", "TEA
+    // CUP_", "TEA ST\u00dcCK", then the accented letter past the Latin ones.
+    EXPECT_EQ(order, (QStringList{"0.2.0", "1.0.0", "1.2.0", "1.2.1", "0.1.0", "0.0.0", "2.3.0", "2.4.0", "0.3.0",
+                                  "1.3.0", "2.2.0", "2.1.0", "2.0.0", "1.1.0"}));
 }

@@ -233,18 +233,21 @@ void expectShared(const QList<ProductResponseModel>& groups) {
     EXPECT_EQ(unit(0).selectedUnitDetails->unitDesc->constData(), unit(2).selectedUnitDetails->unitDesc->constData());
     EXPECT_EQ(unit(0).selectedUnitDetails->globalinventoryUnits->unitDesc->constData(),
               unit(1).selectedUnitDetails->globalinventoryUnits->unitDesc->constData());
-    EXPECT_EQ((*unit(0).itemSpecifications)[0].specification->constData(),
-              (*unit(2).itemSpecifications)[0].specification->constData());
+    EXPECT_EQ((*unit(0).settingsOrNone().itemSpecifications)[0].specification->constData(),
+              (*unit(2).settingsOrNone().itemSpecifications)[0].specification->constData());
     EXPECT_EQ(items[0].notes->itemNotes->constData(), items[2].notes->itemNotes->constData());
     EXPECT_NE(items[0].notes.get(), items[1].notes.get());
     // The repeated records themselves are held once, not copied per item.
     EXPECT_TRUE(items[0].taxCategories.sharesWith(items[1].taxCategories));
     EXPECT_FALSE(items[0].taxCategories.sharesWith(items[2].taxCategories));
     // A list of repeated records is one list.
-    EXPECT_EQ(unit(0).itemSpecifications->constData(), unit(1).itemSpecifications->constData());
-    EXPECT_EQ(unit(0).itemSpecifications->constData(), unit(2).itemSpecifications->constData());
+    EXPECT_EQ(unit(0).settingsOrNone().itemSpecifications->constData(), unit(1).settingsOrNone().itemSpecifications->constData());
+    EXPECT_EQ(unit(0).settingsOrNone().itemSpecifications->constData(), unit(2).settingsOrNone().itemSpecifications->constData());
     EXPECT_TRUE(unit(0).selectedUnitDetails.sharesWith(unit(1).selectedUnitDetails));
     EXPECT_TRUE(unit(0).selectedUnitDetails.sharesWith(unit(2).selectedUnitDetails));
+    // The units' flags, factors and lines are one record for the three.
+    EXPECT_TRUE(unit(0).settings.sharesWith(unit(1).settings));
+    EXPECT_TRUE(unit(0).settings.sharesWith(unit(2).settings));
 }
 
 // Every item has notes of its own: the notes dialog marks what it picks on
@@ -281,6 +284,55 @@ TEST_F(CatalogueBytes, RepeatedRecordsShareTheirMemoryFromTheBytesAndFromTheBox)
     expectNotesOfTheirOwn(fromBytes);
     expectNotesOfTheirOwn(*fromReply);
     expectNotesOfTheirOwn(fromBox);
+}
+
+// Units whose settings are equal in value but stored or sent apart keep their
+// own: a whole and a fractional number, 0 and -0, a list where the other has
+// none. Read from the reply and from the box, each unit writes back what it
+// was given, and the units that repeat one word for word hold one record.
+TEST_F(CatalogueBytes, UnitSettingsAreSharedOnlyWhereTheyAreStoredAlike) {
+    const char* settings[] = {
+        R"("purchaseDiscount":1,"unitFactor":1,"mainUnit":"Y")",
+        R"("purchaseDiscount":1.0,"unitFactor":1,"mainUnit":"Y")",
+        R"("purchaseDiscount":1,"unitFactor":"-0.0","mainUnit":"Y")",
+        R"("purchaseDiscount":1,"unitFactor":1,"mainUnit":"Y","itemSpecifications":[])",
+        R"("purchaseDiscount":1,"unitFactor":1,"mainUnit":"Y")",
+    };
+    QByteArray items;
+    for (int k = 0; k < 5; ++k)
+        items += QByteArray(k > 0 ? "," : "") + R"({"itemId":")" + QByteArray::number(k) +
+                 R"(","selectedUnits":[{"id":1,"barcode":"62)" + QByteArray::number(k) + R"(",)" + settings[k] + "}]}";
+    const QByteArray bytes = "[" + group(items) + "]";
+    auto check = [](const QList<ProductResponseModel>& groups) {
+        const QList<StoreItemsModel>& list = *groups[0].itemList;
+        ASSERT_EQ(list.size(), 5);
+        auto unit = [&](int k) -> const SelectedUnits& { return (*list[k].selectedUnits)[0]; };
+        EXPECT_EQ(unit(0).toJson()["purchaseDiscount"].dump(), "1");
+        EXPECT_EQ(unit(1).toJson()["purchaseDiscount"].dump(), "1.0");
+        EXPECT_EQ(unit(2).toJson()["unitFactor"].dump(), "-0.0");
+        EXPECT_EQ(unit(0).toJson()["unitFactor"].dump(), "1.0");
+        EXPECT_FALSE(unit(0).toJson().contains("itemSpecifications"));
+        EXPECT_EQ(unit(3).toJson()["itemSpecifications"].dump(), "[]");
+        EXPECT_EQ(unit(4).toJson()["barcode"], "624");
+        EXPECT_TRUE(unit(0).settings.sharesWith(unit(4).settings));
+        for (int k = 1; k <= 3; ++k) EXPECT_FALSE(unit(0).settings.sharesWith(unit(k).settings)) << k;
+        // A unit changed on its own leaves the others' settings as they were.
+        SelectedUnits changed = unit(4);
+        changed.settings.edit().mainUnit = QStringLiteral("N");
+        EXPECT_EQ(unit(0).settingsOrNone().mainUnit, "Y");
+        EXPECT_EQ(changed.toJson()["mainUnit"], "N");
+    };
+    const QList<ProductResponseModel> fromBytes = productsFromUtf8(bytes);
+    {
+        SCOPED_TRACE("from the bytes");
+        check(fromBytes);
+    }
+    runTask(replaceStoredCatalogue(fromBytes, "C100", "B1"));
+    runTask(Crenn().closeAll());
+    {
+        SCOPED_TRACE("from the box");
+        check(runTask(storedCatalogue("C100", "B1")));
+    }
 }
 
 } // namespace

@@ -31,6 +31,25 @@ QString englishDisplayText(const StoreItemsModel& item, const QString& unitName)
     return text;
 }
 
+// Appends "<item> <unit>" upper-cased to keys when both are plain ASCII,
+// where upper-casing changes a to z alone and nothing else: the same key as
+// QString::toUpper, without looking every letter up in the Unicode tables (a
+// catalogue has a quarter of a million of them to order). False, with part
+// of the key appended, at the first letter that is not ASCII.
+bool upperAsciiInto(std::vector<char16_t>& keys, QStringView item, QStringView unit) {
+    auto append = [&keys](QStringView text) {
+        for (const QChar c : text) {
+            const char16_t letter = c.unicode();
+            if (letter >= 0x80) return false;
+            keys.push_back(letter >= u'a' && letter <= u'z' ? char16_t(letter - (u'a' - u'A')) : letter);
+        }
+        return true;
+    };
+    if (!append(item)) return false;
+    keys.push_back(u' ');
+    return append(unit);
+}
+
 } // namespace
 
 CatalogueDisplayTexts catalogueDisplayTexts(const StoreItemsModel& item, const SelectedUnits& unit) {
@@ -105,7 +124,7 @@ CatalogueEntries CatalogueEntries::flat(const QList<ProductResponseModel>& group
     keyed.reserve(units);
     std::vector<char16_t> keys;
     keys.reserve(letters); // upper-casing may lengthen a few; the buffer then grows
-    QString text; // one key at a time, upper-cased in its own buffer
+    QString text; // a key with letters beyond ASCII, upper-cased in its own buffer
     for (qsizetype g = 0; g < groups.size(); ++g) {
         if (!groups[g].itemList) continue;
         const QList<StoreItemsModel>& items = *groups[g].itemList;
@@ -114,14 +133,20 @@ CatalogueEntries CatalogueEntries::flat(const QList<ProductResponseModel>& group
             for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u) {
                 // Only the English text orders the list: the Arabic one is
                 // not made.
-                text.truncate(0);
-                if (items[i].itemName) text += *items[i].itemName;
-                text += QLatin1Char(' ');
-                text += entryUnitName((*items[i].selectedUnits)[u]);
-                text = std::move(text).toUpper();
-                const char16_t* letter = reinterpret_cast<const char16_t*>(text.constData());
-                keyed.push_back({keys.size(), text.size(), {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
-                keys.insert(keys.end(), letter, letter + text.size());
+                const QString unitName = entryUnitName((*items[i].selectedUnits)[u]);
+                const size_t at = keys.size();
+                if (!upperAsciiInto(keys, items[i].itemName ? QStringView(*items[i].itemName) : QStringView(),
+                                    unitName)) {
+                    keys.resize(at);
+                    text.truncate(0);
+                    if (items[i].itemName) text += *items[i].itemName;
+                    text += QLatin1Char(' ');
+                    text += unitName;
+                    text = std::move(text).toUpper();
+                    const char16_t* letter = reinterpret_cast<const char16_t*>(text.constData());
+                    keys.insert(keys.end(), letter, letter + text.size());
+                }
+                keyed.push_back({at, qsizetype(keys.size() - at), {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
             }
         }
     }

@@ -2,6 +2,9 @@
 
 #include "modules/sales/models/add_notes.h"
 #include "modules/sales/models/model_codec_view.h"
+#include "utils/shared_repeats.h"
+
+#include <bit>
 
 template <> TaxCategories readView<TaxCategories>(const wire::JView& json);
 template <> GlobalinventoryUnits readView<GlobalinventoryUnits>(const wire::JView& json);
@@ -193,38 +196,93 @@ Json SelectedUnitDetails::toJson() const {
 
 // ---- SelectedUnits
 
+namespace {
+// A real as it is stored: its bits (0.0 and -0.0 differ, and so does a null).
+bool unitSettingsSameReal(const OptReal& a, const OptReal& b) {
+    return std::bit_cast<quint64>(*a) == std::bit_cast<quint64>(*b);
+}
+// A raw value as it is stored and sent: the same kind (1 and 1.0 differ) and
+// the same value; a list or an object is never taken for another's.
+bool unitSettingsSameRaw(const Json& a, const Json& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+    case Json::value_t::null:
+        return true;
+    case Json::value_t::boolean:
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::string:
+        return a == b;
+    case Json::value_t::number_float:
+        return std::bit_cast<quint64>(a.get<double>()) == std::bit_cast<quint64>(b.get<double>());
+    default:
+        return false;
+    }
+}
+
+// A unit's settings read from the view of a whole catalogue's text: held
+// with their repeats in that text. Settings read from a Json tree (a single
+// record, a small reply) are held alone.
+Shared<SelectedUnitSettings> unitSettingsOf(const wire::JView& j, SelectedUnitSettings&& settings) {
+    return j.tree()->shared().get<SharedRepeats<SelectedUnitSettings>>().share(std::move(settings),
+                                                                                &SelectedUnitSettings::same);
+}
+Shared<SelectedUnitSettings> unitSettingsOf(const Json&, SelectedUnitSettings&& settings) {
+    return Shared<SelectedUnitSettings>(std::move(settings));
+}
+} // namespace
+
+bool SelectedUnitSettings::same(const SelectedUnitSettings& a, const SelectedUnitSettings& b) {
+    return a.version == b.version && unitSettingsSameReal(a.unitFactor, b.unitFactor) &&
+           unitSettingsSameReal(a.userUnitFactor, b.userUnitFactor) &&
+           unitSettingsSameReal(a.salesDiscount, b.salesDiscount) &&
+           unitSettingsSameRaw(a.purchaseDiscount, b.purchaseDiscount) &&
+           unitSettingsSameRaw(a.minSalesPrice, b.minSalesPrice) && a.defaultPriceunit == b.defaultPriceunit &&
+           a.defaultSalesUnit == b.defaultSalesUnit && a.packName == b.packName && a.mainUnit == b.mainUnit &&
+           a.isOnlineStore == b.isOnlineStore && a.itemSpecifications == b.itemSpecifications &&
+           a.mallWarehouseId == b.mallWarehouseId && a.mallCategoryId == b.mallCategoryId &&
+           a.unitCode == b.unitCode;
+}
+
+const SelectedUnitSettings& SelectedUnits::settingsOrNone() const {
+    static const SelectedUnitSettings none;
+    return settings ? *settings : none;
+}
+
 // Written once for both Json and the view of a whole catalogue's text.
 template <typename J> static SelectedUnits readSelectedUnits(const J& j) {
     mj::requireObject(j, "SelectedUnits");
     SelectedUnits u;
+    SelectedUnitSettings s;
     u.id = mj::parsedInt(j, "id");
-    u.version = mj::parsedInt(j, "version");
+    s.version = mj::parsedInt(j, "version");
     u.selectedUnitDetails = mj::sharedOf<SelectedUnitDetails>(j, "selectedUnitDetails");
-    u.unitFactor = mj::parsedReal(j, "unitFactor");
-    u.userUnitFactor = mj::parsedReal(j, "userUnitFactor");
+    s.unitFactor = mj::parsedReal(j, "unitFactor");
+    s.userUnitFactor = mj::parsedReal(j, "userUnitFactor");
     u.openingStockQuantity = mj::raw(j, "openingStockQuantity");
     u.openingStockValue = mj::raw(j, "openingStockValue");
     u.mrp = mj::parsedReal(j, "mrp");
-    u.salesDiscount = mj::parsedReal(j, "salesDiscount");
-    u.purchaseDiscount = mj::raw(j, "purchaseDiscount");
-    u.minSalesPrice = mj::raw(j, "minSalesPrice");
+    s.salesDiscount = mj::parsedReal(j, "salesDiscount");
+    s.purchaseDiscount = mj::raw(j, "purchaseDiscount");
+    s.minSalesPrice = mj::raw(j, "minSalesPrice");
     u.salesPrice = mj::parsedReal(j, "salesPrice");
     u.offerPrice = wire::real(j, "offerPrice");
     u.distributorPrice = mj::parsedReal(j, "distributorPrice");
     u.wholeSalesPrice = mj::parsedReal(j, "wholeSalesPrice");
     u.purchasePrice = mj::parsedReal(j, "purchasePrice");
-    u.defaultPriceunit = wire::text(j, "defaultPriceunit");
-    u.defaultSalesUnit = wire::text(j, "defaultSalesUnit");
-    u.packName = wire::text(j, "packName");
+    s.defaultPriceunit = wire::text(j, "defaultPriceunit");
+    s.defaultSalesUnit = wire::text(j, "defaultSalesUnit");
+    s.packName = wire::text(j, "packName");
     u.barcode = wire::text(j, "barcode");
-    u.mainUnit = wire::text(j, "mainUnit");
-    u.isOnlineStore = wire::text(j, "isOnlineStore");
+    s.mainUnit = wire::text(j, "mainUnit");
+    s.isOnlineStore = wire::text(j, "isOnlineStore");
     u.itemCalories = wire::text(j, "itemCalories");
-    u.itemSpecifications = mj::listOf<ItemSpecifications>(j, "itemSpecifications");
-    u.mallWarehouseId = mj::parsedInt(j, "mallWarehouseId");
-    u.mallCategoryId = mj::parsedInt(j, "mallCategoryId");
+    s.itemSpecifications = mj::listOf<ItemSpecifications>(j, "itemSpecifications");
+    s.mallWarehouseId = mj::parsedInt(j, "mallWarehouseId");
+    s.mallCategoryId = mj::parsedInt(j, "mallCategoryId");
     u.bid = wire::text(j, "bid");
-    u.unitCode = wire::text(j, "unitCode");
+    s.unitCode = wire::text(j, "unitCode");
+    u.settings = unitSettingsOf(j, std::move(s));
     u.retailPrice = u.salesPrice;
     return u;
 }
@@ -233,34 +291,35 @@ SelectedUnits SelectedUnits::fromJson(const Json& j) { return readSelectedUnits(
 template <> SelectedUnits readView<SelectedUnits>(const wire::JView& j) { return readSelectedUnits(j); }
 
 Json SelectedUnits::toJson() const {
+    const SelectedUnitSettings& s = settingsOrNone();
     Json j = Json::object();
     j["id"] = mj::n(id);
-    j["version"] = mj::n(version);
+    j["version"] = mj::n(s.version);
     if (selectedUnitDetails) j["selectedUnitDetails"] = selectedUnitDetails->toJson();
-    j["unitFactor"] = mj::r(unitFactor);
+    j["unitFactor"] = mj::r(s.unitFactor);
     j["offerPrice"] = mj::r(offerPrice);
-    j["userUnitFactor"] = mj::r(userUnitFactor);
+    j["userUnitFactor"] = mj::r(s.userUnitFactor);
     j["openingStockQuantity"] = openingStockQuantity;
     j["openingStockValue"] = openingStockValue;
     j["mrp"] = mj::r(mrp);
-    j["salesDiscount"] = mj::r(salesDiscount);
-    j["unitCode"] = mj::t(unitCode);
-    j["purchaseDiscount"] = purchaseDiscount;
-    j["minSalesPrice"] = minSalesPrice;
+    j["salesDiscount"] = mj::r(s.salesDiscount);
+    j["unitCode"] = mj::t(s.unitCode);
+    j["purchaseDiscount"] = s.purchaseDiscount;
+    j["minSalesPrice"] = s.minSalesPrice;
     j["salesPrice"] = mj::r(salesPrice);
     j["distributorPrice"] = mj::r(distributorPrice);
     j["wholeSalesPrice"] = mj::r(wholeSalesPrice);
     j["purchasePrice"] = mj::r(purchasePrice);
-    j["defaultPriceunit"] = mj::t(defaultPriceunit);
-    j["defaultSalesUnit"] = mj::t(defaultSalesUnit);
-    j["packName"] = mj::t(packName);
+    j["defaultPriceunit"] = mj::t(s.defaultPriceunit);
+    j["defaultSalesUnit"] = mj::t(s.defaultSalesUnit);
+    j["packName"] = mj::t(s.packName);
     j["barcode"] = mj::t(barcode);
-    j["mainUnit"] = mj::t(mainUnit);
-    j["isOnlineStore"] = mj::t(isOnlineStore);
+    j["mainUnit"] = mj::t(s.mainUnit);
+    j["isOnlineStore"] = mj::t(s.isOnlineStore);
     j["itemCalories"] = mj::t(itemCalories);
-    if (itemSpecifications) j["itemSpecifications"] = mj::listJson(*itemSpecifications);
-    j["mallWarehouseId"] = mj::n(mallWarehouseId);
-    j["mallCategoryId"] = mj::n(mallCategoryId);
+    if (s.itemSpecifications) j["itemSpecifications"] = mj::listJson(*s.itemSpecifications);
+    j["mallWarehouseId"] = mj::n(s.mallWarehouseId);
+    j["mallCategoryId"] = mj::n(s.mallCategoryId);
     j["bid"] = mj::t(bid);
     return j;
 }

@@ -90,6 +90,7 @@ struct ItemSpecifications {
 
     static ItemSpecifications fromJson(const Json& json);
     Json toJson() const;
+    friend bool operator==(const ItemSpecifications&, const ItemSpecifications&) = default;
 };
 
 // The definition of a sale unit (name, symbol, codes).
@@ -112,39 +113,57 @@ struct SelectedUnitDetails {
     Json toJson() const;
 };
 
-// One sale unit of an item with its price levels. An ordinary item sells at
-// salesPrice, a combo at offerPrice.
-struct SelectedUnits {
-    OptInt id;
+// The members of a sale unit that the till carries for the backend and the
+// box without reading them: its version, factors, discounts, flags, codes and
+// specification lines. The units of a catalogue repeat them word for word
+// from item to item, so the units that do hold one record of them between
+// them (see SelectedUnits::settings).
+struct SelectedUnitSettings {
     OptInt version;
-    Shared<SelectedUnitDetails> selectedUnitDetails;
     OptReal unitFactor;
     OptReal userUnitFactor;
-    Json openingStockQuantity;
-    Json openingStockValue;
-    OptReal mrp;
     OptReal salesDiscount;
     Json purchaseDiscount;
     Json minSalesPrice;
+    OptText defaultPriceunit;
+    OptText defaultSalesUnit;
+    OptText packName;
+    OptText mainUnit;
+    OptText isOnlineStore;
+    OptList<ItemSpecifications> itemSpecifications;
+    OptInt mallWarehouseId;
+    OptInt mallCategoryId;
+    OptText unitCode; // not stored
+
+    // Whether both are stored and sent alike: the same number kinds and bits,
+    // the same texts and lines.
+    static bool same(const SelectedUnitSettings& a, const SelectedUnitSettings& b);
+};
+
+// One sale unit of an item with its price levels. An ordinary item sells at
+// salesPrice, a combo at offerPrice. The members it shares with the units
+// that repeat them are in settings, read through settingsOrNone() and
+// changed through settings.edit() (which gives this unit its own copy first).
+struct SelectedUnits {
+    OptInt id;
+    Shared<SelectedUnitDetails> selectedUnitDetails;
+    Shared<SelectedUnitSettings> settings;
+    Json openingStockQuantity;
+    Json openingStockValue;
+    OptReal mrp;
     OptReal salesPrice;
     OptReal offerPrice;
     OptReal distributorPrice;
     OptReal wholeSalesPrice;
     OptReal purchasePrice;
-    OptText defaultPriceunit;
-    OptText defaultSalesUnit;
-    OptText packName;
     OptText barcode;
-    OptText mainUnit;
-    OptText isOnlineStore;
     OptText itemCalories;
-    OptList<ItemSpecifications> itemSpecifications;
-    OptInt mallWarehouseId;
-    OptInt mallCategoryId;
     OptText bid;
     OptReal baseSalesPrice; // display state: the catalogue's salesPrice, restored when prices reset
-    OptText unitCode;       // not stored
     OptReal retailPrice;    // display state: salesPrice as read
+
+    // The shared members; all null for a unit that has none.
+    const SelectedUnitSettings& settingsOrNone() const;
 
     static SelectedUnits fromJson(const Json& json);
     Json toJson() const;

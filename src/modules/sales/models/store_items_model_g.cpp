@@ -1,6 +1,7 @@
 #include "modules/sales/models/store_items_model_g.h"
 
 #include "modules/sales/models/add_notes.h"
+#include "utils/shared_repeats.h"
 
 using rec::field;
 
@@ -111,33 +112,37 @@ void ItemImagesAdapter::writeValue(BinaryWriter& w, const ItemImages& i) const {
 
 template <typename F> static SelectedUnits readSelectedUnits(F& f) {
     SelectedUnits u;
+    SelectedUnitSettings s;
     f.get(0, u.id);
-    f.get(2, u.version);
+    f.get(2, s.version);
     f.get(3, u.selectedUnitDetails);
-    f.get(4, u.unitFactor);
-    f.get(5, u.userUnitFactor);
+    f.get(4, s.unitFactor);
+    f.get(5, s.userUnitFactor);
     rec::json(f, 6, u.openingStockQuantity);
     rec::json(f, 7, u.openingStockValue);
     f.get(8, u.mrp);
-    f.get(9, u.salesDiscount);
-    rec::json(f, 10, u.purchaseDiscount);
-    rec::json(f, 11, u.minSalesPrice);
+    f.get(9, s.salesDiscount);
+    rec::json(f, 10, s.purchaseDiscount);
+    rec::json(f, 11, s.minSalesPrice);
     f.get(12, u.salesPrice);
     f.get(13, u.offerPrice);
     f.get(14, u.distributorPrice);
     f.get(15, u.wholeSalesPrice);
     f.get(16, u.purchasePrice);
-    f.get(17, u.defaultPriceunit);
-    f.get(18, u.defaultSalesUnit);
-    f.get(19, u.packName);
+    f.get(17, s.defaultPriceunit);
+    f.get(18, s.defaultSalesUnit);
+    f.get(19, s.packName);
     f.get(20, u.barcode);
-    f.get(21, u.mainUnit);
-    f.get(22, u.isOnlineStore);
+    f.get(21, s.mainUnit);
+    f.get(22, s.isOnlineStore);
     f.get(23, u.itemCalories);
-    f.get(24, u.itemSpecifications);
-    f.get(25, u.mallWarehouseId);
-    f.get(26, u.mallCategoryId);
+    f.get(24, s.itemSpecifications);
+    f.get(25, s.mallWarehouseId);
+    f.get(26, s.mallCategoryId);
     f.get(27, u.bid);
+    // Held with the equal settings of the other units of this read.
+    u.settings = f.shared().template get<SharedRepeats<SelectedUnitSettings>>().share(std::move(s),
+                                                                                       &SelectedUnitSettings::same);
     // The box does not hold the two display-state prices; both start from
     // the stored selling price, as they do after an online load.
     u.baseSalesPrice = u.salesPrice;
@@ -150,33 +155,34 @@ SelectedUnits SelectedUnitsAdapter::readValue(BinaryReader& reader) const {
 }
 
 void SelectedUnitsAdapter::writeValue(BinaryWriter& w, const SelectedUnits& u) const {
+    const SelectedUnitSettings& s = u.settingsOrNone();
     w.writeByte(27);
     field(w, 0, u.id);
-    field(w, 2, u.version);
+    field(w, 2, s.version);
     field(w, 3, u.selectedUnitDetails);
-    field(w, 4, u.unitFactor);
-    field(w, 5, u.userUnitFactor);
+    field(w, 4, s.unitFactor);
+    field(w, 5, s.userUnitFactor);
     field(w, 6, rec::fromJsonValue(u.openingStockQuantity));
     field(w, 7, rec::fromJsonValue(u.openingStockValue));
     field(w, 8, u.mrp);
-    field(w, 9, u.salesDiscount);
-    field(w, 10, rec::fromJsonValue(u.purchaseDiscount));
-    field(w, 11, rec::fromJsonValue(u.minSalesPrice));
+    field(w, 9, s.salesDiscount);
+    field(w, 10, rec::fromJsonValue(s.purchaseDiscount));
+    field(w, 11, rec::fromJsonValue(s.minSalesPrice));
     field(w, 12, u.salesPrice);
     field(w, 13, u.offerPrice);
     field(w, 14, u.distributorPrice);
     field(w, 15, u.wholeSalesPrice);
     field(w, 16, u.purchasePrice);
-    field(w, 17, u.defaultPriceunit);
-    field(w, 18, u.defaultSalesUnit);
-    field(w, 19, u.packName);
+    field(w, 17, s.defaultPriceunit);
+    field(w, 18, s.defaultSalesUnit);
+    field(w, 19, s.packName);
     field(w, 20, u.barcode);
-    field(w, 21, u.mainUnit);
-    field(w, 22, u.isOnlineStore);
+    field(w, 21, s.mainUnit);
+    field(w, 22, s.isOnlineStore);
     field(w, 23, u.itemCalories);
-    field(w, 24, rec::listValue(u.itemSpecifications));
-    field(w, 25, u.mallWarehouseId);
-    field(w, 26, u.mallCategoryId);
+    field(w, 24, rec::listValue(s.itemSpecifications));
+    field(w, 25, s.mallWarehouseId);
+    field(w, 26, s.mallCategoryId);
     field(w, 27, u.bid);
 }
 
