@@ -25,7 +25,6 @@ struct Dots {
     int w = 0, h = 0;
     std::vector<unsigned char> px;
     int count = 0;
-    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && px[size_t(y) * w + x]; }
 };
 
 bool blackAt(const QImage& image, int x, int y) {
@@ -60,21 +59,29 @@ Dots cut(const QImage& image, QRect area) {
 
 // How far two cut pictures are apart: the dots they do not share over the
 // dots they hold, at the best shift of a dot either way; 1 or more when their
-// sizes differ by more than two dots.
+// sizes differ by more than two dots. The dots not shared are all the dots
+// of both less twice those they share, so only where the two overlap is
+// read: a receipt's every word is held against every style's glyphs and
+// labels, and reading the whole frame around them at each shift made the
+// read-back most of a payment test's processor time.
 double distance(const Dots& a, const Dots& b, int slack = 2) {
     if (a.count == 0 || b.count == 0) return 1.0;
     if (std::abs(a.w - b.w) > slack || std::abs(a.h - b.h) > slack) return 1.0;
-    double best = std::numeric_limits<double>::max();
-    const int w = std::max(a.w, b.w) + 2, h = std::max(a.h, b.h) + 2;
+    int mostShared = 0;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-            int differ = 0;
-            for (int y = -1; y < h; ++y)
-                for (int x = -1; x < w; ++x)
-                    if (a.at(x, y) != b.at(x + dx, y + dy)) ++differ;
-            best = std::min(best, double(differ) / double(a.count + b.count));
+            // a's dot (x, y) against b's (x + dx, y + dy), where both are.
+            const int x0 = std::max(0, -dx), x1 = std::min(a.w, b.w - dx);
+            const int y0 = std::max(0, -dy), y1 = std::min(a.h, b.h - dy);
+            int shared = 0;
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* rowA = a.px.data() + size_t(y) * a.w;
+                const unsigned char* rowB = b.px.data() + size_t(y + dy) * b.w + dx;
+                for (int x = x0; x < x1; ++x) shared += rowA[x] & rowB[x];
+            }
+            mostShared = std::max(mostShared, shared);
         }
-    return best;
+    return double(a.count + b.count - 2 * mostShared) / double(a.count + b.count);
 }
 
 struct Style {
