@@ -28,7 +28,7 @@ std::string describe(const QList<ProductResponseModel>& groups) {
                 // Members the JSON form leaves out.
                 if (item.selectedUnits)
                     for (const SelectedUnits& u : *item.selectedUnits)
-                        i["unitCodes"].push_back({mj::t(u.unitCode), mj::r(u.retailPrice),
+                        i["unitCodes"].push_back({mj::t(u.settingsOrNone().unitCode), mj::r(u.retailPrice),
                                                   u.selectedUnitDetails ? mj::t(u.selectedUnitDetails->unitCode) : Json()});
                 items.push_back(std::move(i));
             }
