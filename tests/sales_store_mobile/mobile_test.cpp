@@ -18,6 +18,8 @@
 #include "modules/sales/screens/sales_pending.h"
 #include "modules/sales/screens/sales_right_view.h"
 #include "modules/sales/screens/sub_screens/notes_alert.h"
+#include "platform/barcode_listener.h"
+#include "large_catalogue.h"
 #include "modules/sales/screens/sub_screens/numberpad/number_pad.h"
 #include "modules/payment/screens/payment_screen_parts.h"
 #include "modules/payment/screens/sub_screens/payment_success.h"
@@ -752,6 +754,98 @@ TEST_F(MobileTest, ARestaurantItemWithChoicesOpensItsNotesDialogOnThePhone) {
     EXPECT_TRUE(qobject_cast<NotesAlertToCart*>(dialogs->topContent()) ||
                 dialogs->topContent()->findChild<NotesAlertToCart*>());
     EXPECT_TRUE(sales->cartItems.isEmpty());
+}
+
+// Codes scanned on a phone while only the first group of a large catalogue
+// shows are answered once the whole catalogue is in: an item with add-ons
+// opens its dialog, which stays while the page takes the whole catalogue and
+// adds that item; the plain item scanned after it waits for the dialog to
+// close (as a scan made while it shows is not taken), then reaches the cart
+// behind it. Answered at once, the plain item took the dialog's line: the
+// item with add-ons never reached the cart.
+TEST_F(MobileTest, ScansHeldForTheWholeCatalogueEachReachTheCartAroundTheAddOnsDialog) {
+    auth->merchantType = QStringLiteral("RESTAURANT");
+    useLanguage(QStringLiteral("ar_SA"));
+    const Json groups = large_catalogue::groups(backend->state()["sales_masters"], 4000, 4);
+    const QByteArray body = wire::dumpBytes(Json{{"responseCode", 1}, {"data", groups}, {"message", "Success"}});
+    const QByteArray first = wire::dumpBytes(groups[0]);
+    ASSERT_GE(body.indexOf(first), 0);
+    const qsizetype pauseAt = body.indexOf(first) + first.size() + 3 * 1024 * 1024;
+    // In the last group: an item that offers add-ons, and a plain one.
+    const auto addOnsOf = [](const Json& item) -> size_t {
+        const auto notes = item.find("notes");
+        if (notes == item.end() || !notes->is_object()) return 0;
+        const auto addOns = notes->find("itemAddons");
+        return addOns != notes->end() && addOns->is_array() ? addOns->size() : 0;
+    };
+    const Json& lastGroup = groups.back()["itemList"];
+    const auto withAddOnsAt = std::find_if(lastGroup.begin(), lastGroup.end(), [&](const Json& i) { return addOnsOf(i) > 0; });
+    ASSERT_NE(withAddOnsAt, lastGroup.end());
+    const auto plainAt = std::find_if(withAddOnsAt, lastGroup.end(), [](const Json& i) {
+        const auto notes = i.find("notes");
+        return notes == i.end() || notes->is_null();
+    });
+    ASSERT_NE(plainAt, lastGroup.end());
+    const Json& withAddOns = *withAddOnsAt;
+    const Json& plain = *plainAt;
+    const auto code = [](const Json& item) {
+        return QString::fromStdString(item["selectedUnits"][0]["barcode"].get<std::string>());
+    };
+    const auto idOf = [](const Json& item) { return QString::fromStdString(item["itemId"].get<std::string>()); };
+    ASSERT_LT(pauseAt, body.indexOf(code(withAddOns).toUtf8()));
+    backend->route("POST", QStringLiteral("api/auth/erp/inventory/sale/item-list-by-grp/lite"),
+                   [&](const TestBackend::Request&) {
+                       TestBackend::Reply r;
+                       r.body = body;
+                       r.pauseAfter = pauseAt;
+                       return r;
+                   });
+    sales->openNotesToCart = nullptr;
+    auto* page = show<MobileSales>(kPhone);
+    sales->clearCatalogue();
+    QCoro::Task<> loading = sales->fetchProducts(catalogueRequest(), {});
+    ASSERT_TRUE(waitUntil([&] { return sales->categoryTabs.size() == 1; }));
+    ASSERT_TRUE(sales->catalogueIsPartial());
+    flush();
+    // Scanned as the scanner types them, into the page's own listener.
+    const auto scan = [&](const QString& typed) {
+        auto* listener = page->findChild<BarcodeKeyboardListener*>();
+        ASSERT_TRUE(listener);
+        listener->setClock([] { return qint64(1000); });
+        for (const QChar c : typed) listener->feed(QString(c), false);
+        listener->feed(QString(), true);
+    };
+    ASSERT_NO_FATAL_FAILURE(scan(code(withAddOns)));
+    ASSERT_NO_FATAL_FAILURE(scan(code(plain)));
+    flush();
+    EXPECT_FALSE(dialogs->isOpen());
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+
+    backend->releaseHeld();
+    runTask(std::move(loading));
+    ASSERT_TRUE(waitUntil([&] { return dialogs->isOpen(); }));
+    flush();
+    // The page holds the whole catalogue, the dialog its item, and the cart
+    // nothing yet.
+    EXPECT_EQ(sales->categoryTabs.size(), 4);
+    ASSERT_TRUE(dialogs->isOpen());
+    QWidget* dialog = dialogs->topContent();
+    auto* choices = qobject_cast<NotesAlertToCart*>(dialog) ? dialog : dialog->findChild<NotesAlertToCart*>();
+    ASSERT_TRUE(choices);
+    // Its name, in Arabic, carries the item's own number.
+    EXPECT_TRUE(joined(choices).contains(idOf(withAddOns))) << joined(choices).toStdString();
+    EXPECT_TRUE(sales->cartItems.isEmpty());
+
+    tap(choices, QStringLiteral("addToCartButton"));
+    ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 2; }));
+    flush();
+    EXPECT_FALSE(dialogs->isOpen());
+    // Each item once, in the order scanned.
+    QStringList lines;
+    for (const OrderItems& line : sales->cartItems)
+        lines << line.itemId.value_or(QString()) + QStringLiteral(" x ") + line.purchaseCount.value_or(QString());
+    EXPECT_EQ(lines.join(QStringLiteral(" | ")),
+              idOf(withAddOns) + QStringLiteral(" x 1 | ") + idOf(plain) + QStringLiteral(" x 1"));
 }
 
 // In a phone's window of 400 by 700 every control of the sales page, with

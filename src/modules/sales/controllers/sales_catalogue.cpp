@@ -712,10 +712,25 @@ QCoro::Task<> SalesController::findItemWithScanerDeviceRestuarant(QString code) 
         if (!self) co_return;
         co_await catalogueMadeWhole();
         if (!self) co_return;
+        // The add-ons dialog an earlier scan (or a tapped tile) opened adds
+        // the line it shows: an item found now would take that line's place,
+        // the one in the dialog lost and this one added twice.
+        co_await notesToCartClosed();
+        if (!self) co_return;
         co_await findInWholeCatalogue(std::move(code));
         co_return;
     }
     co_await findInWholeCatalogue(std::move(code));
+}
+
+QCoro::Task<> SalesController::notesToCartClosed() {
+    QPointer<SalesController> self(this);
+    while (self && self->notesToCartDialog) {
+        auto closed = std::make_shared<CrennSignal>();
+        QObject::connect(self->notesToCartDialog.data(), &QObject::destroyed, QCoreApplication::instance(),
+                         [closed] { closed->complete(); });
+        co_await CrennSignal::wait(closed);
+    }
 }
 
 QCoro::Task<> SalesController::findInWholeCatalogue(QString code) {

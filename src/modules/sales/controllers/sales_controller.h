@@ -619,6 +619,8 @@ private:
     int scansQueued_ = 0;
     // A scanned code looked up in the catalogue as it stands.
     QCoro::Task<> findInWholeCatalogue(QString code);
+    // Ends once no notes and add-ons dialog of a new line shows.
+    QCoro::Task<> notesToCartClosed();
     // The case-folded searched texts of each entry of storeSearchItems, in
     // its order; filterItems makes them with the list.
     std::vector<QString> storeSearchKeys_;
@@ -889,6 +891,11 @@ public:
     // addItemsTocartWithNotes(true). The screens set it; unset, the line is
     // added at once.
     std::function<void(std::shared_ptr<ItemNotesAddonModel>)> openNotesToCart;
+    // That dialog while it shows (the hook sets it). It adds notesLine, which
+    // the next item added would take over: a scan held for the whole
+    // catalogue is answered only once it has closed, as a scan made while it
+    // shows is not taken at all.
+    QPointer<QObject> notesToCartDialog;
     // Feeds the customer display with the cart ("INITORDER").
     virtual void showPrsentaion();
 

@@ -586,7 +586,11 @@ void NotesAlertView::separateNotesandAddons() {
 
 void bindNotesToCartDialog(SalesController* sales) {
     if (!sales) return;
-    sales->openNotesToCart = [](std::shared_ptr<ItemNotesAddonModel> model) { showNotesAlertToCart(std::move(model)); };
+    QPointer<SalesController> guard(sales);
+    sales->openNotesToCart = [guard](std::shared_ptr<ItemNotesAddonModel> model) {
+        NotesAlertToCart* dialog = showNotesAlertToCart(std::move(model));
+        if (guard) guard->notesToCartDialog = dialog;
+    };
 }
 
 NotesAlertToCart* showNotesAlertToCart(std::shared_ptr<ItemNotesAddonModel> model) {
