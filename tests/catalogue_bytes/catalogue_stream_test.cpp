@@ -318,7 +318,7 @@ TEST_F(CatalogueStream, ALargeCatalogueReadsInPiecesAsWhole) {
     Json envelope;
     const std::optional<QList<ProductResponseModel>> whole = productsFromReplyBytes(body, envelope);
     ASSERT_TRUE(whole);
-    for (const auto [piece, reading] : {std::pair(qsizetype(256 * 1024), CatalogueReplyStream::Reading::Runs),
+    for (const auto& [piece, reading] : {std::pair(qsizetype(256 * 1024), CatalogueReplyStream::Reading::Runs),
                                         std::pair(qsizetype(65521), CatalogueReplyStream::Reading::Runs),
                                         std::pair(qsizetype(65521), CatalogueReplyStream::Reading::ByteByByte)}) {
         CatalogueReplyStream stream(CatalogueReplyStream::Shape::Grouped, DioServices::maxReplyBytes(), reading);

@@ -278,7 +278,7 @@ TEST_F(PowerCutTest, EveryReportedSaleSurvivesACutAtAnyFlushAndReachesTheBackend
             common->pendingSyncReturns.isEmpty())
             break;
     }
-    for (const QString kind :
+    for (const QString& kind :
          {QStringLiteral("ORDER"), QStringLiteral("PAYMENT"), QStringLiteral("RETURN")}) {
         SCOPED_TRACE(kind.toStdString());
         const QStringList atBackend = sync_double::storedIds(*backend, kind);

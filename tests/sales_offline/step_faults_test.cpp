@@ -218,7 +218,7 @@ TEST_F(SaleStepFaultTest, ARetryAfterAFailedTakeBackSurvivesTheNextStart) {
         if (step != "order") {
             o = order();
             ASSERT_TRUE(o);
-            if (step == "return") ASSERT_TRUE(pay(*o));
+            if (step == "return") { ASSERT_TRUE(pay(*o)); }
         }
 
         // The disk fills up once the step's intent is written: the intent's
@@ -231,7 +231,7 @@ TEST_F(SaleStepFaultTest, ARetryAfterAFailedTakeBackSurvivesTheNextStart) {
         EXPECT_FALSE(done);
         EXPECT_EQ(reported, before);
         // (A return's failure is told by the screen's save, not called here.)
-        if (step != "return") EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Error / The disk is full")});
+        if (step != "return") { EXPECT_EQ(failedToasts(), QStringList{QStringLiteral("Error / The disk is full")}); }
         EXPECT_EQ(steps->length(), 1); // the intent waits
 
         // Space again; the cashier tries once more.
@@ -400,7 +400,7 @@ TEST_F(SaleStepFaultTest, AChangedChecksumInTheLastFrameOfASalesBoxIsKeptAsideAn
 // told, the frame is mended, and the reported step stays, at this start and
 // the next.
 TEST_F(SaleStepFaultTest, EveryLengthBitOfTheLastIntentsFrameChangedKeepsTheReportedSale) {
-    for (const QString last : {QStringLiteral("payment"), QStringLiteral("return")}) {
+    for (const QString& last : {QStringLiteral("payment"), QStringLiteral("return")}) {
         SCOPED_TRACE(last.toStdString());
         home = dir.filePath(QStringLiteral("day-") + last);
         restart(home);
@@ -412,7 +412,7 @@ TEST_F(SaleStepFaultTest, EveryLengthBitOfTheLastIntentsFrameChangedKeepsTheRepo
             ASSERT_TRUE(o);
             ASSERT_TRUE(pay(*o));
         }
-        if (last == "return") ASSERT_TRUE(refund(*o));
+        if (last == "return") { ASSERT_TRUE(refund(*o)); }
         runTask(Crenn().closeAll());
         const QString stepsFile = SalesBoxes::saleSteps() + ".crenn";
         const QByteArray intents = fileBytes(QDir(home).filePath(stepsFile));
@@ -462,7 +462,7 @@ TEST_F(SaleStepFaultTest, EveryLengthBitOfTheLastIntentsFrameChangedKeepsTheRepo
 // so the start takes it back, without a word, and the sale can be paid or
 // refunded again.
 TEST_F(SaleStepFaultTest, ARemovalOfTheLastIntentCutShortAtAnyByteStillTakesTheStepBack) {
-    for (const QString last : {QStringLiteral("payment"), QStringLiteral("return")}) {
+    for (const QString& last : {QStringLiteral("payment"), QStringLiteral("return")}) {
         SCOPED_TRACE(last.toStdString());
         home = dir.filePath(QStringLiteral("torn-") + last);
         restart(home);
@@ -472,7 +472,7 @@ TEST_F(SaleStepFaultTest, ARemovalOfTheLastIntentCutShortAtAnyByteStillTakesTheS
             now = now.addSecs(1);
             o = order();
             ASSERT_TRUE(o);
-            if (sale < 5 || last == "return") ASSERT_TRUE(pay(*o));
+            if (sale < 5 || last == "return") { ASSERT_TRUE(pay(*o)); }
         }
         const QStringList before = reported;
         ASSERT_TRUE(last == "payment" ? pay(*o) : refund(*o));

@@ -75,8 +75,9 @@ void expectFirstRow(Category* page, int columns, int tile) {
         EXPECT_EQ(r.top(), first.top()) << "tile " << c;
         EXPECT_EQ(std::abs(r.left() - first.left()), c * tile) << "tile " << c;
     }
-    if (page->model()->rowCount() > columns)
+    if (page->model()->rowCount() > columns) {
         EXPECT_GT(grid->visualRect(page->model()->index(columns, 0)).top(), first.top());
+    }
 }
 
 } // namespace
@@ -163,7 +164,7 @@ TEST_F(SalesPageTest, TilesFollowAPriceListAndItsResetOnTheirOwnItemsAndUnits) {
         flush();
         EXPECT_EQ(view->currentPage(), page);
         EXPECT_EQ(namesAndPrices(), shownAs(wholesale));
-        if (locale == "en_EN") EXPECT_EQ(tileTexts(page), wholesale); // units too
+        if (locale == "en_EN") { EXPECT_EQ(tileTexts(page), wholesale); } // units too
         tapTile(page, 1);
         ASSERT_TRUE(waitUntil([&] { return sales->cartItems.size() == 1; }));
         EXPECT_EQ(sales->cartItems[0].itemPrice.value_or(""), "13.17");

@@ -117,7 +117,9 @@ TEST_F(MobileTest, TheCartShowsItsScrollBarOnlyWhenItsLinesOverflow) {
             return nullptr;
         };
         // The closed panel shows its header only: no cart, so no bar either.
-        if (SalesRightView* closed = right()) EXPECT_FALSE(closed->lineList()->verticalScrollBar()->isVisible());
+        if (SalesRightView* closed = right()) {
+            EXPECT_FALSE(closed->lineList()->verticalScrollBar()->isVisible());
+        }
         expandPanel(sales);
         ASSERT_TRUE(waitUntil([&] { return sales->cartPanelOpen; }));
         flush();

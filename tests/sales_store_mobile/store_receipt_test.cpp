@@ -111,11 +111,15 @@ TEST_P(StoreReceiptTest, ThePayButtonOfTheDesktopSalesPagePrintsTheReceipt) {
     // title and order details (its sale view lays out no receipt at the
     // save); the sales page's the final title, its order details the save's.
     ASSERT_TRUE(waitUntil([&] { return sales->capturesRunning() == 0; }));
-    if (!store) ASSERT_FALSE(sales->orderDetailsImage.isNull()) << "the save captured no order details";
+    if (!store) {
+        ASSERT_FALSE(sales->orderDetailsImage.isNull()) << "the save captured no order details";
+    }
     sales->finalTitleImage = QImage();
     if (store) sales->orderDetailsImage = QImage();
     tap(page, store ? QStringLiteral("storeAction") : QStringLiteral("panelMakePayment"));
-    if (store) ASSERT_TRUE(waitUntil([&] { return bodyOf(static_cast<SalesStore*>(page)) == QStringLiteral("Sales"); }));
+    if (store) {
+        ASSERT_TRUE(waitUntil([&] { return bodyOf(static_cast<SalesStore*>(page)) == QStringLiteral("Sales"); }));
+    }
     ASSERT_TRUE(waitUntil([&] { return !sales->finalTitleImage.isNull() && !sales->orderDetailsImage.isNull(); }))
         << "the strips were not captured at the pay button";
     backend->releaseHeld();

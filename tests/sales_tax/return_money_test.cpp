@@ -190,9 +190,10 @@ TEST(ReturnMoney, ReturnsInTurnPayBackTheCharge) {
             // returned was charged, give or take the halala its category's
             // one rounding moves.
             for (size_t i = 0; i < r.lines.size(); ++i)
-                if (r.lines[i].returned && state.lines[i].tax->kind == VatKind::Inside)
+                if (r.lines[i].returned && state.lines[i].tax->kind == VatKind::Inside) {
                     EXPECT_LE(std::abs(r.lines[i].taxable + r.lines[i].vat - r.lines[i].charged), 1)
                         << name << ", line " << i;
+                }
             back += r.total;
             backVat += r.vat;
             for (ReturnLineInput& l : state.lines)

@@ -131,7 +131,7 @@ TEST_F(DemoUsersTest, EachDemoUserDoesWhatItsReadmeRowPromises) {
         // first counter, whatever the car-care till holds open.
         auto* terminal = Registry::instance().find<TerminalController>();
         ASSERT_TRUE(terminal);
-        if (carCareCashier) EXPECT_EQ(terminal->terminalId, QStringLiteral("41"));
+        if (carCareCashier) { EXPECT_EQ(terminal->terminalId, QStringLiteral("41")); }
         if (!row.dayOpen) {
             runTask(terminal->getTerminalList());
             const QList<TerminalListModel> counters = terminal->terminalListResponse.data.value_or(QList<TerminalListModel>());

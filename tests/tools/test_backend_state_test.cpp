@@ -534,7 +534,9 @@ TEST(TestBackendStateTest, GoodsPricedWithTheirVatOnTopAreServedOnlyWhenAskedFor
     for (const bool asked : {false, true}) {
         auto backend = startBackend();
         ASSERT_TRUE(backend);
-        if (asked) ASSERT_TRUE(vat_on_top_goods::serve(*backend, QStringLiteral(TEST_BACKEND_DATA_DIR)));
+        if (asked) {
+            ASSERT_TRUE(vat_on_top_goods::serve(*backend, QStringLiteral(TEST_BACKEND_DATA_DIR)));
+        }
         for (const Business& b : all) {
             SCOPED_TRACE(::testing::Message() << b.user << (asked ? " asked" : " not asked"));
             const QString token = signIn(*backend, b.user);

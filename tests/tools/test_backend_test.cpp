@@ -135,7 +135,9 @@ TEST(TestBackendTest, TheDemoMerchantHasRiyalsAReturnsCashierAndPicturesItServes
         for (const auto& menu : info["menuList"])
             for (int code : {459, 689, 734, 735, 736, 737})
                 if (menu.value("menuCode", 0) == code) board << code;
-        if (std::string(user) == "cashier2") EXPECT_EQ(board, (QList<int>{689, 734, 735, 736, 737}));
+        if (std::string(user) == "cashier2") {
+            EXPECT_EQ(board, (QList<int>{689, 734, 735, 736, 737}));
+        }
     }
 
     // Every picture address the catalogue, the card brands and the delivery
@@ -219,7 +221,7 @@ TEST(TestBackendTest, EachDemoBusinessSignsInToItsOwnMerchantGoodsAndCharges) {
         QList<int> codes;
         for (const auto& menu : info["menuList"])
             if (const int code = menu.value("menuCode", 0); code && code != 368 && code != 369 && code != 692) codes << code;
-        if (std::string(c.user) != "cashier1") EXPECT_EQ(codes, c.codes);
+        if (std::string(c.user) != "cashier1") { EXPECT_EQ(codes, c.codes); }
         // The business's own company and branch, as the till sends them.
         const QByteArray branch = QByteArray::fromStdString(
             TestBackend::Json{{"companyCode", info["merchantDetails"]["head"]["merchantId"]},
