@@ -5,11 +5,20 @@
 // keystroke. And the dialog as painted over 100,000 entries: each key's
 // matches shown in the dialog's list and the dialog drawn, with a budget of
 // 16 ms at the 90th percentile and 33 ms at most.
+//
+// The catalogues are read from reply bytes as the till reads its own, and
+// what their making let go of goes back to the system, as the till hands back
+// what its catalogue load let go of. Records made from a tree of the JSON,
+// and that tree's memory kept, left the process 1.5 GB resident where the
+// till holds a sixth of it; on a virtual machine a thread of so large a
+// process is stopped now and then for tens of milliseconds that count as its
+// own processor time, and the painted keys' worst figures were that pause.
 #include "bench_budget.h"
 #include "bench_support.h"
 
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/screens/search_alert_tile.h"
+#include "platform/process_memory.h"
 #include "platform/translator.h"
 #include "utils/languages/languages.h"
 
@@ -20,6 +29,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -27,7 +37,10 @@ constexpr int kEntries = 20000;
 constexpr int kPaintedEntries = 100000;
 constexpr double kBudgetMs = 20;
 
-// The demo restaurant's items repeated under names of their own, one unit each.
+// The demo restaurant's items repeated under names of their own, one unit
+// each, read from a catalogue reply's bytes as the till reads its own: the
+// records it makes that way are what the till holds, a fraction of what
+// records made from a tree of the JSON take.
 QList<ProductResponseModel> catalogue(int entries = kEntries) {
     // The demo data is found by the source folder's absolute path, wherever the
     // build folder is.
@@ -52,7 +65,13 @@ QList<ProductResponseModel> catalogue(int entries = kEntries) {
         item["selectedUnits"] = Json::array({unit});
         group["itemList"].push_back(std::move(item));
     }
-    return {ProductResponseModel::fromJson(group)};
+    const QByteArray reply = R"({"responseCode":1,"data":[)" + QByteArray::fromStdString(group.dump()) +
+                             R"(],"message":"Success"})";
+    group = Json();
+    Json envelope;
+    std::optional<QList<ProductResponseModel>> groups = productsFromReplyBytes(reply, envelope);
+    if (!groups) qFatal("the bench's catalogue reply does not read");
+    return std::move(*groups);
 }
 
 // Marks a run whose mean keystroke took longer than the budget.
@@ -74,13 +93,18 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// A sales engine over a catalogue of that many entries, with the memory its
+// making let go of handed back.
+SalesController* loadedSales(int entries) {
+    auto* s = new SalesController();
+    s->productListResponse.data = catalogue(entries);
+    s->processProductList();
+    releaseFreedMemory();
+    return s;
+}
+
 SalesController& loaded() {
-    static SalesController* sales = [] {
-        auto* s = new SalesController();
-        s->productListResponse.data = catalogue();
-        s->processProductList();
-        return s;
-    }();
+    static SalesController* sales = loadedSales(kEntries);
     return *sales;
 }
 
@@ -179,12 +203,7 @@ BENCHMARK_CAPTURE(firstKey, half, "f", false)->Unit(benchmark::kMillisecond)->It
 // than it works.
 void BM_DialogPaintedPerKey(benchmark::State& state) {
     useLocale("en_EN");
-    static SalesController* big = [] {
-        auto* s = new SalesController();
-        s->productListResponse.data = catalogue(kPaintedEntries);
-        s->processProductList();
-        return s;
-    }();
+    static SalesController* big = loadedSales(kPaintedEntries);
     big->openItemSearch();
     SearchAlertTile tile({.listHeight = 668,
                           .entries = big->searchResults,
@@ -243,6 +262,7 @@ void BM_DialogPaintedPerKey(benchmark::State& state) {
     std::sort(keys.begin(), keys.end());
     const auto at = [&keys](double q) { return keys.empty() ? 0 : keys[size_t(q * double(keys.size() - 1))]; };
     state.counters["entries"] = double(big->restaurantItems.size());
+    state.counters["resident_mb"] = double(residentBytes()) / (1024.0 * 1024.0);
     state.counters["keys"] = double(keys.size());
     state.counters["max_cpu_ms"] = worstCpu;
     state.counters["min_ms"] = keys.empty() ? 0 : keys.front();
@@ -272,6 +292,8 @@ BENCHMARK(BM_DialogPaintedPerKey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the till's own start: its workers allocate from the one heap.
+    useOneAllocatorHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Translator::instance().setTables(Languages::keys());
