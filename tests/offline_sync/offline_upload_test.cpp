@@ -98,7 +98,7 @@ ReturnRequestModel storedReturn(const char* id, qint64 code, const char* returnI
 
 template <typename R> QStringList idsOf(const QList<PendingSyncRecord<R>>& list) {
     QStringList ids;
-    for (const auto& p : list) ids << p.record.displayOrderId.value_or(QString());
+    for (const auto& p : list) ids << p.record().displayOrderId.value_or(QString());
     return ids;
 }
 

@@ -525,10 +525,10 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     const int height = rows->height();
 
     // Ten records synced, one sent again and failed: one announcement.
-    for (int i = 0; i < 10; ++i) common->pendingSyncOrders[i].record.statusCode = 3;
-    common->pendingSyncOrders[1500].record.statusCode = 2;
-    common->pendingSyncOrders[1500].record.syncCount = 1;
-    common->pendingSyncOrders[1500].record.status = QStringLiteral("Item 7 unknown");
+    for (int i = 0; i < 10; ++i) common->pendingSyncOrders[i].edit().statusCode = 3;
+    common->pendingSyncOrders[1500].edit().statusCode = 2;
+    common->pendingSyncOrders[1500].edit().syncCount = 1;
+    common->pendingSyncOrders[1500].edit().status = QStringLiteral("Item 7 unknown");
     common->update({QStringLiteral("sync-data")});
     flush();
     ASSERT_TRUE(kept);
@@ -547,8 +547,8 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     const int narrow = rows->width() / 2;
     const int narrowHeight = rows->heightForWidth(narrow);
     EXPECT_GT(narrowHeight, 0);
-    common->pendingSyncOrders[1600].record.statusCode = 2;
-    common->pendingSyncOrders[1600].record.status = QStringLiteral("A refusal long enough to take a second line at half the width");
+    common->pendingSyncOrders[1600].edit().statusCode = 2;
+    common->pendingSyncOrders[1600].edit().status = QStringLiteral("A refusal long enough to take a second line at half the width");
     // Asked before the layout runs again, which asks at a width of its own.
     const qint64 beforeNarrow = rows->rowsMeasured();
     common->update({QStringLiteral("sync-data")});
@@ -560,7 +560,7 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     EXPECT_GT(narrowAgain, narrowHeight);
 
     // Everything synced: no rows left.
-    for (auto& entry : common->pendingSyncOrders) entry.record.statusCode = 3;
+    for (auto& entry : common->pendingSyncOrders) entry.edit().statusCode = 3;
     common->update({QStringLiteral("sync-data")});
     flush();
     ASSERT_TRUE(kept);
@@ -785,9 +785,9 @@ TEST_F(SyncAlertTest, HiddenPendingRowsCatchUpWhenTheyShowAgain) {
     flush();
     const qint64 measured = rows->rowsMeasured();
     for (int round = 0; round < 20; ++round) {
-        common->pendingSyncOrders[round].record.statusCode = 1;
-        common->pendingSyncOrders[round].record.syncCount = 1;
-        common->pendingSyncOrders[round].record.status = QStringLiteral("Sync processing..");
+        common->pendingSyncOrders[round].edit().statusCode = 1;
+        common->pendingSyncOrders[round].edit().syncCount = 1;
+        common->pendingSyncOrders[round].edit().status = QStringLiteral("Sync processing..");
         common->update({QStringLiteral("sync-data")});
     }
     common->pendingSyncOrders.removeFirst();

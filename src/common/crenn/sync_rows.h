@@ -43,7 +43,7 @@ QList<PendingLine> pendingLines(const QList<PendingSyncRecord<R>>& list, bool re
     lines.reserve(list.size());
     const qsizetype count = list.size();
     for (qsizetype n = 0; n < count; ++n) {
-        const R& r = list[reversed ? count - 1 - n : n].record;
+        const R& r = list[reversed ? count - 1 - n : n].record();
         const qint64 code = r.statusCode.value_or(0);
         if (code == 3) continue;
         // Made in place: ten thousand lines are read as the dialog opens.
