@@ -10,6 +10,7 @@
 #include "common/crenn/offline_upload.h"
 #include "common/services/feedback_routines.h"
 #include "platform/translator.h"
+#include "utils/background_pool.h"
 #include "utils/detached_task.h"
 #include "utils/theme_settings/app_theme.h"
 
@@ -758,11 +759,35 @@ QWidget* pendingSections(CommonController* common, bool reversed, const QString&
     }
     column->addStretch(1);
     QPointer<CommonController> from(common);
-    auto bringUp = [from, views, reversed] {
+    // The lists the rows were last made from, held (a list changed in place
+    // is copied first, so a list still shared is the one shown) with the
+    // error word they were made in: a sync announces itself many times
+    // without a new list, and ten thousand rows made again at each
+    // announcement held the window each time.
+    struct PendingShown {
+        QList<PendingSyncRecord<OrderInitRequestModel>> orders;
+        QList<PendingSyncRecord<PaymentRequestModel>> payments;
+        QList<PendingSyncRecord<ReturnRequestModel>> returns;
+        QString errorWord;
+        bool made = false;
+    };
+    auto shown = std::make_shared<PendingShown>();
+    auto bringUp = [from, views, reversed, shown, errorKey] {
         if (!from) return;
+        const QString errorWord = trKey(errorKey);
+        const bool again = !shown->made || shown->errorWord != errorWord;
+        const bool same[] = {!again && shown->orders.isSharedWith(from->pendingSyncOrders),
+                             !again && shown->payments.isSharedWith(from->pendingSyncPayments),
+                             !again && shown->returns.isSharedWith(from->pendingSyncReturns)};
+        // The lists let go may be the last holders of their records: freed
+        // on a worker, as the controller frees the lists it replaces.
+        auto previous = std::make_shared<PendingShown>(std::move(*shown));
+        backgroundPool()->start([previous = std::move(previous)]() mutable { previous.reset(); });
+        *shown = PendingShown{from->pendingSyncOrders, from->pendingSyncPayments, from->pendingSyncReturns,
+                              errorWord, true};
         const char* names[] = {"orders", "payments", "return"};
         for (int i = 0; i < 3; ++i)
-            if (views[size_t(i)])
+            if (views[size_t(i)] && !same[i])
                 views[size_t(i)]->setLines(pendingLinesOf(*from, QString::fromLatin1(names[i]), reversed));
     };
     bringUp();
