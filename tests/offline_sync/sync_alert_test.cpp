@@ -567,6 +567,57 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     EXPECT_EQ(rows->rowCount(), 0);
 }
 
+// A sync announces itself many times without new pending lists: the rows
+// stay as they are. A list changed in place, a list replaced and a new
+// language each bring them up to date at the next announcement.
+TEST_F(SyncAlertTest, AnAnnouncementFollowsEveryChangeOfTheListsAndTheLanguage) {
+    useLanguage("en_EN");
+    common->pendingSyncOrders = {pending<OrderInitRequestModel>(1, "ORD-1", 2, 1, "Item 7 unknown"),
+                                 pending<OrderInitRequestModel>(2, "ORD-2", 0, 0, "Not synced")};
+    OfflineSyncAlert* view = open();
+    ASSERT_TRUE(view);
+    const QPointer<sync_rows::PendingRowsView> rows = qobject_cast<sync_rows::PendingRowsView*>(
+        allShown<sync_rows::ExpandableSection>(view, QStringLiteral("pendingSection")).value(0)->body());
+    ASSERT_TRUE(rows);
+    const auto texts = [&] {
+        QList<QStringList> all;
+        for (int i = 0; i < rows->rowCount(); ++i) all << rows->rowTexts(i);
+        return all;
+    };
+    const QList<QStringList> first = {{"ORD-2", "0", "Not synced"}, {"ORD-1", "1", "Error: Item 7 unknown"}};
+    EXPECT_EQ(texts(), first);
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(texts(), first);
+
+    // Changed in place.
+    common->pendingSyncOrders[1].edit().statusCode = 1;
+    common->pendingSyncOrders[1].edit().status = QStringLiteral("Sync processing..");
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(texts(), (QList<QStringList>{{"ORD-2", "0", "Sync processing.."}, {"ORD-1", "1", "Error: Item 7 unknown"}}));
+
+    // Replaced by a list of one record more.
+    QList<PendingSyncRecord<OrderInitRequestModel>> more = common->pendingSyncOrders;
+    more << pending<OrderInitRequestModel>(3, "ORD-3", 2, 2, "Item 9 unknown");
+    common->pendingSyncOrders = more;
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->rowTexts(0), (QStringList{"ORD-3", "2", "Error: Item 9 unknown"}));
+
+    // Another language: the error word is its own.
+    useLanguage("ar_SA");
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rowTexts(0), (QStringList{"ORD-3", "2", QString::fromUtf8("\u062e\u0637\u0623: Item 9 unknown")}));
+    EXPECT_EQ(rows->rowTexts(2), (QStringList{"ORD-1", "1", QString::fromUtf8("\u062e\u0637\u0623: Item 7 unknown")}));
+}
+
 // Every pending row is as tall as its texts, wrapped in their cells, need,
 // at every width and in both languages: most cells' lines are told from
 // their letters' advances without shaping the text, and a cell misjudged

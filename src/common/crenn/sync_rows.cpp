@@ -358,14 +358,19 @@ void PendingRowsView::restyle() {
 }
 
 void PendingRowsView::setLines(QList<PendingLine> lines) {
-    // The shown rows by id, to find a row that moved (records before it were
-    // synced): its measure stays.
-    QMultiHash<QString, int> shownAt;
-    shownAt.reserve(qsizetype(rows_.size()));
-    for (int i = 0; i < int(rows_.size()); ++i) shownAt.insert(rows_[size_t(i)].line.displayOrderId, i);
     // Ten thousand rows are made here as a dialog opens: their texts share
     // what they can (the stored status, the error word, the usual counts).
     const QString errorPrefix = trKey(errorKey_) + QStringLiteral(": ");
+    // Rows made in another language's error word are all made anew.
+    const bool sameWord = errorPrefix == errorPrefix_;
+    errorPrefix_ = errorPrefix;
+    // The shown rows by id, to find a row that moved (records before it were
+    // synced): its measure stays.
+    QMultiHash<QString, int> shownAt;
+    if (sameWord) {
+        shownAt.reserve(qsizetype(rows_.size()));
+        for (int i = 0; i < int(rows_.size()); ++i) shownAt.insert(rows_[size_t(i)].line.displayOrderId, i);
+    }
     static const std::array<QString, 16> smallCounts = [] {
         std::array<QString, 16> texts;
         for (size_t i = 0; i < texts.size(); ++i) texts[i] = QString::number(i);
@@ -376,7 +381,7 @@ void PendingRowsView::setLines(QList<PendingLine> lines) {
     for (qsizetype n = 0; n < lines.size(); ++n) {
         PendingLine& line = lines[n];
         const Row* same = nullptr;
-        if (n < qsizetype(rows_.size()) && rows_[size_t(n)].line == line) same = &rows_[size_t(n)];
+        if (sameWord && n < qsizetype(rows_.size()) && rows_[size_t(n)].line == line) same = &rows_[size_t(n)];
         for (auto it = shownAt.constFind(line.displayOrderId); !same && it != shownAt.constEnd() && it.key() == line.displayOrderId; ++it)
             if (rows_[size_t(*it)].line == line) same = &rows_[size_t(*it)];
         if (same) {

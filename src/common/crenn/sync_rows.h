@@ -242,6 +242,8 @@ private:
     void restyle();
 
     QString errorKey_;
+    // The error word and its ": " the rows were made with.
+    QString errorPrefix_;
     QFont font_;
     QColor plain_;
     int lineHeight_ = 0;
