@@ -1124,15 +1124,18 @@ TEST_F(SyncAlertTest, TheHistoryShowsEachBatchWithItsMarksAndOpensOntoItsLogs) {
     EXPECT_EQ(texts(rows[2]->body()->findChild<QWidget*>(QStringLiteral("logHeader"))),
               (QStringList{tr("order_id_label"), tr("type_label"), tr("status_label")}));
     QStringList logs;
-    for (QWidget* row : rows[2]->body()->findChildren<QWidget*>(QStringLiteral("logRow")))
-        logs << texts(row).join('|');
+    auto* logRows = rows[2]->body()->findChild<sync_rows::PendingRowsView*>(QStringLiteral("logRows"));
+    ASSERT_TRUE(logRows);
+    for (int i = 0; i < logRows->rowCount(); ++i) logs << logRows->rowTexts(i).join('|');
+    EXPECT_FALSE(logRows->isErrorAt(1));
     EXPECT_EQ(logs, (QStringList{"D-1|ORDER|SUCCESS", "D-2|ORDER|ERROR", "P-1|PAYMENT|SUCCESS",
                                  "R-1|RETURN|SUCCESS"}));
     // A log with missing values shows empty cells.
     tap(rows[0]->titleBox());
     QStringList third;
-    for (QWidget* row : rows[0]->body()->findChildren<QWidget*>(QStringLiteral("logRow")))
-        third << texts(row).join('|');
+    auto* thirdRows = rows[0]->body()->findChild<sync_rows::PendingRowsView*>(QStringLiteral("logRows"));
+    ASSERT_TRUE(thirdRows);
+    for (int i = 0; i < thirdRows->rowCount(); ++i) third << thirdRows->rowTexts(i).join('|');
     EXPECT_EQ(third, (QStringList{"D-3|ORDER|SUCCESS", "|ORDER|"}));
     // No logs: nothing opens, not even the header.
     tap(rows[1]->titleBox());
@@ -1158,7 +1161,7 @@ TEST_F(SyncAlertTest, TheHistoryIsBuiltWhenItsTabOpensAndABatchsLogsWhenItOpens)
     flush();
     ASSERT_EQ(common->syncHistoryRows.size(), 3);
     EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("batchRow")).isEmpty());
-    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRow")).isEmpty());
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRows")).isEmpty());
 
     common->isSyncHistoryLoaded = true; // the tab shows what was read
     tap(shown(view, QStringLiteral("historyTab")));
@@ -1166,11 +1169,13 @@ TEST_F(SyncAlertTest, TheHistoryIsBuiltWhenItsTabOpensAndABatchsLogsWhenItOpens)
     const QList<sync_rows::ExpandableSection*> rows =
         allShown<sync_rows::ExpandableSection>(view, QStringLiteral("batchRow"));
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRow")).isEmpty());
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRows")).isEmpty());
     tap(rows[2]->titleBox());
     ASSERT_TRUE(rows[2]->body());
-    EXPECT_EQ(rows[2]->body()->findChildren<QWidget*>(QStringLiteral("logRow")).size(), 4);
-    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("logRow")).size(), 4);
+    const QList<sync_rows::PendingRowsView*> logs = view->findChildren<sync_rows::PendingRowsView*>(QStringLiteral("logRows"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(logs[0]->rowCount(), 4);
+    EXPECT_EQ(logs[0]->parentWidget(), rows[2]->body());
 }
 
 TEST_F(SyncAlertTest, AFailedLoadShowsTheEmptyViewAndNoPages) {

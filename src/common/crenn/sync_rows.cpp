@@ -278,7 +278,7 @@ constexpr int kRowBand = 2;
 constexpr int kCellMarginX = 8;
 constexpr int kCellMarginY = 4;
 constexpr int kCellSpacing = 6;
-constexpr int kCellStretch[3] = {5, 3, 10};
+constexpr std::array<int, 3> kCellStretch = {5, 3, 10};
 constexpr int kRowMaxLines = 2;
 // The texts one measuring pass shapes at most (a few milliseconds), and how
 // long one turn of measuring the rest holds the event loop.
@@ -319,7 +319,8 @@ QStringList pendingCellLines(const QString& text, const QFont& font, qreal width
 
 } // namespace
 
-PendingRowsView::PendingRowsView(const QString& errorKey, QWidget* parent) : QWidget(parent), errorKey_(errorKey) {
+PendingRowsView::PendingRowsView(const QString& errorKey, QWidget* parent)
+    : QWidget(parent), errorKey_(errorKey), stretch_(kCellStretch) {
     setObjectName(QStringLiteral("pendingRows"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -404,12 +405,12 @@ void PendingRowsView::setLines(QList<PendingLine> lines) {
 PendingRowsView::Columns PendingRowsView::columns(int width, int top, int height) const {
     Columns c;
     const int inner = std::max(0, width - 2 * kCellMarginX - 2 * kCellSpacing);
-    const int total = kCellStretch[0] + kCellStretch[1] + kCellStretch[2];
+    const int total = stretch_[0] + stretch_[1] + stretch_[2];
     int x = kCellMarginX;
     const int y = top + kRowBand + kCellMarginY;
     const int h = std::max(0, height - 2 * (kRowBand + kCellMarginY));
     for (int i = 0; i < 3; ++i) {
-        const int w = i == 2 ? std::max(0, width - kCellMarginX - x) : inner * kCellStretch[i] / total;
+        const int w = i == 2 ? std::max(0, width - kCellMarginX - x) : inner * stretch_[size_t(i)] / total;
         QRect cell(x, y, w, h);
         // Right to left the first cell stands at the right.
         if (layoutDirection() == Qt::RightToLeft) cell.moveLeft(width - cell.left() - cell.width());
@@ -688,7 +689,32 @@ bool PendingRowsView::isErrorAt(int i) const { return i >= 0 && i < rowCount() &
 QString PendingRowsView::tooltipAt(int i) const {
     return i >= 0 && i < rowCount() ? rows_[size_t(i)].line.status.value_or(QString()) : QString();
 }
-QColor PendingRowsView::shadeAt(int i) const { return i % 2 == 0 ? kPendingShadeA : kPendingShadeB; }
+QColor PendingRowsView::shadeAt(int i) const {
+    if (!shaded_) return kPendingShadeB;
+    return i % 2 == 0 ? kPendingShadeA : kPendingShadeB;
+}
+
+void PendingRowsView::setPlainRows(const QList<std::array<QString, 3>>& rows, const std::array<int, 3>& stretch) {
+    stretch_ = stretch;
+    shaded_ = false;
+    std::vector<Row> next;
+    next.reserve(size_t(rows.size()));
+    for (const std::array<QString, 3>& texts : rows) {
+        Row row;
+        row.line.displayOrderId = texts[0];
+        row.line.status = texts[2];
+        row.count = texts[1];
+        row.status = texts[2];
+        next.push_back(std::move(row));
+    }
+    rows_ = std::move(next);
+    // Measured anew at the new stretches.
+    measuredWidth_ = -1;
+    otherWidth_ = -1;
+    otherUnknown_ = false;
+    if (place(width())) updateGeometry();
+    update();
+}
 
 void PendingRowsView::paintEvent(QPaintEvent* event) {
     if (rows_.empty() || tops_.size() != rows_.size()) return;

@@ -170,6 +170,10 @@ class PendingRowsView : public QWidget {
 public:
     explicit PendingRowsView(const QString& errorKey, QWidget* parent = nullptr);
     void setLines(QList<PendingLine> lines);
+    // Rows of three plain texts each (no error word, none in red, no shade),
+    // their cells at stretch: a batch's ten thousand logs, a row of widgets
+    // each, held the window for seconds as the batch opened.
+    void setPlainRows(const QList<std::array<QString, 3>>& rows, const std::array<int, 3>& stretch);
 
     int rowCount() const { return int(rows_.size()); }
     // What row i shows: its id, count and status texts; whether the status
@@ -242,6 +246,9 @@ private:
     void restyle();
 
     QString errorKey_;
+    // The cells' shares of the width; rows shaded by their index.
+    std::array<int, 3> stretch_;
+    bool shaded_ = true;
     // The error word and its ": " the rows were made with.
     QString errorPrefix_;
     QFont font_;
