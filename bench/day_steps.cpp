@@ -11,7 +11,8 @@
 //   rows following the sync: within 3 s, and the window answering within
 //   100 ms throughout, from the tap that opens the dialog (the widest gap
 //   of the event loop, reported as ui_gap_max_ms); once more with the
-//   history tab opened when a third of them went up;
+//   history tab opened when a third of them went up; both again for 10,000
+//   orders, the window answering within 100 ms;
 // - the sync dialog's opening over 1,000 and 10,000 pending orders, from
 //   the tap on the menu's entry to the pending rows drawn: within 100 ms;
 //   also with every order refused with an Arabic reason of its own, and
@@ -405,7 +406,7 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
                 [&] {
                     qsizetype up = count - common->pendingSyncOrders.size();
                     for (const auto& entry : std::as_const(common->pendingSyncOrders))
-                        up += entry.record.statusCode.value_or(0) != 0 ? 1 : 0;
+                        up += entry.record().statusCode.value_or(0) != 0 ? 1 : 0;
                     return up * 3 >= count;
                 },
                 60000);
@@ -425,7 +426,7 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
         const bool marked = waitUntil(
             [&] {
                 for (const auto& entry : std::as_const(common->pendingSyncOrders))
-                    if (entry.record.statusCode.value_or(0) != 3) return false;
+                    if (entry.record().statusCode.value_or(0) != 3) return false;
                 return true;
             },
             120000);
@@ -455,6 +456,10 @@ void syncOfflineOrders(benchmark::State& state, int count, double budgetMs, doub
 void BM_SyncOfHundredOfflineOrders(benchmark::State& state) { syncOfflineOrders(state, 100, 0, 0); }
 void BM_SyncOfThousandOfflineOrdersDialogOpen(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100); }
 void BM_SyncOfThousandOfflineOrdersHistoryTab(benchmark::State& state) { syncOfflineOrders(state, 1000, 3000, 100, true); }
+// Ten thousand: the window's answer is what counts (the backend double's own
+// work on ten thousand records sets the sync's length).
+void BM_SyncOfTenThousandOfflineOrdersDialogOpen(benchmark::State& state) { syncOfflineOrders(state, 10000, 0, 100); }
+void BM_SyncOfTenThousandOfflineOrdersHistoryTab(benchmark::State& state) { syncOfflineOrders(state, 10000, 0, 100, true); }
 
 // The child of BM_FirstPaymentScreenOfAProcess: a till of its own in a new
 // process, to its sales page, then its first payment screen and its first
@@ -828,6 +833,10 @@ BENCHMARK(BM_SyncOfThousandOfflineOrdersDialogOpen)->UseManualTime()->Unit(bench
     ->Repetitions(3)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_SyncOfThousandOfflineOrdersHistoryTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_SyncOfTenThousandOfflineOrdersDialogOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(2)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_SyncOfTenThousandOfflineOrdersHistoryTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(2)->ComputeStatistics("min", smallest);
 BENCHMARK(BM_SignInOkToFirstTiles)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

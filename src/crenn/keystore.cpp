@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <set>
 
 IndexableSkipList::Node* IndexableSkipList::makeNode(const CrennKey& key, FramePtr value, int levels) {
     void* memory = ::operator new(sizeof(Node) + sizeof(Node*) * size_t(levels - 1));
@@ -144,13 +145,19 @@ FramePtr Keystore::insert(const FramePtr& frame, bool notify) {
 
 bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
     KeyTransaction t;
+    // The keys added so far, for looking up: a walk of the list for each
+    // frame held the thread for tens of milliseconds over a batch of ten
+    // thousand records.
+    std::set<CrennKey> added;
     for (const FramePtr& frame : frames) {
         // Only the frame from before the batch is worth restoring: a key the
         // batch already touched would otherwise come back with the batch's
         // own value when the batch is cancelled.
-        const bool touched = t.replaced.count(frame->key) ||
-                             std::find(t.added.begin(), t.added.end(), frame->key) != t.added.end();
-        if (!frame->deleted) t.added.push_back(frame->key);
+        const bool touched = t.replaced.count(frame->key) || added.count(frame->key);
+        if (!frame->deleted) {
+            t.added.push_back(frame->key);
+            added.insert(frame->key);
+        }
         FramePtr old = insert(frame);
         if (old && !touched) t.replaced[frame->key] = old;
     }

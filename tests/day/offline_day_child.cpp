@@ -116,9 +116,9 @@ StepValues recordsWaiting(CommonController* common) {
     QStringList orders;
     QStringList payments;
     QStringList returns;
-    for (const auto& r : common->pendingSyncOrders) orders << r.record.displayOrderId.value_or(QString());
-    for (const auto& r : common->pendingSyncPayments) payments << r.record.displayOrderId.value_or(QString());
-    for (const auto& r : common->pendingSyncReturns) returns << r.record.displayOrderId.value_or(QString());
+    for (const auto& r : common->pendingSyncOrders) orders << r.record().displayOrderId.value_or(QString());
+    for (const auto& r : common->pendingSyncPayments) payments << r.record().displayOrderId.value_or(QString());
+    for (const auto& r : common->pendingSyncReturns) returns << r.record().displayOrderId.value_or(QString());
     return {{QStringLiteral("orders"), orders.join(QLatin1Char(','))},
             {QStringLiteral("payments"), payments.join(QLatin1Char(','))},
             {QStringLiteral("returns"), returns.join(QLatin1Char(','))}};

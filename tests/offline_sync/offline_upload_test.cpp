@@ -98,7 +98,7 @@ ReturnRequestModel storedReturn(const char* id, qint64 code, const char* returnI
 
 template <typename R> QStringList idsOf(const QList<PendingSyncRecord<R>>& list) {
     QStringList ids;
-    for (const auto& p : list) ids << p.record.displayOrderId.value_or(QString());
+    for (const auto& p : list) ids << p.record().displayOrderId.value_or(QString());
     return ids;
 }
 
@@ -280,6 +280,41 @@ TEST_F(OfflineUploadTest, AMixedPendingSetIsListedUploadedInOrderAndMarked) {
     EXPECT_EQ(uploader().historyReads, (QStringList{"0 1"}));
     EXPECT_EQ(idsOf(common->pendingSyncOrders), (QStringList{"A1", "A2", "A5"}));
     EXPECT_TRUE(failedToasts().isEmpty());
+}
+
+// The pending lists share the records the box holds: a record stored again
+// (a result written, a sale stored anew) is listed as it is now after the
+// next rebuild, a list made before keeps what it listed, and a listed
+// record changed in memory leaves the stored one as it is.
+TEST_F(OfflineUploadTest, ARebuildListsARecordStoredAgainAsItIsNowAndNoListChangesTheBox) {
+    store({storedOrder("A1", 0), storedOrder("A2", 0), storedOrder("A3", 0)}, {}, {});
+    runTask(common->generateJsonforTble());
+    const QList<PendingSyncRecord<OrderInitRequestModel>> before = common->pendingSyncOrders;
+    ASSERT_EQ(idsOf(before), (QStringList{"A1", "A2", "A3"}));
+
+    auto box = ordersBox();
+    const std::vector<CrennKey> keys = box->keys();
+    ASSERT_EQ(keys.size(), 3u);
+    OrderInitRequestModel refused = *box->get(keys[1]);
+    refused.statusCode = 2;
+    refused.syncCount = 1;
+    refused.status = QStringLiteral("Item 7 unknown");
+    runTask(box->put(keys[1], refused));
+    runTask(common->generateJsonforTble());
+    ASSERT_EQ(idsOf(common->pendingSyncOrders), (QStringList{"A1", "A2", "A3"}));
+    EXPECT_EQ(common->pendingSyncOrders[1].key, keys[1]);
+    EXPECT_EQ(common->pendingSyncOrders[1].record().statusCode, 2);
+    EXPECT_EQ(common->pendingSyncOrders[1].record().status, QStringLiteral("Item 7 unknown"));
+    EXPECT_EQ(before[1].record().statusCode, 0);
+    EXPECT_EQ(before[1].record().status, QStringLiteral("Not synced"));
+
+    common->pendingSyncOrders[0].edit().status = QStringLiteral("changed in memory");
+    EXPECT_EQ(common->pendingSyncOrders[0].record().status, QStringLiteral("changed in memory"));
+    EXPECT_EQ(before[0].record().status, QStringLiteral("Not synced"));
+    EXPECT_EQ(states(ordersBox()), (QStringList{"A1:0/0/Not synced", "A2:2/1/Item 7 unknown", "A3:0/0/Not synced"}));
+    // The next rebuild lists the box again, not what memory changed.
+    runTask(common->generateJsonforTble());
+    EXPECT_EQ(common->pendingSyncOrders[0].record().status, QStringLiteral("Not synced"));
 }
 
 // The first rebuild since the till started reads the boxes from their files

@@ -293,7 +293,7 @@ TEST_F(SecondReturnTest, ASecondReturnGoesWithItsFirstOrWaitsForTheUploadItMisse
         // What the dialog lists to sync: the second returns that missed the
         // upload, not uploaded.
         QStringList listed;
-        for (const auto& p : common->pendingSyncReturns) listed << p.record.returnId.value_or(QString());
+        for (const auto& p : common->pendingSyncReturns) listed << p.record().returnId.value_or(QString());
         EXPECT_EQ(listed, waiting);
         EXPECT_TRUE(common->pendingSyncOrders.isEmpty());
         EXPECT_TRUE(common->pendingSyncPayments.isEmpty());

@@ -525,10 +525,10 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     const int height = rows->height();
 
     // Ten records synced, one sent again and failed: one announcement.
-    for (int i = 0; i < 10; ++i) common->pendingSyncOrders[i].record.statusCode = 3;
-    common->pendingSyncOrders[1500].record.statusCode = 2;
-    common->pendingSyncOrders[1500].record.syncCount = 1;
-    common->pendingSyncOrders[1500].record.status = QStringLiteral("Item 7 unknown");
+    for (int i = 0; i < 10; ++i) common->pendingSyncOrders[i].edit().statusCode = 3;
+    common->pendingSyncOrders[1500].edit().statusCode = 2;
+    common->pendingSyncOrders[1500].edit().syncCount = 1;
+    common->pendingSyncOrders[1500].edit().status = QStringLiteral("Item 7 unknown");
     common->update({QStringLiteral("sync-data")});
     flush();
     ASSERT_TRUE(kept);
@@ -547,8 +547,8 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     const int narrow = rows->width() / 2;
     const int narrowHeight = rows->heightForWidth(narrow);
     EXPECT_GT(narrowHeight, 0);
-    common->pendingSyncOrders[1600].record.statusCode = 2;
-    common->pendingSyncOrders[1600].record.status = QStringLiteral("A refusal long enough to take a second line at half the width");
+    common->pendingSyncOrders[1600].edit().statusCode = 2;
+    common->pendingSyncOrders[1600].edit().status = QStringLiteral("A refusal long enough to take a second line at half the width");
     // Asked before the layout runs again, which asks at a width of its own.
     const qint64 beforeNarrow = rows->rowsMeasured();
     common->update({QStringLiteral("sync-data")});
@@ -560,11 +560,62 @@ TEST_F(SyncAlertTest, AnAnnouncementUpdatesOnlyTheRowsThatChanged) {
     EXPECT_GT(narrowAgain, narrowHeight);
 
     // Everything synced: no rows left.
-    for (auto& entry : common->pendingSyncOrders) entry.record.statusCode = 3;
+    for (auto& entry : common->pendingSyncOrders) entry.edit().statusCode = 3;
     common->update({QStringLiteral("sync-data")});
     flush();
     ASSERT_TRUE(kept);
     EXPECT_EQ(rows->rowCount(), 0);
+}
+
+// A sync announces itself many times without new pending lists: the rows
+// stay as they are. A list changed in place, a list replaced and a new
+// language each bring them up to date at the next announcement.
+TEST_F(SyncAlertTest, AnAnnouncementFollowsEveryChangeOfTheListsAndTheLanguage) {
+    useLanguage("en_EN");
+    common->pendingSyncOrders = {pending<OrderInitRequestModel>(1, "ORD-1", 2, 1, "Item 7 unknown"),
+                                 pending<OrderInitRequestModel>(2, "ORD-2", 0, 0, "Not synced")};
+    OfflineSyncAlert* view = open();
+    ASSERT_TRUE(view);
+    const QPointer<sync_rows::PendingRowsView> rows = qobject_cast<sync_rows::PendingRowsView*>(
+        allShown<sync_rows::ExpandableSection>(view, QStringLiteral("pendingSection")).value(0)->body());
+    ASSERT_TRUE(rows);
+    const auto texts = [&] {
+        QList<QStringList> all;
+        for (int i = 0; i < rows->rowCount(); ++i) all << rows->rowTexts(i);
+        return all;
+    };
+    const QList<QStringList> first = {{"ORD-2", "0", "Not synced"}, {"ORD-1", "1", "Error: Item 7 unknown"}};
+    EXPECT_EQ(texts(), first);
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(texts(), first);
+
+    // Changed in place.
+    common->pendingSyncOrders[1].edit().statusCode = 1;
+    common->pendingSyncOrders[1].edit().status = QStringLiteral("Sync processing..");
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(texts(), (QList<QStringList>{{"ORD-2", "0", "Sync processing.."}, {"ORD-1", "1", "Error: Item 7 unknown"}}));
+
+    // Replaced by a list of one record more.
+    QList<PendingSyncRecord<OrderInitRequestModel>> more = common->pendingSyncOrders;
+    more << pending<OrderInitRequestModel>(3, "ORD-3", 2, 2, "Item 9 unknown");
+    common->pendingSyncOrders = more;
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->rowTexts(0), (QStringList{"ORD-3", "2", "Error: Item 9 unknown"}));
+
+    // Another language: the error word is its own.
+    useLanguage("ar_SA");
+    common->update({QStringLiteral("sync-data")});
+    flush();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->rowTexts(0), (QStringList{"ORD-3", "2", QString::fromUtf8("\u062e\u0637\u0623: Item 9 unknown")}));
+    EXPECT_EQ(rows->rowTexts(2), (QStringList{"ORD-1", "1", QString::fromUtf8("\u062e\u0637\u0623: Item 7 unknown")}));
 }
 
 // Every pending row is as tall as its texts, wrapped in their cells, need,
@@ -785,9 +836,9 @@ TEST_F(SyncAlertTest, HiddenPendingRowsCatchUpWhenTheyShowAgain) {
     flush();
     const qint64 measured = rows->rowsMeasured();
     for (int round = 0; round < 20; ++round) {
-        common->pendingSyncOrders[round].record.statusCode = 1;
-        common->pendingSyncOrders[round].record.syncCount = 1;
-        common->pendingSyncOrders[round].record.status = QStringLiteral("Sync processing..");
+        common->pendingSyncOrders[round].edit().statusCode = 1;
+        common->pendingSyncOrders[round].edit().syncCount = 1;
+        common->pendingSyncOrders[round].edit().status = QStringLiteral("Sync processing..");
         common->update({QStringLiteral("sync-data")});
     }
     common->pendingSyncOrders.removeFirst();
@@ -1073,15 +1124,18 @@ TEST_F(SyncAlertTest, TheHistoryShowsEachBatchWithItsMarksAndOpensOntoItsLogs) {
     EXPECT_EQ(texts(rows[2]->body()->findChild<QWidget*>(QStringLiteral("logHeader"))),
               (QStringList{tr("order_id_label"), tr("type_label"), tr("status_label")}));
     QStringList logs;
-    for (QWidget* row : rows[2]->body()->findChildren<QWidget*>(QStringLiteral("logRow")))
-        logs << texts(row).join('|');
+    auto* logRows = rows[2]->body()->findChild<sync_rows::PendingRowsView*>(QStringLiteral("logRows"));
+    ASSERT_TRUE(logRows);
+    for (int i = 0; i < logRows->rowCount(); ++i) logs << logRows->rowTexts(i).join('|');
+    EXPECT_FALSE(logRows->isErrorAt(1));
     EXPECT_EQ(logs, (QStringList{"D-1|ORDER|SUCCESS", "D-2|ORDER|ERROR", "P-1|PAYMENT|SUCCESS",
                                  "R-1|RETURN|SUCCESS"}));
     // A log with missing values shows empty cells.
     tap(rows[0]->titleBox());
     QStringList third;
-    for (QWidget* row : rows[0]->body()->findChildren<QWidget*>(QStringLiteral("logRow")))
-        third << texts(row).join('|');
+    auto* thirdRows = rows[0]->body()->findChild<sync_rows::PendingRowsView*>(QStringLiteral("logRows"));
+    ASSERT_TRUE(thirdRows);
+    for (int i = 0; i < thirdRows->rowCount(); ++i) third << thirdRows->rowTexts(i).join('|');
     EXPECT_EQ(third, (QStringList{"D-3|ORDER|SUCCESS", "|ORDER|"}));
     // No logs: nothing opens, not even the header.
     tap(rows[1]->titleBox());
@@ -1107,7 +1161,7 @@ TEST_F(SyncAlertTest, TheHistoryIsBuiltWhenItsTabOpensAndABatchsLogsWhenItOpens)
     flush();
     ASSERT_EQ(common->syncHistoryRows.size(), 3);
     EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("batchRow")).isEmpty());
-    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRow")).isEmpty());
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRows")).isEmpty());
 
     common->isSyncHistoryLoaded = true; // the tab shows what was read
     tap(shown(view, QStringLiteral("historyTab")));
@@ -1115,11 +1169,13 @@ TEST_F(SyncAlertTest, TheHistoryIsBuiltWhenItsTabOpensAndABatchsLogsWhenItOpens)
     const QList<sync_rows::ExpandableSection*> rows =
         allShown<sync_rows::ExpandableSection>(view, QStringLiteral("batchRow"));
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRow")).isEmpty());
+    EXPECT_TRUE(view->findChildren<QWidget*>(QStringLiteral("logRows")).isEmpty());
     tap(rows[2]->titleBox());
     ASSERT_TRUE(rows[2]->body());
-    EXPECT_EQ(rows[2]->body()->findChildren<QWidget*>(QStringLiteral("logRow")).size(), 4);
-    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("logRow")).size(), 4);
+    const QList<sync_rows::PendingRowsView*> logs = view->findChildren<sync_rows::PendingRowsView*>(QStringLiteral("logRows"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(logs[0]->rowCount(), 4);
+    EXPECT_EQ(logs[0]->parentWidget(), rows[2]->body());
 }
 
 TEST_F(SyncAlertTest, AFailedLoadShowsTheEmptyViewAndNoPages) {

@@ -5,8 +5,10 @@
 #include "routes_sync_history.h"
 
 #include <QDateTime>
+#include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -137,15 +139,41 @@ std::string uploadKindOf(const QString& fileName) {
 
 QString uploadStamp() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
 
+// What one upload looks records up by, made once for the upload: a walk of
+// every stored key and order for each of its records made an upload of ten
+// thousand records quadratic, and the till's benches waited minutes on it.
+// Nothing but the upload changes them meanwhile.
+struct UploadLookups {
+    std::unordered_set<std::string> orderIds;                           // orders' text ids
+    std::map<std::string, std::unordered_set<std::string>> storedKeys; // by kind
+};
+
+UploadLookups uploadLookups(TestBackend& backend) {
+    UploadLookups lookups;
+    for (const TestBackend::Json& order : backend_json::orders(backend)) {
+        if (!order.is_object()) continue;
+        const auto id = order.find("orderId");
+        if (id != order.end() && id->is_string()) lookups.orderIds.insert(id->get<std::string>());
+    }
+    const TestBackend::Json& keys = sync_double::syncState(backend)["storedKeys"];
+    if (keys.is_object())
+        for (const auto& [kind, list] : keys.items())
+            if (list.is_array())
+                for (const TestBackend::Json& key : list)
+                    if (key.is_string()) lookups.storedKeys[kind].insert(key.get<std::string>());
+    return lookups;
+}
+
 // The order an offline order record becomes in the backend, made as the
 // order-init route makes one: its lines, its table, its figures reckoned
 // again; its id is the number the till gave it. Nothing when it is there.
-void keepSyncedOrder(TestBackend& backend, const TestBackend::Json& record) {
+void keepSyncedOrder(TestBackend& backend, const TestBackend::Json& record, UploadLookups& lookups) {
     using backend_json::member;
     using backend_json::textOf;
     using Json = TestBackend::Json;
     const std::string id = textOf(member(record, "displayOrderId"));
-    if (id.empty() || backend_json::findOrder(backend, Json(id))) return;
+    if (id.empty() || lookups.orderIds.count(id)) return;
+    lookups.orderIds.insert(id);
     const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
     Json order = Json::object();
     order["orderId"] = id;
@@ -284,7 +312,7 @@ void keepSyncedReturn(TestBackend& backend, const TestBackend::Json& record) {
 // report counts with the day's online sales, and which settles its order,
 // and a return's credit note.
 void keepSyncedRecord(TestBackend& backend, const TestBackend::Request& request, const std::string& kind,
-                      const TestBackend::Json& record) {
+                      const TestBackend::Json& record, UploadLookups& lookups) {
     using backend_json::member;
     using backend_json::textOf;
     const std::string id = textOf(member(record, "displayOrderId"));
@@ -294,7 +322,7 @@ void keepSyncedRecord(TestBackend& backend, const TestBackend::Request& request,
     }
     if (kind == "ORDER") {
         sync_double::syncState(backend)["orderShifts"][id] = textOf(member(record, "posShiftId"));
-        keepSyncedOrder(backend, record);
+        keepSyncedOrder(backend, record, lookups);
         return;
     }
     if (kind != "PAYMENT") return;
@@ -323,8 +351,8 @@ void keepSyncedRecord(TestBackend& backend, const TestBackend::Request& request,
 // record is known by its displayOrderId, a return by its own "returnId" when
 // it carries one: two returns of one invoice are two records.
 TestBackend::Json uploadLog(TestBackend& backend, const TestBackend::Request& request, const std::string& kind,
-                            const TestBackend::Json& record,
-                            const std::string& fileName, const TestBackend::Json& data, qint64 syncId) {
+                            const TestBackend::Json& record, const std::string& fileName,
+                            const TestBackend::Json& data, qint64 syncId, UploadLookups& lookups) {
     using backend_json::member;
     using backend_json::textOf;
     // A return that would take a line back past what was bought (an earlier
@@ -345,7 +373,8 @@ TestBackend::Json uploadLog(TestBackend& backend, const TestBackend::Request& re
     sync_double::Json log = sync_double::Json::object();
     log["displayOrderId"] = id;
     log["transactionType"] = kind;
-    const bool again = std::find(keys.begin(), keys.end(), sync_double::Json(recordKey)) != keys.end();
+    std::unordered_set<std::string>& keysSeen = lookups.storedKeys[kind];
+    const bool again = keysSeen.count(recordKey) > 0;
     if (again) {
         state["refusals"] = sync_double::refusals(backend) + 1;
         log["status"] = "SUCCESS";
@@ -360,10 +389,11 @@ TestBackend::Json uploadLog(TestBackend& backend, const TestBackend::Request& re
         } else {
             stored.push_back(id);
             keys.push_back(recordKey);
+            keysSeen.insert(recordKey);
         }
         // The last use of state here: keeping the record may add to the
         // backend's state and move what state refers to.
-        if (log["status"] == "SUCCESS") keepSyncedRecord(backend, request, kind, record);
+        if (log["status"] == "SUCCESS") keepSyncedRecord(backend, request, kind, record, lookups);
     }
     log["companyCode"] = member(data, "companyCode");
     log["branchCode"] = member(data, "branchCode");
@@ -414,11 +444,12 @@ std::optional<QString> readUploadBatch(TestBackend& backend, const TestBackend::
     bool failed[3] = {false, false, false};
     const char* kinds[3] = {"ORDER", "PAYMENT", "RETURN"};
     sync_double::Json logs = sync_double::Json::array();
+    UploadLookups lookups = uploadLookups(backend);
     for (qsizetype i = 0; i < files.size(); ++i) {
         const int k = files[i].first == "ORDER" ? 0 : files[i].first == "PAYMENT" ? 1 : 2;
         has[k] = true;
         for (const sync_double::Json& record : files[i].second) {
-            sync_double::Json log = uploadLog(backend, request, kinds[k], record, fileNames[i], data, syncId);
+            sync_double::Json log = uploadLog(backend, request, kinds[k], record, fileNames[i], data, syncId, lookups);
             if (log["status"] != "SUCCESS") failed[k] = true;
             logs.push_back(std::move(log));
         }

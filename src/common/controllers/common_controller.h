@@ -23,7 +23,9 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <qcorotask.h>
 
 // The application-wide controller: the layout flag, the online flag and the
@@ -36,10 +38,35 @@ class QKeyEvent;
 
 // One stored offline record waiting for upload and the key it is stored
 // under, so that it is found again in its box by key, not by a text that two
-// records may share.
-template <typename R> struct PendingSyncRecord {
+// records may share. The record is shared, not copied: a list rebuilt from
+// its box shares each record with the box's entry it was read from (an entry
+// is never changed once stored), as ten thousand records of most of a
+// kilobyte each, copied again after every sale, held the Sync Data dialog's
+// opening for tens of milliseconds.
+template <typename R> class PendingSyncRecord {
+public:
+    PendingSyncRecord() = default;
+    PendingSyncRecord(CrennKey key, R record)
+        : key(std::move(key)), record_(std::make_shared<const R>(std::move(record))) {}
+    PendingSyncRecord(CrennKey key, std::shared_ptr<const R> record)
+        : key(std::move(key)), record_(std::move(record)) {}
+
     CrennKey key;
-    R record;
+    const R& record() const {
+        static const R none;
+        return record_ ? *record_ : none;
+    }
+    // The record to change: a copy of its own, which the entry it was read
+    // from and the other lists holding it never see.
+    R& edit() {
+        auto own = std::make_shared<R>(record());
+        R& changed = *own;
+        record_ = std::move(own);
+        return changed;
+    }
+
+private:
+    std::shared_ptr<const R> record_;
 };
 
 class CommonController : public Controller {

@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -334,15 +335,18 @@ QWidget* OfflineSyncAlert::generateExantionChildren(const sync_history_model::Co
                                          rows);
     header->setObjectName(QStringLiteral("logHeader"));
     column->addWidget(header);
-    for (const sync_history_model::SyncLogs& log : *batch.syncLogs) {
-        QWidget* row =
-            sync_rows::cellRow({{sync_rows::text(log.displayOrderId.value_or(QString()), 13, 500), 2},
-                                {sync_rows::text(log.transactionType.value_or(QString()), 13, 500), 1},
-                                {sync_rows::text(log.status.value_or(QString()), 13, 500), 2}},
-                               rows);
-        row->setObjectName(QStringLiteral("logRow"));
-        column->addWidget(row);
-    }
+    // The logs drawn by one view, as the pending rows are: a batch of ten
+    // thousand records has as many logs, and a row of widgets each held the
+    // window for seconds as the batch opened.
+    QList<std::array<QString, 3>> texts;
+    texts.reserve(batch.syncLogs->size());
+    for (const sync_history_model::SyncLogs& log : *batch.syncLogs)
+        texts.append({log.displayOrderId.value_or(QString()), log.transactionType.value_or(QString()),
+                      log.status.value_or(QString())});
+    auto* logs = new sync_rows::PendingRowsView(QString(), rows);
+    logs->setObjectName(QStringLiteral("logRows"));
+    logs->setPlainRows(texts, {2, 1, 2});
+    column->addWidget(logs);
     return rows;
 }
 

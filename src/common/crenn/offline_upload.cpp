@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
@@ -94,13 +95,13 @@ template <typename R> struct SortedSyncRecords {
 };
 
 // The records of a box's entries sorted; a record that is not of the box's
-// class stays where it is, untouched, with a console line. The records are
-// copied out of the entries and sorted on a worker: ten
-// thousand records copied on the interface thread held the window for a few
-// hundred milliseconds as the sync dialog opened, and again at each rebuild
-// of a sync. An entry is never changed once stored (a write stores a new
-// one), and the entries taken are kept alive until the copy is done; wanted
-// reads the record alone.
+// class stays where it is, untouched, with a console line. The entries are
+// sorted on a worker, and each pending record shares the record its entry
+// holds: an entry is never changed once stored (a write stores a new one),
+// and the record keeps its entry alive. Ten thousand records copied held the
+// window for a few hundred milliseconds on the interface thread, and on a
+// worker still held the sync dialog's opening after each sale; wanted reads
+// the record alone.
 template <typename R, typename Wanted>
 QCoro::Task<SortedSyncRecords<R>> sortedSyncRecords(std::vector<FramePtr> frames, const char* what, Wanted wanted) {
     // The work is made outside the awaiting expression: a lambda made inside
@@ -111,22 +112,22 @@ QCoro::Task<SortedSyncRecords<R>> sortedSyncRecords(std::vector<FramePtr> frames
             sorted.pending.reserve(qsizetype(frames.size()));
             for (const FramePtr& frame : frames) {
                 try {
-                    // The record is read where the entry holds it and copied
-                    // once, straight into the list: a copy and then a move of
-                    // ten thousand records of most of a kilobyte each took
-                    // twice the time.
+                    // The record is read where the entry holds it; one held
+                    // in another form is read into a record of its own.
                     const std::any* object = frame->value.object();
-                    const R* stored = object ? std::any_cast<R>(object) : nullptr;
-                    std::optional<R> read;
-                    if (!stored) {
-                        read = frame->value.template as<R>();
+                    const R* held = object ? std::any_cast<R>(object) : nullptr;
+                    std::shared_ptr<const R> stored;
+                    if (held) {
+                        stored = std::shared_ptr<const R>(frame, held);
+                    } else {
+                        std::optional<R> read = frame->value.template as<R>();
                         if (!read) continue;
-                        stored = &*read;
+                        stored = std::make_shared<const R>(std::move(*read));
                     }
                     if (stored->statusCode.value_or(0) == kUploadSyncedCode)
                         sorted.synced.push_back(frame->key);
                     else if (wanted(*stored))
-                        sorted.pending.emplaceBack(frame->key, *stored);
+                        sorted.pending.emplaceBack(frame->key, std::move(stored));
                 } catch (const std::exception& e) {
                     qWarning("Offline sync: a stored %s (key %s) cannot be read and is left as it is: %s", what,
                              qPrintable(frame->key.toString()), e.what());
@@ -134,8 +135,10 @@ QCoro::Task<SortedSyncRecords<R>> sortedSyncRecords(std::vector<FramePtr> frames
             }
             return sorted;
         });
-    SortedSyncRecords<R> sorted = co_await sorting;
-    co_return sorted;
+    // Awaited as a future without a result: the result a future's own await
+    // hands back is a copy.
+    co_await QFuture<void>(sorting);
+    co_return sorting.takeResult();
 }
 
 // The last pending list made from each box, with the entries it was made
@@ -198,38 +201,86 @@ QCoro::Task<std::optional<QList<PendingSyncRecord<R>>>> rebuildPendingKind(QStri
     co_return pending;
 }
 
+// The sent records marked as processing, made from the entries that held
+// them when they were sent (null: none under that key): each one's record
+// when it is still the record that was sent (same display id, status code
+// unchanged since), with its count raised, held as a box's value holds it.
+// Made on a worker: ten thousand records read, changed and made ready for
+// their write held the window for a few hundred milliseconds.
+template <typename R>
+std::vector<std::pair<CrennKey, CrennValue>> markedSentRecords(const std::vector<FramePtr>& frames,
+                                                               const QList<SyncSentRecord>& sent, const char* what,
+                                                               const QString& processingText) {
+    std::vector<std::pair<CrennKey, CrennValue>> marked;
+    marked.reserve(size_t(sent.size()));
+    for (qsizetype i = 0; i < sent.size() && size_t(i) < frames.size(); ++i) {
+        const SyncSentRecord& s = sent[i];
+        if (!frames[size_t(i)] || frames[size_t(i)]->deleted) continue;
+        std::optional<R> stored;
+        try {
+            stored = frames[size_t(i)]->value.template as<R>();
+        } catch (const std::exception& e) {
+            qWarning("Offline sync: an uploaded %s (key %s) cannot be read and is not marked: %s", what,
+                     qPrintable(s.key.toString()), e.what());
+            continue;
+        }
+        // A record without a display id was sent with "" for it.
+        if (!stored || stored->displayOrderId.value_or(QString()) != s.displayOrderId ||
+            stored->statusCode.value_or(0) != s.statusCode)
+            continue;
+        stored->syncCount = stored->syncCount.value_or(0) + 1;
+        stored->status = processingText;
+        stored->statusCode = kUploadProcessingCode;
+        marked.emplace_back(s.key, CrennValue::fromAny(std::any(std::move(*stored))));
+    }
+    return marked;
+}
+
+// The entries the box holds now under the sent records' keys.
+std::vector<FramePtr> sentFrames(const BoxBaseImpl& box, const QList<SyncSentRecord>& sent) {
+    std::vector<FramePtr> frames;
+    frames.reserve(size_t(sent.size()));
+    for (const SyncSentRecord& s : sent) frames.push_back(box.keystore().get(s.key));
+    return frames;
+}
+
 // Marks the records that were sent: each is looked up again by its key and
 // marked only when it is still the record that was sent (same display id,
 // status code unchanged since), so a result that came in meanwhile is kept.
-// One write for the whole box. The number marked.
+// One write for the whole box, encoded on a worker. The number marked.
 template <typename R>
 QCoro::Task<int> markSentKind(QString boxName, const char* what, QList<SyncSentRecord> sent,
                               QString processingText) {
     if (sent.isEmpty()) co_return 0;
     try {
         auto box = co_await SalesBoxes::open<R>(boxName);
-        std::vector<std::pair<CrennKey, R>> entries;
-        entries.reserve(size_t(sent.size()));
-        for (const SyncSentRecord& s : sent) {
-            std::optional<R> stored;
-            try {
-                stored = box->get(s.key);
-            } catch (const std::exception& e) {
-                qWarning("Offline sync: an uploaded %s (key %s) cannot be read and is not marked: %s", what,
-                         qPrintable(s.key.toString()), e.what());
-                continue;
+        // Should the box change while the worker reads (a result marks a
+        // record), the records are read again from what it holds then; after
+        // a few tries, here, where nothing changes it.
+        std::vector<std::pair<CrennKey, CrennValue>> entries;
+        for (int attempt = 0;; ++attempt) {
+            std::vector<FramePtr> frames = sentFrames(*box, sent);
+            if (attempt == 3) {
+                entries = markedSentRecords<R>(frames, sent, what, processingText);
+                break;
             }
-            // A record without a display id was sent with "" for it.
-            if (!stored || stored->displayOrderId.value_or(QString()) != s.displayOrderId ||
-                stored->statusCode.value_or(0) != s.statusCode)
-                continue;
-            stored->syncCount = stored->syncCount.value_or(0) + 1;
-            stored->status = processingText;
-            stored->statusCode = kUploadProcessingCode;
-            entries.emplace_back(s.key, std::move(*stored));
+            QFuture<std::vector<std::pair<CrennKey, CrennValue>>> marking =
+                QtConcurrent::run(backgroundPool(), [frames, sent, what, processingText] {
+                    return markedSentRecords<R>(frames, sent, what, processingText);
+                });
+            // Awaited without its result, which the await hands back as a
+            // copy: ten thousand records copied here held the window.
+            co_await QFuture<void>(marking);
+            if (!box->isOpen()) box = co_await SalesBoxes::open<R>(boxName);
+            if (sentFrames(*box, sent) == frames) {
+                entries = marking.takeResult();
+                break;
+            }
         }
+        // From here to the write nothing waits, so no other routine changes
+        // the box in between.
         const int marked = int(entries.size());
-        if (!entries.empty()) co_await box->putAll(std::move(entries));
+        if (!entries.empty()) co_await box->putAllValues(std::move(entries), EncodeOn::Worker);
         co_return marked;
     } catch (const std::exception& e) {
         qWarning("Offline sync: the uploaded %s could not be marked: %s", what, e.what());
@@ -374,7 +425,7 @@ bool awaitsHistoryRead(CommonController& common) {
     bool waiting = false;
     auto scan = [&](char kind, const auto& list) {
         for (const auto& p : list) {
-            if (waiting || p.record.statusCode.value_or(0) != kUploadProcessingCode) continue;
+            if (waiting || p.record().statusCode.value_or(0) != kUploadProcessingCode) continue;
             const auto it = state.uploadedAt.find(uploadTimeKey(kind, p.key));
             if (it == state.uploadedAt.end()) continue;
             const QDateTime dueAt = it->second.addMSecs(state.settings.processingRetryAfter.count());
@@ -406,7 +457,7 @@ SyncBatch pendingSyncBatch(const CommonController& common) {
     SyncBatch batch;
     auto take = [](const auto& list, QList<SyncSentRecord>& sent) {
         for (const auto& p : list)
-            sent.append({p.key, p.record.displayOrderId.value_or(QString()), p.record.statusCode.value_or(0)});
+            sent.append({p.key, p.record().displayOrderId.value_or(QString()), p.record().statusCode.value_or(0)});
     };
     take(common.pendingSyncOrders, batch.orders);
     take(common.pendingSyncPayments, batch.payments);
@@ -438,7 +489,7 @@ SyncTexts encodeSyncBatch(const SyncSource& common, const SyncBatch& batch) {
         qsizetype next = 0;
         for (const auto& p : list) {
             if (next < sent.size() && p.key == sent[next].key) {
-                array.push_back(toJson(p.record));
+                array.push_back(toJson(p.record()));
                 ++next;
             }
         }
@@ -638,7 +689,7 @@ QCoro::Task<> CommonController::generateJsonforTble() {
     const QDateTime now = clock();
     auto noteProcessing = [&](char kind, const auto& list) {
         for (const auto& p : list)
-            if (p.record.statusCode.value_or(0) == kUploadProcessingCode)
+            if (p.record().statusCode.value_or(0) == kUploadProcessingCode)
                 state.uploadedAt.try_emplace(uploadTimeKey(kind, p.key), now);
     };
     noteProcessing('O', pendingSyncOrders);
@@ -658,14 +709,14 @@ SyncBatch dueSyncBatch(CommonController& common) {
         // be taken for theirs.
         QSet<QString> inFlight;
         for (const auto& p : list) {
-            const QString id = p.record.displayOrderId.value_or(QString());
-            if (!id.isEmpty() && !isSyncDue(common, kind, p.key, p.record.statusCode)) inFlight.insert(id);
+            const QString id = p.record().displayOrderId.value_or(QString());
+            if (!id.isEmpty() && !isSyncDue(common, kind, p.key, p.record().statusCode)) inFlight.insert(id);
         }
         for (const auto& p : list) {
-            const QString id = p.record.displayOrderId.value_or(QString());
+            const QString id = p.record().displayOrderId.value_or(QString());
             if (!id.isEmpty() && inFlight.contains(id)) continue;
-            if (isSyncDue(common, kind, p.key, p.record.statusCode))
-                sent.append({p.key, id, p.record.statusCode.value_or(0)});
+            if (isSyncDue(common, kind, p.key, p.record().statusCode))
+                sent.append({p.key, id, p.record().statusCode.value_or(0)});
         }
     };
     take('O', common.pendingSyncOrders, batch.orders);

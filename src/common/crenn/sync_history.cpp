@@ -112,9 +112,12 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
         if (status == 200 && reply.isResponse()) {
             QFuture<ReadHistoryPage> reading =
                 QtConcurrent::run(backgroundPool(), [body = reply.response()->body] { return readHistoryPage(body); });
-            co_await reading;
+            // Awaited without its result and then taken: the await's result
+            // and result() are copies, of ten thousand logs for a batch of
+            // ten thousand records.
+            co_await QFuture<void>(reading);
             if (!self) co_return;
-            read = reading.result();
+            read = reading.takeResult();
         }
         if (status == 200 && reply.isResponse() && read.failed) {
             outcome = Outcome::Failed;

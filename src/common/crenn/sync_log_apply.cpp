@@ -8,6 +8,7 @@
 #include "utils/background_pool.h"
 
 #include <QDebug>
+#include <QFuture>
 #include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -45,12 +46,12 @@ struct LogEffect {
 // record never uploaded takes no log, whatever its siblings did: the log is
 // a sibling's.
 template <typename R>
-std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::vector<std::pair<CrennKey, R>>& records,
+std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::vector<std::pair<CrennKey, std::any>>& records,
                                 const std::vector<qint64>& takenIn, char kind, qint64 syncId, const MayTake& mayTake) {
     std::optional<size_t> synced;
     for (size_t i : sharing) {
         if (takenIn[i] == syncId) continue;
-        const qint64 code = records[i].second.statusCode.value_or(0);
+        const qint64 code = std::any_cast<const R&>(records[i].second).statusCode.value_or(0);
         const bool may = mayTake ? mayTake(kind, records[i].first, code, syncId) : code != 0;
         if (!may) continue;
         if (code != 3) return i;
@@ -61,9 +62,12 @@ std::optional<size_t> ownRecord(const std::vector<size_t>& sharing, const std::v
 
 // The stored records a page's logs name, read from a snapshot of the box's
 // frames: the record of each frame whose display id is named, in key order,
-// with the frame it was read from.
+// with the frame it was read from. Each record is a copy of its own, made on
+// the worker in the form a box's value holds it: ten thousand of them
+// made ready for the write on the interface thread held it for tens of
+// milliseconds.
 template <typename R> struct NamedRecords {
-    std::vector<std::pair<CrennKey, R>> records;
+    std::vector<std::pair<CrennKey, std::any>> records;
     QHash<QString, std::vector<size_t>> byId;
 };
 
@@ -86,7 +90,7 @@ NamedRecords<R> readNamedRecords(const std::vector<FramePtr>& frames, const QSet
         }
         if (!record->displayOrderId || !named.contains(*record->displayOrderId)) continue;
         found.byId[*record->displayOrderId].push_back(found.records.size());
-        found.records.emplace_back(frame->key, std::move(*record));
+        found.records.emplace_back(frame->key, std::any(std::move(*record)));
     }
     return found;
 }
@@ -121,7 +125,9 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
         }
         QFuture<NamedRecords<R>> reading = QtConcurrent::run(backgroundPool(),
             [frames, named, boxName] { return readNamedRecords<R>(frames, named, boxName); });
-        co_await reading;
+        // Awaited without its result, which the await hands back as a copy:
+        // ten thousand records copied here held the window.
+        co_await QFuture<void>(reading);
         if (!box->isOpen()) box = co_await SalesBoxes::open<R>(boxName);
         if (frameSnapshot(*box) == frames) {
             read = reading.takeResult();
@@ -131,7 +137,7 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
 
     // From here to the write nothing waits, so no other routine changes the
     // box in between.
-    std::vector<std::pair<CrennKey, R>>& touched = read.records;
+    std::vector<std::pair<CrennKey, std::any>>& touched = read.records;
     int matched = 0;
     std::vector<bool> changed(touched.size(), false);
     // The batch whose log each record last took (-1: none).
@@ -139,10 +145,10 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
     for (const LogEffect& e : effects) {
         const auto found = read.byId.constFind(e.displayOrderId);
         if (found == read.byId.constEnd()) continue;
-        const std::optional<size_t> target = ownRecord(*found, touched, takenIn, kind, e.syncId, mayTake);
+        const std::optional<size_t> target = ownRecord<R>(*found, touched, takenIn, kind, e.syncId, mayTake);
         if (!target) continue;
         takenIn[*target] = e.syncId;
-        R& record = touched[*target].second;
+        R& record = std::any_cast<R&>(touched[*target].second);
         if (e.statusCode) record.statusCode = *e.statusCode;
         record.status = e.response;
         if (!changed[*target]) ++matched;
@@ -151,7 +157,7 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
     std::vector<std::pair<CrennKey, CrennValue>> writes;
     writes.reserve(size_t(matched));
     for (size_t i = 0; i < touched.size(); ++i)
-        if (changed[i]) writes.emplace_back(touched[i].first, CrennValue::fromAny(std::any(std::move(touched[i].second))));
+        if (changed[i]) writes.emplace_back(touched[i].first, CrennValue::fromAny(std::move(touched[i].second)));
     // Encoded and written on a worker too; the box's memory holds the new
     // records at once.
     if (!writes.empty()) co_await box->putAllValues(std::move(writes), EncodeOn::Worker);

@@ -10,6 +10,7 @@
 #include "common/crenn/offline_upload.h"
 #include "common/services/feedback_routines.h"
 #include "platform/translator.h"
+#include "utils/background_pool.h"
 #include "utils/detached_task.h"
 #include "utils/theme_settings/app_theme.h"
 
@@ -277,7 +278,7 @@ constexpr int kRowBand = 2;
 constexpr int kCellMarginX = 8;
 constexpr int kCellMarginY = 4;
 constexpr int kCellSpacing = 6;
-constexpr int kCellStretch[3] = {5, 3, 10};
+constexpr std::array<int, 3> kCellStretch = {5, 3, 10};
 constexpr int kRowMaxLines = 2;
 // The texts one measuring pass shapes at most (a few milliseconds), and how
 // long one turn of measuring the rest holds the event loop.
@@ -318,7 +319,8 @@ QStringList pendingCellLines(const QString& text, const QFont& font, qreal width
 
 } // namespace
 
-PendingRowsView::PendingRowsView(const QString& errorKey, QWidget* parent) : QWidget(parent), errorKey_(errorKey) {
+PendingRowsView::PendingRowsView(const QString& errorKey, QWidget* parent)
+    : QWidget(parent), errorKey_(errorKey), stretch_(kCellStretch) {
     setObjectName(QStringLiteral("pendingRows"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -357,14 +359,19 @@ void PendingRowsView::restyle() {
 }
 
 void PendingRowsView::setLines(QList<PendingLine> lines) {
-    // The shown rows by id, to find a row that moved (records before it were
-    // synced): its measure stays.
-    QMultiHash<QString, int> shownAt;
-    shownAt.reserve(qsizetype(rows_.size()));
-    for (int i = 0; i < int(rows_.size()); ++i) shownAt.insert(rows_[size_t(i)].line.displayOrderId, i);
     // Ten thousand rows are made here as a dialog opens: their texts share
     // what they can (the stored status, the error word, the usual counts).
     const QString errorPrefix = trKey(errorKey_) + QStringLiteral(": ");
+    // Rows made in another language's error word are all made anew.
+    const bool sameWord = errorPrefix == errorPrefix_;
+    errorPrefix_ = errorPrefix;
+    // The shown rows by id, to find a row that moved (records before it were
+    // synced): its measure stays.
+    QMultiHash<QString, int> shownAt;
+    if (sameWord) {
+        shownAt.reserve(qsizetype(rows_.size()));
+        for (int i = 0; i < int(rows_.size()); ++i) shownAt.insert(rows_[size_t(i)].line.displayOrderId, i);
+    }
     static const std::array<QString, 16> smallCounts = [] {
         std::array<QString, 16> texts;
         for (size_t i = 0; i < texts.size(); ++i) texts[i] = QString::number(i);
@@ -375,7 +382,7 @@ void PendingRowsView::setLines(QList<PendingLine> lines) {
     for (qsizetype n = 0; n < lines.size(); ++n) {
         PendingLine& line = lines[n];
         const Row* same = nullptr;
-        if (n < qsizetype(rows_.size()) && rows_[size_t(n)].line == line) same = &rows_[size_t(n)];
+        if (sameWord && n < qsizetype(rows_.size()) && rows_[size_t(n)].line == line) same = &rows_[size_t(n)];
         for (auto it = shownAt.constFind(line.displayOrderId); !same && it != shownAt.constEnd() && it.key() == line.displayOrderId; ++it)
             if (rows_[size_t(*it)].line == line) same = &rows_[size_t(*it)];
         if (same) {
@@ -398,12 +405,12 @@ void PendingRowsView::setLines(QList<PendingLine> lines) {
 PendingRowsView::Columns PendingRowsView::columns(int width, int top, int height) const {
     Columns c;
     const int inner = std::max(0, width - 2 * kCellMarginX - 2 * kCellSpacing);
-    const int total = kCellStretch[0] + kCellStretch[1] + kCellStretch[2];
+    const int total = stretch_[0] + stretch_[1] + stretch_[2];
     int x = kCellMarginX;
     const int y = top + kRowBand + kCellMarginY;
     const int h = std::max(0, height - 2 * (kRowBand + kCellMarginY));
     for (int i = 0; i < 3; ++i) {
-        const int w = i == 2 ? std::max(0, width - kCellMarginX - x) : inner * kCellStretch[i] / total;
+        const int w = i == 2 ? std::max(0, width - kCellMarginX - x) : inner * stretch_[size_t(i)] / total;
         QRect cell(x, y, w, h);
         // Right to left the first cell stands at the right.
         if (layoutDirection() == Qt::RightToLeft) cell.moveLeft(width - cell.left() - cell.width());
@@ -682,7 +689,32 @@ bool PendingRowsView::isErrorAt(int i) const { return i >= 0 && i < rowCount() &
 QString PendingRowsView::tooltipAt(int i) const {
     return i >= 0 && i < rowCount() ? rows_[size_t(i)].line.status.value_or(QString()) : QString();
 }
-QColor PendingRowsView::shadeAt(int i) const { return i % 2 == 0 ? kPendingShadeA : kPendingShadeB; }
+QColor PendingRowsView::shadeAt(int i) const {
+    if (!shaded_) return kPendingShadeB;
+    return i % 2 == 0 ? kPendingShadeA : kPendingShadeB;
+}
+
+void PendingRowsView::setPlainRows(const QList<std::array<QString, 3>>& rows, const std::array<int, 3>& stretch) {
+    stretch_ = stretch;
+    shaded_ = false;
+    std::vector<Row> next;
+    next.reserve(size_t(rows.size()));
+    for (const std::array<QString, 3>& texts : rows) {
+        Row row;
+        row.line.displayOrderId = texts[0];
+        row.line.status = texts[2];
+        row.count = texts[1];
+        row.status = texts[2];
+        next.push_back(std::move(row));
+    }
+    rows_ = std::move(next);
+    // Measured anew at the new stretches.
+    measuredWidth_ = -1;
+    otherWidth_ = -1;
+    otherUnknown_ = false;
+    if (place(width())) updateGeometry();
+    update();
+}
 
 void PendingRowsView::paintEvent(QPaintEvent* event) {
     if (rows_.empty() || tops_.size() != rows_.size()) return;
@@ -758,11 +790,35 @@ QWidget* pendingSections(CommonController* common, bool reversed, const QString&
     }
     column->addStretch(1);
     QPointer<CommonController> from(common);
-    auto bringUp = [from, views, reversed] {
+    // The lists the rows were last made from, held (a list changed in place
+    // is copied first, so a list still shared is the one shown) with the
+    // error word they were made in: a sync announces itself many times
+    // without a new list, and ten thousand rows made again at each
+    // announcement held the window each time.
+    struct PendingShown {
+        QList<PendingSyncRecord<OrderInitRequestModel>> orders;
+        QList<PendingSyncRecord<PaymentRequestModel>> payments;
+        QList<PendingSyncRecord<ReturnRequestModel>> returns;
+        QString errorWord;
+        bool made = false;
+    };
+    auto shown = std::make_shared<PendingShown>();
+    auto bringUp = [from, views, reversed, shown, errorKey] {
         if (!from) return;
+        const QString errorWord = trKey(errorKey);
+        const bool again = !shown->made || shown->errorWord != errorWord;
+        const bool same[] = {!again && shown->orders.isSharedWith(from->pendingSyncOrders),
+                             !again && shown->payments.isSharedWith(from->pendingSyncPayments),
+                             !again && shown->returns.isSharedWith(from->pendingSyncReturns)};
+        // The lists let go may be the last holders of their records: freed
+        // on a worker, as the controller frees the lists it replaces.
+        auto previous = std::make_shared<PendingShown>(std::move(*shown));
+        backgroundPool()->start([previous = std::move(previous)]() mutable { previous.reset(); });
+        *shown = PendingShown{from->pendingSyncOrders, from->pendingSyncPayments, from->pendingSyncReturns,
+                              errorWord, true};
         const char* names[] = {"orders", "payments", "return"};
         for (int i = 0; i < 3; ++i)
-            if (views[size_t(i)])
+            if (views[size_t(i)] && !same[i])
                 views[size_t(i)]->setLines(pendingLinesOf(*from, QString::fromLatin1(names[i]), reversed));
     };
     bringUp();

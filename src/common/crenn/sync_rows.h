@@ -43,7 +43,7 @@ QList<PendingLine> pendingLines(const QList<PendingSyncRecord<R>>& list, bool re
     lines.reserve(list.size());
     const qsizetype count = list.size();
     for (qsizetype n = 0; n < count; ++n) {
-        const R& r = list[reversed ? count - 1 - n : n].record;
+        const R& r = list[reversed ? count - 1 - n : n].record();
         const qint64 code = r.statusCode.value_or(0);
         if (code == 3) continue;
         // Made in place: ten thousand lines are read as the dialog opens.
@@ -170,6 +170,10 @@ class PendingRowsView : public QWidget {
 public:
     explicit PendingRowsView(const QString& errorKey, QWidget* parent = nullptr);
     void setLines(QList<PendingLine> lines);
+    // Rows of three plain texts each (no error word, none in red, no shade),
+    // their cells at stretch: a batch's ten thousand logs, a row of widgets
+    // each, held the window for seconds as the batch opened.
+    void setPlainRows(const QList<std::array<QString, 3>>& rows, const std::array<int, 3>& stretch);
 
     int rowCount() const { return int(rows_.size()); }
     // What row i shows: its id, count and status texts; whether the status
@@ -242,6 +246,11 @@ private:
     void restyle();
 
     QString errorKey_;
+    // The cells' shares of the width; rows shaded by their index.
+    std::array<int, 3> stretch_;
+    bool shaded_ = true;
+    // The error word and its ": " the rows were made with.
+    QString errorPrefix_;
     QFont font_;
     QColor plain_;
     int lineHeight_ = 0;
