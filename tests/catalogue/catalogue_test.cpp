@@ -17,7 +17,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -394,6 +397,48 @@ TEST_F(Catalogue, CatalogueTextReadsAsThroughJson) {
             viaView = std::string("error: ") + e.what();
         }
         EXPECT_EQ(viaView, viaJson) << text.toStdString();
+    }
+}
+
+// The members kept as the backend sent them (a unit's opening stock, its
+// shared discounts, an item's stock balance) read back from the box as they
+// were stored, each kind as it was: a null, a whole number and a real of the
+// same value, a flag, a text, lists and objects; read in stored order and
+// through the field table alike.
+TEST_F(Catalogue, MembersOfAnyKindReadBackFromTheBoxAsStored) {
+    const Json values[] = {Json(), Json(15), Json(15.0), Json(-0.0), Json(qint64(-4503599627370497)), Json(1.5e-3),
+                           Json(true), Json(false), Json("12"), Json::array({1, 2.5, "x", nullptr}),
+                           wire::parse(QByteArray(R"({"b":1,"a":[true,{"c":null}]})"))};
+    for (const Json& value : values) {
+        SelectedUnits unit;
+        unit.id = 1;
+        unit.openingStockQuantity = value;
+        unit.openingStockValue = value;
+        unit.salesPrice = 2.5;
+        unit.settings.edit().purchaseDiscount = value;
+        unit.settings.edit().minSalesPrice = value;
+        StoreItemsModel item;
+        item.itemId = "1";
+        StockDetails stock;
+        stock.stockBalance = value;
+        item.stockDetails = stock;
+        item.selectedUnits = QList<SelectedUnits>{unit};
+        const QByteArray bytes = encode(CrennValue::of(item));
+        auto read = [&bytes](BinaryReader::RecordMode mode) {
+            BinaryReader r(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &Crenn());
+            r.setRecordMode(mode);
+            return *r.read().as<StoreItemsModel>();
+        };
+        for (const BinaryReader::RecordMode mode : {BinaryReader::RecordMode::Free, BinaryReader::RecordMode::Taken}) {
+            const StoreItemsModel back = read(mode);
+            const SelectedUnits& u = (*back.selectedUnits)[0];
+            for (const Json* kept : {&u.openingStockQuantity, &u.openingStockValue, &u.settingsOrNone().purchaseDiscount,
+                                     &u.settingsOrNone().minSalesPrice, &back.stockDetails->stockBalance}) {
+                EXPECT_EQ(kept->dump(), value.dump());
+                EXPECT_EQ(kept->type(), value.type()) << value.dump();
+            }
+            EXPECT_EQ(encode(CrennValue::of(back)).toHex(), bytes.toHex()) << value.dump();
+        }
     }
 }
 
