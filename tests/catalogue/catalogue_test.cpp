@@ -510,3 +510,66 @@ TEST(CatalogueSearchList, IsInTheOrderOfTheUpperCasedEnglishText) {
     EXPECT_EQ(order, (QStringList{"0.2.0", "1.0.0", "1.2.0", "1.2.1", "0.1.0", "0.0.0", "2.3.0", "2.4.0", "0.3.0",
                                   "1.3.0", "2.2.0", "2.1.0", "2.0.0", "1.1.0"}));
 }
+
+// The search list's order is the one QStringView gives the upper-cased
+// texts, equal texts in the catalogue's order, whatever letters they hold:
+// texts that part at each place of a run of eight letters, one that starts
+// another, and, in a catalogue of ASCII texts alone and in one with others,
+// letters beyond ASCII and characters past U+FFFF (two UTF-16 units, the
+// first below letters such as U+FF21 that follow it in number).
+TEST(CatalogueSearchList, OrdersAsTheUpperCasedTextsCompare) {
+    const QStringList ascii = {QStringLiteral("ABCDEFGH"), QStringLiteral("abcdefgi"), QStringLiteral("ABCDEFG"),
+                               QStringLiteral("abcd"), QStringLiteral("ABCE"), QStringLiteral("abcdefgh"),
+                               QStringLiteral("Abcdefgh1"), QStringLiteral("bcda"), QStringLiteral("BCD"),
+                               QStringLiteral("STRASSE"), QString(), QStringLiteral("A\u007f"),
+                               QStringLiteral("12345678"), QStringLiteral("1234567"), QStringLiteral("a_b"),
+                               QStringLiteral("a[b"), QStringLiteral("ABCDEFGHIJKLMNOP"), QStringLiteral("abcdefghijklmnoq")};
+    const QStringList others = {QString::fromUtf8("\u00e9clair"), QString::fromUtf8("\U0001F600 tea"),
+                                QString::fromUtf8("\uFF21 tea"), QString::fromUtf8("\u0642\u0647\u0648\u0629"),
+                                QString::fromUtf8("stra\u00dfe"), QStringLiteral("a\u0080")};
+    const QStringList asciiUnits = {QStringLiteral("Cup"), QStringLiteral("cup"), QString()};
+    const QStringList otherUnits = {QString::fromUtf8("\u0635\u062d\u0646"), QString::fromUtf8("St\u00fcck")};
+    for (const bool beyondAscii : {false, true}) {
+        const QStringList names = beyondAscii ? ascii + others : ascii;
+        const QStringList units = beyondAscii ? asciiUnits + otherUnits : asciiUnits;
+        ProductResponseModel group;
+        QList<StoreItemsModel> items;
+        struct Expected {
+            QString key;
+            CatalogueEntries::Place place;
+        };
+        std::vector<Expected> expected;
+        for (qsizetype n = 0; n < names.size(); ++n) {
+            StoreItemsModel m;
+            if (!names[n].isNull()) m.itemName = names[n];
+            QList<SelectedUnits> list;
+            for (qsizetype k = 0; k < 1 + n % 3; ++k) {
+                const QString& unitName = units[(n + k) % units.size()];
+                SelectedUnitDetails details;
+                details.unitName = unitName;
+                SelectedUnits unit;
+                unit.selectedUnitDetails = details;
+                list.append(unit);
+                expected.push_back({(names[n] + QLatin1Char(' ') + unitName).toUpper(),
+                                    {0, std::int32_t(items.size()), std::int32_t(k)}});
+            }
+            m.selectedUnits = list;
+            items.append(m);
+        }
+        // The first item again: equal texts from items apart.
+        items.append(items.first());
+        for (qsizetype k = 0; k < items.first().selectedUnits->size(); ++k)
+            expected.push_back({expected[size_t(k)].key, {0, std::int32_t(items.size() - 1), std::int32_t(k)}});
+        group.itemList = items;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Expected& a, const Expected& b) { return QStringView(a.key) < QStringView(b.key); });
+        const CatalogueViews views = CatalogueViews::of({group});
+        ASSERT_EQ(size_t(views.flat.size()), expected.size());
+        for (qsizetype i = 0; i < views.flat.size(); ++i) {
+            const CatalogueEntries::Place p = views.flat.place(i);
+            const CatalogueEntries::Place& e = expected[size_t(i)].place;
+            EXPECT_EQ(std::tie(p.group, p.item, p.unit), std::tie(e.group, e.item, e.unit))
+                << beyondAscii << " " << i << " " << expected[size_t(i)].key.toStdString();
+        }
+    }
+}
