@@ -4,6 +4,7 @@
 #include "crenn/type_registry.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -30,6 +31,12 @@ qint64 BinaryReader::readInt() {
 
 QString BinaryReader::decodeUtf8(const uint8_t* s, qint64 n) {
     qint64 i = 0;
+    // Eight bytes at a time while none has its high bit: most stored texts
+    // are plain ASCII codes and names.
+    for (uint64_t word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, s + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
     while (i < n && s[i] < 0x80) ++i;
     if (i == n) return QString::fromLatin1(reinterpret_cast<const char*>(s), n);
     // The text is made at its length, not at its byte count: a box holds

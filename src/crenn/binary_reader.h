@@ -5,6 +5,7 @@
 #include "utils/text_cache.h"
 #include "utils/typed_slots.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -85,8 +86,13 @@ public:
     qint64 readInt();
     double readDouble() {
         require(8);
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits |= uint64_t(data_[pos_ + i]) << (8 * i);
+        uint64_t bits;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&bits, data_ + pos_, 8); // one load: a catalogue holds millions of numbers
+        } else {
+            bits = 0;
+            for (int i = 0; i < 8; ++i) bits |= uint64_t(data_[pos_ + i]) << (8 * i);
+        }
         pos_ += 8;
         double d;
         std::memcpy(&d, &bits, 8);
@@ -142,8 +148,14 @@ private:
     // Deeper nesting than this is a damaged file, not a record.
     static constexpr int kMaxDepth = 256;
     uint32_t peekWord(qint64 at) const {
-        return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16 |
-               uint32_t(data_[at + 3]) << 24;
+        if constexpr (std::endian::native == std::endian::little) {
+            uint32_t v;
+            std::memcpy(&v, data_ + at, 4);
+            return v;
+        } else {
+            return uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16 |
+                   uint32_t(data_[at + 3]) << 24;
+        }
     }
     qint64 countOr(std::optional<qint64> n) { return n ? *n : qint64(readWord()); }
     // The text of n UTF-8 bytes; a short one shared with its repeats.

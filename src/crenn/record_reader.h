@@ -3,15 +3,18 @@
 #include "crenn/binary_reader.h"
 #include "crenn/type_adapter.h"
 #include "crenn/type_registry.h"
+#include "platform/process_memory.h"
 #include "utils/shared_value.h"
 
 #include <QList>
+#include <QtGlobal>
 #include <cstring>
 #include <vector>
 #include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <variant>
 
 // Reading a record stored in the record layout (a field count, then each field
 // as its number byte and one tagged value) through one reader function,
@@ -128,6 +131,11 @@ public:
     template <typename M, typename Convert> void get(int number, M& member, Convert&& convert) {
         member = convert(fields_.take(number));
     }
+    // The same for a member of any kind of value (see FieldsInOrder::getAny).
+    template <typename M, typename Plain, typename Convert>
+    void getAny(int number, M& member, Plain&&, Convert&& convert) {
+        get(number, member, std::forward<Convert>(convert));
+    }
     void done() {}
     // What the records of this read share (see TypedSlots).
     TypedSlots& shared() { return reader_.shared(); }
@@ -216,6 +224,42 @@ public:
             throw Unordered{};
         }
     }
+    // A member that takes a stored value of any kind: a null, whole number,
+    // real or flag is handed to plain (as std::monostate, qint64, double or
+    // bool) straight from the bytes, as read() would have decoded it; any
+    // other value, or none, goes through convert as get() hands it. A
+    // catalogue's units hold several such members each.
+    template <typename M, typename Plain, typename Convert>
+    void getAny(int number, M& member, Plain&& plain, Convert&& convert) {
+        if (seek(number)) {
+            const int tag = reader_.peekByte();
+            if (tag >= 0 && tag <= 3) {
+                {
+                    BinaryReader::Nesting nesting(reader_); // as read() counts it
+                    reader_.skip(1);
+                    if (tag == 0) member = plain(std::monostate{});
+                    else if (tag == 1) member = plain(reader_.readInt());
+                    else if (tag == 2) member = plain(reader_.readDouble());
+                    else member = plain(reader_.readBool());
+                }
+                advance();
+                return;
+            }
+            CrennValue value = reader_.read();
+            advance();
+            try {
+                member = convert(std::move(value));
+            } catch (const std::exception&) {
+                throw Unordered{};
+            }
+            return;
+        }
+        try {
+            member = convert(CrennValue());
+        } catch (const std::exception&) {
+            throw Unordered{};
+        }
+    }
     // What the records of this read share (see TypedSlots).
     TypedSlots& shared() { return reader_.shared(); }
     // The stored fields no reader asked for are decoded and dropped.
@@ -228,17 +272,23 @@ public:
 
 private:
     // Past the stored fields below number; true when that field is next.
-    bool seek(int number) {
+    // Inline up to the common case, the field asked for being the next one
+    // or absent: a catalogue asks for some ten million fields.
+    Q_ALWAYS_INLINE bool seek(int number) {
         if (number <= asked_) throw Unordered{};
         asked_ = number;
+        if (next_ >= 0 && next_ < number) skipBelow(number);
+        return next_ == number;
+    }
+    // The stored fields below number decoded and dropped.
+    Q_NEVER_INLINE void skipBelow(int number) {
         while (next_ >= 0 && next_ < number) {
             (void)reader_.read();
             advance();
         }
-        return next_ == number;
     }
     // The next stored field's number, or -1 after the last one.
-    void advance() {
+    Q_ALWAYS_INLINE void advance() {
         if (left_ == 0) {
             next_ = -1;
             return;
@@ -298,6 +348,11 @@ private:
             // moved in from a record read beside it cost a second write of
             // every member.
             out.emplace_back(InPlace<Element>{this, reader_.peekByte()});
+            // A box read whole backs the heap's growth in large steps; the
+            // growth is noticed between the records of a long list too, not
+            // only between frames (a catalogue's group is a frame of
+            // thousands of items), so its pages are not faulted in one by one.
+            BulkHeapGrowth::noticeGrowthOfAnyRead();
         }
         return out;
     }

@@ -17,7 +17,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -397,6 +400,48 @@ TEST_F(Catalogue, CatalogueTextReadsAsThroughJson) {
     }
 }
 
+// The members kept as the backend sent them (a unit's opening stock, its
+// shared discounts, an item's stock balance) read back from the box as they
+// were stored, each kind as it was: a null, a whole number and a real of the
+// same value, a flag, a text, lists and objects; read in stored order and
+// through the field table alike.
+TEST_F(Catalogue, MembersOfAnyKindReadBackFromTheBoxAsStored) {
+    const Json values[] = {Json(), Json(15), Json(15.0), Json(-0.0), Json(qint64(-4503599627370497)), Json(1.5e-3),
+                           Json(true), Json(false), Json("12"), Json::array({1, 2.5, "x", nullptr}),
+                           wire::parse(QByteArray(R"({"b":1,"a":[true,{"c":null}]})"))};
+    for (const Json& value : values) {
+        SelectedUnits unit;
+        unit.id = 1;
+        unit.openingStockQuantity = value;
+        unit.openingStockValue = value;
+        unit.salesPrice = 2.5;
+        unit.settings.edit().purchaseDiscount = value;
+        unit.settings.edit().minSalesPrice = value;
+        StoreItemsModel item;
+        item.itemId = "1";
+        StockDetails stock;
+        stock.stockBalance = value;
+        item.stockDetails = stock;
+        item.selectedUnits = QList<SelectedUnits>{unit};
+        const QByteArray bytes = encode(CrennValue::of(item));
+        auto read = [&bytes](BinaryReader::RecordMode mode) {
+            BinaryReader r(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &Crenn());
+            r.setRecordMode(mode);
+            return *r.read().as<StoreItemsModel>();
+        };
+        for (const BinaryReader::RecordMode mode : {BinaryReader::RecordMode::Free, BinaryReader::RecordMode::Taken}) {
+            const StoreItemsModel back = read(mode);
+            const SelectedUnits& u = (*back.selectedUnits)[0];
+            for (const Json* kept : {&u.openingStockQuantity, &u.openingStockValue, &u.settingsOrNone().purchaseDiscount,
+                                     &u.settingsOrNone().minSalesPrice, &back.stockDetails->stockBalance}) {
+                EXPECT_EQ(kept->dump(), value.dump());
+                EXPECT_EQ(kept->type(), value.type()) << value.dump();
+            }
+            EXPECT_EQ(encode(CrennValue::of(back)).toHex(), bytes.toHex()) << value.dump();
+        }
+    }
+}
+
 TEST_F(Catalogue, ACatalogueNestedPastTheBoundIsRefused) {
     // Six levels lead to a unit's opening stock, which is kept as it came.
     auto catalogue = [](int levels) {
@@ -464,4 +509,67 @@ TEST(CatalogueSearchList, IsInTheOrderOfTheUpperCasedEnglishText) {
     // CUP_", "TEA ST\u00dcCK", then the accented letter past the Latin ones.
     EXPECT_EQ(order, (QStringList{"0.2.0", "1.0.0", "1.2.0", "1.2.1", "0.1.0", "0.0.0", "2.3.0", "2.4.0", "0.3.0",
                                   "1.3.0", "2.2.0", "2.1.0", "2.0.0", "1.1.0"}));
+}
+
+// The search list's order is the one QStringView gives the upper-cased
+// texts, equal texts in the catalogue's order, whatever letters they hold:
+// texts that part at each place of a run of eight letters, one that starts
+// another, and, in a catalogue of ASCII texts alone and in one with others,
+// letters beyond ASCII and characters past U+FFFF (two UTF-16 units, the
+// first below letters such as U+FF21 that follow it in number).
+TEST(CatalogueSearchList, OrdersAsTheUpperCasedTextsCompare) {
+    const QStringList ascii = {QStringLiteral("ABCDEFGH"), QStringLiteral("abcdefgi"), QStringLiteral("ABCDEFG"),
+                               QStringLiteral("abcd"), QStringLiteral("ABCE"), QStringLiteral("abcdefgh"),
+                               QStringLiteral("Abcdefgh1"), QStringLiteral("bcda"), QStringLiteral("BCD"),
+                               QStringLiteral("STRASSE"), QString(), QStringLiteral("A\u007f"),
+                               QStringLiteral("12345678"), QStringLiteral("1234567"), QStringLiteral("a_b"),
+                               QStringLiteral("a[b"), QStringLiteral("ABCDEFGHIJKLMNOP"), QStringLiteral("abcdefghijklmnoq")};
+    const QStringList others = {QString::fromUtf8("\u00e9clair"), QString::fromUtf8("\U0001F600 tea"),
+                                QString::fromUtf8("\uFF21 tea"), QString::fromUtf8("\u0642\u0647\u0648\u0629"),
+                                QString::fromUtf8("stra\u00dfe"), QStringLiteral("a\u0080")};
+    const QStringList asciiUnits = {QStringLiteral("Cup"), QStringLiteral("cup"), QString()};
+    const QStringList otherUnits = {QString::fromUtf8("\u0635\u062d\u0646"), QString::fromUtf8("St\u00fcck")};
+    for (const bool beyondAscii : {false, true}) {
+        const QStringList names = beyondAscii ? ascii + others : ascii;
+        const QStringList units = beyondAscii ? asciiUnits + otherUnits : asciiUnits;
+        ProductResponseModel group;
+        QList<StoreItemsModel> items;
+        struct Expected {
+            QString key;
+            CatalogueEntries::Place place;
+        };
+        std::vector<Expected> expected;
+        for (qsizetype n = 0; n < names.size(); ++n) {
+            StoreItemsModel m;
+            if (!names[n].isNull()) m.itemName = names[n];
+            QList<SelectedUnits> list;
+            for (qsizetype k = 0; k < 1 + n % 3; ++k) {
+                const QString& unitName = units[(n + k) % units.size()];
+                SelectedUnitDetails details;
+                details.unitName = unitName;
+                SelectedUnits unit;
+                unit.selectedUnitDetails = details;
+                list.append(unit);
+                expected.push_back({(names[n] + QLatin1Char(' ') + unitName).toUpper(),
+                                    {0, std::int32_t(items.size()), std::int32_t(k)}});
+            }
+            m.selectedUnits = list;
+            items.append(m);
+        }
+        // The first item again: equal texts from items apart.
+        items.append(items.first());
+        for (qsizetype k = 0; k < items.first().selectedUnits->size(); ++k)
+            expected.push_back({expected[size_t(k)].key, {0, std::int32_t(items.size() - 1), std::int32_t(k)}});
+        group.itemList = items;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Expected& a, const Expected& b) { return QStringView(a.key) < QStringView(b.key); });
+        const CatalogueViews views = CatalogueViews::of({group});
+        ASSERT_EQ(size_t(views.flat.size()), expected.size());
+        for (qsizetype i = 0; i < views.flat.size(); ++i) {
+            const CatalogueEntries::Place p = views.flat.place(i);
+            const CatalogueEntries::Place& e = expected[size_t(i)].place;
+            EXPECT_EQ(std::tie(p.group, p.item, p.unit), std::tie(e.group, e.item, e.unit))
+                << beyondAscii << " " << i << " " << expected[size_t(i)].key.toStdString();
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #include "modules/sales/models/catalogue_entries.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -36,18 +38,104 @@ QString englishDisplayText(const StoreItemsModel& item, const QString& unitName)
 // QString::toUpper, without looking every letter up in the Unicode tables (a
 // catalogue has a quarter of a million of them to order). False, with part
 // of the key appended, at the first letter that is not ASCII.
-bool upperAsciiInto(std::vector<char16_t>& keys, QStringView item, QStringView unit) {
+template <typename Unit> bool upperAsciiInto(std::vector<Unit>& keys, QStringView item, QStringView unit) {
     auto append = [&keys](QStringView text) {
         for (const QChar c : text) {
             const char16_t letter = c.unicode();
             if (letter >= 0x80) return false;
-            keys.push_back(letter >= u'a' && letter <= u'z' ? char16_t(letter - (u'a' - u'A')) : letter);
+            keys.push_back(Unit(letter >= u'a' && letter <= u'z' ? letter - (u'a' - u'A') : letter));
         }
         return true;
     };
     if (!append(item)) return false;
-    keys.push_back(u' ');
+    keys.push_back(Unit(' '));
     return append(unit);
+}
+
+// The order of two upper-cased keys: unit by unit, then the shorter first,
+// as QStringView compares them (a key of single bytes holds ASCII alone,
+// whose bytes order as their UTF-16 units do); inline and eight bytes at a
+// time, for the keys of a catalogue share long beginnings ("CHICKEN KEBAB
+// 1000..").
+template <typename Unit> int compareKeys(const Unit* a, size_t aLength, const Unit* b, size_t bLength) {
+    constexpr size_t kStep = sizeof(std::uint64_t) / sizeof(Unit);
+    const size_t common = std::min(aLength, bLength);
+    size_t at = 0;
+    for (std::uint64_t x, y; at + kStep <= common; at += kStep) {
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        if (x != y) break;
+    }
+    for (; at < common; ++at)
+        if (a[at] != b[at]) return a[at] < b[at] ? -1 : 1;
+    return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
+}
+
+// One unit of the flat list while its order is found.
+struct FlatKeyed {
+    size_t at; // grows with each key: the catalogue's order among equal keys
+    std::uint32_t length;
+    CatalogueEntries::Place place;
+};
+
+// The places of every unit in the order of their upper-cased English texts
+// ("<item> <unit>"), equal texts in the catalogue's order. The keys lie end
+// to end in one buffer while the order is found: a catalogue of 100,000
+// units made and freed as many texts of their own, each in memory the
+// process had never used. Keys of single bytes serve a catalogue whose
+// texts are all ASCII, in half the memory: nothing (false) once a text is
+// not, to be ordered again in UTF-16 units.
+template <typename Unit>
+bool flatOrder(const QList<ProductResponseModel>& groups, size_t units, size_t letters,
+               std::vector<CatalogueEntries::Place>& places) {
+    constexpr bool kAsciiOnly = sizeof(Unit) == 1;
+    std::vector<FlatKeyed> keyed;
+    keyed.reserve(units);
+    std::vector<Unit> keys;
+    keys.reserve(letters); // upper-casing may lengthen a few; the buffer then grows
+    QString text; // a key with letters beyond ASCII, upper-cased in its own buffer
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (!groups[g].itemList) continue;
+        const QList<StoreItemsModel>& items = *groups[g].itemList;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!items[i].selectedUnits) continue;
+            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u) {
+                // Only the English text orders the list: the Arabic one is
+                // not made.
+                const QString unitName = entryUnitName((*items[i].selectedUnits)[u]);
+                const size_t at = keys.size();
+                if (!upperAsciiInto(keys, items[i].itemName ? QStringView(*items[i].itemName) : QStringView(),
+                                    unitName)) {
+                    if constexpr (kAsciiOnly) {
+                        return false;
+                    } else {
+                        keys.resize(at);
+                        text.truncate(0);
+                        if (items[i].itemName) text += *items[i].itemName;
+                        text += QLatin1Char(' ');
+                        text += unitName;
+                        text = std::move(text).toUpper();
+                        const char16_t* letter = reinterpret_cast<const char16_t*>(text.constData());
+                        keys.insert(keys.end(), letter, letter + text.size());
+                    }
+                }
+                keyed.push_back(
+                    {at, std::uint32_t(keys.size() - at), {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
+            }
+        }
+    }
+    // Equal keys keep the catalogue's order, told by where their keys lie in
+    // the buffer: the order of a stable sort, sorted in place, without the
+    // stable sort's buffer of half the list in memory the process never used.
+    const Unit* base = keys.data();
+    std::sort(keyed.begin(), keyed.end(), [base](const FlatKeyed& a, const FlatKeyed& b) {
+        const int order = compareKeys(base + a.at, a.length, base + b.at, b.length);
+        return order < 0 || (order == 0 && a.at < b.at);
+    });
+    places.clear();
+    places.reserve(keyed.size());
+    for (const FlatKeyed& k : keyed) places.push_back(k.place);
+    return true;
 }
 
 } // namespace
@@ -102,15 +190,6 @@ CatalogueEntries CatalogueEntries::page(const QList<ProductResponseModel>& group
 }
 
 CatalogueEntries CatalogueEntries::flat(const QList<ProductResponseModel>& groups) {
-    // The sort keys, upper-cased, lie end to end in one buffer while the
-    // order is found: a catalogue of 100,000 units made and freed as many
-    // texts of their own, each in memory the process had never used.
-    struct Keyed {
-        size_t at;
-        qsizetype length;
-        Place place;
-    };
-    std::vector<Keyed> keyed;
     size_t units = 0;
     size_t letters = 0;
     for (const ProductResponseModel& group : groups)
@@ -121,42 +200,9 @@ CatalogueEntries CatalogueEntries::flat(const QList<ProductResponseModel>& group
                         letters += size_t((item.itemName ? item.itemName->size() : 0) + 1 + entryUnitName(unit).size());
                         ++units;
                     }
-    keyed.reserve(units);
-    std::vector<char16_t> keys;
-    keys.reserve(letters); // upper-casing may lengthen a few; the buffer then grows
-    QString text; // a key with letters beyond ASCII, upper-cased in its own buffer
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        if (!groups[g].itemList) continue;
-        const QList<StoreItemsModel>& items = *groups[g].itemList;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (!items[i].selectedUnits) continue;
-            for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u) {
-                // Only the English text orders the list: the Arabic one is
-                // not made.
-                const QString unitName = entryUnitName((*items[i].selectedUnits)[u]);
-                const size_t at = keys.size();
-                if (!upperAsciiInto(keys, items[i].itemName ? QStringView(*items[i].itemName) : QStringView(),
-                                    unitName)) {
-                    keys.resize(at);
-                    text.truncate(0);
-                    if (items[i].itemName) text += *items[i].itemName;
-                    text += QLatin1Char(' ');
-                    text += unitName;
-                    text = std::move(text).toUpper();
-                    const char16_t* letter = reinterpret_cast<const char16_t*>(text.constData());
-                    keys.insert(keys.end(), letter, letter + text.size());
-                }
-                keyed.push_back({at, qsizetype(keys.size() - at), {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
-            }
-        }
-    }
-    const char16_t* base = keys.data();
-    std::stable_sort(keyed.begin(), keyed.end(), [base](const Keyed& a, const Keyed& b) {
-        return QStringView(base + a.at, a.length) < QStringView(base + b.at, b.length);
-    });
     std::vector<Place> places;
-    places.reserve(keyed.size());
-    for (const Keyed& k : keyed) places.push_back(k.place);
+    if (!flatOrder<unsigned char>(groups, units, letters, places))
+        flatOrder<char16_t>(groups, units, letters, places);
     return CatalogueEntries(groups, std::move(places), Kind::Flat);
 }
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 // Shared reading and writing rules of the catalogue and order records: the
 // JSON kinds of their members and the numbered fields of their box records.
@@ -168,7 +170,12 @@ extern const rt::RawBox jsonBox;
 
 // A field that holds a JSON value of any kind (see readRecord).
 template <typename F> void json(F& fields, int number, Json& member) {
-    fields.get(number, member, [](const CrennValue& value) { return toJsonValue(value); });
+    // A plain value becomes the JSON value toJsonValue makes of it.
+    auto plain = [](auto value) {
+        if constexpr (std::is_same_v<decltype(value), std::monostate>) return Json();
+        else return Json(value);
+    };
+    fields.getAny(number, member, plain, [](const CrennValue& value) { return toJsonValue(value); });
 }
 
 } // namespace rec
