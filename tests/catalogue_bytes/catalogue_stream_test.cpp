@@ -307,6 +307,43 @@ TEST_F(CatalogueStream, AListReadInPartsReadsAsTheListWhole) {
     }
 }
 
+// A list that starts in the bytes of a batch after the list before it ended
+// is read where it lies: the same groups as the reply decoded whole, and the
+// same refusals, whether the element that does not read plainly stands in
+// those bytes or in the batch after them, whether a piece cuts it or not.
+TEST_F(CatalogueStream, AListStartingAfterAnotherInOneBatchReadsAsWhole) {
+    // The first list ends past a megabyte, so the batch that holds its end
+    // (two megabytes) holds the next list's first few hundred kilobytes.
+    auto items = [](int count) {
+        QByteArray out;
+        for (int k = 0; k < count; ++k) out += (k ? "," : "") + kTea;
+        return out;
+    };
+    const QByteArray first = items(8000);
+    const QByteArray plain = items(600);
+    const QList<QByteArray> odd = {
+        R"({"itemId":"9","itemN\u0061me":"escaped key"})", // read the slow way from there, as whole
+        R"({"itemId":"9","itemName":5})",                   // a record that does not read
+        kTea + " " + kCake,                                  // no comma: not JSON
+    };
+    QList<QByteArray> bodies;
+    bodies.append(R"({"responseCode":1,"data":[)" + streamGroup(first) + "," + streamGroup(plain + "," + plain) + "]}");
+    for (const QByteArray& o : odd) {
+        // Within the bytes read where they lie, and in the batch after them.
+        bodies.append(R"({"responseCode":1,"data":[)" + streamGroup(first) + "," +
+                      streamGroup(plain + "," + o + "," + plain + "," + plain) + "]}");
+        bodies.append(R"({"responseCode":1,"data":[)" + streamGroup(first) + "," +
+                      streamGroup(plain + "," + plain + "," + items(6000) + "," + o + "," + plain) + "]}");
+    }
+    for (const QByteArray& body : bodies) {
+        const StreamOutcome want = decodedWhole<ProductResponseModel>(body);
+        for (const qsizetype piece : {qsizetype(256 * 1024), qsizetype(65521)}) {
+            SCOPED_TRACE(std::to_string(body.size()) + " bytes in pieces of " + std::to_string(piece));
+            EXPECT_EQ(streamed(body, CatalogueReplyStream::Shape::Grouped, piece), want);
+        }
+    }
+}
+
 // A catalogue of thousands of items read in the network's pieces: items in
 // many batches, a batch's end anywhere in a piece; the same groups as read
 // from the reply's bytes whole, their repeated texts shared within a batch.
