@@ -331,11 +331,15 @@ wire::ViewTree::ListRun CatalogueReplyStream::readItems(QByteArrayView bytes) {
     wire::ViewTree::ListRun run;
     {
         BulkHeapGrowth heap; // a whole catalogue's records
-        run = wire::ViewTree::readListRun(bytes, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
-            mj::requireObject(element, "");
-            readItems_.add(readView<StoreItemsModel>(element));
-            heap.noticeGrowth();
-        });
+        if (!texts_) texts_ = std::make_unique<TextCache>();
+        run = wire::ViewTree::readListRun(
+            bytes, int(stack_.size()), runFirst_,
+            [&](const wire::JView& element) {
+                mj::requireObject(element, "");
+                readItems_.add(readView<StoreItemsModel>(element));
+                heap.noticeGrowth();
+            },
+            texts_.get());
     }
     if (run.used > 0) runFirst_ = false;
     return run;
