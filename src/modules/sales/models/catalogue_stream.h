@@ -93,6 +93,8 @@ private:
     void startRun();
     void readRun(bool atEnd);
     wire::ViewTree::ListRun readItems(QByteArrayView bytes);
+    qsizetype readInPlace(const char* s, qsizetype n);
+    void takeInRun(const char* s, qsizetype n);
     void leaveRun(bool ended);
     void readBatch();
     void finishGroup();
