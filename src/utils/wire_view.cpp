@@ -7,9 +7,7 @@
 
 namespace wire {
 
-ViewTree::ViewTree(QByteArrayView bytes, TextCache* texts)
-    : ownTexts_(texts ? nullptr : std::make_unique<TextCache>()), texts_(texts ? texts : ownTexts_.get()),
-      text_(bytes.data()), size_(uint32_t(bytes.size())) {
+ViewTree::ViewTree(QByteArrayView bytes) : text_(bytes.data()), size_(uint32_t(bytes.size())) {
     if (bytes.size() >= qsizetype(UINT32_MAX)) fallback();
 }
 
@@ -108,13 +106,13 @@ void ViewTree::forEachMemberElement(QByteArrayView bytes, const char* listKey, J
 }
 
 ViewTree::ListRun ViewTree::readListRun(QByteArrayView bytes, int depth, bool first,
-                                        const std::function<void(const JView&)>& fn, TextCache* texts) {
+                                        const std::function<void(const JView&)>& fn) {
     // A fault this close to the part's end may be its cut: the longest
     // token the parser checks before it steps over it (an escape, a word,
     // a character's bytes) is shorter.
     constexpr uint32_t kCutReach = 12;
     ListRun run;
-    ViewTree tree(bytes, texts);
+    ViewTree tree(bytes);
     while (true) {
         tree.skipSpace();
         if (tree.at_ >= tree.size_) return run;

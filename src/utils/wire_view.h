@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -94,19 +93,15 @@ public:
         bool ended = false;    // the list's closing bracket was read
         bool refused = false;  // the element at used does not read plainly
     };
-    // texts: where the elements' short texts are shared, kept by the caller
-    // from one part to the next (else the part's own, set up afresh for
-    // each part: a catalogue read in a few hundred parts spent more on
-    // setting up and clearing them than on its texts).
     static ListRun readListRun(QByteArrayView bytes, int depth, bool first,
-                               const std::function<void(const JView&)>& fn, TextCache* texts = nullptr);
+                               const std::function<void(const JView&)>& fn);
 
     // What the records read from this tree share (it lives as long as the
     // tree, which reads all the elements of one list).
     TypedSlots& shared() const { return shared_; }
 
 private:
-    explicit ViewTree(QByteArrayView bytes, TextCache* texts = nullptr);
+    explicit ViewTree(QByteArrayView bytes);
 
     friend class JView;
     // 16 bytes: the tree of a large catalogue has millions of nodes.
@@ -194,8 +189,7 @@ private:
     std::vector<KeyMemo> memo_; // by key fingerprint
 
     // Short texts repeat throughout a catalogue; they share one QString.
-    std::unique_ptr<TextCache> ownTexts_; // unless the caller keeps them
-    TextCache* texts_;
+    mutable TextCache texts_;
     mutable TypedSlots shared_;
 
     const char* text_;
@@ -262,7 +256,7 @@ inline QString JView::string() const {
     const char* s = tree_->text_ + n.v.span.pos;
     if (n.flags & ViewTree::kFlag) return ViewTree::decode(s, n.v.span.len);
     const qsizetype len = qsizetype(n.v.span.len);
-    return tree_->texts_->text(s, size_t(len), [&] { return QString::fromUtf8(s, len); });
+    return tree_->texts_.text(s, size_t(len), [&] { return QString::fromUtf8(s, len); });
 }
 
 [[noreturn]] inline void fallback() { throw ViewFallback{}; }

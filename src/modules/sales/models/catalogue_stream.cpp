@@ -14,12 +14,9 @@ namespace {
 constexpr qsizetype kStreamBatchBytes = 2 * 1024 * 1024;
 // What a piece of the body may add past a full batch, at most as a rule.
 constexpr qsizetype kStreamPieceRoom = 256 * 1024;
-// Held bytes at least this long in which a list of items goes on are read
+// Held bytes at least this long in which a list of items starts are read
 // where they lie; fewer are gathered into the next batch.
 constexpr qsizetype kStreamInPlaceBytes = 64 * 1024;
-// An element cut short by a piece's end is finished from at most this many
-// bytes of the next piece before that piece is read where it lies.
-constexpr qsizetype kStreamBridgeBytes = 32 * 1024;
 // A key longer than this is none the reader looks for.
 constexpr qsizetype kStreamMaxKey = 64;
 
@@ -70,7 +67,7 @@ CatalogueReplyStream::CatalogueReplyStream(Shape shape, qint64 heldBytes, Readin
 bool CatalogueReplyStream::take(QByteArrayView piece) {
     if (refused_) return false;
     if (malformed_) return true; // read to its end, for nothing
-    if (inRun_) takeInRun(piece.data(), piece.size());
+    if (inRun_) run_.append(piece.data(), piece.size());
     else scanPiece(piece.data(), piece.size());
     consumed_ += piece.size();
     if (inRun_ && run_.size() >= runReadAt_) readRun(false);
@@ -96,68 +93,19 @@ void CatalogueReplyStream::scanPiece(const char* s, qsizetype n) {
             run_.append(s, n);
             return;
         }
-        // A list starts in bytes already held whole (a large piece, or the
-        // rest of a batch after the list before it ended): its items are
-        // read where they lie.
-        const qsizetype used = readInPlace(s, n);
-        if (used < 0) return;
-        s += used;
-        n -= used;
-    }
-}
-
-qsizetype CatalogueReplyStream::readInPlace(const char* s, qsizetype n) {
-    const wire::ViewTree::ListRun run = readItems(QByteArrayView(s, n));
-    if (!run.ended && !run.refused) {
-        // Only the element the bytes cut short is kept for the next piece.
-        run_.append(s + run.used, n - run.used);
-        return -1;
-    }
-    leaveRun(run.ended);
-    return run.used;
-}
-
-void CatalogueReplyStream::takeInRun(const char* s, qsizetype n) {
-    if (n < kStreamInPlaceBytes || run_.size() > kStreamBridgeBytes) {
-        // Small pieces are gathered into a batch, and so is the rest of an
-        // element that is still being gathered.
-        run_.append(s, n);
-        return;
-    }
-    if (run_.isEmpty()) {
-        if (const qsizetype used = readInPlace(s, n); used >= 0) scanPiece(s + used, n - used);
-        return;
-    }
-    // The element the last piece cut short is finished with the first bytes
-    // of this one, and the rest of the piece is read where it lies: gathered
-    // into batches, every byte of the list was copied once more.
-    const qsizetype carried = run_.size();
-    const qsizetype bridge = std::min(n, kStreamBridgeBytes);
-    run_.append(s, bridge);
-    const wire::ViewTree::ListRun run = readItems(run_);
-    if (run.used > carried) {
-        const qsizetype at = run.used - carried;
-        run_.resize(0);
-        if (run.ended || run.refused) {
-            leaveRun(run.ended);
-            scanPiece(s + at, n - at);
-        } else if (const qsizetype used = readInPlace(s + at, n - at); used >= 0) {
-            scanPiece(s + at + used, n - at - used);
+        // A list starts in bytes already held whole (the rest of a batch
+        // after the list before it ended): its items are read where they
+        // lie, and only what the bytes cut short is kept for the next piece.
+        // Copied on into a batch, these bytes were copied twice.
+        const wire::ViewTree::ListRun run = readItems(QByteArrayView(s, n));
+        if (!run.ended && !run.refused) {
+            run_.append(s + run.used, n - run.used);
+            return;
         }
-        return;
-    }
-    if (run.ended || run.refused) {
-        // The element carried over does not read plainly: followed byte by
-        // byte from there, as a batch is.
-        QByteArray held;
-        held.swap(run_);
         leaveRun(run.ended);
-        scanPiece(held.constData() + run.used, held.size() - run.used);
-        scanPiece(s + bridge, n - bridge);
-        return;
+        s += run.used;
+        n -= run.used;
     }
-    // An element longer than the bridge: gathered until it is whole.
-    run_.append(s + bridge, n - bridge);
 }
 
 bool CatalogueReplyStream::heldWithin() {
@@ -383,15 +331,11 @@ wire::ViewTree::ListRun CatalogueReplyStream::readItems(QByteArrayView bytes) {
     wire::ViewTree::ListRun run;
     {
         BulkHeapGrowth heap; // a whole catalogue's records
-        if (!texts_) texts_ = std::make_unique<TextCache>();
-        run = wire::ViewTree::readListRun(
-            bytes, int(stack_.size()), runFirst_,
-            [&](const wire::JView& element) {
-                mj::requireObject(element, "");
-                readItems_.add(readView<StoreItemsModel>(element));
-                heap.noticeGrowth();
-            },
-            texts_.get());
+        run = wire::ViewTree::readListRun(bytes, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
+            mj::requireObject(element, "");
+            readItems_.add(readView<StoreItemsModel>(element));
+            heap.noticeGrowth();
+        });
     }
     if (run.used > 0) runFirst_ = false;
     return run;

@@ -3,13 +3,11 @@
 #include "common/services/body_stream.h"
 #include "modules/sales/models/product_list.h"
 #include "modules/sales/models/store_items_model.h"
-#include "utils/text_cache.h"
 #include "utils/wire_view.h"
 
 #include <QByteArray>
 #include <QList>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -93,8 +91,6 @@ private:
     void startRun();
     void readRun(bool atEnd);
     wire::ViewTree::ListRun readItems(QByteArrayView bytes);
-    qsizetype readInPlace(const char* s, qsizetype n);
-    void takeInRun(const char* s, qsizetype n);
     void leaveRun(bool ended);
     void readBatch();
     void finishGroup();
@@ -164,9 +160,6 @@ private:
     private:
         std::vector<QList<StoreItemsModel>> blocks_;
     };
-    // The short texts of all the reply's items share one QString each,
-    // whichever batch they are read in.
-    std::unique_ptr<TextCache> texts_;
     QList<ProductResponseModel> readGroups_;
     GatheredItems readItems_; // Flat: the items; Grouped: the group's
     QList<StoreItemsModel> flatItems_; // Flat: the items once the list has ended
