@@ -307,6 +307,48 @@ TEST_F(CatalogueStream, AListReadInPartsReadsAsTheListWhole) {
     }
 }
 
+// A list read where its bytes lie (large pieces, the rest of a batch after
+// the list before it ended) gives the same groups as the reply decoded
+// whole, and the same refusals, whether the element that does not read
+// plainly stands in those bytes or in a batch, whether a piece cuts it or
+// not (the next piece then finishes it).
+TEST_F(CatalogueStream, AListReadWhereItsBytesLieReadsAsWhole) {
+    // The first list ends past a megabyte, so the batch that holds its end
+    // (two megabytes) holds the next list's first few hundred kilobytes.
+    auto items = [](int count) {
+        QByteArray out;
+        for (int k = 0; k < count; ++k) out += (k ? "," : "") + kTea;
+        return out;
+    };
+    const QByteArray first = items(8000);
+    const QByteArray plain = items(600);
+    const QList<QByteArray> odd = {
+        R"({"itemId":"9","itemN\u0061me":"escaped key"})", // read the slow way from there, as whole
+        R"({"itemId":"9","itemName":5})",                   // a record that does not read
+        kTea + " " + kCake,                                  // no comma: not JSON
+    };
+    // Each body with the offset of its odd element: a piece cut a few bytes
+    // into it leaves the element to be finished by the next piece.
+    QList<QPair<QByteArray, qsizetype>> bodies;
+    const QByteArray head = R"({"responseCode":1,"data":[)" + streamGroup(first) + ",";
+    bodies.append({head + streamGroup(plain + "," + plain) + "]}", 0});
+    for (const QByteArray& o : odd) {
+        // Within the bytes read where they lie, and in a batch after them.
+        for (const QByteArray& before : {plain + ",", plain + "," + plain + "," + items(6000) + ","}) {
+            const QByteArray group = streamGroup(before + o + "," + plain + "," + plain);
+            bodies.append({head + group + "]}", head.size() + group.indexOf(o)});
+        }
+    }
+    for (const auto& [body, oddAt] : bodies) {
+        const StreamOutcome want = decodedWhole<ProductResponseModel>(body);
+        for (const qsizetype piece : {qsizetype(256 * 1024), qsizetype(65521), oddAt + 5}) {
+            if (piece < 1000) continue;
+            SCOPED_TRACE(std::to_string(body.size()) + " bytes in pieces of " + std::to_string(piece));
+            EXPECT_EQ(streamed(body, CatalogueReplyStream::Shape::Grouped, piece), want);
+        }
+    }
+}
+
 // A catalogue of thousands of items read in the network's pieces: items in
 // many batches, a batch's end anywhere in a piece; the same groups as read
 // from the reply's bytes whole, their repeated texts shared within a batch.

@@ -14,6 +14,9 @@ namespace {
 constexpr qsizetype kStreamBatchBytes = 2 * 1024 * 1024;
 // What a piece of the body may add past a full batch, at most as a rule.
 constexpr qsizetype kStreamPieceRoom = 256 * 1024;
+// Held bytes at least this long in which a list of items starts are read
+// where they lie; fewer are gathered into the next batch.
+constexpr qsizetype kStreamInPlaceBytes = 64 * 1024;
 // A key longer than this is none the reader looks for.
 constexpr qsizetype kStreamMaxKey = 64;
 
@@ -75,14 +78,34 @@ bool CatalogueReplyStream::take(QByteArrayView piece) {
 }
 
 void CatalogueReplyStream::scanPiece(const char* s, qsizetype n) {
-    piece_ = s;
-    runStart_ = 0;
-    const qsizetype stopped = scan(s, n);
-    if (QByteArray* into = destBuffer(dest_); into && stopped > runStart_)
-        into->append(piece_ + runStart_, stopped - runStart_);
-    runStart_ = 0;
-    piece_ = nullptr;
-    if (inRun_ && stopped < n) run_.append(s + stopped, n - stopped);
+    while (true) {
+        piece_ = s;
+        runStart_ = 0;
+        const qsizetype stopped = scan(s, n);
+        if (QByteArray* into = destBuffer(dest_); into && stopped > runStart_)
+            into->append(piece_ + runStart_, stopped - runStart_);
+        runStart_ = 0;
+        piece_ = nullptr;
+        if (!inRun_ || stopped >= n) return;
+        s += stopped;
+        n -= stopped;
+        if (!run_.isEmpty() || n < kStreamInPlaceBytes) {
+            run_.append(s, n);
+            return;
+        }
+        // A list starts in bytes already held whole (the rest of a batch
+        // after the list before it ended): its items are read where they
+        // lie, and only what the bytes cut short is kept for the next piece.
+        // Copied on into a batch, these bytes were copied twice.
+        const wire::ViewTree::ListRun run = readItems(QByteArrayView(s, n));
+        if (!run.ended && !run.refused) {
+            run_.append(s + run.used, n - run.used);
+            return;
+        }
+        leaveRun(run.ended);
+        s += run.used;
+        n -= run.used;
+    }
 }
 
 bool CatalogueReplyStream::heldWithin() {
@@ -304,34 +327,43 @@ void CatalogueReplyStream::startRun() {
     run_.reserve(kStreamBatchBytes + kStreamPieceRoom);
 }
 
-void CatalogueReplyStream::readRun(bool atEnd) {
+wire::ViewTree::ListRun CatalogueReplyStream::readItems(QByteArrayView bytes) {
     wire::ViewTree::ListRun run;
     {
         BulkHeapGrowth heap; // a whole catalogue's records
-        run = wire::ViewTree::readListRun(run_, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
+        run = wire::ViewTree::readListRun(bytes, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
             mj::requireObject(element, "");
             readItems_.add(readView<StoreItemsModel>(element));
             heap.noticeGrowth();
         });
     }
     if (run.used > 0) runFirst_ = false;
+    return run;
+}
+
+void CatalogueReplyStream::leaveRun(bool ended) {
+    inRun_ = false;
+    if (ended) {
+        // Past the list: what follows is read as before, and may start
+        // the next group's list.
+        const Role role = stack_.back().role;
+        dest_ = role == Role::ItemList ? Dest::Group : Dest::Outside;
+        listClosed(role);
+    } else {
+        // Followed byte by byte from the element that did not read (or
+        // the body's cut), as a list was before runs.
+        runsOff_ = true;
+        stack_.back().at = runFirst_ ? At::Fresh : At::ExpectValue;
+    }
+}
+
+void CatalogueReplyStream::readRun(bool atEnd) {
+    const wire::ViewTree::ListRun run = readItems(run_);
     if (run.ended || run.refused || atEnd) {
         // The rest is scanned where it lies, not copied out first.
         QByteArray held;
         held.swap(run_);
-        inRun_ = false;
-        if (run.ended) {
-            // Past the list: what follows is read as before, and may start
-            // the next group's list.
-            const Role role = stack_.back().role;
-            dest_ = role == Role::ItemList ? Dest::Group : Dest::Outside;
-            listClosed(role);
-        } else {
-            // Followed byte by byte from the element that did not read (or
-            // the body's cut), as a list was before runs.
-            runsOff_ = true;
-            stack_.back().at = runFirst_ ? At::Fresh : At::ExpectValue;
-        }
+        leaveRun(run.ended);
         scanPiece(held.constData() + run.used, held.size() - run.used);
         return;
     }

@@ -3,6 +3,7 @@
 #include "common/services/body_stream.h"
 #include "modules/sales/models/product_list.h"
 #include "modules/sales/models/store_items_model.h"
+#include "utils/wire_view.h"
 
 #include <QByteArray>
 #include <QList>
@@ -89,6 +90,8 @@ private:
     void listClosed(Role role);
     void startRun();
     void readRun(bool atEnd);
+    wire::ViewTree::ListRun readItems(QByteArrayView bytes);
+    void leaveRun(bool ended);
     void readBatch();
     void finishGroup();
     void malformed();
@@ -132,7 +135,10 @@ private:
     // walk byte by byte that finds where each item ends: that walk cost as
     // much again as the reading. A part of the list that does not read
     // plainly (or a body cut within it) is followed byte by byte from there,
-    // and the rest of the reply too.
+    // and the rest of the reply too. Where a list starts in bytes at hand
+    // (a large piece, or the rest of a batch after the list before it
+    // ended) and nothing waits in run_, its items are read where they lie
+    // and only the element they cut short is gathered.
     bool inRun_ = false;
     bool runFirst_ = true; // no element of the list read yet
     bool runsOff_ = false;
