@@ -94,8 +94,8 @@ TEST_F(ViewsTest, WrappedTextKeepsToItsLinesAndCutsTheRest) {
         SCOPED_TRACE(c.name);
         for (Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
             const WrappedText w = wrapText(c.text, font, width, dir, c.maxLines, c.elide);
-            if (!c.lines.isEmpty()) EXPECT_EQ(w.lines, c.lines);
-            if (c.count > 0) EXPECT_EQ(w.lines.size(), c.count);
+            if (!c.lines.isEmpty()) { EXPECT_EQ(w.lines, c.lines); }
+            if (c.count > 0) { EXPECT_EQ(w.lines.size(), c.count); }
             else EXPECT_GT(w.lines.size(), 2);
             EXPECT_EQ(w.cut, c.cut);
             ASSERT_EQ(w.widths.size(), w.lines.size());
@@ -105,8 +105,9 @@ TEST_F(ViewsTest, WrappedTextKeepsToItsLinesAndCutsTheRest) {
             }
             EXPECT_EQ(w.lines.last().endsWith(ellipsis), c.cut && c.text == longText);
             // Nothing is lost or doubled where nothing is cut.
-            if (!c.cut && c.maxLines == 0)
+            if (!c.cut && c.maxLines == 0) {
                 EXPECT_EQ(w.lines.join(QString()).remove(QLatin1Char(' ')), QString(c.text).remove(QLatin1Char(' ')));
+            }
         }
     }
     // A text view shows the same lines at its width.
