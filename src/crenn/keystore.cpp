@@ -145,18 +145,22 @@ FramePtr Keystore::insert(const FramePtr& frame, bool notify) {
 
 bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
     KeyTransaction t;
-    // The keys added so far, for looking up: a walk of the list for each
-    // frame held the thread for tens of milliseconds over a batch of ten
-    // thousand records.
+    // The keys added so far, for looking up in a large batch: a walk of the
+    // list for each frame held the thread for tens of milliseconds over a
+    // batch of ten thousand records. A small batch walks its short list,
+    // which costs less than making the set.
+    const bool largeBatch = frames.size() > 256;
     std::set<CrennKey> added;
     for (const FramePtr& frame : frames) {
         // Only the frame from before the batch is worth restoring: a key the
         // batch already touched would otherwise come back with the batch's
         // own value when the batch is cancelled.
-        const bool touched = t.replaced.count(frame->key) || added.count(frame->key);
+        const bool touched = t.replaced.count(frame->key) ||
+                             (largeBatch ? added.count(frame->key) > 0
+                                         : std::find(t.added.begin(), t.added.end(), frame->key) != t.added.end());
         if (!frame->deleted) {
             t.added.push_back(frame->key);
-            added.insert(frame->key);
+            if (largeBatch) added.insert(frame->key);
         }
         FramePtr old = insert(frame);
         if (old && !touched) t.replaced[frame->key] = old;
