@@ -29,26 +29,36 @@ qint64 BinaryReader::readInt() {
     return qint64(d);
 }
 
-QString BinaryReader::decodeUtf8(const uint8_t* s, qint64 n) {
+namespace {
+// The length of the plain ASCII start of s, found eight bytes at a time:
+// most stored texts are plain ASCII codes and names.
+qint64 asciiStartOf(const uint8_t* s, qint64 n) {
     qint64 i = 0;
-    // Eight bytes at a time while none has its high bit: most stored texts
-    // are plain ASCII codes and names.
     for (uint64_t word; i + 8 <= n; i += 8) {
         std::memcpy(&word, s + i, 8);
         if (word & 0x8080808080808080ull) break;
     }
     while (i < n && s[i] < 0x80) ++i;
-    if (i == n) return QString::fromLatin1(reinterpret_cast<const char*>(s), n);
-    // The text is made at its length, not at its byte count: a box holds
-    // many of them at once (an Arabic name takes two bytes a letter). Each
-    // byte that is not a continuation gives one unit, a four-byte lead two;
-    // a damaged text is refused below before it could write past them.
-    qint64 units = i;
-    for (qint64 k = i; k < n; ++k) units += qint64((s[k] & 0xC0) != 0x80) + qint64((s[k] & 0xF8) == 0xF0);
-    QString out(units, Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    return i;
+}
+
+// The UTF-16 units the n bytes of s may take, its first `ascii` bytes plain
+// ASCII. A text is made at its length, not at its byte count: a box holds
+// many of them at once (an Arabic name takes two bytes a letter). Each byte
+// that is not a continuation gives one unit, a four-byte lead two; a damaged
+// text is refused by decodeUtf8Into before it could write past them.
+qint64 utf16UnitsOf(const uint8_t* s, qint64 n, qint64 ascii) {
+    qint64 units = ascii;
+    for (qint64 k = ascii; k < n; ++k) units += qint64((s[k] & 0xC0) != 0x80) + qint64((s[k] & 0xF8) == 0xF0);
+    return units;
+}
+
+// Decodes the n bytes of s, strictly, into d (room for utf16UnitsOf); the
+// number of units written.
+qint64 decodeUtf8Into(const uint8_t* s, qint64 n, qint64 ascii, char16_t* d) {
     qint64 o = 0;
-    for (qint64 k = 0; k < i; ++k) d[o++] = s[k];
+    for (qint64 k = 0; k < ascii; ++k) d[o++] = s[k];
+    qint64 i = ascii;
     while (i < n) {
         uint32_t c = s[i];
         if (c < 0x80) {
@@ -78,8 +88,24 @@ QString BinaryReader::decodeUtf8(const uint8_t* s, qint64 n) {
         }
         i += extra + 1;
     }
-    out.truncate(o);
+    return o;
+}
+} // namespace
+
+QString BinaryReader::decodeUtf8(const uint8_t* s, qint64 n) {
+    const qint64 ascii = asciiStartOf(s, n);
+    if (ascii == n) return QString::fromLatin1(reinterpret_cast<const char*>(s), n);
+    QString out(utf16UnitsOf(s, n, ascii), Qt::Uninitialized);
+    out.truncate(decodeUtf8Into(s, n, ascii, reinterpret_cast<char16_t*>(out.data())));
     return out;
+}
+
+QString BinaryReader::decodeText(const uint8_t* s, qint64 n) {
+    if (n <= 0 || n > TextPool::kMaxUnits * 4) return decodeUtf8(s, n);
+    const qint64 ascii = asciiStartOf(s, n);
+    const qint64 units = ascii == n ? n : utf16UnitsOf(s, n, ascii);
+    if (units > TextPool::kMaxUnits) return decodeUtf8(s, n);
+    return pool_.make(units, [&](char16_t* d) { return decodeUtf8Into(s, n, ascii, d); });
 }
 
 QString BinaryReader::readString(std::optional<qint64> byteCount) {

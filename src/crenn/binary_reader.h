@@ -3,6 +3,7 @@
 #include "crenn/crenn_value.h"
 #include "crenn/frame.h"
 #include "utils/text_cache.h"
+#include "utils/text_pool.h"
 #include "utils/typed_slots.h"
 
 #include <bit>
@@ -160,10 +161,12 @@ private:
     qint64 countOr(std::optional<qint64> n) { return n ? *n : qint64(readWord()); }
     // The text of n UTF-8 bytes; a short one shared with its repeats.
     QString textOf(const uint8_t* bytes, qint64 n) {
-        if (n <= 0 || size_t(n) > TextCache::kMaxKeyBytes) return decodeUtf8(bytes, n);
+        if (n <= 0 || size_t(n) > TextCache::kMaxKeyBytes) return decodeText(bytes, n);
         if (!texts_) texts_ = std::make_unique<TextCache>();
-        return texts_->text(bytes, size_t(n), [&] { return decodeUtf8(bytes, n); });
+        return texts_->text(bytes, size_t(n), [&] { return decodeText(bytes, n); });
     }
+    // As decodeUtf8, a short text made in this reader's text pool.
+    QString decodeText(const uint8_t* bytes, qint64 n);
     CrennObjectList readObjectList();
 
     const uint8_t* data_;
@@ -175,6 +178,8 @@ private:
     // The short texts of one box repeat from record to record; made at the
     // first text read.
     std::unique_ptr<TextCache> texts_;
+    // The texts this reader makes share blocks (see TextPool).
+    TextPool pool_;
     TypedSlots shared_;
 };
 using BinaryReaderImpl = BinaryReader;

@@ -21,7 +21,9 @@ template <typename T> struct AbsentMark;
 // stay present values, as they are in std::optional<QString>.
 template <> struct AbsentMark<QString> {
     static inline const char16_t kMark[1] = {0};
-    static QString absent() { return QString::fromRawData(reinterpret_cast<const QChar*>(kMark), 0); }
+    // What QString::fromRawData(kMark, 0) makes, made inline: a catalogue's
+    // records start with millions of absent texts.
+    static QString absent() { return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(kMark), 0)); }
     static bool isAbsent(const QString& v) { return v.data_ptr().data() == kMark; }
 };
 

@@ -132,6 +132,50 @@ TEST(CrennCodec, ShortAndMalformedData) {
     EXPECT_EQ(r.usedBytes(), 0);
 }
 
+TEST(CrennCodec, TextsOfOneReadAreTheTextsStoredAndOutliveTheReader) {
+    // Texts of every kind a box holds, many times over: ASCII codes, Arabic
+    // names, letters outside the basic plane, empty ones and long ones.
+    QStringList stored;
+    for (int k = 0; k < 4000; ++k) {
+        switch (k % 5) {
+        case 0: stored << QStringLiteral("IT%1").arg(100000 + k); break;
+        case 1: stored << QStringLiteral("كباب دجاج %1").arg(k); break;
+        case 2: stored << QString::fromUtf8("\xF0\x9F\x8D\x94 ") + QString::number(k); break;
+        case 3: stored << QString(k % 700, QChar(u'a' + k % 26)); break;
+        default: stored << QString(); break;
+        }
+    }
+    TypeRegistryImpl registry;
+    const QByteArray bytes = encode(CrennValue(CrennList(stored.begin(), stored.end())), &registry);
+    QStringList read;
+    {
+        BinaryReader r(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &registry);
+        const CrennValue all = r.read();
+        for (const CrennValue& v : *all.list()) read << v.as<QString>().value_or(QStringLiteral("null"));
+    }
+    ASSERT_EQ(read.size(), stored.size());
+    for (int k = 0; k < stored.size(); ++k) {
+        ASSERT_EQ(read[k], stored[k]) << k;
+        ASSERT_FALSE(read[k].isNull()) << k; // an empty text stays a present one
+    }
+    // One text changed changes no other.
+    read[1].append(QStringLiteral("!"));
+    read[2].replace(0, 1, QStringLiteral("#"));
+    EXPECT_EQ(read[1], stored[1] + QStringLiteral("!"));
+    EXPECT_EQ(read[0], stored[0]);
+    EXPECT_EQ(read[3], stored[3]);
+
+    // A damaged text in the middle of a read is refused, and the reader
+    // reads the texts after it as they are.
+    const QByteArray good = encode(CrennValue(QStringLiteral("صحن")));
+    const QByteArray damaged = unhex("04 02 00 00 00 C3 28") + good + encode(CrennValue(QStringLiteral("after")));
+    BinaryReader r(reinterpret_cast<const uint8_t*>(damaged.constData()), damaged.size(), &registry);
+    EXPECT_THROW(r.read(), CrennFormatError);
+    r.rewind(7);
+    EXPECT_EQ(r.read().as<QString>(), QStringLiteral("صحن"));
+    EXPECT_EQ(r.read().as<QString>(), QStringLiteral("after"));
+}
+
 TEST(CrennCodec, WorkedFrames) {
     struct Case {
         FramePtr frame;

@@ -1,9 +1,11 @@
 #include "utils/text_cache.h"
+#include "utils/text_pool.h"
 #include "utils/wire_json.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -122,4 +124,55 @@ TEST(TextCache, GivesTheTextsItWasAskedForAndSharesRepeats) {
     EXPECT_THROW(cache.text(bytes, 3, []() -> QString { throw std::runtime_error("bad"); }),
                  std::runtime_error);
     EXPECT_EQ(cache.text(bytes, 3, [] { return QStringLiteral("abc"); }), QStringLiteral("abc"));
+}
+
+TEST(TextPool, TextsOfOneBlockStayOrdinaryIndependentTexts) {
+    auto pool = std::make_unique<TextPool>();
+    auto make = [&](const QString& s) {
+        return pool->make(s.size(), [&](char16_t* out) {
+            std::memcpy(out, s.constData(), size_t(s.size()) * sizeof(char16_t));
+            return s.size();
+        });
+    };
+    // Enough texts to fill several blocks, of every size the pool takes and
+    // past it.
+    QStringList expected;
+    QStringList made;
+    for (int k = 0; k < 3000; ++k) {
+        const QString s = k % 7 == 0 ? QString(k % (TextPool::kMaxUnits + 40) + 1, QChar(u'a' + k % 26))
+                                     : QStringLiteral("صحن-%1").arg(k);
+        expected.append(s);
+        made.append(make(s));
+        ASSERT_EQ(made.constLast(), s);
+        ASSERT_EQ(made.constLast().utf16()[s.size()], u'\0'); // ends as every text does
+    }
+    // What the filler throws leaves the pool as it was.
+    EXPECT_THROW(pool->make(3, [](char16_t*) -> qsizetype { throw std::runtime_error("bad"); }), std::runtime_error);
+    EXPECT_EQ(make(QStringLiteral("after")), QStringLiteral("after"));
+    // A filler that writes fewer units than asked for gives that many.
+    EXPECT_EQ(pool->make(5, [](char16_t* out) { out[0] = u'x'; return qsizetype(1); }), QStringLiteral("x"));
+
+    // The texts outlive their pool; changing one changes no other.
+    pool.reset();
+    made[1].append(QStringLiteral("-changed"));
+    made[2][0] = u'Z';
+    made[3].prepend(QStringLiteral("pre-"));
+    EXPECT_EQ(made[1], expected[1] + QStringLiteral("-changed"));
+    EXPECT_EQ(made[2], QChar(u'Z') + expected[2].mid(1));
+    EXPECT_EQ(made[3], QStringLiteral("pre-") + expected[3]);
+    for (int k = 4; k < made.size(); ++k) ASSERT_EQ(made[k], expected[k]) << k;
+
+    // The last text of a block owns it whole: it may grow where its
+    // neighbours were and be cut, and still reads right.
+    QString last = std::move(made[made.size() / 2]);
+    const QString was(last.constData(), last.size()); // a copy of its own
+    made.clear();
+    for (int k = 0; k < 50; ++k) last.append(QStringLiteral("+%1").arg(k));
+    last.prepend(QStringLiteral("<"));
+    last.truncate(last.size() - 3);
+    last.squeeze();
+    QString wanted = QStringLiteral("<") + was;
+    for (int k = 0; k < 50; ++k) wanted.append(QStringLiteral("+%1").arg(k));
+    wanted.truncate(wanted.size() - 3);
+    EXPECT_EQ(last, wanted);
 }
