@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <qcorofuture.h>
 #include <qcorotimer.h>
 #include <utility>
@@ -161,11 +162,15 @@ qint64 FrameIoHelper::framesFromFile(FileLayer& layer, const QString& path, Keys
     if (!file) throw CrennFileError(path + ": " + failure.reason, failure.systemError);
     qint64 unread = std::max<qint64>(file->size(), 0);
     qint64 readAt = 0;     // the file offset of the next read
-    std::vector<uint8_t> buffer(size_t(std::clamp<qint64>(unread, 1, std::max<qint64>(pieceBytes, 1))));
+    // Never zeroed, and grown to the longest frame met with an eighth to
+    // spare: a catalogue's frames are groups of megabytes each, a little
+    // longer or shorter, and every byte of a new buffer is new memory.
+    qint64 capacity = std::clamp<qint64>(unread, 1, std::max<qint64>(pieceBytes, 1));
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(capacity)]);
     qint64 valid = 0;      // bytes in the buffer
     qint64 pos = 0;        // the next frame's place in the buffer
     qint64 bufferAt = 0;   // the file offset of the buffer's first byte
-    BinaryReader reader(buffer.data(), 0, registry);
+    BinaryReader reader(buffer.get(), 0, registry);
     BulkHeapGrowth heap;
     for (;;) {
         // A whole frame in the buffer, or every byte the file still has.
@@ -173,21 +178,27 @@ qint64 FrameIoHelper::framesFromFile(FileLayer& layer, const QString& path, Keys
         for (;;) {
             qint64 wanted = 4;
             if (held >= 4) {
-                const uint8_t* p = buffer.data() + pos;
+                const uint8_t* p = buffer.get() + pos;
                 wanted = qint64(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
             }
             wanted = std::min(wanted, held + unread);
             if (held >= wanted) break;
             if (pos > 0) {
-                std::memmove(buffer.data(), buffer.data() + pos, size_t(held));
+                std::memmove(buffer.get(), buffer.get() + pos, size_t(held));
                 bufferAt += pos;
                 pos = 0;
                 valid = held;
             }
-            if (qint64(buffer.size()) < wanted) buffer.resize(size_t(wanted));
-            while (valid < qint64(buffer.size()) && unread > 0) {
-                const qint64 got = file->read(readAt, reinterpret_cast<char*>(buffer.data()) + valid,
-                                              std::min(qint64(buffer.size()) - valid, unread), &failure);
+            if (capacity < wanted) {
+                const qint64 grown = std::min(wanted + wanted / 8, held + unread);
+                std::unique_ptr<uint8_t[]> bigger(new uint8_t[size_t(grown)]);
+                std::memcpy(bigger.get(), buffer.get(), size_t(held));
+                buffer = std::move(bigger);
+                capacity = grown;
+            }
+            while (valid < capacity && unread > 0) {
+                const qint64 got = file->read(readAt, reinterpret_cast<char*>(buffer.get()) + valid,
+                                              std::min(capacity - valid, unread), &failure);
                 if (got < 0) throw CrennFileError(path + ": " + failure.reason, failure.systemError);
                 if (got == 0) {
                     unread = 0; // the file ended before its measured size
@@ -197,7 +208,7 @@ qint64 FrameIoHelper::framesFromFile(FileLayer& layer, const QString& path, Keys
                 valid += got;
                 unread -= got;
             }
-            reader.retarget(buffer.data(), valid);
+            reader.retarget(buffer.get(), valid);
             held = valid - pos;
         }
         if (held == 0) return -1;
