@@ -1,6 +1,7 @@
-// Reads arbitrary bytes as the catalogue's box file twice: as an open reads
-// it (each record's fields straight from the bytes in stored order, numbers
-// in one load, ASCII texts eight bytes at a time, falling back to the field
+// Reads arbitrary bytes as a box file, the catalogue's or one of sales,
+// twice, with every record type of the till registered: as an open reads it
+// (each record's fields straight from the bytes in stored order, numbers in
+// one load, ASCII texts eight bytes at a time, falling back to the field
 // table) and through the field table alone. Both must give the same records
 // (written again to the same bytes), or the same error, and stop at the same
 // damaged frame; nothing else may happen.
@@ -19,14 +20,16 @@
 #include "../src/modules/sales/models/store_items_model_g.cpp"
 #include "../tests/crenn/catalogue_damage.h"
 
+#include "common/crenn/crenn_adapters.h"
+#include "crenn/crenn.h"
+
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
-    static TypeRegistryImpl* registry = [] {
-        auto* r = new TypeRegistryImpl;
-        catalogue_damage::registerCatalogueRecords(*r);
-        return r;
+    static const TypeRegistryImpl* registry = [] {
+        registerAllCrennAdapters(); // registers at once: nothing in it waits
+        return &Crenn();
     }();
     if (size == 0) return 0;
     // The first byte chooses: the rest as a raw box image (odd), or as frame

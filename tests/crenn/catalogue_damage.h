@@ -11,17 +11,13 @@
 #include "crenn/keystore.h"
 #include "crenn/storage_backend.h"
 #include "crenn/type_registry.h"
-#include "modules/sales/models/add_notes_g.h"
 #include "modules/sales/models/product_list.h"
-#include "modules/sales/models/product_list_g.h"
-#include "modules/sales/models/store_items_model_g.h"
 
 #include <QByteArray>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -215,22 +211,6 @@ inline QByteArray frameOf(const QByteArray& content) {
     frame += QByteArray(4, '\0');
     sealFrame(frame, 0, frame.size());
     return frame;
-}
-
-// The catalogue's record types, as the till registers them.
-inline void registerCatalogueRecords(TypeRegistryImpl& registry) {
-    const std::shared_ptr<TypeAdapter> adapters[] = {
-        std::make_shared<ProductResponseModelAdapter>(), std::make_shared<GlobalInventoryItemGroupsAdapter>(),
-        std::make_shared<StoreItemsModelAdapter>(),      std::make_shared<StockDetailsAdapter>(),
-        std::make_shared<ItemImagesAdapter>(),           std::make_shared<SelectedUnitsAdapter>(),
-        std::make_shared<GlobalinventoryUnitsAdapter>(), std::make_shared<TaxCategoriesAdapter>(),
-        std::make_shared<GlobalInventoryItemMasterAdapter>(), std::make_shared<SelectedUnitDetailsAdapter>(),
-        std::make_shared<ItemSpecificationsAdapter>(),   std::make_shared<ItemNotesAddonModelAdapter>(),
-        std::make_shared<ItemNotesAdapter>(),            std::make_shared<ItemAddonsAdapter>(),
-        std::make_shared<AdditionalNotesRequestModalAdapter>(), std::make_shared<AddOnItemDetailsAdapter>(),
-        std::make_shared<AddOnUnitDetailsAdapter>(),
-    };
-    for (const auto& adapter : adapters) registry.registerAdapter(adapter);
 }
 
 } // namespace catalogue_damage
