@@ -56,10 +56,11 @@ protected:
     QByteArray image;
 };
 
-// Every bit of every frame's content flipped in turn, the frame sealed with
-// a good CRC again, and the image cut at every byte: what an open reads is
-// what the field table reads, value for value, or the same error.
-TEST_F(CatalogueBoxDamageTest, EveryFlippedBitAndEveryCutReadsAsTheFieldTableReadsIt) {
+// Bits of each frame's content flipped in turn, the frame sealed with a good
+// CRC again; each frame's content cut short at every byte, sealed again; the
+// image cut short: what an open reads is what the field table reads, value
+// for value, or the same error.
+TEST_F(CatalogueBoxDamageTest, FlippedBitsAndCutsReadAsTheFieldTableReadsThem) {
     const Outcome whole = byFieldTable(Crenn(), image);
     ASSERT_TRUE(whole.error.isEmpty()) << whole.error;
     ASSERT_EQ(whole.values.size(), size_t(edgeCatalogue().size()));
