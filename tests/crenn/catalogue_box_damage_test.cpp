@@ -39,7 +39,7 @@ protected:
             auto box = runTask(Crenn().openBoxReadOnWorker<ProductResponseModel>(kProductListBox,
                                                                                 BodyStream::readerThread()));
             for (const CrennKey& key : box->keys())
-                out.values[key.toInt()] = encodedValue(Crenn(), *box->getValue(key));
+                out.values[key] = encodedValue(Crenn(), *box->getValue(key));
             runTask(box->close());
         } catch (const std::exception& e) {
             out.error = errorText(e);
@@ -178,7 +178,8 @@ TEST_F(CatalogueBoxDamageTest, ADamagedFrameOpensAsTheStoreRulesSay) {
                 if (!sealed) {
                     // Cut at open, or mended in place: never a wrong value.
                     EXPECT_TRUE(opened.error.isEmpty()) << opened.error;
-                    for (const auto& [key, value] : opened.values) EXPECT_EQ(value, written.values.at(key)) << key;
+                    for (const auto& [key, value] : opened.values)
+                        EXPECT_EQ(value, written.values.at(key)) << key.toString();
                     EXPECT_EQ(opened.values.size(), written.values.size() - 1);
                 } else {
                     const Outcome expected = byFieldTable(Crenn(), damaged);

@@ -118,7 +118,7 @@ inline QString errorText(const std::exception& e) {
 // What a box image reads as: each key's value written again, or the error,
 // and where the first damaged frame starts (-1: none).
 struct Outcome {
-    std::map<qint64, QByteArray> values;
+    std::map<CrennKey, QByteArray> values;
     QString error;
     qint64 damagedAt = -1;
     friend bool operator==(const Outcome&, const Outcome&) = default;
@@ -127,13 +127,14 @@ struct Outcome {
 inline void PrintTo(const Outcome& o, std::ostream* os) {
     *os << "{error \"" << o.error.toStdString() << "\", damaged at " << o.damagedAt << ", " << o.values.size()
         << " keys:";
-    for (const auto& [key, value] : o.values) *os << " " << key << "=" << qHash(value);
+    for (const auto& [key, value] : o.values)
+        *os << " " << (key.isText() ? "text " : "") << key.toString().toStdString() << "=" << qHash(value);
     *os << "}";
 }
 
 inline void take(Outcome& out, const TypeRegistryImpl& registry, const Frame& frame) {
-    if (frame.deleted) out.values.erase(frame.key.toInt());
-    else out.values[frame.key.toInt()] = encodedValue(registry, frame.value);
+    if (frame.deleted) out.values.erase(frame.key);
+    else out.values[frame.key] = encodedValue(registry, frame.value);
 }
 
 // The frames of an image read by reader, from the image's start: a reader
