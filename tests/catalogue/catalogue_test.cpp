@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -570,6 +572,100 @@ TEST(CatalogueSearchList, OrdersAsTheUpperCasedTextsCompare) {
             const CatalogueEntries::Place& e = expected[size_t(i)].place;
             EXPECT_EQ(std::tie(p.group, p.item, p.unit), std::tie(e.group, e.item, e.unit))
                 << beyondAscii << " " << i << " " << expected[size_t(i)].key.toStdString();
+        }
+    }
+}
+
+// Catalogues drawn at random from names that share long beginnings, differ
+// in case alone, repeat in other groups, lack a unit's details, and, in every
+// other one, hold a single letter beyond ASCII at any place among ASCII
+// names: the search list is the stable order of the upper-cased texts, as
+// QStringView compares them.
+TEST(CatalogueSearchList, RandomCataloguesOrderAsTheUpperCasedTextsCompare) {
+    std::mt19937 random(20261218);
+    const QString pieces[] = {QStringLiteral("a"),       QStringLiteral("A"),        QStringLiteral("ab"),
+                              QStringLiteral("chicken"), QStringLiteral("CHICKEN "), QStringLiteral("kebab 1000"),
+                              QStringLiteral("_"),       QStringLiteral("["),        QStringLiteral(" "),
+                              QStringLiteral("`"),       QStringLiteral("{"),        QStringLiteral("z")};
+    const QString beyond[] = {QString::fromUtf8("\u00e9"), QString::fromUtf8("\u00df"), QString::fromUtf8("\u0642"),
+                              QString::fromUtf8("\U0001F600"), QString::fromUtf8("\u00ff"), QString::fromUtf8("\u0131")};
+    auto draw = [&] {
+        QString text;
+        for (int n = int(random() % 4); n > 0; --n) text += pieces[random() % std::size(pieces)];
+        return text;
+    };
+    for (int round = 0; round < 400; ++round) {
+        struct Expected {
+            QString key;
+            CatalogueEntries::Place place;
+        };
+        std::vector<Expected> expected;
+        QList<ProductResponseModel> groups;
+        // The unit (counted across the catalogue) whose name gets the letter.
+        const int odd = round % 2 ? -1 : int(random() % 24);
+        int counted = 0;
+        for (int g = 0, groupCount = 1 + int(random() % 3); g < groupCount; ++g) {
+            ProductResponseModel group;
+            QList<StoreItemsModel> items;
+            for (int i = 0, itemCount = int(random() % 7); i < itemCount; ++i) {
+                StoreItemsModel item;
+                if (random() % 8) item.itemName = draw();
+                if (random() % 10 == 0) {
+                    items.append(item); // no units: not in the list
+                    continue;
+                }
+                QList<SelectedUnits> units;
+                for (int u = 0, unitCount = int(random() % 4); u < unitCount; ++u) {
+                    SelectedUnits unit;
+                    QString unitName;
+                    if (random() % 6) {
+                        SelectedUnitDetails details;
+                        if (random() % 8) details.unitName = unitName = draw();
+                        unit.selectedUnitDetails = details;
+                    }
+                    if (counted++ == odd) {
+                        const QString& letter = beyond[random() % std::size(beyond)];
+                        if (random() % 2 && item.itemName) {
+                            QString name = *item.itemName;
+                            name.insert(qsizetype(random() % (name.size() + 1)), letter);
+                            item.itemName = name;
+                        } else {
+                            unitName.insert(qsizetype(random() % (unitName.size() + 1)), letter);
+                            SelectedUnitDetails details;
+                            details.unitName = unitName;
+                            unit.selectedUnitDetails = details;
+                        }
+                    }
+                    units.append(unit);
+                }
+                item.selectedUnits = units;
+                items.append(item);
+            }
+            // The keys once the names are final (a letter may have gone into
+            // an item's name after its first units).
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (!items[i].selectedUnits) continue;
+                for (qsizetype u = 0; u < items[i].selectedUnits->size(); ++u) {
+                    const SelectedUnits& unit = (*items[i].selectedUnits)[u];
+                    const QString unitName = unit.selectedUnitDetails
+                                                 ? unit.selectedUnitDetails->unitName.value_or(QString())
+                                                 : QString();
+                    expected.push_back({(items[i].itemName.value_or(QString()) + QLatin1Char(' ') + unitName).toUpper(),
+                                        {std::int32_t(g), std::int32_t(i), std::int32_t(u)}});
+                }
+            }
+            group.itemList = items;
+            groups.append(group);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Expected& a, const Expected& b) { return QStringView(a.key) < QStringView(b.key); });
+        const CatalogueEntries flat = CatalogueEntries::flat(groups);
+        ASSERT_EQ(size_t(flat.size()), expected.size()) << round;
+        for (qsizetype i = 0; i < flat.size(); ++i) {
+            const CatalogueEntries::Place p = flat.place(i);
+            const CatalogueEntries::Place& e = expected[size_t(i)].place;
+            ASSERT_EQ(std::tie(p.group, p.item, p.unit), std::tie(e.group, e.item, e.unit))
+                << "round " << round << ", entry " << i << ": " << expected[size_t(i)].key.toStdString();
         }
     }
 }
