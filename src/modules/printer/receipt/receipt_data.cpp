@@ -3,6 +3,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
@@ -110,6 +111,19 @@ QString receiptOrderDate(const ReceiptData& data) {
     // A date the backend wrote in another form is printed as it came.
     if (!added) return *data.order.addDate;
     return formatIcuDate(*added, pattern);
+}
+
+QList<std::optional<double>> printedAddOnAmounts(const OrderItems& line) {
+    const SalesController* sales = registered<SalesController>();
+    if (!sales || !line.itemNotes) return shownAddOnAmountsOf(line);
+    OrderItems taxed = line;
+    for (AdditionalNotes& note : *taxed.itemNotes) {
+        if (note.noteType.value_or(QString()) != QLatin1String("ADDON")) continue;
+        if (note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory) continue;
+        if (const std::optional<AddOnItemDetails> d = sales->cataloguedAddOn(note.addOnitemId.value_or(QString())))
+            note.taxDetails = SalesController::addTaxdetailsAddons(d);
+    }
+    return shownAddOnAmountsOf(taxed);
 }
 
 double receiptNumber(const Json& value) {

@@ -874,6 +874,9 @@ public:
     // category taking it from the catalogue's add-on of its id.
     bool lineHasAddOns(const OrderItems& line) const;
     double shownAddOnTotal(const OrderItems& line) const;
+    // The catalogue's add-on of that id (its tax type and rate); none when
+    // no item of the catalogue offers it.
+    std::optional<AddOnItemDetails> cataloguedAddOn(const QString& addOnItemId) const;
     // What a cart line comes to on its row (before its add-ons): the order's
     // money value's figure of that line, in halalas, so a weighed line with
     // its VAT on top reads what an order of it alone charges (1.245 kg at
