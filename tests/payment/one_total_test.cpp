@@ -1895,8 +1895,10 @@ TEST_F(OneTotalTest, AnAddOnRowPrintsWhatTheCartShowsForIt) {
             }
         }
 
-        // The box line goes back whole: its credit note's add-on rows print
-        // what its receipt printed.
+        // The box line goes back whole. A credit note lists what each line
+        // refunds as priced, before any VAT on top (the boxes 20.00), under
+        // it its add-ons as priced too (the cheese 7.00, the sauce 2.30), and
+        // the rows add up to its order amount, 29.30.
         refundInCash();
         const QList<OrderItems>& lines = loadForReturn(c, orderId);
         qsizetype box = -1;
@@ -1905,7 +1907,6 @@ TEST_F(OneTotalTest, AnAddOnRowPrintsWhatTheCartShowsForIt) {
         ASSERT_GE(box, 0);
         ASSERT_GT(refund({{box, QStringLiteral("2")}}), 0);
         for (const PrintLayout& l : kLayouts) {
-            if (l.printTemplate == 1 && QLatin1String(l.language) == QLatin1String("EN")) continue; // no add-on rows
             SCOPED_TRACE(std::string("credit note ") + std::to_string(l.printTemplate) + " " + l.language);
             setLayout(l);
             const CreditNoteData data = CreditNoteData::read();
@@ -1913,27 +1914,37 @@ TEST_F(OneTotalTest, AnAddOnRowPrintsWhatTheCartShowsForIt) {
                 l.printTemplate == 2
                     ? returnReceiptT2Rows(ReceiptData::read(false, false), data.saved,
                                           data.request.items.value_or(QList<Items>()), 370, creditNoteAmounts(data))
-                    : returnReceiptPrintPreviewArRows(data, 370);
-            // Each add-on row's figures: its price and its amount.
+                : QLatin1String(l.language) == QLatin1String("EN") ? returnReceiptPrintPreviewEnRows(data, 370)
+                                                                   : returnReceiptPrintPreviewArRows(data, 370);
+            // Each item row's figures: its price and its amount.
             static const QRegularExpression figure(QStringLiteral("^\\d+\\.\\d\\d$"));
-            QStringList addOns;
-            for (const ReceiptRow& row : note.rows)
+            QStringList rows;
+            for (const ReceiptRow& row : note.rows) {
+                QStringList figures;
+                for (const ReceiptCell& cell : row.cells)
+                    if (figure.match(cell.text().trimmed()).hasMatch()) figures << cell.text().trimmed();
+                figures.sort();
+                const QString text = row.text();
                 for (const auto& names : {addOnShown, addOnArabic})
-                    for (auto it = names.begin(); it != names.end(); ++it) {
-                        if (!row.text().contains(it.key())) continue;
-                        QStringList figures;
-                        for (const ReceiptCell& cell : row.cells)
-                            if (figure.match(cell.text().trimmed()).hasMatch()) figures << cell.text().trimmed();
-                        figures.sort();
-                        addOns << it.key() + "=" + figures.join(" ");
-                    }
-            addOns.removeDuplicates();
-            for (const QString& a : addOns) {
-                const QString name = a.section('=', 0, 0);
-                const QString shown = addOnShown.value(name, addOnArabic.value(name));
-                EXPECT_EQ(a.section('=', 1), shown == "8.05" ? "3.50 8.05" : "2.30 2.30") << a.toStdString();
+                    for (auto it = names.begin(); it != names.end(); ++it)
+                        if (text.contains(it.key())) rows << it.key() + "=" + figures.join(" ");
+                if (text.contains(QStringLiteral("Box-"))) rows << "Box=" + figures.join(" ");
             }
-            EXPECT_FALSE(addOns.isEmpty()) << note.texts().join("\n").toStdString();
+            rows.removeDuplicates();
+            rows.sort();
+            const bool arabic = QLatin1String(l.language) == QLatin1String("AR");
+            // The first template's English note lists no add-ons.
+            const bool addOnsListed = !(l.printTemplate == 1 && QLatin1String(l.language) == QLatin1String("EN"));
+            const bool both = QLatin1String(l.language) == QLatin1String("BT");
+            QStringList expected{"Box=10.00 20.00"};
+            if (addOnsListed && !arabic) expected << "Extra Cheese=3.50 7.00" << "Garlic Sauce=2.30 2.30";
+            if (addOnsListed && (arabic || both))
+                expected << QString::fromUtf8("جبنة إضافية=3.50 7.00") << QString::fromUtf8("صلصة الثوم=2.30 2.30");
+            expected.sort();
+            EXPECT_EQ(rows, expected) << note.texts().join("\n").toStdString();
+            EXPECT_EQ(printed::amountOf(note, arabic ? QString::fromUtf8("مبلغ الطلب") : QStringLiteral("Order Amount"))
+                          .value_or("none"),
+                      "29.30");
         }
         Registry::instance().remove<PaymentController>();
         payment = nullptr;

@@ -290,7 +290,8 @@ ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems
     return s;
 }
 
-QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLanguage, double width) {
+QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLanguage, double width,
+                               bool creditNote) {
     QList<ReceiptRow> rows;
     if (!line.itemNotes) return rows;
     const bool both = printLanguage == QLatin1String("BT");
@@ -300,7 +301,11 @@ QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLangu
         return QList<ReceiptCell>{rc::cell({rc::txt(price, body)}, 1, kT1Right), rc::cell({rc::txt(quantity, body)}, 1, kT1Right),
                                   rc::cell({rc::txt(amount, body)}, 1, kT1Right)};
     };
-    const QList<std::optional<double>> amounts = printedAddOnAmounts(line);
+    QList<std::optional<double>> amounts;
+    if (creditNote)
+        for (const AdditionalNotes& note : *line.itemNotes) amounts << note.itemTotal;
+    else
+        amounts = printedAddOnAmounts(line);
     for (qsizetype i = 0; i < line.itemNotes->size(); ++i) {
         const AdditionalNotes& note = line.itemNotes->at(i);
         QList<ReceiptText> texts;
