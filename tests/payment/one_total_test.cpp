@@ -1853,6 +1853,7 @@ TEST_F(OneTotalTest, AnAddOnRowPrintsWhatTheCartShowsForIt) {
         ASSERT_NO_FATAL_FAILURE(pay(c));
         ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
         EXPECT_EQ(fmt2(payment->paymentRequest.amountToBeCollected.value_or(-1)), QString::fromLatin1(c.due));
+        const qint64 paidVat = qRound64(vatDue(*sales->orderResponse.data) * 100);
         // The paper, paid and reprinted: the item pages come first, each
         // row's price then its amount; the prices are the box's 10.00, the
         // cheese's 3.50, the sauce's 2.30 and the plate's.
@@ -1895,17 +1896,21 @@ TEST_F(OneTotalTest, AnAddOnRowPrintsWhatTheCartShowsForIt) {
             }
         }
 
-        // The box line goes back whole. A credit note lists what each line
-        // refunds as priced, before any VAT on top (the boxes 20.00), under
-        // it its add-ons as priced too (the cheese 7.00, the sauce 2.30), and
-        // the rows add up to its order amount, 29.30.
+        // The box line goes back whole. Its credit note lists what the line
+        // gives back with its VAT (the boxes 23.00) and under it its add-ons
+        // as its receipt did (8.05 and 2.30); before VAT, the lines come to
+        // 29.00 (the sauce's 2.30 holds 0.30 of VAT); with nothing taken off
+        // or charged, the rows add up to the refund, 33.35.
         refundInCash();
+        chargedVat = paidVat;
+        refundedVat = 0;
         const QList<OrderItems>& lines = loadForReturn(c, orderId);
         qsizetype box = -1;
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (lines[i].itemName == QLatin1String("Box")) box = i;
         ASSERT_GE(box, 0);
-        ASSERT_GT(refund({{box, QStringLiteral("2")}}), 0);
+        const qint64 boxBack = refund({{box, QStringLiteral("2")}});
+        ASSERT_GT(boxBack, 0);
         for (const PrintLayout& l : kLayouts) {
             SCOPED_TRACE(std::string("credit note ") + std::to_string(l.printTemplate) + " " + l.language);
             setLayout(l);
@@ -1936,16 +1941,34 @@ TEST_F(OneTotalTest, AnAddOnRowPrintsWhatTheCartShowsForIt) {
             // The first template's English note lists no add-ons.
             const bool addOnsListed = !(l.printTemplate == 1 && QLatin1String(l.language) == QLatin1String("EN"));
             const bool both = QLatin1String(l.language) == QLatin1String("BT");
-            QStringList expected{"Box=10.00 20.00"};
-            if (addOnsListed && !arabic) expected << "Extra Cheese=3.50 7.00" << "Garlic Sauce=2.30 2.30";
+            QStringList expected{"Box=10.00 23.00"};
+            if (addOnsListed && !arabic) expected << "Extra Cheese=3.50 8.05" << "Garlic Sauce=2.30 2.30";
             if (addOnsListed && (arabic || both))
-                expected << QString::fromUtf8("جبنة إضافية=3.50 7.00") << QString::fromUtf8("صلصة الثوم=2.30 2.30");
+                expected << QString::fromUtf8("جبنة إضافية=3.50 8.05") << QString::fromUtf8("صلصة الثوم=2.30 2.30");
             expected.sort();
             EXPECT_EQ(rows, expected) << note.texts().join("\n").toStdString();
             EXPECT_EQ(printed::amountOf(note, arabic ? QString::fromUtf8("مبلغ الطلب") : QStringLiteral("Order Amount"))
                           .value_or("none"),
-                      "29.30");
+                      "29.00");
+            if (plain && addOnsListed) {
+                EXPECT_EQ(printed::amountOf(note, arabic ? QString::fromUtf8("الإجمالي الكلي") : QStringLiteral("Grand Total"))
+                              .value_or("none"),
+                          "33.35")
+                    << "the item rows against the refund";
+            }
         }
+        EXPECT_EQ(fmt2(boxBack / 100.0), plain ? "33.35" : fmt2(boxBack / 100.0));
+        // The plate goes back too: the two returns give back what was
+        // charged and its VAT, never more (the sauce's VAT was refunded
+        // again on top of its price, which holds it).
+        const QList<OrderItems>& rest = loadForReturn(c, orderId);
+        qsizetype plate = -1;
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            if (rest[i].itemId == QLatin1String("1001")) plate = i;
+        ASSERT_GE(plate, 0);
+        const qint64 plateBack = refund({{plate, QStringLiteral("1")}});
+        EXPECT_EQ(fmt2((boxBack + plateBack) / 100.0), QString::fromLatin1(c.due)) << "the refunds against the charge";
+        EXPECT_EQ(refundedVat, chargedVat) << "the VAT given back";
         Registry::instance().remove<PaymentController>();
         payment = nullptr;
     }

@@ -115,15 +115,7 @@ QString receiptOrderDate(const ReceiptData& data) {
 
 QList<std::optional<double>> printedAddOnAmounts(const OrderItems& line) {
     const SalesController* sales = registered<SalesController>();
-    if (!sales || !line.itemNotes) return shownAddOnAmountsOf(line);
-    OrderItems taxed = line;
-    for (AdditionalNotes& note : *taxed.itemNotes) {
-        if (note.noteType.value_or(QString()) != QLatin1String("ADDON")) continue;
-        if (note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory) continue;
-        if (const std::optional<AddOnItemDetails> d = sales->cataloguedAddOn(note.addOnitemId.value_or(QString())))
-            note.taxDetails = SalesController::addTaxdetailsAddons(d);
-    }
-    return shownAddOnAmountsOf(taxed);
+    return shownAddOnAmountsOf(sales ? sales->withCataloguedAddOnTaxes(line) : line);
 }
 
 double receiptNumber(const Json& value) {

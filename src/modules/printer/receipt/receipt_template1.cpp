@@ -251,8 +251,8 @@ QString addonQuantity(const AdditionalNotes& note) {
     return plainNum(note.quantity.value_or(0));
 }
 
-// The amount of the line's note at index as its row prints it: an add-on's
-// the cart's figure for it (its VAT on top included).
+// The amount the row of the line's note at index prints: for an add-on, the
+// cart's figure for it (its VAT on top included).
 QString t1AddonAmount(const QList<std::optional<double>>& amounts, qsizetype index) {
     return fmt2(index < amounts.size() ? amounts[index].value_or(0.0) : 0.0);
 }
@@ -290,8 +290,7 @@ ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems
     return s;
 }
 
-QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLanguage, double width,
-                               bool creditNote) {
+QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLanguage, double width) {
     QList<ReceiptRow> rows;
     if (!line.itemNotes) return rows;
     const bool both = printLanguage == QLatin1String("BT");
@@ -301,11 +300,7 @@ QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLangu
         return QList<ReceiptCell>{rc::cell({rc::txt(price, body)}, 1, kT1Right), rc::cell({rc::txt(quantity, body)}, 1, kT1Right),
                                   rc::cell({rc::txt(amount, body)}, 1, kT1Right)};
     };
-    QList<std::optional<double>> amounts;
-    if (creditNote)
-        for (const AdditionalNotes& note : *line.itemNotes) amounts << note.itemTotal;
-    else
-        amounts = printedAddOnAmounts(line);
+    const QList<std::optional<double>> amounts = printedAddOnAmounts(line);
     for (qsizetype i = 0; i < line.itemNotes->size(); ++i) {
         const AdditionalNotes& note = line.itemNotes->at(i);
         QList<ReceiptText> texts;

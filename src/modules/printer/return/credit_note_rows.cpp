@@ -221,7 +221,7 @@ ReceiptStrip returnReceiptPrintPreviewArRows(const CreditNoteData& data, double 
                                   rc::cell({rc::txt(priceText(line.itemPrice), figure)}, 1, kRight),
                                   rc::cell({rc::txt(creditNoteQuantity(row.quantity), figure)}, 1, kRight),
                                   rc::cell({rc::txt(fmt2(row.amount), figure)}, 1, kRight)});
-        if (line.itemNotes) s.rows << getaddonList(line, data.printLanguage(), width, true);
+        if (line.itemNotes) s.rows << getaddonList(line, data.printLanguage(), width);
     }
     s.rows << ReceiptRow::gap(5) << ReceiptRow::rule(1) << ReceiptRow::gap(5);
 

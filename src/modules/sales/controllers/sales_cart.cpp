@@ -592,6 +592,18 @@ std::optional<AddOnItemDetails> SalesController::cataloguedAddOn(const QString& 
     return std::nullopt;
 }
 
+OrderItems SalesController::withCataloguedAddOnTaxes(const OrderItems& line) const {
+    OrderItems taxed = line;
+    if (!taxed.itemNotes) return taxed;
+    for (AdditionalNotes& note : *taxed.itemNotes) {
+        if (note.noteType != QStringLiteral("ADDON")) continue;
+        if (note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory) continue;
+        if (const std::optional<AddOnItemDetails> d = cataloguedAddOn(note.addOnitemId.value_or(QString())))
+            note.taxDetails = addTaxdetailsAddons(d);
+    }
+    return taxed;
+}
+
 double SalesController::shownAddOnTotal(const OrderItems& line) const {
     const double kept = line.addOntotal.value_or(0.0);
     if ((std::isfinite(kept) && kept != 0.0) || !line.itemNotes) return kept;

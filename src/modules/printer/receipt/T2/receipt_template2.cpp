@@ -192,7 +192,7 @@ ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double wi
 
 void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const OrderItems& line,
                              const QString& quantity, const QString& arabicName, const QString& englishName,
-                             const QString& lineAmount, bool creditNote) {
+                             const QString& lineAmount, bool notesAtZero) {
     const QString lang = data.printLanguage();
     const ReceiptStyle body = t2::bodyStyle(data);
     const Qt::LayoutDirection direction = t2::itemDirection(lang);
@@ -207,8 +207,7 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
     s.rows << row(t2::buildTableCellENAR(nameAlign, lang, quantity, true, body, arabicName, englishName),
                   t2::amountText(line.itemPrice), lineAmount);
     if (!line.itemNotes) return;
-    const QList<std::optional<double>> addOnAmounts =
-        creditNote ? QList<std::optional<double>>() : printedAddOnAmounts(line);
+    const QList<std::optional<double>> addOnAmounts = printedAddOnAmounts(line);
     for (qsizetype i = 0; i < line.itemNotes->size(); ++i) {
         const AdditionalNotes& note = line.itemNotes->at(i);
         if (note.noteType.value_or(QString()) == QLatin1String("ADDON")) {
@@ -219,15 +218,13 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
                                              QStringLiteral("(+) ") + rc::orEmpty(note.addOnItemName) +
                                                  QStringLiteral("-") + rc::orEmpty(note.addOnUnitName)),
                           t2::amountOrEmpty(note.price),
-                          creditNote                ? t2::amountOrEmpty(note.itemTotal)
-                          : i < addOnAmounts.size() ? t2::amountOrEmpty(addOnAmounts[i])
-                                                    : QString());
+                          i < addOnAmounts.size() ? t2::amountOrEmpty(addOnAmounts[i]) : QString());
         } else {
             s.rows << row(t2::buildTableCellENAR(nameAlign, lang, QString(), false, body,
                                              QStringLiteral("(-)") + rc::orEmpty(note.noteAr),
                                              QStringLiteral("(-)") + rc::orEmpty(note.noteEn)),
-                          creditNote ? fmt2(0) : t2::amountOrEmpty(note.price),
-                          creditNote ? fmt2(0) : t2::amountOrEmpty(note.itemTotal));
+                          notesAtZero ? fmt2(0) : t2::amountOrEmpty(note.price),
+                          notesAtZero ? fmt2(0) : t2::amountOrEmpty(note.itemTotal));
         }
     }
 }

@@ -23,11 +23,10 @@ void appendTemplate2MerchantHeader(ReceiptStrip& strip, const ReceiptData& data)
 void appendTemplate2ItemHeads(ReceiptStrip& strip, const ReceiptData& data, Qt::Alignment amountAlignBT);
 // The rows of one order line and its notes and add-ons; quantity: the text
 // shown in the name cell; lineAmount: the line row's amount. An add-on row
-// of a receipt prints the cart's figure for the add-on (printedAddOnAmounts).
-// creditNote: the credit note's rows, whose lines print what they refund as
-// priced, before any VAT on top: an add-on prints its returned amount as
-// priced too, so the rows add up to the note's order amount, and a note
-// prints "0.00" as its price and total rather than its own figures.
+// prints the cart's figure for the add-on (printedAddOnAmounts; on a credit
+// note, whose line carries the returned share of its add-ons, the figure of
+// that share). notesAtZero: a note prints "0.00" as its price and total (the
+// credit note) rather than its own figures.
 void appendTemplate2ItemLine(ReceiptStrip& strip, const ReceiptData& data, const OrderItems& line,
                              const QString& quantity, const QString& arabicName, const QString& englishName,
-                             const QString& lineAmount, bool creditNote = false);
+                             const QString& lineAmount, bool notesAtZero = false);
