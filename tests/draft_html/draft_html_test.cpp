@@ -301,7 +301,8 @@ TEST(DraftHtml, ItemAddOnAndNoteRowsByLanguage) {
 
 // A line's row reads what the line is charged, not its stored amount: 1.245 kg
 // at 14.60 with its VAT on top is 20.91, with or without an add-on; a line
-// holding its VAT reads as before.
+// holding its VAT reads as before. The add-on reads what the cart shows for
+// it: its 5.00 with its VAT on top, 5.75.
 TEST(DraftHtml, ALineReadsWhatItIsCharged) {
     DraftHtmlInput in = input(QStringLiteral("EN"));
     in.receipt.order.orderItemList = QList<OrderItems>{tomatoesOnTop(), tomatoesWithAnAddOnOnTop(), cheeseInside()};
@@ -309,7 +310,7 @@ TEST(DraftHtml, ALineReadsWhatItIsCharged) {
     const QString item = QStringLiteral("id=\"item_details\"");
     const QList<QStringList> rows{{"Tomatoes-Piece", "14.60", "1.245", "20.91"},
                                   {"Tomatoes-Piece", "14.60", "1.245", "20.91"},
-                                  {"Cheese-Cup +", "5.00", "1.0", "5.00"},
+                                  {"Cheese-Cup +", "5.00", "1.0", "5.75"},
                                   {"Cheese-Piece", "62.50", "0.395", "24.69"}};
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(cellsAfter(html, item, i + 1).join(" | ").toStdString(), rows[i].join(" | ").toStdString()) << i;

@@ -103,6 +103,10 @@ enum class Cart {
     WeighedOnTop,       // tomatoes alone, 1.245 kg at 14.60 with the VAT on top
     FuelOnTop,          // 10.10 of Fuel 91 at 2.33 typed as an amount, then 7.25 L of Fuel 95 at 2.18, VAT on top
     FuelDialog,         // an amount typed into the fuel dialog and saved by its button (the case's pump)
+    // Two boxes of 10.00 on one line, VAT on top, with two portions of the
+    // cheese (3.50 each, VAT on top) and a garlic sauce (2.30, VAT inside) on
+    // it, and the plate at 28.00 with its VAT inside.
+    AddOnsOnTopAndInside,
 };
 
 // A catalogue entry of one unit at that price, its 15 % VAT on top ("E") or
@@ -229,13 +233,21 @@ protected:
         sales->selectedOrderType = QString::fromLatin1(c.orderType);
         if (sales->selectedOrderType == QLatin1String("eat_in_label")) sales->orderRequest.tableId = "3";
         // The catalogue the cheese is offered in, as on the sales page.
-        if (c.cart == Cart::CheeseOnThePlate || c.cart == Cart::CheeseOnTheBoxes) fetchCatalogue();
+        if (c.cart == Cart::CheeseOnThePlate || c.cart == Cart::CheeseOnTheBoxes ||
+            c.cart == Cart::AddOnsOnTopAndInside)
+            fetchCatalogue();
         if (c.cart == Cart::CompanyPriceList) {
             ASSERT_NO_FATAL_FAILURE(pickFromCompanyPriceList());
         } else if (c.cart == Cart::ThreeBoltsOnTop) {
             for (const char* id : {"3001", "3002", "3003"})
                 runTask(sales->addItemsTocart(catalogueEntry(id, "Bolt", 1.02, "E")));
             ASSERT_EQ(sales->cartItems.size(), 3);
+        } else if (c.cart == Cart::AddOnsOnTopAndInside) {
+            const StoreItemsModel box = catalogueEntry("3010", "Box", 10.0, "E");
+            runTask(sales->addItemsTocart(box));
+            runTask(sales->addItemsTocart(box));
+            sales->cartItems << pricedWithVat("1001", "Grill plate", "28", "1");
+            ASSERT_EQ(sales->cartItems.size(), 2);
         } else if (c.cart == Cart::TwoBoxesOnTop || c.cart == Cart::CheeseOnTheBoxes) {
             const StoreItemsModel box = catalogueEntry("3010", "Box", 10.0, "E");
             runTask(sales->addItemsTocart(box));
@@ -299,6 +311,17 @@ protected:
             ItemAddons picked = ItemAddons::fromJson(cheese);
             picked.qty = 1; // one portion, as the dialog's tap picks it
             ASSERT_TRUE(sales->setAddonData(picked, 0));
+        }
+        if (c.cart == Cart::AddOnsOnTopAndInside) {
+            sales->cartItems[0].itemNotes = QList<AdditionalNotes>{};
+            const Json& offered = backend->state()["sales_masters"]["groups"][0]["itemList"][0]["notes"]["itemAddons"];
+            ASSERT_EQ(offered.size(), 2u);
+            ItemAddons cheese = ItemAddons::fromJson(offered[0]);
+            cheese.qty = 2;
+            ASSERT_TRUE(sales->setAddonData(cheese, 0));
+            ItemAddons garlic = ItemAddons::fromJson(offered[1]);
+            garlic.qty = 1;
+            ASSERT_TRUE(sales->setAddonData(garlic, 0));
         }
         if (c.staffPercent > 0) pickStaffDiscount(c.staffPercent);
         sales->calculateTotalnew();
@@ -1738,6 +1761,217 @@ TEST_F(AdjustmentTurnsTest, TwoAdjustmentsRoundedTogetherLeaveTheServiceChargeTh
     ASSERT_NO_FATAL_FAILURE(checkReceipts(fmt2(due)));
     // 2.81: the second template's bold 8 reads as a 6 on paper, so its Arabic layouts are left out.
     ASSERT_NO_FATAL_FAILURE(checkPaper(fmt2(due), *payment->paymentResponse.data->zakQrStr, false));
+}
+
+
+// An add-on's row on every paper prints what the cart shows for it: the
+// cheese's two portions 7.00 with their 1.05 of VAT on top, 8.05 (the paper
+// printed 7.00), the garlic sauce whose price holds its VAT its 2.30. So the
+// amount column of the item rows adds up to what the cart lists for them,
+// and, where nothing is taken off or charged, to the net amount. Read from
+// the draft page the web page printer gets, from the bytes a network printer
+// receives for the paid receipt and its reprint from the invoice list, in
+// each layout, and from the credit note of the box line returned whole.
+TEST_F(OneTotalTest, AnAddOnRowPrintsWhatTheCartShowsForIt) {
+    // The garlic sauce, its VAT inside its price, offered with the cheese.
+    Json garlic = backend->state()["sales_masters"]["groups"][0]["itemList"][0]["notes"]["itemAddons"][0];
+    garlic["id"] = 6;
+    garlic["price"] = 2.3;
+    garlic["addOnItemDetails"]["addOnItemId"] = "3002";
+    garlic["addOnItemDetails"]["addOnItemName"] = "Garlic Sauce";
+    garlic["addOnItemDetails"]["addOnItemNameAr"] = "صلصة الثوم";
+    garlic["addOnItemDetails"]["addOnTaxType"] = "I";
+    backend->state()["sales_masters"]["groups"][0]["itemList"][0]["notes"]["itemAddons"].push_back(garlic);
+    backend->state()["sales_masters"]["notesAddons"]["1001"]["itemAddons"].push_back(garlic);
+
+    struct AddOnCase {
+        const char* what;
+        TotalCase total;
+    };
+    // 20.00 + 3.00, 7.00 + 1.05, 2.30 and 28.00: 61.35 (taxable 53.35, VAT
+    // 8.00). Eat-in, the service charge and 10 % staff discount of the
+    // taxable lines and 5.00 off in the payment panel.
+    const AddOnCase cases[] = {
+        {"take-out", {"take-out", "take_out_label", false, 0, 0, "", "", "cash_label", "61.35",
+                      Cart::AddOnsOnTopAndInside}},
+        {"eat-in with the service charge, a staff discount and an amount off",
+         {"eat-in", "eat_in_label", true, 10, 5, "", "", "cash_label", "56.00", Cart::AddOnsOnTopAndInside}},
+    };
+    const QMap<QString, QString> addOnShown{{"Extra Cheese", "8.05"}, {"Garlic Sauce", "2.30"}};
+    const QMap<QString, QString> addOnArabic{{QString::fromUtf8("جبنة إضافية"), "8.05"},
+                                             {QString::fromUtf8("صلصة الثوم"), "2.30"}};
+    const auto h = [](const QString& amount) { return qRound64(amount.toDouble() * 100); };
+    for (const AddOnCase& ac : cases) {
+        SCOPED_TRACE(ac.what);
+        const TotalCase& c = ac.total;
+        backend->state()["sales_masters"]["billSundries"] = TestBackend::Json::array();
+        sales->clearItemsFromCart();
+        sales->billSundries.clear();
+        ASSERT_NO_FATAL_FAILURE(openCase(c));
+        adjust(c);
+        // The cart: the box line 23.00 with its add-ons 10.35, the plate 28.00.
+        qint64 cartShows = 0;
+        QStringList cart;
+        for (const CartRow& row : cartRows(*sales)) {
+            cart << row.amount + " " + row.addonAmount;
+            cartShows += h(row.amount) + h(row.addonAmount);
+        }
+        cart.sort();
+        EXPECT_EQ(cart, (QStringList{"23.00 10.35", "28.00 "}));
+        const bool plain = !c.serviceCharge && c.staffPercent == 0 && c.panelDiscount == 0;
+
+        // The draft page: each add-on row, and the amount column.
+        static const QRegularExpression tr(QStringLiteral("<tr[^>]*>(.*?)</tr>"));
+        static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"));
+        for (const char* language : {"EN", "AR", "BT"}) {
+            SCOPED_TRACE(std::string("draft page ") + language);
+            setLayout({1, language});
+            const QString html = runTask(createDraftHtml());
+            const qsizetype from = html.indexOf(QStringLiteral("id=\"item_details\""));
+            const qsizetype to = html.indexOf(QStringLiteral("id=\"amount_details\""));
+            ASSERT_TRUE(from >= 0 && to > from);
+            qint64 column = 0;
+            QStringList addOns;
+            for (auto it = tr.globalMatch(html.mid(from, to - from)); it.hasNext();) {
+                QStringList cells;
+                for (auto m = td.globalMatch(it.next().captured(1)); m.hasNext();) cells << m.next().captured(1);
+                if (cells.size() != 4) continue;
+                column += h(cells[3]);
+                for (const QString& name : addOnShown.keys() + addOnArabic.keys())
+                    if (cells[0].startsWith(name)) addOns << name + "=" + cells[3];
+            }
+            addOns.removeDuplicates();
+            addOns.sort();
+            EXPECT_EQ(addOns, QLatin1String(language) == QLatin1String("EN")
+                                  ? (QStringList{"Extra Cheese=8.05", "Garlic Sauce=2.30"})
+                                  : (QStringList{QString::fromUtf8("جبنة إضافية=8.05"),
+                                                 QString::fromUtf8("صلصة الثوم=2.30")}));
+            EXPECT_EQ(column, cartShows) << "the item rows against the cart";
+            if (plain) { EXPECT_EQ(fmt2(column / 100.0), QString::fromLatin1(c.due)) << "the item rows against the net"; }
+        }
+
+        ASSERT_NO_FATAL_FAILURE(pay(c));
+        ASSERT_TRUE(payment->paymentResponse.data) << refusals(feedback).join("; ").toStdString();
+        EXPECT_EQ(fmt2(payment->paymentRequest.amountToBeCollected.value_or(-1)), QString::fromLatin1(c.due));
+        const qint64 paidVat = qRound64(vatDue(*sales->orderResponse.data) * 100);
+        // The paper, paid and reprinted: the item pages come first, each
+        // row's price then its amount; the prices are the box's 10.00, the
+        // cheese's 3.50, the sauce's 2.30 and the plate's.
+        const QString orderId = *sales->orderResponse.data->orderId;
+        for (const bool reprinted : {false, true}) {
+            if (reprinted) {
+                runTask(sales->pendingItemClick(orderId, true));
+                ASSERT_TRUE(sales->orderResponse.data && sales->orderResponse.data->orderId == orderId);
+            }
+            for (const PrintLayout& l : kLayouts) {
+                SCOPED_TRACE(std::string(reprinted ? "reprint " : "receipt ") + std::to_string(l.printTemplate) + " " +
+                             l.language);
+                setLayout(l);
+                qint64 prices = 0;
+                QStringList expected;
+                for (const OrderItems& line : sales->orderResponse.data->orderItemList.value_or(QList<OrderItems>())) {
+                    const QString price = fmt2(line.itemPrice.value_or(QString()).toDouble());
+                    prices += h(price);
+                    expected << price << (line.itemName == QLatin1String("Box") ? "23.00" : "28.00");
+                    for (const AdditionalNotes& note : line.itemNotes.value_or(QList<AdditionalNotes>())) {
+                        prices += h(fmt2(note.price.value_or(0)));
+                        expected << fmt2(note.price.value_or(0)) << addOnShown.value(note.addOnItemName.value_or(""));
+                    }
+                }
+                ASSERT_EQ(expected.size(), 8) << expected.join(" ").toStdString();
+                ASSERT_NO_FATAL_FAILURE(printed_receipt::captureItemPages(*sales));
+                const QByteArray bytes = reprinted ? printed_receipt::reprint(*sales, *common, *auth)
+                                                   : printed_receipt::paidReceipt(*sales, *payment, *auth);
+                const QStringList amounts = printed_raster::readAmounts(printed_raster::paperOf(bytes),
+                                                                        printed_receipt::amountsFamily(*auth));
+                ASSERT_GE(amounts.size(), expected.size()) << amounts.join(" ").toStdString();
+                QStringList items = amounts.mid(0, expected.size());
+                qint64 column = -prices;
+                for (const QString& a : items) column += h(a);
+                items.sort();
+                expected.sort();
+                EXPECT_EQ(items, expected) << "read " << amounts.join(" ").toStdString();
+                EXPECT_EQ(column, cartShows) << "the item rows against the cart";
+                if (plain) { EXPECT_EQ(fmt2(column / 100.0), QString::fromLatin1(c.due)) << "the item rows against the net"; }
+            }
+        }
+
+        // The box line goes back whole. Its credit note lists what the line
+        // gives back with its VAT (the boxes 23.00) and under it its add-ons
+        // as its receipt did (8.05 and 2.30); before VAT, the lines come to
+        // 29.00 (the sauce's 2.30 holds 0.30 of VAT); with nothing taken off
+        // or charged, the rows add up to the refund, 33.35.
+        refundInCash();
+        chargedVat = paidVat;
+        refundedVat = 0;
+        const QList<OrderItems>& lines = loadForReturn(c, orderId);
+        qsizetype box = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].itemName == QLatin1String("Box")) box = i;
+        ASSERT_GE(box, 0);
+        const qint64 boxBack = refund({{box, QStringLiteral("2")}});
+        ASSERT_GT(boxBack, 0);
+        for (const PrintLayout& l : kLayouts) {
+            SCOPED_TRACE(std::string("credit note ") + std::to_string(l.printTemplate) + " " + l.language);
+            setLayout(l);
+            const CreditNoteData data = CreditNoteData::read();
+            const ReceiptStrip note =
+                l.printTemplate == 2
+                    ? returnReceiptT2Rows(ReceiptData::read(false, false), data.saved,
+                                          data.request.items.value_or(QList<Items>()), 370, creditNoteAmounts(data))
+                : QLatin1String(l.language) == QLatin1String("EN") ? returnReceiptPrintPreviewEnRows(data, 370)
+                                                                   : returnReceiptPrintPreviewArRows(data, 370);
+            // Each item row's figures: its price and its amount.
+            static const QRegularExpression figure(QStringLiteral("^\\d+\\.\\d\\d$"));
+            QStringList rows;
+            for (const ReceiptRow& row : note.rows) {
+                QStringList figures;
+                for (const ReceiptCell& cell : row.cells)
+                    if (figure.match(cell.text().trimmed()).hasMatch()) figures << cell.text().trimmed();
+                figures.sort();
+                const QString text = row.text();
+                for (const auto& names : {addOnShown, addOnArabic})
+                    for (auto it = names.begin(); it != names.end(); ++it)
+                        if (text.contains(it.key())) rows << it.key() + "=" + figures.join(" ");
+                if (text.contains(QStringLiteral("Box-"))) rows << "Box=" + figures.join(" ");
+            }
+            rows.removeDuplicates();
+            rows.sort();
+            const bool arabic = QLatin1String(l.language) == QLatin1String("AR");
+            // The first template's English note lists no add-ons.
+            const bool addOnsListed = !(l.printTemplate == 1 && QLatin1String(l.language) == QLatin1String("EN"));
+            const bool both = QLatin1String(l.language) == QLatin1String("BT");
+            QStringList expected{"Box=10.00 23.00"};
+            if (addOnsListed && !arabic) expected << "Extra Cheese=3.50 8.05" << "Garlic Sauce=2.30 2.30";
+            if (addOnsListed && (arabic || both))
+                expected << QString::fromUtf8("جبنة إضافية=3.50 8.05") << QString::fromUtf8("صلصة الثوم=2.30 2.30");
+            expected.sort();
+            EXPECT_EQ(rows, expected) << note.texts().join("\n").toStdString();
+            EXPECT_EQ(printed::amountOf(note, arabic ? QString::fromUtf8("مبلغ الطلب") : QStringLiteral("Order Amount"))
+                          .value_or("none"),
+                      "29.00");
+            if (plain && addOnsListed) {
+                EXPECT_EQ(printed::amountOf(note, arabic ? QString::fromUtf8("الإجمالي الكلي") : QStringLiteral("Grand Total"))
+                              .value_or("none"),
+                          "33.35")
+                    << "the item rows against the refund";
+            }
+        }
+        EXPECT_EQ(fmt2(boxBack / 100.0), plain ? "33.35" : fmt2(boxBack / 100.0));
+        // The plate goes back too: the two returns give back what was
+        // charged and its VAT, never more (the sauce's VAT was refunded
+        // again on top of its price, which holds it).
+        const QList<OrderItems>& rest = loadForReturn(c, orderId);
+        qsizetype plate = -1;
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            if (rest[i].itemId == QLatin1String("1001")) plate = i;
+        ASSERT_GE(plate, 0);
+        const qint64 plateBack = refund({{plate, QStringLiteral("1")}});
+        EXPECT_EQ(fmt2((boxBack + plateBack) / 100.0), QString::fromLatin1(c.due)) << "the refunds against the charge";
+        EXPECT_EQ(refundedVat, chargedVat) << "the VAT given back";
+        Registry::instance().remove<PaymentController>();
+        payment = nullptr;
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "modules/printer/receipt/receipt_views.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/sales/controllers/sales_reply.h"
+#include "modules/sales/screens/sub_screens/right_card_view/cart_receipt_strips.h"
 #include "utils/number_text.h"
 
 #include <QBuffer>
@@ -75,6 +76,25 @@ inline QImage blankStrip() {
     QImage blank(370, 4, QImage::Format_RGB32);
     blank.fill(Qt::white);
     return blank;
+}
+
+// The open order's item pages as the cart panel lays them out for capture
+// (its template and print language), captured and reduced as the till
+// captures them: the pages the next receipt or reprint prints.
+inline void captureItemPages(SalesController& sales) {
+    AppFonts::install();
+    sales.receiptPageImages.clear();
+    sales.receiptPageBytes.clear();
+    const QList<OrderItems> lines =
+        sales.orderResponse.data ? sales.orderResponse.data->orderItemList.value_or(QList<OrderItems>())
+                                 : QList<OrderItems>();
+    for (const QList<OrderItems>& page : splitItemPages(lines)) {
+        std::unique_ptr<QWidget> view(makeCartReceiptStrip(CartStrip::ItemPage, 370, sales.invoiceListMode, page));
+        ASSERT_TRUE(view);
+        const QByteArray png = pngOf(captureReceiptStrip(view.get()));
+        sales.receiptPageBytes << png;
+        sales.receiptPageImages << captured_image::reduced(png);
+    }
 }
 
 // The bytes of the receipt printed after the payment just taken.

@@ -373,18 +373,51 @@ TEST(ReceiptItemPages, LinesWithAddonsAndNotesInEachLanguage) {
 
 // A line's row prints what the line is charged, not its stored amount: a
 // weighed line with its VAT on top is charged its VAT on what it comes to.
+// An add-on's row prints what the cart shows for it: the cheese's 5.00 with
+// its VAT on top, 5.75.
 TEST(ReceiptItemPages, ALineReadsWhatItIsCharged) {
     const QList<OrderItems> lines{tomatoesOnTop(), tomatoesWithAnAddOnOnTop(), cheeseInside()};
     const ReceiptStrip en = itemDetailSectionWindowsEnRows(370, lines);
     EXPECT_EQ(en.texts().join(" / ").toStdString(),
               "Tomatoes-Piece  | 14.60 | 1.245 | 20.91 / Tomatoes-Piece  | 14.60 | 1.245 | 20.91 / "
-              "Cheese-Piece  | 5.00 | 1.0 | 5.00 / Cheese-Piece  | 62.50 | 0.395 | 24.69");
+              "Cheese-Piece  | 5.00 | 1.0 | 5.75 / Cheese-Piece  | 62.50 | 0.395 | 24.69");
     for (const char* lang : {"AR", "BT"}) {
         SCOPED_TRACE(lang);
         QStringList amounts;
         for (const ReceiptRow& row : itemsDetailSectionRows(QString::fromLatin1(lang), 370, lines).rows)
             amounts << row.cells.last().text();
-        EXPECT_EQ(amounts.join(" ").toStdString(), "20.91 20.91 5.00 24.69");
+        EXPECT_EQ(amounts.join(" ").toStdString(), "20.91 20.91 5.75 24.69");
+    }
+}
+
+// The add-on rows of a line add up to what the cart shows for its add-ons:
+// three sauces of 1.02 with 15 % on top come to 3.06 and 0.46, 3.52; each
+// alone would round to 1.17 (3.51). A sauce whose price holds its VAT reads
+// its price, on every view.
+TEST(ReceiptItemPages, AddOnRowsAddUpToTheLinesAddOnFigure) {
+    OrderItems line = tomatoesOnTop();
+    QList<AdditionalNotes> notes;
+    for (const char* name : {"Red", "Green", "White"}) {
+        AdditionalNotes sauce = addon(QString::fromLatin1(name), QString::fromLatin1(name), 1.02, 1);
+        TaxDetails tax;
+        tax.taxCategory = vat15("E");
+        sauce.taxDetails = QList<TaxDetails>{tax};
+        notes << sauce;
+    }
+    AdditionalNotes inside = addon(QStringLiteral("Garlic"), QStringLiteral("Garlic"), 2.3, 1);
+    TaxDetails tax;
+    tax.taxCategory = vat15("I");
+    inside.taxDetails = QList<TaxDetails>{tax};
+    notes << inside << note(QStringLiteral("No salt"), QStringLiteral("No salt"));
+    line.itemNotes = notes;
+    const QStringList expected{"1.17", "1.18", "1.17", "2.30", "0.00"};
+    QStringList en;
+    for (const ReceiptRow& row : itemDetailSectionWindowsEnRows(370, {line}).rows.mid(1)) en << row.cells.last().text();
+    EXPECT_EQ(en, expected);
+    for (const char* lang : {"AR", "BT"}) {
+        QStringList ar;
+        for (const ReceiptRow& row : getaddonList(line, QString::fromLatin1(lang), 370)) ar << row.cells.last().text();
+        EXPECT_EQ(ar, expected) << lang;
     }
 }
 

@@ -182,16 +182,16 @@ TEST(Template2ItemPage, NameCellsJoinTheQuantityByLanguage) {
     burger.unit = QStringLiteral("Large");
     burger.itemNamewithtAR = QString::fromUtf8("برجر");
     burger.itemNameUnittAR = QString::fromUtf8("كبير");
-    burger.itemTotal = 12.5;
+    burger.itemTotal = 10;
     const struct {
         QString lang;
         QString name;
         Qt::LayoutDirection direction;
         QString printed;
     } cases[] = {
-        {"BT", QString::fromUtf8("برجر-كبير\nBurger-Large x2"), Qt::RightToLeft, "12.50 | 5.00 | "},
-        {"AR", QString::fromUtf8("X2برجر-كبير"), Qt::RightToLeft, "12.50 | 5.00 | "},
-        {"EN", "2xBurger-Large ", Qt::LeftToRight, " | 5.00 | 12.50"},
+        {"BT", QString::fromUtf8("برجر-كبير\nBurger-Large x2"), Qt::RightToLeft, "10.00 | 5.00 | "},
+        {"AR", QString::fromUtf8("X2برجر-كبير"), Qt::RightToLeft, "10.00 | 5.00 | "},
+        {"EN", "2xBurger-Large ", Qt::LeftToRight, " | 5.00 | 10.00"},
     };
     for (const auto& c : cases) {
         const ReceiptStrip s = itemDetailsFortemplate2Rows(t2Data(c.lang), 240, {burger});

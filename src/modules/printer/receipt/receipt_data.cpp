@@ -3,6 +3,7 @@
 #include "modules/authentication/controllers/auth_controller.h"
 #include "modules/live_order/controllers/live_order_controller.h"
 #include "modules/payment/controllers/payment_controller.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/controllers/sales_controller.h"
 #include "modules/terminal/controllers/terminal_controller.h"
 #include "platform/registry.h"
@@ -110,6 +111,11 @@ QString receiptOrderDate(const ReceiptData& data) {
     // A date the backend wrote in another form is printed as it came.
     if (!added) return *data.order.addDate;
     return formatIcuDate(*added, pattern);
+}
+
+QList<std::optional<double>> printedAddOnAmounts(const OrderItems& line) {
+    const SalesController* sales = registered<SalesController>();
+    return shownAddOnAmountsOf(sales ? sales->withCataloguedAddOnTaxes(line) : line);
 }
 
 double receiptNumber(const Json& value) {

@@ -83,5 +83,12 @@ ReceiptTitle receiptTitle(const ReceiptData& data);
 // The order date as printed on the order details.
 QString receiptOrderDate(const ReceiptData& data);
 
+// What each add-on row of a line prints: the figure the cart shows for it,
+// its price with the VAT on top of it (order_money_of.h), one entry for each
+// of the line's notes and none for a plain note. A line read back from a list
+// names its add-ons without their tax category: such an add-on takes the
+// catalogue's, as the cart does.
+QList<std::optional<double>> printedAddOnAmounts(const OrderItems& line);
+
 // A number held as JSON (a number or a text); 0 for anything else.
 double receiptNumber(const Json& value);

@@ -251,6 +251,12 @@ QString addonQuantity(const AdditionalNotes& note) {
     return plainNum(note.quantity.value_or(0));
 }
 
+// The amount the row of the line's note at index prints: for an add-on, the
+// cart's figure for it (its VAT on top included).
+QString t1AddonAmount(const QList<std::optional<double>>& amounts, qsizetype index) {
+    return fmt2(index < amounts.size() ? amounts[index].value_or(0.0) : 0.0);
+}
+
 } // namespace
 
 ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems>& lines) {
@@ -262,7 +268,9 @@ ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems
                                   rc::cell({rc::txt(rc::orEmpty(line.purchaseCount), st)}, 1, kT1Centre),
                                   rc::cell({rc::txt(fmt2(line.totalAmount ? shownLineAmountOf(line) : 0.0), st)}, 1, kT1Right)});
         if (!line.itemNotes) continue;
-        for (const AdditionalNotes& note : *line.itemNotes) {
+        const QList<std::optional<double>> amounts = printedAddOnAmounts(line);
+        for (qsizetype i = 0; i < line.itemNotes->size(); ++i) {
+            const AdditionalNotes& note = line.itemNotes->at(i);
             if (isAddon(note))
                 s.rows << ReceiptRow::of({rc::cell({rc::txt(rc::orEmpty(note.addOnItemName) + QStringLiteral("-") +
                                                         t1UnitName(line) + QStringLiteral(" "),
@@ -270,7 +278,7 @@ ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems
                                                3, kT1Left),
                                           rc::cell({rc::txt(fmt2(note.price.value_or(0)), st)}, 1, kT1Right),
                                           rc::cell({rc::txt(addonQuantity(note), st)}, 1, kT1Centre),
-                                          rc::cell({rc::txt(fmt2(note.itemTotal.value_or(0)), st)}, 1, kT1Right)});
+                                          rc::cell({rc::txt(t1AddonAmount(amounts, i), st)}, 1, kT1Right)});
             else
                 s.rows << ReceiptRow::of(
                     {rc::cell({rc::txt(rc::orEmpty(note.noteEn) + QStringLiteral(" -"), st)}, 3, kT1Left),
@@ -292,7 +300,9 @@ QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLangu
         return QList<ReceiptCell>{rc::cell({rc::txt(price, body)}, 1, kT1Right), rc::cell({rc::txt(quantity, body)}, 1, kT1Right),
                                   rc::cell({rc::txt(amount, body)}, 1, kT1Right)};
     };
-    for (const AdditionalNotes& note : *line.itemNotes) {
+    const QList<std::optional<double>> amounts = printedAddOnAmounts(line);
+    for (qsizetype i = 0; i < line.itemNotes->size(); ++i) {
+        const AdditionalNotes& note = line.itemNotes->at(i);
         QList<ReceiptText> texts;
         if (isAddon(note)) {
             const QString english =
@@ -306,7 +316,7 @@ QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLangu
             if (both) texts << rc::txt(english + QStringLiteral(" +"), ar);
             rows << ReceiptRow::of(
                 QList<ReceiptCell>{rc::cell(texts, 3, kT1Right)} +
-                figures(fmt2(note.price.value_or(0)), addonQuantity(note), fmt2(note.itemTotal.value_or(0))));
+                figures(fmt2(note.price.value_or(0)), addonQuantity(note), t1AddonAmount(amounts, i)));
         } else {
             const QString english = rc::orEmpty(note.noteEn) + QStringLiteral(" -");
             if (note.noteAr && !note.noteAr->isEmpty())

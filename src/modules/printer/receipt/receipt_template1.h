@@ -46,7 +46,9 @@ ReceiptStrip itemDetailSectionWindowsEnRows(double width, const QList<OrderItems
 ReceiptStrip itemsDetailSectionRows(const QString& printLanguage, double width,
                                     const QList<OrderItems>& lines);
 // The rows of a line's notes and add-ons under it on the Arabic views, one
-// per entry of its "itemNotes", in order.
+// per entry of its "itemNotes", in order. An add-on prints the cart's figure
+// for it (printedAddOnAmounts); on a credit note, whose line carries the
+// returned share of its add-ons, the figure of that share.
 QList<ReceiptRow> getaddonList(const OrderItems& line, const QString& printLanguage, double width);
 ReceiptStrip amountSectionWindowsEnRows(const ReceiptData& data, double width);
 ReceiptStrip amountSectionReceiptWindowsRows(const ReceiptData& data, double width);

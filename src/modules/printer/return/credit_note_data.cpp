@@ -79,7 +79,14 @@ CreditNoteFigures prepareCreditNote(const CreditNoteData& data) {
         if (i < 0) continue;
         named[i] = true;
         returned[i] += noteDataTextNumber(items[k].returnQty);
-        if (refundsTold) refundOf[i] += order_money::toHalalas(*refunded[k].itemTotal);
+        if (!refundsTold) continue;
+        // What the line gives back with its VAT, as its receipt row read
+        // what it was charged (the boxes' 20.00 with 3.00 on top: 23.00);
+        // a return line without its split, what it tells as charged.
+        const ReturnItemsReq& r = refunded[k];
+        const bool split = r.taxableAmt && r.taxAmt && std::isfinite(*r.taxableAmt) && std::isfinite(*r.taxAmt);
+        refundOf[i] += split ? order_money::toHalalas(*r.taxableAmt) + order_money::toHalalas(*r.taxAmt)
+                             : order_money::toHalalas(*r.itemTotal);
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!named[i]) continue;

@@ -84,10 +84,11 @@ struct CreditNoteFigures {
 // is listed once with their quantities added; an item naming no line adds
 // nothing. A line's notes go back in proportion to the quantity returned out
 // of the quantity bought. A line's amount is what the request refunds for it
-// before its add-ons (its return lines' "itemTotal", which never exceeds what
-// the line was charged); a request without them (a note printed from saved
-// figures alone) prints quantity x price. Quantities, prices and totals that
-// are not numbers count 0.
+// before its add-ons, with its VAT (its return lines' "taxableAmt" and
+// "taxAmt"; their "itemTotal" when they do not split it), as the receipt's
+// row read what it was charged; a request without them (a note printed from
+// saved figures alone) prints quantity x price. Quantities, prices and
+// totals that are not numbers count 0.
 CreditNoteFigures prepareCreditNote(const CreditNoteData& data);
 
 // The note's date as printed ("yyyy-MM-dd – kk:mm").

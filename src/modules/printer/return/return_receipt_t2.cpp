@@ -104,7 +104,8 @@ ReceiptStrip returnReceiptT2Rows(const ReceiptData& data, const SaveReturnRespon
             arabic = receipt_cells::orEmpty(master->itemName) + QStringLiteral("-") +
                      (units ? receipt_cells::orEmpty(units->unitName) : QString());
         }
-        appendTemplate2ItemLine(s, data, line, receipt_cells::orEmpty(line.returnQuantity), arabic, english, true);
+        appendTemplate2ItemLine(s, data, line, receipt_cells::orEmpty(line.returnQuantity), arabic, english,
+                                t2::amountOrEmpty(line.itemTotal), true);
     }
     s.rows << ReceiptRow::dashes();
 

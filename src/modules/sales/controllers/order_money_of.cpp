@@ -31,6 +31,23 @@ order_money::TaxInput taxInputOf(const TaxCategories& c) {
     return t;
 }
 
+namespace {
+
+order_money::AddOnInput addOnInputOf(const AdditionalNotes& note) {
+    order_money::AddOnInput a;
+    a.price = finiteOr0(note.price.value_or(0.0));
+    a.quantity = finiteOr0(note.quantity.value_or(0.0));
+    // An add-on's price holds its VAT under "I" and has it on top under
+    // "E"; any other type adds none.
+    if (note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory) {
+        const TaxCategories& c = *note.taxDetails->first().taxCategory;
+        if (c.taxType == kHoldsVat || c.taxType == kAddOnOnTop) a.tax = taxInputOf(c);
+    }
+    return a;
+}
+
+} // namespace
+
 order_money::LineInput lineInputOf(const OrderItems& line) {
     order_money::LineInput in;
     const double gross = lineGrossAmount(line);
@@ -40,19 +57,8 @@ order_money::LineInput lineInputOf(const OrderItems& line) {
     if (charged != gross) in.charged = finiteOr0(charged);
     for (const TaxCategories& c : line.taxDetails.value_or(QList<TaxCategories>())) in.taxes.push_back(taxInputOf(c));
     if (!line.itemNotes) return in;
-    for (const AdditionalNotes& note : *line.itemNotes) {
-        if (note.noteType != kAddOnNote) continue;
-        order_money::AddOnInput a;
-        a.price = finiteOr0(note.price.value_or(0.0));
-        a.quantity = finiteOr0(note.quantity.value_or(0.0));
-        // An add-on's price holds its VAT under "I" and has it on top under
-        // "E"; any other type adds none.
-        if (note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory) {
-            const TaxCategories& c = *note.taxDetails->first().taxCategory;
-            if (c.taxType == kHoldsVat || c.taxType == kAddOnOnTop) a.tax = taxInputOf(c);
-        }
-        in.addOns.push_back(a);
-    }
+    for (const AdditionalNotes& note : *line.itemNotes)
+        if (note.noteType == kAddOnNote) in.addOns.push_back(addOnInputOf(note));
     return in;
 }
 
@@ -83,6 +89,30 @@ double shownLineAmountOf(const OrderItems& line) {
     } catch (const OrderTaxError&) {
         return round2(line.totalAmount.value_or(0.0));
     }
+}
+
+QList<std::optional<double>> shownAddOnAmountsOf(const OrderItems& line) {
+    QList<std::optional<double>> out;
+    if (!line.itemNotes) return out;
+    // The line's add-ons come to their prices and the VAT on top of them,
+    // each rounded once over the whole line: each row takes what adding it
+    // to the ones above brings, so the rows add up to the line's add-on
+    // figure exactly.
+    order_money::OrderInput in;
+    in.lines.emplace_back();
+    Halalas before = 0;
+    for (const AdditionalNotes& note : *line.itemNotes) {
+        if (note.noteType != kAddOnNote) {
+            out.push_back(std::nullopt);
+            continue;
+        }
+        in.lines.front().addOns.push_back(addOnInputOf(note));
+        const order_money::LineMoney m = order_money::computeOrderMoney(in).lines.front();
+        const Halalas upto = m.addOns + m.addOnsVat;
+        out.push_back(amountOf(upto - before));
+        before = upto;
+    }
+    return out;
 }
 
 bool isAllowanceSundry(const OrderSundries& s) { return s.billSundry && s.billSundry->sundryType == QLatin1String("S"); }

@@ -34,6 +34,14 @@ order_money::OrderMoney linesMoneyOf(const QList<OrderItems>& lines);
 // line whose quantity or price does not read: its stored amount, rounded.
 double shownLineAmountOf(const OrderItems& line);
 
+// What each add-on of a line comes to on every row that lists it: its price
+// with the VAT that comes on top of it (a 5.00 cheese with 15 % on top reads
+// 5.75; one whose price holds its VAT reads its price), one entry for each of
+// the line's notes, none for a plain note. The rows of a line add up to its
+// add-ons' figure, to the halala. An add-on without its tax category counts
+// none.
+QList<std::optional<double>> shownAddOnAmountsOf(const OrderItems& line);
+
 // An order's money: its tax summaries, sundries, order and payable amounts
 // as built, its lines, and the adjustments applied to it, settled by the
 // one rule. charged, when given, is what the order was charged (a paid

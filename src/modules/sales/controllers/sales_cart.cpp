@@ -580,21 +580,33 @@ bool SalesController::lineHasAddOns(const OrderItems& line) const {
     return false;
 }
 
+std::optional<AddOnItemDetails> SalesController::cataloguedAddOn(const QString& addOnItemId) const {
+    if (addOnItemId.isEmpty()) return std::nullopt;
+    for (qsizetype i = 0; i < restaurantItems.size(); ++i) {
+        const StoreItemsModel& item = restaurantItems.item(i);
+        if (!item.notes || !item.notes->itemAddons) continue;
+        for (const ItemAddons& offered : *item.notes->itemAddons)
+            if (offered.addOnItemDetails && offered.addOnItemDetails->addOnItemId == addOnItemId)
+                return offered.addOnItemDetails;
+    }
+    return std::nullopt;
+}
+
+OrderItems SalesController::withCataloguedAddOnTaxes(const OrderItems& line) const {
+    OrderItems taxed = line;
+    if (!taxed.itemNotes) return taxed;
+    for (AdditionalNotes& note : *taxed.itemNotes) {
+        if (note.noteType != QStringLiteral("ADDON")) continue;
+        if (note.taxDetails && !note.taxDetails->isEmpty() && note.taxDetails->first().taxCategory) continue;
+        if (const std::optional<AddOnItemDetails> d = cataloguedAddOn(note.addOnitemId.value_or(QString())))
+            note.taxDetails = addTaxdetailsAddons(d);
+    }
+    return taxed;
+}
+
 double SalesController::shownAddOnTotal(const OrderItems& line) const {
     const double kept = line.addOntotal.value_or(0.0);
     if ((std::isfinite(kept) && kept != 0.0) || !line.itemNotes) return kept;
-    // The catalogue's add-on of that id: its tax type and rate.
-    const auto catalogued = [this](const QString& id) -> std::optional<AddOnItemDetails> {
-        if (id.isEmpty()) return std::nullopt;
-        for (qsizetype i = 0; i < restaurantItems.size(); ++i) {
-            const StoreItemsModel& item = restaurantItems.item(i);
-            if (!item.notes || !item.notes->itemAddons) continue;
-            for (const ItemAddons& offered : *item.notes->itemAddons)
-                if (offered.addOnItemDetails && offered.addOnItemDetails->addOnItemId == id)
-                    return offered.addOnItemDetails;
-        }
-        return std::nullopt;
-    };
     std::vector<order_money::AddOnInput> inputs;
     for (const AdditionalNotes& entry : *line.itemNotes) {
         if (entry.noteType != QStringLiteral("ADDON")) continue;
@@ -602,7 +614,7 @@ double SalesController::shownAddOnTotal(const OrderItems& line) const {
         if (entry.taxDetails && !entry.taxDetails->isEmpty() && entry.taxDetails->first().taxCategory) {
             const TaxCategories& tax = *entry.taxDetails->first().taxCategory;
             inputs.push_back(addOnInput(base, tax.taxPercentageValue(), tax.taxType));
-        } else if (const std::optional<AddOnItemDetails> d = catalogued(entry.addOnitemId.value_or(QString()))) {
+        } else if (const std::optional<AddOnItemDetails> d = cataloguedAddOn(entry.addOnitemId.value_or(QString()))) {
             inputs.push_back(addOnInput(base, d->addOnTaxPerc.value_or(0.0), d->addOnTaxType));
         } else {
             inputs.push_back(addOnInput(base, 0.0, std::nullopt));

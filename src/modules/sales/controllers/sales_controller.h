@@ -874,6 +874,14 @@ public:
     // category taking it from the catalogue's add-on of its id.
     bool lineHasAddOns(const OrderItems& line) const;
     double shownAddOnTotal(const OrderItems& line) const;
+    // The catalogue's add-on of that id (its tax type and rate); none when
+    // no item of the catalogue offers it.
+    std::optional<AddOnItemDetails> cataloguedAddOn(const QString& addOnItemId) const;
+    // The line with each of its add-ons that names no tax category given the
+    // category of the catalogue's add-on of its id, as the cart reads it: a
+    // line read back from a list names its add-ons' VAT but not whether
+    // their prices hold it.
+    OrderItems withCataloguedAddOnTaxes(const OrderItems& line) const;
     // What a cart line comes to on its row (before its add-ons): the order's
     // money value's figure of that line, in halalas, so a weighed line with
     // its VAT on top reads what an order of it alone charges (1.245 kg at

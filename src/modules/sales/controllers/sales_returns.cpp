@@ -463,7 +463,10 @@ ReturnRequestModel SalesController::buildReturnRequest(ReturnRequestModel refund
 
     const QList<OrderItems> lines = invoice.orderItemList.value_or(QList<OrderItems>());
     order_money::ReturnInput input;
-    for (const OrderItems& line : lines) input.lines.push_back(returnLineOf(line));
+    // An add-on read back from the order details tells its VAT but not
+    // whether its price holds it: the catalogue's category tells, as on the
+    // cart (a sauce whose price holds its VAT had it refunded again on top).
+    for (const OrderItems& line : lines) input.lines.push_back(returnLineOf(withCataloguedAddOnTaxes(line)));
 
     // The invoice's charges ("A") and allowances ("S"), each with what tells
     // its VAT: its master's category (a fixed amount under "I" holds its

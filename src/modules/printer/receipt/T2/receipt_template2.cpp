@@ -4,6 +4,7 @@
 #include "common/models/payment_mode/payment_mode.h"
 #include "modules/printer/receipt/T2/template2const.h"
 #include "modules/sales/controllers/order_adjustments.h"
+#include "modules/sales/controllers/order_money_of.h"
 #include "modules/sales/controllers/order_money_rows.h"
 #include "utils/number_text.h"
 
@@ -191,7 +192,7 @@ ReceiptStrip receiptTemplate2OrderDetailsRows(const ReceiptData& data, double wi
 
 void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const OrderItems& line,
                              const QString& quantity, const QString& arabicName, const QString& englishName,
-                             bool notesAtZero) {
+                             const QString& lineAmount, bool notesAtZero) {
     const QString lang = data.printLanguage();
     const ReceiptStyle body = t2::bodyStyle(data);
     const Qt::LayoutDirection direction = t2::itemDirection(lang);
@@ -204,9 +205,11 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
                         direction, s.direction);
     };
     s.rows << row(t2::buildTableCellENAR(nameAlign, lang, quantity, true, body, arabicName, englishName),
-                  t2::amountText(line.itemPrice), t2::amountOrEmpty(line.itemTotal));
+                  t2::amountText(line.itemPrice), lineAmount);
     if (!line.itemNotes) return;
-    for (const AdditionalNotes& note : *line.itemNotes) {
+    const QList<std::optional<double>> addOnAmounts = printedAddOnAmounts(line);
+    for (qsizetype i = 0; i < line.itemNotes->size(); ++i) {
+        const AdditionalNotes& note = line.itemNotes->at(i);
         if (note.noteType.value_or(QString()) == QLatin1String("ADDON")) {
             const QString quantityText = note.quantity ? plainNum(*note.quantity) : QString();
             s.rows << row(t2::buildTableCellENAR(nameAlign, lang, quantityText, true, body,
@@ -214,7 +217,8 @@ void appendTemplate2ItemLine(ReceiptStrip& s, const ReceiptData& data, const Ord
                                                  QStringLiteral("-") + rc::orEmpty(note.addOnUnitNameAr),
                                              QStringLiteral("(+) ") + rc::orEmpty(note.addOnItemName) +
                                                  QStringLiteral("-") + rc::orEmpty(note.addOnUnitName)),
-                          t2::amountOrEmpty(note.price), t2::amountOrEmpty(note.itemTotal));
+                          t2::amountOrEmpty(note.price),
+                          i < addOnAmounts.size() ? t2::amountOrEmpty(addOnAmounts[i]) : QString());
         } else {
             s.rows << row(t2::buildTableCellENAR(nameAlign, lang, QString(), false, body,
                                              QStringLiteral("(-)") + rc::orEmpty(note.noteAr),
@@ -232,7 +236,8 @@ ReceiptStrip itemDetailsFortemplate2Rows(const ReceiptData& data, double width,
         appendTemplate2ItemLine(
             s, data, line, rc::orEmpty(line.purchaseCount),
             rc::orEmpty(line.itemNamewithtAR) + QStringLiteral("-") + rc::orEmpty(line.itemNameUnittAR),
-            rc::orEmpty(line.itemName) + QStringLiteral("-") + rc::orEmpty(line.unit) + QStringLiteral(" "));
+            rc::orEmpty(line.itemName) + QStringLiteral("-") + rc::orEmpty(line.unit) + QStringLiteral(" "),
+            line.itemTotal ? fmt2(shownLineAmountOf(line)) : QString());
     return s;
 }
 

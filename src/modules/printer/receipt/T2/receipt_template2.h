@@ -22,8 +22,11 @@ void appendTemplate2MerchantHeader(ReceiptStrip& strip, const ReceiptData& data)
 // The item column heads; amountAlignBT: where "Amt" stands with "BT".
 void appendTemplate2ItemHeads(ReceiptStrip& strip, const ReceiptData& data, Qt::Alignment amountAlignBT);
 // The rows of one order line and its notes and add-ons; quantity: the text
-// shown in the name cell. notesAtZero: a note prints "0.00" as its price and
-// total (the credit note) rather than its own figures.
+// shown in the name cell; lineAmount: the line row's amount. An add-on row
+// prints the cart's figure for the add-on (printedAddOnAmounts; on a credit
+// note, whose line carries the returned share of its add-ons, the figure of
+// that share). notesAtZero: a note prints "0.00" as its price and total (the
+// credit note) rather than its own figures.
 void appendTemplate2ItemLine(ReceiptStrip& strip, const ReceiptData& data, const OrderItems& line,
                              const QString& quantity, const QString& arabicName, const QString& englishName,
-                             bool notesAtZero = false);
+                             const QString& lineAmount, bool notesAtZero = false);

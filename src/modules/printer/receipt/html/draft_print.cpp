@@ -298,7 +298,10 @@ QString itemBlock(const ReceiptData& data, const Language& lang) {
     for (const OrderItems& line : data.order.orderItemList.value_or(QList<OrderItems>{})) {
         html += itemRow(lang.pick(lineNameAr(line), draftLineNameEn(line)), amountText(line.itemPrice),
                         esc(line.purchaseCount), fmt2(shownLineAmountOf(line)));
-        for (const AdditionalNotes& note : line.itemNotes.value_or(QList<AdditionalNotes>{})) {
+        const QList<AdditionalNotes> notes = line.itemNotes.value_or(QList<AdditionalNotes>{});
+        const QList<std::optional<double>> addOnAmounts = printedAddOnAmounts(line);
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            const AdditionalNotes& note = notes[i];
             if (note.noteType.value_or(QString()) == QLatin1String("ADDON")) {
                 const QString ar = note.addOnItemNameAr && !note.addOnItemNameAr->isEmpty()
                                        ? esc(note.addOnItemNameAr)
@@ -307,7 +310,7 @@ QString itemBlock(const ReceiptData& data, const Language& lang) {
                                    QStringLiteral(" +");
                 html += itemRow(lang.pick(ar + QStringLiteral(" +"), en), fmt2(note.price.value_or(0)),
                                 note.quantity ? plainNum(*note.quantity) : QString(),
-                                fmt2(note.itemTotal.value_or(0)));
+                                fmt2(i < addOnAmounts.size() ? addOnAmounts[i].value_or(0.0) : 0.0));
             } else {
                 const QString ar =
                     note.noteAr && !note.noteAr->isEmpty() ? esc(note.noteAr) : esc(note.noteEn);
