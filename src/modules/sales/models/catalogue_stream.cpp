@@ -9,9 +9,11 @@
 
 namespace {
 
-// Items are read in batches of about this many bytes: large enough that the
-// records of a batch share their repeated texts and definitions, small
-// enough that a batch's bytes and tree stay a small part of what is held.
+// Items followed byte by byte are read in batches of about this many bytes:
+// large enough that the records of a batch share their repeated texts and
+// definitions, small enough that a batch's bytes and tree stay a small part
+// of what is held. What waits to be read of a list may pass the bound on
+// what is held by as much.
 constexpr qsizetype kStreamBatchBytes = 2 * 1024 * 1024;
 // The items at the end of a piece, in its last bytes (as many as the
 // longest item read so far, and this many more), are read with the next
