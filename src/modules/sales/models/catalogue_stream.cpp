@@ -366,7 +366,10 @@ void CatalogueReplyStream::startRun() {
 wire::ViewTree::ListRun CatalogueReplyStream::readItems(QByteArrayView bytes, qsizetype keepBack) {
     wire::ViewTree::ListRun run;
     {
-        BulkHeapGrowth heap; // a whole catalogue's records
+        // A whole catalogue's records: the heap grows in large steps while
+        // the lists are read, not again and again at each piece.
+        if (!bulk_) bulk_ = std::make_unique<BulkHeapGrowth>();
+        BulkHeapGrowth& heap = *bulk_;
         run = runTree_->readRun(bytes, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
             mj::requireObject(element, "");
             try {
@@ -594,8 +597,12 @@ void CatalogueReplyStream::finishGroup() {
 }
 
 void CatalogueReplyStream::end(bool whole) {
-    if (!whole || refused_) return; // the call ends with an error; nothing here is read
+    if (!whole || refused_) {
+        bulk_.reset();
+        return; // the call ends with an error; nothing here is read
+    }
     while (inRun_ && !refused_ && !malformed_) finishRun();
+    bulk_.reset();
     if (refused_) return;
     if (inScalar_ && stack_.empty()) {
         inScalar_ = false;

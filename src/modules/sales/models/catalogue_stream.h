@@ -3,6 +3,7 @@
 #include "common/services/body_stream.h"
 #include "modules/sales/models/product_list.h"
 #include "modules/sales/models/store_items_model.h"
+#include "platform/process_memory.h"
 #include "utils/wire_view.h"
 
 #include <QByteArray>
@@ -152,6 +153,7 @@ private:
     // longest read so far and a little more (at least kStreamFirstMargin).
     qsizetype margin_;
     std::unique_ptr<wire::ViewTree> runTree_;
+    std::unique_ptr<BulkHeapGrowth> bulk_; // from the first list to the end
     // The items of the list being read, each built straight in its place
     // in the list (never moved: the reading of a whole reply moves each
     // item once into its list), in room taken a thousand items at a time
