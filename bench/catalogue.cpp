@@ -266,10 +266,23 @@ void BM_CatalogueFirstLoadFromBox(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueFirstLoadFromBox)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
+// One decode of the reply, whole or streamed, for counting its instructions
+// apart from the building of the reply (valgrind --tool=callgrind
+// --toggle-collect='*decodeOnce*' bench_catalogue --decode-once streamed).
+[[gnu::noinline]] int decodeOnce(const QByteArray& bytes, bool streamed) {
+    if (streamed) {
+        auto groups = groupsStreamed(bytes, CatalogueReplyStream::Reading::Runs);
+        return groups ? int(groups->size()) : -1;
+    }
+    return int(groupsFromReply(bytes).size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--decode-once") == 0)
+        return decodeOnce(replyBytes(), std::strcmp(argv[2], "streamed") == 0) == kGroups ? 0 : 3;
     if (argc == 4 && std::strcmp(argv[1], "--first-load") == 0)
         return firstLoadChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);

@@ -2,12 +2,16 @@
 // UTF-8 bytes (as a JSON array, and as a reply with the list under "data")
 // and through the Json readers. Both must give the same groups, or the same
 // error; a reply read straight must have the members of the decoded reply.
-// The direct reading's parser is compiled into this program rather than
-// taken from the library, so that the fuzzer's coverage instrumentation
-// reaches it.
+// The same bytes read as a reply arriving in pieces (a byte at a time, a
+// few at a time, whole) give what the reply decoded whole gives.
+// The direct and piecewise readings are compiled into this program rather
+// than taken from the library, so that the fuzzer's coverage
+// instrumentation reaches them.
+#include "../src/modules/sales/models/catalogue_stream.cpp"
 #include "../src/utils/wire_view.cpp"
 
 #include "common/services/dio_services.h"
+#include "modules/sales/models/catalogue_stream.h"
 #include "modules/sales/models/product_list.h"
 
 #include <cstddef>
@@ -47,10 +51,51 @@ template <typename Read> std::string outcome(Read&& read) {
     }
 }
 
+// What a reader of the reply is told: refused, unreadable, or the reply's
+// other members and its groups.
+std::string replyDecodedWhole(const QByteArray& bytes) {
+    const std::optional<Json> reply = DioServices::decodeReply(bytes);
+    if (!reply) return "refused";
+    if (!reply->is_object()) return "unreadable";
+    const std::string records = outcome([&] {
+        QList<ProductResponseModel> groups;
+        if (const Json* data = wire::list(*reply, "data"))
+            for (const Json& g : *data) {
+                if (!g.is_object()) throw WireError("not an object");
+                groups.append(ProductResponseModel::fromJson(g));
+            }
+        return groups;
+    });
+    if (records.rfind("error: ", 0) == 0) return "unreadable";
+    Json rest = *reply;
+    rest.erase("data");
+    return rest.dump() + " " + records;
+}
+
+std::string replyInPieces(const QByteArray& bytes, qsizetype piece, CatalogueReplyStream::Reading reading) {
+    CatalogueReplyStream stream(CatalogueReplyStream::Shape::Grouped, DioServices::maxReplyBytes(), reading);
+    const qsizetype step = piece > 0 ? piece : std::max<qsizetype>(1, bytes.size());
+    bool took = true;
+    for (qsizetype at = 0; at < bytes.size() && took; at += step)
+        took = stream.take(QByteArrayView(bytes).sliced(at, std::min(step, bytes.size() - at)));
+    stream.end(took);
+    if (!took || stream.refusedAtEnd()) return "refused";
+    if (stream.unreadable() || !stream.groups) return "unreadable";
+    Json rest = stream.envelope;
+    if (rest.is_object()) rest.erase("data");
+    return rest.dump() + " " + describe(*stream.groups);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(input), qsizetype(size));
+
+    // A reply read as it arrives.
+    const std::string decoded = replyDecodedWhole(bytes);
+    for (const qsizetype piece : {qsizetype(0), qsizetype(1), qsizetype(7)})
+        for (const auto reading : {CatalogueReplyStream::Reading::Runs, CatalogueReplyStream::Reading::ByteByByte})
+            if (replyInPieces(bytes, piece, reading) != decoded) __builtin_trap();
 
     // A JSON array of groups.
     if (outcome([&] { return productsFromUtf8(bytes); }) !=

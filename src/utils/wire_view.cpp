@@ -7,8 +7,24 @@
 
 namespace wire {
 
-ViewTree::ViewTree(QByteArrayView bytes) : text_(bytes.data()), size_(uint32_t(bytes.size())) {
+ViewTree::ViewTree(QByteArrayView bytes) { setText(bytes); }
+
+void ViewTree::setText(QByteArrayView bytes) {
     if (bytes.size() >= qsizetype(UINT32_MAX)) fallback();
+    text_ = bytes.data();
+    size_ = uint32_t(bytes.size());
+    at_ = 0;
+}
+
+std::unique_ptr<ViewTree> ViewTree::forParts() {
+    std::unique_ptr<ViewTree> tree(new ViewTree());
+    tree->parts_ = true;
+    return tree;
+}
+
+uint32_t ViewTree::keep(const char* s, uint32_t len) {
+    kept_.emplace_back(s, qsizetype(len));
+    return uint32_t(kept_.size() - 1);
 }
 
 void ViewTree::startElement() {
@@ -107,12 +123,21 @@ void ViewTree::forEachMemberElement(QByteArrayView bytes, const char* listKey, J
 
 ViewTree::ListRun ViewTree::readListRun(QByteArrayView bytes, int depth, bool first,
                                         const std::function<void(const JView&)>& fn) {
+    ViewTree tree;
+    return tree.readRun(bytes, depth, first, fn);
+}
+
+ViewTree::ListRun ViewTree::readRun(QByteArrayView bytes, int depth, bool first,
+                                    const std::function<void(const JView&)>& fn, qsizetype keepBack) {
     // A fault this close to the part's end may be its cut: the longest
     // token the parser checks before it steps over it (an escape, a word,
     // a character's bytes) is shorter.
     constexpr uint32_t kCutReach = 12;
     ListRun run;
-    ViewTree tree(bytes);
+    ViewTree& tree = *this;
+    tree.setText(bytes);
+    // Nothing of the part before is looked at again.
+    tree.startElement();
     while (true) {
         tree.skipSpace();
         if (tree.at_ >= tree.size_) return run;
@@ -121,8 +146,10 @@ ViewTree::ListRun ViewTree::readListRun(QByteArrayView bytes, int depth, bool fi
             run.ended = true;
             return run;
         }
+        if (qsizetype(tree.size_ - tree.at_) < keepBack) return run;
         tree.startElement();
         uint32_t element = 0;
+        const uint32_t start = tree.at_;
         try {
             element = tree.parseValue(depth);
         } catch (const ViewFallback&) {
@@ -143,6 +170,7 @@ ViewTree::ListRun ViewTree::readListRun(QByteArrayView bytes, int depth, bool fi
             run.refused = true;
             return run;
         }
+        run.longest = std::max(run.longest, qsizetype(tree.at_ - start));
         ++tree.at_;
         run.used = qsizetype(tree.at_);
         first = false;
@@ -357,7 +385,7 @@ uint32_t ViewTree::parseValue(int depth) {
         const bool isObject = c == '{';
         nodes_[index].type = isObject ? Json::value_t::object : Json::value_t::array;
         const size_t extent = extents_.size();
-        extents_.push_back({index, at_, 0});
+        extents_.push_back({index, at_, 0, kNotKept});
         ++at_;
         const size_t base = stack_.size();
         uint64_t seen[4] = {0, 0, 0, 0}; // key fingerprints of this object
@@ -388,9 +416,19 @@ uint32_t ViewTree::parseValue(int depth) {
                 }
                 if (child == kNoNode) {
                     const uint32_t start = at_;
+                    const size_t childExtent = extents_.size();
                     child = parseValue(depth + 1);
-                    if (memo && memo->count < KeyMemo::kSpans)
-                        memo->spans[memo->count++] = {start, at_ - start, depth + 1};
+                    if (memo && memo->count < KeyMemo::kSpans) {
+                        Seen seen{text_ + start, at_ - start, depth + 1, kNotKept};
+                        if (parts_) {
+                            // The part goes; the repeats to come are
+                            // compared with a copy, which names them all.
+                            seen.kept = keep(seen.data, seen.len);
+                            seen.data = kept_[seen.kept].constData();
+                            extents_[childExtent].kept = seen.kept;
+                        }
+                        memo->spans[memo->count++] = seen;
+                    }
                 }
                 nodes_[child].keyPos = keyPos;
                 nodes_[child].keyLen = uint8_t(keyLen);
@@ -470,9 +508,9 @@ ViewTree::KeyMemo* ViewTree::memoFor(uint32_t keyPos, uint32_t keyLen, uint8_t h
         KeyMemo& memo = memo_[(hash + probe) & 255];
         if (!memo.used) {
             memo.used = true;
-            memo.keyPos = keyPos;
+            memo.key = parts_ ? kept_[keep(text_ + keyPos, keyLen)].constData() : text_ + keyPos;
             memo.keyLen = uint8_t(keyLen);
-        } else if (memo.keyLen != keyLen || std::memcmp(text_ + memo.keyPos, text_ + keyPos, keyLen) != 0) {
+        } else if (memo.keyLen != keyLen || std::memcmp(memo.key, text_ + keyPos, keyLen) != 0) {
             continue; // the slot serves another key
         }
         // Values that have not repeated in their first reads are each item's own.
@@ -487,8 +525,8 @@ uint32_t ViewTree::repeatedValue(KeyMemo& memo, int depth) {
     const uint32_t left = size_ - at_;
     for (int k = 0; k < memo.count; ++k) {
         const Seen& seen = memo.spans[k];
-        if (seen.len > left || depth > seen.depth || text_[seen.pos] != text_[at_]) continue;
-        if (std::memcmp(text_ + seen.pos, text_ + at_, seen.len) != 0) continue;
+        if (seen.len > left || depth > seen.depth || seen.data[0] != text_[at_]) continue;
+        if (std::memcmp(seen.data, text_ + at_, seen.len) != 0) continue;
         // The same bytes: a node to be read when asked for. Its extent is
         // the first occurrence's: every repeat names its value by the very
         // same bytes, which the readers of shared records find by address.
@@ -497,7 +535,13 @@ uint32_t ViewTree::repeatedValue(KeyMemo& memo, int depth) {
         Node& n = nodes_.emplace_back();
         n.type = text_[at_] == '{' ? Json::value_t::object : Json::value_t::array;
         n.flags = kUnparsed;
-        extents_.push_back({index, seen.pos, seen.pos + seen.len});
+        if (parts_) {
+            // Read from this part when asked for; named by the kept copy.
+            extents_.push_back({index, at_, at_ + seen.len, seen.kept});
+        } else {
+            const uint32_t pos = uint32_t(seen.data - text_);
+            extents_.push_back({index, pos, pos + seen.len, kNotKept});
+        }
         at_ += seen.len;
         return index;
     }
@@ -526,12 +570,23 @@ bool ViewTree::sameKey(const Node& a, const Node& b) const {
     return a.keyHash == b.keyHash && a.keyLen == b.keyLen && std::memcmp(text_ + a.keyPos, text_ + b.keyPos, a.keyLen) == 0;
 }
 
-QByteArrayView JView::bytes() const {
+QByteArrayView JView::bytes(bool* lasting) const {
     const auto& extents = tree_->extents_;
     auto it = std::lower_bound(extents.begin(), extents.end(), index_,
                                [](const ViewTree::Extent& e, uint32_t node) { return e.node < node; });
     if (it == extents.end() || it->node != index_) fallback(); // not an object or a list
+    if (lasting) *lasting = it->kept != ViewTree::kNotKept || !tree_->parts_;
+    if (it->kept != ViewTree::kNotKept) return QByteArrayView(tree_->kept_[it->kept].constData(), qsizetype(it->end - it->begin));
     return QByteArrayView(tree_->text_ + it->begin, qsizetype(it->end - it->begin));
+}
+
+QByteArrayView JView::keptBytes() const {
+    ViewTree& tree = const_cast<ViewTree&>(*tree_);
+    auto it = std::lower_bound(tree.extents_.begin(), tree.extents_.end(), index_,
+                               [](const ViewTree::Extent& e, uint32_t node) { return e.node < node; });
+    if (it == tree.extents_.end() || it->node != index_) fallback(); // not an object or a list
+    if (it->kept == ViewTree::kNotKept && tree.parts_) it->kept = tree.keep(tree.text_ + it->begin, it->end - it->begin);
+    return bytes();
 }
 
 qint64 JView::integer() const {

@@ -4,11 +4,13 @@
 #include "utils/typed_slots.h"
 #include "utils/wire_json.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -53,8 +55,14 @@ public:
     bool boolean() const;
     Json toJson() const;     // the same value as a Json tree
     // The bytes the value was read from (an object or a list with its
-    // brackets): equal bytes are an equal value.
-    QByteArrayView bytes() const;
+    // brackets): equal bytes are an equal value. A tree that reads a list in
+    // parts names a value it has kept by its kept copy; any other value by
+    // bytes that last only as long as the part; lasting tells which.
+    QByteArrayView bytes(bool* lasting = nullptr) const;
+    // The same bytes, lasting as long as the tree: those of bytes(), or a
+    // copy the tree keeps from now on. Records shared by their bytes are
+    // kept under these.
+    QByteArrayView keptBytes() const;
     const ViewTree* tree() const { return tree_; }
 
 private:
@@ -92,16 +100,32 @@ public:
         qsizetype used = 0;    // the elements read, each with its comma, and the closing bracket
         bool ended = false;    // the list's closing bracket was read
         bool refused = false;  // the element at used does not read plainly
+        qsizetype longest = 0; // the longest element read, in bytes
     };
     static ListRun readListRun(QByteArrayView bytes, int depth, bool first,
                                const std::function<void(const JView&)>& fn);
+
+    // A tree for all the parts of one reply's lists, read one after the
+    // other with readRun: what it learns of one part (the values that
+    // repeat, their texts, the records built from them) serves the next,
+    // as it does within a text read whole, so a part costs no set-up of its
+    // own and may be as short as the network's pieces. The values it keeps
+    // are copied out of their part, which need not outlive the call.
+    // No element is begun in the part's last keepBack bytes: one that ends
+    // there would have to be read again with the next part, and one that
+    // the part cuts short costs far more to give up on than to leave.
+    static std::unique_ptr<ViewTree> forParts();
+    ListRun readRun(QByteArrayView bytes, int depth, bool first, const std::function<void(const JView&)>& fn,
+                    qsizetype keepBack = 0);
 
     // What the records read from this tree share (it lives as long as the
     // tree, which reads all the elements of one list).
     TypedSlots& shared() const { return shared_; }
 
 private:
+    ViewTree() = default;
     explicit ViewTree(QByteArrayView bytes);
+    void setText(QByteArrayView bytes);
 
     friend class JView;
     // 16 bytes: the tree of a large catalogue has millions of nodes.
@@ -129,11 +153,13 @@ private:
     static constexpr uint8_t kFlag = 1;
     static constexpr uint8_t kUnparsed = 2;
     // Where an object or a list starts and ends in the bytes (its brackets
-    // included); kept apart from the nodes, which stay small.
+    // included); kept apart from the nodes, which stay small. kept: the
+    // index in kept_ of a copy of those bytes, or kNotKept.
     struct Extent {
         uint32_t node;
         uint32_t begin;
         uint32_t end;
+        uint32_t kept;
     };
     uint32_t parseValue(int depth);
     void parseString(uint32_t& pos, uint32_t& len, bool& escaped);
@@ -168,13 +194,14 @@ private:
     // not parsed again, only compared (equal bytes are an equal, well-formed
     // value). A key whose values never repeat stops being looked at.
     struct Seen {
-        uint32_t pos;
+        const char* data; // the first occurrence, or (parts_) a copy of it
         uint32_t len;
         int depth; // read this deep: no deeper repeat may skip the nesting check
+        uint32_t kept; // parts_: the copy's index in kept_
     };
     struct KeyMemo {
         static constexpr int kSpans = 8;
-        uint32_t keyPos = 0;
+        const char* key = nullptr; // in the text, or (parts_) a copy
         uint8_t keyLen = 0;
         bool used = false;
         uint8_t count = 0;
@@ -183,17 +210,23 @@ private:
         Seen spans[kSpans];
     };
     static constexpr uint32_t kNoNode = UINT32_MAX;
+    static constexpr uint32_t kNotKept = UINT32_MAX;
     static constexpr uint32_t kTriesBeforeGivingUp = 64;
     KeyMemo* memoFor(uint32_t keyPos, uint32_t keyLen, uint8_t hash);
     uint32_t repeatedValue(KeyMemo& memo, int depth);
     std::vector<KeyMemo> memo_; // by key fingerprint
+    // A tree read in parts (forParts) keeps copies of the bytes its memo
+    // and its shared records refer to; a part's own bytes go with it.
+    bool parts_ = false;
+    std::vector<QByteArray> kept_; // each copy's bytes stay where they are
+    uint32_t keep(const char* s, uint32_t len);
 
     // Short texts repeat throughout a catalogue; they share one QString.
     mutable TextCache texts_;
     mutable TypedSlots shared_;
 
-    const char* text_;
-    uint32_t size_;
+    const char* text_ = nullptr;
+    uint32_t size_ = 0;
     uint32_t at_ = 0;
     std::vector<Node> nodes_;
     std::vector<uint32_t> kids_;

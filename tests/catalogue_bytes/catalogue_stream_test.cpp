@@ -12,6 +12,7 @@
 #include "utils/wire_view.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,6 +162,9 @@ TEST_F(CatalogueStream, AReplyReadInPiecesReadsAsTheReplyDecodedWhole) {
         R"({"responseCode":1,"data":["not a group"]})",
         R"({"responseCode":1,"data":[{"itemList":[{"itemName":5}]}]})",
         R"({"responseCode":1,"data":[{"itemList":[5]}]})",
+        // A number's text that is none, in an item and in a unit.
+        R"({"responseCode":1,"data":[{"itemList":[)" + kTea + R"(,{"taxCategories":{"taxId":"x"}}]}]})",
+        R"({"responseCode":1,"data":[{"itemList":[{"selectedUnits":[{"id":"1a"}]},)" + kCake + "]}]}",
         R"({"responseCode":1,"data":[{"itemList":"x"}]})",
         R"({"responseCode":1,"data":[{"groupName":7,"itemList":[]}]})",
         // Not a reply, not JSON, not well formed.
@@ -349,9 +353,60 @@ TEST_F(CatalogueStream, AListReadWhereItsBytesLieReadsAsWhole) {
     }
 }
 
-// A catalogue of thousands of items read in the network's pieces: items in
-// many batches, a batch's end anywhere in a piece; the same groups as read
-// from the reply's bytes whole, their repeated texts shared within a batch.
+// Each piece handed over in a buffer of its own that is spoilt and freed as
+// soon as the reader has taken it, as a network buffer may be: the items a
+// piece ends with (read with the next piece), an item longer than any
+// before it (cut by piece after piece), repeated records of more kinds than
+// the reader remembers by their bytes, and an item that does not read
+// plainly all read as the reply decoded whole, whatever the pieces' size.
+TEST_F(CatalogueStream, PiecesThatDoNotOutliveTheirTakingReadAsWhole) {
+    auto item = [](int k, const QByteArray& name) {
+        return "{\"itemId\":\"" + QByteArray::number(k) + "\",\"itemName\":\"" + name +
+               "\",\"taxCategories\":{\"taxId\":" + QByteArray::number(k % 13) + ",\"taxName\":\"VAT " +
+               QByteArray::number(k % 13) + "\"},\"selectedUnits\":[{\"id\":1,\"barcode\":\"62" +
+               QByteArray::number(k) + "\",\"salesPrice\":" + QByteArray::number(k % 7) + ".5}]}";
+    };
+    auto items = [&](int from, int count) {
+        QByteArray out;
+        for (int k = from; k < from + count; ++k) out += (k > from ? "," : "") + item(k, "شاي " + QByteArray::number(k));
+        return out;
+    };
+    const QByteArray longItem = item(9999, QByteArray(60000, 'L'));
+    const QList<QByteArray> bodies = {
+        R"({"responseCode":1,"data":[)" + streamGroup(items(0, 400)) + "," + streamGroup(items(400, 300)) + "]}",
+        R"({"responseCode":1,"data":[)" + streamGroup(items(0, 300) + "," + longItem + "," + items(300, 200)) + "]}",
+        R"({"responseCode":1,"data":[)" + streamGroup(items(0, 300) + R"(,{"itemId":"x","itemName":"e"},)" +
+                                                      items(300, 200)) + "]}",
+        R"({"responseCode":1,"data":[)" + streamGroup(items(0, 300) + R"(,{"itemId":"x","itemName":5},)" +
+                                                      items(300, 200)) + "]}",
+    };
+    for (const QByteArray& body : bodies) {
+        const StreamOutcome want = decodedWhole<ProductResponseModel>(body);
+        for (const qsizetype piece : {qsizetype(997), qsizetype(4096), qsizetype(9001), qsizetype(65521)}) {
+            SCOPED_TRACE(std::to_string(body.size()) + " bytes in pieces of " + std::to_string(piece));
+            CatalogueReplyStream stream(CatalogueReplyStream::Shape::Grouped, DioServices::maxReplyBytes());
+            bool took = true;
+            for (qsizetype at = 0; at < body.size() && took; at += piece) {
+                QByteArray own = body.mid(at, piece);
+                took = stream.take(own);
+                own.fill('x');
+            }
+            stream.end(took);
+            ASSERT_TRUE(took);
+            StreamOutcome got;
+            got.unreadable = stream.unreadable();
+            if (!got.unreadable) {
+                got.envelope = withoutList(stream.envelope);
+                got.records = stream.groups ? streamDescribe(*stream.groups) : "none";
+            }
+            EXPECT_EQ(got, want);
+        }
+    }
+}
+
+// A catalogue of thousands of items read in the network's pieces: a piece's
+// end anywhere in an item; the same groups as read from the reply's bytes
+// whole, their repeated texts and records shared throughout.
 TEST_F(CatalogueStream, ALargeCatalogueReadsInPiecesAsWhole) {
     TestBackend backend;
     ASSERT_TRUE(backend.loadDemoData());
@@ -375,6 +430,16 @@ TEST_F(CatalogueStream, ALargeCatalogueReadsInPiecesAsWhole) {
         const QList<StoreItemsModel>& items = *stream.groups->first().itemList;
         ASSERT_EQ(items.size(), 2000);
         EXPECT_EQ(items[0].taxCategories->taxName->constData(), items[1].taxCategories->taxName->constData());
+        // Read in runs, shared across the whole reply, as when it is read
+        // whole: the last group's items, megabytes and many pieces later,
+        // hold the same.
+        if (reading != CatalogueReplyStream::Reading::Runs) continue;
+        const QList<StoreItemsModel>& last = *stream.groups->last().itemList;
+        const auto alike = std::find_if(last.begin(), last.end(), [&](const StoreItemsModel& i) {
+            return i.taxCategories && i.taxCategories->taxName == items[0].taxCategories->taxName;
+        });
+        ASSERT_NE(alike, last.end());
+        EXPECT_EQ(alike->taxCategories->taxName->constData(), items[0].taxCategories->taxName->constData());
     }
 }
 

@@ -3,20 +3,27 @@
 #include "common/services/dio_services.h"
 #include "modules/sales/models/model_codec_view.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace {
 
-// Items are read in batches of about this many bytes: large enough that the
-// records of a batch share their repeated texts and definitions, small
-// enough that a batch's bytes and tree stay a small part of what is held.
+// Items followed byte by byte are read in batches of about this many bytes:
+// large enough that the records of a batch share their repeated texts and
+// definitions, small enough that a batch's bytes and tree stay a small part
+// of what is held. What waits to be read of a list may pass the bound on
+// what is held by as much.
 constexpr qsizetype kStreamBatchBytes = 2 * 1024 * 1024;
-// What a piece of the body may add past a full batch, at most as a rule.
-constexpr qsizetype kStreamPieceRoom = 256 * 1024;
-// Held bytes at least this long in which a list of items starts are read
-// where they lie; fewer are gathered into the next batch.
-constexpr qsizetype kStreamInPlaceBytes = 64 * 1024;
+// The items at the end of a piece, in its last bytes (as many as the
+// longest item read so far, and this many more), are read with the next
+// piece's first bytes (as many again, and this many more), copied beside
+// them; the rest of each piece is read where it lies.
+constexpr qsizetype kStreamCarryStep = 1024;
+// The margin before any item has been read, and the most it grows to: an
+// item longer than the margin is read again once its bytes have doubled.
+constexpr qsizetype kStreamFirstMargin = 8 * 1024;
+constexpr qsizetype kStreamMostMargin = 1024 * 1024;
 // A key longer than this is none the reader looks for.
 constexpr qsizetype kStreamMaxKey = 64;
 
@@ -58,54 +65,82 @@ template <typename R> std::optional<QList<R>> streamReadList(const QByteArray& t
 } // namespace
 
 template <> StoreItemsModel readView<StoreItemsModel>(const wire::JView& json);
+template <> ProductResponseModel readView<ProductResponseModel>(const wire::JView& json);
 
 CatalogueReplyStream::CatalogueReplyStream(Shape shape, qint64 heldBytes, Reading reading)
-    : shape_(shape), heldBytes_(heldBytes), runsOff_(reading == Reading::ByteByByte) {
+    : shape_(shape), heldBytes_(heldBytes), runsOff_(reading == Reading::ByteByByte), margin_(kStreamFirstMargin) {
     batch_ = "[";
 }
 
 bool CatalogueReplyStream::take(QByteArrayView piece) {
     if (refused_) return false;
     if (malformed_) return true; // read to its end, for nothing
-    if (inRun_) run_.append(piece.data(), piece.size());
-    else scanPiece(piece.data(), piece.size());
+    takeBytes(piece.data(), piece.size());
     consumed_ += piece.size();
-    if (inRun_ && run_.size() >= runReadAt_) readRun(false);
     if (refused_) return false;
     if (!heldWithin())
         return refuse(QStringLiteral("the catalogue holds more than %1 bytes besides its items").arg(heldBytes_), true);
     return true;
 }
 
-void CatalogueReplyStream::scanPiece(const char* s, qsizetype n) {
-    while (true) {
-        piece_ = s;
-        runStart_ = 0;
-        const qsizetype stopped = scan(s, n);
-        if (QByteArray* into = destBuffer(dest_); into && stopped > runStart_)
-            into->append(piece_ + runStart_, stopped - runStart_);
-        runStart_ = 0;
-        piece_ = nullptr;
-        if (!inRun_ || stopped >= n) return;
-        s += stopped;
-        n -= stopped;
-        if (!run_.isEmpty() || n < kStreamInPlaceBytes) {
-            run_.append(s, n);
-            return;
-        }
-        // A list starts in bytes already held whole (the rest of a batch
-        // after the list before it ended): its items are read where they
-        // lie, and only what the bytes cut short is kept for the next piece.
-        // Copied on into a batch, these bytes were copied twice.
-        const wire::ViewTree::ListRun run = readItems(QByteArrayView(s, n));
-        if (!run.ended && !run.refused) {
-            run_.append(s + run.used, n - run.used);
-            return;
-        }
-        leaveRun(run.ended);
-        s += run.used;
-        n -= run.used;
+void CatalogueReplyStream::takeBytes(const char* s, qsizetype n) {
+    while (n > 0 && !refused_ && !malformed_) {
+        const qsizetype used = inRun_ ? runBytes(s, n) : scanBytes(s, n);
+        s += used;
+        n -= used;
     }
+}
+
+qsizetype CatalogueReplyStream::scanBytes(const char* s, qsizetype n) {
+    piece_ = s;
+    runStart_ = 0;
+    const qsizetype stopped = scan(s, n);
+    if (QByteArray* into = destBuffer(dest_); into && stopped > runStart_)
+        into->append(piece_ + runStart_, stopped - runStart_);
+    runStart_ = 0;
+    piece_ = nullptr;
+    return stopped;
+}
+
+qsizetype CatalogueReplyStream::runBytes(const char* s, qsizetype n) {
+    if (run_.isEmpty()) {
+        // The items are read where they lie, up to the last few (margin_
+        // bytes), which are copied to be read with the next piece's head:
+        // the piece is never copied whole, and no item is begun that it
+        // cuts short.
+        const wire::ViewTree::ListRun run = readItems(QByteArrayView(s, n), margin_);
+        if (run.ended || run.refused) {
+            leaveRun(run.ended);
+            return run.used;
+        }
+        run_.append(s + run.used, n - run.used);
+        runReadAt_ = run_.size() + margin_ + kStreamCarryStep;
+        return n;
+    }
+    // What was kept, with enough of this piece to pass the margin; the
+    // rest of the piece is then read where it lies.
+    const qsizetype carried = run_.size();
+    const qsizetype more = std::min(n, runReadAt_ - carried);
+    run_.append(s, more);
+    if (run_.size() < runReadAt_) return more;
+    const wire::ViewTree::ListRun run = readItems(run_, margin_);
+    if (run.ended || run.refused) {
+        // What follows in the copy is taken as the piece's bytes would be.
+        QByteArray held;
+        held.swap(run_);
+        leaveRun(run.ended);
+        takeBytes(held.constData() + run.used, held.size() - run.used);
+        return more;
+    }
+    if (run.used >= carried) {
+        run_.resize(0);
+        return run.used - carried;
+    }
+    run_.remove(0, run.used);
+    // An element longer than the margin: read again once its bytes have
+    // doubled, not at each piece.
+    runReadAt_ = (run.used > 0 ? run_.size() : 2 * run_.size()) + margin_ + kStreamCarryStep;
+    return more;
 }
 
 bool CatalogueReplyStream::heldWithin() {
@@ -321,23 +356,34 @@ void CatalogueReplyStream::startRun() {
     if (runsOff_ || recordsUnreadable_) return;
     inRun_ = true;
     runFirst_ = true;
-    runReadAt_ = kStreamBatchBytes;
+    runReadAt_ = 0;
     run_.resize(0);
-    // Room for a batch and the piece that passes it, taken once.
-    run_.reserve(kStreamBatchBytes + kStreamPieceRoom);
+    // One tree for every list of the reply: what it learns of the items'
+    // repeated values serves the lists and pieces after.
+    if (!runTree_) runTree_ = wire::ViewTree::forParts();
 }
 
-wire::ViewTree::ListRun CatalogueReplyStream::readItems(QByteArrayView bytes) {
+wire::ViewTree::ListRun CatalogueReplyStream::readItems(QByteArrayView bytes, qsizetype keepBack) {
     wire::ViewTree::ListRun run;
     {
-        BulkHeapGrowth heap; // a whole catalogue's records
-        run = wire::ViewTree::readListRun(bytes, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
+        // A whole catalogue's records: the heap grows in large steps while
+        // the lists are read, not again and again at each piece.
+        if (!bulk_) bulk_ = std::make_unique<BulkHeapGrowth>();
+        BulkHeapGrowth& heap = *bulk_;
+        run = runTree_->readRun(bytes, int(stack_.size()), runFirst_, [&](const wire::JView& element) {
             mj::requireObject(element, "");
-            readItems_.add(readView<StoreItemsModel>(element));
+            try {
+                readItems_.add([&] { return readView<StoreItemsModel>(element); });
+            } catch (const std::exception&) {
+                // A value the item's reader refuses (a number's text that
+                // is none): read the slow way, which gives its error.
+                throw wire::ViewFallback{};
+            }
             heap.noticeGrowth();
-        });
+        }, keepBack);
     }
     if (run.used > 0) runFirst_ = false;
+    margin_ = std::clamp(run.longest + kStreamCarryStep, margin_, std::max(margin_, kStreamMostMargin));
     return run;
 }
 
@@ -357,54 +403,46 @@ void CatalogueReplyStream::leaveRun(bool ended) {
     }
 }
 
-void CatalogueReplyStream::readRun(bool atEnd) {
+void CatalogueReplyStream::finishRun() {
+    // The body has ended: what the run holds is read, and what follows the
+    // list (or the element that does not read, or the cut) taken as before.
     const wire::ViewTree::ListRun run = readItems(run_);
-    if (run.ended || run.refused || atEnd) {
-        // The rest is scanned where it lies, not copied out first.
-        QByteArray held;
-        held.swap(run_);
-        leaveRun(run.ended);
-        scanPiece(held.constData() + run.used, held.size() - run.used);
-        return;
-    }
-    // The element the part cut short waits for the next bytes; one larger
-    // than a batch is read again once its bytes have doubled, not at each
-    // piece.
-    run_.remove(0, run.used);
-    runReadAt_ = std::max(kStreamBatchBytes, 2 * run_.size());
+    QByteArray held;
+    held.swap(run_);
+    leaveRun(run.ended);
+    takeBytes(held.constData() + run.used, held.size() - run.used);
 }
 
 namespace {
-// Items gathered at a time in one block: a few hundred kilobytes of records.
+// Items given room at a time in a list being read: a few hundred kilobytes.
 constexpr qsizetype kStreamBlockItems = 1024;
 } // namespace
 
-void CatalogueReplyStream::GatheredItems::add(StoreItemsModel&& item) {
-    if (blocks_.empty() || blocks_.back().size() >= kStreamBlockItems) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(kStreamBlockItems);
+template <typename Read> void CatalogueReplyStream::GatheredItems::add(Read&& read) {
+    static_assert(QTypeInfo<StoreItemsModel>::isRelocatable, "the list grows by moving its items' bytes");
+    if (items_.needsDetach() || items_.freeSpaceAtEnd() < 1) {
+        if (items_.constAllocatedCapacity() == 0)
+            items_ = QArrayDataPointer<StoreItemsModel>(QTypedArrayData<StoreItemsModel>::allocate(kStreamBlockItems));
+        else
+            items_.detachAndGrow(QArrayData::GrowsAtEnd, 1, nullptr, nullptr);
     }
-    blocks_.back().append(std::move(item));
+    // The item read is made in its place; if the reading throws, nothing
+    // was added.
+    new (items_.data() + items_.size) StoreItemsModel(read());
+    ++items_.size;
 }
 
 void CatalogueReplyStream::GatheredItems::add(QList<StoreItemsModel>&& items) {
-    if (!items.isEmpty()) blocks_.push_back(std::move(items));
+    for (StoreItemsModel& item : items) add([&] { return std::move(item); });
 }
 
 QList<StoreItemsModel> CatalogueReplyStream::GatheredItems::joined() {
-    std::vector<QList<StoreItemsModel>> blocks;
-    blocks.swap(blocks_);
-    if (blocks.empty()) return {};
-    if (blocks.size() == 1 && blocks.front().size() == blocks.front().capacity()) return std::move(blocks.front());
-    qsizetype count = 0;
-    for (const QList<StoreItemsModel>& block : blocks) count += block.size();
-    QList<StoreItemsModel> all;
-    all.reserve(count);
-    for (QList<StoreItemsModel>& block : blocks) {
-        for (StoreItemsModel& item : block) all.append(std::move(item));
-        block = {}; // each block handed back as soon as it is moved
-    }
-    return all;
+    QArrayDataPointer<StoreItemsModel> all;
+    all.swap(items_);
+    if (all.size == 0) return {};
+    // The spare room handed back where it lies (the bytes are not moved).
+    if (all.size < all.constAllocatedCapacity()) all->reallocate(all.size, QArrayData::KeepSize);
+    return QList<StoreItemsModel>(std::move(all));
 }
 
 QByteArray CatalogueReplyStream::decodedKey() const {
@@ -521,12 +559,31 @@ void CatalogueReplyStream::readBatch() {
     batchItems_ = 0;
 }
 
+std::optional<ProductResponseModel> CatalogueReplyStream::readGroup() {
+    // The group's own members, read by the tree of the items (no tree of
+    // its own to set up for each group), or else the slow way with its
+    // errors.
+    if (!runTree_) runTree_ = wire::ViewTree::forParts();
+    std::optional<ProductResponseModel> group;
+    group_ += ']';
+    const wire::ViewTree::ListRun run = runTree_->readRun(group_, 1, true, [&](const wire::JView& element) {
+        mj::requireObject(element, "");
+        try {
+            group = readView<ProductResponseModel>(element);
+        } catch (const std::exception&) {
+            throw wire::ViewFallback{};
+        }
+    });
+    if (run.ended && group) return group;
+    std::optional<QList<ProductResponseModel>> read = streamReadList<ProductResponseModel>('[' + group_);
+    if (read && read->size() == 1) return std::move(read->first());
+    return std::nullopt;
+}
+
 void CatalogueReplyStream::finishGroup() {
     if (!recordsUnreadable_) {
-        std::optional<QList<ProductResponseModel>> read =
-            streamReadList<ProductResponseModel>(QByteArray('[' + group_ + ']'));
-        if (read && read->size() == 1) {
-            ProductResponseModel group = std::move(read->first());
+        if (std::optional<ProductResponseModel> read = readGroup()) {
+            ProductResponseModel group = std::move(*read);
             if (itemListStreamed_) group.itemList = readItems_.joined();
             if (onGroup) onGroup(group);
             readGroups_.append(std::move(group));
@@ -540,8 +597,12 @@ void CatalogueReplyStream::finishGroup() {
 }
 
 void CatalogueReplyStream::end(bool whole) {
-    if (!whole || refused_) return; // the call ends with an error; nothing here is read
-    while (inRun_ && !refused_ && !malformed_) readRun(true);
+    if (!whole || refused_) {
+        bulk_.reset();
+        return; // the call ends with an error; nothing here is read
+    }
+    while (inRun_ && !refused_ && !malformed_) finishRun();
+    bulk_.reset();
     if (refused_) return;
     if (inScalar_ && stack_.empty()) {
         inScalar_ = false;

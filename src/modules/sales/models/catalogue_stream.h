@@ -3,11 +3,13 @@
 #include "common/services/body_stream.h"
 #include "modules/sales/models/product_list.h"
 #include "modules/sales/models/store_items_model.h"
+#include "platform/process_memory.h"
 #include "utils/wire_view.h"
 
 #include <QByteArray>
 #include <QList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -78,7 +80,9 @@ private:
         At at;
     };
 
-    void scanPiece(const char* s, qsizetype n);
+    void takeBytes(const char* s, qsizetype n);
+    qsizetype scanBytes(const char* s, qsizetype n);
+    qsizetype runBytes(const char* s, qsizetype n);
     qsizetype scan(const char* s, qsizetype n);
     void structural(char c, qsizetype i);
     void setDest(Dest d, qsizetype at);
@@ -89,10 +93,11 @@ private:
     void itemEnded(qsizetype next);
     void listClosed(Role role);
     void startRun();
-    void readRun(bool atEnd);
-    wire::ViewTree::ListRun readItems(QByteArrayView bytes);
+    void finishRun();
+    wire::ViewTree::ListRun readItems(QByteArrayView bytes, qsizetype keepBack = 0);
     void leaveRun(bool ended);
     void readBatch();
+    std::optional<ProductResponseModel> readGroup();
     void finishGroup();
     void malformed();
     bool refuse(QString why, bool tooLarge);
@@ -130,35 +135,39 @@ private:
     // the envelope's text); the same for the group's last "itemList".
     bool dataStreamed_ = false;
     bool itemListStreamed_ = false;
-    // Between the brackets of a list of items, its bytes are gathered in
-    // run_ and read straight from their text a batch at a time, without the
-    // walk byte by byte that finds where each item ends: that walk cost as
-    // much again as the reading. A part of the list that does not read
-    // plainly (or a body cut within it) is followed byte by byte from there,
-    // and the rest of the reply too. Where a list starts in bytes at hand
-    // (a large piece, or the rest of a batch after the list before it
-    // ended) and nothing waits in run_, its items are read where they lie
-    // and only the element they cut short is gathered.
+    // Between the brackets of a list of items, its items are read straight
+    // from each piece where it lies, without the walk byte by byte that
+    // finds where each item ends (that walk cost as much again as the
+    // reading), and without copying the piece: only the item a piece cuts
+    // short is copied into run_, with the head of the next piece that ends
+    // it. A part of the list that does not read plainly (or a body cut
+    // within it) is followed byte by byte from there, and the rest of the
+    // reply too. One tree reads all the lists (runTree_), so a piece costs
+    // no set-up of its own.
     bool inRun_ = false;
     bool runFirst_ = true; // no element of the list read yet
     bool runsOff_ = false;
-    QByteArray run_;
+    QByteArray run_; // the element a piece cut short, with the next piece's head
     qsizetype runReadAt_ = 0; // run_ is read once it holds this much
-    // The items of the list being read, gathered in blocks of a set room
-    // and joined into one list of just their count, each moved once, when
-    // the list has ended. Grown item by item, a list moved each of them
-    // about twice (as it grew, then as its spare room was handed back),
-    // which the decoding of a whole reply, knowing each list's length, never
-    // does.
+    // No item is begun this close to the end of the bytes at hand: the
+    // longest read so far and a little more (at least kStreamFirstMargin).
+    qsizetype margin_;
+    std::unique_ptr<wire::ViewTree> runTree_;
+    std::unique_ptr<BulkHeapGrowth> bulk_; // from the first list to the end
+    // The items of the list being read, each built straight in its place
+    // in the list (never moved: the reading of a whole reply moves each
+    // item once into its list), in room taken a thousand items at a time
+    // and grown, the items' bytes moved as they are, which an item allows;
+    // the spare room is handed back when the list has ended.
     class GatheredItems {
     public:
-        void add(StoreItemsModel&& item);
+        template <typename Read> void add(Read&& read);
         void add(QList<StoreItemsModel>&& items);
         QList<StoreItemsModel> joined();
-        void clear() { blocks_.clear(); }
+        void clear() { items_ = {}; }
 
     private:
-        std::vector<QList<StoreItemsModel>> blocks_;
+        QArrayDataPointer<StoreItemsModel> items_;
     };
     QList<ProductResponseModel> readGroups_;
     GatheredItems readItems_; // Flat: the items; Grouped: the group's

@@ -18,25 +18,32 @@ template <typename R> R readView(const wire::JView& json);
 namespace mj {
 
 // The records of a kind that repeats verbatim (kRepeatsVerbatim) already
-// built in one bulk read, by the bytes they were read from (which outlive
-// the read). The items that repeat one get a copy, whose texts and lists
-// share the first one's memory.
+// built in one bulk read, by the bytes they were read from (kept as long as
+// the view's tree). The items that repeat one get a copy, whose texts and
+// lists share the first one's memory.
 template <typename V> class BuiltByBytes {
 public:
-    template <typename Make> V get(QByteArrayView bytes, Make&& make) {
+    template <typename Make> V get(const wire::JView& value, Make&& make) {
         // The view names a repeated value by the bytes of its first
-        // occurrence: the values found last are looked up by address first.
+        // occurrence (or their kept copy): the values found last are looked
+        // up by address first. Only kept bytes are remembered, so an address
+        // seen again is the same value.
+        bool lasting = false;
+        const QByteArrayView bytes = value.bytes(&lasting);
         for (const Recent& r : recent_)
             if (r.data == bytes.data() && r.size == bytes.size()) return *r.value;
         auto it = built_.find(bytes);
         if (it != built_.end()) {
-            remember(bytes, it->second);
+            remember(lasting ? bytes : it->first, it->second);
             return it->second;
         }
         V made = make();
         // Past a bound, a value is built for each item: the sharing pays
         // only for a few distinct values repeated many times.
-        if (built_.size() < kMaxDistinct) remember(bytes, built_.emplace(bytes, made).first->second);
+        if (built_.size() < kMaxDistinct) {
+            const QByteArrayView kept = value.keptBytes();
+            remember(kept, built_.emplace(kept, made).first->second);
+        }
         return made;
     }
 
@@ -91,7 +98,7 @@ template <typename R> std::optional<R> objectOf(const wire::JView& object, const
     auto v = wire::object(object, key);
     if (!v) return std::nullopt;
     if constexpr (kRepeatsVerbatim<R>)
-        return v->tree()->shared().template get<BuiltByBytes<R>>().get(v->bytes(), [&] { return readView<R>(*v); });
+        return v->tree()->shared().template get<BuiltByBytes<R>>().get(*v, [&] { return readView<R>(*v); });
     else
         return readView<R>(*v);
 }
@@ -102,7 +109,7 @@ template <typename R> Shared<R> sharedOf(const wire::JView& object, const char* 
     if (!v) return {};
     if constexpr (kRepeatsVerbatim<R>)
         return v->tree()->shared().template get<BuiltByBytes<Shared<R>>>().get(
-            v->bytes(), [&] { return Shared<R>(readView<R>(*v)); });
+            *v, [&] { return Shared<R>(readView<R>(*v)); });
     else
         return Shared<R>(readView<R>(*v));
 }
@@ -124,7 +131,7 @@ template <typename R> OptList<R> listOf(const wire::JView& object, const char* k
     auto v = wire::list(object, key);
     if (!v) return std::nullopt;
     if constexpr (kRepeatsVerbatim<R>)
-        return v->tree()->shared().template get<BuiltByBytes<QList<R>>>().get(v->bytes(), [&] { return listOfView<R>(*v, key); });
+        return v->tree()->shared().template get<BuiltByBytes<QList<R>>>().get(*v, [&] { return listOfView<R>(*v, key); });
     else
         return listOfView<R>(*v, key);
 }

@@ -4,6 +4,7 @@
 #include "utils/shared_value.h"
 
 #include <QDateTime>
+#include <QTypeInfo>
 #include <memory>
 
 struct ItemNotesAddonModel;
@@ -221,6 +222,10 @@ struct StoreItemsModel {
     static StoreItemsModel fromJson(const Json& json);
     Json toJson() const;
 };
+// Its members hold their values through pointers (texts, lists, shared
+// records), none into the item itself: a list moves its items' bytes as
+// they are, as a large catalogue's lists of items grow.
+Q_DECLARE_TYPEINFO(StoreItemsModel, Q_RELOCATABLE_TYPE);
 
 // The flat catalogue: a JSON array text of items, in array order.
 QList<StoreItemsModel> storeProductsFromJson(const QString& text);
