@@ -456,6 +456,7 @@ void tellNothingSent(const CommonController& common) {
 SyncBatch pendingSyncBatch(const CommonController& common) {
     SyncBatch batch;
     auto take = [](const auto& list, QList<SyncSentRecord>& sent) {
+        sent.reserve(list.size());
         for (const auto& p : list)
             sent.append({p.key, p.record().displayOrderId.value_or(QString()), p.record().statusCode.value_or(0)});
     };
@@ -548,8 +549,11 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
     OfflineUploadState& state = uploadState(common);
     auto note = [&](char kind, const QList<SyncSentRecord>& sent) {
         for (const SyncSentRecord& s : sent) {
-            state.uploadedAt[uploadTimeKey(user, kind, s.key)] = sentAt;
-            state.uploadedAfterBatch[uploadTimeKey(user, kind, s.key)] = seenBefore;
+            // One name for both: ten thousand records named twice were a
+            // good part of the marking's time on the window's thread.
+            const QString name = uploadTimeKey(user, kind, s.key);
+            state.uploadedAt[name] = sentAt;
+            state.uploadedAfterBatch[name] = seenBefore;
         }
     };
     note('O', batch.orders);
@@ -708,6 +712,9 @@ SyncBatch dueSyncBatch(CommonController& common) {
         // earlier upload none of the others goes, as that batch's log could
         // be taken for theirs.
         QSet<QString> inFlight;
+        // Grown once: ten thousand records appended one by one were moved
+        // again at every growth, on the tap that starts the upload.
+        sent.reserve(list.size());
         for (const auto& p : list) {
             const QString id = p.record().displayOrderId.value_or(QString());
             if (!id.isEmpty() && !isSyncDue(common, kind, p.key, p.record().statusCode)) inFlight.insert(id);

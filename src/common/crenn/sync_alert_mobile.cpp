@@ -346,9 +346,8 @@ QWidget* OfflineSyncAlertMobile::batchCard(const sync_history_model::Content& ba
     // A batch without logs opens nothing.
     if (batch.syncLogs && !batch.syncLogs->isEmpty()) {
         QPointer<OfflineSyncAlertMobile> self(this);
-        const sync_history_model::Content copy = batch;
-        card->setOnTap([self, copy] {
-            if (self) self->openLogs(copy);
+        card->setOnTap([self, kept = sync_rows::keptBatch(batch)] {
+            if (self) self->openLogs(*kept);
         });
     }
     return card;
