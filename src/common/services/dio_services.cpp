@@ -51,6 +51,10 @@ constexpr qint64 kReadBufferBytes = 1024 * 1024;
 constexpr qint64 kStreamReadBufferBytes = BodyStream::kHighBytes;
 // The largest piece of a streamed body handed to its sink at once.
 constexpr qint64 kStreamPieceBytes = 256 * 1024;
+// The largest piece of a reply held whole read in one turn of the event
+// loop: a megabyte took up to 8 ms of the window's thread on a loaded
+// machine.
+constexpr qint64 kHeldPieceBytes = 256 * 1024;
 // How long one turn of the event loop reads a streamed body.
 constexpr qint64 kStreamTurnMs = 4;
 
@@ -290,7 +294,7 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
             endWith(Failure::TooLarge, QStringLiteral("the reply passes %1 bytes").arg(maxBytes));
             return;
         }
-        const qint64 available = std::min(waiting, kReadBufferBytes);
+        const qint64 available = std::min(waiting, kHeldPieceBytes);
         received.resize(had + qsizetype(available));
         const qint64 got = reply->read(received.data() + had, available);
         received.resize(had + qsizetype(std::max<qint64>(got, 0)));
