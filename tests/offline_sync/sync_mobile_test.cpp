@@ -459,9 +459,11 @@ TEST_F(SyncMobileTest, HistoryCardsMarkEachKindByItsOwnSetAndOpenTheirLogs) {
         frame = qobject_cast<CardView*>(w);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size(), QSize(400 - 100, 800 - 200));
+    // The logs in one view, one row each, in the order sent.
+    auto* logRows = dialog->findChild<sync_rows::PendingRowsView*>(QStringLiteral("logRows"));
+    ASSERT_TRUE(logRows);
     QStringList logs;
-    for (QWidget* card : allShown(dialog, QStringLiteral("logCard")))
-        logs << texts(card).join('|');
+    for (int i = 0; i < logRows->rowCount(); ++i) logs << logRows->rowTexts(i).join('|');
     EXPECT_EQ(logs, (QStringList{"D-1|ORDER|SUCCESS", "D-2|ORDER|ERROR", "|PAYMENT|"}));
     tap(shown(dialog, QStringLiteral("logOk")));
     EXPECT_EQ(dialogs->count(), 0);
