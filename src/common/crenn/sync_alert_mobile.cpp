@@ -365,18 +365,21 @@ void OfflineSyncAlertMobile::openLogs(const sync_history_model::Content& batch) 
     // The logs drawn by one view, one row each, as the desktop draws them: a
     // batch of a large sync has ten thousand, and a card of widgets per log
     // held the window for some ten seconds after the tap on the batch's card.
+    // As on the cards, the id stands over the type (on one line the three
+    // do not fit a phone's width), the status at the other side.
     QList<std::array<QString, 3>> texts;
     texts.reserve(batch.syncLogs->size());
     for (const sync_history_model::SyncLogs& log : std::as_const(*batch.syncLogs))
-        texts.append({log.displayOrderId.value_or(QString()), log.transactionType.value_or(QString()),
-                      log.status.value_or(QString())});
+        texts.append({log.displayOrderId.value_or(QString()) + QChar(QChar::LineSeparator) +
+                          log.transactionType.value_or(QString()),
+                      QString(), log.status.value_or(QString())});
     auto* list = new QWidget();
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     auto* logs = new sync_rows::PendingRowsView(QString(), list);
     logs->setObjectName(QStringLiteral("logRows"));
-    logs->setPlainRows(texts, {5, 2, 2});
+    logs->setPlainRows(texts, {3, 0, 1});
     rows->addWidget(logs);
     rows->addStretch(1);
     auto* scroll = mobileSyncScroll(list);
