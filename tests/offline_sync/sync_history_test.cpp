@@ -183,6 +183,42 @@ TEST_F(SyncHistoryTest, LogsSetTheCodeAndTextOfEveryKindByTheirBatchStatus) {
     EXPECT_EQ(common->syncHistoryRows.last().syncId, 1);
 }
 
+// A page of several megabytes (a batch of a large sync, and another): read
+// in bounded turns and sorted on a worker, every log still reaches its
+// record, the newer batch deciding, and the rows keep every log in order.
+TEST_F(SyncHistoryTest, APageOfTensOfThousandsOfLogsReachesEveryRecordItNames) {
+    const qint64 first = storeRecord(QStringLiteral("ORDER"), QStringLiteral("BIG-1"));
+    const qint64 last = storeRecord(QStringLiteral("ORDER"), QStringLiteral("BIG-2"));
+    const qint64 payment = storeRecord(QStringLiteral("PAYMENT"), QStringLiteral("BIG-P"));
+    const QByteArray reason = QByteArray(180, 'x');
+    auto bulk = [&](int from, int count) {
+        HistoryJson logs = HistoryJson::array();
+        for (int i = from; i < from + count; ++i)
+            logs.push_back(log(QStringLiteral("ORDER"), QStringLiteral("OTHER-%1").arg(i), "SUCCESS", reason.constData()));
+        return logs;
+    };
+    HistoryJson older = bulk(0, 12000);
+    older.insert(older.begin(), log(QStringLiteral("ORDER"), QStringLiteral("BIG-1"), "FAILED", "older answer"));
+    older.push_back(log(QStringLiteral("PAYMENT"), QStringLiteral("BIG-P"), "FAILED", "card refused"));
+    addBatch({{"orderStatus", "SUCCESS"}, {"paymentStatus", "ERROR"}}, older);
+    HistoryJson newer = bulk(12000, 12000);
+    newer.push_back(log(QStringLiteral("ORDER"), QStringLiteral("BIG-1"), "SUCCESS", "newer answer"));
+    newer.push_back(log(QStringLiteral("ORDER"), QStringLiteral("BIG-2"), "FAILED", "duplicate"));
+    addBatch({{"orderStatus", "SUCCESS"}}, newer);
+
+    runTask(common->fetchSyncedList(0));
+    EXPECT_EQ(stored(QStringLiteral("ORDER"), first), std::make_pair(qint64(3), QStringLiteral("newer answer")));
+    EXPECT_EQ(stored(QStringLiteral("ORDER"), last), std::make_pair(qint64(2), QStringLiteral("duplicate")));
+    EXPECT_EQ(stored(QStringLiteral("PAYMENT"), payment), std::make_pair(qint64(2), QStringLiteral("card refused")));
+    ASSERT_EQ(common->syncHistoryRows.size(), 2);
+    ASSERT_TRUE(common->syncHistoryRows[0].syncLogs && common->syncHistoryRows[1].syncLogs);
+    EXPECT_EQ(common->syncHistoryRows[0].syncLogs->size(), 12002);
+    EXPECT_EQ(common->syncHistoryRows[1].syncLogs->size(), 12002);
+    EXPECT_EQ(common->syncHistoryRows[0].syncLogs->last().displayOrderId, QStringLiteral("BIG-2"));
+    EXPECT_EQ(common->syncHistoryRows[1].syncLogs->first().displayOrderId, QStringLiteral("BIG-1"));
+    EXPECT_FALSE(common->isSyncListLoading);
+}
+
 TEST_F(SyncHistoryTest, ALogIsTakenByOneRecordOnlyTheOneOfItsIdThatWasSent) {
     // Two returns of one invoice: the first sent, the second made after
     // the upload and so held back until the first is synced. A double that keys returns by invoice logs

@@ -459,10 +459,14 @@ TEST_F(SyncMobileTest, HistoryCardsMarkEachKindByItsOwnSetAndOpenTheirLogs) {
         frame = qobject_cast<CardView*>(w);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size(), QSize(400 - 100, 800 - 200));
+    // The logs in one view, one row each, in the order sent: the id over
+    // the type, the status beside them.
+    auto* logRows = dialog->findChild<sync_rows::PendingRowsView*>(QStringLiteral("logRows"));
+    ASSERT_TRUE(logRows);
     QStringList logs;
-    for (QWidget* card : allShown(dialog, QStringLiteral("logCard")))
-        logs << texts(card).join('|');
-    EXPECT_EQ(logs, (QStringList{"D-1|ORDER|SUCCESS", "D-2|ORDER|ERROR", "|PAYMENT|"}));
+    for (int i = 0; i < logRows->rowCount(); ++i)
+        logs << logRows->rowTexts(i).join('|').replace(QChar(QChar::LineSeparator), QLatin1Char('/'));
+    EXPECT_EQ(logs, (QStringList{"D-1/ORDER||SUCCESS", "D-2/ORDER||ERROR", "/PAYMENT||"}));
     tap(shown(dialog, QStringLiteral("logOk")));
     EXPECT_EQ(dialogs->count(), 0);
 }

@@ -307,7 +307,9 @@ QWidget* OfflineSyncAlert::batchRow(int index) {
     // The logs are laid out when the batch is first opened: a page of ten
     // batches of a thousand logs each would otherwise be built at every load.
     QPointer<OfflineSyncAlert> self(this);
-    auto makeLogs = [self, logs = batch] { return self ? self->generateExantionChildren(logs) : nullptr; };
+    auto makeLogs = [self, logs = sync_rows::keptBatch(batch)] {
+        return self ? self->generateExantionChildren(*logs) : nullptr;
+    };
     auto* section = new sync_rows::ExpandableSection(title, std::function<QWidget*()>(makeLogs), false);
     section->setObjectName(QStringLiteral("batchRow"));
     section->setProperty("syncId", batch.syncId ? QVariant(qlonglong(*batch.syncId)) : QVariant());

@@ -41,6 +41,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <any>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <memory>
 #include <tuple>
@@ -305,15 +306,17 @@ public:
         settings.documentsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); };
     }
     OfflineUploadSettings settings;
+    // Kept by hash: ten thousand records marked, then looked up by each log,
+    // kept in order cost the window's thread tens of milliseconds a sync.
     // When each record still processing was uploaded, by kind and key.
-    std::map<QString, QDateTime> uploadedAt;
+    std::unordered_map<QString, QDateTime> uploadedAt;
     // The newest batch id any history read had shown when each record was
     // last uploaded, by kind and key: an older batch's log is not its own.
-    std::map<QString, qint64> uploadedAfterBatch;
+    std::unordered_map<QString, qint64> uploadedAfterBatch;
     // The records of the upload whose answer is awaited or being marked, by
     // kind and key, with the newest batch id seen when it was sent: a record
     // not yet marked may take a log of that upload's batch.
-    std::map<QString, qint64> sending;
+    std::unordered_map<QString, qint64> sending;
     // What the history of one business and branch has shown, by scope.
     struct ScopeBatches {
         // The newest batch id a history read has shown; read from the
@@ -456,6 +459,7 @@ void tellNothingSent(const CommonController& common) {
 SyncBatch pendingSyncBatch(const CommonController& common) {
     SyncBatch batch;
     auto take = [](const auto& list, QList<SyncSentRecord>& sent) {
+        sent.reserve(list.size());
         for (const auto& p : list)
             sent.append({p.key, p.record().displayOrderId.value_or(QString()), p.record().statusCode.value_or(0)});
     };
@@ -546,10 +550,16 @@ QCoro::Task<> markSyncSent(CommonController& common, SyncBatch batch, QDateTime 
     const QString user = uploadUserId();
     const QString processing = trKey(QStringLiteral("sync_processing_label"));
     OfflineUploadState& state = uploadState(common);
+    const size_t sentCount = size_t(batch.orders.size() + batch.payments.size() + batch.returns.size());
+    state.uploadedAt.reserve(state.uploadedAt.size() + sentCount);
+    state.uploadedAfterBatch.reserve(state.uploadedAfterBatch.size() + sentCount);
     auto note = [&](char kind, const QList<SyncSentRecord>& sent) {
         for (const SyncSentRecord& s : sent) {
-            state.uploadedAt[uploadTimeKey(user, kind, s.key)] = sentAt;
-            state.uploadedAfterBatch[uploadTimeKey(user, kind, s.key)] = seenBefore;
+            // One name for both: ten thousand records named twice were a
+            // good part of the marking's time on the window's thread.
+            const QString name = uploadTimeKey(user, kind, s.key);
+            state.uploadedAt[name] = sentAt;
+            state.uploadedAfterBatch[name] = seenBefore;
         }
     };
     note('O', batch.orders);
@@ -602,7 +612,7 @@ void noteSyncHistoryPage(CommonController& common, const sync_history_model::Syn
         newest = onPage;
         // Every user's marks: the users of one branch share its history. A
         // mark of another business made more lenient loses no result.
-        for (std::map<QString, qint64>* marks : {&state.uploadedAfterBatch, &state.sending})
+        for (std::unordered_map<QString, qint64>* marks : {&state.uploadedAfterBatch, &state.sending})
             for (auto& [key, seen] : *marks)
                 if (seen >= onPage) seen = -1;
         if (batches.newestBeforeRun >= onPage) batches.newestBeforeRun = -1;
@@ -708,6 +718,9 @@ SyncBatch dueSyncBatch(CommonController& common) {
         // earlier upload none of the others goes, as that batch's log could
         // be taken for theirs.
         QSet<QString> inFlight;
+        // Grown once: ten thousand records appended one by one were moved
+        // again at every growth, on the tap that starts the upload.
+        sent.reserve(list.size());
         for (const auto& p : list) {
             const QString id = p.record().displayOrderId.value_or(QString());
             if (!id.isEmpty() && !isSyncDue(common, kind, p.key, p.record().statusCode)) inFlight.insert(id);

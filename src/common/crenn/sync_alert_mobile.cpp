@@ -27,7 +27,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -346,9 +348,8 @@ QWidget* OfflineSyncAlertMobile::batchCard(const sync_history_model::Content& ba
     // A batch without logs opens nothing.
     if (batch.syncLogs && !batch.syncLogs->isEmpty()) {
         QPointer<OfflineSyncAlertMobile> self(this);
-        const sync_history_model::Content copy = batch;
-        card->setOnTap([self, copy] {
-            if (self) self->openLogs(copy);
+        card->setOnTap([self, kept = sync_rows::keptBatch(batch)] {
+            if (self) self->openLogs(*kept);
         });
     }
     return card;
@@ -361,31 +362,25 @@ void OfflineSyncAlertMobile::openLogs(const sync_history_model::Content& batch) 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
+    // The logs drawn by one view, one row each, as the desktop draws them: a
+    // batch of a large sync has ten thousand, and a card of widgets per log
+    // held the window for some ten seconds after the tap on the batch's card.
+    // As on the cards, the id stands over the type (on one line the three
+    // do not fit a phone's width), the status at the other side.
+    QList<std::array<QString, 3>> texts;
+    texts.reserve(batch.syncLogs->size());
+    for (const sync_history_model::SyncLogs& log : std::as_const(*batch.syncLogs))
+        texts.append({log.displayOrderId.value_or(QString()) + QChar(QChar::LineSeparator) +
+                          log.transactionType.value_or(QString()),
+                      QString(), log.status.value_or(QString())});
     auto* list = new QWidget();
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
-    for (const sync_history_model::SyncLogs& log : *batch.syncLogs) {
-        auto* card = new BoxView(list);
-        card->setObjectName(QStringLiteral("logCard"));
-        card->setFill(ThemeColor::Canvas);
-        card->setRadius(6);
-        card->setShadows({});
-        card->setPadding(Spacing::hv(10, 6));
-        auto* line = new QHBoxLayout();
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* idAndType = new QVBoxLayout();
-        idAndType->setSpacing(2);
-        idAndType->addWidget(mobileSyncText(log.displayOrderId.value_or(QString()), 13, 600,
-                                            QStringLiteral("logOrderId"), card->body()));
-        idAndType->addWidget(mobileSyncText(log.transactionType.value_or(QString()), 12, 500,
-                                            QStringLiteral("logType"), card->body()));
-        line->addLayout(idAndType, 1);
-        line->addWidget(
-            mobileSyncText(log.status.value_or(QString()), 13, 600, QStringLiteral("logStatus"), card->body()));
-        card->bodyLayout()->addLayout(line);
-        rows->addWidget(card);
-    }
+    rows->setSpacing(0);
+    auto* logs = new sync_rows::PendingRowsView(QString(), list);
+    logs->setObjectName(QStringLiteral("logRows"));
+    logs->setPlainRows(texts, {3, 0, 1});
+    rows->addWidget(logs);
     rows->addStretch(1);
     auto* scroll = mobileSyncScroll(list);
     scroll->setObjectName(QStringLiteral("logList"));

@@ -12,10 +12,14 @@
 #include "utils/detached_task.h"
 #include "utils/background_pool.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <qcorofuture.h>
 #include <qcorotimer.h>
 
@@ -62,6 +66,18 @@ ReadHistoryPage readHistoryPage(const QByteArray& body) {
     return read;
 }
 
+// Lets a history page and its rows go on a worker (where no other holder
+// keeps them): freeing ten thousand logs is tens of milliseconds. As the
+// program ends they go here, once the workers are no longer taken.
+void releaseHistoryOnWorker(std::optional<sync_history_model::SyncDataListModel> page,
+                            QList<sync_history_model::Content> rows) {
+    if (!page && rows.isEmpty()) return;
+    auto dropped = std::make_shared<std::pair<std::optional<sync_history_model::SyncDataListModel>,
+                                              QList<sync_history_model::Content>>>(std::move(page), std::move(rows));
+    if (QCoreApplication::closingDown()) return;
+    backgroundPool()->start([dropped = std::move(dropped)]() mutable { dropped.reset(); });
+}
+
 } // namespace
 
 void CommonController::clearSyncingLater(std::chrono::milliseconds delay) {
@@ -79,8 +95,11 @@ void CommonController::clearSyncingLater(std::chrono::milliseconds delay) {
 QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
     QPointer<CommonController> self(this);
     const quint64 load = ++syncHistoryLoads_;
-    syncHistoryPage = sync_history_model::SyncDataListModel{};
-    syncHistoryRows.clear();
+    // The page shown until now is let go on a worker: the batches of a large
+    // sync hold tens of thousands of logs, whose freeing held the window as
+    // the cashier turned to the history tab.
+    releaseHistoryOnWorker(std::exchange(syncHistoryPage, sync_history_model::SyncDataListModel{}),
+                           std::exchange(syncHistoryRows, {}));
     if (page == 0) {
         isSyncListLoading = true;
         update({QStringLiteral("sync-list")});
@@ -158,6 +177,7 @@ QCoro::Task<> CommonController::fetchSyncedList(int page, int size) {
 
     // A newer load has begun: what is shown and its loading marks are its own.
     if (load != syncHistoryLoads_) {
+        releaseHistoryOnWorker(std::exchange(received, std::nullopt), {});
         update({QStringLiteral("sync-data")});
         co_return;
     }

@@ -7,6 +7,7 @@
 #include "modules/sales/models/return_request_model.h"
 #include "utils/background_pool.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFuture>
 #include <QHash>
@@ -14,7 +15,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 #include <any>
+#include <array>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -104,12 +108,27 @@ std::vector<FramePtr> frameSnapshot(const BoxBaseImpl& box) {
     return frames;
 }
 
-template <typename R>
-QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> effects, char kind, MayTake mayTake) {
-    if (effects.empty()) co_return 0;
-    auto box = co_await SalesBoxes::open<R>(boxName);
+// One kind's logs of a page, oldest batch first, and the display ids they
+// name.
+struct KindEffects {
+    std::vector<LogEffect> effects;
     QSet<QString> named;
-    for (const LogEffect& e : effects) named.insert(e.displayOrderId);
+};
+
+// Lets what a page's application read and made go on a worker: ten thousand
+// logs and records freed here held the window.
+template <typename... T> void releaseOnWorker(T&&... values) {
+    auto dropped = std::make_shared<std::tuple<std::decay_t<T>...>>(std::forward<T>(values)...);
+    if (QCoreApplication::closingDown()) return;
+    backgroundPool()->start([dropped = std::move(dropped)]() mutable { dropped.reset(); });
+}
+
+template <typename R>
+QCoro::Task<int> applyToStoredRecords(QString boxName, KindEffects kindEffects, char kind, MayTake mayTake) {
+    if (kindEffects.effects.empty()) co_return 0;
+    std::vector<LogEffect> effects = std::move(kindEffects.effects);
+    QSet<QString> named = std::move(kindEffects.named);
+    auto box = co_await SalesBoxes::open<R>(boxName);
 
     // The records the logs name are read on a worker from the frames the box
     // holds: a thousand orders read on the interface thread held the window
@@ -158,50 +177,64 @@ QCoro::Task<int> applyToStoredRecords(QString boxName, std::vector<LogEffect> ef
     writes.reserve(size_t(matched));
     for (size_t i = 0; i < touched.size(); ++i)
         if (changed[i]) writes.emplace_back(touched[i].first, CrennValue::fromAny(std::move(touched[i].second)));
+    releaseOnWorker(std::move(effects), std::move(named), std::move(read), std::move(changed), std::move(takenIn));
     // Encoded and written on a worker too; the box's memory holds the new
     // records at once.
     if (!writes.empty()) co_await box->putAllValues(std::move(writes), EncodeOn::Worker);
     co_return matched;
 }
 
-} // namespace
-
-QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId, MayTake mayTake) {
-    std::vector<LogEffect> orders, payments, returns;
-    int matched = 0;
+// Sorts the page's logs by kind, oldest batch first (the page lists the
+// newest first). A log of an unknown kind is passed over with a console
+// line; a log that names no record changes nothing.
+std::array<KindEffects, 3> pageEffects(const sync_history_model::SyncDataListModel& page) {
+    std::array<KindEffects, 3> kinds; // orders, payments, returns
     const QList<sync_history_model::Content> batches = page.content.value_or(QList<sync_history_model::Content>());
-    // Oldest batch first: the page lists the newest first.
     for (auto batch = batches.crbegin(); batch != batches.crend(); ++batch) {
         if (!batch->syncLogs) continue;
-        for (const sync_history_model::SyncLogs& log : *batch->syncLogs) {
+        for (const sync_history_model::SyncLogs& log : std::as_const(*batch->syncLogs)) {
             const QString type = log.transactionType.value_or(QString());
-            std::vector<LogEffect>* kind = nullptr;
+            KindEffects* kind = nullptr;
             OptText batchStatus;
             if (type == QLatin1String("ORDER")) {
-                kind = &orders;
+                kind = &kinds[0];
                 batchStatus = batch->orderStatus;
             } else if (type == QLatin1String("PAYMENT")) {
-                kind = &payments;
+                kind = &kinds[1];
                 batchStatus = batch->paymentStatus;
             } else if (type == QLatin1String("RETURN")) {
-                kind = &returns;
+                kind = &kinds[2];
                 batchStatus = batch->returnStatus;
             } else {
                 qWarning("Sync history: a log of the unknown kind \"%s\" is passed over", qPrintable(type));
                 continue;
             }
-            // A log that names no record changes nothing.
             if (!log.displayOrderId || log.displayOrderId->isEmpty()) continue;
-            kind->push_back({*log.displayOrderId, log.transactionResponse, statusCodeFor(batchStatus, log.status),
-                             batch->syncId.value_or(0)});
+            kind->effects.push_back({*log.displayOrderId, log.transactionResponse,
+                                     statusCodeFor(batchStatus, log.status), batch->syncId.value_or(0)});
+            kind->named.insert(*log.displayOrderId);
         }
     }
+    return kinds;
+}
+
+} // namespace
+
+QCoro::Task<int> applyPage(const sync_history_model::SyncDataListModel& page, QString userId, MayTake mayTake) {
+    // The logs are sorted on a worker, from a copy of the page that shares
+    // its logs: a page of a large sync holds tens of thousands, and their
+    // walk held the window. The result is taken, not copied.
+    QFuture<std::array<KindEffects, 3>> sorting =
+        QtConcurrent::run(backgroundPool(), [page] { return pageEffects(page); });
+    co_await QFuture<void>(sorting);
+    std::array<KindEffects, 3> kinds = sorting.takeResult();
+    int matched = 0;
     matched += co_await applyToStoredRecords<OrderInitRequestModel>(SalesBoxes::orderRequests(userId),
-                                                                    std::move(orders), 'O', mayTake);
+                                                                    std::move(kinds[0]), 'O', mayTake);
     matched += co_await applyToStoredRecords<PaymentRequestModel>(SalesBoxes::paymentRequests(userId),
-                                                                  std::move(payments), 'P', mayTake);
+                                                                  std::move(kinds[1]), 'P', mayTake);
     matched += co_await applyToStoredRecords<ReturnRequestModel>(SalesBoxes::returns(userId),
-                                                                 std::move(returns), 'R', mayTake);
+                                                                 std::move(kinds[2]), 'R', mayTake);
     co_return matched;
 }
 

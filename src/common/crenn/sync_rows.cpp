@@ -14,6 +14,7 @@
 #include "utils/detached_task.h"
 #include "utils/theme_settings/app_theme.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -137,19 +138,37 @@ bool kindAbsent(const OptText& status) {
 void applyPartialResults(sync_history_model::Content& batch) {
     if (!batch.syncLogs) return;
     struct KindSlot {
-        const char* type;
+        QLatin1StringView type;
         OptText* status;
     };
-    const KindSlot kinds[] = {
-        {"ORDER", &batch.orderStatus}, {"PAYMENT", &batch.paymentStatus}, {"RETURN", &batch.returnStatus}};
-    for (const sync_history_model::SyncLogs& log : *batch.syncLogs) {
+    const KindSlot kinds[] = {{QLatin1StringView("ORDER"), &batch.orderStatus},
+                              {QLatin1StringView("PAYMENT"), &batch.paymentStatus},
+                              {QLatin1StringView("RETURN"), &batch.returnStatus}};
+    // Read through a const view: the logs are shared with the page the
+    // controller keeps, and a walk that could write made a copy of all of
+    // them (ten thousand per batch of a large sync) each time the rows were
+    // drawn.
+    const QList<sync_history_model::SyncLogs>& logs = std::as_const(*batch.syncLogs);
+    for (const sync_history_model::SyncLogs& log : logs) {
+        if (!log.status || *log.status != QLatin1StringView("ERROR") || !log.transactionType) continue;
         for (const KindSlot& kind : kinds) {
-            if (kindAbsent(*kind.status) || *kind.status == QLatin1String("ERROR")) continue;
-            if (log.transactionType != QString::fromLatin1(kind.type)) continue;
-            if (log.status != QStringLiteral("ERROR")) continue;
+            if (kindAbsent(*kind.status) || *kind.status == QLatin1StringView("ERROR")) continue;
+            if (*log.transactionType != kind.type) continue;
             *kind.status = QStringLiteral("NOT_COMPLETE");
         }
     }
+}
+
+std::shared_ptr<const sync_history_model::Content> keptBatch(const sync_history_model::Content& batch) {
+    return std::shared_ptr<const sync_history_model::Content>(
+        new sync_history_model::Content(batch), [](const sync_history_model::Content* kept) {
+            // As the program ends the workers are no longer taken.
+            if (QCoreApplication::closingDown()) {
+                delete kept;
+                return;
+            }
+            backgroundPool()->start([kept] { delete kept; });
+        });
 }
 
 KindLook desktopKindLook(const OptText& status) {

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 #include <qcorotask.h>
 
@@ -77,6 +78,12 @@ bool kindAbsent(const OptText& status);
 // A kind whose batch status is present and not "ERROR" but one of whose
 // records failed becomes "NOT_COMPLETE", written into the batch.
 void applyPartialResults(sync_history_model::Content& batch);
+
+// A batch as a view keeps it to draw its logs later, let go on a worker
+// once the view is gone: the view is often the last holder of a large
+// sync's ten thousand logs, and freeing them held the window as the history
+// was drawn again.
+std::shared_ptr<const sync_history_model::Content> keptBatch(const sync_history_model::Content& batch);
 
 // How a kind's result of a batch is drawn.
 struct KindLook {

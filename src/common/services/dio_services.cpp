@@ -9,10 +9,12 @@
 #include "crenn/read_write_sync.h"
 #include "platform/credential_store.h"
 #include "platform/translator.h"
+#include "utils/background_pool.h"
 #include "utils/detached_task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -24,7 +26,10 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorofuture.h>
 #include <qcorosignal.h>
+#include <qcorotimer.h>
 
 namespace {
 
@@ -46,6 +51,10 @@ constexpr qint64 kReadBufferBytes = 1024 * 1024;
 constexpr qint64 kStreamReadBufferBytes = BodyStream::kHighBytes;
 // The largest piece of a streamed body handed to its sink at once.
 constexpr qint64 kStreamPieceBytes = 256 * 1024;
+// The largest piece of a reply held whole read in one turn of the event
+// loop: a megabyte took up to 8 ms of the window's thread on a loaded
+// machine.
+constexpr qint64 kHeldPieceBytes = 256 * 1024;
 // How long one turn of the event loop reads a streamed body.
 constexpr qint64 kStreamTurnMs = 4;
 
@@ -269,6 +278,30 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
         else if (received.isEmpty() && !stream)
             received.reserve(qsizetype(length.toLongLong())); // grown once, not doubled as it arrives
     });
+    // A reply held whole is read straight into the buffer reserved for it
+    // (a catalogue's bytes are copied once, not read into a piece first),
+    // a bounded piece a turn of the event loop: the network layer hands
+    // over a reply of tens of megabytes (a sync history of tens of
+    // thousands of logs) in many pieces at once, and reading them all as
+    // they were announced held the window for over a hundred milliseconds.
+    // The rest is read on the next turns.
+    auto readPiece = [&] {
+        const qint64 waiting = reply->bytesAvailable();
+        if (waiting <= 0) return;
+        const qsizetype had = received.size();
+        if (qint64(had) + waiting > maxBytes) {
+            received = QByteArray();
+            endWith(Failure::TooLarge, QStringLiteral("the reply passes %1 bytes").arg(maxBytes));
+            return;
+        }
+        const qint64 available = std::min(waiting, kHeldPieceBytes);
+        received.resize(had + qsizetype(available));
+        const qint64 got = reply->read(received.data() + had, available);
+        received.resize(had + qsizetype(std::max<qint64>(got, 0)));
+    };
+    QTimer nextPiece;
+    nextPiece.setSingleShot(true);
+    nextPiece.setInterval(0);
     // Read as it arrives, so that the bound is checked on what has come so
     // far, whether or not the reply announced its length.
     std::function<void()> readArrived;
@@ -306,20 +339,12 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
                                                  [&readArrived] { readArrived(); });
             return;
         }
-        // Read straight into the buffer reserved for the whole reply: a
-        // catalogue's bytes are copied once, not read into a piece first.
-        const qint64 available = reply->bytesAvailable();
-        if (available <= 0) return;
-        const qsizetype had = received.size();
-        if (qint64(had) + available > maxBytes) {
-            received = QByteArray();
-            endWith(Failure::TooLarge, QStringLiteral("the reply passes %1 bytes").arg(maxBytes));
-            return;
-        }
-        received.resize(had + qsizetype(available));
-        const qint64 got = reply->read(received.data() + had, available);
-        received.resize(had + qsizetype(std::max<qint64>(got, 0)));
+        // A piece was read this turn: the next one waits for the next turn.
+        if (nextPiece.isActive()) return;
+        readPiece();
+        if (ended == Failure::None && reply->bytesAvailable() > 0) nextPiece.start();
     };
+    QObject::connect(&nextPiece, &QTimer::timeout, reply, [&readArrived] { readArrived(); });
     QObject::connect(reply, &QIODevice::readyRead, reply, readArrived);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 receivedSoFar, qint64 total) {
         if (receivedSoFar > 0) markConnected();
@@ -330,7 +355,15 @@ QCoro::Task<Attempt> transfer(QByteArray method, QString path, QByteArray body, 
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     connectTimer.stop();
     receiveTimer.stop();
+    nextPiece.stop();
     if (ended == Failure::None) readArrived();
+    // What is left of a reply held whole, a piece a turn.
+    while (!stream && ended == Failure::None && reply->bytesAvailable() > 0) {
+        nextPiece.stop();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        readPiece();
+    }
+    nextPiece.stop();
     // A streamed body's rest, as fast as its sink takes it. Each wait has a
     // one-shot of its own: the stream's signals may come twice before a wait
     // resumes, and an awaited signal that comes again after its awaiter is
@@ -690,8 +723,18 @@ std::pair<QByteArray, QByteArray> DioServices::encodeMultipart(const QList<FormP
 }
 
 QCoro::Task<DioResult> DioServices::postMultipart(QList<FormPart> parts, QString path) {
-    auto [body, contentType] = encodeMultipart(parts);
-    parts.clear(); // the body holds them now
+    // Put together on a worker: a sync of ten thousand orders makes a body
+    // of some ten megabytes, whose copying held the window for tens of
+    // milliseconds on a loaded machine. The parts go with the work and are
+    // let go there; the body is taken from the future, not copied.
+    QFuture<std::pair<QByteArray, QByteArray>> encoding = QtConcurrent::run(
+        backgroundPool(), [parts = std::move(parts)]() mutable {
+            auto encoded = encodeMultipart(parts);
+            parts.clear();
+            return encoded;
+        });
+    co_await QFuture<void>(encoding);
+    auto [body, contentType] = encoding.takeResult();
     co_return co_await tokenCall("POST", std::move(path), std::move(body), {}, ReplyForm::Decoded,
                                  std::move(contentType), /*quiet=*/true);
 }
