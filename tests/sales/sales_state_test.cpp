@@ -251,12 +251,21 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         // noted before its request leaves: the requests the backend got are
         // waited for as well.
         ASSERT_TRUE(waitUntil([&] {
-            // The fuel station bills no sundries: its list stays empty.
+            // The fuel station bills no sundries: its list stays empty. Its
+            // second sundries load asks again only if the first has ended;
+            // while the first is still storing its list, it waits for that
+            // one instead (which of the two comes first is the machine's).
+            const qsizetype sundryRequests = requestsTo(kSundryPath);
             return sales->steps.count("sundries") == (fuel ? 2 : 1) && sales->billSundries.isEmpty() == fuel &&
-                   requestsTo(kTablePath) == (fuel ? 2 : 1) && requestsTo(kSundryPath) == (fuel ? 2 : 1) &&
+                   requestsTo(kTablePath) == (fuel ? 2 : 1) && sundryRequests >= 1 &&
+                   sundryRequests <= (fuel ? 2 : 1) &&
                    sales->accountSetupResponse.data && sales->zatcaAddress.city &&
                    sales->zatcaApiMode == "DEVELOPMENT" && DioServices::transfersInFlight() == 0;
-        }));
+        })) << "sundries steps " << sales->steps.count("sundries") << ", sundries " << sales->billSundries.size()
+            << ", table requests " << requestsTo(kTablePath) << ", sundry requests " << requestsTo(kSundryPath)
+            << ", accounts " << bool(sales->accountSetupResponse.data) << ", city " << bool(sales->zatcaAddress.city)
+            << ", mode " << sales->zatcaApiMode.toStdString() << ", in flight " << DioServices::transfersInFlight()
+            << ", steps " << sales->steps.join(' ').toStdString();
         // The fuel station is a merchant of its own, with its own codes.
         const std::string company = fuel ? "C103" : "C101";
         const std::string branch = fuel ? "B03" : "B01";
@@ -266,9 +275,12 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         EXPECT_EQ(lastBody(kAddressPath), (Json{{"merchantId", company}, {"languageId", "3"}}));
         EXPECT_EQ(lastBody(kDevicesPath), (Json{{"companyCode", company}, {"branchCode", branch}, {"languageId", "3"}}));
         // FUEL asks for the tables (its four pumps) twice; its second sundry
-        // call asks again, as the first found no sundries.
+        // call asks again, as the first found no sundries, unless it came
+        // while the first was still storing its empty list (then it waits
+        // for that one: no request is sent twice at once).
         EXPECT_EQ(requestsTo(kTablePath), fuel ? 2 : 1);
-        EXPECT_EQ(requestsTo(kSundryPath), fuel ? 2 : 1);
+        const qsizetype sundryRequests = requestsTo(kSundryPath);
+        EXPECT_TRUE(sundryRequests == 1 || (fuel && sundryRequests == 2)) << sundryRequests;
         EXPECT_EQ(sales->tableListResponse.data->size(), fuel ? 4 : 3);
         // The request log: the catalogue first, then the five loads.
         QStringList paths;
@@ -277,7 +289,8 @@ TEST_F(SalesTest, APasswordSignInLoadsTheCatalogueThenTheMasterDataInOrder) {
         for (const auto& request : backend->requests())
             if (!request.path.startsWith(QLatin1String("logo/"))) paths << request.path;
         QStringList loads = {kCataloguePath, kAccountPath, kTablePath, kSundryPath, kAddressPath, kDevicesPath};
-        if (fuel) loads << kTablePath << kSundryPath;
+        if (fuel) loads << kTablePath;
+        if (sundryRequests == 2) loads << kSundryPath;
         EXPECT_EQ(paths.mid(paths.indexOf(kCataloguePath), loads.size()), loads);
         EXPECT_FALSE(sales->productListResponse.data->isEmpty());
         EXPECT_TRUE(failedToasts().isEmpty());
