@@ -1371,7 +1371,9 @@ void OneTotalTest::offlineOrderPaidWithADiscount(const QString& calcType, double
     for (const Json& key : sync_double::syncState(*backend)["storedKeys"]["RETURN"])
         backendReturns << QString::fromStdString(key.get<std::string>()).remove(QStringLiteral("return:"));
     EXPECT_EQ(backendReturns, returnIds);
-    EXPECT_TRUE(stored<ReturnRequestModel>("returnrequest" + auth->userId).isEmpty());
+    // The till lets a record go once the results come back, which may be
+    // after the press's upload has ended.
+    EXPECT_TRUE(waitUntil([&] { return stored<ReturnRequestModel>("returnrequest" + auth->userId).isEmpty(); }));
     if (cart.oneSync) { EXPECT_EQ(backend->requestsTo(QStringLiteral("sync/v1/offline/init")).size(), 1); }
 
     // Its payment went up: reprinted from the invoice list, online from the
