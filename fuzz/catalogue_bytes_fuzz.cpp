@@ -51,21 +51,25 @@ template <typename Read> std::string outcome(Read&& read) {
     }
 }
 
+// The groups of a reply decoded whole into a tree, read one by one; throws
+// at the first that does not read.
+QList<ProductResponseModel> groupsOfReplyTree(const Json& reply) {
+    QList<ProductResponseModel> groups;
+    if (const Json* data = wire::list(reply, "data"))
+        for (const Json& g : *data) {
+            if (!g.is_object()) throw WireError("not an object");
+            groups.append(ProductResponseModel::fromJson(g));
+        }
+    return groups;
+}
+
 // What a reader of the reply is told: refused, unreadable, or the reply's
 // other members and its groups.
 std::string replyDecodedWhole(const QByteArray& bytes) {
     const std::optional<Json> reply = DioServices::decodeReply(bytes);
     if (!reply) return "refused";
     if (!reply->is_object()) return "unreadable";
-    const std::string records = outcome([&] {
-        QList<ProductResponseModel> groups;
-        if (const Json* data = wire::list(*reply, "data"))
-            for (const Json& g : *data) {
-                if (!g.is_object()) throw WireError("not an object");
-                groups.append(ProductResponseModel::fromJson(g));
-            }
-        return groups;
-    });
+    const std::string records = outcome([&] { return groupsOfReplyTree(*reply); });
     if (records.rfind("error: ", 0) == 0) return "unreadable";
     Json rest = *reply;
     rest.erase("data");
@@ -117,15 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     Json rest = *whole;
     rest.erase("data");
     if (rest.dump() != envelope.dump()) __builtin_trap();
-    const std::string viaTree = outcome([&] {
-        QList<ProductResponseModel> groups;
-        if (const Json* data = wire::list(*whole, "data"))
-            for (const Json& g : *data) {
-                if (!g.is_object()) throw WireError("not an object");
-                groups.append(ProductResponseModel::fromJson(g));
-            }
-        return groups;
-    });
+    const std::string viaTree = outcome([&] { return groupsOfReplyTree(*whole); });
     if (describe(*direct) != viaTree) __builtin_trap();
     return 0;
 }
