@@ -189,6 +189,57 @@ TEST_F(SyncRoundTripTest, ALostResultIsLearntFromTheHistoryByTheNextPress) {
     EXPECT_EQ(toasts, QStringList{trKey(QStringLiteral("sync_label")) + QStringLiteral("/Sync Complete")});
 }
 
+TEST_F(SyncRoundTripTest, AnEarlierBatchsLateResultDuringThePressesHistoryReadLeavesThePressItsOwnEnd) {
+    offlineUploadSettings(*common).fallbackDelay = std::chrono::milliseconds(40);
+    // A read's end clears the syncing mark a turn later: on a loaded
+    // machine the press's own read may be cleared before the press sends.
+    common->syncSettledClearDelay = std::chrono::milliseconds(0);
+    // Batch 1 is stored, but its results are lost and the read after the
+    // wait fails: its records stay processing, so the next press reads the
+    // history before it sends.
+    const QStringList first = storeNew(QStringLiteral("ORDER"), 2);
+    sync_double::setDropResultMessages(*backend, true);
+    sync_double::setHistoryFault(*backend, sync_double::HistoryFault::ServerError);
+    pressSync();
+    ASSERT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+    ASSERT_EQ(recordsLeft(), 2);
+    sync_double::setHistoryFault(*backend, sync_double::HistoryFault::None);
+    sync_double::setDropResultMessages(*backend, false);
+    tillNow = tillNow.addSecs(60);
+    const QStringList second = storeNew(QStringLiteral("ORDER"), 2, 2);
+
+    // The press's read is held; batch 1's result comes late meanwhile, and
+    // the read it starts is answered first and ends its own cycle.
+    const QString historyPath = QStringLiteral("sync/v1/offline/list");
+    const qsizetype readsBefore = backend->requestsTo(historyPath).size();
+    sync_double::setHoldHistoryReplies(*backend, true);
+    runTask(common->generateJsonforTble());
+    common->orderSyncResultSeen = common->paymentSyncResultSeen = common->returnSyncResultSeen = false;
+    bool done = false;
+    auto press = [](CommonController* controller, bool* finished) -> QCoro::Task<> {
+        co_await generateSyncJson(*controller);
+        *finished = true;
+    };
+    auto running = press(common, &done);
+    ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(historyPath).size() == readsBefore + 1; }));
+    ASSERT_EQ(sync_double::announceBatchResults(*backend, sync_double::batches(*backend)[0]), 1);
+    ASSERT_TRUE(waitUntil([&] { return backend->requestsTo(historyPath).size() == readsBefore + 2; }));
+    sync_double::setHoldHistoryReplies(*backend, false);
+    ASSERT_TRUE(backend->releaseOneHeld(/*newest=*/true));
+    ASSERT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+    ASSERT_TRUE(backend->releaseOneHeld());
+
+    // The press sends batch 2; its result is heard and read: the Sync
+    // button comes back and nothing is left pending.
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(waitUntil([&] { return sync_double::resultMessagesPending(*backend) == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return !common->isSyncing; }));
+    EXPECT_TRUE(waitUntil([&] { return common->pendingSyncOrders.isEmpty(); }));
+    EXPECT_EQ(recordsLeft(), 0);
+    EXPECT_EQ(sync_double::storedIds(*backend, QStringLiteral("ORDER")), first + second);
+    EXPECT_EQ(sync_double::refusals(*backend), 0);
+}
+
 TEST_F(SyncRoundTripTest, AResultSentWhileTheSocketReconnectsIsReadFromTheHistoryWithoutTheWholeWait) {
     // A wait far past the suite's bound: a press that sat it out fails here.
     offlineUploadSettings(*common).fallbackDelay = std::chrono::minutes(10);

@@ -806,7 +806,6 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
             state->sending.clear();
         }
     } uploading{&state, ++state.uploadRun};
-    common.syncResultReceived = false;
     const OfflineUploadSettings settings = state.settings;
     const QString folder = settings.supportFolder ? settings.supportFolder() : QString();
     common.isSyncing = true;
@@ -859,6 +858,10 @@ QCoro::Task<> generateSyncJson(CommonController& common, std::function<void()> u
     if (auth) {
         if (NotificationSocket* socket = auth->notificationSocket()) socket->endRunOfEqualTexts();
     }
+    // A result heard before the batch goes is an earlier upload's, and the
+    // read it started may have ended, and ended the cycle, before this one
+    // began sending: only one heard from now on stands for this batch's.
+    common.syncResultReceived = false;
     const DioResult reply = co_await DioServices().postMultipart(std::move(parts), kOfflineUploadPath);
     if (!self) co_return;
     const Json* code =

@@ -218,8 +218,13 @@ QCoro::Task<> HomeController::dispatch(Json message, QString text) {
     if (kind.startsWith(QLatin1String("BATCH_OFFLINE_"))) {
         const BatchKind batch = batchKind(kind);
         QPointer<CommonController> common = required<CommonController>("core controller");
-        common->syncResultReceived = true;
         if (!(common.data()->*batch.refreshed)) {
+            // Told only when this message starts a history read: an upload
+            // that heard a result leaves the read, and with it the end of its
+            // cycle, to this one. A kind already read this round (a late
+            // result of an earlier upload came first) reads nothing, and the
+            // upload reads the history itself after its wait.
+            common->syncResultReceived = true;
             co_await QCoro::sleepFor(batchRefreshDelay);
             if (!common) co_return;
             co_await common->fetchSyncedList(/*page=*/0);
